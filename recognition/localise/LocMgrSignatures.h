@@ -18,4 +18,6 @@ class CLocMgrTimeSign : public CLocMgr {
 class CLocMgrBeam : public CLocMgr {
  public:
   using CLocMgr::CLocMgr;
+  // Stem k of stave n is about to leave its stave.
+  void OnStemRemoved(int n, int k);
 };

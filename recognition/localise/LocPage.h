@@ -84,6 +84,10 @@ class CLocPage {
   void ClipRectToPage(TLocRect& r) const;
   void ClipWinRectToPage(RECT& r) const;
 
+  // Stem k of stave n removed, the beam manager told first; an empty slot
+  // throws CLocExc_BadNumStave.
+  void RemoveStem(int n, int k);
+
   // The working mask's bitmap and the saved copy exchanged.
   void SwapSavedMask();
   void SetSavedMask(std::unique_ptr<uint8_t[]> saved);
@@ -130,7 +134,9 @@ class CLocPage {
                         int16_t& rightEdge, TStaveTable& table, bool insert);
   void MeasureStemWidths();
   void ShareCrossStaveStems();
-  void RemoveStemsBeforeMusic();
+  // The stems of staves 0 to n - 1 that start left of their stave's limit
+  // (the first zone's start) removed.
+  void RemoveStemsBeforeMusic(const int* limits, int n);
   void TraceStemBeams();
   void FindStemlessNotes();
   void DropBeamCoveredCandidates();

@@ -35,8 +35,9 @@ struct TScanBuffers {
 
 // The vertical-line scans of every zone of stave n, then the coda and segno
 // search at the start of each. Without intervals of its own the driver
-// makes one section of the whole stave.
-void RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const TScanBuffers& buffers) {
+// makes one section of the whole stave. Returns where the stave's first
+// zone begins, 0 when it has none.
+int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const TScanBuffers& buffers) {
   CLocPage& page = recogniser.GetLocPage();
   TStaveContext context;
   context.staves.current = &staves.staves[n];
@@ -61,6 +62,9 @@ void RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, cons
   for (const TStaveZones& section : zones) {
     page.FindJumpSymbols(*context.staves.current, section.above, buffers.zone, scanEnd, n);
   }
+  int start = zones.empty() ? 0 : zones.front().inside.left;
+  for (const TStaveZones& section : zones) start = std::min(start, static_cast<int>(section.inside.left));
+  return start;
 }
 
 }  // namespace
@@ -92,11 +96,12 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   const TPageBitmap& bitmap = recogniser.GetPageBitmap();
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
+  std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];
     // A stave whose steps fail keeps what they reached; the next one goes on.
     try {
-      RunStaveSteps(recogniser, staves, n, buffers);
+      zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(recogniser, staves, n, buffers);
       const int ink = page.MeasureLineInk(n, stave, buffers.stroke);
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
@@ -106,7 +111,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   }
   page.MeasureStemWidths();
   page.ShareCrossStaveStems();
-  page.RemoveStemsBeforeMusic();
+  page.RemoveStemsBeforeMusic(zoneStarts.data(), count);
   page.TraceStemBeams();
   page.FindStemlessNotes();
   page.DropBeamCoveredCandidates();
@@ -166,7 +171,13 @@ std::string DescribeLocPage(CLocPage& page) {
     for (int i = 0; i < stave.GetStemCount(); ++i) heads += stave.GetStem(i)->noteCount;
     std::snprintf(line, sizeof line, "    note heads %d\n", heads);
     text += line;
+    int shared = 0;
+    for (int i = 0; i < stave.GetStemCount(); ++i) shared += stave.GetStem(i)->shared != 0;
+    std::snprintf(line, sizeof line, "    stems shared with a neighbouring stave %d\n", shared);
+    text += line;
   }
+  std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());
+  text += line;
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
   text += line;
   static const char* const kNames[] = {"trash",        "guitar",      "guitar chords", "texts",        "beams",

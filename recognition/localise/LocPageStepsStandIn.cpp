@@ -5,10 +5,6 @@
 
 #include "recognition/localise/LocPage.h"
 
-void CLocPage::ShareCrossStaveStems() {}
-void CLocPage::RemoveStemsBeforeMusic() {}
-void CLocPage::TraceStemBeams() {}
-void CLocPage::CheckStaveCandidates() {}
 void CLocPage::RunNotePass() {}
 void CLocPage::FindGraceNotes() {}
 void CLocPage::ReadTextLines() {}

@@ -96,3 +96,9 @@ int CStaveParams::GetLineThicknessRatio() const {
   const int span = lines * m_lines->lineSpacing;
   return span > 0 ? m_lines->lineWeight * 1000 / span : 0;
 }
+
+int CStaveParams::GetMinBeamThickness() const {
+  const int s = m_lines ? m_lines->lineSpacing : 0;
+  const int weight = m_lines ? m_lines->lineWeight : 0;
+  return std::max(std::min((s + 2) / 4, (3 * weight + 5) / 10), (m_medianStemWidth + 1) / 2);
+}

@@ -58,6 +58,9 @@ class CStaveParams {
   // The mean line thickness in thousandths of the spacing; 0 for a table
   // without lines or spacing.
   int GetLineThicknessRatio() const;
+  // The thinnest band the beam searches try: about one and a half staff
+  // lines, but at least half a stem and at most a quarter of a spacing.
+  int GetMinBeamThickness() const;
   bool HasThinLines() const { return GetLineThicknessRatio() < 110; }
   bool HasThickLines() const { return GetLineThicknessRatio() > 230; }
 

@@ -141,15 +141,3 @@ void CLocStave::CheckCandidatesAgainstBeams(int staveNumber) {
   // stem ends; the located beams add nothing the later steps would read.
   (void)staveNumber;
 }
-
-void CLocPage::FindStemlessNotes() {
-  try {
-    for (int n = 0; n < kStaveSlots; ++n) {
-      CLocStave* stave = GetStave(n);
-      if (!stave) break;
-      stave->FindStemlessNotes();
-    }
-  } catch (const CLocExc&) {
-    // The staves already searched keep their candidates.
-  }
-}

@@ -179,6 +179,41 @@ class CLocStem {
   CLocNote* NearestUndottedHead(const RECT& r);
   // The flags at the stem's free end into the flag count and rectangle.
   int FindFlags(CStaveParams* params);
+  // The chord's heads against its layout: from the head end, the first head
+  // on the normal side, then seconds alternating sides and wider steps on
+  // the normal side. With flags (one a head slot), only heads flagged in a
+  // stem overlap may go. 1 when heads were removed.
+  int CheckChordSequence(const int* flags);
+  // The heads of this stem meeting r against the other's: flags 1 for a
+  // shared head (same step), 2 for a conflicting one; lo and hi the shared
+  // steps' range. 1 when any overlap was found.
+  int MatchHeads(CLocStem& other, const RECT& r, int* fa, int* fb, int& shared, int& conflicts, int& lo, int& hi);
+  // Two stems claiming the same heads: 1 when the loser (loser 1 this stem,
+  // 0 the other) is to be removed whole, 0 when they were settled here or
+  // do not conflict.
+  int ResolveSharedHeads(CLocStem& other, int& loser, CStaveParams* params);
+  // How well the stem stands as a stem of its own: 0, 1 or 2.
+  int StemEvidence(CStaveParams* params, const CLocStem& other) const;
+  // The stem cut to top .. bottom; heads beyond its ends go. 1 when heads
+  // went.
+  int TrimStem(int top, int bottom);
+  // A stem cut through by the other's accidental: 1 when the stem further
+  // left is to go (loser 1 when that is this stem).
+  int ResolveAccidentalCut(CLocStem& other, int& loser, CStaveParams* params);
+  // One stem's flags over the other's heads: 1 when a stem is to go.
+  int ResolveFlagConflict(CLocStem& other, int& loser, CStaveParams* params);
+  // Two voices on one line: beams at both ends, or heads on both sides with
+  // stem beyond them both ways.
+  bool NeedsSplit(CStaveParams* params) const;
+  // The lower voice moved into a new stem (direction 1), this stem keeping
+  // the upper one (direction 0) with the bottom end's beams going along.
+  void Split(CLocStem& lower);
+  // The same between filled and hollow heads of one line.
+  void SplitBySide(CLocStem& lower);
+  // The heads of a copy shared with the neighbouring stave that lie on that
+  // stave's lines (params: the neighbour's stave) take their steps from the
+  // neighbour's heads, and placement -1 (flag set) or +1.
+  void AssignStepsFromNeighbour(const CLocStem& neighbour, CStaveParams* params, int flag);
 
   // 1 when the stem holds accepted heads.
   int done = 0;
