@@ -100,12 +100,6 @@ class CLocStave {
   // The head right of r (at most three spacings) at r's step.
   CLocNote* FindNoteRightOf(const RECT* r);
 
-  // The filled heads no stem carries, as stemless candidates.
-  void FindStemlessNotes();
-  // The candidates weighed against the located beams; the stave is left as
-  // it was.
-  void CheckCandidatesAgainstBeams(int n);
-
   std::vector<TLocRect>& GetStemlessCandidates() { return m_stemlessCandidates; }
   std::vector<CLocStem>& GetAddedStems() { return m_addedStems; }
 
