@@ -159,6 +159,8 @@ std::string DescribeLocPage(CLocPage& page) {
     }
     std::snprintf(line, sizeof line, "    stem ends on beams %d\n", beamed);
     text += line;
+    std::snprintf(line, sizeof line, "    beams %d\n", page.beams.CountBeamsOfStave(n));
+    text += line;
   }
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
   text += line;
