@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "images/library/ImageFiles.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/recognisers/LocMgrBeam.h"
 
 #include "support/RecognitionHarness.h"
@@ -63,7 +67,7 @@ bool Covers(const TInkBox& line, const TInkBox& stem) {
   return line.left <= stem.right + 2 && line.right >= stem.left - 2;
 }
 
-void Tally(const CTruthPage& truth, TGroupTally& tally, bool verbose) {
+void TallyGroups(const CTruthPage& truth, TGroupTally& tally, bool verbose) {
   std::vector<TFoundBeam> found;
   const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) { found = KeepBeams(page); });
   ASSERT_TRUE(harness.StepsRan());
@@ -138,7 +142,7 @@ void Tally(const CTruthPage& truth, TGroupTally& tally, bool verbose) {
   }
 }
 
-void Report(const char* name, const TGroupTally& tally) {
+void ReportGroups(const char* name, const TGroupTally& tally) {
   ::testing::Test::RecordProperty(std::string(name) + "_groups",
                                   std::to_string(tally.counted) + " of " + std::to_string(tally.drawn));
   std::printf(
@@ -152,9 +156,9 @@ TEST(BeamGroupsTruth, EachDrawnGroupBecomesOneBeamOverExactlyItsStems) {
   const bool verbose = std::getenv("BEAM_TRUTH_VERBOSE") != nullptr;
   for (unsigned seed : {3u, 4u, 5u}) {
     const CTruthPage page(300, seed, 6, 630, ETruthContent::kBeamGroups);
-    Tally(page, tally, verbose);
+    TallyGroups(page, tally, verbose);
   }
-  Report("clean", tally);
+  ReportGroups("clean", tally);
   ASSERT_GT(tally.drawn, 60);
   EXPECT_GE(tally.counted * 100, tally.drawn * 95);
 }
@@ -169,14 +173,48 @@ TEST(BeamGroupsTruth, DegradedPagesStillGiveMostGroupsTheirBeam) {
     CTruthPage page(300, seed++, 6, 630, ETruthContent::kBeamGroups);
     page.Degrade(degradation);
     TGroupTally one;
-    Tally(page, one, verbose);
-    Report(("degradation " + std::to_string(seed - 20)).c_str(), one);
+    TallyGroups(page, one, verbose);
+    ReportGroups(("degradation " + std::to_string(seed - 20)).c_str(), one);
     tally.drawn += one.drawn, tally.oneBeam += one.oneBeam, tally.counted += one.counted;
     tally.strict += one.strict, tally.strays += one.strays;
   }
-  Report("degraded", tally);
+  ReportGroups("degraded", tally);
   ASSERT_GT(tally.drawn, 100);
   EXPECT_GE(tally.counted * 100, tally.drawn * 87);
+}
+
+TEST(BeamGroupsTruth, APageFileOfBeamedGroupsShowsOneBeamAGroupOnEachStave) {
+  const CTruthPage truth(300, 7, 3, 630, ETruthContent::kBeamGroups);
+  std::vector<int> drawn(3, 0);
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind == ETruthKind::kBeam && s.code == 0) ++drawn[static_cast<size_t>(s.stave)];
+  }
+  TImageRecPtr record = CRecognitionHarness::MakePageRecord(truth);
+  ASSERT_NE(record, nullptr);
+  ImageSetXDpi(record.get(), 300);
+  ImageSetYDpi(record.get(), 300);
+  const std::string path = ::testing::TempDir() + "beam-groups-" + std::to_string(::getpid()) + ".tif";
+  ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), 1), 0);
+  std::string held;
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
+    held = DescribeLocPage(recogniser.GetLocPage());
+    return 1;
+  });
+  const TPageStagesRun run = RecognisePageAlone(path, 1);
+  SetSymbolSequence(std::move(previous));
+  std::remove(path.c_str());
+  ASSERT_TRUE(run.loaded);
+  // As zidtool --page --stages prints them, stave by stave.
+  std::vector<int> shown;
+  const std::string label = "    beams ";
+  for (size_t at = held.find(label); at != std::string::npos; at = held.find(label, at + 1)) {
+    shown.push_back(std::atoi(held.c_str() + at + label.size()));
+  }
+  ASSERT_EQ(shown.size(), drawn.size()) << held;
+  for (size_t n = 0; n < drawn.size(); ++n) {
+    EXPECT_GT(drawn[n], 3);
+    EXPECT_EQ(shown[n], drawn[n]) << "stave " << n << "\n" << held;
+  }
 }
 
 }  // namespace
