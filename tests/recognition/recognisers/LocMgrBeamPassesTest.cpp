@@ -151,4 +151,47 @@ TEST(LocMgrBeamPasses, AStemLargelyCoveredByAnExtendedOneIsRemovedAndTheBeamsRen
   EXPECT_FALSE(page.beams.ExtendStem(0, 1, again, 0));
 }
 
+TEST(LocMgrBeamPasses, FragmentsJoinedByBlackBecomeOneCandidateAndAnInnerOneHandsOverItsStems) {
+  struct TCase {
+    const char* name;
+    bool gapBlack;
+    int candidates;
+  };
+  for (const TCase& c : {TCase{"joined by black", true, 1}, TCase{"white between", false, 2}}) {
+    SCOPED_TRACE(c.name);
+    TBeamStavePage t(600, 400, {150});
+    t.Fill(200, 100, 251, 106);
+    t.Fill(253, 100, 305, 106);
+    if (c.gapBlack) t.Fill(251, 100, 253, 106);
+    CLocPage& page = t.Page();
+    const int b = t.AddStem(0, 300, 100, 304, 200);
+    const int a = t.AddStem(0, 200, 100, 204, 200);
+    page.beams.AddBeam(LevelLine(&page, 200, 250, 100), 0, a, 0);
+    page.beams.AddBeam(LevelLine(&page, 253, 304, 100), 0, b, 0);
+    page.beams.MergeCollinearBeams();
+    ASSERT_EQ(page.beams.GetBeamCount(), c.candidates);
+    if (c.candidates == 1) {
+      EXPECT_EQ(page.beams.GetBeam(0).GetStemCount(), 2);
+      EXPECT_EQ(page.beams.GetBeam(0).line.x1, 304);
+    }
+  }
+  // A short, much thicker line over the beam's stems is no fragment of it,
+  // but lies within it: only its stem moves over.
+  TBeamStavePage t(600, 400, {150});
+  CLocPage& page = t.Page();
+  const int b = t.AddStem(0, 300, 100, 304, 200);
+  const int c = t.AddStem(0, 280, 100, 284, 200);
+  const int a = t.AddStem(0, 200, 100, 204, 200);
+  page.beams.AddBeam(LevelLine(&page, 200, 304, 100), 0, a, 0);
+  page.beams.GetBeam(0).AddStem(0, b, 0);
+  page.beams.AddBeam(LevelLine(&page, 260, 285, 102, 14), 0, c, 0);
+  EXPECT_TRUE(page.beams.IsInnerBeam(page.beams.GetBeam(0), page.beams.GetBeam(1)));
+  EXPECT_FALSE(page.beams.IsInnerBeam(page.beams.GetBeam(1), page.beams.GetBeam(0)));
+  page.beams.MergeCollinearBeams();
+  ASSERT_EQ(page.beams.GetBeamCount(), 1);
+  EXPECT_EQ(page.beams.GetBeam(0).GetStemCount(), 3);
+  EXPECT_EQ(page.beams.GetBeam(0).line.thickness, 6);
+  EXPECT_EQ(page.beams.GetBeam(0).line.x1, 304);
+}
+
 }  // namespace

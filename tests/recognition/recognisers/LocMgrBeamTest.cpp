@@ -189,4 +189,23 @@ TEST(LocMgrBeam, AFailureInsideTheCleanUpEndsItWithoutLeavingTheManager) {
   EXPECT_EQ(t.Stem(0, a).endInfo[0].rightBeams, 0);
 }
 
+TEST(LocMgrBeam, ThePageFindsBeamBoxesAndRectanglesJoinedToABeamBySolidBlack) {
+  for (bool solid : {true, false}) {
+    SCOPED_TRACE(solid);
+    TBeamStavePage t(600, 400, {150});
+    t.Fill(200, 100, 305, 106);
+    if (solid) t.Fill(200, 100, 305, 140);
+    CLocPage& page = t.Page();
+    page.beams.AddBeam(LevelLine(&page, 200, 304, 100), 0, t.AddStem(0, 200, 100, 204, 200), 0);
+    RECT r{290, 95, 320, 100};
+    EXPECT_FALSE(page.FindBeamBoxOver(r, 105));
+    EXPECT_TRUE(page.FindBeamBoxOver(r, 104));
+    EXPECT_EQ(r, (RECT{200, 100, 304, 100}));
+    RECT far{306, 95, 330, 100};
+    EXPECT_FALSE(page.FindBeamBoxOver(far, 0));
+    EXPECT_EQ(page.IsRectUnderBeam(RECT{220, 120, 240, 140}, 0), solid);
+    EXPECT_FALSE(page.IsRectUnderBeam(RECT{220, 120, 240, 140}, 106));
+  }
+}
+
 }  // namespace
