@@ -23,6 +23,7 @@
 #include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/StaffLineSlices.h"
 #include "recognition/pipeline/WinRect.h"
+#include "recognition/recognisers/LocMgrBeam.h"
 
 class CPageRecognizer;
 class CRleImage;
@@ -84,10 +85,6 @@ class CLocPage {
   void ClipRectToPage(TLocRect& r) const;
   void ClipWinRectToPage(RECT& r) const;
 
-  // Stem k of stave n removed, the beam manager told first; an empty slot
-  // throws CLocExc_BadNumStave.
-  void RemoveStem(int n, int k);
-
   // The working mask's bitmap and the saved copy exchanged.
   void SwapSavedMask();
   void SetSavedMask(std::unique_ptr<uint8_t[]> saved);
@@ -102,6 +99,16 @@ class CLocPage {
   bool IsPedalOrDynamicOver(RECT& r) const;
   // r unchanged.
   bool TouchesLongPedal(const RECT& r) const;
+  // The box of a beam candidate (of at least minWidth columns when minWidth
+  // is positive) that meets r; r becomes it.
+  bool FindBeamBoxOver(RECT& r, int minWidth) const;
+  // A beam candidate (of at least minWidth columns when minWidth is
+  // positive) joined to r by solid black on the stave that owns it.
+  bool IsRectUnderBeam(const RECT& r, int minWidth);
+  // Stem k of stave n: CLocExc_BadNumStave for an empty slot.
+  CLocStem* GetStem(int n, int k);
+  // Stem k of stave n removed, the beam manager told first.
+  void RemoveStem(int n, int k);
 
   // The page steps, in the order the symbol driver runs them. Those not
   // built yet stand in: they find nothing.

@@ -175,6 +175,8 @@ std::string DescribeLocPage(CLocPage& page) {
     for (int i = 0; i < stave.GetStemCount(); ++i) shared += stave.GetStem(i)->shared != 0;
     std::snprintf(line, sizeof line, "    stems shared with a neighbouring stave %d\n", shared);
     text += line;
+    std::snprintf(line, sizeof line, "    beams %d\n", page.beams.CountBeamsOfStave(n));
+    text += line;
   }
   std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());
   text += line;

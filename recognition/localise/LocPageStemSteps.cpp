@@ -112,13 +112,6 @@ void ShareDownwards(const std::vector<TShareStave>& staves, int i, const RECT& r
 
 }  // namespace
 
-void CLocPage::RemoveStem(int n, int k) {
-  CLocStave* stave = GetStave(n);
-  if (!stave) throw CLocExc_BadNumStave(n);
-  beams.OnStemRemoved(n, k);
-  stave->RemoveStem(k);
-}
-
 void CLocPage::ShareCrossStaveStems() {
   const int count = GetStaveCount();
   std::vector<TShareStave> staves;

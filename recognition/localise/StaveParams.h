@@ -54,6 +54,7 @@ class CStaveParams {
   int AddWeighted(int v, int rank);
   void ResetWeighted(int v);
   int GetWeighted() const { return m_weighted.average; }
+  int GetWeightedWeight() const { return m_weighted.count; }
 
   // The mean line thickness in thousandths of the spacing; 0 for a table
   // without lines or spacing.

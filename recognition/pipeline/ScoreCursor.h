@@ -16,6 +16,7 @@
 #include "score/layout/PageSetup.h"
 
 class CBarlineChunk;
+class CBeamChunkData;
 class CDurationChunk;
 class CJumpChunk;
 class CLongChunkData;
@@ -37,7 +38,7 @@ struct TStaveTable;
 // What the symbol store stand-ins were handed, until the store operations
 // make score objects of it: the kind, the page-wide stave of the slot (-1
 // when it holds none), the rectangle and the kind's values.
-enum class EStoredSymbol { kClef, kRest, kTrill, kJump, kMultiMeasureRest, kMeasureRepeat, kLongPedal, kGraceNote };
+enum class EStoredSymbol { kClef, kRest, kTrill, kJump, kMultiMeasureRest, kMeasureRepeat, kLongPedal, kGraceNote, kBeam };
 struct TStoredSymbol {
   EStoredSymbol kind = EStoredSymbol::kClef;
   int32_t stave = -1;
@@ -154,6 +155,8 @@ class CScoreCursor {
   void StoreMeasureRepeat(int slot, const RECT& rect, int32_t kind);
   CLongChunkData* StoreLongPedal(int slot, const RECT& rect, const std::list<int>& steps);
   CStemChunk* StoreGraceNote(int slot, const RECT& rect, int32_t step);
+  // A beam whose ends lie at page rows y0 and y1 (recorded as top and bottom).
+  CBeamChunkData* StoreBeam(int slot, int32_t y0, int32_t y1);
   const std::vector<TStoredSymbol>& GetStoredSymbols() const { return m_stored; }
 
   CScore* GetPageScore() const { return m_pageScore; }

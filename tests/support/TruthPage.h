@@ -40,6 +40,7 @@ enum class ETruthKind {
   kFlag,        // code: how many flags the stem carries; box: the flags alone
   kLedgerLine,  // one line; step: the line's
   kArticulation,  // code: the mark (ETruthMark); second: 1 above the chord, -1 below; step: the mark's
+  kBeam,        // one line of a beam; code: its level, 0 the line at the stems' ends
 };
 
 // The marks of the articulation pages.
@@ -53,11 +54,12 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // or stems (single notes and beamed groups, stems up and down, barlines, words
 // of text below the staff), or chords (heads on and off ledger lines above
 // and below the staff, seconds, every accidental, augmentation dots, one to
-// four flags, stems up and down).
+// four flags, stems up and down), or beamed groups of eighths, sixteenths
+// and both, level and slanted, stems up and down, among single notes.
 // Articulations: single notes, stems up and down, each with one mark:
 // staccato, accent, marcato and tenuto on the head's side, fermatas above or
 // below the staff, zigzag ornaments (with and without a middle stroke) above.
-enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations };
+enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -127,6 +129,8 @@ class CTruthPage {
         DrawChords(dc, i, lineSpacing);
       } else if (content == ETruthContent::kArticulations) {
         DrawArticulations(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kBeamGroups) {
+        DrawBeamGroupsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -523,6 +527,69 @@ class CTruthPage {
         const int32_t length = (count - 1) * pitch;
         const auto position = static_cast<int32_t>(up ? end : end + 187);
         m_painter.DrawBeams(1, length, 0, first, first, first + length, position, false, false);
+      }
+      x += count * pitch + L;
+    }
+  }
+
+  // Groups of two to four stems: one beam line (eighths), two (sixteenths),
+  // or one over all and a second over a run of them (both), level or
+  // slanted. Each beam line is a symbol of its own.
+  void DrawBeamGroupsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L);
+    int sinceBar = 0;
+    while (x < width - 14 * L) {
+      if (sinceBar >= 3) {
+        const int32_t at = x;
+        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
+          m_painter.PushOrigin();
+          m_painter.m_originX += at;
+          m_painter.DrawBarline(1, false, false);
+          m_painter.PopOrigin();
+        });
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const bool up = Random(2) == 0;
+      const int count = Random(5) == 0 ? 1 : 2 + Random(3);
+      const int kind = count < 3 ? Random(2) : Random(3);  // eighths, sixteenths, both
+      int steps[4] = {};
+      int highest = -100, lowest = 100;
+      for (int k = 0; k < count; ++k) {
+        steps[k] = up ? Random(5) : 4 + Random(5);
+        highest = std::max(highest, steps[k]);
+        lowest = std::min(lowest, steps[k]);
+      }
+      // Up to two steps of slant; the stems keep at least seven steps to
+      // their heads.
+      const int32_t rise = count > 1 && Random(3) != 0 ? (Random(2) ? 1 : -1) * (128 + Random(384)) : 0;
+      const int endStep = up ? highest + 7 : lowest - 7;
+      int64_t base = int64_t{256} * ((0x8000 + endStep) | kRow);
+      base += up ? std::max(0, -rise) : -std::max(0, rise);
+      const int32_t pitch = 3 * L;
+      const auto endAt = [&](int k) { return base + (count > 1 ? int64_t{rise} * k / (count - 1) : 0); };
+      for (int k = 0; k < count; ++k) StemmedNote(dc, x + k * pitch, steps[k], 4, up, endAt(k), L);
+      if (count > 1) {
+        const int32_t first = up ? x + L * 117 / 100 : x;
+        const int32_t length = (count - 1) * pitch;
+        const auto line = [&](int level, int from, int to) {
+          const int64_t at = up ? base - int64_t{375} * level : base + 187 + int64_t{375} * level;
+          const auto position = static_cast<int32_t>(at);
+          const int32_t clipLeft = first + from * pitch, clipRight = first + to * pitch;
+          Symbol(dc, ETruthKind::kBeam, level, 0, first + length / 2 - L, [&] {
+            m_painter.DrawBeam(length, rise, first, clipLeft, clipRight, position, false, false);
+          });
+        };
+        line(0, 0, count - 1);
+        if (kind == 1) line(1, 0, count - 1);
+        if (kind == 2) {
+          const int from = Random(2) ? 0 : 1;
+          line(1, from, from == 0 ? count - 2 : count - 1);
+        }
       }
       x += count * pitch + L;
     }
