@@ -209,9 +209,9 @@ bool CLocMgrBarline::IsGapBridged(int x, int y0, int y1, const std::vector<TRowS
   const CRleImage* image = GetPage() ? GetPage()->GetRleImage() : nullptr;
   if (!image || length <= 0) return false;
   uint16_t* buffer = GetPage()->GetOrCreateStave(stave).GetParams().GetTrBuf(kBridgeBuffer);
-  const int width = GetPage()->GetPageWidth();
   for (int c = x - kBridgeReach; c <= x + kBridgeReach; ++c) {
-    if (c < 0 || c >= width) continue;
+    // A column outside the page leaves the profile untouched: it counts none.
+    buffer[0] = 0;
     int least = 0;
     int most = 0;
     int mean = 0;
