@@ -24,7 +24,7 @@ constexpr int kBridgeBuffer = 4;
 
 bool IsEmpty(const TLocRect& r) { return r.width == 0 || r.height == 0; }
 
-TLocRect Union(const TLocRect& a, const TLocRect& b) {
+TLocRect UniteRects(const TLocRect& a, const TLocRect& b) {
   const int left = std::min(a.left, b.left);
   const int top = std::min(a.top, b.top);
   const int right = std::max(a.left + a.width, b.left + b.width);
@@ -57,7 +57,7 @@ void TBarlineGroup::AddRect(const TLocRect& rect, int staveKey) {
   if (count >= kMaxRects) return;
   rects[count++] = rect;
   key = std::min(key, staveKey);
-  box = IsEmpty(box) ? rect : Union(box, rect);
+  box = IsEmpty(box) ? rect : UniteRects(box, rect);
 }
 
 std::vector<TRowSpan> GetUncoveredSpans(int y0, int y1, std::span<const TLocRect> rects) {
@@ -74,7 +74,7 @@ std::vector<TRowSpan> GetUncoveredSpans(int y0, int y1, std::span<const TLocRect
   for (size_t i = 1; i < sorted.size(); ++i) {
     TLocRect& current = merged.back();
     if (sorted[i].top < current.top + current.height) {
-      current = Union(current, sorted[i]);
+      current = UniteRects(current, sorted[i]);
     } else {
       merged.push_back(sorted[i]);
     }

@@ -9,7 +9,17 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "notation/BeamChunkData.h"
+#include "notation/All8ChunkData.h"
+#include "notation/ArpeggioChunk.h"
+#include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
+#include "notation/DynaSymbolChunk.h"
+#include "notation/DynamicsChunkData.h"
+#include "notation/JumpChunk.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/LongPedalChunkData.h"
+#include "notation/PedalChunk.h"
+#include "notation/TrillChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
@@ -263,4 +273,73 @@ TEST(ScoreCursorStore, ChordsTakeTheirBeamAndStemLength) {
   const std::vector<CVerticalEventChunk*> columns = page.Columns(page.First());
   ASSERT_EQ(columns.size(), 2u);
   EXPECT_EQ(columns[0]->GetPosition(), page.cursor.PositionInMeasure(page.First(), StoreLayout(299) - StoreLayout(100)));
+}
+
+TEST(ScoreCursorStore, MarksAndLinesLandInTheMeasureAtTheirPlace) {
+  TStorePage page;
+  CMeasure* measure = page.First();
+  CSystem* system = measure->GetSystem();
+  const int32_t atRow310 = page.cursor.GetPitchPosition(kStoreSlot, 310) | CScoreCursor::kPlacementFlag;
+
+  CKeySignatureChunk* key = page.cursor.StoreKeySignature(kStoreSlot, RECT{160, 185, 176, 215}, 0x80, 2);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->GetCount(), 2);
+  EXPECT_EQ(key->GetKind(), 0x80);
+  EXPECT_EQ(page.cursor.GetContentStart(measure), StoreLayout(176) - StoreLayout(100));
+
+  CDynaSymbolChunk* dynamic = page.cursor.StoreDynamics(kStoreSlot, RECT{300, 300, 330, 320}, 5);
+  ASSERT_NE(dynamic, nullptr);
+  EXPECT_EQ(dynamic->GetMeasure(), measure);
+  EXPECT_EQ(dynamic->GetPitchPosition(), atRow310);
+  ASSERT_NE(page.cursor.StorePedalMark(kStoreSlot, RECT{300, 320, 330, 340}, 1), nullptr);
+
+  CHairpinChunkData* hairpin = page.cursor.StoreHairpin(kStoreSlot, RECT{400, 300, 600, 320}, false);
+  ASSERT_NE(hairpin, nullptr);
+  EXPECT_EQ(hairpin->GetKind(), 2);
+  EXPECT_EQ(hairpin->GetBasePitch(), atRow310);
+  // Above the stave centre an octave up, below it an octave down.
+  EXPECT_EQ(page.cursor.StoreOctaveLine(kStoreSlot, RECT{400, 150, 600, 160})->GetKind(), 5);
+  EXPECT_EQ(page.cursor.StoreOctaveLine(kStoreSlot, RECT{400, 320, 600, 330})->GetKind(), 6);
+  EXPECT_NE(page.cursor.StoreTrill(kStoreSlot, RECT{400, 150, 600, 160}), nullptr);
+  CLongPedalChunkData* pedal = page.cursor.StorePedalLine(kStoreSlot, RECT{400, 300, 700, 330}, {500, 600});
+  ASSERT_NE(pedal, nullptr);
+  EXPECT_EQ(pedal->GetSteps().size(), 4u);
+  EXPECT_EQ(pedal->GetBasePitch(), page.cursor.GetPitchPosition(kStoreSlot, 330) | CScoreCursor::kPlacementFlag);
+
+  // A "to coda" replaces a coda on its barline; a coda then adds nothing.
+  const RECT nearLeft{150, 150, 170, 170};
+  ASSERT_NE(page.cursor.StoreJump(kStoreSlot, nearLeft, 8), nullptr);
+  ASSERT_NE(page.cursor.StoreJump(kStoreSlot, nearLeft, 9), nullptr);
+  EXPECT_EQ(page.cursor.StoreJump(kStoreSlot, nearLeft, 8), nullptr);
+  EXPECT_EQ(page.cursor.StoreJump(kStoreSlot, nearLeft, 9), nullptr);
+  ASSERT_EQ(system->GetLeftBarline()->GetJumpCount(), 1);
+  EXPECT_EQ(system->GetLeftBarline()->GetJump(0)->GetKind(), 9);
+
+  // An ending's rectangle is moved by the staves' left end.
+  RECT ending{150, 100, 700, 120};
+  page.cursor.StoreEnding(kStoreSlot, ending, true, true, 0);
+  EXPECT_EQ(ending.left, 50);
+  EXPECT_EQ(system->GetLeftBarline()->GetEndingNumbers(), 255u);
+  EXPECT_TRUE(system->GetRightBarline()->GetEndingClose());
+
+  page.cursor.StoreMultiMeasureRest(kStoreSlot, RECT{500, 150, 560, 170}, 8);
+  EXPECT_EQ(system->GetMultiRestCount(), 8);
+  // A measure holding something is no repeat when the flag asks for the check.
+  page.cursor.StoreMeasureRepeat(kStoreSlot, RECT{500, 220, 540, 260}, 1);
+  EXPECT_FALSE(measure->IsRepeatLast());
+  page.cursor.StoreMeasureRepeat(kStoreSlot, RECT{500, 220, 540, 260}, 0);
+  EXPECT_TRUE(measure->IsRepeatLast());
+
+  CStemChunk* chord = page.cursor.StoreChord(kStoreSlot, 800, 4, 0, true, nullptr);
+  ASSERT_NE(chord, nullptr);
+  CArpeggioChunk* arpeggio = page.cursor.StoreArpeggio(kStoreSlot, chord->GetColumn(), RECT{770, 200, 778, 280}, nullptr);
+  ASSERT_NE(arpeggio, nullptr);
+  EXPECT_EQ(chord->GetColumn()->GetArpeggio(), arpeggio);
+
+  // Without a stave in the slot nothing is made.
+  page.cursor.ResetSlot(kStoreSlot);
+  EXPECT_EQ(page.cursor.StoreDynamics(kStoreSlot, RECT{300, 300, 330, 320}, 5), nullptr);
+  EXPECT_EQ(page.cursor.StoreHairpin(kStoreSlot, RECT{400, 300, 600, 320}, true), nullptr);
+  EXPECT_EQ(page.cursor.StoreChord(kStoreSlot, 800, 4, 0, true, nullptr), nullptr);
+  EXPECT_EQ(page.cursor.StoreBeam(kStoreSlot, 100, 100), nullptr);
 }
