@@ -114,6 +114,9 @@ class CRecognitionHarness {
     return chunks;
   }
 
+  // The page builder, with the page score the emission stored into.
+  const CScoreCursor& Builder() const { return *m_builder; }
+
   THarnessScore Score(ETruthKind kind) const {
     THarnessScore score;
     std::vector<const TTruthSymbol*> drawn;
