@@ -18,7 +18,7 @@ const CMidiPart* PartOf(const CMidiTrackIterator* walk) {
   return walk->GetTrack() ? walk->GetTrack()->GetPart() : nullptr;
 }
 
-int GlobalTrackNumber(const CMidiTrackIterator* walk) {
+int WalkTrackNumber(const CMidiTrackIterator* walk) {
   return walk->GetTrack() ? walk->GetTrack()->GetGlobalTrackNumber() : 0;
 }
 
@@ -78,7 +78,7 @@ bool CMidiFlatIterator::GoesBefore(const CMidiTrackIterator* a, const CMidiTrack
     const bool markerA = a->GetPos().IsJumpMarker();
     if (markerA != b->GetPos().IsJumpMarker()) return markerA;
   }
-  return GlobalTrackNumber(a) < GlobalTrackNumber(b);
+  return WalkTrackNumber(a) < WalkTrackNumber(b);
 }
 
 void CMidiFlatIterator::SortAll() {

@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kFilterPasteInsert = 0x1000;
 constexpr uint32_t kFilterPasteReplace = 0x2000;
 
-bool InRange(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
+bool ToolInRange(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <= last; }
 
 bool NoToolInInsert(uint32_t filter, uint32_t commandId) {
   return (filter & kFilterTool) && (filter & kFilterNoTool) && commandId == 0;
@@ -37,11 +37,11 @@ bool CBarlineChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_
   if (mode & kFilterModeAny) return true;
   if (hitFlags & kFilterRemove) {
     // Only a barline between two bar columns can go.
-    if ((toolId == 0 || InRange(toolId, 16456, 16461)) && m_leftColumn && m_rightColumn) return true;
+    if ((toolId == 0 || ToolInRange(toolId, 16456, 16461)) && m_leftColumn && m_rightColumn) return true;
     if (toolId == 16468 && m_endingNumbers != 0) return true;
     if (toolId == 16469 && m_endingClose != 0) return true;
   }
-  if ((hitFlags & kFilterTool) && (InRange(toolId, 16456, 16472) || toolId == 16559 || toolId == 16560)) return true;
+  if ((hitFlags & kFilterTool) && (ToolInRange(toolId, 16456, 16472) || toolId == 16559 || toolId == 16560)) return true;
   if (hitFlags & (kFilterPasteInsert | kFilterPasteReplace | kFilterSignatures)) return true;
   return NoToolInInsert(hitFlags, toolId);
 }
@@ -49,7 +49,7 @@ bool CBarlineChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_
 bool CJumpChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
   if (mode & kFilterModeAny) return true;
-  const bool own = InRange(toolId, 16462, 16467) || InRange(toolId, 16470, 16472) || toolId == 16559 || toolId == 16560;
+  const bool own = ToolInRange(toolId, 16462, 16467) || ToolInRange(toolId, 16470, 16472) || toolId == 16559 || toolId == 16560;
   if ((hitFlags & kFilterRemove) && (toolId == 0 || own)) return true;
   return NoToolInInsert(hitFlags, toolId);
 }
@@ -57,7 +57,7 @@ bool CJumpChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
 bool CTempoMarkChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
   if (mode & kFilterModeAny) return true;
-  const bool own = InRange(toolId, 16518, 16528) || toolId == 16562;
+  const bool own = ToolInRange(toolId, 16518, 16528) || toolId == 16562;
   if ((hitFlags & kFilterRemove) && (toolId == 0 || own)) return true;
   if (hitFlags & (kFilterAll | kFilterSignatures)) return true;
   return NoToolInInsert(hitFlags, toolId);

@@ -65,7 +65,7 @@ void CLocMgrLongPedal::AddPedal(int stave, const RECT& rect, const std::list<int
 
 void CLocMgrLongPedal::EmitItem(int i, CScoreCursor* cursor, int slot) {
   const auto* pedal = static_cast<const TLongPedalData*>(GetItem(i));
-  if (pedal && cursor) cursor->StoreLongPedal(slot, pedal->rect, pedal->steps);
+  if (pedal && cursor) cursor->StorePedalLine(slot, pedal->rect, pedal->steps);
 }
 
 int CLocMgrFingering::GetDigit(int i) const { return ValueOf(*this, i); }

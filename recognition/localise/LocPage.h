@@ -176,6 +176,9 @@ class CLocPage {
   // size values, kept until the next page.
   uint16_t* const* PrepareTransitionBuffers(size_t size);
   CLocMgrBarline& GetBarlineManager() { return barlines; }
+  // The staves whose line area r meets, in page order, into out (at most
+  // 64); their number.
+  int FindStavesOfRect(const RECT* r, int out[kStaveSlots]) const;
   CStaffLineSlices& GetStaffLineSlices() { return m_staffLineSlices; }
 
   // Checks the measure span of stave d for an ossia; one that it accepts is
@@ -207,7 +210,7 @@ class CLocPage {
   CLocMgrKeySign keySigns{this};
   CLocMgrTimeSign timeSigns{this};
   CLocMgrRest rests{this};
-  CLocMgrBarline barlines;
+  CLocMgrBarline barlines{this};
   CLocMgrJumps jumps{this};
   CLocMgrMultiMeasureRests multiMeasureRests{this};
   CLocMgrGraceNotes graceNotes{this};

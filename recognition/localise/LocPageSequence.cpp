@@ -121,6 +121,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   page.TestThinStems();
   page.FindStemHeads();
   page.RunNotePass();
+  page.barlines.Sort();
   page.FindGraceNotes();
   if (!checked() || !checked()) return false;
   page.ReadTextLines();

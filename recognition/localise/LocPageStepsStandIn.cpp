@@ -16,7 +16,7 @@ void CLocPage::ResolveFingeringsAndTuplets() {}
 
 void CLocPage::EmitAll(CScoreCursor* cursor, int slot) {
   for (CLocMgr* manager :
-       {static_cast<CLocMgr*>(&keySigns), static_cast<CLocMgr*>(&timeSigns), static_cast<CLocMgr*>(&clefs),
+       {static_cast<CLocMgr*>(&barlines), static_cast<CLocMgr*>(&keySigns), static_cast<CLocMgr*>(&timeSigns), static_cast<CLocMgr*>(&clefs),
         static_cast<CLocMgr*>(&beams), static_cast<CLocMgr*>(&rests), static_cast<CLocMgr*>(&pedalPed),
         static_cast<CLocMgr*>(&pedalStar), static_cast<CLocMgr*>(&dynamicPP), static_cast<CLocMgr*>(&dynamicP),
         static_cast<CLocMgr*>(&dynamicMP), static_cast<CLocMgr*>(&dynamicFP), static_cast<CLocMgr*>(&dynamicMF),

@@ -81,12 +81,12 @@ void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarline
     const TBarlineRow& gaps = gapBarlines[static_cast<size_t>(j)];
     for (int a = 1; a <= row.Last(); ++a) {
       const TBarlineEntry& barline = row.entries[a];
-      manager.AddBarline(j, barline.x0, barline.y0, barline.x1, barline.y1, 1, 1);
+      manager.AddBarline(j, RECT{barline.x0, barline.y0, barline.x1, barline.y1}, 1, 1);
       // A gap piece may join each stave barline near it.
       for (int b = 1; b <= gaps.Last(); ++b) {
         const TBarlineEntry& piece = gaps.entries[b];
         if (piece.x0 > barline.x0 + reach) break;
-        if (std::abs(piece.x0 - barline.x0) <= reach) manager.AddBarline(j, piece.x0, piece.y0, piece.x1, piece.y1, 1, 1);
+        if (std::abs(piece.x0 - barline.x0) <= reach) manager.AddBarline(j, RECT{piece.x0, piece.y0, piece.x1, piece.y1}, 1, 1);
       }
     }
   }

@@ -188,6 +188,9 @@ int CScoreCursor::StoreNothing(int32_t a, int32_t b, int32_t c, int32_t d, int32
   return 0;
 }
 
+// Texts of guitar chords and fingerings are not kept in recognised scores.
+int CScoreCursor::StoreText(int, const RECT&, const char*, int32_t, int32_t) { return 0; }
+
 TLocRect& MakeCentredLocRect(TLocRect& rect, int32_t x, int32_t y, int32_t width, int32_t height) {
   rect.left = x - width / 2;
   rect.top = y - height / 2;

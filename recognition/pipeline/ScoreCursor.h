@@ -10,49 +10,45 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "recognition/pipeline/StaveGroup.h"
 #include "score/layout/PageSetup.h"
 
+class CAll8ChunkData;
+class CArpeggioChunk;
 class CBarlineChunk;
 class CBeamChunkData;
+class CClefChunk;
 class CDurationChunk;
+class CDynaSymbolChunk;
+class CHairpinChunkData;
 class CJumpChunk;
+class CKeySignatureChunk;
 class CLongChunkData;
+class CLongPedalChunkData;
 class CEditTransaction;
 class CMeasure;
 class CMeasureChunk;
 class CNoteChunk;
 class CPart;
+class CPedalChunk;
 class CScore;
 class CStaff;
 class CStemChunk;
 class CSystem;
+class CTieChunkData;
+class CTimeSignatureChunk;
+class CTrillChunkData;
+class CTupletChunkData;
+class CVerticalEventChunk;
 struct RECT;
+struct TArcRecord;
 struct TLocRect;
 struct TRecogJob;
 struct TStaveRecord;
 struct TStaveTable;
-
-// What the symbol store stand-ins were handed, until the store operations
-// make score objects of it: the kind, the page-wide stave of the slot (-1
-// when it holds none), the rectangle and the kind's values.
-enum class EStoredSymbol { kClef, kRest, kTrill, kJump, kMultiMeasureRest, kMeasureRepeat, kLongPedal, kGraceNote, kBeam };
-struct TStoredSymbol {
-  EStoredSymbol kind = EStoredSymbol::kClef;
-  int32_t stave = -1;
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  // Clef code, rest kind, jump code, count, repeat kind or grace step; the
-  // rest's x, dots and the long pedal's steps.
-  int32_t value = 0;
-  int32_t x = 0;
-  int32_t dots = 0;
-  std::vector<int32_t> steps;
-};
 
 class CScoreCursor {
  public:
@@ -64,6 +60,10 @@ class CScoreCursor {
   static constexpr int32_t kPrevious = -1;
   // The slot of the builder's own walks.
   static constexpr int kOwnSlot = 3;
+  // A measure's full width as a position code, and the bit of vertical
+  // placement codes handed to spans and marks.
+  static constexpr int32_t kFullMeasure = 0x8000;
+  static constexpr int32_t kPlacementFlag = 0x8000000;
 
   // The ids of what the builder creates come from the page score's document
   // counter (shared with the other pages' builders), or from a counter of
@@ -145,19 +145,60 @@ class CScoreCursor {
   int StoreNothing(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
   int StoreText(int slot, const RECT& rect, const char* text, int32_t size, int32_t flag);
 
-  // The localiser managers' stores. Until they make score objects they only
-  // record what they are handed and create nothing (null, or 0).
+  // The symbol stores of the localiser managers. Each takes the slot of the
+  // item's stave and page pixels, finds the measure (system, barline) at the
+  // item's place and makes the score object there with the next ids; with
+  // no measure there nothing is made and null (or 0) comes back.
+  CTimeSignatureChunk* StoreTimeSignature(int slot, const RECT& rect, int32_t numerator, int32_t denominator);
+  // The code's bit 7 marks a clef inside the measure; its low bits the kind.
   int StoreClef(int slot, const RECT& rect, int32_t code);
+  // kind 0x80 sharps or 0x20 flats.
+  CKeySignatureChunk* StoreKeySignature(int slot, const RECT& rect, int32_t kind, int32_t count);
+  // A new time column at x with a chord of the duration code in the voice;
+  // it becomes the current chord and joins the beam when one is given.
+  CStemChunk* StoreChord(int slot, int32_t x, int32_t duration, int32_t voice, bool stemUp, CBeamChunkData* beam);
+  // The stem from y0 to y1 (page rows), positive upwards, then the heads'
+  // layout.
+  void SetStemLength(int slot, CStemChunk* chord, bool up, int32_t y0, int32_t y1);
   CDurationChunk* StoreRest(int slot, int32_t x, int32_t kind, int32_t dots, const RECT& rect);
-  void StoreTrill(int slot, const RECT& rect);
-  CJumpChunk* StoreJump(int slot, const RECT& rect, int32_t code);
-  void StoreMultiMeasureRest(int slot, const RECT& rect, int32_t count);
-  void StoreMeasureRepeat(int slot, const RECT& rect, int32_t kind);
-  CLongChunkData* StoreLongPedal(int slot, const RECT& rect, const std::list<int>& steps);
-  CStemChunk* StoreGraceNote(int slot, const RECT& rect, int32_t step);
-  // A beam whose ends lie at page rows y0 and y1 (recorded as top and bottom).
+  // A beam on the slot's staff, its ends at rows y0 and y1; chords join it
+  // through StoreChord.
   CBeamChunkData* StoreBeam(int slot, int32_t y0, int32_t y1);
-  const std::vector<TStoredSymbol>& GetStoredSymbols() const { return m_stored; }
+  CStemChunk* StoreGraceNote(int slot, const RECT& rect, int32_t step);
+  CPedalChunk* StorePedalMark(int slot, const RECT& rect, int32_t kind);
+  CDynaSymbolChunk* StoreDynamics(int slot, const RECT& rect, int32_t level);
+  CHairpinChunkData* StoreHairpin(int slot, const RECT& rect, bool crescendo);
+  CTrillChunkData* StoreTrill(int slot, const RECT& rect);
+  CAll8ChunkData* StoreOctaveLine(int slot, const RECT& rect);
+  // A tie when the arc joins two heads of one pitch (code 16414), else,
+  // when slurs are allowed, a slur (code 16436). False when nothing was
+  // made.
+  bool StoreArc(int slot, const TArcRecord& arc, bool slurAllowed, int32_t& code, const std::vector<TArcRecord>& arcs);
+  CTieChunkData* StoreTie(int slot, const TArcRecord& arc, const std::vector<TArcRecord>& arcs);
+  CLongChunkData* StoreSlur(int slot, const TArcRecord& arc);
+  CTupletChunkData* StoreTuplet(int slot, const RECT& rect, int32_t number);
+  CJumpChunk* StoreJump(int slot, const RECT& rect, int32_t code);
+  // The rectangle is moved left by the group's left first (the caller's
+  // rectangle changes).
+  void StoreEnding(int slot, RECT& rect, bool start, bool end, int32_t number);
+  void StoreMultiMeasureRest(int slot, const RECT& rect, int32_t count);
+  void StoreMeasureRepeat(int slot, const RECT& rect, int32_t flag);
+  CArpeggioChunk* StoreArpeggio(int slot, CVerticalEventChunk* column, const RECT& rect, CArpeggioChunk* above);
+  CLongPedalChunkData* StorePedalLine(int slot, const RECT& rect, const std::list<int>& steps);
+
+  // The tie rules for a head found at one end only: the column's measure
+  // lies in a page system and no earlier column of it lies wholly below;
+  // the system after it begins a page system (or there is none) and no
+  // later column of the measure lies wholly above.
+  bool NoEarlierColumnBelow(const CVerticalEventChunk* column) const;
+  bool NoLaterColumnAbove(const CVerticalEventChunk* column) const;
+
+  // Position codes: the horizontal place of an x inside the measure's
+  // system (0 to 0x8000 from its content start), and the vertical place of
+  // a page y on the slot's stave.
+  int32_t PositionInMeasure(const CMeasure* measure, int32_t inside) const;
+  int32_t GetContentStart(const CMeasure* measure) const;
+  int32_t GetPitchPosition(int slot, int32_t y) const;
 
   CScore* GetPageScore() const { return m_pageScore; }
   CPart* GetPart() const { return m_part; }
@@ -203,9 +244,11 @@ class CScoreCursor {
   static CMeasure* InUseMeasure(const CSystem* system, int32_t n);
   void AddOssia(const TStaveRecord& ossia, int slot);
   void UpdateStatistics(int32_t staves);
-  // The page-wide stave of the slot, -1 for none.
-  int32_t PageStaveOf(int slot) const;
-  TStoredSymbol& Record(EStoredSymbol kind, int slot, const RECT& rect, int32_t value);
+  // The slot stave's measure at page x, with the position code there.
+  CMeasure* MeasureAtPageX(int slot, int32_t x, int32_t& position) const;
+  void RaiseContentStart(CMeasure* measure, int32_t start);
+  // A tie of the notes taken under the rules; null when the rules refuse.
+  CTieChunkData* TieNotes(CNoteChunk* start, CNoteChunk* end, const TArcRecord& arc);
 
   CScore* m_pageScore;
   CPart* m_part = nullptr;
@@ -231,7 +274,13 @@ class CScoreCursor {
   int32_t m_smallestStaves = INT32_MAX;
   int32_t m_smallestCount = 0;
   int32_t m_smallestPage = 0;
-  std::vector<TStoredSymbol> m_stored;
+  // Where the notes of each measure may begin (layout x inside its system),
+  // as clefs, keys and time signatures push it, and its value before that.
+  struct TContentStart {
+    int32_t start = 0;
+    int32_t earlier = 0;
+  };
+  std::unordered_map<const CMeasure*, TContentStart> m_contentStarts;
 };
 
 // The localisers' rectangle of the size around the centre: it starts

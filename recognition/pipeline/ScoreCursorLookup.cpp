@@ -65,7 +65,8 @@ CBarlineChunk* CScoreCursor::SplitAtBarline(int slot, int32_t x, int32_t minimum
   const TStaveGroup* group = GetSystem(slot);
   if (!group || group->staves.empty() || !m_part) return nullptr;
   int32_t inside = 0;
-  CSystem* system = FindSystemAtX(slot, ToLayout(x) - ToLayout(group->left), inside);
+  // x counts from the group's left end, as the barline passes hand it.
+  CSystem* system = FindSystemAtX(slot, ToLayout(x), inside);
   if (!system) return nullptr;
   const TStaveEntry& first = *group->staves.front();
   const int32_t near = ToLayout(first.bottom - first.top) / 2;

@@ -304,7 +304,7 @@ TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system,
       if (k == 0 && manager) {
         const int x = system.x[0];
         const int y = system.y[0];
-        manager->AddBarline(system.staves[0], left - x, system.top - y, right - x, system.bottom - y, 0,
+        manager->AddBarline(system.staves[0], RECT{left - x, system.top - y, right - x, system.bottom - y}, 0,
                             BarlineStyleFromCode(code));
       }
       TBarlineEntry entry = before;

@@ -39,6 +39,7 @@ class CZidWriter;
 class IPropertiesOwner;
 class IScorePainter;
 class ITextMeasure;
+struct TArcRecord;
 struct TColumnRecord;
 struct TLineColumn;
 struct TPasteOptions;
@@ -411,6 +412,13 @@ class CMeasure : public CScoreObject {
   // Direction < 0 looks only left of the position, > 0 only right of it; of
   // two columns at equal distance the left one wins.
   CVerticalEventChunk* FindNearestColumn(int32_t position, int32_t direction) const;
+  // The note head whose page-image rectangle lies nearest to one end of a
+  // recognised arc (start: the head left of it; else the head right of it),
+  // here or, with neighbours, also in the staff's measures before and after.
+  // A head that another arc of the list reaches nearer with the same end is
+  // left to that arc. distance receives the weighted squared distance.
+  CNoteChunk* FindArcNote(const TArcRecord& arc, bool start, bool neighbours, int64_t& distance,
+                          const std::vector<TArcRecord>& arcs) const;
   CDurationChunk* FindNextInVoice(const CDurationChunk* chunk, int32_t voice) const;
   CDurationChunk* FindPrevInVoice(const CDurationChunk* chunk, int32_t voice) const;
   CDurationChunk* FindNextDurationChunk(const CDurationChunk* chunk) const;

@@ -28,7 +28,9 @@
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "score/model/Measure.h"
 #include "score/model/Score.h"
+#include "score/model/System.h"
 #include "support/TruthPage.h"
 
 // A symbol the localiser page holds, in the truth page's terms.
@@ -96,8 +98,24 @@ class CRecognitionHarness {
   const std::vector<TFoundStave>& Staves() const { return m_staves; }
   int StaveCount() const { return m_staveCount; }
   const std::vector<TFoundSymbol>& Found() const { return m_found; }
-  // What the localiser page's emission handed the page builder.
-  const std::vector<TStoredSymbol>& Stored() const { return m_builder->GetStoredSymbols(); }
+  // What the localiser page's emission handed the page builder: the chunks
+  // its store operations put into the measures of the page.
+  std::vector<CMeasureChunk*> Stored() const {
+    std::vector<CMeasureChunk*> chunks;
+    for (CSystem* system : m_builder->GetPageSystems()) {
+      for (; system; system = system->GetNextSystem()) {
+        for (int32_t k = 0; k < system->GetMeasureCount(); ++k) {
+          const auto& held = system->GetMeasure(k)->GetChunks();
+          chunks.insert(chunks.end(), held.begin(), held.end());
+        }
+        if (m_builder->NextIsPageSystem(system)) break;
+      }
+    }
+    return chunks;
+  }
+
+  // The page builder, with the page score the emission stored into.
+  const CScoreCursor& Builder() const { return *m_builder; }
 
   THarnessScore Score(ETruthKind kind) const {
     THarnessScore score;

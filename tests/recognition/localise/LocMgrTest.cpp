@@ -9,6 +9,15 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocMgrGraceNotes.h"
 #include "recognition/localise/LocMgrKinds.h"
+#include "notation/BarlineChunk.h"
+#include "notation/JumpChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/RestChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "score/model/TagCast.h"
 
 using locfixtures::Rect;
 
@@ -162,11 +171,11 @@ TEST(LocMgrJumps, OnlySegnosAndCodasAreStored) {
   jumps.AddItem(0, Rect(200, 10, 230, 40), 'S');
   jumps.AddItem(0, Rect(300, 10, 330, 40), 'C');
   jumps.EmitAll(&builder.cursor, 0);
-  const std::vector<TStoredSymbol>& stored = builder.cursor.GetStoredSymbols();
-  ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(stored[0].value, 8);  // the coda, further right, first
-  EXPECT_EQ(stored[1].value, 6);
-  EXPECT_EQ(stored[1].stave, 0);
+  // Both stand left in the system: on its left barline.
+  const CBarlineChunk* barline = builder.cursor.GetPageSystems()[0]->GetLeftBarline();
+  ASSERT_EQ(barline->GetJumpCount(), 2);
+  EXPECT_EQ(barline->GetJump(0)->GetKind(), 8);  // the coda, further right, first
+  EXPECT_EQ(barline->GetJump(1)->GetKind(), 6);
   // The D is still held, and erased with the others.
   EXPECT_EQ(jumps.GetCount(), 3);
 }
@@ -189,12 +198,18 @@ TEST(LocMgrGraceNotes, EachGraceNoteGoesToThePageBuilderWithItsHeadsStep) {
   grace.AddGraceItem(1, Rect(400, 410, 420, 440))->stems.push_back({Rect(415, 400, 417, 440), {133, 131}});
   grace.AddGraceItem(0, Rect(100, 210, 120, 240));  // no stem found for it
   grace.EmitAll(&builder.cursor, 2);
-  const std::vector<TStoredSymbol>& stored = builder.cursor.GetStoredSymbols();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].kind, EStoredSymbol::kGraceNote);
-  EXPECT_EQ(stored[0].stave, 1);
-  EXPECT_EQ(stored[0].value, 133);
-  EXPECT_EQ(stored[0].left, 400);
+  const CSystem* system = builder.cursor.GetPageSystems()[0];
+  EXPECT_TRUE(system->GetMeasure(0)->GetChunks().empty());
+  const std::vector<CMeasureChunk*>& held = system->GetMeasure(1)->GetChunks();
+  ASSERT_EQ(held.size(), 1u);
+  const auto* column = DynCast<CVerticalEventChunk>(held[0]);
+  ASSERT_NE(column, nullptr);
+  EXPECT_TRUE(column->IsGrace());
+  const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(0));
+  ASSERT_NE(chord, nullptr);
+  EXPECT_EQ(chord->GetDurationCode(), 5);
+  ASSERT_EQ(chord->GetHeadCount(), 1);
+  EXPECT_EQ(chord->GetHeads()[0]->GetPosition(), (133 + 32640) | CNoteChunk::kOwnStaff);
 }
 
 TEST(LocMgrRest, ARestIsStoredAtItsLeftEdgeEvenWhenItsSearchesFail) {
@@ -204,13 +219,17 @@ TEST(LocMgrRest, ARestIsStoredAtItsLeftEdgeEvenWhenItsSearchesFail) {
   rests.AddRest(0, Rect(300, 210, 318, 260), 4, 114);
   // The stave has no work buffers: the dot search throws and is caught.
   rests.EmitAll(&builder.cursor, 1);
-  const std::vector<TStoredSymbol>& stored = builder.cursor.GetStoredSymbols();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].kind, EStoredSymbol::kRest);
-  EXPECT_EQ(stored[0].stave, 0);
-  EXPECT_EQ(stored[0].x, 300);
-  EXPECT_EQ(stored[0].value, 4);
-  EXPECT_EQ(stored[0].dots, 0);
+  const std::vector<CMeasureChunk*>& held = builder.cursor.GetPageSystems()[0]->GetMeasure(0)->GetChunks();
+  ASSERT_EQ(held.size(), 1u);
+  const auto* column = DynCast<CVerticalEventChunk>(held[0]);
+  ASSERT_NE(column, nullptr);
+  const auto* rest = DynCast<CRestChunk>(column->GetVoiceChunk(0));
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->GetDurationCode(), 4);
+  EXPECT_EQ(rest->GetDots(), 0);
+  // Its middle lies on the middle line.
+  EXPECT_EQ(rest->GetPosition(), 32772 | CNoteChunk::kOwnStaff);
+  EXPECT_EQ(rest->GetImageRect().left, 300);
   // A stave number outside the slots is refused with the number.
   EXPECT_THROW(rests.AddRest(70, Rect(0, 0, 1, 1), 4, 0), CLocExc_BadNumStave);
 }

@@ -154,7 +154,7 @@ TEST(LocPageManagers, AResetEmptiesEverySlotAndManager) {
   page.SetThinStems(1);
   (*page.GetStaveBeamFlags(1))[0] = 7;
   for (CLocMgr* manager : page.GetManagers()) manager->AddRectItem(0, Rect(0, 0, 5, 5));
-  page.barlines.AddBarline(0, 1, 2, 3, 4, 1, 1);
+  page.barlines.AddBarline(0, RECT{1, 2, 3, 4}, 1, 1);
   page.Reset();
   for (int n = 0; n < CLocPage::kStaveSlots; ++n) {
     EXPECT_EQ(page.GetStave(n), nullptr);

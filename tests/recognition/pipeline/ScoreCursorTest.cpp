@@ -138,20 +138,21 @@ TEST(ScoreCursor, ABarlineNearAnEndSplitsNothingAndOneFurtherInSplitsTheSystem) 
   CSystemManager& grid = *builder->GetPart()->GetGrid();
   CSystem* system = grid.GetSystem(0);
   builder->SelectStave(1, 0);
-  // Half the first stave's height is 40 pixels.
-  EXPECT_EQ(builder->SplitAtBarline(1, 130, -1), system->GetLeftBarline());
-  EXPECT_EQ(builder->SplitAtBarline(1, 970, -1), system->GetRightBarline());
+  // Half the first stave's height is 40 pixels; x counts from the staves'
+  // left end at 100.
+  EXPECT_EQ(builder->SplitAtBarline(1, 30, -1), system->GetLeftBarline());
+  EXPECT_EQ(builder->SplitAtBarline(1, 870, -1), system->GetRightBarline());
   EXPECT_EQ(grid.GetSystemCount(), 1);
 
   CBarlineChunk* right = system->GetRightBarline();
-  CBarlineChunk* split = builder->SplitAtBarline(1, 400, -1);
+  CBarlineChunk* split = builder->SplitAtBarline(1, 300, -1);
   ASSERT_EQ(grid.GetSystemCount(), 2);
   CSystem* second = grid.GetSystem(1);
   EXPECT_EQ(split, second->GetLeftBarline());
   EXPECT_EQ(split, system->GetRightBarline());
   EXPECT_EQ(second->GetRightBarline(), right);
-  EXPECT_EQ(system->GetWidth(), Layout(400) - Layout(100));
-  EXPECT_EQ(second->GetWidth(), Layout(900) - (Layout(400) - Layout(100)));
+  EXPECT_EQ(system->GetWidth(), Layout(300));
+  EXPECT_EQ(second->GetWidth(), Layout(900) - Layout(300));
   for (int32_t k = 0; k < 2; ++k) {
     EXPECT_EQ(system->GetMeasure(k)->GetPageImageRect().right, 400);
     EXPECT_EQ(second->GetMeasure(k)->GetPageImageRect().left, 400);
@@ -165,7 +166,7 @@ TEST(ScoreCursor, ABarlineNearAnEndSplitsNothingAndOneFurtherInSplitsTheSystem) 
   EXPECT_EQ(builder->FindChunkAtX(1, Layout(700), inside), second->GetMeasure(1));
   EXPECT_EQ(inside, Layout(700) - Layout(100) - system->GetWidth());
   // A minimum keeps the last short stretch of the page.
-  EXPECT_EQ(builder->SplitAtBarline(1, 900, 120), second->GetRightBarline());
+  EXPECT_EQ(builder->SplitAtBarline(1, 800, 120), second->GetRightBarline());
   EXPECT_EQ(grid.GetSystemCount(), 2);
   builder->FinishPage();
 }

@@ -331,7 +331,8 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
   EXPECT_EQ(DescribeScore(reopened), DescribeScore(*m_doc.GetScore()));
   ASSERT_EQ(reopened.GetPartCount(), 1);
   const CSystemManager& grid = *reopened.GetPartAt(0)->GetGrid();
-  EXPECT_EQ(grid.GetSystemCount(), 4);
+  // The barlines split each of the four systems into its four bars.
+  EXPECT_EQ(grid.GetSystemCount(), 16);
   EXPECT_EQ(grid.CountRegularStaves(), 3);
   std::string imagePath;
   int32_t imagePage = -1;

@@ -31,7 +31,7 @@ struct BarlinePage {
     return lefts;
   }
   TStaveTable& Table() { return *drawn.recogniser.GetStaveTable(); }
-  const std::vector<CLocMgrBarline::TBarlineRecord>& Handed() {
+  std::vector<CLocMgrBarline::TBarlineRecord> Handed() {
     return drawn.recogniser.GetLocPage().GetBarlineManager().GetBarlines();
   }
 

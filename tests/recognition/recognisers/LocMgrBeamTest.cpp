@@ -10,6 +10,9 @@
 #include "recognition/recognisers/BeamFixtures.h"
 #include "recognition/recognisers/BeamedStemEmission.h"
 #include "recognition/recognisers/LocMgrBeam.h"
+#include "notation/BeamChunkData.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "score/model/Staff.h"
 
 namespace {
 
@@ -33,10 +36,13 @@ struct TEmitRecorder {
   BeamedStemEmitter previous;
 };
 
-std::vector<TStoredSymbol> StoredBeams(const CScoreCursor& cursor) {
-  std::vector<TStoredSymbol> beams;
-  for (const TStoredSymbol& s : cursor.GetStoredSymbols()) {
-    if (s.kind == EStoredSymbol::kBeam) beams.push_back(s);
+// The beams the emission stored on the slot's staff of the page score.
+std::vector<const CBeamChunkData*> StoredBeams(const CScoreCursor& cursor, int slot) {
+  std::vector<const CBeamChunkData*> beams;
+  const CStaff* staff = cursor.GetSlotStaff(slot);
+  if (!staff) return beams;
+  for (const CLongChunkData* span : staff->GetSpans()) {
+    if (const auto* beam = dynamic_cast<const CBeamChunkData*>(span)) beams.push_back(beam);
   }
   return beams;
 }
@@ -82,11 +88,10 @@ TEST(LocMgrBeam, ADrawnBeamedPairBecomesOneBeamHandedOnWithBothStems) {
   locfixtures::TBuilder builder({1});
   TEmitRecorder recorder;
   page.beams.EmitAll(&builder.cursor, 0);
-  const std::vector<TStoredSymbol> stored = StoredBeams(builder.cursor);
+  const std::vector<const CBeamChunkData*> stored = StoredBeams(builder.cursor, 0);
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].stave, 0);
-  EXPECT_EQ(stored[0].top, beam.line.y0);
-  EXPECT_EQ(stored[0].bottom, beam.line.y1);
+  EXPECT_EQ(stored[0]->GetStartPosition(), builder.cursor.GetPitchPosition(0, beam.line.y0) | CScoreCursor::kPlacementFlag);
+  EXPECT_EQ(stored[0]->GetEndPosition(), builder.cursor.GetPitchPosition(0, beam.line.y1) | CScoreCursor::kPlacementFlag);
   ASSERT_EQ(recorder.emitted.size(), 2u);
   for (const TEmitted& e : recorder.emitted) {
     EXPECT_EQ(e.beamIndex, 0);
@@ -109,7 +114,7 @@ TEST(LocMgrBeam, ACandidateLeftWithOneStemHandsOnNoBeamAndClearsThatEndsCounts) 
   locfixtures::TBuilder builder({1});
   TEmitRecorder recorder;
   page.beams.EmitAll(&builder.cursor, 0);
-  EXPECT_TRUE(StoredBeams(builder.cursor).empty());
+  EXPECT_TRUE(StoredBeams(builder.cursor, 0).empty());
   EXPECT_TRUE(recorder.emitted.empty());
   EXPECT_EQ(page.beams.GetBeamCount(), 0);
   EXPECT_EQ(t.Stem(0, kept).endInfo[0].leftBeams, 0);

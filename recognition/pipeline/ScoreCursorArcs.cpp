@@ -1,0 +1,146 @@
+// The page builder's store of arcs: a tie when the arc joins heads of one
+// pitch (or one head at a line's end), else a slur when slurs are allowed.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editing/undo/Change.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/OperationSupport.h"
+#include "editing/undo/SpanOperations.h"
+#include "notation/NoteChunk.h"
+#include "notation/SlurChunkData.h"
+#include "notation/StemChunk.h"
+#include "notation/TieChunkData.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/ArcRecord.h"
+#include "score/model/Measure.h"
+#include "score/model/Staff.h"
+#include "score/model/TagCast.h"
+
+namespace {
+
+constexpr int32_t kTieCode = 16414;
+constexpr int32_t kSlurCode = 16436;
+constexpr int32_t kNoNote = 0x7fffffff;
+
+CVerticalEventChunk* ColumnOf(const CNoteChunk* note) {
+  const CStemChunk* chord = note ? note->GetStem() : nullptr;
+  return chord ? chord->GetColumn() : nullptr;
+}
+
+int32_t StepOf(const CNoteChunk* note) { return note->GetPosition() & ~CNoteChunk::kStaffBits; }
+
+bool HasNotes(const CVerticalEventChunk& column) { return column.GetLowestNote() != kNoNote; }
+
+}  // namespace
+
+bool CScoreCursor::NoEarlierColumnBelow(const CVerticalEventChunk* column) const {
+  CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  if (!measure || std::find(m_pageSystems.begin(), m_pageSystems.end(), measure->GetSystem()) == m_pageSystems.end()) {
+    return false;
+  }
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    if (chunk == column) break;
+    const auto* earlier = DynCast<CVerticalEventChunk>(chunk);
+    if (earlier && HasNotes(*earlier) && earlier->GetHighestNote() < column->GetLowestNote()) return false;
+  }
+  return true;
+}
+
+bool CScoreCursor::NoLaterColumnAbove(const CVerticalEventChunk* column) const {
+  CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  if (!measure || !NextIsPageSystem(measure->GetSystem())) return false;
+  const auto& chunks = measure->GetChunks();
+  const auto self = std::find(chunks.begin(), chunks.end(), column);
+  if (self == chunks.end()) return false;
+  for (auto it = std::next(self); it != chunks.end(); ++it) {
+    const auto* later = DynCast<CVerticalEventChunk>(*it);
+    if (later && HasNotes(*later) && later->GetLowestNote() > column->GetHighestNote()) return false;
+  }
+  return true;
+}
+
+CTieChunkData* CScoreCursor::TieNotes(CNoteChunk* start, CNoteChunk* end, const TArcRecord& arc) {
+  if (start && end) return start->TieTo(*m_transaction, end, false, arc.down);
+  CNoteChunk* note = start ? start : end;
+  const CVerticalEventChunk* column = ColumnOf(note);
+  CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  CStaff* staff = measure ? measure->GetStaff() : nullptr;
+  if (!staff) return nullptr;
+  // A tie that leaves the line (or comes into it) has its one head only.
+  const uint32_t id = NewObjectId(*m_transaction);
+  if (id == 0 || !TryChange<COpLongChunkCreate>(*m_transaction, staff, CTieChunkData::kTag, id, 0)) return nullptr;
+  auto* tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
+  // The new tie and a note of the score: each step applies.
+  Change<COpLongChunkAssociate>(*m_transaction, tie, note);
+  Change<COpLongChunkProperty>(*m_transaction, tie, CTieChunkData::kPropertyBelow, arc.down);
+  return tie;
+}
+
+CTieChunkData* CScoreCursor::StoreTie(int slot, const TArcRecord& arc, const std::vector<TArcRecord>& arcs) {
+  const TStaveEntry* entry = GetStaff(slot);
+  if (!entry) return nullptr;
+  const int32_t s = (entry->bottom - entry->top) / 4;
+  if (std::abs(arc.startY - arc.endY) > 3 * s || arc.lowerY - arc.upperY > 5 * s) return nullptr;
+  int32_t inside = 0;
+  CMeasure* startMeasure = FindChunkAtX(slot, ToLayout(arc.startX), inside);
+  CMeasure* endMeasure = FindChunkAtX(slot, ToLayout(arc.endX), inside);
+  if (!startMeasure || !endMeasure) return nullptr;
+  int64_t distance = 0;
+  CNoteChunk* start = startMeasure->FindArcNote(arc, true, false, distance, arcs);
+  CNoteChunk* end = endMeasure->FindArcNote(arc, false, false, distance, arcs);
+  if (start && start->GetTie(CNoteChunk::kTieOut)) start = nullptr;
+  if (end && end->GetTie(CNoteChunk::kTieIn)) end = nullptr;
+  if (start && start == end) {
+    const TPageImageRect& head = start->GetImageRect();
+    // An arc over one head belongs to the side of the head it lies on.
+    if ((arc.startX + arc.endX) / 2 < (head.left + head.right) / 2) {
+      start = nullptr;
+    } else {
+      end = nullptr;
+    }
+  }
+  if (start && end) return StepOf(start) == StepOf(end) ? TieNotes(start, end, arc) : nullptr;
+  if (end) return NoEarlierColumnBelow(ColumnOf(end)) ? TieNotes(nullptr, end, arc) : nullptr;
+  if (start) return NoLaterColumnAbove(ColumnOf(start)) ? TieNotes(start, nullptr, arc) : nullptr;
+  return nullptr;
+}
+
+CLongChunkData* CScoreCursor::StoreSlur(int slot, const TArcRecord& arc) {
+  const TStaveEntry* entry = GetStaff(slot);
+  if (!entry) return nullptr;
+  const int32_t s = (entry->bottom - entry->top) / 4;
+  const int32_t startX = ToLayout(arc.startX - s);
+  const int32_t endX = ToLayout(arc.endX + s / 4);
+  int32_t inside = 0;
+  CMeasure* startMeasure = FindChunkAtX(slot, startX, inside);
+  const int32_t startPosition = startMeasure ? PositionInMeasure(startMeasure, inside) : 0;
+  CMeasure* endMeasure = FindChunkAtX(slot, endX, inside);
+  const int32_t endPosition = endMeasure ? PositionInMeasure(endMeasure, inside) : 0;
+  if (!startMeasure || !endMeasure) return nullptr;
+  CSlurChunkData* slur = CreateSlur(*m_transaction, startMeasure, startPosition, endMeasure, endPosition);
+  if (!slur) return nullptr;
+  const int32_t startY = GetPitchPosition(slot, arc.startY) | kPlacementFlag;
+  const int32_t endY = GetPitchPosition(slot, arc.endY) | kPlacementFlag;
+  const int32_t apex = GetPitchPosition(slot, arc.down ? arc.lowerY : arc.upperY) | kPlacementFlag;
+  const int32_t middle = ToLayout((arc.left + arc.right) / 2);
+  TArcPoints points = slur->GetPoints();
+  points.values = {0, startY, (endX - middle) / 3, apex - startY, (middle - startX) / 3, apex - endY, 0, endY};
+  slur->SetPoints(points);
+  return slur;
+}
+
+bool CScoreCursor::StoreArc(int slot, const TArcRecord& arc, bool slurAllowed, int32_t& code,
+                            const std::vector<TArcRecord>& arcs) {
+  if (StoreTie(slot, arc, arcs)) {
+    code = kTieCode;
+    return true;
+  }
+  if (!slurAllowed) return false;
+  // A slur whose ends found no measure made nothing: that is no success.
+  if (!StoreSlur(slot, arc)) return false;
+  code = kSlurCode;
+  return true;
+}

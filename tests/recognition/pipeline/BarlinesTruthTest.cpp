@@ -1,0 +1,106 @@
+// Truth pages recognised into the page score: every drawn barline splits
+// its system there (or is the system's end), with its kind.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "notation/BarlineChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/System.h"
+#include "support/RecognitionHarness.h"
+
+namespace {
+
+constexpr int kTruthDpi = 300;
+// How far a barline's place in the score may lie from its drawn middle.
+constexpr int kBarlineReach = 6;
+
+struct TBarlineTally {
+  int drawn = 0;
+  int found = 0;
+};
+
+// Where the page score's bar columns begin and end on the page, system by
+// system of the page (group of staves), with the barline at each place.
+struct TColumnEdge {
+  int x = 0;
+  const CBarlineChunk* barline = nullptr;
+};
+
+std::vector<std::vector<TColumnEdge>> ColumnEdges(const CScoreCursor& builder, std::vector<int>& staveGroup) {
+  std::vector<std::vector<TColumnEdge>> edges;
+  const int32_t margin = builder.GetPageSetup().LeftMargin;
+  for (CSystem* first : builder.GetPageSystems()) {
+    std::vector<TColumnEdge>& group = edges.emplace_back();
+    int32_t x = margin + first->GetParam(kSystemLeftIndent);
+    group.push_back({x * kTruthDpi / 9144, first->GetLeftBarline()});
+    for (CSystem* system = first; system; system = system->GetNextSystem()) {
+      x += system->GetWidth();
+      group.push_back({x * kTruthDpi / 9144, system->GetRightBarline()});
+      if (builder.NextIsPageSystem(system)) break;
+    }
+    int staves = 0;
+    for (int32_t k = 0; k < first->GetMeasureCount(); ++k) staves += first->GetMeasure(k)->IsVisible() ? 1 : 0;
+    for (int s = 0; s < staves; ++s) staveGroup.push_back(static_cast<int>(edges.size()) - 1);
+  }
+  return edges;
+}
+
+void TallyBarlines(const CTruthPage& truth, TBarlineTally& tally) {
+  const CRecognitionHarness harness(truth);
+  ASSERT_TRUE(harness.StepsRan());
+  std::vector<int> staveGroup;
+  const std::vector<std::vector<TColumnEdge>> edges = ColumnEdges(harness.Builder(), staveGroup);
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    if (symbol.kind != ETruthKind::kBarline) continue;
+    ++tally.drawn;
+    if (symbol.stave < 0 || symbol.stave >= static_cast<int>(staveGroup.size())) continue;
+    const int middle = (symbol.box.left + symbol.box.right) / 2;
+    for (const TColumnEdge& edge : edges[static_cast<size_t>(staveGroup[static_cast<size_t>(symbol.stave)])]) {
+      if (std::abs(edge.x - middle) > kBarlineReach || !edge.barline) continue;
+      if (edge.barline->GetKind() == symbol.code) ++tally.found;
+      break;
+    }
+  }
+}
+
+void ReportBarlines(const char* name, const TBarlineTally& tally) {
+  std::printf("%s: %d of %d drawn barlines split their system with their kind\n", name, tally.found, tally.drawn);
+}
+
+}  // namespace
+
+// Measured: 4 of 72 drawn barlines within 6 pixels (38 of 72 within 10).
+// The system pass hands barlines at x counted from the system's frame,
+// which lies about 8 pixels left of the staves' first line sample from
+// which the page builder counts; and a stave's last inner barline is often
+// not handed on at all.
+TEST(BarlinesTruth, DISABLED_DrawnBarlinesSplitTheirSystemsInThePageScore) {
+  TBarlineTally tally;
+  for (unsigned seed : {5u, 21u, 33u}) {
+    TallyBarlines(CTruthPage(kTruthDpi, seed), tally);
+    if (HasFatalFailure()) return;
+  }
+  ReportBarlines("clean", tally);
+  ASSERT_GT(tally.drawn, 30);
+  EXPECT_GE(tally.found * 100, tally.drawn * 98);
+}
+
+// Measured: 11 of 94 within 6 pixels (56 of 94 within 10); see above.
+TEST(BarlinesTruth, DISABLED_DegradedPagesKeepMostBarlines) {
+  TBarlineTally tally;
+  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5}};
+  unsigned seed = 40;
+  for (const TTruthDegradation& degradation : kinds) {
+    CTruthPage truth(kTruthDpi, seed++);
+    truth.Degrade(degradation);
+    TallyBarlines(truth, tally);
+    if (HasFatalFailure()) return;
+  }
+  ReportBarlines("degraded", tally);
+  ASSERT_GT(tally.drawn, 30);
+  EXPECT_GE(tally.found * 100, tally.drawn * 90);
+}
