@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "recognition/localise/LocExc.h"
@@ -10,7 +11,13 @@
 #include "recognition/recognisers/BeamFixtures.h"
 #include "recognition/recognisers/BeamedStemEmission.h"
 #include "recognition/recognisers/LocMgrBeam.h"
+#include "app/document/Varentolio4Doc.h"
 #include "notation/BeamChunkData.h"
+#include "recognition/pipeline/RecogResults.h"
+#include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "score/layout/PageSetup.h"
+#include "score/model/Score.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "score/model/Staff.h"
 
@@ -34,6 +41,26 @@ struct TEmitRecorder {
   ~TEmitRecorder() { SetBeamedStemEmitter(std::move(previous)); }
   std::vector<TEmitted> emitted;
   BeamedStemEmitter previous;
+};
+
+// A page builder of a document's score, as the recognition driver makes it.
+struct TPageBuilder {
+  TPageBuilder() {
+    doc.SetScore(std::make_unique<CScore>());
+    results = std::make_unique<CRecogResults>(doc.GetScore(), 0);
+    cursor = results->NewPage();
+    cursor->NewPart();
+    TPageSetup setup;
+    setup.Width = 2550 * 9144 / 300;
+    setup.Height = 3300 * 9144 / 300;
+    cursor->SetUpPage(nullptr, 1, setup, 300);
+    TStaveTable staves{};
+    fixtures::FillSystems(staves, {1});
+    cursor->TakeStaves(staves);
+  }
+  CVarentolio4Doc doc;
+  std::unique_ptr<CRecogResults> results;
+  CScoreCursor* cursor = nullptr;
 };
 
 // The beams the emission stored on the slot's staff of the page score.
@@ -85,13 +112,13 @@ TEST(LocMgrBeam, ADrawnBeamedPairBecomesOneBeamHandedOnWithBothStems) {
   EXPECT_EQ(t.Stem(0, right).endInfo[0].rightBeams, 0);
   EXPECT_EQ(page.beams.CountBeamsOfStave(0), 1);
 
-  locfixtures::TBuilder builder({1});
+  TPageBuilder builder;
   TEmitRecorder recorder;
-  page.beams.EmitAll(&builder.cursor, 0);
-  const std::vector<const CBeamChunkData*> stored = StoredBeams(builder.cursor, 0);
+  page.beams.EmitAll(builder.cursor, 0);
+  const std::vector<const CBeamChunkData*> stored = StoredBeams(*builder.cursor, 0);
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0]->GetStartPosition(), builder.cursor.GetPitchPosition(0, beam.line.y0) | CScoreCursor::kPlacementFlag);
-  EXPECT_EQ(stored[0]->GetEndPosition(), builder.cursor.GetPitchPosition(0, beam.line.y1) | CScoreCursor::kPlacementFlag);
+  EXPECT_EQ(stored[0]->GetStartPosition(), builder.cursor->GetPitchPosition(0, beam.line.y0) | CScoreCursor::kPlacementFlag);
+  EXPECT_EQ(stored[0]->GetEndPosition(), builder.cursor->GetPitchPosition(0, beam.line.y1) | CScoreCursor::kPlacementFlag);
   ASSERT_EQ(recorder.emitted.size(), 2u);
   for (const TEmitted& e : recorder.emitted) {
     EXPECT_EQ(e.beamIndex, 0);
@@ -111,10 +138,10 @@ TEST(LocMgrBeam, ACandidateLeftWithOneStemHandsOnNoBeamAndClearsThatEndsCounts) 
   page.beams.AddBeam(LevelLine(&page, 200, 304, 60), 0, kept, 0);
   page.beams.GetBeam(0).AddStem(0, bare, 0);
 
-  locfixtures::TBuilder builder({1});
+  TPageBuilder builder;
   TEmitRecorder recorder;
-  page.beams.EmitAll(&builder.cursor, 0);
-  EXPECT_TRUE(StoredBeams(builder.cursor, 0).empty());
+  page.beams.EmitAll(builder.cursor, 0);
+  EXPECT_TRUE(StoredBeams(*builder.cursor, 0).empty());
   EXPECT_TRUE(recorder.emitted.empty());
   EXPECT_EQ(page.beams.GetBeamCount(), 0);
   EXPECT_EQ(t.Stem(0, kept).endInfo[0].leftBeams, 0);
