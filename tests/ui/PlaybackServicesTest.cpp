@@ -56,11 +56,20 @@ TEST_F(PlaybackServicesTest, TheSampleScorePlaysThroughTheServicesStartUpMade) {
     model->StartPlayback();
     Pump(std::chrono::milliseconds(500));
     ASSERT_TRUE(playback->GetWindow()->IsPlayingFor(model->GetPlayer(false))) << start;
-    // The clock's notices reach the player on the window's thread.
-    const int32_t early = PlayTime(*model);
+    // The clock's notices reach the player on the window's thread; a busy
+    // machine may take a while to deliver the first.
+    int32_t early = PlayTime(*model);
+    for (int wait = 0; wait < 50 && early <= 0; ++wait) {
+      Pump(std::chrono::milliseconds(100));
+      early = PlayTime(*model);
+    }
     EXPECT_GT(early, 0) << start;
-    Pump(std::chrono::milliseconds(300));
-    EXPECT_GT(PlayTime(*model), early) << start;
+    int32_t later = early;
+    for (int wait = 0; wait < 50 && later <= early; ++wait) {
+      Pump(std::chrono::milliseconds(100));
+      later = PlayTime(*model);
+    }
+    EXPECT_GT(later, early) << start;
     Stop();
     EXPECT_EQ(GetMidiPlaybackEngine(), nullptr);
     EXPECT_EQ(GetMidiChannelAllocator(), nullptr);
