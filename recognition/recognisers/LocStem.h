@@ -258,6 +258,9 @@ class CLocStem {
   // Heads sought from the beam and stem passes: filled ones only, no
   // accidentals or dots.
   uint8_t beamMode = 0;
+  // The hollow heads the stem's flags rectangle meets go: a stem with flags
+  // carries filled heads, and the white between stacked flags looks hollow.
+  void DropHollowHeadsInFlags();
 
  private:
   void CopyFrom(const CLocStem& other);

@@ -75,7 +75,10 @@ int CLocStem::FindHeads(CStaveParams* params) {
     DropAllHeads();
     return 0;
   }
-  if (hasFilledHead && !HoldsBeams(endInfo[0]) && !HoldsBeams(endInfo[1])) FindFlags(params);
+  if (hasFilledHead && !HoldsBeams(endInfo[0]) && !HoldsBeams(endInfo[1]) &&
+      FindFlags(params) > 0) {
+    DropHollowHeadsInFlags();
+  }
   UpdateBounds(true);
   done = 1;
   return 1;
@@ -97,6 +100,18 @@ int CLocStem::FindFlags(CStaveParams* params) {
     }
   }
   return flagCount;
+}
+
+void CLocStem::DropHollowHeadsInFlags() {
+  bool dropped = false;
+  for (int k = std::min(noteCount, static_cast<int>(kMaxNotes)) - 1; k >= 0; --k) {
+    const CLocNote& head = notes[static_cast<size_t>(k)];
+    RECT common{};
+    if (head.filled || !IntersectWinRects(common, head.rect, flagsRect)) continue;
+    RemoveNote(k, false);
+    dropped = true;
+  }
+  if (dropped) OrderNotes();
 }
 
 void CLocStem::UpdateDirection() {

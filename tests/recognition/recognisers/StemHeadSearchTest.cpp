@@ -263,6 +263,39 @@ TEST(StemHeadSearch, ChordPruningKeepsOneHeadOfASideWithinTwoSteps) {
   EXPECT_EQ(stem.hasFilledHead, 1);
 }
 
+// A stem pointing down with its flags over rows 150 to 190: a hollow head
+// in the white between the flags goes, a filled head there and a hollow
+// head clear of the flags stay.
+TEST(StemHeadSearch, HollowHeadsInTheFlagsGo) {
+  TStemPage p;
+  p.Stem(101, 190);
+  CLocStem stem = p.MakeStem();
+  struct THead {
+    int step;
+    bool filled;
+  };
+  // Step 123 spans rows 161 to 178, inside the flags; 125 spans 141 to 158
+  // and meets them; 129 lies above them.
+  const THead heads[] = {{129, false}, {125, true}, {123, false}};
+  for (const THead& h : heads) {
+    CLocNote note(stem.page);
+    note.step = h.step;
+    note.filled = h.filled ? 1 : 0;
+    note.rect = HeadAt(h.step, false);
+    stem.AppendNote(note, false);
+  }
+  stem.OrderNotes();
+  stem.flagsRect = RECT{kStemLeft, 150, kStemRight + 20, 190};
+  stem.DropHollowHeadsInFlags();
+  ASSERT_EQ(stem.noteCount, 2);
+  EXPECT_EQ(stem.rightCount, 2);
+  EXPECT_EQ(stem.orderedNotes[0]->step, 129);
+  EXPECT_EQ(stem.orderedNotes[0]->filled, 0);
+  EXPECT_EQ(stem.orderedNotes[1]->step, 125);
+  EXPECT_EQ(stem.orderedNotes[1]->filled, 1);
+  EXPECT_EQ(stem.orderedNotes[2], nullptr);
+}
+
 // The candidate finder with the stem-note net saying "hollow head"
 // wherever it is asked, and the probes it makes recorded.
 struct TFinderPage {

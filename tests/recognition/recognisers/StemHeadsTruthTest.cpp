@@ -127,13 +127,17 @@ TEST(StemHeadsTruth, TheHeadsOfDrawnStemsAreFoundAtTheirSteps) {
   EXPECT_GE(tally.found * 100, tally.drawn * 95);
 }
 
-// Measured: 29 of the 594 heads held on the drawn stems (4.9 %) were drawn
-// nowhere there. Every one is a hollow head seen in the flags of a stem
-// pointing down with three or four flags: the white slants between stacked
-// flags pass the hollow-head test, 35 to 52 rows above the stem's end, too
-// far from it for the chord pruning's check of the stem's own end.
-TEST(StemHeadsTruth, DISABLED_FewHeadsAreHeldWhereNoneWasDrawn) {
+// Without the flags found, the white between the stacked flags of a stem
+// pointing down with three or four flags passes the hollow-head test (29 of
+// 594 heads held were such). The flags drop those heads; the page here has
+// no flag net, so the flags are counted from the bands beside the stem.
+TEST(StemHeadsTruth, FewHeadsAreHeldWhereNoneWasDrawn) {
+  IPropertiesOwner settings;
+  settings.CreatePropertySet(false);
+  settings.DeclareBool(520, false, true);
+  IPropertiesOwner* before = SetAppSettings(&settings);
   const THeadsTally tally = TallyClean();
+  SetAppSettings(before);
   Report("clean", tally);
   ASSERT_GT(tally.held, 200);
   EXPECT_LE(tally.extra * 100, tally.held * 3);
