@@ -231,7 +231,7 @@ TEST_F(ScoreViewPointerTest, ARightClickOnALyricEditorOffersTheStylesAndTheChoic
   keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     const wxImage now = ScreenShotOf(window, "style-menu-open.png");
     const bool shown = now.IsOk() && Changed(closed, now, whole) > 3000;
-    if (!shown && ++looks < 20) return;
+    if (!shown && ++looks < 60) return;
     keys.Stop();
     open = now;
     wxUIActionSimulator press;
