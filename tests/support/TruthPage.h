@@ -70,6 +70,20 @@ struct TTruthSymbol {
   TInkBox box;     // page pixels, inclusive
 };
 
+// The heads drawn with the stem at index stem of a page's symbols: those
+// just before it on its stave, accidentals between them.
+inline std::vector<const TTruthSymbol*> HeadsOfStem(const std::vector<TTruthSymbol>& symbols, size_t stem) {
+  std::vector<const TTruthSymbol*> heads;
+  for (size_t j = stem; j-- > 0;) {
+    const TTruthSymbol& symbol = symbols[j];
+    if (symbol.stave != symbols[stem].stave) break;
+    if (symbol.kind == ETruthKind::kAccidental) continue;
+    if (symbol.kind != ETruthKind::kNoteHead) break;
+    heads.push_back(&symbol);
+  }
+  return heads;
+}
+
 struct TTruthStave {
   int top = 0;  // page row of the top line
   int spacing = 0;

@@ -38,17 +38,10 @@ struct THeadTally {
   }
 };
 
-// The filled heads drawn with the stem at index stem: those just before it,
-// accidentals between them.
+// The filled heads drawn with the stem at index stem.
 std::vector<const TTruthSymbol*> FilledHeadsOfStem(const std::vector<TTruthSymbol>& symbols, size_t stem) {
-  std::vector<const TTruthSymbol*> heads;
-  for (size_t j = stem; j-- > 0;) {
-    const TTruthSymbol& symbol = symbols[j];
-    if (symbol.stave != symbols[stem].stave) break;
-    if (symbol.kind == ETruthKind::kAccidental) continue;
-    if (symbol.kind != ETruthKind::kNoteHead) break;
-    if (symbol.code >= 4) heads.push_back(&symbol);
-  }
+  std::vector<const TTruthSymbol*> heads = HeadsOfStem(symbols, stem);
+  std::erase_if(heads, [](const TTruthSymbol* head) { return head->code < 4; });
   return heads;
 }
 

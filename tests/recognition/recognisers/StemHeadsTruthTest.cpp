@@ -35,20 +35,6 @@ struct THeadsTally {
   }
 };
 
-// The heads drawn with the stem at index stem: those just before it,
-// accidentals between them.
-std::vector<const TTruthSymbol*> HeadsOfStem(const std::vector<TTruthSymbol>& symbols, size_t stem) {
-  std::vector<const TTruthSymbol*> heads;
-  for (size_t j = stem; j-- > 0;) {
-    const TTruthSymbol& symbol = symbols[j];
-    if (symbol.stave != symbols[stem].stave) break;
-    if (symbol.kind == ETruthKind::kAccidental) continue;
-    if (symbol.kind != ETruthKind::kNoteHead) break;
-    heads.push_back(&symbol);
-  }
-  return heads;
-}
-
 bool IsDrawnStem(const RECT& held, const TTruthSymbol& drawn, int spacing) {
   return std::abs(held.left - drawn.box.left) <= 2 && 2 * std::abs(held.top - drawn.box.top) <= spacing &&
          2 * std::abs(held.bottom - 1 - drawn.box.bottom) <= spacing;
