@@ -24,6 +24,7 @@ void CLocNote::Reset() {
   score = 0.0;
   netCheck = 0;
   firstStagePassed = 0;
+  hollowByInk = 0;
 }
 
 void CLocNote::InitFound(int aStep, const RECT& aRect) {
@@ -37,6 +38,7 @@ void CLocNote::InitFound(int aStep, const RECT& aRect) {
   dotsRect = RECT{};
   score = 0.0;
   filled = 0;
+  hollowByInk = 0;
   placement = 0;
 }
 

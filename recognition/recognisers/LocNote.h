@@ -71,6 +71,8 @@ class CLocNote {
   uint8_t netCheck = 0;
   // The outline stage of the hollow-head test passed.
   int firstStagePassed = 0;
+  // The ink passed the head as hollow, whatever the head net made of it.
+  int hollowByInk = 0;
   CLocPage* page = nullptr;
 };
 

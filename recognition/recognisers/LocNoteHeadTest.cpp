@@ -131,6 +131,7 @@ int CLocNote::TestHead(int aLeftOfStem, int aStep, const RECT& tryRect, const TL
   leftOfStem = aLeftOfStem;
   valid = 0;
   filled = 0;
+  hollowByInk = 0;
   rect = tryRect;
   const CRleImage* image = page ? page->GetRleImage() : nullptr;
   if (!image || !params) return valid;
@@ -182,6 +183,7 @@ int CLocNote::TestHead(int aLeftOfStem, int aStep, const RECT& tryRect, const TL
     if (valid) break;
   }
   if (!valid && th / 6 < e.e1 - e.e0) valid = TestHollowHead(narrow(e.e0), params, nullptr);
+  hollowByInk = valid && !filled ? 1 : 0;
   if (netCheck && valid && !filled) ConfirmByHeadNet(params);
   return valid;
 }

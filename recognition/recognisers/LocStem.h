@@ -259,7 +259,8 @@ class CLocStem {
   // accidentals or dots.
   uint8_t beamMode = 0;
   // The hollow heads the stem's flags rectangle meets go: a stem with flags
-  // carries filled heads, and the white between stacked flags looks hollow.
+  // carries filled heads, and the white between stacked flags looks hollow
+  // (the head net may call it filled, so the ink's word counts).
   void DropHollowHeadsInFlags();
 
  private:

@@ -107,7 +107,7 @@ void CLocStem::DropHollowHeadsInFlags() {
   for (int k = std::min(noteCount, static_cast<int>(kMaxNotes)) - 1; k >= 0; --k) {
     const CLocNote& head = notes[static_cast<size_t>(k)];
     RECT common{};
-    if (head.filled || !IntersectWinRects(common, head.rect, flagsRect)) continue;
+    if ((head.filled && !head.hollowByInk) || !IntersectWinRects(common, head.rect, flagsRect)) continue;
     RemoveNote(k, false);
     dropped = true;
   }

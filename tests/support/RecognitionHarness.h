@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
@@ -173,6 +174,13 @@ class CRecognitionHarness {
     m_job.pageNumber = 1;
     m_job.pageHeader = m_record->header;
     m_job.firstAttempt = 1;
+    // The grey page the nets read, made as the driver makes it from a 1-bit
+    // page: ink 0, paper 255.
+    m_grey.reset(ImageNew());
+    if (m_grey && ImageCopy(m_grey.get(), m_record.get()) == kImageOk && GearImageToGrey(&m_grey) == kImageOk &&
+        GearImageInvert(&m_grey) == kImageOk) {
+      m_job.greyRecord = m_grey.get();
+    }
   }
 
   static TInkBox BoxOf(const RECT& r) { return TInkBox{r.left, r.top, r.right - 1, r.bottom - 1}; }
@@ -237,6 +245,7 @@ class CRecognitionHarness {
   std::unique_ptr<CRecogThread> m_worker;
   CScoreCursor* m_builder = nullptr;
   TImageRecPtr m_record;
+  TImageRecPtr m_grey;
   TRecogJob m_job{};
   EPageResult m_result = EPageResult::kFailed;
   bool m_stepsRan = false;

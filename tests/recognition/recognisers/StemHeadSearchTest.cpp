@@ -263,9 +263,9 @@ TEST(StemHeadSearch, ChordPruningKeepsOneHeadOfASideWithinTwoSteps) {
   EXPECT_EQ(stem.hasFilledHead, 1);
 }
 
-// A stem pointing down with its flags over rows 150 to 190: a hollow head
-// in the white between the flags goes, a filled head there and a hollow
-// head clear of the flags stay.
+// A stem pointing down with its flags over rows 150 to 190: a head whose ink
+// is hollow in the white between the flags goes, whatever the head net
+// said; a filled head there and a hollow head clear of the flags stay.
 TEST(StemHeadSearch, HollowHeadsInTheFlagsGo) {
   TStemPage p;
   p.Stem(101, 190);
@@ -273,14 +273,17 @@ TEST(StemHeadSearch, HollowHeadsInTheFlagsGo) {
   struct THead {
     int step;
     bool filled;
+    bool hollowByInk;
   };
   // Step 123 spans rows 161 to 178, inside the flags; 125 spans 141 to 158
-  // and meets them; 129 lies above them.
-  const THead heads[] = {{129, false}, {125, true}, {123, false}};
+  // and meets them; 129 lies above them. 121 meets them too, hollow by its
+  // ink though the head net called it filled.
+  const THead heads[] = {{129, false, true}, {125, true, false}, {123, false, true}, {121, true, true}};
   for (const THead& h : heads) {
     CLocNote note(stem.page);
     note.step = h.step;
     note.filled = h.filled ? 1 : 0;
+    note.hollowByInk = h.hollowByInk ? 1 : 0;
     note.rect = HeadAt(h.step, false);
     stem.AppendNote(note, false);
   }

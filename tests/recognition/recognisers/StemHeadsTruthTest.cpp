@@ -106,25 +106,15 @@ THeadsTally TallyClean() {
   return tally;
 }
 
-TEST(StemHeadsTruth, TheHeadsOfDrawnStemsAreFoundAtTheirSteps) {
+// Without the flags found, the white between the stacked flags of a stem
+// pointing down with three or four flags passes the hollow-head test, and
+// the head net may call it filled (37 of 603 heads held were such). The
+// flags, counted by the flag net, drop those heads.
+TEST(StemHeadsTruth, TheHeadsOfDrawnStemsAreFoundAtTheirStepsAndFewOthers) {
   const THeadsTally tally = TallyClean();
   Report("clean", tally);
   ASSERT_GT(tally.drawn, 200);
   EXPECT_GE(tally.found * 100, tally.drawn * 95);
-}
-
-// Without the flags found, the white between the stacked flags of a stem
-// pointing down with three or four flags passes the hollow-head test (29 of
-// 594 heads held were such). The flags drop those heads; the page here has
-// no flag net, so the flags are counted from the bands beside the stem.
-TEST(StemHeadsTruth, FewHeadsAreHeldWhereNoneWasDrawn) {
-  IPropertiesOwner settings;
-  settings.CreatePropertySet(false);
-  settings.DeclareBool(520, false, true);
-  IPropertiesOwner* before = SetAppSettings(&settings);
-  const THeadsTally tally = TallyClean();
-  SetAppSettings(before);
-  Report("clean", tally);
   ASSERT_GT(tally.held, 200);
   EXPECT_LE(tally.extra * 100, tally.held * 3);
 }
@@ -148,44 +138,53 @@ TEST(StemHeadsTruth, DegradedPagesStillGiveMostHeads) {
 }
 
 // With the application's setting 520 on, the flags of a stem are counted
-// from the bands beside it, without the flag net; off, the page has no net
-// to ask and counts none.
-TEST(StemHeadsTruth, TheGeometricFlagCountFollowsSetting520) {
-  const CTruthPage truth(300, 5, 6, 630, ETruthContent::kChords);
-  int flagged = 0, counted = 0, reaching = 0;
-  for (const bool geometric : {true, false}) {
-    IPropertiesOwner settings;
-    settings.CreatePropertySet(false);
-    settings.DeclareBool(520, false, geometric);
-    IPropertiesOwner* before = SetAppSettings(&settings);
-    const CRecognitionHarness harness(truth);
-    SetAppSettings(before);
-    int any = 0;
-    for (const TTruthSymbol& symbol : truth.Symbols()) {
-      if (symbol.kind != ETruthKind::kStem) continue;
-      const TFoundStave& stave = harness.Staves()[static_cast<size_t>(symbol.stave)];
-      for (const CLocStem& stem : stave.stemRecords) {
-        if (!IsDrawnStem(stem.stemRect, symbol, truth.Staves()[static_cast<size_t>(symbol.stave)].spacing)) continue;
-        any += stem.flagCount > 0;
-        if (!geometric || symbol.code == 0) break;
-        ++flagged;
-        if (stem.flagCount == 0) break;
-        ++counted;
-        // The flags' rectangle reaches the stem's free end.
-        reaching += stem.direction == 0 ? stem.flagsRect.top == stem.stemRect.top
-                                        : stem.flagsRect.bottom == stem.stemRect.bottom;
-        break;
-      }
-    }
-    if (!geometric) {
-      EXPECT_EQ(any, 0);
+// from the bands beside it; off, the page's flag net counts them.
+struct TFlagTally {
+  int flagged = 0;
+  int counted = 0;
+  int right = 0;
+  // Counted stems whose flags' rectangle reaches the stem's free end.
+  int reaching = 0;
+};
+
+TFlagTally TallyFlags(const CTruthPage& truth, bool geometric) {
+  IPropertiesOwner settings;
+  settings.CreatePropertySet(false);
+  settings.DeclareBool(520, false, geometric);
+  IPropertiesOwner* before = SetAppSettings(&settings);
+  const CRecognitionHarness harness(truth);
+  SetAppSettings(before);
+  TFlagTally tally;
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    if (symbol.kind != ETruthKind::kStem || symbol.code == 0) continue;
+    const TFoundStave& stave = harness.Staves()[static_cast<size_t>(symbol.stave)];
+    for (const CLocStem& stem : stave.stemRecords) {
+      if (!IsDrawnStem(stem.stemRect, symbol, truth.Staves()[static_cast<size_t>(symbol.stave)].spacing)) continue;
+      ++tally.flagged;
+      if (stem.flagCount == 0) break;
+      ++tally.counted;
+      tally.right += stem.flagCount == symbol.code;
+      tally.reaching += stem.direction == 0 ? stem.flagsRect.top == stem.stemRect.top
+                                            : stem.flagsRect.bottom == stem.stemRect.bottom;
+      break;
     }
   }
-  std::printf("%d of %d flagged stems counted flags, %d of them reaching the free end\n", counted, flagged, reaching);
-  ASSERT_GT(flagged, 20);
+  std::printf("%s: %d of %d flagged stems counted flags, %d right, %d reaching the free end\n",
+              geometric ? "geometric" : "net", tally.counted, tally.flagged, tally.right, tally.reaching);
+  return tally;
+}
+
+TEST(StemHeadsTruth, TheGeometricFlagCountFollowsSetting520) {
+  const CTruthPage truth(300, 5, 6, 630, ETruthContent::kChords);
+  const TFlagTally geometric = TallyFlags(truth, true);
+  const TFlagTally net = TallyFlags(truth, false);
+  ASSERT_GT(geometric.flagged, 20);
+  ASSERT_EQ(net.flagged, geometric.flagged);
   // Measured 38 of 58: the geometric count misses the flags of some stems.
-  EXPECT_GE(counted * 100, flagged * 60);
-  EXPECT_EQ(reaching, counted);
+  EXPECT_GE(geometric.counted * 100, geometric.flagged * 60);
+  EXPECT_EQ(geometric.reaching, geometric.counted);
+  EXPECT_GE(net.right * 100, net.flagged * 90);
+  EXPECT_EQ(net.reaching, net.counted);
 }
 
 }  // namespace
