@@ -122,8 +122,10 @@ class CTruthPage {
     m_painter.ResetLayout(0);
     m_painter.AddPage(&m_pageKey, kPageWidth, kPageHeight, kMargin, kMargin, kMargin, kMargin, 0, 0, false);
     m_rowKeys.resize(static_cast<size_t>(staves));
+    // One row a line for the barlines: a stave's barline is drawn on its own
+    // stave alone, as the symbols say, not down through the staves below.
     for (int i = 0; i < staves; ++i) {
-      m_painter.AddStaffRow(i, &m_rowKeys[static_cast<size_t>(i)], 0, 5000, lineSpacing, 4000, staves, false, false,
+      m_painter.AddStaffRow(i, &m_rowKeys[static_cast<size_t>(i)], 0, 5000, lineSpacing, 4000, 1, false, false,
                             i == 0, i == staves - 1, false, {}, 0x8008, 0x8000);
     }
     m_painter.ComputeTextSize();
