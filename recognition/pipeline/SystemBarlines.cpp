@@ -202,6 +202,16 @@ struct TAligner {
   }
 };
 
+// A barline of the system's first stave to the barline manager, its
+// rectangle counted from the page builder's stave entry.
+void HandOver(CLocMgrBarline* manager, const TSystemView& system, int left, int right, int32_t code) {
+  if (!manager) return;
+  const int x = system.x[0];
+  const int y = system.y[0];
+  manager->AddBarline(system.staves[0], RECT{left - x, system.top - y, right - x, system.bottom - y}, 0,
+                      BarlineStyleFromCode(code));
+}
+
 // The index of the system's first measure barline in every row (kept in
 // word 1 of each row's header): strokes before the staves' starts (braces,
 // brackets) are none, a barline at the staves' start is centred on it, and
@@ -300,13 +310,10 @@ TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system,
         code = PairBarlineCode(before.kind, row.entries[j].kind, row.entries[j].x0 - before.x1, U);
         joined = true;
       }
+      // The manager's barline keeps its drawn edges: the page score splits
+      // its system at the left one.
+      if (k == 0) HandOver(manager, system, left, right, code);
       Widen(left, right, U);
-      if (k == 0 && manager) {
-        const int x = system.x[0];
-        const int y = system.y[0];
-        manager->AddBarline(system.staves[0], RECT{left - x, system.top - y, right - x, system.bottom - y}, 0,
-                            BarlineStyleFromCode(code));
-      }
       TBarlineEntry entry = before;
       entry.x0 = static_cast<int16_t>(left);
       entry.x1 = static_cast<int16_t>(right);
@@ -325,8 +332,10 @@ TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system,
 }
 
 // The last stroke of every row, written at out, centred on the system's
-// right end when it lies within an eighth of the system's height of it.
-void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int out) {
+// right end when it lies within an eighth of the system's height of it. One
+// further in is the last inner barline of a system whose end has none drawn:
+// the first stave's goes to the barline manager like the others.
+void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int out, CLocMgrBarline* manager) {
   const int height = system.bottom - system.top;
   for (int k = 0; k < walk.Size(); ++k) {
     TBarlineRow& row = walk.Row(k);
@@ -336,6 +345,8 @@ void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int o
       const int half = (entry.x1 - entry.x0) / 2;
       entry.x0 = static_cast<int16_t>(system.right - half);
       entry.x1 = static_cast<int16_t>(system.right + half);
+    } else if (k == 0) {
+      HandOver(manager, system, entry.x0, entry.x1, SingleBarlineCode(entry.kind));
     }
     row.entries[out] = entry;
   }
@@ -369,7 +380,7 @@ EStepResult CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTab
     const int F = FirstMeasureBarline(walk, staves, system, U);
     const TWrittenBarlines written = WriteMeasureBarlines(walk, system, F, header, manager, U);
     int out = written.out;
-    if (written.next == header && out < kBarlineRowEntries) WriteClosingBarline(walk, system, written.next, out++);
+    if (written.next == header && out < kBarlineRowEntries) WriteClosingBarline(walk, system, written.next, out++, manager);
     for (int k = 0; k < walk.Size(); ++k) SetHeader(walk.Row(k), out);
   }
   FixStaveStartBarlines(staveBarlines);

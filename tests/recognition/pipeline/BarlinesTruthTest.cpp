@@ -73,12 +73,8 @@ void ReportBarlines(const char* name, const TBarlineTally& tally) {
 
 }  // namespace
 
-// Measured: 4 of 72 drawn barlines within 6 pixels (38 of 72 within 10).
-// The system pass hands barlines at x counted from the system's frame,
-// which lies about 8 pixels left of the staves' first line sample from
-// which the page builder counts; and a stave's last inner barline is often
-// not handed on at all.
-TEST(BarlinesTruth, DISABLED_DrawnBarlinesSplitTheirSystemsInThePageScore) {
+// Measured: 72 of 72 drawn barlines within 6 pixels, with their kinds.
+TEST(BarlinesTruth, DrawnBarlinesSplitTheirSystemsInThePageScore) {
   TBarlineTally tally;
   for (unsigned seed : {5u, 21u, 33u}) {
     TallyBarlines(CTruthPage(kTruthDpi, seed), tally);
@@ -89,8 +85,8 @@ TEST(BarlinesTruth, DISABLED_DrawnBarlinesSplitTheirSystemsInThePageScore) {
   EXPECT_GE(tally.found * 100, tally.drawn * 98);
 }
 
-// Measured: 11 of 94 within 6 pixels (56 of 94 within 10); see above.
-TEST(BarlinesTruth, DISABLED_DegradedPagesKeepMostBarlines) {
+// Measured: 94 of 94.
+TEST(BarlinesTruth, DegradedPagesKeepMostBarlines) {
   TBarlineTally tally;
   const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5}};
   unsigned seed = 40;
