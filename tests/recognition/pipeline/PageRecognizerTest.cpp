@@ -231,12 +231,15 @@ TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
   });
   EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
   std::vector<int> lefts;
+  std::vector<int> systemLefts;
   for (const auto& record : handed) {
     EXPECT_EQ(record.stave, 1);
-    EXPECT_EQ(record.flag, 1);
     EXPECT_EQ(record.style, 1);
-    lefts.push_back(record.left);
+    (record.flag == 1 ? lefts : systemLefts).push_back(record.left);
   }
+  // The system pass hands on the stave's last barline, which is no closing
+  // one, counted from the stave's start.
+  EXPECT_EQ(systemLefts, (std::vector<int>{300 - 100}));
   // The barline at the stave's start is centred on it, 2 units wide. A piece
   // beyond the first barline's reach ends the visit for it; the second
   // barline visits the pieces again. The page's emission has gone through

@@ -121,8 +121,9 @@ TEST(SystemBarlines, EmissionJoinsCloseBarlinesAndHandsTheFirstStavesToTheManage
     lefts.push_back(record.left);
   }
   EXPECT_EQ(styles, (std::vector<int>{1, 3, 6}));
-  // Relative to the stave's start; a thin single barline widened to 2 units.
-  EXPECT_EQ(lefts, (std::vector<int>{400 - 100 - 7, 500, 700}));
+  // Relative to the stave's start, with the drawn edges: the table's entry
+  // is widened to 2 units, the manager's barline is not.
+  EXPECT_EQ(lefts, (std::vector<int>{400 - 100, 500, 700}));
   for (int s = 0; s < 2; ++s) {
     // The start barline, the three joined ones and the closing one, centred
     // on the system's right edge.
