@@ -59,7 +59,7 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // Articulations: single notes, stems up and down, each with one mark:
 // staccato, accent, marcato and tenuto on the head's side, fermatas above or
 // below the staff, zigzag ornaments (with and without a middle stroke) above.
-enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups };
+enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines };
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -147,6 +147,8 @@ class CTruthPage {
         DrawArticulations(dc, i, lineSpacing);
       } else if (content == ETruthContent::kBeamGroups) {
         DrawBeamGroupsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kBarlines) {
+        DrawBarlinesStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -935,6 +937,35 @@ class CTruthPage {
       const int size = 1 + static_cast<int>(random() % 2);
       for (int dy = 0; dy < size; ++dy)
         for (int dx = 0; dx < size; ++dx) m_grey[Index(x + dx, y + dy)] = 0;
+    }
+  }
+
+  // Bars of rests between barlines of every kind inside a stave: single,
+  // double, final, repeat start, repeat end and both (the painter's kinds,
+  // the symbol's code).
+  void DrawBarlinesStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L) + 2 * L;
+    int sinceBar = 0;
+    while (x < width - 8 * L) {
+      if (sinceBar >= 2 + Random(2)) {
+        const int kind = 1 + Random(6);
+        const int32_t at = x + 2 * L;
+        Symbol(dc, ETruthKind::kBarline, kind, 0, at, [&] {
+          m_painter.PushOrigin();
+          m_painter.m_originX += at;
+          m_painter.DrawBarline(kind, false, false);
+          m_painter.PopOrigin();
+        });
+        x = at + 4 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int code = 3 + Random(3);  // half to eighth
+      Symbol(dc, ETruthKind::kRest, code, 4, x, [&] { m_painter.DrawRestAt(x, code, (0x8000 + 4) | kRow); });
+      x += 3 * L;
     }
   }
 
