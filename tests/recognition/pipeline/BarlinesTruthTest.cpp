@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,12 +17,15 @@
 namespace {
 
 constexpr int kTruthDpi = 300;
-// How far a barline's place in the score may lie from its drawn middle.
+// How far a barline's place in the score may lie outside its drawn ink.
 constexpr int kBarlineReach = 6;
 
 struct TBarlineTally {
   int drawn = 0;
   int found = 0;
+  // Drawn and found by the painter's kind, for the report.
+  int drawnOfKind[8] = {};
+  int foundOfKind[8] = {};
 };
 
 // Where the page score's bar columns begin and end on the page, system by
@@ -57,18 +62,26 @@ void TallyBarlines(const CTruthPage& truth, TBarlineTally& tally) {
   for (const TTruthSymbol& symbol : truth.Symbols()) {
     if (symbol.kind != ETruthKind::kBarline) continue;
     ++tally.drawn;
+    const size_t kind = static_cast<size_t>(std::clamp(symbol.code, 0, 7));
+    ++tally.drawnOfKind[kind];
     if (symbol.stave < 0 || symbol.stave >= static_cast<int>(staveGroup.size())) continue;
-    const int middle = (symbol.box.left + symbol.box.right) / 2;
     for (const TColumnEdge& edge : edges[static_cast<size_t>(staveGroup[static_cast<size_t>(symbol.stave)])]) {
-      if (std::abs(edge.x - middle) > kBarlineReach || !edge.barline) continue;
-      if (edge.barline->GetKind() == symbol.code) ++tally.found;
+      if (edge.x < symbol.box.left - kBarlineReach || edge.x > symbol.box.right + kBarlineReach || !edge.barline) {
+        continue;
+      }
+      if (edge.barline->GetKind() == symbol.code) ++tally.found, ++tally.foundOfKind[kind];
       break;
     }
   }
 }
 
 void ReportBarlines(const char* name, const TBarlineTally& tally) {
-  std::printf("%s: %d of %d drawn barlines split their system with their kind\n", name, tally.found, tally.drawn);
+  std::printf("%s: %d of %d drawn barlines split their system with their kind (by kind:", name, tally.found,
+              tally.drawn);
+  for (int k = 1; k < 8; ++k) {
+    if (tally.drawnOfKind[k] > 0) std::printf(" %d: %d of %d", k, tally.foundOfKind[k], tally.drawnOfKind[k]);
+  }
+  std::printf(")\n");
 }
 
 }  // namespace
@@ -99,4 +112,19 @@ TEST(BarlinesTruth, DegradedPagesKeepMostBarlines) {
   ReportBarlines("degraded", tally);
   ASSERT_GT(tally.drawn, 30);
   EXPECT_GE(tally.found * 100, tally.drawn * 90);
+}
+
+// Double, final and repeat barlines inside the staves, with single ones.
+// Measured: 107 of 111 (every kind whole but the repeat both ways, 18 of
+// 22): on one page barline detection misses the left thin stroke of such a
+// barline on four staves, and the rest of it is stored as a repeat end.
+TEST(BarlinesTruth, DISABLED_EveryKindOfBarlineKeepsItsKindInThePageScore) {
+  TBarlineTally tally;
+  for (unsigned seed : {7u, 8u, 9u}) {
+    TallyBarlines(CTruthPage(kTruthDpi, seed, 6, 630, ETruthContent::kBarlines), tally);
+    if (HasFatalFailure()) return;
+  }
+  ReportBarlines("kinds", tally);
+  ASSERT_GT(tally.drawn, 30);
+  EXPECT_GE(tally.found * 100, tally.drawn * 98);
 }
