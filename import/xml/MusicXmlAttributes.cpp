@@ -33,10 +33,22 @@ int32_t ChildInt(const CRVXmlElement& element, const char* name, int32_t fallbac
   return child ? CMusicXmlImport::ToInt(child->Text()) : fallback;
 }
 
-// The clef kind of a sign and a line; 0 for a combination without one.
-int32_t ClefKind(const std::string& sign, int32_t line) {
-  if (sign == "G" && line == 2) return kClefTreble;
-  if (sign == "F" && line == 4) return kClefBass;
+// The clef kind of a sign, a line and an octave change; 0 for a combination
+// without one. A treble or bass clef an octave down or up is a clef of its
+// own, so that the notes, which the file spells at the pitch they sound,
+// stand where that clef shows them; a further octave change has no clef
+// and keeps the plain one, which still sounds every note right.
+int32_t ClefKind(const std::string& sign, int32_t line, int32_t octaveChange) {
+  if (sign == "G" && line == 2) {
+    if (octaveChange == -1) return kClefTrebleOctaveDown;
+    if (octaveChange == 1) return kClefTrebleOctaveUp;
+    return kClefTreble;
+  }
+  if (sign == "F" && line == 4) {
+    if (octaveChange == -1) return kClefBassOctaveDown;
+    if (octaveChange == 1) return kClefBassOctaveUp;
+    return kClefBass;
+  }
   if (sign == "C" && line == 2) return kClefMezzoSoprano;
   if (sign == "C" && line == 3) return kClefAlto;
   if (sign == "C" && line == 4) return kClefTenor;
@@ -249,7 +261,8 @@ void CMusicXmlImport::ReadClef(const CRVXmlElement& element, int32_t k, const TM
   std::string numberText;
   const int32_t number = element.GetAttribute("number", numberText) ? std::max(ToInt(numberText), 1) : 1;
   const CRVXmlElement* sign = FindChild(element, "sign");
-  const int32_t kind = ClefKind(sign ? sign->Text() : "G", ChildInt(element, "line", 2));
+  const int32_t kind =
+      ClefKind(sign ? sign->Text() : "G", ChildInt(element, "line", 2), ChildInt(element, "clef-octave-change", 0));
   TMusicXmlPart* part = CurrentPart();
   if (kind == 0 || !part || number > kMaxStaves) return;
   CMeasure* measure = MeasureOf(*part, number - 1, k);
@@ -268,6 +281,9 @@ void CMusicXmlImport::ReadClef(const CRVXmlElement& element, int32_t k, const TM
       x = kMaxX;
     }
   }
+  // Strings belong to a staff from its start: a tablature clef later on
+  // would read the notes after it at no pitch, so the clef in force stays.
+  if (kind == kClefTablature && (x != 0 || measure->GetPrevMeasureInStaff())) return;
   PlaceClef(measure, x, kind);
 }
 

@@ -38,6 +38,10 @@ struct TNoteFields {
   int32_t voice = 1;
   bool chord = false;
   bool rest = false;
+  // A rest that fills its bar whatever the metre, drawn as a whole rest.
+  bool wholeBar = false;
+  // A note the file does not print ("print-object" "no").
+  bool hidden = false;
   bool grace = false;
   int32_t code = 0;
   int32_t dots = 0;
@@ -134,6 +138,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       note.chord = true;
     } else if (name == "rest") {
       note.rest = true;
+      std::string measure;
+      note.wholeBar = child->GetAttribute("measure", measure) && measure == "yes";
     } else if (name == "grace") {
       note.grace = true;
     } else if (name == "duration") {
@@ -191,6 +197,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       Skip(element, *child);
     }
   }
+  std::string printObject;
+  note.hidden = element.GetAttribute("print-object", printObject) && printObject == "no";
   note.tieStart = note.tieStart || notations.tiedStart;
   note.tieStop = note.tieStop || notations.tiedStop;
   const int64_t duration = note.duration;
@@ -200,8 +208,14 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     return true;
   }
 
-  // 2. Code and dots from the duration when no "type" gave them.
-  if (note.code == 0) DurationToCode(static_cast<double>(note.duration) / m_divisions, note.code, note.dots);
+  // 2. Code and dots from the duration when no "type" gave them; a bar's
+  // rest is a whole rest in any metre, as engravers write it.
+  if (note.rest && note.wholeBar) {
+    note.code = TypeToCode("whole");
+    note.dots = 0;
+  } else if (note.code == 0) {
+    DurationToCode(static_cast<double>(note.duration) / m_divisions, note.code, note.dots);
+  }
   const bool joinsChord = note.chord && state.lastChord;
   // 3. A chord note shares the beam of the chord it joins.
   if (joinsChord && state.lastChord->GetBeam()) beam = state.lastChord->GetBeam();
@@ -218,6 +232,19 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
 
   // 6. The column. A note that joins the last chord stands in its column.
   const int32_t x = ColumnX(state.position);
+  // A note on a tablature staff needs a string and a fret; one that has
+  // neither, nor a place on the strings, makes nothing and keeps its time.
+  const bool onStrings = !note.rest && current->IsTablatureStaff();
+  int32_t tabString = 0;
+  int32_t tabFret = 0;
+  if (onStrings) {
+    const CVerticalEventChunk* chordColumn = joinsChord ? state.lastChord->GetColumn() : nullptr;
+    const int32_t pitch = note.pitched ? SoundingPitch(note.step, note.octave, note.alter) : -1;
+    if (!TabPlace(measure, chordColumn ? chordColumn->GetPosition() : x, notations, pitch, tabString, tabFret)) {
+      if (!note.chord && !note.grace) AdvanceBy(state, duration);
+      return true;
+    }
+  }
   CVerticalEventChunk* column = nullptr;
   if (joinsChord) {
     column = state.lastChord->GetColumn();
@@ -243,6 +270,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, note.code);
       // A new value has no dots: only dots the note has lay its column out again.
       if (rest && rest->GetDots() != note.dots) rest->SetDots(note.dots);
+      // A rest the file leaves unprinted keeps its time and shows nothing.
+      if (rest && note.hidden) rest->SetHidden(true);
     }
   } else {
     // 9. A new chord.
@@ -282,7 +311,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     }
     // 10. The head on the last chord: a fret on a tablature chord.
     if (auto* tabChord = DynCast<CTabulatureStemChunk>(state.lastChord)) {
-      InsertTabNote(tabChord, measure, notations);
+      if (onStrings) InsertTabNote(tabChord, tabString, tabFret);
     } else if (CStemChunk* chord = state.lastChord) {
       CStaff* chordStaff = StaffOfChord(chord);
       if (chordStaff && chordStaff != current) cross = CrossFlag(current, chordStaff);
@@ -348,12 +377,28 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   return true;
 }
 
-void CMusicXmlImport::InsertTabNote(CTabulatureStemChunk* chord, CMeasure* measure,
-                                    const TMusicXmlNotations& notations) {
-  // Strings count from the top line down; the chord's from the bottom up.
-  const int32_t string = measure->GetLineCount() - notations.tabString;
-  if (notations.tabString < 1 || string < 0) return;
-  const int32_t fret = std::clamp(notations.tabFret, 0, CTabulatureNoteChunk::kFretLimit - 1);
+bool CMusicXmlImport::TabPlace(const CMeasure* measure, int32_t x, const TMusicXmlNotations& notations, int32_t pitch,
+                               int32_t& string, int32_t& fret) {
+  const int32_t lines = measure->GetLineCount();
+  if (notations.tabString >= 1) {
+    // Strings count from the top line down; the chord's from the bottom up.
+    string = lines - notations.tabString;
+    fret = std::clamp(notations.tabFret, 0, CTabulatureNoteChunk::kFretLimit - 1);
+    return string >= 0;
+  }
+  // A file that gives the note no string (one written for a staff of
+  // notes) has it played as low on the neck as it goes: on the highest
+  // string that reaches it.
+  const CClefChunk* clef = measure->GetClefAt(x);
+  if (pitch < 0 || !clef) return false;
+  for (string = lines - 1; string >= 0; --string) {
+    fret = pitch - clef->GetTabStringPitch(string);
+    if (fret >= 0 && fret < CTabulatureNoteChunk::kFretLimit) return true;
+  }
+  return false;
+}
+
+void CMusicXmlImport::InsertTabNote(CTabulatureStemChunk* chord, int32_t string, int32_t fret) {
   if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertTabNote(*m_transaction, chord, string)) {
     note->ChangeNoteParam(*m_transaction, CNoteBaseChunk::kParamFret, fret);
   }

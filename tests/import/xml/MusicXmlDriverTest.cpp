@@ -291,6 +291,12 @@ TEST(MusicXmlDriver, ClefSignsAndLinesGiveTheirKinds) {
       {"<sign>TAB</sign>", kClefTablature},
       // No sign and no line read as G on line 2.
       {"<clef-octave-change>0</clef-octave-change>", kClefTreble},
+      // The octave clefs of tenor and guitar parts, and one beyond them.
+      {"<sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change>", kClefTrebleOctaveDown},
+      {"<sign>G</sign><line>2</line><clef-octave-change>1</clef-octave-change>", kClefTrebleOctaveUp},
+      {"<sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change>", kClefBassOctaveDown},
+      {"<sign>F</sign><line>4</line><clef-octave-change>1</clef-octave-change>", kClefBassOctaveUp},
+      {"<sign>G</sign><line>2</line><clef-octave-change>2</clef-octave-change>", kClefTreble},
       {"<sign>G</sign><line>1</line>", 0},
       {"<sign>F</sign><line>3</line>", 0},
   };

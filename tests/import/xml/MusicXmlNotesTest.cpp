@@ -8,6 +8,8 @@
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TabNoteChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/PercussionMaps.h"
@@ -90,6 +92,69 @@ TEST(MusicXmlNotes, ChordsRestsAndDotsAreRead) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->GetDurationCode(), 3);
   EXPECT_EQ(last->GetDots(), 2);
+}
+
+TEST(MusicXmlNotes, ABarsRestIsAWholeRestAndAnUnprintedRestIsHidden) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>4</beat-type>"
+                              "</time></attributes>" +
+                                  Note("<rest measure=\"yes\"/><duration>6</duration><voice>1</voice>"),
+                              "<note print-object=\"no\"><rest/><duration>6</duration><voice>1</voice>"
+                              "<type>half</type><dot/></note>"})),
+            1);
+  // Three quarters filling the bar: a whole rest in its middle, not a dotted half.
+  const CDurationChunk* bar = d.Measure(0, 0)->GetWholeBarRest();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetDots(), 0);
+  EXPECT_FALSE(bar->IsHidden());
+  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 1));
+  ASSERT_EQ(columns.size(), 1U);
+  const CDurationChunk* unprinted = columns[0]->GetVoiceChunk(0);
+  ASSERT_NE(unprinted, nullptr);
+  EXPECT_EQ(unprinted->GetDurationCode(), 3);
+  EXPECT_EQ(unprinted->GetDots(), 1);
+  EXPECT_TRUE(unprinted->IsHidden());
+}
+
+// A guitar's open strings as the files write them, at the pitch they sound.
+std::string Tuning() {
+  std::string text;
+  const char* steps[] = {"E", "A", "D", "G", "B", "E"};
+  const int octaves[] = {2, 2, 3, 3, 3, 4};
+  for (int line = 1; line <= 6; ++line) {
+    text += "<staff-tuning line=\"" + std::to_string(line) + "\"><tuning-step>" + steps[line - 1] +
+            "</tuning-step><tuning-octave>" + std::to_string(octaves[line - 1]) + "</tuning-octave></staff-tuning>";
+  }
+  return text;
+}
+
+TEST(MusicXmlNotes, TablatureNotesWithoutStringsLieOnTheHighestStringThatReachesThem) {
+  const std::string quarter = "<duration>1</duration><voice>1</voice><type>quarter</type>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.ImportAsRead(OnePart(
+                {"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                 "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>6</staff-lines>" +
+                 Tuning() + "</staff-details></attributes>" +
+                 // The file's string and fret win; then middle C and the low E without them; then a
+                 // key below every string, which has no place and makes no chord.
+                 Note(Pitch("G", 3) + quarter + "<notations><technical><string>3</string><fret>0</fret>"
+                                                "</technical></notations>") +
+                 Note(Pitch("C", 4) + quarter) + Note(Pitch("E", 2) + quarter) + Note(Pitch("C", 2) + quarter)})),
+            1);
+  ASSERT_TRUE(d.grid->GetStaff(0)->IsTablatureStaff());
+  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  ASSERT_EQ(columns.size(), 3U);
+  const auto place = [&](size_t i) {
+    const auto* chord = DynCast<CTabulatureStemChunk>(columns[i]->GetVoiceChunk(0));
+    const CTabulatureNoteChunk* head = chord && chord->GetNotes().size() == 1 ? chord->GetNotes()[0] : nullptr;
+    return head ? std::pair(head->GetParam(CNoteBaseChunk::kParamString), head->GetParam(CNoteBaseChunk::kParamFret))
+                : std::pair(-1, -1);
+  };
+  EXPECT_EQ(place(0), std::pair(3, 0));
+  EXPECT_EQ(place(1), std::pair(4, 1));
+  EXPECT_EQ(place(2), std::pair(0, 0));
+  // The unplaced note still took its quarter.
+  EXPECT_EQ(columns[2]->GetPosition(), 3 * d.importer->GetStep() - 1);
 }
 
 TEST(MusicXmlNotes, GraceNotesStandJustAfterTheStartOfTheSlot) {

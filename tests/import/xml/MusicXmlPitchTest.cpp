@@ -192,6 +192,28 @@ TEST(MusicXmlPitch, ClefsStandWhereTheyChange) {
   EXPECT_EQ(clefs, 3);
 }
 
+TEST(MusicXmlPitch, OctaveClefsShowTheSoundingPitchAnOctaveAwayAndStringsStayAtTheStart) {
+  const std::string whole = "<duration>4</duration><type>whole</type>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
+                                  "<attributes><clef><sign>G</sign><line>2</line>"
+                                  "<clef-octave-change>-1</clef-octave-change></clef></attributes>" +
+                                  Note("C", 0, 4, whole),
+                              // Strings cannot start inside a staff of notes: the octave clef stays.
+                              "<attributes><clef><sign>TAB</sign><line>5</line></clef></attributes>" +
+                                  Note("E", 0, 3, whole)})),
+            1);
+  // Middle C stands in the third space of the tenor's clef and sounds as written.
+  const CNoteChunk* c4 = Heads(d.Measure(0, 0)).at(0);
+  EXPECT_EQ(c4->GetMidiPitch(false), 60);
+  EXPECT_EQ(c4->GetPosition() & 0xFFFF, 32773);
+  EXPECT_EQ(d.Measure(0, 1)->GetStartClef()->GetKind(), kClefTrebleOctaveDown);
+  EXPECT_FALSE(d.grid->GetStaff(0)->IsTablatureStaff());
+  const CNoteChunk* e3 = Heads(d.Measure(0, 1)).at(0);
+  EXPECT_EQ(e3->GetMidiPitch(false), 52);
+  EXPECT_EQ(e3->GetPosition() & 0xFFFF, 32768);
+}
+
 TEST(MusicXmlPitch, StemsWithoutAStemElementFollowTheNotes) {
   const std::string eighth = "<duration>2</duration><voice>1</voice><type>eighth</type>";
   const auto beam = [](const char* text) { return std::string("<beam number=\"1\">") + text + "</beam>"; };
