@@ -75,6 +75,10 @@ int64_t SumOfBeats(const std::string& text) {
 // The most beats a metre is read with; larger sums keep the first pair.
 constexpr int64_t kMaxBeats = 1 << 16;
 
+// The furthest a part sounds from its notes, in semitones: beyond it no
+// key would sound.
+constexpr int32_t kMaxTransposition = 127;
+
 // The most accidentals a key signature holds.
 constexpr int32_t kMaxFifths = 7;
 
@@ -353,7 +357,12 @@ void CMusicXmlImport::ReadTranspose(const CRVXmlElement& element) {
   if (!part || part->staves.empty()) return;
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() != "chromatic" || child->Text().empty()) continue;
-    const int32_t chromatic = ToInt(child->Text());
+    // A guitar's or a double bass's octave is part of the sound.
+    const int32_t octaves = std::clamp(ChildInt(element, "octave-change", 0), -4, 4);
+    const int32_t chromatic = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{ToInt(child->Text())} + 12 * octaves, -kMaxTransposition, kMaxTransposition));
+    part->transposed = true;
+    part->transposition = chromatic;
     CStaff* staff = part->staves.front()->staff;
     for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
       CMidiInstrument* instrument = staff->GetSlotInstrument(slot);

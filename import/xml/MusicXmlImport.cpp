@@ -437,6 +437,14 @@ void CMusicXmlImport::AssignInstrument(CStaff* staff, int32_t slot, const TMusic
     // An instrument that events still play on stays in the set.
     if (old->GetUseCount() == 0) set.RemoveInstrument(old);
   }
+  // A transposing part sounds so in every voice of its first staff, bound
+  // before its "transpose" or after it.
+  const TMusicXmlPart* part = CurrentPart();
+  if (!deferred.hasSound && part && part->transposed && !part->staves.empty() &&
+      part->staves.front()->staff == staff) {
+    deferred.hasSound = true;
+    deferred.sound = part->transposition;
+  }
   m_deferred.push_back(deferred);
 }
 

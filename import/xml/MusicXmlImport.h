@@ -60,6 +60,11 @@ struct TMusicXmlPart {
   std::map<std::string, TMusicXmlInstrument> instruments;
   // Index = MusicXML staff number less 1.
   std::vector<std::unique_ptr<TMusicXmlStaff>> staves;
+  // The sound of the part's first staff against its notes in semitones
+  // ("transpose"), once one was read: instruments bound to that staff later
+  // take it too.
+  bool transposed = false;
+  int32_t transposition = 0;
 };
 
 // What one "note" element's "notations" and "time-modification" hold.

@@ -269,11 +269,40 @@ TEST(MusicXmlDriver, TransposeWaitsAndGoesToTheFirstStaffsInstruments) {
   ASSERT_NE(instrument, nullptr);
   EXPECT_EQ(instrument->GetName(), "Clarinet");
   EXPECT_EQ(instrument->GetStoredTransposition(), -2);
-  // The other slots got the part's instrument at its end, without a sound
-  // value of their own.
+  // The other slots got the part's instrument at its end, and it sounds as
+  // the part does: a clarinet's second voice is a clarinet too.
   ASSERT_NE(d.grid->GetStaff(0)->GetSlotInstrument(1), nullptr);
-  EXPECT_EQ(d.grid->GetStaff(0)->GetSlotInstrument(1)->GetStoredTransposition(),
-            CMidiInstrument::kFromTemplateTransposition);
+  EXPECT_EQ(d.grid->GetStaff(0)->GetSlotInstrument(1)->GetStoredTransposition(), -2);
+}
+
+TEST(MusicXmlDriver, ATransposeBeforeTheNotesReachesTheInstrumentsBoundAfterIt) {
+  // As exporters write a guitar and a B-flat clarinet: the transposition in the first
+  // attributes, before any note binds an instrument; an octave counts twelve semitones.
+  struct Row {
+    const char* transpose;
+    int32_t sound;
+  };
+  const Row rows[] = {
+      {"<diatonic>0</diatonic><chromatic>0</chromatic><octave-change>-1</octave-change>", -12},
+      {"<diatonic>-1</diatonic><chromatic>-2</chromatic>", -2},
+      {"<chromatic>-3</chromatic><octave-change>-1</octave-change>", -15},
+  };
+  const std::string instruments =
+      "<score-instrument id=\"I1\"><instrument-name>Guitar</instrument-name></score-instrument>";
+  for (const Row& row : rows) {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Guitar", instruments),
+                                Part("P1", {std::string("<attributes><divisions>1</divisions><transpose>") +
+                                            row.transpose + "</transpose></attributes>" +
+                                            "<note><pitch><step>C</step><octave>5</octave></pitch>"
+                                            "<duration>4</duration></note>"}))),
+              1);
+    for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
+      const CMidiInstrument* instrument = d.grid->GetStaff(0)->GetSlotInstrument(slot);
+      ASSERT_NE(instrument, nullptr) << row.transpose;
+      EXPECT_EQ(instrument->GetStoredTransposition(), row.sound) << row.transpose << " slot " << slot;
+    }
+  }
 }
 
 TEST(MusicXmlDriver, ClefSignsAndLinesGiveTheirKinds) {
