@@ -117,7 +117,7 @@ TEST(MusicXmlNotes, ABarsRestIsAWholeRestAndAnUnprintedRestIsHidden) {
 }
 
 // A guitar's open strings as the files write them, at the pitch they sound.
-std::string Tuning() {
+std::string GuitarTuning() {
   std::string text;
   const char* steps[] = {"E", "A", "D", "G", "B", "E"};
   const int octaves[] = {2, 2, 3, 3, 3, 4};
@@ -134,7 +134,7 @@ TEST(MusicXmlNotes, TablatureNotesWithoutStringsLieOnTheHighestStringThatReaches
   ASSERT_EQ(d.ImportAsRead(OnePart(
                 {"<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
                  "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>6</staff-lines>" +
-                 Tuning() + "</staff-details></attributes>" +
+                 GuitarTuning() + "</staff-details></attributes>" +
                  // The file's string and fret win; then middle C and the low E without them; then a
                  // key below every string, which has no place and makes no chord.
                  Note(Pitch("G", 3) + quarter + "<notations><technical><string>3</string><fret>0</fret>"
