@@ -288,10 +288,10 @@ class CMusicXmlImport {
   // Notes.
   // Where a note stands on the strings of a tablature staff: the string
   // (from the lowest, 0) and the fret the file gives, or else the highest
-  // string that reaches the sounding key (-1 for none) at x. False when
-  // there is no such place.
-  static bool TabPlace(const CMeasure* measure, int32_t x, const TMusicXmlNotations& notations, int32_t pitch,
-                       int32_t& string, int32_t& fret);
+  // string that reaches the sounding key (-1 for none) at x and that the
+  // chord it joins (or null) leaves free. False when there is no such place.
+  static bool TabPlace(const CMeasure* measure, int32_t x, const CTabulatureStemChunk* chord,
+                       const TMusicXmlNotations& notations, int32_t pitch, int32_t& string, int32_t& fret);
   void InsertTabNote(CTabulatureStemChunk* chord, int32_t string, int32_t fret);
   // The treble clef at the start of a staff that has none, as read at x.
   const CClefChunk* DefaultClef(CMeasure* measure, int32_t x);

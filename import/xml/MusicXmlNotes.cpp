@@ -240,7 +240,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   if (onStrings) {
     const CVerticalEventChunk* chordColumn = joinsChord ? state.lastChord->GetColumn() : nullptr;
     const int32_t pitch = note.pitched ? SoundingPitch(note.step, note.octave, note.alter) : -1;
-    if (!TabPlace(measure, chordColumn ? chordColumn->GetPosition() : x, notations, pitch, tabString, tabFret)) {
+    const auto* chord = joinsChord ? DynCast<CTabulatureStemChunk>(state.lastChord) : nullptr;
+    if (!TabPlace(measure, chordColumn ? chordColumn->GetPosition() : x, chord, notations, pitch, tabString, tabFret)) {
       if (!note.chord && !note.grace) AdvanceBy(state, duration);
       return true;
     }
@@ -377,8 +378,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   return true;
 }
 
-bool CMusicXmlImport::TabPlace(const CMeasure* measure, int32_t x, const TMusicXmlNotations& notations, int32_t pitch,
-                               int32_t& string, int32_t& fret) {
+bool CMusicXmlImport::TabPlace(const CMeasure* measure, int32_t x, const CTabulatureStemChunk* chord,
+                               const TMusicXmlNotations& notations, int32_t pitch, int32_t& string, int32_t& fret) {
   const int32_t lines = measure->GetLineCount();
   if (notations.tabString >= 1) {
     // Strings count from the top line down; the chord's from the bottom up.
@@ -392,6 +393,7 @@ bool CMusicXmlImport::TabPlace(const CMeasure* measure, int32_t x, const TMusicX
   const CClefChunk* clef = measure->GetClefAt(x);
   if (pitch < 0 || !clef) return false;
   for (string = lines - 1; string >= 0; --string) {
+    if (chord && chord->HasNoteOnString(string)) continue;
     fret = pitch - clef->GetTabStringPitch(string);
     if (fret >= 0 && fret < CTabulatureNoteChunk::kFretLimit) return true;
   }

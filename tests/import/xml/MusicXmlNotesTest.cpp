@@ -139,7 +139,9 @@ TEST(MusicXmlNotes, TablatureNotesWithoutStringsLieOnTheHighestStringThatReaches
                  // key below every string, which has no place and makes no chord.
                  Note(Pitch("G", 3) + quarter + "<notations><technical><string>3</string><fret>0</fret>"
                                                 "</technical></notations>") +
-                 Note(Pitch("C", 4) + quarter) + Note(Pitch("E", 2) + quarter) + Note(Pitch("C", 2) + quarter)})),
+                 // A chord's second note takes the next string down when the first holds the nearer one.
+                 Note(Pitch("C", 4) + quarter) + Note("<chord/><pitch><step>C</step><alter>1</alter><octave>4</octave></pitch>" + quarter) +
+                 Note(Pitch("E", 2) + quarter) + Note(Pitch("C", 2) + quarter)})),
             1);
   ASSERT_TRUE(d.grid->GetStaff(0)->IsTablatureStaff());
   const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
@@ -151,7 +153,11 @@ TEST(MusicXmlNotes, TablatureNotesWithoutStringsLieOnTheHighestStringThatReaches
                 : std::pair(-1, -1);
   };
   EXPECT_EQ(place(0), std::pair(3, 0));
-  EXPECT_EQ(place(1), std::pair(4, 1));
+  const auto* chord = DynCast<CTabulatureStemChunk>(columns[1]->GetVoiceChunk(0));
+  ASSERT_NE(chord, nullptr);
+  ASSERT_EQ(chord->GetNotes().size(), 2U);
+  EXPECT_EQ(chord->NoteOnString(4)->GetParam(CNoteBaseChunk::kParamFret), 1);
+  EXPECT_EQ(chord->NoteOnString(3)->GetParam(CNoteBaseChunk::kParamFret), 6);
   EXPECT_EQ(place(2), std::pair(0, 0));
   // The unplaced note still took its quarter.
   EXPECT_EQ(columns[2]->GetPosition(), 3 * d.importer->GetStep() - 1);
