@@ -130,6 +130,20 @@ TEST(NotePass, AStemOfTwoVoicesIsSplitIntoTwoStems) {
   ASSERT_EQ(page.GetStave(0)->GetStemCount(), 2);
   EXPECT_EQ(page.GetStave(0)->GetStem(0)->noteCount + page.GetStave(0)->GetStem(1)->noteCount, 2);
   EXPECT_EQ(page.GetStave(0)->GetStem(0)->noteCount, 1);
+
+  // A full stave has no room for the lower voice: the stem stays whole
+  // rather than losing it.
+  CLocStave& stave = page.GetOrCreateStave(0);
+  page.RemoveStem(0, 1);
+  page.RemoveStem(0, 0);
+  CLocStem& whole = AddStemWithHeads(page, 0, Rect(300, 140, 302, 340), {Rect(286, 228, 300, 240)});
+  whole.AppendNote(right, true);
+  whole.OrderNotes();
+  whole.UpdateBounds(true);
+  while (stave.GetStemCount() < CLocStave::kMaxStems) stave.AddStem(Rect(100, 210, 101, 220));
+  page.SplitDoubleStems();
+  EXPECT_EQ(stave.GetStemCount(), CLocStave::kMaxStems);
+  EXPECT_EQ(stave.GetStem(0)->noteCount, 2);
 }
 
 TEST(NotePass, AGraceNoteCoveringHalfAHeadRemovesItAndItsEmptiedStem) {
