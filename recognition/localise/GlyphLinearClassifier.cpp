@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "recognition/classifiers/Image.h"
 #include "recognition/localise/CompiledGlyphTables.h"
+#include "recognition/pipeline/RleImage.h"
 
 TGlyphLinearClassifier::TGlyphLinearClassifier(std::string_view tableName, const std::array<double, kClasses>& bias,
                                                std::string_view letters, char defaultResult)
@@ -66,3 +68,24 @@ TGraceGlyphClassifier::TGraceGlyphClassifier()
 
 TJumpGlyphClassifier::TJumpGlyphClassifier()
     : TGlyphLinearClassifier("jumpGlyph", {0.55335, 0.76774, -2.321}, "CS0", '0') {}
+
+std::unique_ptr<CImage> CutGlyph(const CRleImage& image, const TRleRect& c) {
+  const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
+  auto glyph = std::make_unique<CImage>(width, height);
+  glyph->Fill(0);
+  for (int x = c.left; x <= c.right; ++x) {
+    int y = c.top;
+    while (y <= c.bottom) {
+      int start = y, end = 0;
+      const int colour = image.GetColumnRun(x, start, end);
+      if (end <= y) break;
+      if (colour == kBlackRun) {
+        for (int k = std::max(start, static_cast<int>(c.top)); k < std::min(end, c.bottom + 1); ++k) {
+          glyph->SetPixel(x - c.left, k - c.top, 1);
+        }
+      }
+      y = end;
+    }
+  }
+  return glyph;
+}

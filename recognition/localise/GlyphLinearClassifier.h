@@ -5,6 +5,7 @@
 // tables are trained (tools/training) and linked in, the biases are fixed.
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -13,6 +14,8 @@
 #include "recognition/classifiers/text/Vector.h"
 
 class CImage;
+class CRleImage;
+struct TRleRect;
 
 class TGlyphLinearClassifier {
  public:
@@ -74,3 +77,10 @@ class TJumpGlyphClassifier : public TGlyphLinearClassifier {
  public:
   TJumpGlyphClassifier();
 };
+
+// The localisers' glyph classifier, by the name their rules give it.
+using CGlyphFeatureClassifier = TGlyphLinearClassifier;
+
+// The glyph in c (right and bottom inclusive) cut out of the run-length
+// page, ink 1, as the classifiers read it.
+std::unique_ptr<CImage> CutGlyph(const CRleImage& image, const TRleRect& c);

@@ -188,6 +188,24 @@ class CLocPage {
   bool InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span, int32_t staveIndex, int32_t& counter,
                        TStaveTable& staves, int32_t flag);
 
+  // The note pass's steps, in the order RunNotePass takes them.
+  void RemoveHeadlessStems();
+  void ResolveSharedStems();
+  void SplitDoubleStems();
+  void ResolveStemConflicts();
+  void ResolveStemCopiesAbove();
+  void CheckStemsFinal();
+  // Of stem a of stave i and stem b of stave k, copies of one stem shared
+  // across the gap, the stave whose copy is to go; -1 when they are not
+  // copies of one stem.
+  int ChooseCopyToDrop(int i, int a, int k, int b);
+  // A copy of the stem at index + 1 of the stave, the beams renumbered; a
+  // full stave takes nothing.
+  void InsertStemAfter(int stave, int index, const CLocStem& stem);
+  // The heads of stave n covered by half or more of the smaller of
+  // themselves and r go, and the stems left without heads.
+  void RemoveHeadsUnder(const RECT& r, int n);
+
  private:
   CPageRecognizer* m_owner;
   morvane::Morvane* m_engine = nullptr;

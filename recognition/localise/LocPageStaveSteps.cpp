@@ -23,28 +23,6 @@ constexpr int kExtraStaveReference = 2;
 // A glyph classifier's answer for no class.
 constexpr char kNoClass = '0';
 
-// The candidate cut out of the run-length page, ink 1.
-std::unique_ptr<CImage> CutCandidate(const CRleImage& image, const TRleRect& c) {
-  const int width = c.right - c.left + 1, height = c.bottom - c.top + 1;
-  auto glyph = std::make_unique<CImage>(width, height);
-  glyph->Fill(0);
-  for (int x = c.left; x <= c.right; ++x) {
-    int y = c.top;
-    while (y <= c.bottom) {
-      int start = y, end = 0;
-      const int colour = image.GetColumnRun(x, start, end);
-      if (end <= y) break;
-      if (colour == kBlackRun) {
-        for (int k = std::max(start, static_cast<int>(c.top)); k < std::min(end, c.bottom + 1); ++k) {
-          glyph->SetPixel(x - c.left, k - c.top, 1);
-        }
-      }
-      y = end;
-    }
-  }
-  return glyph;
-}
-
 }  // namespace
 
 int CLocPage::ScanVerticalLines(const TStaveContext& context, const TStaveZones& zones, int n) {
@@ -127,7 +105,7 @@ void CLocPage::TestJumpCandidate(TRleRect c, const TStaveRecord& lines, int& sca
   scanEnd = c.right;
   if (dropped) return;
   TJumpGlyphClassifier classifier;
-  const char letter = classifier.Classify(*CutCandidate(*m_page, c));
+  const char letter = classifier.Classify(*CutGlyph(*m_page, c));
   if (letter == kNoClass) return;
   if (letter == 'C' && !HasCodaStroke(c)) return;
   jumps.AddItem(n, rect, static_cast<unsigned char>(letter));

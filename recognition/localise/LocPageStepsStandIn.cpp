@@ -5,8 +5,6 @@
 
 #include "recognition/localise/LocPage.h"
 
-void CLocPage::RunNotePass() {}
-void CLocPage::FindGraceNotes() {}
 void CLocPage::ReadTextLines() {}
 void CLocPage::EraseAndRescan() {}
 void CLocPage::RunSignsPass() {}

@@ -36,3 +36,6 @@ inline bool IsPointInWinRect(const RECT& r, int x, int y) {
 inline bool WinRectsMeet(const RECT& a, const RECT& b) {
   return a.top <= b.bottom && a.bottom >= b.top && a.right >= b.left && a.left <= b.right;
 }
+// The names the localisers' rules use for the same two operations.
+inline bool EqualRect(const RECT& a, const RECT& b) { return a == b; }
+inline bool IntersectRect(RECT& out, const RECT& a, const RECT& b) { return IntersectWinRects(out, a, b); }

@@ -17,6 +17,7 @@
 #include "recognition/recognisers/BeamLine.h"
 #include "recognition/recognisers/LocNote.h"
 
+class CLocMgrGraceNotes;
 class CLocPage;
 class CStaveParams;
 struct TStaffLines;
@@ -263,6 +264,19 @@ class CLocStem {
   // (the head net may call it filled, so the ink's word counts).
   void DropHollowHeadsInFlags();
 
+  // The stem's last check before the marks and the hand-over: true when the
+  // stem is to go.
+  bool FinalCheck(CStaveParams* params);
+  // The marks below the heads (bits 8 and 9) that r, grown by a tenth of the
+  // stave height up and down, meets are cleared: true when one was.
+  bool ClearArticulationsIn(const RECT& r, CStaveParams* params);
+  // This stem's accidentals that an accidental of the other's heads covers
+  // by an eighth of the stave height across and a quarter down are cleared.
+  bool ClearAccidentalsUnder(const CLocStem& other, CStaveParams* params);
+  // A grace note sought just left of the stem, filed with the grace notes:
+  // 1 when one was added. The stem is not changed.
+  int CheckGraceNote(CLocMgrGraceNotes& graceNotes, CStaveParams* params) const;
+
  private:
   void CopyFrom(const CLocStem& other);
   // Every head slot emptied: no heads, no order, no side counts.
@@ -281,3 +295,12 @@ TLocRect TypicalFilledHead(const CLocPage* page, CStaveParams* params);
 // overlap the search rectangle, at most maximum: their count.
 int CollectStaveDotRects(const CLocPage* page, const TLocRect& search, TLocRect* out, int maximum,
                          const CStaveParams* params);
+
+// A grace note's short stem with its head in the strip r (edges inclusive):
+// 1 and r the stem's column band from its top to below the head, else 0.
+int FindGraceStem(RECT& r, CStaveParams* params, const CLocPage* page);
+// The step code of row y at the lines of a column: 128 on the bottom line of
+// five, one more a half spacing up, counted on beyond the outer lines.
+int StepFromY(const CStaveParams* params, const TStaffLines& lines, int y);
+// The step code of r's centre row at the stave's lines of its centre column.
+int StepOfRect(const CStaveParams* params, const RECT& r);

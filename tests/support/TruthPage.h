@@ -59,7 +59,11 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // Articulations: single notes, stems up and down, each with one mark:
 // staccato, accent, marcato and tenuto on the head's side, fermatas above or
 // below the staff, zigzag ornaments (with and without a middle stroke) above.
-enum class ETruthContent { kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines };
+// Grace notes: a grace note on or between the lines just before each of
+// many notes, as engravers set them, among plain notes and barlines.
+enum class ETruthContent {
+  kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes
+};
 
 struct TTruthSymbol {
   ETruthKind kind = ETruthKind::kNoteHead;
@@ -149,6 +153,8 @@ class CTruthPage {
         DrawBeamGroupsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kBarlines) {
         DrawBarlinesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kGraceNotes) {
+        DrawGraceNotesStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -966,6 +972,49 @@ class CTruthPage {
       const int code = 3 + Random(3);  // half to eighth
       Symbol(dc, ETruthKind::kRest, code, 4, x, [&] { m_painter.DrawRestAt(x, code, (0x8000 + 4) | kRow); });
       x += 3 * L;
+    }
+  }
+
+  // Notes with stems up, two in three led by a grace note whose stem stands
+  // a spacing left of the note's head.
+  void DrawGraceNotesStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L);
+    int sinceBar = 0;
+    while (x < width - 6 * L) {
+      if (sinceBar >= 4) {
+        const int32_t at = x;
+        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
+          m_painter.PushOrigin();
+          m_painter.m_originX += at;
+          m_painter.DrawBarline(1, false, false);
+          m_painter.PopOrigin();
+        });
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int step = Random(7);
+      if (Random(3) != 0) {
+        const int graceStep = std::clamp(step + Random(5) - 2, 0, 8);
+        const int32_t graceX = x - L * 182 / 100;
+        const int32_t stemX = graceX + L * 82 / 100;
+        Symbol(dc, ETruthKind::kGraceNote, 2, graceStep, graceX, [&] {
+          m_painter.DrawGraceNoteHeadAt(graceX, (0x8000 + graceStep) | kRow, false);
+          m_painter.DrawStemAt(stemX, 5, (0x8000 + graceStep) | kRow, (0x8000 + graceStep) | kRow, 5 * 256, true, 0,
+                               false);
+        });
+      }
+      const int duration = 3 + Random(2);
+      Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+             [&] { m_painter.DrawNoteHeadAt(x, std::min(duration, 4), (0x8000 + step) | kRow, false, 0); });
+      const int32_t stemX = x + L * 117 / 100;
+      Symbol(dc, ETruthKind::kStem, 0, step, stemX, [&] {
+        m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, 7 * 256, false, 0, false);
+      });
+      x += 4 * L;
     }
   }
 
