@@ -71,8 +71,15 @@ int CLocStem::ResolveAccidentalCut(CLocStem& other, int& loser, CStaveParams* pa
   const int near = (H + 4) / 8;
   try {
     for (int a = 0; a < Held(right); ++a) {
-      const CLocNote& head = *right.GetNote(a);
+      CLocNote& head = *right.GetNote(a);
       if (head.accidentalKind == -1 || !WinRectsMeet(head.accidentalRect, left.stemRect)) continue;
+      // The flags of the stem before are no accidental of the head after:
+      // that ink is taken already, so the head loses the accidental and
+      // the flagged stem keeps its length.
+      if (left.flagCount > 0 && WinRectsMeet(head.accidentalRect, left.flagsRect)) {
+        head.ClearAccidental();
+        continue;
+      }
       const RECT& acc = head.accidentalRect;
       if (left.stemRect.top < acc.top) {
         left.stemRect.bottom = acc.top;

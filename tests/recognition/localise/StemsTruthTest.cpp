@@ -85,11 +85,9 @@ TEST(StemsTruth, EveryStaveHoldsTheStemsDrawnOnIt) {
   }
   Report("clean", tally);
   ASSERT_GT(tally.drawn, 100);
-  // 422 of 431 before the note pass ran, 416 since: the accidental search
-  // takes the flags of a stem for the accidental of the next head, and the
-  // note pass then cuts the flagged stem short and drops it (measured: six
-  // such stems on these pages).
-  EXPECT_GE(tally.found * 100, tally.drawn * 96);
+  // The note pass keeps a flagged stem whose flags the next head's
+  // accidental search took (measured 430 of 431).
+  EXPECT_GE(tally.found * 100, tally.drawn * 97);
   // Apart from the strokes of other symbols, every held stem is a drawn one.
   EXPECT_LE((tally.stray - tally.otherStrokes) * 100, tally.held * 2);
 }
@@ -117,9 +115,7 @@ TEST(StemsTruth, DegradedPagesStillHoldMostStems) {
   // Short of nine in ten: a turned one-pixel stem steps sideways into the
   // next column and its trace stops there, and on a thickened page a stem's
   // tip six rows from a staff line is bridged to the line.
-  // Measured 457 of 521 (87.7 %) since the note pass drops flagged stems
-  // as above.
-  EXPECT_GE(tally.found * 100, tally.drawn * 87);
+  EXPECT_GE(tally.found * 100, tally.drawn * 88);
 }
 
 }  // namespace

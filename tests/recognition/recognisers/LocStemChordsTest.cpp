@@ -209,6 +209,21 @@ TEST(StemChords, AStemCutByItsNeighboursAccidentalKeepsWhatLiesOnIt) {
     EXPECT_EQ(left.stemRect.bottom, c.bottom) << c.what;
     EXPECT_EQ(left.noteCount, c.heads) << c.what;
   }
+  // The left stem's flags where the "accidental" lies: the head loses the
+  // accidental and the stem keeps its length and head.
+  {
+    CLocStem left = ChordStemOf({ChordHead(128, true)}, 0);
+    left.flagCount = 1;
+    left.flagsRect = RECT{96, 20, 112, 80};
+    CLocNote sharp = ChordHead(131, true, 130);
+    sharp.accidentalKind = 128, sharp.accidentalRect = RECT{96, 40, 110, 70};
+    CLocStem right = ChordStemOf({sharp}, 0, RECT{130, 20, 132, 200});
+    int loser = -1;
+    EXPECT_EQ(right.ResolveAccidentalCut(left, loser, &stave.params), 0);
+    EXPECT_EQ(left.stemRect.bottom, 200);
+    EXPECT_EQ(left.noteCount, 1);
+    EXPECT_EQ(right.notes[0].accidentalKind, -1);
+  }
   // Stems side by side in x are no cut.
   CLocStem a = ChordStemOf({ChordHead(128, true)}, 0),
            b = ChordStemOf({ChordHead(130, true)}, 0, RECT{101, 20, 103, 200});
