@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "images/ImageFixtures.h"
+#include "midi/Midi.h"
 #include "notation/BeamChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "playback/PlaybackRun.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Part.h"
+#include "score/model/SystemManager.h"
 #include "score/model/Staff.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
@@ -186,6 +191,52 @@ TEST(ChordsTruth, DISABLED_ChordsOfDegradedPagesAreRecognisedIntoThePageScore) {
   const TChordTally tally = DegradedChordPages();
   ASSERT_GT(tally.drawn, 50);
   EXPECT_GE(tally.right * 100, tally.drawn * 87) << tally.right << " of " << tally.drawn;
+}
+
+// A drawn page of chords recognised, its page merged into the document,
+// saved, opened again and played: the chords the stems handed over are in
+// the file and sound.
+TEST(ChordsTruth, ARecognisedPagesChordsAreSavedOpenedAndPlayed) {
+  const CTruthPage truth(300, 3, 6, 630, ETruthContent::kChords);
+  CRecognitionHarness harness(truth);
+  ASSERT_TRUE(harness.StepsRan());
+  const std::vector<TDrawnChord> drawnChords = DrawnChords(truth.Symbols());
+  const size_t drawn = drawnChords.size();
+  size_t drawnHeads = 0;
+  for (const TDrawnChord& chord : drawnChords) drawnHeads += chord.heads.size();
+  ASSERT_GT(drawn, 50u);
+  ASSERT_TRUE(harness.Results().MergePages());
+  harness.Results().Assemble({});
+  fixtures::TempDir dir;
+  const std::string path = dir.File("chords.zid");
+  ASSERT_TRUE(harness.Document().OnSaveDocument(path));
+
+  CVarentolio4Doc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path));
+  CScore& score = *opened.GetScore();
+  ASSERT_EQ(score.GetPartCount(), 1);
+  const CSystemManager& grid = *score.GetPartAt(0)->GetGrid();
+  size_t chords = 0, notes = 0;
+  for (int32_t s = 0; s < grid.GetSystemCount(); ++s) {
+    const CSystem& system = *grid.GetSystem(s);
+    for (int32_t m = 0; m < system.GetMeasureCount(); ++m) {
+      for (CMeasureChunk* chunk : system.GetMeasure(m)->GetChunks()) {
+        auto* column = DynCast<CVerticalEventChunk>(chunk);
+        for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+          if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) ++chords, notes += chord->GetHeads().size();
+        }
+      }
+    }
+  }
+  EXPECT_GE(chords, drawn) << chords << " chords of " << drawn << " drawn";
+  EXPECT_GE(notes * 100, drawnHeads * 90) << notes << " notes of " << drawnHeads << " drawn";
+
+  ASSERT_NE(opened.GetMidi(), nullptr);
+  TPlaybackRunOptions options;
+  options.tailMs = 100;
+  TPlaybackRunResult played;
+  ASSERT_TRUE(PlayToWavFile(*opened.GetMidi(), dir.File("chords.wav"), options, played)) << played.error;
+  EXPECT_GT(played.playMs, 1000u);
 }
 
 }  // namespace
