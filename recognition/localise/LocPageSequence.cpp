@@ -178,10 +178,6 @@ std::string DescribeLocPage(CLocPage& page) {
     text += line;
     std::snprintf(line, sizeof line, "    beams %d\n", page.beams.CountBeamsOfStave(n));
     text += line;
-    int chords = 0;
-    for (int i = 0; i < stave.GetStemCount(); ++i) chords += stave.GetStem(i)->emitted != 0;
-    std::snprintf(line, sizeof line, "    chords handed to the score %d\n", chords);
-    text += line;
   }
   std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());
   text += line;
