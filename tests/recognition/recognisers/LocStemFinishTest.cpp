@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "images/library/ImageRec.h"
 #include "notation/Articulations.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/pipeline/RecogResults.h"
@@ -218,6 +221,53 @@ TEST(StemFinish, EraseRectsGrowPastTheStemAndStopShortOfNearLines) {
   EXPECT_EQ(HeadEraseRect(RECT{86, 58, 100, 82}, stave.params), (RECT{86, 52, 100, 88}));
   // Grown to 38..62, lines 40 and 60 lie just inside: the edges stop there.
   EXPECT_EQ(HeadEraseRect(RECT{86, 42, 100, 58}, stave.params), (RECT{86, 40, 100, 60}));
+}
+
+// A 1-bit page all ink under a mask without staves.
+struct TFinishMaskPage {
+  TFinishMaskPage(int width, int height)
+      : stride(PageBitmapStride(width)),
+        bytes(sizeof(TBitmapInfoHeader) + 8 + static_cast<size_t>(stride) * height, 0) {
+    TBitmapInfoHeader header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    std::memcpy(bytes.data(), &header, sizeof header);
+    holder = reinterpret_cast<TBitmapInfoHeader*>(bytes.data());
+    mask.Prepare(&holder, TStaveTable{}, 3);
+  }
+  bool White(int x, int y) const { return mask.IsWhite(x, y); }
+
+  int stride;
+  std::vector<uint8_t> bytes;
+  TBitmapInfoHeader* holder = nullptr;
+  CLocPageMask mask{nullptr};
+};
+
+TEST(StemFinish, ErasingTakesTheWholeStemOrOnlyThePassesAccidentals) {
+  TFinishStave stave;
+  CLocStem stem = FinishStem({FinishHead(128, true), FinishHead(132, true)}, RECT{100, 20, 102, 150});
+  // The lower head's accidental was found by the stem, the upper one's by
+  // the page's accidental pass.
+  stem.notes[0].SetAccidental(128, ToShortRect(60, 130, 72, 150), 0);
+  stem.notes[1].SetAccidental(32, ToShortRect(60, 90, 72, 110), 1);
+  TFinishMaskPage page(200, 200);
+  stem.EraseFromMask(page.mask, 1, &stave.params);
+  EXPECT_TRUE(page.White(66, 100));
+  EXPECT_FALSE(page.White(66, 140));
+  EXPECT_FALSE(page.White(101, 60));
+  EXPECT_FALSE(page.White(92, 140));
+  stem.EraseFromMask(page.mask, 0, &stave.params);
+  EXPECT_TRUE(page.White(66, 140));
+  // The stem erased two columns to each side and a quarter spacing beyond
+  // its ends, the heads with it.
+  EXPECT_TRUE(page.White(98, 16));
+  EXPECT_TRUE(page.White(103, 154));
+  EXPECT_FALSE(page.White(97, 60));
+  EXPECT_FALSE(page.White(101, 14));
+  EXPECT_TRUE(page.White(92, 140));
 }
 
 // The page builder over one stave of five lines 20 apart from x 100 to
