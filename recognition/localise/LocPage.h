@@ -159,7 +159,7 @@ class CLocPage {
   void AddFingeringsFromRegions();
   void ResolveFingeringsAndTuplets();
   // Every manager's items to the page builder, in the emission order; the
-  // managers not built yet and the stems hand nothing on.
+  // managers not built yet hand nothing on.
   void EmitAll(CScoreCursor* cursor, int slot);
 
   CPageRecognizer* GetOwner() const { return m_owner; }
@@ -187,6 +187,9 @@ class CLocPage {
   // takes no ossia.
   bool InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span, int32_t staveIndex, int32_t& counter,
                        TStaveTable& staves, int32_t flag);
+  // The stems not handed on yet (with their beams) to the page builder as
+  // chords, stave by stave.
+  void EmitStems(CScoreCursor* cursor, int slot);
 
   // The note pass's steps, in the order RunNotePass takes them.
   void RemoveHeadlessStems();

@@ -1,7 +1,7 @@
 // Stand-ins for the page steps whose finders are not built yet: each finds
 // nothing and leaves the page as it is. The emission hands on the managers
-// that exist, in the emission order; the stems, the arpeggios, the long
-// marks and the text lines have nothing to hand on yet.
+// that exist, in the emission order, the stems right after the beams; the
+// arpeggios, the long marks and the text lines have nothing to hand on yet.
 
 #include "recognition/localise/LocPage.h"
 
@@ -23,5 +23,6 @@ void CLocPage::EmitAll(CScoreCursor* cursor, int slot) {
         static_cast<CLocMgr*>(&measureRepeats), static_cast<CLocMgr*>(&longPedals), static_cast<CLocMgr*>(&trills),
         static_cast<CLocMgr*>(&fingerings)}) {
     manager->EmitAll(cursor, slot);
+    if (manager == &beams) EmitStems(cursor, slot);
   }
 }

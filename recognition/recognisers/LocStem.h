@@ -17,9 +17,14 @@
 #include "recognition/recognisers/BeamLine.h"
 #include "recognition/recognisers/LocNote.h"
 
+class CLocBeamPage;
 class CLocMgrGraceNotes;
 class CLocPage;
+class CLocPageMask;
+class CScoreCursor;
 class CStaveParams;
+class CStemChunk;
+struct TArticulations;
 struct TStaffLines;
 struct TStepRowTable;
 
@@ -264,15 +269,39 @@ class CLocStem {
   // (the head net may call it filled, so the ink's word counts).
   void DropHollowHeadsInFlags();
 
-  // The stem's last check before the marks and the hand-over: true when the
-  // stem is to go.
-  bool FinalCheck(CStaveParams* params);
-  // The marks below the heads (bits 8 and 9) that r, grown by a tenth of the
-  // stave height up and down, meets are cleared: true when one was.
-  bool ClearArticulationsIn(const RECT& r, CStaveParams* params);
-  // This stem's accidentals that an accidental of the other's heads covers
-  // by an eighth of the stave height across and a quarter down are cleared.
-  bool ClearAccidentalsUnder(const CLocStem& other, CStaveParams* params);
+  // The stem's last check after the note pass: 1 when it is to go. A stem
+  // that stays has one kind of head, its dots settled, its head end cut to
+  // the heads and its marks found.
+  int FinalCheck(CStaveParams* params);
+  // The tenutos (bits 8 and 9) whose rectangles meet r, grown by a tenth of
+  // the stave height up and down, cleared: 1 when one was.
+  int ClearArticulationsIn(const RECT& r, CStaveParams* params);
+  // This stem's accidentals lying over one of the other's: 1 when any went.
+  int ClearAccidentalsUnder(const CLocStem& other, CStaveParams* params);
+  // The articulation marks and fermatas around the chord into the bits and
+  // their rectangles: 1 when any was found.
+  int FindArticulations(CStaveParams* params);
+  // The chord's dot count: the heads' most frequent one.
+  void UpdateChordDots();
+  // Dots that r (a rest, say) covers taken from their heads: 1 on a change.
+  int ReduceDotsUnder(const RECT& r);
+  // Heads whose accidental meets a key signature's rectangle: either the
+  // accidental is the head's (out 1, answer 1 at once), or it goes.
+  int ResolveKeySignatureOverlap(const RECT& keyRect, int keyFlag, int keyAccidentals, int& out);
+  // The stem handed to the score as a chord of its heads, at end e and on
+  // the beam when one is given: the chord, null when none could be made.
+  CStemChunk* EmitToScore(CScoreCursor* cursor, int slot, CStaveParams* params, int placement, int end,
+                          const CLocBeamPage* beam);
+  // Mode 0: stem, flags, heads and accidentals erased from the mask; mode 1
+  // only the accidentals the page's accidental pass found.
+  void EraseFromMask(CLocPageMask& mask, int mode, CStaveParams* params);
+  // Stem and heads erased where they stand outside the stave's lines.
+  void EraseStemLines(CLocPageMask& mask, const CLocPage& page, CStaveParams* params);
+  // Filled heads taken for the curl of the stem's flags dropped, two left.
+  void DropHeadsUnderFlags();
+  // The chord's duration code with the beams of end e: 2 without a stem, 3
+  // without filled heads, else 4 and the beams there (or the flags).
+  int DurationCodeAt(int end) const;
   // A grace note sought just left of the stem, filed with the grace notes:
   // 1 when one was added. The stem is not changed.
   int CheckGraceNote(CLocMgrGraceNotes& graceNotes, CStaveParams* params) const;
@@ -295,6 +324,16 @@ TLocRect TypicalFilledHead(const CLocPage* page, CStaveParams* params);
 // overlap the search rectangle, at most maximum: their count.
 int CollectStaveDotRects(const CLocPage* page, const TLocRect& search, TLocRect* out, int maximum,
                          const CStaveParams* params);
+// The rectangles erased for a stem (wider by its width, at least 2, on each
+// side, a quarter spacing up and down) and for a head (a quarter of its
+// height up and down, but not across a stave line it nearly touches; lines
+// at its centre column).
+RECT StemEraseRect(const RECT& stem, const CStaveParams& params);
+RECT HeadEraseRect(const RECT& head, const CStaveParams& params);
+// The chord's articulation record from the stem's mark bits (the second bit
+// of a pair wins), and its fermata: -1 above, +1 below, 0 none.
+TArticulations ArticulationRecordOf(unsigned bits);
+int FermataOfBits(unsigned bits);
 
 // A grace note's short stem with its head in the strip r (edges inclusive):
 // 1 and r the stem's column band from its top to below the head, else 0.

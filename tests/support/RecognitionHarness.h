@@ -165,6 +165,11 @@ class CRecognitionHarness {
     return 2 * w * h >= smaller;
   }
 
+  // The document the page score belongs to, and the results that merge the
+  // page into it.
+  CVarentolio4Doc& Document() { return m_doc; }
+  CRecogResults& Results() { return m_driver->GetResults(); }
+
  private:
   void MakePage() {
     m_record = MakePageRecord(m_truth);

@@ -1,8 +1,8 @@
 // The articulation marks and zigzag ornaments of drawn notes, looked for as
-// the note recogniser looks for them: around the head and stem the painter
+// a stem's final check looks for them: around the head and stem the painter
 // drew, on the staves that stave detection found, the pairs of finders in
-// the recogniser's order (no staccato where a fermata was found), then the
-// zigzag beyond the stem's end.
+// the stem's order (no staccato where a fermata was found), then the zigzag
+// beyond the stem's end.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/recognisers/LocStem.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -100,43 +101,23 @@ class CArticulationPage {
 
  private:
   void Look(const TTruthSymbol& mark, const TTruthSymbol& head, const TTruthSymbol& stem, TMarkTally& tally) {
-    const CStaveParams& params = m_recogniser.GetLocPage().GetStave(mark.stave)->GetParams();
-    const TStaveRecord& record = *params.GetStaveRecord();
+    CStaveParams& params = m_recogniser.GetLocPage().GetStave(mark.stave)->GetParams();
     // The drawn stem's box holds its flag: the stem itself is its first
     // columns, which end with the head's right edge or soon after.
     TRleRect stemRect = RleOf(stem.box);
     stemRect.right = static_cast<int16_t>(std::min<int>(stemRect.right, std::max(head.box.right + 1, stemRect.left + 3)));
-    TRleRect chord;
-    UnionRleRects(chord, RleOf(head.box), stemRect);
-    TStaffLines lines;
-    lines.x = (chord.left + chord.right) / 2;
-    InterpolateStaffLines(lines, record);
-    const int W = record.lineWeight;
-    const int size = std::max(params.GetAverage1(), 1);
-    const int top = TopLine(lines), bottom = BottomLine(lines);
-    // Bit n's rectangle in slot n, as the stem keeps them.
+    // The stem as the note pass leaves it, searched as the final check
+    // searches it.
+    CLocStem located(&m_recogniser.GetLocPage());
+    located.stemRect = RECT{stemRect.left, stemRect.top, stemRect.right, stemRect.bottom};
+    located.headsRect = RECT{head.box.left, head.box.top, head.box.right + 1, head.box.bottom + 1};
+    located.direction = stem.box.top < head.box.top ? 0 : 1;
+    located.FindArticulations(&params);
+    const unsigned bits = located.articulations;
     std::array<TRleRect, 16> rects{};
-    unsigned bits = 0;
-    const auto pair = [&](int found, int first, const TRleRect& above, const TRleRect& below) {
-      if (found & (1 << first)) rects[first] = above;
-      if (found & (2 << first)) rects[first + 1] = below;
-      bits |= static_cast<unsigned>(found);
-    };
-    TRleRect above{}, below{};
-    pair(m_recogniser.FindFermatas(chord, W, size, top, bottom, params, above, below), 2, above, below);
-    pair(m_recogniser.FindAccents(chord, W, size, top, bottom, params, above, below), 4, above, below);
-    pair(m_recogniser.FindMarcatos(chord, W, size, top, bottom, params, above, below), 6, above, below);
-    pair(m_recogniser.FindTenutos(chord, W, params, above, below), 8, above, below);
-    if (!(bits & 0xc)) pair(m_recogniser.FindStaccatos(chord, W, params, above, below), 10, above, below);
-    CWavyMarkFinder wavy(m_recogniser.GetRleImage(), record, m_recogniser.GetPageBitmap());
-    const bool up = stem.box.top < head.box.top;
-    RECT stemWin{stemRect.left, stemRect.top, stemRect.right, stemRect.bottom};
-    RECT chordWin{chord.left, chord.top, chord.right, chord.bottom};
-    if (wavy.FindAtStemOrChord(stemWin, chordWin, up ? -1 : 1)) {
-      const int bit = (wavy.GetStatus() == CWavyMarkFinder::kStroked ? 14 : 12) + (wavy.FoundUpwards() ? 0 : 1);
-      const RECT& r = wavy.GetRect();
-      rects[bit].Set(r.left, r.top, r.right, r.bottom);
-      bits |= 1u << bit;
+    for (size_t n = 0; n < rects.size(); ++n) {
+      const RECT& r = located.articulationRects[n];
+      rects[n].Set(r.left, r.top, r.right, r.bottom);
     }
     static constexpr int kFirstBit[kMarkKinds] = {10, 4, 6, 8, 2, 14, 12};
     const int kind = mark.code;

@@ -10,6 +10,9 @@
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
 
 namespace {
@@ -51,12 +54,19 @@ TEST(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
   // stave and every piece between staves is held: many match nothing drawn.
   ::testing::Test::RecordProperty("barlines_false_share", std::to_string(barlines.FalseShare()));
   EXPECT_GT(barlines.FalseShare(), 0);
-  // Nothing else is found yet, and nothing is handed on.
+  // Nothing else is found yet, and only the stems are handed on, each a
+  // chord in a time column of its own.
   const THarnessScore rests = harness.Score(ETruthKind::kRest);
   EXPECT_GT(rests.drawn, 0);
   EXPECT_EQ(rests.found, 0);
   EXPECT_DOUBLE_EQ(rests.FoundShare(), 0);
-  EXPECT_TRUE(harness.Stored().empty());
+  const std::vector<CMeasureChunk*> stored = harness.Stored();
+  EXPECT_FALSE(stored.empty());
+  for (const CMeasureChunk* chunk : stored) {
+    const auto* column = DynCast<CVerticalEventChunk>(chunk);
+    ASSERT_NE(column, nullptr);
+    EXPECT_NE(DynCast<CStemChunk>(column->GetVoiceChunk(0)), nullptr);
+  }
 
   // The match rule: stave, kind, half the smaller box, step where known.
   const TTruthSymbol drawn{ETruthKind::kGraceNote, 2, 0, 1, 4, TInkBox{100, 100, 119, 139}};

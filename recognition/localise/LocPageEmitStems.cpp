@@ -1,0 +1,32 @@
+// The page's stems that no beam handed on go to the page builder, stave by
+// stave: a stem at a time signature is one of its digits' strokes.
+
+#include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/recognisers/LocStem.h"
+
+void CLocPage::EmitStems(CScoreCursor* cursor, int slot) {
+  if (!cursor) return;
+  for (int n = 0; n < GetStaveCount(); ++n) {
+    if (!cursor->SelectStave(slot, n)) continue;
+    CLocStave& stave = *GetStave(n);
+    CStaveParams* params = &stave.GetParams();
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+      try {
+        CLocStem& stem = *stave.GetStem(k);
+        if (stem.emitted) continue;
+        RECT bounds = stem.bounds;
+        if (FindTimeSignItemOver(bounds)) continue;
+        stem.EmitToScore(cursor, slot, params, 0, stem.direction == 1 ? 1 : 0, nullptr);
+      } catch (const CLocExc&) {
+      }
+    }
+    for (CLocStem& group : stave.GetAddedStems()) {
+      try {
+        if (!group.emitted) group.EmitToScore(cursor, slot, params, 0, 0, nullptr);
+      } catch (const CLocExc&) {
+      }
+    }
+  }
+}
