@@ -173,21 +173,20 @@ TEST(ChordsTruth, DrawnStemsReachThePageScoreAsChords) {
   EXPECT_GE(tally.stored * 100, tally.drawn * 80) << tally.stored << " of " << tally.drawn;
 }
 
-// Measured on the clean pages (chords and beamed groups, seeds 3 and 4): 366
-// of 445 right (82 %); wrong steps 6, duration 46, dots 51, beam 1. Most of
-// the misses are hollow heads handed over as quarters and dots not counted
-// for the chord: both are settled by the stems' final check, which the note
-// pass runs and which does not run on the page's path yet. Enable once it
-// does and the share holds.
+// Measured on the clean pages (chords and beamed groups, seeds 3 and 4): 402
+// of 445 right (90.3 %); wrong steps 2, duration 38, dots 5, beam 0. Most of
+// the misses are half notes handed over as quarters: their hollow heads
+// come out of the head search marked filled, which makes the chord a
+// quarter.
 TEST(ChordsTruth, DISABLED_ChordsOfDrawnPagesAreRecognisedIntoThePageScore) {
   const TChordTally tally = CleanChordPages();
   ASSERT_GT(tally.drawn, 100);
   EXPECT_GE(tally.right * 100, tally.drawn * 95) << tally.right << " of " << tally.drawn;
 }
 
-// Measured on four degraded pages: 360 of 453 right (79 %); wrong steps 11,
-// duration 50, dots 53, beam 1.
-TEST(ChordsTruth, DISABLED_ChordsOfDegradedPagesAreRecognisedIntoThePageScore) {
+// Measured on four degraded pages: 403 of 453 right (89.0 %); wrong steps
+// 10, duration 41, dots 4, beam 0.
+TEST(ChordsTruth, ChordsOfDegradedPagesAreRecognisedIntoThePageScore) {
   const TChordTally tally = DegradedChordPages();
   ASSERT_GT(tally.drawn, 50);
   EXPECT_GE(tally.right * 100, tally.drawn * 87) << tally.right << " of " << tally.drawn;
