@@ -93,7 +93,8 @@ std::vector<TNetSpec> NetSpecs() {
     return -1;
   };
   auto headClass = [](const TTruthSymbol& s) {
-    if (IsHead(s)) return s.code >= 4 ? 169 : s.code == 3 ? 170 : kNothing;
+    // The nets' own classes: 169 a hollow head (a half note), 170 a filled one.
+    if (IsHead(s)) return s.code >= 4 ? 170 : s.code == 3 ? 169 : kNothing;
     if (s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kRest || s.kind == ETruthKind::kDot) return kNothing;
     return -1;
   };

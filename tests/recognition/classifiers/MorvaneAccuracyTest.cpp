@@ -96,7 +96,7 @@ std::vector<TNetCase> SymbolNetCases() {
     return IsNoteHead(s) || s.kind == ETruthKind::kAccidental || s.kind == ETruthKind::kDot ? kReject : -1;
   };
   const TExpect head = [](const TTruthSymbol& s) {
-    if (IsNoteHead(s)) return s.code >= 4 ? 169 : s.code == 3 ? 170 : kReject;
+    if (IsNoteHead(s)) return s.code >= 4 ? 170 : s.code == 3 ? 169 : kReject;
     return IsOtherMusic(s) ? kReject : -1;
   };
   const TExpect stemMiddle = [](const TTruthSymbol& s) {

@@ -222,7 +222,7 @@ TEST(MorvaneTest, APageFileReachesTheNetsThroughAJobsPreparation) {
       EXPECT_FLOAT_EQ(a.answer.score, expected.score) << a.net;
     }
     const auto own = s == rest ? morvane::ENetKind::kRests : morvane::ENetKind::kSolidNoteheads;
-    EXPECT_EQ(answers[static_cast<size_t>(own)].answer.classId, s == rest ? kRests.at(s->code) : 169);
+    EXPECT_EQ(answers[static_cast<size_t>(own)].answer.classId, s == rest ? kRests.at(s->code) : 170);
   }
   EXPECT_TRUE(ClassifyPageRect(dir.File("missing.tif"), 1, {0, 0, 29, 29}).empty());
 }

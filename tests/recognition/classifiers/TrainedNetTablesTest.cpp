@@ -297,7 +297,7 @@ TEST(TrainedNetTablesTest, HeadsDotsAndWholeNotesOfAnUnseenPageAreTold) {
     return isHead(s) || s.kind == ETruthKind::kAccidental || (s.kind == ETruthKind::kRest && s.code >= 4) ? 171 : -1;
   };
   const TLabel head = [&](const TTruthSymbol& s) {
-    if (isHead(s)) return s.code >= 4 ? 169 : s.code == 3 ? 170 : 171;
+    if (isHead(s)) return s.code >= 4 ? 170 : s.code == 3 ? 169 : 171;
     return isOther(s) ? 171 : -1;
   };
   const auto whole = [&](int parity) -> TLabel {

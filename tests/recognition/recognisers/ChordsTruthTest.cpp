@@ -173,19 +173,16 @@ TEST(ChordsTruth, DrawnStemsReachThePageScoreAsChords) {
   EXPECT_GE(tally.stored * 100, tally.drawn * 80) << tally.stored << " of " << tally.drawn;
 }
 
-// Measured on the clean pages (chords and beamed groups, seeds 3 and 4): 402
-// of 445 right (90.3 %); wrong steps 2, duration 38, dots 5, beam 0. Most of
-// the misses are half notes handed over as quarters: their hollow heads
-// come out of the head search marked filled, which makes the chord a
-// quarter.
-TEST(ChordsTruth, DISABLED_ChordsOfDrawnPagesAreRecognisedIntoThePageScore) {
+// Measured on the clean pages (chords and beamed groups, seeds 3 and 4): 439
+// of 445 right (98.7 %); wrong steps 1, dots 5.
+TEST(ChordsTruth, ChordsOfDrawnPagesAreRecognisedIntoThePageScore) {
   const TChordTally tally = CleanChordPages();
   ASSERT_GT(tally.drawn, 100);
   EXPECT_GE(tally.right * 100, tally.drawn * 95) << tally.right << " of " << tally.drawn;
 }
 
-// Measured on four degraded pages: 403 of 453 right (89.0 %); wrong steps
-// 10, duration 41, dots 4, beam 0.
+// Measured on four degraded pages: 432 of 453 right (95.4 %); wrong steps
+// 2, duration 12, dots 4.
 TEST(ChordsTruth, ChordsOfDegradedPagesAreRecognisedIntoThePageScore) {
   const TChordTally tally = DegradedChordPages();
   ASSERT_GT(tally.drawn, 50);
