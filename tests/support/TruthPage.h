@@ -264,6 +264,16 @@ class CTruthPage {
     Row(m_rowIndex);
     draw();
   }
+  // A barline of the painter's kind at x, recorded as a symbol.
+  void BarlineSymbol(CDeviceContext& dc, int kind, int32_t x) {
+    Symbol(dc, ETruthKind::kBarline, kind, 0, x, [&] {
+      m_painter.PushOrigin();
+      m_painter.m_originX += x;
+      m_painter.DrawBarline(kind, false, false);
+      m_painter.PopOrigin();
+    });
+  }
+
 
   // Printed, all in black.
   void Begin(CDeviceContext& dc) {
@@ -307,12 +317,7 @@ class CTruthPage {
     while (x < width - 6 * L) {
       if (sinceBar >= 4 + Random(3)) {
         const int32_t at = x;
-        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
-          m_painter.PushOrigin();
-          m_painter.m_originX += at;
-          m_painter.DrawBarline(1, false, false);
-          m_painter.PopOrigin();
-        });
+        BarlineSymbol(dc, 1, at);
         x += 2 * L;
         sinceBar = 0;
         continue;
@@ -515,12 +520,7 @@ class CTruthPage {
     while (x < width - 14 * L) {
       if (sinceBar >= 3) {
         const int32_t at = x;
-        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
-          m_painter.PushOrigin();
-          m_painter.m_originX += at;
-          m_painter.DrawBarline(1, false, false);
-          m_painter.PopOrigin();
-        });
+        BarlineSymbol(dc, 1, at);
         x += 2 * L;
         sinceBar = 0;
         continue;
@@ -567,12 +567,7 @@ class CTruthPage {
     while (x < width - 14 * L) {
       if (sinceBar >= 3) {
         const int32_t at = x;
-        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
-          m_painter.PushOrigin();
-          m_painter.m_originX += at;
-          m_painter.DrawBarline(1, false, false);
-          m_painter.PopOrigin();
-        });
+        BarlineSymbol(dc, 1, at);
         x += 2 * L;
         sinceBar = 0;
         continue;
@@ -958,12 +953,7 @@ class CTruthPage {
       if (sinceBar >= 2 + Random(2)) {
         const int kind = 1 + Random(6);
         const int32_t at = x + 2 * L;
-        Symbol(dc, ETruthKind::kBarline, kind, 0, at, [&] {
-          m_painter.PushOrigin();
-          m_painter.m_originX += at;
-          m_painter.DrawBarline(kind, false, false);
-          m_painter.PopOrigin();
-        });
+        BarlineSymbol(dc, kind, at);
         x = at + 4 * L;
         sinceBar = 0;
         continue;
@@ -985,12 +975,7 @@ class CTruthPage {
     while (x < width - 6 * L) {
       if (sinceBar >= 4) {
         const int32_t at = x;
-        Symbol(dc, ETruthKind::kBarline, 1, 0, at, [&] {
-          m_painter.PushOrigin();
-          m_painter.m_originX += at;
-          m_painter.DrawBarline(1, false, false);
-          m_painter.PopOrigin();
-        });
+        BarlineSymbol(dc, 1, at);
         x += 2 * L;
         sinceBar = 0;
         continue;
