@@ -41,6 +41,7 @@ enum class ETruthKind {
   kLedgerLine,  // one line; step: the line's
   kArticulation,  // code: the mark (ETruthMark); second: 1 above the chord, -1 below; step: the mark's
   kBeam,        // one line of a beam; code: its level, 0 the line at the stems' ends
+  kDynamic,     // code: the painter's dynamics kind (4 pp, 5 p, 6 mp, 7 mf, 8 f, 9 ff, 11 sf, 15 fp)
 };
 
 // The marks of the articulation pages.
@@ -61,8 +62,10 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // below the staff, zigzag ornaments (with and without a middle stroke) above.
 // Grace notes: a grace note on or between the lines just before each of
 // many notes, as engravers set them, among plain notes and barlines.
+// Dynamics: pp, p, mp, mf, f, ff, fp and sf below the staff, among notes.
 enum class ETruthContent {
-  kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes
+  kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes,
+  kDynamics
 };
 
 struct TTruthSymbol {
@@ -155,6 +158,8 @@ class CTruthPage {
         DrawBarlinesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kGraceNotes) {
         DrawGraceNotesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kDynamics) {
+        DrawDynamicsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -967,6 +972,23 @@ class CTruthPage {
 
   // Notes with stems up, two in three led by a grace note whose stem stands
   // a spacing left of the note's head.
+  // A dynamics mark below the staff under every other note.
+  void DrawDynamicsStave(CDeviceContext& dc, int i, int32_t L) {
+    static constexpr int kKinds[] = {4, 5, 6, 7, 8, 9, 15, 11};
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L);
+    while (x < width - 8 * L) {
+      const int kind = kKinds[Random(8)];
+      const int step = -6 - Random(2);
+      const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
+      m_secondCode = 0;
+      Symbol(dc, ETruthKind::kDynamic, kind, step, x, [&] { m_painter.DrawDynamicAt(x, fine, kind); });
+      DrawSignsNeighbour(dc, x, L);
+      x += L;
+    }
+  }
+
   void DrawGraceNotesStave(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
