@@ -93,6 +93,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   const CProgressStage stage(progress, kChecks);
   const auto checked = [&stage, progress] { return Checked(stage, progress); };
   if (!checked()) return false;
+  RunDynamicsStandIn(page, staves);
   const TPageBitmap& bitmap = recogniser.GetPageBitmap();
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
@@ -190,6 +191,18 @@ std::string DescribeLocPage(CLocPage& page) {
                                        "pppp",         "ppp",         "pp",            "p",            "mp",
                                        "fp",           "mf",          "f",             "ff",           "fff",
                                        "ffff",         "sf",          "sfz"};
+  int dynamics = 0;
+  for (const CDynamicSymbol* d : {static_cast<CDynamicSymbol*>(&page.dynamicPPPP), static_cast<CDynamicSymbol*>(&page.dynamicPPP),
+                                  static_cast<CDynamicSymbol*>(&page.dynamicPP), static_cast<CDynamicSymbol*>(&page.dynamicP),
+                                  static_cast<CDynamicSymbol*>(&page.dynamicMP), static_cast<CDynamicSymbol*>(&page.dynamicFP),
+                                  static_cast<CDynamicSymbol*>(&page.dynamicMF), static_cast<CDynamicSymbol*>(&page.dynamicF),
+                                  static_cast<CDynamicSymbol*>(&page.dynamicFF), static_cast<CDynamicSymbol*>(&page.dynamicFFF),
+                                  static_cast<CDynamicSymbol*>(&page.dynamicFFFF), static_cast<CDynamicSymbol*>(&page.dynamicSF),
+                                  static_cast<CDynamicSymbol*>(&page.dynamicSFZ)}) {
+    dynamics += d->GetCount();
+  }
+  std::snprintf(line, sizeof line, "  dynamics %d\n", dynamics);
+  text += line;
   const auto managers = page.GetManagers();
   for (size_t i = 0; i < managers.size(); ++i) {
     if (managers[i]->GetCount() == 0) continue;

@@ -1,21 +1,55 @@
 #pragma once
-// The least of the dynamics and pedal-mark managers that the localiser page
-// holds: the symbol base with its shape-test slot, the pedal symbols and the
-// thirteen dynamics. Their recognisers, shape tests and emission are not
-// built yet; the page asks them only whether an item lies over a box.
+// The dynamics and pedal-mark managers that the localiser page holds: the
+// symbol base with its shape-test slot, the pedal symbols and the thirteen
+// dynamics. The dynamics recogniser lends them the stave table and a profile
+// buffer for one run of the signs pass and asks each for a distance.
+
+#include <cstdint>
 
 #include "recognition/localise/LocMgr.h"
 #include "recognition/localise/LocRectUtils.h"
 
+class CDynamicsRecognizer;
+struct TStaveTable;
+
 class CSymbol : public CLocMgr {
  public:
   using CLocMgr::CLocMgr;
-  // The tenth slot: how far a box is from the symbol's shape; -1 for no
-  // verdict.
-  virtual int ShapeTest(int box, int s, int recogniser) { return DefaultShapeTest(box, s, recogniser); }
+  using CLocMgr::AddItem;
+  // The tenth slot: how far the fitted box is from the symbol's shape, 0 or
+  // more; -1 when the box is no instance of it.
+  virtual int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser);
   // The index of the first item that meets the box (which becomes the item's
   // rectangle), -1 for none.
   int FindOverlapping(RECT& box) const;
+  bool Overlaps(RECT& box) const { return FindOverlapping(box) != -1; }
+  // An item of stave s holds the whole box.
+  bool ContainsBox(const RECT& box, int s) const;
+  void AddItem(int stave, const RECT& box) { AddRectItem(stave, box); }
+
+  // Lent by the recogniser; the symbol never frees them.
+  void Lend(const TStaveTable* staveTable, uint16_t* profileBuffer) {
+    m_staveTable = staveTable;
+    m_profileBuffer = profileBuffer;
+  }
+  const TStaveTable* GetStaveTable() const { return m_staveTable; }
+  uint16_t* GetProfileBuffer() const { return m_profileBuffer; }
+  int GetPaletteId() const { return m_paletteId; }
+  const int* GetReference() const { return m_reference; }
+  int GetDistanceLimit() const { return m_distanceLimit; }
+
+ protected:
+  void SetShape(int paletteId, const int (&reference)[6], int distanceLimit);
+  void SetPaletteId(int paletteId) { m_paletteId = paletteId; }
+  // The line spacing of stave s; 0 without a stave table or such a stave.
+  int Spacing(int s) const;
+
+ private:
+  const TStaveTable* m_staveTable = nullptr;
+  int m_paletteId = 0;
+  uint16_t* m_profileBuffer = nullptr;
+  int m_reference[6] = {};
+  int m_distanceLimit = 20;
 };
 
 class CPedalSymbol : public CSymbol {
@@ -37,6 +71,21 @@ class CPedalStar : public CPedalSymbol {
 class CDynamicSymbol : public CSymbol {
  public:
   using CSymbol::CSymbol;
+  // Sorted, then every item as a dynamics letter of the class's code; a
+  // class without a code of its own hands nothing on.
+  void EmitAll(CScoreCursor* cursor, int slot) override;
+
+  // The letter tests the shape tests share; box edges as fitted.
+  bool TestLeadingM(const RECT& box, int s) const;
+  bool TestTrailingF(const RECT& box, int s) const;
+  bool TestLetterP(const RECT& box, int s) const;
+  bool TestLeftP(const RECT& box, int s) const;
+  bool TestRightP(const RECT& box, int s) const;
+
+ protected:
+  // The distance of the recogniser's six invariant features from the
+  // reference, or -1 beyond the limit.
+  int FeatureDistance(const CDynamicsRecognizer& recogniser) const;
 };
 
 class CDynamicPPPP : public CDynamicSymbol {
@@ -49,31 +98,38 @@ class CDynamicPPP : public CDynamicSymbol {
 };
 class CDynamicPP : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicPP(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicP : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicP(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicMP : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicMP(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicFP : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicFP(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicMF : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicMF(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicF : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicF(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicFF : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicFF(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicFFF : public CDynamicSymbol {
  public:
@@ -85,9 +141,14 @@ class CDynamicFFFF : public CDynamicSymbol {
 };
 class CDynamicSF : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicSF(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
 class CDynamicSFZ : public CDynamicSymbol {
  public:
-  using CDynamicSymbol::CDynamicSymbol;
+  explicit CDynamicSFZ(CLocPage* page);
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
 };
+
+// The score's dynamics code of a palette id; 0 for an id that has none.
+int DynamicsCodeOfPalette(int paletteId);
