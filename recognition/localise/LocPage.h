@@ -208,6 +208,9 @@ class CLocPage {
   // The heads of stave n covered by half or more of the smaller of
   // themselves and r go, and the stems left without heads.
   void RemoveHeadsUnder(const RECT& r, int n);
+  // An arpeggio stroke of stave s (right and bottom inclusive) handed to the
+  // page's arpeggio table; what the table's add answers.
+  int AddArpeggioCandidate(int s, int left, int top, int right, int bottom);
 
  private:
   CPageRecognizer* m_owner;

@@ -193,34 +193,30 @@ void CDynamicsRecognizer::ComputeFeatures(const RECT& box) {
 
 void CDynamicsRecognizer::AskCandidates(int first, int last, const RECT& box, int s,
                                         const CDynamicsRecognizer& features, int& best, CSymbol*& winner) const {
+  int distances[kCandidates] = {};
   for (int i = first; i <= last; ++i) {
     CSymbol* symbol = m_candidates[i];
-    if (!symbol) continue;
-    const int r = symbol->ShapeTest(box, s, features);
-    if (r >= 0 && r < best) {
-      best = r;
-      winner = symbol;
-    }
+    distances[i - first] = symbol ? symbol->ShapeTest(box, s, features) : -1;
   }
+  const int nearest = FirstNearest(distances, last - first + 1, best);
+  if (nearest < 0) return;
+  best = distances[nearest];
+  winner = m_candidates[first + nearest];
 }
 
 bool CDynamicsRecognizer::TryWidenedP(const RECT& box, int s) {
   RECT widened = box;
   widened.left = 2 * box.left - box.right;
   FitBox(widened, s);
-  int best = m_acceptLimit;
   CSymbol* winner = nullptr;
   {
     CDynamicsRecognizer widenedFeatures(m_rle, m_staveCursor, m_staveTable, m_profileBuffer, m_page);
     widenedFeatures.ComputeFeatures(widened);
     CSymbol* const letters[] = {&m_page->dynamicPP, &m_page->dynamicMP, &m_page->dynamicFP};
-    for (CSymbol* symbol : letters) {
-      const int r = symbol->ShapeTest(widened, s, widenedFeatures);
-      if (r >= 0 && r < best) {
-        best = r;
-        winner = symbol;
-      }
-    }
+    int distances[3] = {};
+    for (int i = 0; i < 3; ++i) distances[i] = letters[i]->ShapeTest(widened, s, widenedFeatures);
+    const int nearest = FirstNearest(distances, 3, m_acceptLimit);
+    if (nearest >= 0) winner = letters[nearest];
     widenedFeatures.Release();
   }
   // The temporary recogniser took back what it lent; this pass goes on.
@@ -267,6 +263,15 @@ bool CDynamicsRecognizer::Recognize(RECT& box, int s) {
   }
   winner->AddItem(s, fitted);
   return true;
+}
+
+int FirstNearest(const int* distances, int count, int limit) {
+  int nearest = -1;
+  int best = limit;
+  for (int i = 0; i < count; ++i) {
+    if (distances[i] >= 0 && distances[i] < best) best = distances[i], nearest = i;
+  }
+  return nearest;
 }
 
 TLocRect SquarePadRect(const TLocRect& rect) {

@@ -79,6 +79,11 @@ class CDynamicsRecognizer {
   CLocPage* m_page;
 };
 
+// The index of the smallest distance (0 or more) below limit, the earliest
+// of equal ones; -1 when none is below it. Negative distances are no
+// verdict.
+int FirstNearest(const int* distances, int count, int limit);
+
 // The box made square about its middle and padded by an eighth of its side
 // on every side.
 TLocRect SquarePadRect(const TLocRect& rect);

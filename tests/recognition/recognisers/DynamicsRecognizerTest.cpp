@@ -101,6 +101,24 @@ TEST(DynamicsRecognize, RefusesBoxesAlreadyExaminedOrFiled) {
   EXPECT_EQ(p.page->dynamicP.GetStaveTable(), nullptr);
 }
 
+// Distances in candidate order: pppp, ppp, pp, p, mp, fp.
+TEST(DynamicsRecognize, TheNearestClassWinsAndOfEqualOnesTheEarlier) {
+  const struct {
+    int distances[6];
+    int winner;
+  } cases[] = {
+      {{-1, -1, 30, 30, -1, -1}, 2},   // pp before p
+      {{-1, -1, -1, -1, 40, 40}, 4},   // mp before fp
+      {{-1, -1, 31, 30, 12, 40}, 4},
+      {{-1, -1, 80, 80, 90, -1}, -1},  // no class below the accepting limit
+      {{-1, -1, -1, -1, -1, -1}, -1},
+      {{-1, -1, -1, 79, -1, 0}, 5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FirstNearest(c.distances, 6, CDynamicsRecognizer::kAcceptLimit), c.winner) << c.winner;
+  }
+}
+
 TEST(DynamicsRecognize, ContainsBoxAsksTheBoxesOfItsOwnStave) {
   TDynamicsPage p;
   p.Build();

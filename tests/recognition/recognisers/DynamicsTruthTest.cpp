@@ -60,7 +60,7 @@ TDynamicsTally Recognise(const CTruthPage& truth) {
   return tally;
 }
 
-// Measured at 300 dpi: 0 of 96 clean and 0 of 96 degraded. The painter's
+// Measured at 300 dpi: 0 of 221 clean and 0 of 221 degraded. The painter's
 // dynamics are narrower for their line spacing than the classes' size gates
 // allow (a p 1.0, pp 2.2, mp 2.85, f 0.7 spacings wide) and their features
 // lie beyond most distance limits (p 62 from its reference, limit 60).
