@@ -61,9 +61,10 @@ TDynamicsTally Recognise(const CTruthPage& truth) {
 }
 
 // Measured at 300 dpi: 0 of 221 clean and 0 of 221 degraded. The painter's
-// dynamics are narrower for their line spacing than the classes' size gates
-// allow (a p 1.0, pp 2.2, mp 2.85, f 0.7 spacings wide) and their features
-// lie beyond most distance limits (p 62 from its reference, limit 60).
+// dynamics are narrower for their line spacing than most classes' size
+// gates allow (pp 2.2 spacings wide, fp 1.8, f 0.7), and the features of
+// those that pass their gates lie beyond the distance limits (p 62 from its
+// reference, limit 60; mp 67, limit 50).
 TEST(DynamicsTruth, DISABLED_MarksOfTheRightKindReachTheManagers) {
   TDynamicsTally clean, degraded;
   for (unsigned seed : {3U, 11U}) {
