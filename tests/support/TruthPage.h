@@ -41,6 +41,8 @@ enum class ETruthKind {
   kLedgerLine,  // one line; step: the line's
   kArticulation,  // code: the mark (ETruthMark); second: 1 above the chord, -1 below; step: the mark's
   kBeam,        // one line of a beam; code: its level, 0 the line at the stems' ends
+  kPedalLine,   // code: its notches; second: page x of the first notch's middle
+  kArpeggio,    // beside the chord drawn right after it
 };
 
 // The marks of the articulation pages.
@@ -62,7 +64,8 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // Grace notes: a grace note on or between the lines just before each of
 // many notes, as engravers set them, among plain notes and barlines.
 enum class ETruthContent {
-  kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes
+  kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes,
+  kPedalLines, kArpeggios
 };
 
 struct TTruthSymbol {
@@ -155,6 +158,10 @@ class CTruthPage {
         DrawBarlinesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kGraceNotes) {
         DrawGraceNotesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kPedalLines) {
+        DrawPedalLinesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kArpeggios) {
+        DrawArpeggiosStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1000,6 +1007,59 @@ class CTruthPage {
         m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, 7 * 256, false, 0, false);
       });
       x += 4 * L;
+    }
+  }
+
+  // Pedal lines three spaces below the staff, hooks a spacing high, with
+  // none to two notches, one after another along the stave.
+  void DrawPedalLinesStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const auto fine = [kRow](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
+    int32_t x = BeginStave(dc, i, L);
+    while (x < width - 16 * L) {
+      const int32_t length = (8 + Random(7)) * L;
+      const int notches = Random(3);
+      std::vector<int32_t> changes;
+      for (int k = 1; k <= notches; ++k) changes.push_back(length * k / (notches + 1));
+      m_secondCode = notches > 0 ? m_painter.DeviceX(x + changes.front()) - Device(kPageOffset) : 0;
+      const int32_t start = x;
+      Symbol(dc, ETruthKind::kPedalLine, notches, -6, x + length / 2, [&] {
+        m_painter.DrawPedalLine(start, start, start + length, start + length, fine(-6), fine(-4), changes);
+      });
+      x += length + 2 * L;
+    }
+    m_secondCode = 0;
+  }
+
+  // Chords of two to four heads a third apart inside the staff, stems up
+  // and down, two in three with an arpeggio just before their heads.
+  void DrawArpeggiosStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const auto fine = [kRow](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
+    int32_t x = BeginStave(dc, i, L) + 2 * L;
+    while (x < width - 6 * L) {
+      const int n = 2 + Random(3);
+      std::vector<int> steps{Random(3)};
+      for (int k = 1; k < n; ++k) steps.push_back(steps.back() + 2);
+      const bool up = steps.front() + steps.back() < 8;
+      if (Random(3) != 0) {
+        const int32_t at = x - L / 4;
+        Symbol(dc, ETruthKind::kArpeggio, n, steps.front(), at, [&] {
+          m_painter.DrawArpeggio(at, nullptr, fine(steps.back() + 1), fine(steps.front() - 1), false);
+        });
+      }
+      const int32_t stemX = up ? x + L * 117 / 100 : x;
+      for (int step : steps) {
+        Symbol(dc, ETruthKind::kNoteHead, 4, step, x,
+               [&] { m_painter.DrawNoteHeadAt(x, 4, (0x8000 + step) | kRow, false, 0); });
+      }
+      Symbol(dc, ETruthKind::kStem, 0, up ? steps.front() : steps.back(), stemX, [&] {
+        m_painter.DrawStemAt(stemX, 4, (0x8000 + steps.front()) | kRow, (0x8000 + steps.back()) | kRow,
+                             (up ? 7 : -7) * 256, false, 0, false);
+      });
+      x += 5 * L;
     }
   }
 
