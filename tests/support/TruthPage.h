@@ -1011,21 +1011,26 @@ class CTruthPage {
   }
 
   // Pedal lines three spaces below the staff, hooks a spacing high, with
-  // none to two notches, one after another along the stave.
+  // none to two notches between pieces of four to six spaces, one after
+  // another along the stave; drawn as thick as the staff's lines.
   void DrawPedalLinesStave(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
     const auto fine = [kRow](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
     int32_t x = BeginStave(dc, i, L);
-    while (x < width - 16 * L) {
-      const int32_t length = (8 + Random(7)) * L;
+    while (true) {
       const int notches = Random(3);
+      const int32_t piece = (4 + Random(3)) * L;
+      const int32_t length = (notches + 1) * piece + notches * 2 * L;
+      if (x + length > width - 2 * L) break;
       std::vector<int32_t> changes;
-      for (int k = 1; k <= notches; ++k) changes.push_back(length * k / (notches + 1));
+      for (int k = 0; k < notches; ++k) changes.push_back(piece + L + k * (piece + 2 * L));
       m_secondCode = notches > 0 ? m_painter.DeviceX(x + changes.front()) - Device(kPageOffset) : 0;
       const int32_t start = x;
       Symbol(dc, ETruthKind::kPedalLine, notches, -6, x + length / 2, [&] {
+        m_painter.PushPen(0, std::max(2, Device(L) / 10), EPenStyle::kSolid);
         m_painter.DrawPedalLine(start, start, start + length, start + length, fine(-6), fine(-4), changes);
+        m_painter.PopPen(1);
       });
       x += length + 2 * L;
     }
