@@ -116,18 +116,19 @@ TEST(PedalPed, ABoxAboveTheFirstStaveIsRefusedWhateverItsStave) {
 }
 
 TEST(PedalSymbol, EmitAllStoresSortedByStavePedKindOneStarKindZero) {
-  locfixtures::TBuilder builder({2});
-  locfixtures::TStavePage stavePage({200, 400});
+  // Four staves, their top lines at rows 200, 400, 600 and 800.
+  locfixtures::TBuilder builder({4});
+  locfixtures::TStavePage stavePage({200, 400, 600, 800});
   CLocPage& page = stavePage.page;
-  page.pedalPed.AddRectItem(1, RECT{300, 500, 360, 540});
-  page.pedalStar.AddRectItem(1, RECT{600, 500, 620, 520});
-  page.pedalPed.AddRectItem(0, RECT{500, 300, 560, 340});
+  page.pedalPed.AddRectItem(3, RECT{300, 900, 360, 940});
+  page.pedalStar.AddRectItem(3, RECT{600, 900, 620, 920});
+  page.pedalPed.AddRectItem(1, RECT{500, 500, 560, 540});
   page.pedalPed.EmitAll(&builder.cursor, 0);
   page.pedalStar.EmitAll(&builder.cursor, 0);
-  // Stave 1 was emitted after stave 0 although filed first.
-  EXPECT_EQ(page.pedalPed.GetItem(0)->stave, 0);
+  // Stave 1 was emitted before stave 3 although filed after it.
+  EXPECT_EQ(page.pedalPed.GetItem(0)->stave, 1);
   std::vector<std::pair<int, int32_t>> stored;  // stave, kind
-  for (int stave = 0; stave < 2; ++stave) {
+  for (int stave = 0; stave < 4; ++stave) {
     builder.cursor.SelectStave(0, stave);
     std::vector<CMeasureChunk*> chunks;
     builder.cursor.CollectStaffChunks(chunks, 0);
@@ -135,7 +136,7 @@ TEST(PedalSymbol, EmitAllStoresSortedByStavePedKindOneStarKindZero) {
       if (auto* pedal = DynCast<CPedalChunk>(chunk)) stored.emplace_back(stave, pedal->GetKind());
     }
   }
-  const std::vector<std::pair<int, int32_t>> expected{{0, 1}, {1, 1}, {1, 0}};
+  const std::vector<std::pair<int, int32_t>> expected{{1, 1}, {3, 1}, {3, 0}};
   EXPECT_EQ(stored, expected);
 }
 
