@@ -1,8 +1,10 @@
 #pragma once
 // The least of the dynamics and pedal-mark managers that the localiser page
 // holds: the symbol base with its shape-test slot, the pedal symbols and the
-// thirteen dynamics. Their recognisers, shape tests and emission are not
-// built yet; the page asks them only whether an item lies over a box.
+// thirteen dynamics. The pedal symbols have their shape tests and are
+// stored as pedal marks; the dynamics' recogniser, shape tests and emission
+// are not built yet, and the page asks them only whether an item lies over
+// a box.
 
 #include <array>
 
