@@ -68,6 +68,7 @@ void CLocPage::Reset() {
   }
   m_finderA.Reset();
   m_finderB.Reset();
+  arpeggios.Reset();
   m_mask.ReleaseZones();
   if (m_maskSwapped) SwapSavedMask();
   FreeStaves();

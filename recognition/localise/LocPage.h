@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "recognition/localise/ArpeggioCollector.h"
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocMgrGraceNotes.h"
 #include "recognition/localise/LocMgrKinds.h"
@@ -258,6 +259,7 @@ class CLocPage {
   CDynamicFFFF dynamicFFFF{this};
   CDynamicSF dynamicSF{this};
   CDynamicSFZ dynamicSFZ{this};
+  CLocArpeggioTable arpeggios{this};
 
   // Every manager of the CLocMgr family, in member order.
   std::array<CLocMgr*, 32> GetManagers();

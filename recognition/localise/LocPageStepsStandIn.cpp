@@ -1,7 +1,8 @@
 // Stand-ins for the page steps whose finders are not built yet: each finds
 // nothing and leaves the page as it is. The emission hands on the managers
 // that exist, in the emission order, the stems right after the beams; the
-// arpeggios, the long marks and the text lines have nothing to hand on yet.
+// arpeggios right after the rests; the long marks and the text lines have
+// nothing to hand on yet.
 
 #include "recognition/localise/LocPage.h"
 
@@ -24,5 +25,6 @@ void CLocPage::EmitAll(CScoreCursor* cursor, int slot) {
         static_cast<CLocMgr*>(&fingerings)}) {
     manager->EmitAll(cursor, slot);
     if (manager == &beams) EmitStems(cursor, slot);
+    if (manager == &rests) arpeggios.EmitAll(cursor, slot);
   }
 }

@@ -4,6 +4,7 @@
 // dynamics. The dynamics recogniser lends them the stave table and a profile
 // buffer for one run of the signs pass and asks each for a distance.
 
+#include <array>
 #include <cstdint>
 
 #include "recognition/localise/LocMgr.h"
@@ -52,20 +53,64 @@ class CSymbol : public CLocMgr {
   int m_distanceLimit = 20;
 };
 
+// What the dynamics recogniser measures of a candidate box for a pedal
+// shape test: the six moment invariants times 1000 and the black pixels.
+struct TPedalShapeFeatures {
+  std::array<int, 6> invariants{};
+  int blackPixels = 0;
+};
+
+// The reference shape of a pedal symbol: the palette tool it stands for,
+// its six invariants and how far a candidate may lie from them.
+struct TPedalShapeReference {
+  int paletteId = 0;
+  std::array<int, 6> invariants{};
+  int distanceLimit = 0;
+};
+
 class CPedalSymbol : public CSymbol {
  public:
   using CSymbol::CSymbol;
   bool FindItemOver(RECT& r) const { return FindOverlapping(r) >= 0; }
+  // Stored as a pedal mark: kind 1 presses the pedal, 0 releases it.
+  void EmitItem(int i, CScoreCursor* cursor, int slot) override;
+  virtual const TPedalShapeReference& GetPedalReference() const = 0;
+
+ protected:
+  // The line spacing of stave s, 0 when the page has no such stave.
+  int LineSpacing(int s) const;
+  // The first line of stave s at column x lies below the box's bottom.
+  bool IsAboveStave(int bottom, int x, int s) const;
+  // The distance of the features from the reference.
+  double Distance(const TPedalShapeFeatures& features) const;
 };
 
 class CPedalPed : public CPedalSymbol {
  public:
+  static constexpr TPedalShapeReference kReference{16532, {278, 167, 25, 13, 0, 5}, 45};
   using CPedalSymbol::CPedalSymbol;
+  const TPedalShapeReference& GetPedalReference() const override { return kReference; }
+  // The truncated distance, or -1 when the box is no Ped sign.
+  int TestShape(const RECT& box, int s, const TPedalShapeFeatures& features) const;
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
+  // A box of w by h fits the sign at line spacing E.
+  static bool FitsSize(int w, int h, int E);
+
+ private:
+  bool HasPedShape(const RECT& box, int spacing) const;
 };
 
 class CPedalStar : public CPedalSymbol {
  public:
+  static constexpr TPedalShapeReference kReference{16533, {227, 8, 5, 2, 0, 0}, 35};
   using CPedalSymbol::CPedalSymbol;
+  const TPedalShapeReference& GetPedalReference() const override { return kReference; }
+  // The truncated distance, or -1 when the box is no release star.
+  int ShapeTest(const RECT& box, int s, const TPedalShapeFeatures& features) const;
+  int ShapeTest(const RECT& box, int s, const CDynamicsRecognizer& recogniser) override;
+
+ private:
+  bool HasStarShape(const RECT& box, int spacing) const;
 };
 
 class CDynamicSymbol : public CSymbol {

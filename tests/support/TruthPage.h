@@ -42,6 +42,8 @@ enum class ETruthKind {
   kArticulation,  // code: the mark (ETruthMark); second: 1 above the chord, -1 below; step: the mark's
   kBeam,        // one line of a beam; code: its level, 0 the line at the stems' ends
   kDynamic,     // code: the painter's dynamics kind (4 pp, 5 p, 6 mp, 7 mf, 8 f, 9 ff, 11 sf, 15 fp)
+  kPedalLine,   // code: its notches; second: page x of the first notch's middle
+  kArpeggio,    // beside the chord drawn right after it
 };
 
 // The marks of the articulation pages.
@@ -65,7 +67,8 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // Dynamics: pp, p, mp, mf, f, ff, fp and sf below the staff, among notes.
 enum class ETruthContent {
   kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes,
-  kDynamics
+  kDynamics,
+  kPedalLines, kArpeggios
 };
 
 struct TTruthSymbol {
@@ -160,6 +163,10 @@ class CTruthPage {
         DrawGraceNotesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kDynamics) {
         DrawDynamicsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kPedalLines) {
+        DrawPedalLinesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kArpeggios) {
+        DrawArpeggiosStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1022,6 +1029,64 @@ class CTruthPage {
         m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, 7 * 256, false, 0, false);
       });
       x += 4 * L;
+    }
+  }
+
+  // Pedal lines three spaces below the staff, hooks a spacing high, with
+  // none to two notches between pieces of four to six spaces, one after
+  // another along the stave; drawn as thick as the staff's lines.
+  void DrawPedalLinesStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const auto fine = [kRow](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
+    int32_t x = BeginStave(dc, i, L);
+    while (true) {
+      const int notches = Random(3);
+      const int32_t piece = (4 + Random(3)) * L;
+      const int32_t length = (notches + 1) * piece + notches * 2 * L;
+      if (x + length > width - 2 * L) break;
+      std::vector<int32_t> changes;
+      for (int k = 0; k < notches; ++k) changes.push_back(piece + L + k * (piece + 2 * L));
+      m_secondCode = notches > 0 ? m_painter.DeviceX(x + changes.front()) - Device(kPageOffset) : 0;
+      const int32_t start = x;
+      Symbol(dc, ETruthKind::kPedalLine, notches, -6, x + length / 2, [&] {
+        m_painter.PushPen(0, std::max(2, Device(L) / 10), EPenStyle::kSolid);
+        m_painter.DrawPedalLine(start, start, start + length, start + length, fine(-6), fine(-4), changes);
+        m_painter.PopPen(1);
+      });
+      x += length + 2 * L;
+    }
+    m_secondCode = 0;
+  }
+
+  // Chords of two to four heads a third apart inside the staff, stems up
+  // and down, two in three with an arpeggio just before their heads.
+  void DrawArpeggiosStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const auto fine = [kRow](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
+    int32_t x = BeginStave(dc, i, L) + 2 * L;
+    while (x < width - 6 * L) {
+      const int n = 2 + Random(3);
+      std::vector<int> steps{Random(3)};
+      for (int k = 1; k < n; ++k) steps.push_back(steps.back() + 2);
+      const bool up = steps.front() + steps.back() < 8;
+      if (Random(3) != 0) {
+        const int32_t at = x - L / 4;
+        Symbol(dc, ETruthKind::kArpeggio, n, steps.front(), at, [&] {
+          m_painter.DrawArpeggio(at, nullptr, fine(steps.back() + 1), fine(steps.front() - 1), false);
+        });
+      }
+      const int32_t stemX = up ? x + L * 117 / 100 : x;
+      for (int step : steps) {
+        Symbol(dc, ETruthKind::kNoteHead, 4, step, x,
+               [&] { m_painter.DrawNoteHeadAt(x, 4, (0x8000 + step) | kRow, false, 0); });
+      }
+      Symbol(dc, ETruthKind::kStem, 0, up ? steps.front() : steps.back(), stemX, [&] {
+        m_painter.DrawStemAt(stemX, 4, (0x8000 + steps.front()) | kRow, (0x8000 + steps.back()) | kRow,
+                             (up ? 7 : -7) * 256, false, 0, false);
+      });
+      x += 5 * L;
     }
   }
 

@@ -1,0 +1,203 @@
+#include "recognition/localise/PedalLineTracker.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/pipeline/RleImage.h"
+#include "recognition/pipeline/StaffLines.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+// Notches followed one after another; a page line holds far fewer.
+constexpr int kMaxPedalPieces = 64;
+constexpr double kPedalPieceCore = 0.2;
+
+int PedalMiddleRow(const RECT& r) { return (r.top + r.bottom - 1) / 2; }
+
+bool IsPedalColumn(const CRleImage& page, int x) { return page.FindColumnRecord(x) != nullptr; }
+
+}  // namespace
+
+void TPedalLineTracker::Init(const CRleImage* page, const TStaveRecord* stave) {
+  m_page = page;
+  m_stave = stave;
+  m_breaks.clear();
+}
+
+bool TPedalLineTracker::IsBelowStave(const RECT& r) const {
+  if (!m_stave || m_stave->sampleCount <= 0 || m_stave->samples[0].count <= 0) return false;
+  TStaffLines lines;
+  lines.x = (r.left + r.right) / 2;
+  lines.count = 5;
+  InterpolateStaffLines(lines, *m_stave);
+  const int count = std::clamp(lines.count, 1, kMaxStaffLines);
+  return lines.y[count - 1] < r.top;
+}
+
+bool TPedalLineTracker::Track(const RECT& candidate) {
+  m_candidate = candidate;
+  m_breaks.clear();
+  // An end that no extension reaches keeps the state of having none.
+  m_leftState = kNoExtension;
+  m_rightState = kNoExtension;
+  if (!m_page || !IsBelowStave(candidate)) return false;
+  m_k = static_cast<int>(m_stave->lineWeight * 2.5 / m_stave->samples[0].count);
+  if (Score(false) < kAccept) return false;
+  const int rightState = m_rightState;
+  if (m_leftState == kHook) FollowContinuation(-1, 0);
+  if (rightState == kHook) FollowContinuation(+1, 0);
+  return m_leftState != kNoExtension || m_rightState != kNoExtension || !m_breaks.empty();
+}
+
+double TPedalLineTracker::CoreScore() {
+  m_core = m_candidate;
+  m_extended = m_candidate;
+  const int x = (m_candidate.left + m_candidate.right) / 2;
+  int y = m_candidate.bottom - 1;
+  int end = 0;
+  if (m_page->GetColumnRun(x, y, end) == kWhiteRun) {
+    const int bottomRow = m_candidate.bottom - 1;
+    y = bottomRow - y < end - bottomRow ? y - 1 : end;
+    if (!m_page->FindRowRecord(y)) return 0;
+    if (m_page->GetColumnRun(x, y, end) != kBlackRun) return 0;
+  }
+  const int top = y;
+  const int bottom = end - 1;
+  int left = x;
+  int right = x + 1;
+  int row = top;
+  int longest = 0;
+  for (int r = top; r <= bottom; ++r) {
+    int start = x;
+    int stop = 0;
+    if (m_page->GetRowRun(start, stop, r) != kBlackRun) continue;
+    left = std::min(left, start);
+    right = std::max(right, stop);
+    if (stop - start > longest) longest = stop - start, row = r;
+  }
+  int thin = 0;
+  for (int column = left; column < right; ++column) {
+    int start = row;
+    int stop = 0;
+    if (m_page->GetColumnRun(column, start, stop) != kBlackRun) continue;
+    thin += stop - start <= m_k && stop - 1 - top <= m_k && bottom - start <= m_k;
+  }
+  m_core = RECT{left, top, right, bottom + 1};
+  m_extended = m_core;
+  const int spacing = std::max(1, static_cast<int>(m_stave->lineSpacing));
+  return std::min(1.0, 0.25 * thin / spacing);
+}
+
+double TPedalLineTracker::Score(bool coreOnly) {
+  const double core = CoreScore();
+  if (coreOnly) {
+    m_leftState = kNoExtension;
+    m_rightState = kNoExtension;
+    return core;
+  }
+  int left = m_extended.left;
+  const int l = ExtendEnd(left, m_leftState, -1);
+  m_extended.left = left;
+  int right = m_extended.right - 1;
+  const int r = ExtendEnd(right, m_rightState, +1);
+  m_extended.right = right + 1;
+  return 0.25 * l + 0.5 * core + 0.25 * r;
+}
+
+int TPedalLineTracker::ExtendEnd(int& e, int& state, int a) {
+  const int y = PedalMiddleRow(m_core);
+  int start = (m_core.left + m_core.right) / 2;
+  int end = 0;
+  if (m_page->GetRowRun(start, end, y) != kBlackRun) return 0;
+  int gap = a < 0 ? start - 1 : end;
+  if (!IsPedalColumn(*m_page, gap)) return 0;
+  int gapEnd = 0;
+  if (m_page->GetRowRun(gap, gapEnd, y) != kWhiteRun) return 0;
+  const int f = a < 0 ? gap - 1 : gapEnd;
+  // Along the ink from the end towards the next black beyond the gap: how
+  // far up (h) and down (g) it reaches.
+  int column = e;
+  int r = m_core.top;
+  int h = m_core.top;
+  int g = m_core.top;
+  while (column != f && IsPedalColumn(*m_page, column)) {
+    int runTop = r;
+    int runEnd = 0;
+    if (m_page->GetColumnRun(column, runTop, runEnd) != kBlackRun) break;
+    h = std::min(h, runTop);
+    g = std::max(g, runEnd - 1);
+    r = (runTop + runEnd - 1) / 2;
+    column += a;
+  }
+  // Hooks rise from the line; ink reaching below it is something else.
+  if (g > m_extended.bottom - 1) return 0;
+  if (column == e) {
+    state = kNoExtension;
+    return 1;
+  }
+  const int last = column - a;
+  if (column == f && h < y && g + m_k >= y && g - h > m_k) {
+    state = kHook;
+  } else if (std::abs(last - e) < m_k && g - h > m_k) {
+    state = kPlainEnd;
+  } else {
+    e = last;
+    return 0;
+  }
+  e = last;
+  m_extended.top = std::min(static_cast<int>(m_extended.top), h);
+  return 1;
+}
+
+void TPedalLineTracker::FollowContinuation(int a, int depth) {
+  if (depth >= kMaxPedalPieces) return;
+  const RECT core = m_core;
+  const RECT extended = m_extended;
+  const RECT candidate = m_candidate;
+  const int y = PedalMiddleRow(core);
+  const int oldEnd = a < 0 ? extended.left : extended.right - 1;
+  int start = oldEnd + a;
+  int end = 0;
+  if (!IsPedalColumn(*m_page, start)) return;
+  if (m_page->GetRowRun(start, end, y) == kWhiteRun) {
+    start = a < 0 ? start - 1 : end;
+    if (!IsPedalColumn(*m_page, start) || m_page->GetRowRun(start, end, y) != kBlackRun) return;
+  }
+  const RECT piece{start, y, end, y + 1};
+  const bool found = TrackPiece(piece, a, depth) || IsLinePiece(piece);
+  const RECT reached = m_extended;
+  m_core = core;
+  m_candidate = candidate;
+  m_extended = extended;
+  if (!found) return;
+  const int nearEnd = a < 0 ? piece.right - 1 : piece.left;
+  m_breaks.push_back((oldEnd + nearEnd) / 2);
+  m_extended.left = std::min(m_extended.left, reached.left);
+  m_extended.top = std::min(m_extended.top, reached.top);
+  m_extended.right = std::max(m_extended.right, reached.right);
+  m_extended.bottom = std::max(m_extended.bottom, reached.bottom);
+}
+
+bool TPedalLineTracker::TrackPiece(const RECT& piece, int a, int depth) {
+  m_candidate = piece;
+  const double core = CoreScore();
+  int state = kNoExtension;
+  int e = a < 0 ? m_extended.left : m_extended.right - 1;
+  // The near end is the break itself and counts as reached.
+  const int far = ExtendEnd(e, state, a);
+  if (0.25 + 0.5 * core + 0.25 * far < kAccept) return false;
+  if (a < 0) {
+    m_extended.left = e;
+  } else {
+    m_extended.right = e + 1;
+  }
+  StateOf(a) = state;
+  if (state == kHook) FollowContinuation(a, depth + 1);
+  return true;
+}
+
+bool TPedalLineTracker::IsLinePiece(const RECT& piece) {
+  m_candidate = piece;
+  return CoreScore() > kPedalPieceCore;
+}

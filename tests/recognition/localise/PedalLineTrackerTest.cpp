@@ -1,0 +1,97 @@
+// Pedal lines drawn below a stave (lines at rows 100 to 180, spacing 20,
+// two pixels thick): their score, their hooks and their notches.
+
+#include <gtest/gtest.h>
+
+#include "MarksFixtures.h"
+#include "recognition/localise/PedalLineTracker.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+using marksfixtures::TMarksPage;
+
+constexpr int kPedalLineRow = 240;
+
+// A line three pixels thick from x0 to x1 (exclusive) at the line row, with
+// hooks rising 22 rows at the ends that ask for them.
+void DrawPedalLine(TMarksPage& page, int x0, int x1, bool leftHook, bool rightHook, int row = kPedalLineRow) {
+  page.Fill(x0, row, x1, row + 3);
+  if (leftHook) page.Fill(x0, row - 22, x0 + 3, row + 3);
+  if (rightHook) page.Fill(x1 - 3, row - 22, x1, row + 3);
+}
+
+// A notch rising 10 rows between two pieces: up from x0 to the apex, down
+// to x0 + 20, each column four rows of ink whose lowest meets the line's.
+void DrawNotch(TMarksPage& page, int x0) {
+  for (int i = 0; i <= 20; ++i) {
+    const int rise = i <= 10 ? i : 20 - i;
+    page.Fill(x0 + i, kPedalLineRow - rise - 1, x0 + i + 1, kPedalLineRow - rise + 3);
+  }
+}
+
+struct TTracked {
+  explicit TTracked(TMarksPage& page) : recogniser(page.Load()) {
+    tracker.Init(&recogniser.GetRleImage(), &recogniser.GetStaveTable()->staves[0]);
+  }
+  CPageRecognizer& recogniser;
+  TPedalLineTracker tracker;
+};
+
+TEST(PedalLineTracker, AThinLineOfThreeSpacingsScoresThreeQuartersAndIsRejected) {
+  TMarksPage page({100});
+  DrawPedalLine(page, 200, 260, false, false);
+  TTracked t(page);
+  EXPECT_FALSE(t.tracker.Track(RECT{200, kPedalLineRow, 260, kPedalLineRow + 3}));
+  EXPECT_DOUBLE_EQ(t.tracker.Score(true), 0.75);
+  // Its unhooked ends were scored 0 and keep the state of no extension.
+  EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kNoExtension);
+  EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kNoExtension);
+}
+
+TEST(PedalLineTracker, HookedLinesBelowTheStaveAreTakenAndNoneAboveIt) {
+  struct TCase {
+    const char* name;
+    int row;
+    bool leftHook, rightHook;
+    bool taken;
+  };
+  const TCase cases[] = {
+      {"both hooks, below", kPedalLineRow, true, true, true},
+      {"no hooks, below", kPedalLineRow, false, false, false},
+      {"one hook, below", kPedalLineRow, true, false, false},
+      {"both hooks, above the stave", 60, true, true, false},
+  };
+  for (const TCase& c : cases) {
+    TMarksPage page({100});
+    DrawPedalLine(page, 200, 320, c.leftHook, c.rightHook, c.row);
+    TTracked t(page);
+    EXPECT_EQ(t.tracker.Track(RECT{200, c.row, 320, c.row + 3}), c.taken) << c.name;
+    if (!c.taken) continue;
+    EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd) << c.name;
+    EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd) << c.name;
+    EXPECT_EQ(t.tracker.GetExtended().left, 200) << c.name;
+    EXPECT_EQ(t.tracker.GetExtended().right, 320) << c.name;
+    // The hooks raise the line's top.
+    EXPECT_EQ(t.tracker.GetExtended().top, c.row - 22) << c.name;
+    EXPECT_TRUE(t.tracker.GetBreaks().empty()) << c.name;
+  }
+}
+
+TEST(PedalLineTracker, ANotchBetweenTwoPiecesGivesOneBreakBetweenThem) {
+  TMarksPage page({100});
+  DrawPedalLine(page, 200, 300, true, false);
+  DrawNotch(page, 300);
+  DrawPedalLine(page, 320, 420, false, true);
+  TTracked t(page);
+  ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 300, kPedalLineRow + 3}));
+  ASSERT_EQ(t.tracker.GetBreaks().size(), 1u);
+  const int at = t.tracker.GetBreaks().front();
+  EXPECT_GE(at, 300);
+  EXPECT_LE(at, 320);
+  EXPECT_EQ(t.tracker.GetExtended().left, 200);
+  EXPECT_EQ(t.tracker.GetExtended().right, 420);
+  EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd);
+}
+
+}  // namespace

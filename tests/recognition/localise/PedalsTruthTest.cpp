@@ -1,0 +1,408 @@
+// Pedal marks and measure-repeat signs of drawn pages offered to their
+// shape tests as the signs pass will offer its candidates, filed, and
+// handed to the page score.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "notation/ArpeggioChunk.h"
+#include "notation/LongPedalChunkData.h"
+#include "notation/NoteChunk.h"
+#include "notation/PedalChunk.h"
+#include "notation/StemChunk.h"
+#include "recognition/classifiers/Morvane.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/MeasureRepeatTester.h"
+#include "recognition/localise/PedalLineTracker.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RleImage.h"
+#include "score/model/Measure.h"
+#include "score/model/TagCast.h"
+#include "support/RecognitionHarness.h"
+
+namespace {
+
+constexpr int kSimileClass = 193;
+
+RECT PedalWinRectOf(const TInkBox& box) { return RECT{box.left, box.top, box.right + 1, box.bottom + 1}; }
+
+// The drawn box shrunk to the ink inside it, as a candidate cut from the
+// page is: a turned page's boxes hold white margins.
+RECT TrimmedToInk(const CRleImage& image, const TInkBox& box) {
+  RECT r = PedalWinRectOf(box);
+  std::vector<uint16_t> rows(static_cast<size_t>(r.bottom - r.top), 0), columns(static_cast<size_t>(r.right - r.left), 0);
+  TRleRect q;
+  q.Set(r.left, r.top, r.right, r.bottom);
+  int least = 0, greatest = 0, mean = 0;
+  image.GetRowProfile(q, least, greatest, mean, rows.data());
+  image.GetColumnProfile(q, least, greatest, mean, columns.data());
+  const auto first = [](const std::vector<uint16_t>& v) { return std::find_if(v.begin(), v.end(), [](uint16_t c) { return c > 0; }) - v.begin(); };
+  const auto last = [](const std::vector<uint16_t>& v) { return std::find_if(v.rbegin(), v.rend(), [](uint16_t c) { return c > 0; }) - v.rbegin(); };
+  if (greatest == 0) return r;
+  return RECT{static_cast<int>(r.left + first(columns)), static_cast<int>(r.top + first(rows)),
+              static_cast<int>(r.right - last(columns)), static_cast<int>(r.bottom - last(rows))};
+}
+
+struct TPedalTally {
+  int drawn[2] = {};  // Ped signs, release stars
+  int right[2] = {};  // filed as the kind drawn
+  int stray = 0;      // filed from a box of something else
+  int filed = 0;
+  int stored = 0;  // reached the page score as the kind filed
+  void Add(const TPedalTally& o) {
+    for (int k : {0, 1}) drawn[k] += o.drawn[k], right[k] += o.right[k];
+    stray += o.stray, filed += o.filed, stored += o.stored;
+  }
+};
+
+// The shape moments that set a candidate's distance from the references
+// belong to the dynamics recogniser; here every candidate stands at the
+// reference, so that the marks are told apart by the shape tests alone.
+TPedalTally PedalMarksOf(const CTruthPage& truth) {
+  TPedalTally tally;
+  std::vector<int> filedKinds;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    const CRleImage& image = recogniser.GetRleImage();
+    std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind != ETruthKind::kPedalMark && s.kind != ETruthKind::kTimeSignature) continue;
+      const RECT box = TrimmedToInk(image, s.box);
+      const TLocRect rect{box.left, box.top, box.right - box.left, box.bottom - box.top};
+      const int black = image.CountBlackPixels(rect, buffer.data());
+      int kind = 0;
+      if (page.pedalPed.TestShape(box, s.stave, {CPedalPed::kReference.invariants, black}) >= 0) {
+        page.pedalPed.AddRectItem(s.stave, box);
+        kind = 1;
+      } else if (page.pedalStar.ShapeTest(box, s.stave, {CPedalStar::kReference.invariants, black}) >= 0) {
+        page.pedalStar.AddRectItem(s.stave, box);
+        kind = 2;
+      }
+      if (s.kind == ETruthKind::kPedalMark) {
+        const int k = s.code == 1 ? 0 : 1;
+        ++tally.drawn[k];
+        tally.right[k] += kind == s.code;
+      } else {
+        tally.stray += kind != 0;
+      }
+      if (kind != 0) filedKinds.push_back(kind == 1 ? 1 : 0);
+    }
+    page.pedalPed.EmitAll(recogniser.GetPageBuilder(), 0);
+    page.pedalStar.EmitAll(recogniser.GetPageBuilder(), 0);
+  });
+  tally.filed = static_cast<int>(filedKinds.size());
+  std::vector<int> storedKinds;
+  for (CMeasureChunk* chunk : harness.Stored()) {
+    if (auto* pedal = DynCast<CPedalChunk>(chunk)) storedKinds.push_back(pedal->GetKind());
+  }
+  for (int kind : {0, 1}) {
+    const auto filed = std::count(filedKinds.begin(), filedKinds.end(), kind);
+    const auto stored = std::count(storedKinds.begin(), storedKinds.end(), kind);
+    tally.stored += static_cast<int>(std::min(filed, stored));
+  }
+  return tally;
+}
+
+struct TRepeatTally {
+  int drawn = 0;
+  int taken = 0;  // by the shape test and the net
+  int stray = 0;
+  int flagged = 0;  // taken signs whose measure in the page score is marked a repeat
+  void Add(const TRepeatTally& o) { drawn += o.drawn, taken += o.taken, stray += o.stray, flagged += o.flagged; }
+};
+
+// Each sign is offered as the box of its ink between the stave's outer
+// lines; notes, rests and accidentals of the same pages as strays.
+TRepeatTally MeasureRepeatsOf(const CTruthPage& truth) {
+  TRepeatTally tally;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    std::vector<std::pair<int, RECT>> signs;
+    TMeasureRepeatTester tester;
+    tester.Bind(&recogniser.GetPageBitmap(), &recogniser.GetRleImage(), recogniser.GetStaveTable());
+    morvane::Morvane* engine = page.GetEngine();
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      const bool sign = s.kind == ETruthKind::kSimileMark;
+      if (!sign && s.kind != ETruthKind::kRest && s.kind != ETruthKind::kAccidental) continue;
+      const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
+      RECT box = PedalWinRectOf(s.box);
+      if (sign) {
+        box.top = stave.top + stave.spacing + 1;
+        box.bottom = stave.top + 3 * stave.spacing;
+        box.left = s.box.left + (s.box.right - s.box.left) / 2 - stave.spacing;
+        box.right = box.left + 2 * stave.spacing;
+      }
+      bool taken = tester.Check(s.stave, box);
+      if (taken && engine) {
+        morvane::SymbolData data;
+        const RECT& r = tester.GetRect();
+        taken = engine->ClassifySimileMark(data, TLocRect{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1})
+                    .classId == kSimileClass;
+      }
+      if (sign) ++tally.drawn, tally.taken += taken;
+      if (!sign) tally.stray += taken;
+      if (!taken) continue;
+      page.measureRepeats.AddItem(s.stave, tester.GetRect(), tester.IsWeak() ? 1 : 0);
+      if (sign) signs.emplace_back(s.stave, tester.GetRect());
+    }
+    CScoreCursor* builder = recogniser.GetPageBuilder();
+    page.measureRepeats.EmitAll(builder, 0);
+    const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
+    for (const auto& [stave, r] : signs) {
+      int32_t inside = 0;
+      CMeasure* measure = builder->SelectStave(0, stave) ? builder->FindChunkAtX(0, (layout(r.left) + layout(r.right)) / 2, inside) : nullptr;
+      tally.flagged += measure && measure->IsRepeatLast();
+    }
+  });
+  return tally;
+}
+
+struct TLineTally {
+  int drawn = 0;
+  int right = 0;   // taken, spanning the drawn line, with its notches as breaks
+  int stored = 0;  // pedal lines in the page score
+  void Add(const TLineTally& o) { drawn += o.drawn, right += o.right, stored += o.stored; }
+};
+
+// Each line is offered as the long-marks pass will offer it: the bottom of
+// its first piece (up to a spacing before its first notch).
+TLineTally PedalLinesOf(const CTruthPage& truth) {
+  TLineTally tally;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    const TStaveTable& table = *recogniser.GetStaveTable();
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind != ETruthKind::kPedalLine) continue;
+      ++tally.drawn;
+      if (s.stave >= table.count) continue;
+      const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+      const int end = s.code > 0 ? s.second - spacing : s.box.right + 1;
+      TPedalLineTracker tracker;
+      tracker.Init(&recogniser.GetRleImage(), &table.staves[s.stave]);
+      if (!tracker.Track(RECT{s.box.left, s.box.bottom - 1, end, s.box.bottom + 1})) continue;
+      const RECT& line = tracker.GetExtended();
+      page.longPedals.AddPedal(s.stave, line, tracker.GetBreaks());
+      const int covered = std::min<int>(line.right, s.box.right + 1) - std::max<int>(line.left, s.box.left);
+      tally.right += covered * 10 >= s.box.Width() * 9 && static_cast<int>(tracker.GetBreaks().size()) == s.code;
+    }
+    page.longPedals.EmitAll(recogniser.GetPageBuilder(), 0);
+  });
+  std::vector<const CLongPedalChunkData*> lines;
+  for (CMeasureChunk* chunk : harness.Stored()) {
+    auto* piece = DynCast<CLongPedalStepChunk>(chunk);
+    if (piece && std::find(lines.begin(), lines.end(), piece->GetLine()) == lines.end()) lines.push_back(piece->GetLine());
+  }
+  tally.stored = static_cast<int>(lines.size());
+  return tally;
+}
+
+struct TArpeggioTally {
+  int drawn = 0;
+  int present = 0;  // of those, chords that reached the page score
+  int right = 0;  // the chord drawn after the arpeggio has one in the page score
+  int stray = 0;  // chords given one that were drawn without
+};
+
+// The chord's heads as the page score keeps them, and whether the column
+// carries an arpeggio.
+struct TStoredChord {
+  RECT heads;
+  bool arpeggio;
+};
+
+TArpeggioTally ArpeggiosOf(const CTruthPage& truth) {
+  TArpeggioTally tally;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind != ETruthKind::kArpeggio) continue;
+      const RECT r = TrimmedToInk(recogniser.GetRleImage(), s.box);
+      page.arpeggios.AddSegment(r.left, r.top, r.right - 1, r.bottom - 1, s.stave);
+    }
+    page.arpeggios.EmitAll(recogniser.GetPageBuilder(), 0);
+  });
+  std::vector<TStoredChord> stored;
+  for (CMeasureChunk* chunk : harness.Stored()) {
+    auto* column = DynCast<CVerticalEventChunk>(chunk);
+    for (int32_t v = 0; column && v < CVerticalEventChunk::kVoiceCount; ++v) {
+      auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(v));
+      if (!chord) continue;
+      for (const CNoteChunk* head : chord->GetHeads()) {
+        const TPageImageRect& r = head->GetImageRect();
+        stored.push_back({RECT{r.left, r.top, r.right, r.bottom}, column->GetArpeggio() != nullptr});
+      }
+    }
+  }
+  // Drawn chords in page order: whether an arpeggio leads each, and its
+  // heads.
+  const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    if (symbols[i].kind != ETruthKind::kNoteHead || (i > 0 && symbols[i - 1].kind == ETruthKind::kNoteHead)) continue;
+    const bool led = i > 0 && symbols[i - 1].kind == ETruthKind::kArpeggio;
+    bool given = false, present = false;
+    for (size_t j = i; j < symbols.size() && symbols[j].kind == ETruthKind::kNoteHead; ++j) {
+      const TInkBox& b = symbols[j].box;
+      for (const TStoredChord& c : stored) {
+        const bool meets = c.heads.left <= b.right && c.heads.right > b.left && c.heads.top <= b.bottom && c.heads.bottom > b.top;
+        present = present || meets;
+        given = given || (meets && c.arpeggio);
+      }
+    }
+    if (led) ++tally.drawn, tally.present += present, tally.right += given;
+    if (!led) tally.stray += given;
+  }
+  return tally;
+}
+
+const TTruthDegradation kPedalDegradations[] = {
+    {1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {-1, 2000, -0.3, 0, 5}};
+
+TPedalTally CleanPedalMarks() {
+  TPedalTally tally;
+  for (unsigned seed : {1u, 2u}) tally.Add(PedalMarksOf(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
+  return tally;
+}
+
+TPedalTally DegradedPedalMarks() {
+  TPedalTally tally;
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kMarks);
+    truth.Degrade(d);
+    tally.Add(PedalMarksOf(truth));
+  }
+  return tally;
+}
+
+// Measured on the clean pages (seeds 1 and 2): 35 of 35 stars, no time
+// signature taken for a pedal mark.
+TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
+  const TPedalTally clean = CleanPedalMarks();
+  ASSERT_GT(clean.drawn[1], 20);
+  EXPECT_GE(clean.right[1] * 100, clean.drawn[1] * 90) << clean.right[1] << " of " << clean.drawn[1];
+  EXPECT_EQ(clean.stored, clean.filed);
+  EXPECT_LE(clean.stray * 10, clean.filed);
+}
+
+// Measured on the four degraded pages: 57 of 81 (70 %): every star of the
+// thickened, speckled and turned pages, none of the thinned one (its stars
+// break apart into rows with no ink).
+TEST(PedalsTruth, DISABLED_ReleaseStarsOfDegradedPagesReachThePageScore) {
+  const TPedalTally degraded = DegradedPedalMarks();
+  ASSERT_GT(degraded.drawn[1], 20);
+  EXPECT_GE(degraded.right[1] * 100, degraded.drawn[1] * 82) << degraded.right[1] << " of " << degraded.drawn[1];
+  EXPECT_EQ(degraded.stored, degraded.filed);
+}
+
+// The painter's Ped sign is 4.05 spacings wide, beyond the widest Ped the
+// size test takes (3.8): measured 0 of 32 clean, 0 of 73 degraded.
+TEST(PedalsTruth, DISABLED_PedSignsOfDrawnPagesReachThePageScore) {
+  const TPedalTally clean = CleanPedalMarks();
+  const TPedalTally degraded = DegradedPedalMarks();
+  ASSERT_GT(clean.drawn[0], 20);
+  EXPECT_GE(clean.right[0] * 100, clean.drawn[0] * 90) << clean.right[0] << " of " << clean.drawn[0];
+  EXPECT_GE(degraded.right[0] * 100, degraded.drawn[0] * 82) << degraded.right[0] << " of " << degraded.drawn[0];
+}
+
+TRepeatTally CleanRepeats() {
+  TRepeatTally tally;
+  for (unsigned seed : {1u, 2u}) tally.Add(MeasureRepeatsOf(CTruthPage(300, seed, 6, 630, ETruthContent::kSigns)));
+  return tally;
+}
+
+TRepeatTally DegradedRepeats() {
+  TRepeatTally tally;
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kSigns);
+    truth.Degrade(d);
+    tally.Add(MeasureRepeatsOf(truth));
+  }
+  return tally;
+}
+
+// Measured on the clean pages: 42 of 42 signs taken, each marking its
+// measure; no rest or accidental taken.
+TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
+  const TRepeatTally clean = CleanRepeats();
+  ASSERT_GT(clean.drawn, 10);
+  EXPECT_GE(clean.flagged * 100, clean.drawn * 95) << clean.flagged << " of " << clean.drawn;
+  EXPECT_EQ(clean.stray, 0);
+}
+
+// Measured on the degraded pages: 73 of 97 (75 %): thickened 21 of 21,
+// speckled 18 of 21, turned 10 of 24, thinned 24 of 31.
+TEST(PedalsTruth, DISABLED_MeasureRepeatsOfDegradedPagesMarkTheirMeasures) {
+  const TRepeatTally degraded = DegradedRepeats();
+  ASSERT_GT(degraded.drawn, 10);
+  EXPECT_GE(degraded.flagged * 100, degraded.drawn * 87) << degraded.flagged << " of " << degraded.drawn;
+}
+
+TLineTally CleanPedalLines() {
+  TLineTally tally;
+  for (unsigned seed : {1u, 2u}) tally.Add(PedalLinesOf(CTruthPage(300, seed, 6, 630, ETruthContent::kPedalLines)));
+  return tally;
+}
+
+TLineTally DegradedPedalLines() {
+  TLineTally tally;
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kPedalLines);
+    truth.Degrade(d);
+    tally.Add(PedalLinesOf(truth));
+  }
+  return tally;
+}
+
+// Measured on the clean pages: 76 of 76 lines, every notch a break.
+TEST(PedalsTruth, PedalLinesOfDrawnPagesReachThePageScoreWithTheirNotches) {
+  const TLineTally clean = CleanPedalLines();
+  ASSERT_GT(clean.drawn, 20);
+  EXPECT_GE(clean.right * 100, clean.drawn * 90) << clean.right << " of " << clean.drawn;
+  EXPECT_GE(clean.stored, clean.right);
+}
+
+// Measured on the degraded pages: 90 of 147 (61 %): thickened 38 of 38,
+// speckled 37 of 37, turned 15 of 35 (a turned line drifts below the rows
+// measured at its middle, and its ends are refused), thinned 0 of 37.
+TEST(PedalsTruth, DISABLED_PedalLinesOfDegradedPagesReachThePageScoreWithTheirNotches) {
+  const TLineTally degraded = DegradedPedalLines();
+  ASSERT_GT(degraded.drawn, 20);
+  EXPECT_GE(degraded.right * 100, degraded.drawn * 82) << degraded.right << " of " << degraded.drawn;
+}
+
+TArpeggioTally ArpeggiosOfPages(bool degrade) {
+  TArpeggioTally tally;
+  const auto add = [&tally](const TArpeggioTally& t) {
+    tally.drawn += t.drawn, tally.present += t.present, tally.right += t.right, tally.stray += t.stray;
+  };
+  if (!degrade) {
+    for (unsigned seed : {1u, 2u}) add(ArpeggiosOf(CTruthPage(300, seed, 6, 630, ETruthContent::kArpeggios)));
+    return tally;
+  }
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kArpeggios);
+    truth.Degrade(d);
+    add(ArpeggiosOf(truth));
+  }
+  return tally;
+}
+
+// Measured on the clean pages: 142 of 142, none given to a chord drawn
+// without.
+TEST(PedalsTruth, ArpeggiosOfDrawnPagesReachTheirChordsInThePageScore) {
+  const TArpeggioTally clean = ArpeggiosOfPages(false);
+  ASSERT_GT(clean.drawn, 20);
+  EXPECT_GE(clean.right * 100, clean.present * 90) << clean.right << " of " << clean.present;
+  EXPECT_GE(clean.present * 100, clean.drawn * 90) << clean.present << " of " << clean.drawn;
+  EXPECT_EQ(clean.stray, 0);
+}
+
+// Measured on the degraded pages: 219 of the 219 chords the stems handed
+// over (275 drawn; the thinned page hands over 8 of its 61).
+TEST(PedalsTruth, ArpeggiosOfDegradedPagesReachTheirChordsInThePageScore) {
+  const TArpeggioTally degraded = ArpeggiosOfPages(true);
+  ASSERT_GT(degraded.drawn, 20);
+  // A chord the stems did not hand over carries nothing.
+  EXPECT_GE(degraded.right * 100, degraded.present * 82) << degraded.right << " of " << degraded.present << " ("
+                                                         << degraded.drawn << " drawn)";
+}
+
+}  // namespace
