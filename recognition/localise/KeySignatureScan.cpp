@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recognition/localise/KeyPositions.h"
+#include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -112,4 +113,13 @@ int CPageRecognizer::ScanKeySignature(bool shift, int clef, std::span<TRleRect, 
     return f | kFlatCode;
   }
   return 0;
+}
+
+int CPageRecognizer::LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key,
+                                     const TStaveRecord& stave) {
+  const int found = ScanKeySignature(false, clef, row, stave);
+  if (found == 0) return 0;
+  GetLocPage().keySigns.AddKey(n, found, row);
+  key = found;
+  return found;
 }

@@ -220,15 +220,23 @@ int CLocMgrKeySign::RunNaturals(std::span<TKeySigCandidate> room) {
   return recogniser.Run(room);
 }
 
+int CLocMgrKeySign::RunGroup(int g, std::span<TKeySigCandidate> room) {
+  switch (g) {
+    case 0: return RunTrebleSharps(room);
+    case 1: return RunTrebleFlats(room);
+    case 2: return RunBassSharps(room);
+    case 3: return RunFlats(room);
+    case 4: return RunCClefSharps(room);
+    default: return RunNaturals(room);
+  }
+}
+
 void CLocMgrKeySign::Locate() {
   TCandidateGroups groups;
-  int (CLocMgrKeySign::*const runs[kGroups])(std::span<TKeySigCandidate>) = {
-      &CLocMgrKeySign::RunTrebleSharps, &CLocMgrKeySign::RunTrebleFlats, &CLocMgrKeySign::RunBassSharps,
-      &CLocMgrKeySign::RunFlats,        &CLocMgrKeySign::RunCClefSharps, &CLocMgrKeySign::RunNaturals};
   for (int g = 0; g < kGroups; ++g) {
     std::vector<TKeySigCandidate>& group = groups[static_cast<size_t>(g)];
     group.resize(kMaxKeySigCandidates);
-    const int n = (this->*runs[g])(group);
+    const int n = RunGroup(g, group);
     group.resize(static_cast<size_t>(std::clamp(n, 0, kMaxKeySigCandidates)));
   }
   ResolveOverlaps(groups);

@@ -71,6 +71,8 @@ class CLocMgrKeySign : public CLocMgr {
   int RunFlats(std::span<TKeySigCandidate> room);
   int RunCClefSharps(std::span<TKeySigCandidate> room);
   int RunNaturals(std::span<TKeySigCandidate> room);
+  // Group g's run, in the order above.
+  int RunGroup(int g, std::span<TKeySigCandidate> room);
 
   // The stem finder's stems on the keys' signs go.
   void RemoveStemsUnderAccidentals();

@@ -338,6 +338,10 @@ class CPageRecognizer {
   // A time signature in the box: numerator * 256 + denominator, 4 common and
   // 2 cut time, 0 for none.
   int TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const;
+  // A change of key at the start of a measure of stave n (the measure starts
+  // at box 0's right edge): the scan's result, added to the key manager and
+  // kept in key; 0 when the measure starts no key, key then untouched.
+  int LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key, const TStaveRecord& stave);
 
   // The accidentals in front of a chord's heads. heads: each head's box,
   // on return the box of its accidental; values: each head's centre row, on

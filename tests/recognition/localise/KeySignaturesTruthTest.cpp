@@ -27,17 +27,21 @@ struct TKeyTally {
   int wrongCount = 0;
   int wrongKind = 0;
   int missing = 0;
+  int stray = 0;  // keys on staves drawn without one
   void Add(const TKeyTally& o) {
     drawn += o.drawn, right += o.right, wrongCount += o.wrongCount, wrongKind += o.wrongKind, missing += o.missing;
+    stray += o.stray;
   }
 };
 
 // The drawn clefs handed to the key scan while it lives.
 class CDrawnClefs {
  public:
-  explicit CDrawnClefs(const CTruthPage& truth) {
+  // Without clefs the scan finds nothing and the keys are the page-wide
+  // recognisers' alone.
+  explicit CDrawnClefs(const CTruthPage& truth, bool given = true) {
     for (const TTruthSymbol& symbol : truth.Symbols()) {
-      if (symbol.kind == ETruthKind::kClef) m_clefs.push_back(&symbol);
+      if (given && symbol.kind == ETruthKind::kClef) m_clefs.push_back(&symbol);
     }
     m_previous = SetStartClefFunction([this](CPageRecognizer&, int n, RECT& rect) {
       for (const TTruthSymbol* clef : m_clefs) {
@@ -58,34 +62,36 @@ class CDrawnClefs {
 };
 
 // The key each stave's first measure owns in the page score, in page order;
-// null for none.
+// null for none. A line of the page starts with one of the page's systems.
 std::vector<const CKeySignatureChunk*> StoredKeys(const CRecognitionHarness& harness) {
   std::vector<const CKeySignatureChunk*> keys;
-  const CScoreCursor& builder = harness.Builder();
-  for (CSystem* system : builder.GetPageSystems()) {
-    for (; system; system = system->GetNextSystem()) {
-      for (int32_t k = 0; k < system->GetMeasureCount(); ++k) {
-        const CMeasure* measure = system->GetMeasure(k);
-        keys.push_back(measure && measure->OwnsKeySignature() ? measure->GetKeySignature() : nullptr);
-      }
-      if (builder.NextIsPageSystem(system)) break;
+  for (const CSystem* system : harness.Builder().GetPageSystems()) {
+    for (int32_t k = 0; k < system->GetMeasureCount(); ++k) {
+      const CMeasure* measure = system->GetMeasure(k);
+      keys.push_back(measure && measure->OwnsKeySignature() ? measure->GetKeySignature() : nullptr);
     }
   }
   return keys;
 }
 
-TKeyTally TallyKeys(const CTruthPage& truth) {
+TKeyTally TallyKeys(const CTruthPage& truth, bool clefsGiven = true) {
   TKeyTally tally;
-  const CDrawnClefs clefs(truth);
+  const CDrawnClefs clefs(truth, clefsGiven);
   const CRecognitionHarness harness(truth);
   EXPECT_TRUE(harness.StepsRan());
   const std::vector<const CKeySignatureChunk*> keys = StoredKeys(harness);
   for (const TTruthSymbol& drawn : truth.Symbols()) {
     if (drawn.kind != ETruthKind::kKeySignature) continue;
-    ++tally.drawn;
+    if (clefsGiven || drawn.code >= 2) ++tally.drawn;
     const size_t n = static_cast<size_t>(drawn.stave);
     const CKeySignatureChunk* key = n < keys.size() ? keys[n] : nullptr;
     const int count = key ? key->GetCount() : 0;
+    if (!clefsGiven && drawn.code < 2) {
+      // A lone sign is never a key to the recognisers; a stave without a
+      // key must stay without one.
+      if (drawn.code == 0 && count != 0) ++tally.stray;
+      continue;
+    }
     if (drawn.code == 0) {
       if (count == 0) ++tally.right;
       else ++tally.wrongCount;
@@ -104,8 +110,8 @@ TKeyTally TallyKeys(const CTruthPage& truth) {
 }
 
 void ReportKeys(const std::string& what, const TKeyTally& t) {
-  std::printf("[keys] %s: %d of %d right; missing %d, wrong count %d, wrong kind %d\n", what.c_str(), t.right,
-              t.drawn, t.missing, t.wrongCount, t.wrongKind);
+  std::printf("[keys] %s: %d of %d right; missing %d, wrong count %d, wrong kind %d, on keyless staves %d\n",
+              what.c_str(), t.right, t.drawn, t.missing, t.wrongCount, t.wrongKind, t.stray);
 }
 
 TKeyTally CleanKeyPages() {
@@ -114,6 +120,15 @@ TKeyTally CleanKeyPages() {
     tally.Add(TallyKeys(CTruthPage(300, seed, 6, 630, ETruthContent::kKeySignatures)));
   }
   ReportKeys("clean", tally);
+  return tally;
+}
+
+TKeyTally RecogniserKeyPages() {
+  TKeyTally tally;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    tally.Add(TallyKeys(CTruthPage(300, seed, 6, 630, ETruthContent::kKeySignatures), false));
+  }
+  ReportKeys("recognisers alone, keys of two signs or more", tally);
   return tally;
 }
 
@@ -143,4 +158,15 @@ TEST(KeySignaturesTruth, KeysOfDegradedPagesReachThePageScoreWithTheirCountAndKi
   const TKeyTally tally = DegradedKeyPages();
   ASSERT_GT(tally.drawn, 0);
   EXPECT_GE(tally.right * 100, tally.drawn * 87) << tally.right << " of " << tally.drawn;
+}
+
+// The page-wide recognisers on their own (no clef known to the scan): keys
+// of two signs or more in every clef. Measured: 24 of 28, the misses keys of
+// 6 or 7 signs counted short; no key where none was drawn.
+TEST(KeySignaturesTruth, TheRecognisersAloneFindKeysOfTwoSignsOrMore) {
+  const TKeyTally tally = RecogniserKeyPages();
+  ASSERT_GT(tally.drawn, 0);
+  EXPECT_GE(tally.right * 100, tally.drawn * 80) << tally.right << " of " << tally.drawn;
+  EXPECT_EQ(tally.wrongKind, 0);
+  EXPECT_EQ(tally.stray, 0);
 }
