@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "recognition/localise/AccidentalFixtures.h"
+#include "recognition/localise/LocPage.h"
 #include "recognition/recognisers/SharpSignatureRecognizer.h"
 
 namespace {
@@ -138,5 +140,32 @@ TEST(KeySignatureRecognizer, OfOverlappingNaturalRecordsTheFullerOrMoreEvenStays
     EXPECT_EQ(n, c.kept);
     EXPECT_EQ(records[0].count, c.keptCount);
     EXPECT_EQ(records[0].rects[0].width, c.keptWidth);
+  }
+}
+
+// Two drawn sharps at the treble key's first two places (spacing 20):
+// centres closer than (3 * 20 + 2) / 4 = 15 or further than (3 * 20 + 1) / 2
+// = 30 columns apart are no key. Without an engine the geometry alone
+// decides.
+TEST(KeySignatureRecognizer, TwoSharpsAreAKeyOnlyAtAKeysSpacing) {
+  struct Case {
+    int distance;
+    int keys;
+  };
+  for (const Case& c : {Case{22, 1}, Case{12, 0}, Case{40, 0}}) {
+    accidentals::AccidentalPage page;
+    page.Sharp(300, accidentals::StepRow(0));
+    page.Sharp(300 + c.distance, accidentals::StepRow(3));
+    CPageRecognizer& recogniser = page.Load();
+    CLocPage& locPage = recogniser.GetLocPage();
+    locPage.InitStaveParams(0, &recogniser.GetStaveTable()->staves[0], &recogniser.GetPageBitmap(), 22, 23, 0);
+    std::vector<TKeySigCandidate> records(kMaxKeySigCandidates);
+    TrebleSharpSignatureRecognizer sharps(&locPage);
+    const int n = sharps.Run(records);
+    EXPECT_EQ(n, c.keys) << c.distance;
+    if (n > 0) {
+      EXPECT_EQ(records[0].count, 2);
+      EXPECT_EQ(records[0].accidentalKind, 0);
+    }
   }
 }
