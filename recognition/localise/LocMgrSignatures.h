@@ -4,11 +4,7 @@
 // are a stave and a rectangle.
 
 #include "recognition/localise/LocMgr.h"
-
-class CLocMgrKeySign : public CLocMgr {
- public:
-  using CLocMgr::CLocMgr;
-};
+#include "recognition/localise/LocMgrKeySign.h"
 
 class CLocMgrTimeSign : public CLocMgr {
  public:

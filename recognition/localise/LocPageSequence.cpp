@@ -1,6 +1,7 @@
 #include "recognition/localise/LocPageSequence.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <span>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -67,6 +69,27 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const
   return start;
 }
 
+// The key signature after each stave's start clef (or from the stave's
+// line start when it has none) into the key-signature manager.
+void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, int count) {
+  CLocPage& page = recogniser.GetLocPage();
+  for (int n = 0; n < count; ++n) {
+    const TStaveRecord& stave = staves.staves[n];
+    if (stave.sampleCount < 1) continue;
+    RECT clef{};
+    const int code = StartClefOf(recogniser, n, clef);
+    std::array<TRleRect, 8> row{};
+    if (code != 0) {
+      row[0].Set(clef.left, clef.top, clef.right, clef.bottom);
+    } else {
+      const TStaffLines& first = stave.samples[0];
+      row[0].Set(first.x, first.GetLineY(0), first.x, first.GetLineY(4));
+    }
+    const int key = recogniser.ScanKeySignature(true, code, row, stave);
+    if (key != 0) page.keySigns.AddKey(n, key, row);
+  }
+}
+
 }  // namespace
 
 TStaveSeeds StaveSeedWidths(const TStaveRecord& stave) {
@@ -98,6 +121,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
+  ScanStartKeySignatures(recogniser, staves, count);
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];
     // A stave whose steps fail keeps what they reached; the next one goes on.
@@ -112,7 +136,9 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   }
   page.MeasureStemWidths();
   page.ShareCrossStaveStems();
+  page.keySigns.Locate();
   page.RemoveStemsBeforeMusic(zoneStarts.data(), count);
+  page.keySigns.RemoveStemsUnderAccidentals();
   page.TraceStemBeams();
   page.FindStemlessNotes();
   page.DropBeamCoveredCandidates();
@@ -122,6 +148,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   page.TestThinStems();
   page.FindStemHeads();
   page.RunNotePass();
+  page.keySigns.DropWeakNaturalsOnStems();
   page.barlines.Sort();
   page.FindGraceNotes();
   if (!checked() || !checked()) return false;
@@ -183,6 +210,8 @@ std::string DescribeLocPage(CLocPage& page) {
   std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());
   text += line;
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
+  text += line;
+  std::snprintf(line, sizeof line, "  key signatures %d\n", page.keySigns.GetCount());
   text += line;
   static const char* const kNames[] = {"trash",        "guitar",      "guitar chords", "texts",        "beams",
                                        "clefs",        "key signs",   "time signs",    "rests",        "jumps",

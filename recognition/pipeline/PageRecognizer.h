@@ -323,6 +323,25 @@ class CPageRecognizer {
   // bottom, in left-to-right order); 0 when the key does not continue.
   int MatchKeyContinuation(int clef, int n, int kind, TRleRect& box, const TStaveRecord& stave,
                            std::span<const TRleRect> blobs) const;
+  // The key signature from the column of box 0's right edge on under the
+  // clef kind: count | 0x100 for sharps, count | 0x200 for flats, the signs'
+  // boxes into the row; 0 for none. At a stave start (shift set) the rows
+  // start a unit off the clef; in a measure (shift clear) the first window
+  // is narrower and a time signature in a sign's place ends the scan.
+  int ScanKeySignature(bool shift, int clef, std::span<TRleRect, 8> boxes, const TStaveRecord& stave) const;
+  // One row of signs (kind 1 flats, 16 sharps) at the table's positions from
+  // box 0's left edge on: how many were found, their boxes in the row.
+  int ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int clef, bool narrow,
+                        const TStaveRecord& stave, uint16_t* buffer) const;
+  // The flat (kind 1) or sharp (kind 16) test of the key at position code p.
+  int TestAccidental(int kind, TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
+  // A time signature in the box: numerator * 256 + denominator, 4 common and
+  // 2 cut time, 0 for none.
+  int TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const;
+  // A change of key at the start of a measure of stave n (the measure starts
+  // at box 0's right edge): the scan's result, added to the key manager and
+  // kept in key; 0 when the measure starts no key, key then untouched.
+  int LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key, const TStaveRecord& stave);
 
   // The accidentals in front of a chord's heads. heads: each head's box,
   // on return the box of its accidental; values: each head's centre row, on

@@ -44,6 +44,7 @@ enum class ETruthKind {
   kDynamic,     // code: the painter's dynamics kind (4 pp, 5 p, 6 mp, 7 mf, 8 f, 9 ff, 11 sf, 15 fp)
   kPedalLine,   // code: its notches; second: page x of the first notch's middle
   kArpeggio,    // beside the chord drawn right after it
+  kKeySignature,  // code: how many accidentals; second: 1 flats, 0 sharps; box: the signs, empty for none
 };
 
 // The marks of the articulation pages.
@@ -65,10 +66,14 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // Grace notes: a grace note on or between the lines just before each of
 // many notes, as engravers set them, among plain notes and barlines.
 // Dynamics: pp, p, mp, mf, f, ff, fp and sf below the staff, among notes.
+// Key signatures: each stave starts with a treble, bass, alto or tenor
+// clef and a key of 0 to 7 sharps or flats placed as the score draws them,
+// followed by notes (some with accidentals), rests and barlines.
 enum class ETruthContent {
   kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes,
   kDynamics,
-  kPedalLines, kArpeggios
+  kPedalLines, kArpeggios,
+  kKeySignatures
 };
 
 struct TTruthSymbol {
@@ -167,6 +172,8 @@ class CTruthPage {
         DrawPedalLinesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kArpeggios) {
         DrawArpeggiosStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kKeySignatures) {
+        DrawKeySignatureStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1087,6 +1094,80 @@ class CTruthPage {
                              (up ? 7 : -7) * 256, false, 0, false);
       });
       x += 5 * L;
+  // A clef of the four with the line it sits on, a key of a random count
+  // and kind, then music.
+  void DrawKeySignatureStave(CDeviceContext& dc, int i, int32_t L) {
+    struct TClefChoice {
+      int code;   // the localisers' clef code
+      int glyph;  // the painter's
+      int line;   // step of the clef's line above the bottom line
+    };
+    static constexpr TClefChoice kClefs[] = {{1, 1, 2}, {2, 2, 6}, {4, 4, 4}, {5, 4, 6}};
+    // Where the score puts a key's signs, steps above the bottom line.
+    static constexpr int kSharpSteps[4][7] = {
+        {8, 5, 9, 6, 3, 7, 4}, {6, 3, 7, 4, 1, 5, 2}, {7, 4, 8, 5, 9, 6, 3}, {2, 6, 3, 7, 4, 8, 5}};
+    static constexpr int kFlatSteps[4][7] = {
+        {4, 7, 3, 6, 2, 5, 1}, {2, 5, 1, 4, 0, 3, -1}, {3, 6, 2, 5, 1, 4, 0}, {5, 8, 4, 7, 3, 6, 2}};
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    m_rowIndex = i;
+    Row(i);
+    m_painter.DrawMeasureStaff(5, 0x8000 | kRow, 0, width, false, false, false, false);
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int offset = Device(kPageOffset);
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    const int c = Random(4);
+    const TClefChoice& clef = kClefs[c];
+    int32_t x = L / 2;
+    Symbol(dc, ETruthKind::kClef, clef.code, clef.line, x,
+           [&] { m_painter.DrawClefAt(clef.glyph, x, (0x8000 + clef.line) | kRow, false); });
+    const int count = Random(8);
+    const int flat = Random(2);
+    std::vector<int32_t> positions;
+    for (int k = 0; k < count; ++k) positions.push_back((0x8000 + (flat ? kFlatSteps : kSharpSteps)[c][k]) | kRow);
+    const int32_t keyX = x + 3 * L;
+    m_secondCode = flat;
+    const size_t before = m_symbols.size();
+    Symbol(dc, ETruthKind::kKeySignature, count, 0, keyX, [&] {
+      m_painter.DrawKeySignatureAt(keyX, flat ? 0x20 : 0x80, 0, nullptr, count, positions.data());
+    });
+    // A key of no signs leaves no ink, and is still a key of the stave.
+    if (m_symbols.size() == before) m_symbols.push_back({ETruthKind::kKeySignature, count, flat, i, 0, TInkBox{}});
+    m_secondCode = 0;
+    x = keyX + (count + 2) * L;
+    int sinceBar = 0;
+    while (x < width - 6 * L) {
+      if (sinceBar >= 4) {
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      if (Random(5) == 0) {
+        Symbol(dc, ETruthKind::kRest, 4, 4, x, [&] { m_painter.DrawRestAt(x, 4, (0x8000 + 4) | kRow); });
+        x += 3 * L;
+        continue;
+      }
+      const int step = Random(9);
+      if (Random(4) == 0) {
+        static constexpr int kAccidentals[] = {0x80, 0x20, 0x08};
+        const int code = kAccidentals[Random(3)];
+        Symbol(dc, ETruthKind::kAccidental, code, step, x + L,
+               [&] { m_painter.DrawNoteAccidentalAt(x + L, (0x8000 + step) | kRow, code); });
+        x += 3 * L / 2;
+      }
+      const int duration = 3 + Random(3);  // half to eighth
+      Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+             [&] { m_painter.DrawNoteHeadAt(x, std::min(duration, 4), (0x8000 + step) | kRow, false, 0); });
+      const bool up = step < 4;
+      const int32_t stemX = up ? x + L * 117 / 100 : x;
+      Symbol(dc, ETruthKind::kStem, std::max(0, duration - 4), step, stemX, [&] {
+        m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, (up ? 7 : -7) * 256,
+                             false, 0, false);
+      });
+      x += 4 * L;
     }
   }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The clef each stave of the page starts with, as the clef pass left it,
+// for the passes that read from the end of it (the key signature scan).
+
+#include <functional>
+
+#include "recognition/pipeline/WinRect.h"
+
+class CPageRecognizer;
+
+// The clef code of stave n (0 when none was found) and its rectangle.
+int StartClefOf(CPageRecognizer& recogniser, int n, RECT& rect);
+
+// Until the clef pass stands, a function may answer instead: returns the
+// one it replaces; an empty function restores the default.
+using StartClefFunction = std::function<int(CPageRecognizer& recogniser, int n, RECT& rect)>;
+StartClefFunction SetStartClefFunction(StartClefFunction function);
