@@ -1,16 +1,12 @@
 #pragma once
-// The least of the key-signature and time-signature managers that the
-// localiser page holds until their finders stand: plain managers whose items
-// are a stave and a rectangle.
+// The key-signature and time-signature managers that the localiser page
+// holds. The key manager stays a plain manager of a stave and a rectangle
+// until its finder stands.
 
 #include "recognition/localise/LocMgr.h"
+#include "recognition/localise/LocMgrTimeSign.h"
 
 class CLocMgrKeySign : public CLocMgr {
- public:
-  using CLocMgr::CLocMgr;
-};
-
-class CLocMgrTimeSign : public CLocMgr {
  public:
   using CLocMgr::CLocMgr;
 };

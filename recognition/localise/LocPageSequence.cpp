@@ -8,6 +8,7 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -102,6 +103,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
     // A stave whose steps fail keeps what they reached; the next one goes on.
     try {
       zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(recogniser, staves, n, buffers);
+      FindStaveMultiRests(recogniser, staves, n);
       const int ink = page.MeasureLineInk(n, stave, buffers.stroke);
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
@@ -111,6 +113,8 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   }
   page.MeasureStemWidths();
   page.ShareCrossStaveStems();
+  page.timeSigns.Locate();
+  page.timeSigns.RemoveStemsUnderDigits(page);
   page.RemoveStemsBeforeMusic(zoneStarts.data(), count);
   page.TraceStemBeams();
   page.FindStemlessNotes();
@@ -130,6 +134,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   if (!checked()) return false;
   page.RunSignsPass();
   if (!checked()) return false;
+  page.octaveLines.FindOctaveLines();
   page.FindLongMarks();
   page.AddFingeringsFromRegions();
   page.ResolveFingeringsAndTuplets();
@@ -182,6 +187,10 @@ std::string DescribeLocPage(CLocPage& page) {
   std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());
   text += line;
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
+  text += line;
+  std::snprintf(line, sizeof line, "  time signatures %d\n", page.timeSigns.GetCount());
+  text += line;
+  std::snprintf(line, sizeof line, "  octave lines %zu\n", page.octaveLines.GetLines().size());
   text += line;
   static const char* const kNames[] = {"trash",        "guitar",      "guitar chords", "texts",        "beams",
                                        "clefs",        "key signs",   "time signs",    "rests",        "jumps",

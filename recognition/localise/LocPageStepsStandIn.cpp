@@ -25,4 +25,5 @@ void CLocPage::EmitAll(CScoreCursor* cursor, int slot) {
     manager->EmitAll(cursor, slot);
     if (manager == &beams) EmitStems(cursor, slot);
   }
+  octaveLines.EmitOctaveLines(cursor, slot);
 }
