@@ -214,10 +214,18 @@ void FindStaveMultiRests(CPageRecognizer& recogniser, TStaveTable& staves, int n
   work.count = 5;
   InterpolateStaffLines(work, stave);
   const TBarlineRow& row = barlines[static_cast<size_t>(n)];
+  // The first entry may be the barline at the stave's start, which opens
+  // no measure.
   for (int k = 1;; ++k) {
     TMeasureSpan span{};
-    if (!recogniser.GetMeasureSpan(k, &work, span, row)) break;
-    const RECT candidate{span.rect.left, span.rect.top, span.rect.right, span.rect.bottom};
+    if (!recogniser.GetMeasureSpan(k, &work, span, row)) {
+      if (k == 1) continue;
+      break;
+    }
+    // The count stands above the stave: the candidate reaches two spacings
+    // beyond the lines, as the measure's first band does.
+    const int s = stave.lineSpacing;
+    const RECT candidate{span.rect.left, span.rect.top - 2 * s, span.rect.right, span.rect.bottom + 2 * s};
     if (check.Check(candidate)) page.multiMeasureRests.AddItem(n, candidate, check.GetNumber());
   }
 }

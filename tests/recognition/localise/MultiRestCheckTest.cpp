@@ -60,7 +60,7 @@ TEST(MultiRestCheck, ANumberBoxOfNoWidthReadsNothing) {
   EXPECT_EQ(grown.top, 65);
 }
 
-ocr::TTextGlyph Glyph(const std::string& text, const std::string& alternative = "") {
+ocr::TTextGlyph RestGlyph(const std::string& text, const std::string& alternative = "") {
   ocr::TTextGlyph glyph;
   glyph.text = text;
   glyph.alternative = alternative;
@@ -70,16 +70,16 @@ ocr::TTextGlyph Glyph(const std::string& text, const std::string& alternative = 
 TEST(MultiRestCheck, TheCountJoinsTheDigitsOfTheResultsInOrder) {
   using TGlyphs = std::vector<ocr::TTextGlyph>;
   const std::vector<std::pair<TGlyphs, int>> cases = {
-      {TGlyphs{Glyph("1"), Glyph("2")}, 12},
-      {TGlyphs{Glyph("x"), Glyph("3")}, 3},
-      {TGlyphs{Glyph("B")}, 9},
-      {TGlyphs{Glyph("g")}, 3},
-      {TGlyphs{Glyph("l"), Glyph("O")}, 10},
-      {TGlyphs{Glyph("*", "7")}, 7},
-      {TGlyphs{Glyph(""), Glyph("", "")}, 0},
+      {TGlyphs{RestGlyph("1"), RestGlyph("2")}, 12},
+      {TGlyphs{RestGlyph("x"), RestGlyph("3")}, 3},
+      {TGlyphs{RestGlyph("B")}, 9},
+      {TGlyphs{RestGlyph("g")}, 3},
+      {TGlyphs{RestGlyph("l"), RestGlyph("O")}, 10},
+      {TGlyphs{RestGlyph("*", "7")}, 7},
+      {TGlyphs{RestGlyph(""), RestGlyph("", "")}, 0},
       {TGlyphs{}, 0},
       // Many digits stop growing rather than overflow.
-      {TGlyphs(12, Glyph("9")), CMultiRestCheck::kMaxCount},
+      {TGlyphs(12, RestGlyph("9")), CMultiRestCheck::kMaxCount},
   };
   for (const auto& [results, count] : cases) {
     EXPECT_EQ(CMultiRestCheck::NumberFromResults(results), count) << results.size();
