@@ -87,14 +87,22 @@ double CMultiRestCheck::BarScore(const RECT& r) {
   }
   m_start = found;
   m_column = found + 1;
+  ExtendLeft(first);
+  ExtendRight(r);
+  return static_cast<double>(m_column - found) / (m_column - m_start);
+}
+
+void CMultiRestCheck::ExtendLeft(int first) {
   const int m = MeanThickness();
   while (m_start > first) {
     const TRun run = RunAt(m_start - 1);
     if (!run.black || run.Height() <= m + 1) break;
     --m_start;
   }
+}
+
+void CMultiRestCheck::ExtendRight(const RECT& r) {
   while (m_column <= r.right && IsStroke(RunAt(m_column), 2)) ++m_column;
-  return static_cast<double>(m_column - found) / (m_column - m_start);
 }
 
 double CMultiRestCheck::BandScore(const RECT& r) {

@@ -38,6 +38,10 @@ class CMultiRestCheck {
 
   bool ShapeTest(const RECT& r);
   double BarScore(const RECT& r);
+  // The stroke found grows left over tall runs down to the scan's first
+  // column, and right over further strokes.
+  void ExtendLeft(int first);
+  void ExtendRight(const RECT& r);
   double BandScore(const RECT& r);
   double EndScore(const RECT& r);
   // The count from the reader's results above the bar; false, count 2,
