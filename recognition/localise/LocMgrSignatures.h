@@ -1,12 +1,6 @@
 #pragma once
-// The least of the key-signature and time-signature managers that the
-// localiser page holds until their finders stand: plain managers whose items
-// are a stave and a rectangle.
+// The key-signature and time-signature managers that the localiser page
+// holds.
 
-#include "recognition/localise/LocMgr.h"
 #include "recognition/localise/LocMgrKeySign.h"
-
-class CLocMgrTimeSign : public CLocMgr {
- public:
-  using CLocMgr::CLocMgr;
-};
+#include "recognition/localise/LocMgrTimeSign.h"

@@ -66,6 +66,7 @@ void CLocPage::Reset() {
   for (CLocMgr* symbol : GetManagers()) {
     if (dynamic_cast<CSymbol*>(symbol)) symbol->Clear();
   }
+  octaveLines.Reset();
   m_finderA.Reset();
   m_finderB.Reset();
   arpeggios.Reset();

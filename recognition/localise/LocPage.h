@@ -17,6 +17,7 @@
 #include "recognition/localise/LocMgrGraceNotes.h"
 #include "recognition/localise/LocMgrKinds.h"
 #include "recognition/localise/LocMgrSignatures.h"
+#include "recognition/localise/LocOctaveLines.h"
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/LocVLineFinder.h"
@@ -263,6 +264,8 @@ class CLocPage {
 
   // Every manager of the CLocMgr family, in member order.
   std::array<CLocMgr*, 32> GetManagers();
+  // The octave lines of the page, searched once its staves are known.
+  CLocOctaveLines octaveLines{this};
 
  private:
   CLocPageMask m_mask;

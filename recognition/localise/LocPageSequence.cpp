@@ -9,6 +9,7 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -127,6 +128,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
     // A stave whose steps fail keeps what they reached; the next one goes on.
     try {
       zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(recogniser, staves, n, buffers);
+      FindStaveMultiRests(recogniser, staves, n);
       const int ink = page.MeasureLineInk(n, stave, buffers.stroke);
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
@@ -137,6 +139,8 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   page.MeasureStemWidths();
   page.ShareCrossStaveStems();
   page.keySigns.Locate();
+  page.timeSigns.Locate();
+  page.timeSigns.RemoveStemsUnderDigits(page);
   page.RemoveStemsBeforeMusic(zoneStarts.data(), count);
   page.keySigns.RemoveStemsUnderAccidentals();
   page.TraceStemBeams();
@@ -158,6 +162,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   if (!checked()) return false;
   page.RunSignsPass();
   if (!checked()) return false;
+  page.octaveLines.FindOctaveLines();
   page.FindLongMarks();
   page.AddFingeringsFromRegions();
   page.ResolveFingeringsAndTuplets();
@@ -212,6 +217,10 @@ std::string DescribeLocPage(CLocPage& page) {
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
   text += line;
   std::snprintf(line, sizeof line, "  key signatures %d\n", page.keySigns.GetCount());
+  text += line;
+  std::snprintf(line, sizeof line, "  time signatures %d\n", page.timeSigns.GetCount());
+  text += line;
+  std::snprintf(line, sizeof line, "  octave lines %zu\n", page.octaveLines.GetLines().size());
   text += line;
   static const char* const kNames[] = {"trash",        "guitar",      "guitar chords", "texts",        "beams",
                                        "clefs",        "key signs",   "time signs",    "rests",        "jumps",

@@ -27,4 +27,5 @@ void CLocPage::EmitAll(CScoreCursor* cursor, int slot) {
     if (manager == &beams) EmitStems(cursor, slot);
     if (manager == &rests) arpeggios.EmitAll(cursor, slot);
   }
+  octaveLines.EmitOctaveLines(cursor, slot);
 }

@@ -45,6 +45,8 @@ enum class ETruthKind {
   kPedalLine,   // code: its notches; second: page x of the first notch's middle
   kArpeggio,    // beside the chord drawn right after it
   kKeySignature,  // code: how many accidentals; second: 1 flats, 0 sharps; box: the signs, empty for none
+  kMultiRest,   // code: the count of measures
+  kOctaveLine,  // code: 1 above the staff (8va), -1 below (8vb); step: the line's
 };
 
 // The marks of the articulation pages.
@@ -69,11 +71,18 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // Key signatures: each stave starts with a treble, bass, alto or tenor
 // clef and a key of 0 to 7 sharps or flats placed as the score draws them,
 // followed by notes (some with accidentals), rests and barlines.
+// Time signatures: every stave opens with a clef, a key of up to three
+// sharps or flats or none, and one of the common time signatures (digits,
+// common or cut time), then measures of notes and one multi-measure rest
+// with its count of 2 to 19 between barlines.
+// Octave lines: quarter notes between barlines, under one or two dashed
+// octave lines with their figure, above or below the staff.
 enum class ETruthContent {
   kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes,
   kDynamics,
   kPedalLines, kArpeggios,
-  kKeySignatures
+  kKeySignatures,
+  kTimeSignatures, kOctaveLines
 };
 
 struct TTruthSymbol {
@@ -174,6 +183,10 @@ class CTruthPage {
         DrawArpeggiosStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kKeySignatures) {
         DrawKeySignatureStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kTimeSignatures) {
+        DrawTimeSignaturesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kOctaveLines) {
+        DrawOctaveLinesStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1167,6 +1180,129 @@ class CTruthPage {
         m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, (up ? 7 : -7) * 256,
                              false, 0, false);
       });
+      x += 4 * L;
+    }
+  }
+
+  // The key after the clef, the time signature, then a measure of notes, a
+  // multi-measure rest between barlines and more notes.
+  void DrawTimeSignaturesStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L);
+    const int keyKind = Random(3);
+    if (keyKind != 0) {
+      static constexpr int kSharpSteps[] = {8, 5, 9};
+      static constexpr int kFlatSteps[] = {4, 7, 3};
+      const int count = 1 + Random(3);
+      int32_t positions[3];
+      for (int k = 0; k < count; ++k) {
+        positions[k] = (0x8000 + (keyKind == 1 ? kSharpSteps[k] : kFlatSteps[k])) | kRow;
+      }
+      m_painter.DrawKeySignatureAt(x, keyKind == 1 ? 0x80 : 0x20, 0, nullptr, count, positions);
+      x += (count + 1) * L;
+    }
+    // Numerator and denominator; 0 over 4 is common time, 0 over 2 cut time.
+    static constexpr int kSignatures[][2] = {{2, 4}, {3, 4}, {4, 4}, {6, 8}, {12, 8}, {3, 8}, {5, 4}, {2, 2},
+                                             {0, 4}, {0, 2}};
+    const auto& signature = kSignatures[Random(10)];
+    const int numerator = signature[0] ? signature[0] : signature[1];
+    const int denominator = signature[0] ? signature[1] : 0;
+    m_secondCode = denominator;
+    Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+           [&] { m_painter.DrawTimeSignatureAt(x, numerator, denominator, false); });
+    m_secondCode = 0;
+    x += (numerator > 9 ? 5 : 4) * L;
+    const int restAfter = 1 + Random(2);
+    int measure = 0;
+    int sinceBar = 0;
+    while (x < width - 8 * L) {
+      if (sinceBar >= 3) {
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        if (++measure == restAfter) {
+          const int count = 2 + Random(18);
+          const int32_t at = x + 3 * L;
+          Symbol(dc, ETruthKind::kMultiRest, count, 4, at, [&] { m_painter.DrawMultiRestAt(at, count); });
+          x += 7 * L;
+          BarlineSymbol(dc, 1, x);
+          x += 2 * L;
+        }
+        continue;
+      }
+      ++sinceBar;
+      QuarterNote(dc, x, Random(9), L);
+      x += 4 * L;
+    }
+  }
+
+  // A quarter note at x, its stem away from the middle line.
+  void QuarterNote(CDeviceContext& dc, int32_t x, int step, int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    Symbol(dc, ETruthKind::kNoteHead, 4, step, x,
+           [&] { m_painter.DrawNoteHeadAt(x, 4, (0x8000 + step) | kRow, false, 0); });
+    const bool up = step < 4;
+    const int32_t stemX = up ? x + L * 117 / 100 : x;
+    Symbol(dc, ETruthKind::kStem, 0, step, stemX, [&] {
+      m_painter.DrawStemAt(stemX, 4, (0x8000 + step) | kRow, (0x8000 + step) | kRow, (up ? 7 : -7) * 256, false, 0,
+                           false);
+    });
+  }
+
+  // An octave line with its figure from x to xEnd, its box found as a
+  // symbol's is, on a scratch picture wide enough for the whole line.
+  void OctaveLineSymbol(CDeviceContext& page, bool above, int32_t x, int32_t xEnd) {
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int S = row->spacing;
+    const int offset = Device(kPageOffset);
+    const int left = m_painter.DeviceX(x) - offset - 2 * S;
+    const int top = row->y - offset - 8 * S;
+    const int width = m_painter.DeviceX(xEnd) - m_painter.DeviceX(x) + 4 * S;
+    const int step = above ? 14 : -6;
+    const auto position =
+        static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | CScorePainter::kCurrentRow) << 8);
+    const auto draw = [&] { m_painter.DrawOctaveLine(true, x, x, xEnd, xEnd, above, position); };
+    {
+      CDeviceContext scratch(width, 20 * S);
+      scratch.SetViewportOrg({-(left + offset), -(top + offset)});
+      m_painter.EndPaint();
+      Begin(scratch);
+      Row(m_rowIndex);
+      draw();
+      m_painter.EndPaint();
+      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
+      if (!box.Empty()) {
+        box.left += left, box.right += left, box.top += top, box.bottom += top;
+        m_symbols.push_back({ETruthKind::kOctaveLine, above ? 1 : -1, 0, m_rowIndex, step, box});
+      }
+    }
+    Begin(page);
+    Row(m_rowIndex);
+    draw();
+  }
+
+  void DrawOctaveLinesStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    int32_t x = BeginStave(dc, i, L) + 2 * L;
+    int32_t lineEnd = 0;
+    int sinceBar = 0;
+    int lines = 0;
+    while (x < width - 8 * L) {
+      if (sinceBar >= 4) {
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      if (lines < 2 && x > lineEnd + 4 * L && x < width - 24 * L && Random(3) == 0) {
+        const int32_t end = x + (12 + Random(8)) * L;
+        OctaveLineSymbol(dc, Random(2) == 0, x, end);
+        lineEnd = end;
+        ++lines;
+      }
+      QuarterNote(dc, x, Random(9), L);
       x += 4 * L;
     }
   }
