@@ -34,14 +34,39 @@ TLineRun RowRuns(const CRleImage& image, const TPageBitmap& page) {
   };
 }
 
-TLineRun ColumnRuns(const CRleImage& image, const TPageBitmap& page) {
-  return [&image, &page](int x, int y, TArmSpan& run) {
+// Columns without the staff lines: rows whose black run is a line's length
+// are dropped from either end of a column's run, so that a stroke touching a
+// line is followed without it and a line alone is white. Where a stroke
+// crosses a line, the line's rows inside its run stay.
+TLineRun StrokeColumnRuns(const CRleImage& image, const TPageBitmap& page, int lineLength) {
+  return [&image, &page, lineLength](int x, int y, TArmSpan& run) {
     if (y < 0 || y >= page.height || x < 0 || x >= page.width) return false;
     int start = y, end = 0;
     if (image.GetColumnRun(x, start, end) != kBlackRun) return false;
+    const auto lineRow = [&image, x, lineLength](int row) {
+      int left = x, right = 0;
+      return image.GetRowRun(left, right, row) == kBlackRun && right - left >= lineLength;
+    };
+    while (start < end && lineRow(start)) ++start;
+    while (end > start && lineRow(end - 1)) --end;
+    if (y < start || y >= end) return false;
     run = {start, end};
     return true;
   };
+}
+
+// The runs of column x from row `from` to row `to` (exclusive), in order.
+template <typename Visit>
+void ForEachRunOf(const TLineRun& runAt, int x, int from, int to, Visit visit) {
+  TArmSpan run;
+  for (int y = from; y < to;) {
+    if (!runAt(x, y, run)) {
+      ++y;
+      continue;
+    }
+    if (!visit(run.start, run.end)) return;
+    y = run.end;
+  }
 }
 
 // One arm followed line by line away from the apex: entry 0 is the apex
@@ -210,10 +235,12 @@ bool CPageRecognizer::DetectAccent(const TRleRect& region, int W, int size, cons
   (void)params;
   if (region.IsEmpty() || size < 1) return false;
   const int middle = (region.left + region.right) / 2;
-  const TLineRun columns = ColumnRuns(m_rleImage, m_pageBitmap);
+  // An accent's rows are short; a staff line through its point or touching
+  // a stroke would lead the trace away along the line.
+  const TLineRun columns = StrokeColumnRuns(m_rleImage, m_pageBitmap, 2 * size);
   bool found = false;
-  ForEachColumnRun(m_rleImage, middle, region.top, region.bottom, [&](int start, int end) {
-      // The meeting point: the ink followed rightwards, column by column.
+  ForEachRunOf(columns, middle, region.top, region.bottom, [&](int start, int end) {
+    // The meeting point: the ink followed rightwards, column by column.
     TArmSpan run{start, end};
     int x = middle;
     for (TArmSpan next; x - middle <= 3 * size; ++x, run = next) {

@@ -236,13 +236,16 @@ void CLocMgrBarline::EmitItem(int i, CScoreCursor* cursor, int slot) {
   const TBarlineData& item = GetBarline(i);
   if (item.skip != 0 || !cursor) return;
   const int height = GetPage() ? GetPage()->GetOrCreateStave(item.stave).GetParams().GetStaveHeight() : -1;
-  SetBarlineType(*cursor, cursor->SplitAtBarline(slot, item.rect.left, height), item.type);
+  CBarlineChunk* barline = cursor->SplitAtBarline(slot, item.rect.left, height);
+  SetBarlineType(*cursor, barline, item.type);
+  if (barline) m_itemBarlines.push_back(barline);
 }
 
 void CLocMgrBarline::Clear() {
   CLocMgr::Clear();
   m_candidates.clear();
   m_groups.clear();
+  m_itemBarlines.clear();
 }
 
 void CLocMgrBarline::Sort() {
@@ -251,6 +254,7 @@ void CLocMgrBarline::Sort() {
 }
 
 void CLocMgrBarline::EmitAll(CScoreCursor* cursor, int slot) {
+  m_itemBarlines.clear();
   CLocMgr::EmitAll(cursor, slot);
   if (!cursor) return;
   cursor->ResetSlot(slot);
@@ -264,7 +268,13 @@ void CLocMgrBarline::EmitAll(CScoreCursor* cursor, int slot) {
         const TStaveEntry* entry = cursor->GetStaff(slot);
         if (j != first || !entry) continue;
         const TBarlineGroup& group = m_groups[i];
-        SetBarlineType(*cursor, cursor->SplitAtBarline(slot, GroupMiddle(group) - entry->left, -1), group.type);
+        CBarlineChunk* barline = cursor->SplitAtBarline(slot, GroupMiddle(group) - entry->left, -1);
+        // The strokes of a double, final or repeat barline are headless
+        // stems too: their group is the item's barline and must not turn
+        // the kind that detection found back into a plain one.
+        if (std::find(m_itemBarlines.begin(), m_itemBarlines.end(), barline) == m_itemBarlines.end()) {
+          SetBarlineType(*cursor, barline, group.type);
+        }
       }
       ++j;
     }

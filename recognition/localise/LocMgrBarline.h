@@ -12,6 +12,7 @@
 
 #include "recognition/localise/LocMgr.h"
 
+class CBarlineChunk;
 class CScoreCursor;
 
 // Strokes found to form one barline. A plain value record.
@@ -103,4 +104,6 @@ class CLocMgrBarline : public CLocMgr {
 
   std::vector<TLocRect> m_candidates;
   std::vector<TBarlineGroup> m_groups;
+  // The barlines the items stored, with the kinds detection gave them.
+  std::vector<const CBarlineChunk*> m_itemBarlines;
 };

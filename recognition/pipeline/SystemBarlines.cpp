@@ -294,7 +294,11 @@ TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system,
     std::vector<bool> present(static_cast<size_t>(n), false);
     for (int k = 0; k < n; ++k) {
       TBarlineRow& row = walk.Row(k);
-      if (j >= 3 && closeAfter(row, j - 1) && closeAfter(row, j)) ++j;
+      // A system without a barline at its start has its first measure
+      // barline at entry 1: a triple there is looked ahead for as well, or
+      // its first two strokes would be taken for a pair and the third for a
+      // barline of its own.
+      if (j >= 2 && closeAfter(row, j - 1) && closeAfter(row, j)) ++j;
       if (!Has(row, j - 1)) continue;
       const TBarlineEntry& before = row.entries[j - 1];
       int left = before.x0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "recognition/classifiers/Image.h"
@@ -60,6 +61,24 @@ std::pair<int, int> LongestRunInColumn(const CRleImage& image, int x, int top, i
     y = end;
   }
   return {bestStart, bestLength};
+}
+
+// The staff-line pieces of a cut glyph cleared: ink whose row run reaches
+// far beyond the glyph and whose column run is no taller than a line. The
+// grace classifier knows grace notes without lines; where the stem or the
+// head crosses a line, the column run is taller and the ink stays.
+void ClearStaffLines(CImage& glyph, const CRleImage& image, const TRleRect& cut, int lineLength, int lineHeight) {
+  for (int y = cut.top; y <= cut.bottom; ++y) {
+    for (int x = cut.left; x <= cut.right; ++x) {
+      if (!glyph.GetPixel(x - cut.left, y - cut.top)) continue;
+      int left = x, right = 0;
+      if (image.GetRowRun(left, right, y) != kBlackRun || right - left < lineLength) continue;
+      int top = y, bottom = 0;
+      if (image.GetColumnRun(x, top, bottom) == kBlackRun && bottom - top <= lineHeight) {
+        glyph.SetPixel(x - cut.left, y - cut.top, 0);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -150,7 +169,10 @@ int CLocStem::CheckGraceNote(CLocMgrGraceNotes& graceNotes, CStaveParams* params
   TRleRect cut;
   cut.Set(std::max(found.left, 0), found.top, std::min(found.right, page->GetPageWidth()) - 1, found.bottom - 1);
   TGraceGlyphClassifier classifier;
-  const char letter = classifier.Classify(*CutGlyph(*page->GetRleImage(), cut));
+  const std::unique_ptr<CImage> glyph = CutGlyph(*page->GetRleImage(), cut);
+  const int S = GraceSpacing(params);
+  ClearStaffLines(*glyph, *page->GetRleImage(), cut, 2 * S, (S + 2) / 4);
+  const char letter = classifier.Classify(*glyph);
   // '0' is the classifier's "no grace note"; a blank, that no class scored.
   if (letter == '0' || letter == ' ') return 0;
 

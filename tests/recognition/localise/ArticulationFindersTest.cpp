@@ -67,6 +67,14 @@ TEST(ArticulationFinders, EachPairFlagsTheMarkOnItsSide) {
        accents, 0x10},
       {"accent below", [](TMarksPage& p) { Stroke(p, 198, 225, 222, 233, 3), Stroke(p, 198, 241, 222, 233, 3); },
        accents, 0x20},
+      // Staff lines are longer than any row of the accent: the trace keeps
+      // to the strokes.
+      {"accent with a staff line through its point",
+       [](TMarksPage& p) { Stroke(p, 198, 160, 222, 168, 3), Stroke(p, 198, 176, 222, 168, 3), p.Fill(150, 167, 280, 169); },
+       accents, 0x10},
+      {"accent hanging from a staff line",
+       [](TMarksPage& p) { Stroke(p, 198, 225, 222, 233, 3), Stroke(p, 198, 241, 222, 233, 3), p.Fill(150, 222, 280, 224); },
+       accents, 0x20},
       {"a wedge is no accent", [](TMarksPage& p) { Stroke(p, 210, 165, 199, 190, 3), Stroke(p, 210, 165, 221, 190, 3); },
        accents, 0},
       {"marcato above", [](TMarksPage& p) { Stroke(p, 210, 165, 199, 190, 3), Stroke(p, 210, 165, 221, 190, 3); },

@@ -168,42 +168,47 @@ TMarkTally DegradedPages() {
   return tally;
 }
 
-// Of the marks the issue counts, the tenutos and fermatas reach the share
-// yet; the finders find next to nothing where no mark of the kind was drawn.
-TEST(ArticulationsTruth, TenutosAndFermatasOfDrawnNotesAreFoundOnTheirChord) {
+// Of the marks that must be found, the accents, tenutos and fermatas reach
+// the share; the finders find next to nothing where no mark of the kind was
+// drawn.
+TEST(ArticulationsTruth, AccentsTenutosAndFermatasOfDrawnNotesAreFoundOnTheirChord) {
   const TMarkTally tally = CleanPages();
   ASSERT_GT(tally.Drawn(), 100);
-  for (const int kind : {kTruthTenuto, kTruthFermata}) {
+  for (const int kind : {kTruthAccent, kTruthTenuto, kTruthFermata}) {
     ASSERT_GT(tally.drawn[kind], 20) << kMarkNames[kind];
     EXPECT_GE(tally.found[kind] * 100, tally.drawn[kind] * 90) << kMarkNames[kind];
   }
   EXPECT_LE(tally.stray * 100, tally.Drawn() * 3) << tally.stray << " stray";
 }
 
-TEST(ArticulationsTruth, FermatasOfDegradedPagesAreFound) {
+// Measured: accents 87 of 92, fermatas 103 of 103.
+TEST(ArticulationsTruth, AccentsAndFermatasOfDegradedPagesAreFound) {
   const TMarkTally tally = DegradedPages();
-  ASSERT_GT(tally.drawn[kTruthFermata], 50);
-  EXPECT_GE(tally.found[kTruthFermata] * 100, tally.drawn[kTruthFermata] * 82);
+  for (const int kind : {kTruthAccent, kTruthFermata}) {
+    ASSERT_GT(tally.drawn[kind], 50) << kMarkNames[kind];
+    EXPECT_GE(tally.found[kind] * 100, tally.drawn[kind] * 82) << kMarkNames[kind];
+  }
 }
 
-// Measured on the clean pages (seeds 7 and 8): staccatos 0 of 44, accents 35
+// Measured on the clean pages (seeds 7 and 8): staccatos 0 of 44, accents 44
 // of 44, tenutos 35 of 35, fermatas 46 of 46, mordents 0 of 38, short trills
-// 0 of 37 (116 of 244, 48 %; marcatos, not counted, 0 of 32: the painter's
-// marcato is a solid wedge whose arms part in fewer than 3/5 of its rows).
-// The staccato's largest dot (W - (W + 2) / 4 = 7 at these pages' line
-// weight of 10) is smaller than the painter's dot of 8; the zigzag ornaments
-// are 57 pixels wide, more than the 2.5 spacings (50) a blob may grow to
-// (allowed 3.5 spacings, 49 of the 75 are found). Enable once the shares
-// hold.
+// 0 of 37 (125 of 244, 51 %). Marcatos, not counted, 0 of 32: the painter's
+// marcato is solid over the first 10 of its 20 rows, so its arms part in at
+// most 9 of the 18 rows traced, fewer than the 3/5 (11) the stroke measure
+// asks. Every staccato dot the painter draws is 8 by 8 pixels, larger than
+// the largest dot W - (W + 2) / 4 = 7 at these pages' line weight of 10;
+// every zigzag ornament is 58 pixels wide, more than the 2.5 spacings (50)
+// a blob may grow to (allowed 3.5 spacings, 49 of the 75 are found). Enable
+// once the shares hold.
 TEST(ArticulationsTruth, DISABLED_TheMarksOfDrawnNotesAreFoundOnTheirChord) {
   const TMarkTally tally = CleanPages();
   ASSERT_GT(tally.Drawn(), 100);
   EXPECT_GE(tally.Found() * 100, tally.Drawn() * 90) << tally.Found() << " of " << tally.Drawn();
 }
 
-// Measured on five degraded pages: staccatos 37 of 103, accents 59 of 92,
+// Measured on five degraded pages: staccatos 37 of 103, accents 87 of 92,
 // tenutos 70 of 103, fermatas 103 of 103, mordents 0 of 96, short trills 0
-// of 82 (269 of 579, 46 %), 16 stray.
+// of 82 (297 of 579, 51 %), 16 stray.
 TEST(ArticulationsTruth, DISABLED_DegradedPagesStillShowMostOfThem) {
   const TMarkTally tally = DegradedPages();
   EXPECT_GE(tally.Found() * 100, tally.Drawn() * 82) << tally.Found() << " of " << tally.Drawn();

@@ -52,16 +52,16 @@ TGraceTally DegradedGraceTally() {
   return tally;
 }
 
-// Measured: 208 of 238 on these clean pages (87 %), 226 of 323 degraded
-// (70 %). Nearly all the misses are grace notes whose stem crosses the top
-// line (heads on the second line): the crop holds two line pieces across
-// the stem and the grace classifier scores no class for it.
-TEST(GraceNotesTruth, DISABLED_NineInTenGraceNotesOfCleanPagesAreFoundWithTheirSteps) {
+// Measured: 224 of 238 on these clean pages (94 %).
+TEST(GraceNotesTruth, NineInTenGraceNotesOfCleanPagesAreFoundWithTheirSteps) {
   const TGraceTally tally = CleanGraceTally();
   ASSERT_GT(tally.drawn, 30);
   EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;
 }
 
+// Measured: 251 of 323 (78 %): thickened 59 of 81, speckled 79 of 82, turned
+// 53 of 77, all three 60 of 83. Of the 72 missed, the classifier refuses 11;
+// the other 61 never reach it: the check finds no grace stem in their strip.
 TEST(GraceNotesTruth, DISABLED_DegradedPagesGiveEightPointsFewerGraceNotes) {
   const TGraceTally tally = DegradedGraceTally();
   ASSERT_GT(tally.drawn, 30);

@@ -194,3 +194,20 @@ TEST(LocMgrBarline, ItemsAndGroupsReachTheBuilderUnlessSkipped) {
   EXPECT_TRUE(manager.GetCandidates().empty());
   EXPECT_TRUE(manager.GetGroups().empty());
 }
+
+TEST(LocMgrBarline, AGroupOnAnItemsBarlineLeavesItsKind) {
+  TInkedPage page({200});
+  CLocMgrBarline& manager = page.Manager();
+  // A repeat barline both ways at 300 from the stave's start (page x 400),
+  // its thin stroke a headless stem too; another stroke alone at page x 700.
+  manager.AddBarline(0, Rect(300, 200, 322, 281), 0, 6);
+  manager.GetCandidates() = {{400, 200, 2, 81}, {700, 200, 1, 81}};
+  TDocumentBuilder builder({1});
+  manager.BuildGroups(&builder.Cursor());
+  ASSERT_EQ(manager.GetGroups().size(), 2u);
+  manager.EmitAll(&builder.Cursor(), 1);
+  const CSystemManager& grid = *builder.Cursor().GetPart()->GetGrid();
+  ASSERT_EQ(grid.GetSystemCount(), 3);
+  EXPECT_EQ(grid.GetSystem(0)->GetRightBarline()->GetKind(), 6);
+  EXPECT_EQ(grid.GetSystem(1)->GetRightBarline()->GetKind(), 1);
+}

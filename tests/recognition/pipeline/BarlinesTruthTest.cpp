@@ -115,10 +115,8 @@ TEST(BarlinesTruth, DegradedPagesKeepMostBarlines) {
 }
 
 // Double, final and repeat barlines inside the staves, with single ones.
-// Measured: 107 of 111 (every kind whole but the repeat both ways, 18 of
-// 22): on one page barline detection misses the left thin stroke of such a
-// barline on four staves, and the rest of it is stored as a repeat end.
-TEST(BarlinesTruth, DISABLED_EveryKindOfBarlineKeepsItsKindInThePageScore) {
+// Measured: 111 of 111.
+TEST(BarlinesTruth, EveryKindOfBarlineKeepsItsKindInThePageScore) {
   TBarlineTally tally;
   for (unsigned seed : {7u, 8u, 9u}) {
     TallyBarlines(CTruthPage(kTruthDpi, seed, 6, 630, ETruthContent::kBarlines), tally);

@@ -133,3 +133,17 @@ TEST(SystemBarlines, EmissionJoinsCloseBarlinesAndHandsTheFirstStavesToTheManage
     EXPECT_EQ(page.Row(s).entries[4].x1, 827);
   }
 }
+
+TEST(SystemBarlines, ARepeatBothWaysFirstInASystemWithoutStartBarlineStaysWhole) {
+  BarlinePage page({1});
+  page.Add(0, 300, 3, kThin | kDots);
+  page.Add(0, 310, 8, kThick);
+  page.Add(0, 324, 3, kThin | kDots);
+  page.Add(0, 600, 3, kThin);
+  page.Add(0, 998, 3, kThin);
+  page.drawn.recogniser.EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1);
+  std::vector<int> styles, lefts;
+  for (const auto& record : page.Handed()) styles.push_back(record.style), lefts.push_back(record.left);
+  EXPECT_EQ(styles, (std::vector<int>{6, 1}));
+  EXPECT_EQ(lefts, (std::vector<int>{300 - 100, 600 - 100}));
+}
