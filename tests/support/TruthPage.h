@@ -62,7 +62,11 @@ enum ETruthMark { kTruthStaccato, kTruthAccent, kTruthMarcato, kTruthTenuto, kTr
 // Grace notes: a grace note on or between the lines just before each of
 // many notes, as engravers set them, among plain notes and barlines.
 enum class ETruthContent {
-  kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes
+  kMusic, kMarks, kSigns, kGlyphs, kBeams, kChords, kArticulations, kBeamGroups, kBarlines, kGraceNotes,
+  // Clefs: each stave begins with a treble, bass, alto, tenor or percussion
+  // clef (code: the score's clef kind), and some measures end with a change
+  // of clef (second: 1) before their barline.
+  kClefs
 };
 
 struct TTruthSymbol {
@@ -155,6 +159,8 @@ class CTruthPage {
         DrawBarlinesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kGraceNotes) {
         DrawGraceNotesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kClefs) {
+        DrawClefsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -286,9 +292,9 @@ class CTruthPage {
     m_painter.SetOriginFromRow();
   }
 
-  // Row i's stave across the page with a treble clef at its start; answers
-  // where the symbols after the clef begin.
-  int32_t BeginStave(CDeviceContext& dc, int i, int32_t L) {
+  // Row i's stave across the page with a clef of the kind (treble unless
+  // told) at its start; answers where the symbols after the clef begin.
+  int32_t BeginStave(CDeviceContext& dc, int i, int32_t L, int clefKind = 1) {
     m_rowIndex = i;
     Row(i);
     const int32_t width = kPageWidth - 2 * kMargin;
@@ -299,8 +305,17 @@ class CTruthPage {
         {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
     const int32_t kRow = CScorePainter::kCurrentRow;
     int32_t x = L / 2;
-    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
+    ClefSymbol(dc, clefKind, x);
     return x + 4 * L;
+  }
+
+  // A clef of the score's kind at x as the painter draws it: its glyph on
+  // its line.
+  void ClefSymbol(CDeviceContext& dc, int kind, int32_t x) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int glyph = kind == 2 ? 2 : kind >= 3 && kind <= 5 ? 4 : kind;
+    const int line = kind == 2 || kind == 5 ? 6 : kind == 4 || kind == 10 ? 4 : 2;
+    Symbol(dc, ETruthKind::kClef, kind, line, x, [&] { m_painter.DrawClefAt(glyph, x, (0x8000 + line) | kRow, false); });
   }
 
   void DrawStave(CDeviceContext& dc, int i, int32_t L) {
@@ -998,6 +1013,45 @@ class CTruthPage {
       const int32_t stemX = x + L * 117 / 100;
       Symbol(dc, ETruthKind::kStem, 0, step, stemX, [&] {
         m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, 7 * 256, false, 0, false);
+      });
+      x += 4 * L;
+    }
+  }
+
+  void DrawClefsStave(CDeviceContext& dc, int i, int32_t L) {
+    static constexpr int kStarts[] = {1, 2, 4, 5, 10};
+    static constexpr int kChanges[] = {1, 2, 4};
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int clef = kStarts[(i + Random(5)) % 5];
+    int32_t x = BeginStave(dc, i, L, clef);
+    int sinceBar = 0;
+    while (x < width - 8 * L) {
+      if (sinceBar >= 3 + Random(2)) {
+        if (Random(3) == 0) {
+          int k = Random(3);
+          if (kChanges[k] == clef) k = (k + 1) % 3;
+          clef = kChanges[k];
+          m_secondCode = 1;
+          ClefSymbol(dc, clef, x);
+          m_secondCode = 0;
+          x += 4 * L;
+        }
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int step = Random(9);
+      const int duration = 3 + Random(2);
+      Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+             [&] { m_painter.DrawNoteHeadAt(x, duration, (0x8000 + step) | kRow, false, 0); });
+      const bool up = step < 4;
+      const int32_t stemX = up ? x + L * 117 / 100 : x;
+      Symbol(dc, ETruthKind::kStem, 0, step, stemX, [&] {
+        m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, (up ? 7 : -7) * 256,
+                             false, 0, false);
       });
       x += 4 * L;
     }
