@@ -303,7 +303,6 @@ class CTruthPage {
     const int offset = Device(kPageOffset);
     m_staves.push_back(
         {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
-    const int32_t kRow = CScorePainter::kCurrentRow;
     int32_t x = L / 2;
     ClefSymbol(dc, clefKind, x);
     return x + 4 * L;
