@@ -36,7 +36,8 @@ void LocateStaveClefChanges(CPageRecognizer& recogniser, const TStaveRecord& sta
       span.Set(measureStart, stave.samples[0].y[0], end, stave.samples[0].y[4]);
       recogniser.LocateClefChange(span, buffers, stave, n);
     }
-    measureStart = end;
+    // A barline at the line start ends where the clef does.
+    measureStart = std::max(measureStart, end);
   }
 }
 

@@ -251,3 +251,55 @@ TEST(ClefScorers, ACandidateWiderThanTwiceTheStaveIsNotScored) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TThresholdCase {
+  int height;     // of the window
+  int blockRows;  // ink rows of a block in the window
+  bool scored;
+};
+
+// The treble finder's peak threshold is (5H + 8) / 16, one more under 30
+// rows: a block of exactly the threshold gives no candidate at all.
+TEST(ClefFinders, TheTreblePeakThresholdRisesByOneUnderThirtyRows) {
+  const TThresholdCase cases[] = {{28, 10, false}, {28, 11, true}, {30, 10, true}, {30, 9, false}};
+  for (const TThresholdCase& c : cases) {
+    TMarksPage page({});
+    page.Fill(100, 300, 110, 300 + c.blockRows);
+    CPageRecognizer& recogniser = page.Load();
+    TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+    TClefSearch search;
+    search.window = TRleRect{80, 300, 160, static_cast<int16_t>(300 + c.height)};
+    search.leftBounds = search.rightBounds = search.window;
+    search.scratch = buffers.scratch;
+    search.profile = buffers.profile.data();
+    int min = 0, max = 0, mean = 0;
+    recogniser.GetRleImage().GetColumnProfile(search.window, min, max, mean, search.profile);
+    search.minimum = min;
+    recogniser.FindTrebleClef(search);
+    EXPECT_EQ(search.bestScore >= 0, c.scored) << c.height << " " << c.blockRows;
+  }
+}
+
+// The C finder looks at the middle half of the window only, against the
+// same (5H + 8) / 16.
+TEST(ClefFinders, NoCCandidateWithoutAColumnAboveTheThreshold) {
+  const TThresholdCase cases[] = {{40, 13, false}, {40, 14, true}};
+  for (const TThresholdCase& c : cases) {
+    TMarksPage page({});
+    // A quarter down the window: inside its middle half.
+    page.Fill(100, 310, 112, 310 + c.blockRows);
+    CPageRecognizer& recogniser = page.Load();
+    TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+    TClefSearch search;
+    search.window = TRleRect{80, 300, 160, static_cast<int16_t>(300 + c.height)};
+    search.leftBounds = search.rightBounds = search.window;
+    search.scratch = buffers.scratch;
+    search.profile = buffers.profile.data();
+    recogniser.FindCClef(search);
+    EXPECT_EQ(search.bestScore >= 0, c.scored) << c.height << " " << c.blockRows;
+  }
+}
+
+}  // namespace

@@ -112,6 +112,17 @@ TEST(ClefsTruth, TrebleAndBassStartClefsOfDegradedPagesReachThePageScore) {
   EXPECT_GE(t.right * 100, t.drawn * 90) << t.right << " of " << t.drawn;
 }
 
+// Staves of notes, rests and barlines with a treble clef at their start:
+// every start clef is found and no clef change is stored, not even for the
+// start clef after a barline that opens the line.
+TEST(ClefsTruth, APageOfMusicWithoutChangesGetsNoClefChange) {
+  const TClefTally tally = TallyClefs(CTruthPage(300, 2, 6, 630, ETruthContent::kMusic));
+  ReportClefs("music", tally);
+  ASSERT_EQ(tally.Of({1}).drawn, 6);
+  EXPECT_EQ(tally.Of({1}).right, 6);
+  EXPECT_EQ(tally.changesStored, 0);
+}
+
 // Measured on five clean pages: alto 0 of 4, tenor 0 of 8, percussion 0 of
 // 6. The painter's C clef has no full-height bar at its left (the shape the
 // C scorer's bar features measure), and its percussion clef is two bars 13
