@@ -5,6 +5,7 @@
 // arpeggio.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "recognition/pipeline/WinRect.h"

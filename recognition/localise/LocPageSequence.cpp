@@ -12,6 +12,7 @@
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
+#include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
 
@@ -122,6 +123,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
+  LocatePageClefs(recogniser, staves);
   ScanStartKeySignatures(recogniser, staves, count);
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];

@@ -43,6 +43,8 @@ class CStaveParams;
 struct TStaveRefs;
 struct TStaveSections;
 struct TStaveZones;
+struct TClefBuffers;
+struct TClefSearch;
 
 // One byte a pixel of the 1-bit page, row 0 at the top: 255 for paper and 0
 // for ink, whichever polarity the page has. Null when the bits do not hold
@@ -429,6 +431,33 @@ class CPageRecognizer {
   // Grows the rectangle by dx and dy on each side, clipped to the page; true
   // when the clipping changed nothing.
   bool InflateRleRect(TRleRect& rect, int dx, int dy) const;
+
+  // Clefs. The clef at the start of a stave: its code (0 none, 1 treble, 2
+  // bass, 3 to 5 the C clef on lines 2 to 4, 10 percussion), the rectangle
+  // written when one is found; its left never lies before the line start.
+  int LocateStartClef(TRleRect& out, TClefBuffers& buffers, const TStaveRecord& stave, int s);
+  // The clef changes of a measure span of stave s, added to the clef
+  // manager and the stave's found-clef list. Always 0.
+  int LocateClefChange(const TRleRect& span, TClefBuffers& buffers, const TStaveRecord& stave, int s);
+  // The stave's bounds at both ends of the span (clamped to the page): its
+  // height there, averaged with the unit.
+  int GetStaveBoundsAt(const TStaveRecord& stave, const TRleRect& span, TRleRect& left, TRleRect& right) const;
+  // Two short bars a stave-quarter apart: result above 0 when found.
+  void TestPercussionClef(const TRleRect& window, const uint16_t* profile, TRleRect& out, double& result) const;
+  // The family finders: mode 1 keeps the best candidate in the search's
+  // best rectangle and score, mode 0 emits every good one as a clef change.
+  void FindBassClef(TClefSearch& search, int H);
+  void FindTrebleClef(TClefSearch& search);
+  void FindCClef(TClefSearch& search);
+  void EmitClefChange(int s, std::span<int16_t> found, const TRleRect& rect, int code);
+  // The shape scorers, 0 to 1; each shrinks the candidate to the symbol.
+  double ScoreBassClef(TRleRect& rect, std::span<uint16_t> scratch, int mode, const TStaveRecord& stave) const;
+  double ScoreTrebleClef(TRleRect& rect, std::span<uint16_t> scratch, int mode) const;
+  double ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) const;
+  // First and last row of each staff space, relative to the rectangle's top.
+  void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
+  // The start clef's code of every stave, filled by the start-clef step.
+  std::vector<int> startClefCodes;
 
  private:
   // Runs the stage table on the page until a stage ends it or the job is

@@ -82,7 +82,11 @@ enum class ETruthContent {
   kDynamics,
   kPedalLines, kArpeggios,
   kKeySignatures,
-  kTimeSignatures, kOctaveLines
+  kTimeSignatures, kOctaveLines,
+  // Clefs: each stave begins with a treble, bass, alto, tenor or percussion
+  // clef (code: the score's clef kind), and some measures end with a change
+  // of clef (second: 1) before their barline.
+  kClefs
 };
 
 struct TTruthSymbol {
@@ -187,6 +191,8 @@ class CTruthPage {
         DrawTimeSignaturesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kOctaveLines) {
         DrawOctaveLinesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kClefs) {
+        DrawClefsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -318,9 +324,9 @@ class CTruthPage {
     m_painter.SetOriginFromRow();
   }
 
-  // Row i's stave across the page with a treble clef at its start; answers
-  // where the symbols after the clef begin.
-  int32_t BeginStave(CDeviceContext& dc, int i, int32_t L) {
+  // Row i's stave across the page with a clef of the kind (treble unless
+  // told) at its start; answers where the symbols after the clef begin.
+  int32_t BeginStave(CDeviceContext& dc, int i, int32_t L, int clefKind = 1) {
     m_rowIndex = i;
     Row(i);
     const int32_t width = kPageWidth - 2 * kMargin;
@@ -329,10 +335,18 @@ class CTruthPage {
     const int offset = Device(kPageOffset);
     m_staves.push_back(
         {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
-    const int32_t kRow = CScorePainter::kCurrentRow;
     int32_t x = L / 2;
-    Symbol(dc, ETruthKind::kClef, 1, 2, x, [&] { m_painter.DrawClefAt(1, x, 0x8002 | kRow, false); });
+    ClefSymbol(dc, clefKind, x);
     return x + 4 * L;
+  }
+
+  // A clef of the score's kind at x as the painter draws it: its glyph on
+  // its line.
+  void ClefSymbol(CDeviceContext& dc, int kind, int32_t x) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int glyph = kind == 2 ? 2 : kind >= 3 && kind <= 5 ? 4 : kind;
+    const int line = kind == 2 || kind == 5 ? 6 : kind == 4 || kind == 10 ? 4 : 2;
+    Symbol(dc, ETruthKind::kClef, kind, line, x, [&] { m_painter.DrawClefAt(glyph, x, (0x8000 + line) | kRow, false); });
   }
 
   void DrawStave(CDeviceContext& dc, int i, int32_t L) {
@@ -1303,6 +1317,45 @@ class CTruthPage {
         ++lines;
       }
       QuarterNote(dc, x, Random(9), L);
+      x += 4 * L;
+    }
+  }
+
+  void DrawClefsStave(CDeviceContext& dc, int i, int32_t L) {
+    static constexpr int kStarts[] = {1, 2, 4, 5, 10};
+    static constexpr int kChanges[] = {1, 2, 4};
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int clef = kStarts[(i + Random(5)) % 5];
+    int32_t x = BeginStave(dc, i, L, clef);
+    int sinceBar = 0;
+    while (x < width - 8 * L) {
+      if (sinceBar >= 3 + Random(2)) {
+        if (Random(3) == 0) {
+          int k = Random(3);
+          if (kChanges[k] == clef) k = (k + 1) % 3;
+          clef = kChanges[k];
+          m_secondCode = 1;
+          ClefSymbol(dc, clef, x);
+          m_secondCode = 0;
+          x += 4 * L;
+        }
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int step = Random(9);
+      const int duration = 3 + Random(2);
+      Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+             [&] { m_painter.DrawNoteHeadAt(x, duration, (0x8000 + step) | kRow, false, 0); });
+      const bool up = step < 4;
+      const int32_t stemX = up ? x + L * 117 / 100 : x;
+      Symbol(dc, ETruthKind::kStem, 0, step, stemX, [&] {
+        m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, (up ? 7 : -7) * 256,
+                             false, 0, false);
+      });
       x += 4 * L;
     }
   }

@@ -10,6 +10,7 @@
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
+#include "notation/ClefChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
@@ -54,8 +55,8 @@ TEST(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
   // stave and every piece between staves is held: many match nothing drawn.
   ::testing::Test::RecordProperty("barlines_false_share", std::to_string(barlines.FalseShare()));
   EXPECT_GT(barlines.FalseShare(), 0);
-  // Nothing else is found yet, and only the stems are handed on, each a
-  // chord in a time column of its own.
+  // Nothing else is found yet, and only the stems and the clefs are handed
+  // on, each stem a chord in a time column of its own.
   const THarnessScore rests = harness.Score(ETruthKind::kRest);
   EXPECT_GT(rests.drawn, 0);
   EXPECT_EQ(rests.found, 0);
@@ -63,6 +64,7 @@ TEST(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
   const std::vector<CMeasureChunk*> stored = harness.Stored();
   EXPECT_FALSE(stored.empty());
   for (const CMeasureChunk* chunk : stored) {
+    if (DynCast<CClefChunk>(chunk)) continue;
     const auto* column = DynCast<CVerticalEventChunk>(chunk);
     ASSERT_NE(column, nullptr);
     EXPECT_NE(DynCast<CStemChunk>(column->GetVoiceChunk(0)), nullptr);

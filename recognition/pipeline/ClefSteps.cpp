@@ -1,0 +1,67 @@
+// The clef steps of the symbol sequence: the clef at every stave's start,
+// then a search for clef changes in the measures between its barlines.
+
+#include <algorithm>
+
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/WinRect.h"
+
+namespace {
+
+// The measures of stave n between its barlines, from the end of its start
+// clef: each long enough to hold a clef is searched for a change.
+void LocateStaveClefChanges(CPageRecognizer& recogniser, const TStaveRecord& stave, int n, int start,
+                            TClefBuffers& buffers) {
+  TBarlineTable& table = recogniser.GetStaveBarlines();
+  if (n >= static_cast<int>(table.size()) || stave.samples[0].count != 5) return;
+  const TBarlineRow& row = table[static_cast<size_t>(n)];
+  const int H = stave.samples[0].y[4] - stave.samples[0].y[0];
+  const int count = std::clamp(row.Count(), 0, kBarlineRowEntries);
+  buffers.ResetFound();
+  int measureStart = start;
+  for (int l = 1; l <= std::max(count, 1); ++l) {
+    int end = 0;
+    if (l < count) {
+      end = row.entries[l].x1;
+    } else {
+      const int last = count > 1 ? row.entries[count - 1].x1 : start;
+      if (stave.xEnd < last + H / 4) break;
+      end = stave.xEnd;
+    }
+    if (end - measureStart > H / 4 + H / 2) {
+      TRleRect span;
+      span.Set(measureStart, stave.samples[0].y[0], end, stave.samples[0].y[4]);
+      recogniser.LocateClefChange(span, buffers, stave, n);
+    }
+    // A barline at the line start ends where the clef does.
+    measureStart = std::max(measureStart, end);
+  }
+}
+
+}  // namespace
+
+void LocatePageClefs(CPageRecognizer& recogniser, const TStaveTable& staves) {
+  const int count = std::clamp(staves.count, 0, kMaxStaves);
+  recogniser.startClefCodes.assign(static_cast<size_t>(count), 0);
+  const TPageBitmap& page = recogniser.GetPageBitmap();
+  TClefBuffers buffers(page.width, page.height);
+  CLocPage& locPage = recogniser.GetLocPage();
+  std::vector<int> clefEnds(static_cast<size_t>(count), 0);
+  for (int n = 0; n < count; ++n) {
+    const TStaveRecord& stave = staves.staves[n];
+    TRleRect box;
+    const int code = recogniser.LocateStartClef(box, buffers, stave, n);
+    recogniser.startClefCodes[static_cast<size_t>(n)] = code;
+    clefEnds[static_cast<size_t>(n)] = code != 0 ? box.right : stave.xStart;
+    if (code == 0) continue;
+    RECT r;
+    SetRectFromRleRect(r, box);
+    locPage.clefs.AddItem(n, r, code);
+  }
+  for (int n = 0; n < count; ++n) {
+    LocateStaveClefChanges(recogniser, staves.staves[n], n, clefEnds[static_cast<size_t>(n)], buffers);
+  }
+}

@@ -1,0 +1,305 @@
+// The clef searches' rules on profiles and small drawn pages: peak ranges,
+// the found-clef list, the rule tables, the start-clef decision, the C
+// clef's kind, the change search's emission and the percussion bars.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "MarksFixtures.h"
+#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+using marksfixtures::TMarksPage;
+
+struct TPeakCase {
+  const char* name;
+  std::vector<uint16_t> values;
+  int threshold;
+  int position;
+  int result, first, right, peak;  // result -1: nothing written
+};
+
+TEST(ClefProfilePeaks, ARangeRunsLeftWhileAboveAndRightOverShallowDips) {
+  const TPeakCase cases[] = {
+      {"plain hill", {0, 5, 9, 12, 9, 5, 0}, 6, 3, 12, 2, 4, 3},
+      {"start on the threshold", {0, 5, 9, 12, 9, 5, 0}, 9, 2, -1, 0, 0, 0},
+      // q = 10: three columns of 11 are bridged, the fourth ends the walk.
+      {"too long a dip", {13, 11, 11, 11, 11, 13}, 12, 0, 13, 0, 3, 0},
+      // A rise past the threshold forgives the dip so far.
+      {"dip forgiven", {13, 11, 11, 14, 11, 11, 11, 11}, 12, 0, 14, 0, 6, 3},
+      {"deep dip", {13, 14, 10, 15}, 12, 1, 14, 0, 1, 1},
+      {"leftwards from the middle", {20, 30, 25, 0}, 12, 2, 30, 0, 2, 1},
+  };
+  for (const TPeakCase& c : cases) {
+    int position = c.position, right = -7, peak = -7;
+    const int result = FindProfilePeak(c.values.data(), static_cast<int>(c.values.size()), c.threshold, position,
+                                       right, peak);
+    EXPECT_EQ(result, c.result) << c.name;
+    if (c.result < 0) {
+      EXPECT_EQ(position, c.position) << c.name;
+      EXPECT_EQ(right, -7) << c.name;
+      continue;
+    }
+    EXPECT_EQ(position, c.first) << c.name;
+    EXPECT_EQ(right, c.right) << c.name;
+    EXPECT_EQ(peak, c.peak) << c.name;
+  }
+}
+
+TEST(ClefProfilePeaks, TheNextRangeIsFoundForwardsAndBackwards) {
+  const std::vector<uint16_t> v = {0, 9, 9, 0, 0, 8, 0, 0};
+  const int n = static_cast<int>(v.size());
+  int position = 0, right = -1, peak = 0;
+  ASSERT_EQ(FindNextProfilePeak(v.data(), n, 5, position, right, peak, false), 9);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(right, 2);
+  ASSERT_EQ(FindNextProfilePeak(v.data(), n, 5, position, right, peak, false), 8);
+  EXPECT_EQ(position, 5);
+  EXPECT_EQ(FindNextProfilePeak(v.data(), n, 5, position, right, peak, false), -1);
+  EXPECT_EQ(position, n - 1);
+  position = 5;
+  ASSERT_EQ(FindNextProfilePeak(v.data(), n, 5, position, right, peak, true), 9);
+  EXPECT_EQ(position, 1);
+  // Nothing above the threshold: no range at all.
+  position = 0, right = -1;
+  EXPECT_EQ(FindNextProfilePeak(v.data(), n, 9, position, right, peak, false), -1);
+}
+
+TEST(FoundClefList, EntriesStaySortedByLeftThenTop) {
+  std::vector<int16_t> list(kFoundClefListWords, 0);
+  list[0] = kFoundClefListFirst;
+  const TRleRect rects[] = {{50, 10, 60, 20}, {20, 30, 30, 40}, {50, 5, 60, 15}, {50, 10, 61, 21}, {90, 0, 95, 9}};
+  for (const TRleRect& r : rects) ASSERT_TRUE(InsertSortedRect(r, list));
+  EXPECT_EQ(FoundClefCount(list), 5);
+  const int16_t expected[][2] = {{20, 30}, {50, 5}, {50, 10}, {50, 10}, {90, 0}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(list[static_cast<size_t>(4 + 4 * i)], expected[i][0]) << i;
+    EXPECT_EQ(list[static_cast<size_t>(5 + 4 * i)], expected[i][1]) << i;
+  }
+  // The equal one went after the one already there.
+  EXPECT_EQ(list[14], 61);
+  EXPECT_EQ(list[1], 20);  // the last insertion, the fifth word-group's start
+}
+
+// A stave's list holds 255 entries; the one beyond would have been written
+// into the next stave's list.
+TEST(FoundClefList, AFullListRefusesAndLeavesTheNextListAlone) {
+  std::vector<int16_t> lists(2 * kFoundClefListWords, 0);
+  lists[0] = kFoundClefListFirst;
+  lists[kFoundClefListWords] = kFoundClefListFirst;
+  const std::span<int16_t> first(lists.data(), kFoundClefListWords);
+  for (int i = 0; i < 255; ++i) {
+    ASSERT_TRUE(InsertSortedRect(TRleRect{static_cast<int16_t>(1000 - i), 1, 2, 3}, first)) << i;
+  }
+  EXPECT_EQ(FoundClefCount(first), 255);
+  const std::vector<int16_t> before = lists;
+  EXPECT_FALSE(InsertSortedRect(TRleRect{0, 1, 2, 3}, first));
+  EXPECT_EQ(lists, before);
+  EXPECT_EQ(first[4], 746);  // still sorted
+}
+
+TEST(ClefRuleTables, EveryRuleIsWholeOnItsShouldersAndNothingOnItsFeet) {
+  const std::vector<std::pair<const char*, std::vector<TClefRuleRow>>> tables = {
+      {"bass", {kBassClefRules.begin(), kBassClefRules.end()}},
+      {"treble", {kTrebleClefRules.begin(), kTrebleClefRules.end()}},
+      {"treble start rise", {kTrebleClefStartRise}},
+      {"C", {kCClefRules.begin(), kCClefRules.end()}},
+  };
+  for (const auto& [name, rules] : tables) {
+    for (size_t i = 0; i < rules.size(); ++i) {
+      const TClefRuleRow& r = rules[i];
+      ASSERT_GT(r.weight, 0) << name << " " << i;
+      ASSERT_TRUE(r.a <= r.b && r.b <= r.c && r.c <= r.d) << name << " " << i;
+      const std::span<const TClefRuleRow> one(&r, 1);
+      for (double x : {r.b, r.c, (r.b + r.c) / 2}) {
+        EXPECT_DOUBLE_EQ(ScoreClefFeatures(one, std::span<const double>(&x, 1)), 1.0) << name << " " << i << " " << x;
+      }
+      if (r.a < r.b) {
+        const double x = r.a;
+        EXPECT_DOUBLE_EQ(ScoreClefFeatures(one, std::span<const double>(&x, 1)), 0.0) << name << " " << i;
+      }
+      if (r.c < r.d) {
+        const double x = r.d;
+        EXPECT_DOUBLE_EQ(ScoreClefFeatures(one, std::span<const double>(&x, 1)), 0.0) << name << " " << i;
+      }
+      const double unmeasured = r.a - 1;
+      EXPECT_DOUBLE_EQ(ScoreClefFeatures(one, std::span<const double>(&unmeasured, 1)), 0.0) << name << " " << i;
+    }
+  }
+  // The weighted mean: the bass table's last four rules weigh 1.5.
+  std::array<double, 11> f{};
+  for (size_t i = 0; i < f.size(); ++i) f[i] = kBassClefRules[i].b;
+  f[10] = -5;
+  EXPECT_NEAR(ScoreClefFeatures(kBassClefRules, f), (7 * 1.0 + 3 * 1.5) / (7 * 1.0 + 4 * 1.5), 1e-12);
+}
+
+struct TChoiceCase {
+  double treble, bass, c;
+  int expected;
+};
+
+TEST(StartClefChoice, ScoresMustPassTheirThresholdsAndTrebleWinsTies) {
+  const TChoiceCase cases[] = {
+      {0.64, 0.66, 0.55, -1},  // exactly the thresholds: nothing found
+      {0.65, 0.1, 0.1, 1},     {0.1, 0.67, 0.1, 2},   {0.1, 0.1, 0.56, 5},
+      {0.8, 0.8, 0.1, 1},      // treble beats an equal bass
+      {0.8, 0.1, 0.8, 1},      {0.1, 0.8, 0.8, 2},   {0.7, 0.9, 0.1, 2},
+      {0.7, 0.1, 0.9, 5},      {0.65, 0.66, 0.1, 0},  // a passing treble beaten by a failing bass
+  };
+  for (const TChoiceCase& c : cases) {
+    EXPECT_EQ(ChooseStartClef(c.treble, c.bass, c.c, 5), c.expected) << c.treble << " " << c.bass << " " << c.c;
+  }
+}
+
+TEST(CClefKind, TheSymbolsPlaceInTheStaveGivesTheLine) {
+  // Stave from 100 to 180: a quarter of its height is 20.
+  const int cases[][3] = {{100, 180, 4}, {110, 170, 4}, {91, 171, 4}, {90, 170, 5},
+                          {60, 140, 5},  {109, 189, 4}, {110, 190, 3}, {130, 200, 3}};
+  for (const auto& c : cases) EXPECT_EQ(CClefKind(c[0], c[1], 100, 180), c[2]) << c[0] << " " << c[1];
+}
+
+struct TOffer {
+  int left, right;
+  double score;
+  int code;
+};
+
+TEST(ClefChangeQueue, OverlappingCandidatesGiveOneRecordAndDisjointOnesTwo) {
+  struct TCase {
+    const char* name;
+    std::vector<TOffer> offers;
+    std::vector<std::pair<int, int>> emitted;  // left, code
+  };
+  const TCase cases[] = {
+      {"higher of two overlapping", {{100, 140, 0.9, 1}, {120, 160, 0.95, 2}}, {{120, 2}}},
+      {"later of two equal", {{100, 140, 0.9, 1}, {120, 160, 0.9, 2}}, {{120, 2}}},
+      {"lower later one dropped", {{100, 140, 0.95, 1}, {120, 160, 0.9, 2}}, {{100, 1}}},
+      {"disjoint in order", {{100, 140, 0.9, 1}, {200, 240, 0.87, 2}}, {{100, 1}, {200, 2}}},
+      {"at the change score nothing", {{100, 140, 0.86, 1}}, {}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::pair<int, int>> emitted;
+    CClefChangeQueue queue([&emitted](const TRleRect& r, int code) { emitted.emplace_back(r.left, code); });
+    for (const TOffer& o : c.offers) {
+      queue.Offer(TRleRect{static_cast<int16_t>(o.left), 10, static_cast<int16_t>(o.right), 90}, o.score, o.code);
+    }
+    queue.Flush();
+    EXPECT_EQ(emitted, c.emitted) << c.name;
+  }
+}
+
+TEST(StartClef, AStaveOfLinesAloneHasNoClefAndTheRectangleNeverStartsBeforeItsLines) {
+  TMarksPage page({100});
+  CPageRecognizer& recogniser = page.Load();
+  const TStaveRecord& stave = recogniser.GetStaveTable()->staves[0];
+  TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+  TRleRect out{10, 1, 20, 2};
+  EXPECT_EQ(recogniser.LocateStartClef(out, buffers, stave, 0), 0);
+  EXPECT_EQ(out, (TRleRect{static_cast<int16_t>(stave.xStart), 1, 20, 2}));
+}
+
+TEST(StartClef, TwoShortBarsAreThePercussionClef) {
+  TMarksPage page({100});
+  // Bars from the second line to the fourth (a = 20), 12 columns apart.
+  page.Fill(70, 121, 73, 159);
+  page.Fill(82, 121, 85, 159);
+  CPageRecognizer& recogniser = page.Load();
+  const TStaveRecord& stave = recogniser.GetStaveTable()->staves[0];
+  TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+  TRleRect out{};
+  EXPECT_EQ(recogniser.LocateStartClef(out, buffers, stave, 0), 10);
+  EXPECT_EQ(out.top, 120);
+  EXPECT_EQ(out.bottom, 160);
+  EXPECT_GE(out.left, 70);
+  EXPECT_LE(out.right, 85);
+
+  // Bars too long for the stave's middle are none.
+  TMarksPage tall({100});
+  tall.Fill(70, 95, 73, 185);
+  tall.Fill(82, 95, 85, 185);
+  CPageRecognizer& other = tall.Load();
+  TRleRect none{};
+  EXPECT_EQ(other.LocateStartClef(none, buffers, other.GetStaveTable()->staves[0], 0), 0);
+}
+
+// The bass and treble scorers take a candidate up to twice the stave's
+// height wide, not a column more.
+TEST(ClefScorers, ACandidateWiderThanTwiceTheStaveIsNotScored) {
+  TMarksPage page({100}, 20, 800);
+  // Two strokes through the stave, rising above it as a treble clef does.
+  page.Fill(150, 75, 165, 205);
+  page.Fill(190, 75, 205, 205);
+  CPageRecognizer& recogniser = page.Load();
+  const TStaveRecord& stave = recogniser.GetStaveTable()->staves[0];
+  TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+  for (int extra : {0, 1}) {
+    TRleRect treble{100, 100, static_cast<int16_t>(100 + 160 + extra), 180};
+    TRleRect bass = treble;
+    const double sG = recogniser.ScoreTrebleClef(treble, buffers.scratch, 1);
+    const double sF = recogniser.ScoreBassClef(bass, buffers.scratch, 1, stave);
+    if (extra == 0) {
+      EXPECT_GT(sG, 0) << "treble at 2t";
+      EXPECT_GT(sF, 0) << "bass at 2t";
+    } else {
+      EXPECT_EQ(sG, 0) << "treble at 2t + 1";
+      EXPECT_EQ(sF, 0) << "bass at 2t + 1";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct TThresholdCase {
+  int height;     // of the window
+  int blockRows;  // ink rows of a block in the window
+  bool scored;
+};
+
+// The treble finder's peak threshold is (5H + 8) / 16, one more under 30
+// rows: a block of exactly the threshold gives no candidate at all.
+TEST(ClefFinders, TheTreblePeakThresholdRisesByOneUnderThirtyRows) {
+  const TThresholdCase cases[] = {{28, 10, false}, {28, 11, true}, {30, 10, true}, {30, 9, false}};
+  for (const TThresholdCase& c : cases) {
+    TMarksPage page({});
+    page.Fill(100, 300, 110, 300 + c.blockRows);
+    CPageRecognizer& recogniser = page.Load();
+    TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+    TClefSearch search;
+    search.window = TRleRect{80, 300, 160, static_cast<int16_t>(300 + c.height)};
+    search.leftBounds = search.rightBounds = search.window;
+    search.scratch = buffers.scratch;
+    search.profile = buffers.profile.data();
+    int min = 0, max = 0, mean = 0;
+    recogniser.GetRleImage().GetColumnProfile(search.window, min, max, mean, search.profile);
+    search.minimum = min;
+    recogniser.FindTrebleClef(search);
+    EXPECT_EQ(search.bestScore >= 0, c.scored) << c.height << " " << c.blockRows;
+  }
+}
+
+// The C finder looks at the middle half of the window only, against the
+// same (5H + 8) / 16.
+TEST(ClefFinders, NoCCandidateWithoutAColumnAboveTheThreshold) {
+  const TThresholdCase cases[] = {{40, 13, false}, {40, 14, true}};
+  for (const TThresholdCase& c : cases) {
+    TMarksPage page({});
+    // A quarter down the window: inside its middle half.
+    page.Fill(100, 310, 112, 310 + c.blockRows);
+    CPageRecognizer& recogniser = page.Load();
+    TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+    TClefSearch search;
+    search.window = TRleRect{80, 300, 160, static_cast<int16_t>(300 + c.height)};
+    search.leftBounds = search.rightBounds = search.window;
+    search.scratch = buffers.scratch;
+    search.profile = buffers.profile.data();
+    recogniser.FindCClef(search);
+    EXPECT_EQ(search.bestScore >= 0, c.scored) << c.height << " " << c.blockRows;
+  }
+}
+
+}  // namespace
