@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
+#include "import/speller/SpellKey.h"
 #include "recognition/pipeline/RleRect.h"
 
-// The note's accidental byte.
-constexpr int kAccidentalNone = 0;
+// The note's accidental byte: the speller's codes and the natural.
 constexpr int kAccidentalNatural = 8;
-constexpr int kAccidentalFlat = 32;
-constexpr int kAccidentalDoubleFlat = 48;
-constexpr int kAccidentalSharp = 128;
-constexpr int kAccidentalDoubleSharp = 192;
 
 // The most heads a chord holds.
 constexpr int kMaxChordHeads = 16;

@@ -11,7 +11,7 @@ class CPageRecognizer;
 // The clef code of stave n (0 when none was found) and its rectangle.
 int StartClefOf(CPageRecognizer& recogniser, int n, RECT& rect);
 
-// Until the clef pass stands, a function may answer instead: returns the
-// one it replaces; an empty function restores the default.
+// A function may answer instead (tests that know the clefs they drew):
+// returns the one it replaces; an empty function restores the default.
 using StartClefFunction = std::function<int(CPageRecognizer& recogniser, int n, RECT& rect)>;
 StartClefFunction SetStartClefFunction(StartClefFunction function);

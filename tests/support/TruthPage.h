@@ -1013,23 +1013,6 @@ class CTruthPage {
 
   // Notes with stems up, two in three led by a grace note whose stem stands
   // a spacing left of the note's head.
-  // A dynamics mark below the staff under every other note.
-  void DrawDynamicsStave(CDeviceContext& dc, int i, int32_t L) {
-    static constexpr int kKinds[] = {4, 5, 6, 7, 8, 9, 15, 11};
-    const int32_t width = kPageWidth - 2 * kMargin;
-    const int32_t kRow = CScorePainter::kCurrentRow;
-    int32_t x = BeginStave(dc, i, L);
-    while (x < width - 8 * L) {
-      const int kind = kKinds[Random(8)];
-      const int step = -6 - Random(2);
-      const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
-      m_secondCode = 0;
-      Symbol(dc, ETruthKind::kDynamic, kind, step, x, [&] { m_painter.DrawDynamicAt(x, fine, kind); });
-      DrawSignsNeighbour(dc, x, L);
-      x += L;
-    }
-  }
-
   void DrawGraceNotesStave(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
@@ -1065,6 +1048,24 @@ class CTruthPage {
       x += 4 * L;
     }
   }
+
+  // A dynamics mark below the staff under every other note.
+  void DrawDynamicsStave(CDeviceContext& dc, int i, int32_t L) {
+    static constexpr int kKinds[] = {4, 5, 6, 7, 8, 9, 15, 11};
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L);
+    while (x < width - 8 * L) {
+      const int kind = kKinds[Random(8)];
+      const int step = -6 - Random(2);
+      const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
+      m_secondCode = 0;
+      Symbol(dc, ETruthKind::kDynamic, kind, step, x, [&] { m_painter.DrawDynamicAt(x, fine, kind); });
+      DrawSignsNeighbour(dc, x, L);
+      x += L;
+    }
+  }
+
 
   // Pedal lines three spaces below the staff, hooks a spacing high, with
   // none to two notches between pieces of four to six spaces, one after
@@ -1121,6 +1122,10 @@ class CTruthPage {
                              (up ? 7 : -7) * 256, false, 0, false);
       });
       x += 5 * L;
+    }
+  }
+
+
   // A clef of the four with the line it sits on, a key of a random count
   // and kind, then music.
   void DrawKeySignatureStave(CDeviceContext& dc, int i, int32_t L) {
@@ -1197,6 +1202,7 @@ class CTruthPage {
       x += 4 * L;
     }
   }
+
 
   // The key after the clef, the time signature, then a measure of notes, a
   // multi-measure rest between barlines and more notes.
@@ -1321,6 +1327,7 @@ class CTruthPage {
     }
   }
 
+
   void DrawClefsStave(CDeviceContext& dc, int i, int32_t L) {
     static constexpr int kStarts[] = {1, 2, 4, 5, 10};
     static constexpr int kChanges[] = {1, 2, 4};
@@ -1359,6 +1366,7 @@ class CTruthPage {
       x += 4 * L;
     }
   }
+
 
   int m_secondCode = 0;
   int m_dpi;

@@ -1,7 +1,9 @@
-// Stand-in for the clef pass's start clefs: the first clef the clef manager
-// holds for the stave, unless a function was installed.
+// The start clefs as the clef step left them: its code for the stave and
+// the rectangle of the stave's first clef in the clef manager. Tests may
+// install a function that answers with the clefs they drew.
 
 #include <utility>
+#include <vector>
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StartClefs.h"
@@ -24,12 +26,14 @@ StartClefFunction SetStartClefFunction(StartClefFunction function) {
 
 int StartClefOf(CPageRecognizer& recogniser, int n, RECT& rect) {
   if (g_startClef) return g_startClef(recogniser, n, rect);
+  const std::vector<int>& codes = recogniser.startClefCodes;
+  if (n < 0 || static_cast<size_t>(n) >= codes.size() || codes[static_cast<size_t>(n)] == 0) return 0;
   const CLocMgrClef& clefs = recogniser.GetLocPage().clefs;
   for (int i = 0; i < clefs.GetCount(); ++i) {
     const auto* item = dynamic_cast<const TLocMgrValueData*>(clefs.GetItem(i));
     if (!item || item->stave != n) continue;
     rect = item->rect;
-    return item->value & kClefKindMask;
+    return codes[static_cast<size_t>(n)] & kClefKindMask;
   }
   return 0;
 }
