@@ -12,7 +12,6 @@
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
-#include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
 
@@ -123,7 +122,6 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
-  LocatePageClefs(recogniser, staves);
   ScanStartKeySignatures(recogniser, staves, count);
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];
@@ -217,10 +215,6 @@ std::string DescribeLocPage(CLocPage& page) {
   std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());
   text += line;
   std::snprintf(line, sizeof line, "  barlines %zu\n", page.GetBarlineManager().GetBarlines().size());
-  text += line;
-  std::snprintf(line, sizeof line, "  key signatures %d\n", page.keySigns.GetCount());
-  text += line;
-  std::snprintf(line, sizeof line, "  time signatures %d\n", page.timeSigns.GetCount());
   text += line;
   std::snprintf(line, sizeof line, "  octave lines %zu\n", page.octaveLines.GetLines().size());
   text += line;

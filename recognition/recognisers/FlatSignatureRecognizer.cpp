@@ -3,6 +3,7 @@
 // the box around it must hold the bowl and be a flat to the net.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "recognition/localise/LocStave.h"
 #include "recognition/recognisers/KeySignatureRecognizer.h"
@@ -170,6 +171,9 @@ int FlatSignatureRecognizer::FindFirstPair(CLocStave& stave, int x0, TKeySigCand
         FindStem(stave, stem1.left + stem1.width + 1, 2 * sp, m_patterns[1], &stem1, nullptr);
     left = stem1.left + 1;
     if (stem2.IsEmpty()) continue;
+    // A key's second flat stands a fourth from the first; two flats at one
+    // height are a double flat before a note.
+    if (std::abs(stem2.top - stem1.top) < sp / 2) continue;
     const TLocRect rect0 = ConfirmFlat(stave, m_steps[0], stem1, true);
     if (rect0.IsEmpty()) continue;
     const TLocRect rect1 = ConfirmFlat(stave, m_steps[1], stem2, false);

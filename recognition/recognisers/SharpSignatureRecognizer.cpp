@@ -229,6 +229,17 @@ void SharpSignatureRecognizer::FindMoreSharps(const CLocStave& stave, TKeySigCan
   }
 }
 
+namespace {
+
+// The confirmed signs themselves stand a key's step apart, as the columns
+// that found them did: a sign confirmed away from its column is no key.
+bool SignsInKeyStep(const TLocRect& a, const TLocRect& b, int minGap, int maxGap) {
+  const int d = (b.left + b.width / 2) - (a.left + a.width / 2);
+  return d >= minGap - 2 && d <= maxGap + 2;
+}
+
+}  // namespace
+
 int SharpSignatureRecognizer::Recognize(CLocStave& stave, std::span<TKeySigCandidate> records, int n) {
   const int room = static_cast<int>(records.size());
   std::array<TColumnPattern, 7> patterns{};
@@ -268,7 +279,8 @@ int SharpSignatureRecognizer::Recognize(CLocStave& stave, std::span<TKeySigCandi
     if (kept) {
       found.rects[0] = ConfirmSharp(stave, first, steps[0]);
       found.rects[1] = found.rects[0].IsEmpty() ? TLocRect{} : ConfirmSharp(stave, second, steps[1]);
-      kept = !found.rects[0].IsEmpty() && !found.rects[1].IsEmpty();
+      kept = !found.rects[0].IsEmpty() && !found.rects[1].IsEmpty() &&
+             SignsInKeyStep(found.rects[0], found.rects[1], minGap, maxGap);
     }
     left = next;
     if (!kept) continue;
