@@ -381,6 +381,8 @@ class CScorePainter : public IScorePainter {
   int32_t Thin() const;
   // (int)(zoom * units / 100) in device units.
   int32_t Scaled(int32_t units) const { return TruncToInt(m_zoom * units / 100); }
+  // The pen width of hairpins, in device units.
+  int32_t HairpinWidth() const;
   // The filled rectangle between two device corners in any order.
   void FillBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // The rows of the current page line from the current row on.

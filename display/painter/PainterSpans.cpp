@@ -133,8 +133,7 @@ void CScorePainter::DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRi
   if (!m_dc || !GetCurrentRow()) return;
   const int32_t y1 = FinePositionToY(position1), y2 = FinePositionToY(position2);
   const int32_t m = (y1 + y2) / 2;
-  int32_t p = Scaled(91);
-  if (p < 2) p = 1;
+  const int32_t p = HairpinWidth();
   ClipBox(DeviceX(clipLeft), std::min(y1, y2) - p - 1, DeviceX(clipRight), std::max(y1, y2) + p + 1);
   const TGfxPen pen = m_dc->GetPen();
   PushPen(pen.color, p, pen.style);
@@ -147,6 +146,11 @@ void CScorePainter::DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRi
   ClearClip();
 }
 
+int32_t CScorePainter::HairpinWidth() const {
+  const int32_t p = Scaled(91);
+  return p < 2 ? 1 : p;
+}
+
 void CScorePainter::DrawDashedExtension(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
                                         int32_t position, int32_t hookPosition, int32_t offset) {
   if (!m_dc || !GetCurrentRow()) return;
@@ -156,7 +160,10 @@ void CScorePainter::DrawDashedExtension(int32_t xStart, int32_t clipLeft, int32_
   const int32_t from = ClampToInt(int64_t{DeviceX(xStart)} + offset);
   const int32_t to = DeviceX(xEnd);
   if (from < to) {
-    const TGfxPen pen = m_dc->GetPen();
+    TGfxPen pen = m_dc->GetPen();
+    // A one-pixel line all but vanishes from a printed page: the line is at
+    // least as heavy as a hairpin's at this zoom.
+    pen.width = std::max(pen.width, HairpinWidth());
     const TGfxPen previous = m_dc->SelectPen({pen.color, pen.width, EPenStyle::kDash});
     m_dc->MoveTo(from, y1);
     m_dc->LineTo(to, y1);

@@ -366,7 +366,10 @@ void CDeviceContext::LineTo(int32_t x, int32_t y) {
     cairo_line_to(cr, x + 0.5, y + 0.5);
     cairo_set_line_width(cr, static_cast<double>(w));
     if (m_pen.style == EPenStyle::kDash || m_pen.style == EPenStyle::kDot) {
-      const double dash[] = {m_pen.style == EPenStyle::kDash ? 6.0 : 1.0, m_pen.style == EPenStyle::kDash ? 2.0 : 1.0};
+      // Dashes grow with the pen, so that a heavy dashed line still shows its gaps.
+      const double unit = static_cast<double>(w);
+      const double dash[] = {(m_pen.style == EPenStyle::kDash ? 6.0 : 1.0) * unit,
+                             (m_pen.style == EPenStyle::kDash ? 2.0 : 1.0) * unit};
       cairo_set_dash(cr, dash, 2, 0);
     }
     cairo_stroke(cr);

@@ -160,11 +160,51 @@ bool CMultiRestCheck::TrimNumberBox(RECT& box) const {
   return true;
 }
 
+void CMultiRestCheck::WidenNumberBox(RECT& box, const RECT& r) const {
+  if (box.right <= box.left || box.bottom <= box.top) return;
+  const auto columnInk = [this, &box](int x) {
+    TRleRect column;
+    column.Set(x, box.top, x + 1, box.bottom);
+    m_page->ClipRleRectToPage(column);
+    if (column.IsEmpty()) return false;
+    uint16_t count = 0;
+    int min = 0, max = 0, mean = 0;
+    m_page->GetColumnProfile(column, min, max, mean, &count);
+    return count > 0;
+  };
+  // Figures of one number stand closer than half a space.
+  const int gap = std::max(m_stave->lineSpacing / 2, 1);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (int x = box.left - 1; x >= std::max(box.left - gap, static_cast<int>(r.left)); --x) {
+      if (columnInk(x)) {
+        box.left = x, grown = true;
+        break;
+      }
+    }
+  }
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (int x = box.right; x < std::min(box.right + gap, static_cast<int>(r.right)); ++x) {
+      if (columnInk(x)) {
+        box.right = x + 1, grown = true;
+        break;
+      }
+    }
+  }
+}
+
 bool CMultiRestCheck::ReadNumber(const RECT& r) {
   m_number = 0;
   const int w = (m_column - m_start) / 4;
   RECT box{m_start + w, r.top, m_column - w, m_lines.y[0]};
-  if (TrimNumberBox(box) && m_pageImage && box.bottom > box.top) {
+  // The middle of a short bar is narrower than a count of two figures: the
+  // box takes in the whole count, and the count's rows above it.
+  if (TrimNumberBox(box)) {
+    WidenNumberBox(box, r);
+    TrimNumberBox(box);
+  }
+  if (m_pageImage && box.right > box.left && box.bottom > box.top) {
     ocr::CTextReader reader(m_engine);
     reader.ReadRect(m_pageImage, box.left, box.top, box.right, box.bottom);
     m_number = NumberFromResults(reader.GetResults());
