@@ -1,6 +1,7 @@
 #include "recognition/localise/MultiRestCheck.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/localise/LocPage.h"
@@ -162,36 +163,39 @@ bool CMultiRestCheck::TrimNumberBox(RECT& box) const {
 
 void CMultiRestCheck::WidenNumberBox(RECT& box, const RECT& r) const {
   if (box.right <= box.left || box.bottom <= box.top) return;
-  const auto columnInk = [this, &box](int x) {
-    TRleRect column;
-    column.Set(x, box.top, x + 1, box.bottom);
-    m_page->ClipRleRectToPage(column);
-    if (column.IsEmpty()) return false;
-    uint16_t count = 0;
-    int min = 0, max = 0, mean = 0;
-    m_page->GetColumnProfile(column, min, max, mean, &count);
-    return count > 0;
+  const auto inked = [this](int left, int top, int right, int bottom) {
+    TRleRect area;
+    area.Set(left, top, right, bottom);
+    m_page->ClipRleRectToPage(area);
+    if (area.IsEmpty()) return false;
+    int min = 0, max = 0, mean = 0, sum = 0;
+    std::vector<uint16_t> counts(static_cast<size_t>(area.right - area.left) + 1);
+    m_page->GetColumnProfile(area, min, max, mean, counts.data(), &sum);
+    return sum > 0;
   };
-  // Figures of one number stand closer than half a space.
+  // Figures of one number stand closer than half a space; the count stands
+  // no higher than a few spaces above the candidate's top.
   const int gap = std::max(m_stave->lineSpacing / 2, 1);
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (int x = box.left - 1; x >= std::max(box.left - gap, static_cast<int>(r.left)); --x) {
-      if (columnInk(x)) {
-        box.left = x, grown = true;
-        break;
+  const int ceiling = std::max(static_cast<int>(r.top) - 3 * m_stave->lineSpacing, 0);
+  const auto grow = [gap](int& edge, int step, int limit, const auto& inkAt) {
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (int k = 1; k <= gap; ++k) {
+        const int at = edge + step * k;
+        if ((step < 0 && at < limit) || (step > 0 && at > limit)) break;
+        if (inkAt(at)) {
+          edge = at;
+          grown = true;
+          break;
+        }
       }
     }
-  }
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (int x = box.right; x < std::min(box.right + gap, static_cast<int>(r.right)); ++x) {
-      if (columnInk(x)) {
-        box.right = x + 1, grown = true;
-        break;
-      }
-    }
-  }
+  };
+  int left = box.left, right = box.right - 1, top = box.top;
+  grow(left, -1, static_cast<int>(r.left), [&](int x) { return inked(x, box.top, x + 1, box.bottom); });
+  grow(right, 1, static_cast<int>(r.right) - 1, [&](int x) { return inked(x, box.top, x + 1, box.bottom); });
+  grow(top, -1, ceiling, [&](int y) { return inked(left, y, right + 1, y + 1); });
+  box.left = left, box.right = right + 1, box.top = top;
 }
 
 bool CMultiRestCheck::ReadNumber(const RECT& r) {

@@ -50,8 +50,9 @@ class CMultiRestCheck {
   // The box above the bar grown to the ink of the number; false when it has
   // no width.
   bool TrimNumberBox(RECT& box) const;
-  // The box grown sideways, within the candidate, over ink no further than
-  // half a space from its edges: the whole count however short the bar.
+  // The box grown sideways within the candidate, and upwards, over ink no
+  // further than half a space from its edges: the whole count however short
+  // the bar.
   void WidenNumberBox(RECT& box, const RECT& r) const;
 
   // The digits of the results in their order, the count capped.

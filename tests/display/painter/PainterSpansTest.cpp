@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "support/PaintedPage.h"
 
 namespace {
@@ -103,9 +106,10 @@ TEST_F(PainterSpansTest, CrescendoWordBelongsToTheFirstSegmentOnly) {
 TEST_F(PainterSpansTest, DashedExtensionWithoutRoomDrawsNothing) {
   const int32_t p = Fine(0x800c);
   EXPECT_TRUE(Blank([&] { m_painter.DrawDashedExtension(1000, 0, 9000, 2000, p, p + 256, X(2000) - X(1000)); }));
-  CDeviceContext& dc = Draw([&] { m_painter.DrawDashedExtension(1000, 0, 9000, 2000, p, p + 256, X(2000) - X(1000) - 10); });
+  // Room for a dash and its gap at this zoom's pen.
+  CDeviceContext& dc = Draw([&] { m_painter.DrawDashedExtension(1000, 0, 9000, 2000, p, p + 256, X(2000) - X(1000) - 40); });
   const TInkBox ink = FindInk(dc, IsInk);
-  EXPECT_EQ(ink.left, X(2000) - 10);
+  EXPECT_EQ(ink.left, X(2000) - 40);
   // Dashed: a gap somewhere along the line.
   int gaps = 0;
   for (int x = ink.left; x < X(2000); ++x) gaps += IsInk(dc.GetPixel(x, FY(p))) ? 0 : 1;
@@ -124,6 +128,29 @@ TEST_F(PainterSpansTest, OctaveHookPointsTowardsTheStaff) {
   EXPECT_EQ(hook(0x8800400), 1);
   EXPECT_EQ(hook(0x8800500), -1);
   EXPECT_EQ(hook(0x8800300), 1);
+}
+
+// A hairline dash would all but vanish from a page printed at 300 dpi.
+TEST_F(PainterSpansTest, OctaveLineDashesAreAsHeavyAsAHairpinAndKeepTheirGaps) {
+  const int32_t position = 0x8800500;
+  CDeviceContext& dc = Draw([&] { m_painter.DrawOctaveLine(false, 1000, 0, 9000, 6000, true, position); });
+  const int32_t y = FY(position);
+  std::vector<std::pair<int, int>> dashes;  // first and last column
+  for (int x = X(1000); x < X(6000) - S / 2; ++x) {
+    if (!IsInk(dc.GetPixel(x, y))) continue;
+    if (!dashes.empty() && dashes.back().second == x - 1) {
+      dashes.back().second = x;
+    } else {
+      dashes.emplace_back(x, x);
+    }
+  }
+  ASSERT_GE(dashes.size(), 3u);
+  for (size_t k = 1; k < dashes.size(); ++k) EXPECT_GE(dashes[k].first - dashes[k - 1].second - 1, 2) << k;
+  const int middle = (dashes[1].first + dashes[1].second) / 2;
+  int rows = 0;
+  for (int r = y - S; r <= y + S; ++r) rows += IsInk(dc.GetPixel(middle, r)) ? 1 : 0;
+  EXPECT_GE(rows, 2);
+  EXPECT_LE(rows, S / 4);
 }
 
 TEST_F(PainterSpansTest, TupletNumberInsideABracketBelowSitsHalfASpaceAboveItsMiddle) {

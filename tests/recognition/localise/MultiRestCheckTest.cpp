@@ -60,6 +60,24 @@ TEST(MultiRestCheck, ANumberBoxOfNoWidthReadsNothing) {
   EXPECT_EQ(grown.top, 65);
 }
 
+TEST(MultiRestCheck, TheNumberBoxTakesInTheWholeCountAboveAShortBar) {
+  // Two figures over the bar, eight columns apart, the first reaching above
+  // the box; ink a space beyond them belongs to no count.
+  TRestPage page;
+  page.Fill(215, 50, 245, 95);
+  page.Fill(253, 62, 285, 95);
+  page.Fill(305, 62, 310, 95);
+  page.Build();
+  RECT box{225, 70, 275, 100};
+  page.check.WidenNumberBox(box, {150, 70, 350, 221});
+  EXPECT_EQ(box, (RECT{215, 50, 285, 100}));
+  // Not beyond the candidate.
+  RECT cut{225, 70, 275, 100};
+  page.check.WidenNumberBox(cut, {220, 70, 280, 221});
+  EXPECT_EQ(cut.left, 220);
+  EXPECT_EQ(cut.right, 280);
+}
+
 ocr::TTextGlyph RestGlyph(const std::string& text, const std::string& alternative = "") {
   ocr::TTextGlyph glyph;
   glyph.text = text;

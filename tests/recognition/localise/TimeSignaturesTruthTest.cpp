@@ -132,17 +132,15 @@ TEST(TimeSignaturesTruth, DISABLED_NinetyFivePercentOfSignaturesAreRightEightPoi
   ExpectTimeShare(DegradedTimePages().signatures, 87, "time signatures, degraded");
 }
 
-// Measured: clean 6 of 24, degraded 6 of 24; every rest is found, but only
-// counts below 10 are read. The number box is the middle half of the rest's
-// bar, narrower than a count of two figures over the painter's short bar.
-TEST(TimeSignaturesTruth, DISABLED_NinetyPercentOfMultiRestCountsAreRight) {
+// Measured: clean 22 of 24, degraded 21 of 24.
+TEST(TimeSignaturesTruth, NinetyPercentOfMultiRestCountsAreRight) {
   ExpectTimeShare(CleanTimePages().rests, 90, "multi-measure rests");
   ExpectTimeShare(DegradedTimePages().rests, 82, "multi-measure rests, degraded");
 }
 
 // The octave lines the localiser page holds against the drawn ones: the
-// same stave and side, both ends within two spacings.
-TSignTally TallyOctaveLines(const CTruthPage& truth) {
+// same stave (and side, when asked), both ends within two spacings.
+TSignTally TallyOctaveLines(const CTruthPage& truth, bool withSide) {
   std::vector<TOctaveLine> found;
   const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) {
     found = page.octaveLines.GetLines();
@@ -156,7 +154,7 @@ TSignTally TallyOctaveLines(const CTruthPage& truth) {
     const int S = truth.Staves()[static_cast<size_t>(drawn.stave)].spacing;
     for (size_t k = 0; k < found.size(); ++k) {
       const TOctaveLine& line = found[k];
-      if (taken[k] || line.stave != drawn.stave || line.side != drawn.code) continue;
+      if (taken[k] || line.stave != drawn.stave || (withSide && line.side != drawn.code)) continue;
       if (std::abs(line.box.left - drawn.box.left) > 2 * S || std::abs(line.box.right + S - drawn.box.right) > 2 * S) {
         continue;
       }
@@ -168,26 +166,44 @@ TSignTally TallyOctaveLines(const CTruthPage& truth) {
   return tally;
 }
 
-// Measured: 0 of 36 clean and 0 of 36 degraded. The painter's dashes are
-// one pixel high, which the chain rule (pieces higher than one pixel) never
-// groups; on a page thickened by a pixel 8 of 12 lines are found on their
-// stave with their extent, but the painter's hook of half a space is too
-// short to tell their side.
-TEST(TimeSignaturesTruth, DISABLED_OctaveLinesAreFoundWithTheirStaveSideAndExtent) {
+struct TOctaveTally {
   TSignTally clean, degraded;
-  for (unsigned seed : {61u, 62u, 63u}) clean.Add(TallyOctaveLines(CTruthPage(300, seed, 6, 630, ETruthContent::kOctaveLines)));
+};
+
+TOctaveTally TallyOctavePages(bool withSide) {
+  TOctaveTally tally;
+  for (unsigned seed : {61u, 62u, 63u}) {
+    tally.clean.Add(TallyOctaveLines(CTruthPage(300, seed, 6, 630, ETruthContent::kOctaveLines), withSide));
+  }
   const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}};
   unsigned seed = 70;
   for (const TTruthDegradation& degradation : kinds) {
     CTruthPage truth(300, seed++, 6, 630, ETruthContent::kOctaveLines);
     truth.Degrade(degradation);
-    degraded.Add(TallyOctaveLines(truth));
+    tally.degraded.Add(TallyOctaveLines(truth, withSide));
   }
-  std::printf("octave lines: clean %d of %d, degraded %d of %d\n", clean.right, clean.drawn, degraded.right,
-              degraded.drawn);
-  ASSERT_GE(clean.drawn, 12);
-  ExpectTimeShare(clean, 90, "octave lines");
-  ExpectTimeShare(degraded, 82, "octave lines, degraded");
+  std::printf("octave lines%s: clean %d of %d, degraded %d of %d\n", withSide ? " with their side" : "",
+              tally.clean.right, tally.clean.drawn, tally.degraded.right, tally.degraded.drawn);
+  return tally;
+}
+
+// Measured: clean 36 of 36, degraded 36 of 36.
+TEST(TimeSignaturesTruth, OctaveLinesAreFoundOnTheirStaveWithTheirExtent) {
+  const TOctaveTally tally = TallyOctavePages(false);
+  ASSERT_GE(tally.clean.drawn, 12);
+  ExpectTimeShare(tally.clean, 90, "octave lines");
+  ExpectTimeShare(tally.degraded, 82, "octave lines, degraded");
+}
+
+// Measured: 0 of 36 clean and 0 of 36 degraded. The painter's end hook is
+// half a space long, and the side is told from a column of ink below or
+// above the chain's end taller than two thirds of a space: no side is
+// decided for any of them.
+TEST(TimeSignaturesTruth, DISABLED_OctaveLinesAreFoundWithTheirStaveSideAndExtent) {
+  const TOctaveTally tally = TallyOctavePages(true);
+  ASSERT_GE(tally.clean.drawn, 12);
+  ExpectTimeShare(tally.clean, 90, "octave lines");
+  ExpectTimeShare(tally.degraded, 82, "octave lines, degraded");
 }
 
 }  // namespace
