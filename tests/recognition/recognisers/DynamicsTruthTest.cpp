@@ -1,5 +1,5 @@
-// Dynamics drawn below the staves among notes, recognised on the page's
-// path, and filed marks handed to the page score.
+// Dynamics drawn below the staves among notes, each offered to the
+// recogniser as a candidate box, and filed marks handed to the page score.
 
 #include <gtest/gtest.h>
 
