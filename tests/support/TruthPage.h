@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "app/settings/PropertiesOwner.h"
+#include "display/painter/MusicGlyphs.h"
 #include "display/painter/Painter.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GfxFont.h"
+#include "platform/text/Utf8.h"
 #include "recognition/pipeline/TestPage.h"
 #include "support/Ink.h"
 
@@ -1060,12 +1063,33 @@ class CTruthPage {
       const int step = -6 - Random(2);
       const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
       m_secondCode = 0;
-      Symbol(dc, ETruthKind::kDynamic, kind, step, x, [&] { m_painter.DrawDynamicAt(x, fine, kind); });
+      Symbol(dc, ETruthKind::kDynamic, kind, step, x, [&] { DrawEngravedDynamic(x, fine, kind); });
       DrawSignsNeighbour(dc, x, L);
       x += L;
     }
   }
 
+
+  // Printed music sets dynamics in the engraver's own heavy, wide letters,
+  // not in a text face: the music font's dynamics glyphs, on the baseline
+  // the painter gives its dynamics.
+  void DrawEngravedDynamic(int32_t x, int32_t fine, int kind) {
+    static constexpr std::pair<int, char32_t> kGlyphs[] = {{4, U'\uE52B'},  {5, U'\uE520'}, {6, U'\uE52C'},
+                                                           {7, U'\uE52D'},  {8, U'\uE522'}, {9, U'\uE52F'},
+                                                           {11, U'\uE536'}, {15, U'\uE534'}};
+    CDeviceContext* dc = m_painter.GetDC();
+    const auto glyph = std::find_if(std::begin(kGlyphs), std::end(kGlyphs), [kind](const auto& g) { return g.first == kind; });
+    if (!dc || glyph == std::end(kGlyphs) || !RegisterMusicFont()) return;
+    const int32_t S = m_painter.GetLineSpacing();
+    TGfxFontSpec spec;
+    spec.face = kMusicFaceName;
+    spec.height = S * 480 / 75;
+    const auto previous = dc->SelectFont(CGfxFont::Create(spec));
+    const uint32_t align = dc->SetTextAlign(TA_BASELINE | TA_LEFT);
+    dc->TextOut(m_painter.DeviceX(x), m_painter.FinePositionToY(fine) + S / 2, EncodeUtf8(glyph->second));
+    dc->SetTextAlign(align);
+    dc->SelectFont(previous);
+  }
 
   // Pedal lines three spaces below the staff, hooks a spacing high, with
   // none to two notches between pieces of four to six spaces, one after

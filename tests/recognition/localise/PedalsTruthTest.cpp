@@ -292,8 +292,12 @@ TEST(PedalsTruth, DISABLED_ReleaseStarsOfDegradedPagesReachThePageScore) {
   EXPECT_EQ(degraded.stored, degraded.filed);
 }
 
-// The painter's Ped sign is 4.05 spacings wide, beyond the widest Ped the
-// size test takes (3.8): measured 0 of 32 clean, 0 of 73 degraded.
+// Measured 0 of 32 clean, 0 of 73 degraded. The drawn box, 4.05 spacings
+// wide, holds the detached dot; cut from the page without it and fitted,
+// the sign is 3.65 by 2.2 spacings, inside the size test, and its features
+// lie 29 from the reference (limit 45). It fails on the column test: the
+// music font's Ped sweeps the ascender of its d higher than the stem of its
+// P, so the tallest column is not in the left third.
 TEST(PedalsTruth, DISABLED_PedSignsOfDrawnPagesReachThePageScore) {
   const TPedalTally clean = CleanPedalMarks();
   const TPedalTally degraded = DegradedPedalMarks();
