@@ -59,9 +59,15 @@ TEST(GraceNotesTruth, NineInTenGraceNotesOfCleanPagesAreFoundWithTheirSteps) {
   EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;
 }
 
-// Measured: 251 of 323 (78 %): thickened 59 of 81, speckled 79 of 82, turned
-// 53 of 77, all three 60 of 83. Of the 72 missed, the classifier refuses 11;
-// the other 61 never reach it: the check finds no grace stem in their strip.
+// Measured: 250 of 323 (77 %): thickened 59 of 81, speckled 79 of 82, turned
+// 53 of 77, all three 59 of 83. Most misses (every one of the thickened page)
+// are made before the check: the head search's accidental finder takes the
+// thickened grace note in front of a head for a flat, the stem's bounds grow
+// over it, and the strip, which ends 5 px left of the bounds, no longer holds
+// the grace stem (it finds nothing, or the barline before it). On the turned
+// page the stem column's longest run stops part-way up the slanted grace
+// stem: shorter than 1.5 spacings, or a cut without its head that the
+// classifier refuses; a few notes have no stem of their own left to check.
 TEST(GraceNotesTruth, DISABLED_DegradedPagesGiveEightPointsFewerGraceNotes) {
   const TGraceTally tally = DegradedGraceTally();
   ASSERT_GT(tally.drawn, 30);

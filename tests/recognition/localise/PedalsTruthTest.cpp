@@ -283,8 +283,9 @@ TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
 }
 
 // Measured on the four degraded pages: 57 of 81 (70 %): every star of the
-// thickened, speckled and turned pages, none of the thinned one (its stars
-// break apart into rows with no ink).
+// thickened, speckled and turned pages, none of the thinned one: thinned, a
+// star's ink covers 0.32 to 0.33 of its box, below the 0.4 the star's
+// density test asks.
 TEST(PedalsTruth, DISABLED_ReleaseStarsOfDegradedPagesReachThePageScore) {
   const TPedalTally degraded = DegradedPedalMarks();
   ASSERT_GT(degraded.drawn[1], 20);
@@ -332,7 +333,12 @@ TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
 }
 
 // Measured on the degraded pages: 73 of 97 (75 %): thickened 21 of 21,
-// speckled 18 of 21, turned 10 of 24, thinned 24 of 31.
+// speckled 18 of 21, turned 10 of 24, thinned 24 of 31. The net refuses 7
+// signs that the shape test took. Where a turned stave's lines fall to the
+// right, the lines interpolated between its samples (truncated) lie a row
+// above the drawn ones, so both passes end a row before their closing line
+// and their sums are halved (scores 0.43 to 0.48, 15 signs); two turned signs
+// stand higher than the box offered from the unturned stave.
 TEST(PedalsTruth, DISABLED_MeasureRepeatsOfDegradedPagesMarkTheirMeasures) {
   const TRepeatTally degraded = DegradedRepeats();
   ASSERT_GT(degraded.drawn, 10);
@@ -364,8 +370,12 @@ TEST(PedalsTruth, PedalLinesOfDrawnPagesReachThePageScoreWithTheirNotches) {
 }
 
 // Measured on the degraded pages: 90 of 147 (61 %): thickened 38 of 38,
-// speckled 37 of 37, turned 15 of 35 (a turned line drifts below the rows
-// measured at its middle, and its ends are refused), thinned 0 of 37.
+// speckled 37 of 37, turned 15 of 35, thinned 0 of 37. Every line's middle
+// scores as a line; a turned line drifts below the rows measured at its
+// middle, so the walk to an end meets ink below the line and the end is
+// refused (or, after the first notch, the next piece's far end is). The
+// thinned page's lines are one pixel high and turned too: no end of any of
+// them is extended.
 TEST(PedalsTruth, DISABLED_PedalLinesOfDegradedPagesReachThePageScoreWithTheirNotches) {
   const TLineTally degraded = DegradedPedalLines();
   ASSERT_GT(degraded.drawn, 20);
