@@ -142,7 +142,13 @@ int CPageRecognizer::LocateStartClef(TRleRect& out, TClefBuffers& buffers, const
     out = search.best;
   } else if (code < 0) {
     code = 0;
-    TakeClefProfile(m_rleImage, window, profile, capacity);
+    // The bars reach from the second line to the fourth: the test weighs
+    // the columns of the stave's middle half, where the outer lines add
+    // nothing to a bar's count.
+    TRleRect middle = window;
+    middle.top = static_cast<int16_t>(window.top + (h + 2) / 4);
+    middle.bottom = static_cast<int16_t>(window.bottom - (h + 2) / 4);
+    TakeClefProfile(m_rleImage, middle, profile, capacity);
     double result = 0;
     TRleRect bars = out;
     TestPercussionClef(window, profile, bars, result);

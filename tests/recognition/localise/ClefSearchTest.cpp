@@ -216,6 +216,18 @@ TEST(StartClef, TwoShortBarsAreThePercussionClef) {
   EXPECT_GE(out.left, 70);
   EXPECT_LE(out.right, 85);
 
+  // Bars as a font draws them, from the second line's top to the fourth
+  // line's bottom, both lines whole inside them: the columns of the whole
+  // stave count both outer lines too, those of its middle half only the bar.
+  TMarksPage font({100});
+  font.Fill(70, 120, 76, 162);
+  font.Fill(84, 120, 90, 162);
+  CPageRecognizer& drawn = font.Load();
+  TRleRect bars{};
+  EXPECT_EQ(drawn.LocateStartClef(bars, buffers, drawn.GetStaveTable()->staves[0], 0), 10);
+  EXPECT_GE(bars.left, 70);
+  EXPECT_LE(bars.right, 90);
+
   // Bars too long for the stave's middle are none.
   TMarksPage tall({100});
   tall.Fill(70, 95, 73, 185);

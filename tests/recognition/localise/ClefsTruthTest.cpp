@@ -98,11 +98,13 @@ const TClefTally& DegradedClefPages() {
   return tally;
 }
 
-// Measured on five clean pages: treble 6 of 6, bass 6 of 6.
-// The start-clef step is off the page's path for now: with the clefs known,
-// the page-wide key recognisers take accidentals before notes for keys and
-// remove those notes' stems (a chord of eighty lost on the chords page). On
-// its branch, with the step on the path, these measured as said.
+// Measured on five clean pages with the start-clef step on the page's path:
+// treble 6 of 6, bass 6 of 6. The step waits off the path: with the clefs
+// known, the clefs' own strokes no longer pass for stems, and two counts
+// that those false stems padded fall short (the chords page: 79 chords of
+// 80, 85 with the clefs' six; the localiser page: 13 stems of 14, two real
+// ones lost to a two-flat key the flat recogniser reads into a down stem
+// with two flags, whatever the clefs).
 TEST(ClefsTruth, DISABLED_TrebleAndBassStartClefsOfDrawnPagesReachThePageScore) {
   const TKindTally t = CleanClefPages().Of({1, 2});
   ASSERT_GE(t.drawn, 10);
@@ -128,11 +130,15 @@ TEST(ClefsTruth, DISABLED_APageOfMusicWithoutChangesGetsNoClefChange) {
   EXPECT_EQ(tally.changesStored, 0);
 }
 
-// Measured on five clean pages: alto 0 of 4, tenor 0 of 8, percussion 0 of
-// 6. The C scorer gives the painter's C clef (two bars of the stave's
-// height and the two arms) about 0.52, below its 0.55, while the G and F
-// scorers give it more; the painter's percussion clef is two bars 13
-// pixels thick, 5 apart, whose columns reach the test's upper bound.
+// Measured on five clean pages (step on the path): alto 0 of 4, tenor 0 of
+// 8, percussion 0 of 6; degraded: alto 3 of 8, tenor 0 of 6, percussion 0
+// of 3. In the column profile of the stave's middle half the painter's C
+// clef falls into four ranges (thick bar, thin bar, the arms' tips, the
+// bulbs) and the finder joins at most three, so the whole clef is never a
+// candidate; the best (bars and tips) scores about 0.53, while the F scorer
+// gives the same clef about 0.81. The painter's percussion bars are 13
+// pixels thick and 5 apart, nearer than the pair test's least distance
+// (0.4 of a spacing), so they read as one bar.
 TEST(ClefsTruth, DISABLED_CAndPercussionStartClefsOfDrawnPagesReachThePageScore) {
   const TKindTally t = CleanClefPages().Of({3, 4, 5, 10});
   ASSERT_GE(t.drawn, 10);
