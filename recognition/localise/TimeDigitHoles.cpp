@@ -129,6 +129,14 @@ bool HasLoopShape(const std::vector<THoleRow>& rows) {
   return other <= widening;
 }
 
+// The middle of the white run; where the hole opens its run goes on
+// beyond the box, and the walk keeps its column so as to stay in the
+// figure.
+int MiddleInBox(const TPixelRun& run, int l, int r, int x) {
+  if (run.start < l || run.end > r) return x;
+  return (run.start + run.end - 1) / 2;
+}
+
 int LeftGrade(int grade) { return grade >> 8; }
 int RightGrade(int grade) { return grade & 0xff; }
 
@@ -159,19 +167,19 @@ int CPageRecognizer::AnalyseHole(const TRleRect& box, int y0, bool upper) const 
     if (run.black || run.end <= run.start) break;
     openLeft = openLeft || run.start < l;
     openRight = openRight || run.end > r;
-    x = (run.start + run.end - 1) / 2;
+    x = MiddleInBox(run, l, r, x);
     top = y;
   }
+  // Down again from the top row's run, where the walk up left it.
   std::vector<THoleRow> rows;
   int clipped = 0;
-  x = c;
   for (y = top; y < b && static_cast<int>(rows.size()) < kMaxHoleRows; ++y) {
     const TPixelRun run = RowRunAt(m_rleImage, x, y);
     if (run.black || run.end <= run.start) break;
     openLeft = openLeft || run.start <= l;
     openRight = openRight || run.end >= r;
     rows.push_back(MeasureHoleRow(m_rleImage, box, run, y, clipped));
-    x = (run.start + run.end - 1) / 2;
+    x = MiddleInBox(run, l, r, x);
   }
   const int K = static_cast<int>(rows.size());
   if (clipped >= K || K <= 3) return kNoHole;

@@ -496,6 +496,9 @@ class CPageRecognizer {
   int IsNotStrokePair(const TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
   bool VerifyCutTime(const TRleRect& window, const TStaffLines& lines, uint16_t* buffer) const;
   bool VerifyCommonTime(const TRleRect& window, const TStaffLines& lines, uint16_t* buffer) const;
+  // Asked by the key reader at each sign's place: a time code when a time
+  // signature, not a further accidental, begins at the window's left edge.
+  int FindTimeSignatureStart(const TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
   // The signature of every stave of the builder's systems right of its key
   // extent, voted per system and handed to the time-signature manager.
   // extents holds 9 rectangles a stave (0 to 7 the key's after 0 to 7

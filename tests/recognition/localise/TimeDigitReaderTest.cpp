@@ -27,7 +27,7 @@ TEST(TimeDigitProfiles, RangesAreMeasuredAsTheTreeAsksAndStayInTheProfile) {
       {1, 4, 6, {3, 1}, {9, 2}},   // first occurrences
       {2, 2, 0, {9, 2}, {9, 2}},   // one value: mean 0
       {4, 2, 0, {9, 4}, {9, 4}},   // a > b: p[a] and a
-      {4, 8, 3, {0, 6}, {9, 4}},   // past the end reads 0: (9 + 1) / 5 rounded
+      {4, 8, 2, {0, 6}, {9, 4}},   // past the end reads 0: (10 + 2) / 5
       {-2, 0, 2, {0, -2}, {5, 0}}, // before the start reads 0
   };
   for (const TCase& c : cases) {
@@ -61,7 +61,7 @@ TEST(TimeDigitReader, OnlyAllowedNumbersAreKept) {
   }
 }
 
-TRleRect Box(int l, int t, int r, int b) {
+TRleRect DigitBox(int l, int t, int r, int b) {
   TRleRect box;
   box.Set(l, t, r, b);
   return box;
@@ -80,7 +80,7 @@ TEST(TimeDigitReader, LineRowsGoOnlyWhenFewAtAnEnd) {
     drawn.page.FillRect(90, 100, 150, 100 + c.fullRows);
     drawn.page.FillRect(115, 100, 122, 160);
     drawn.Analyse();
-    TRleRect box = Box(100, 100, 140, 160);
+    TRleRect box = DigitBox(100, 100, 140, 160);
     drawn.recogniser.TrimLineRows(box);
     EXPECT_EQ(box.top, c.top) << c.fullRows << " full rows";
     EXPECT_EQ(box.bottom, 160) << c.fullRows << " full rows";
@@ -128,8 +128,8 @@ TEST(TimeDigitReader, HolesGradeTheirOpenSideAndTheLoopsNameTheFigure) {
     DrawLoops(drawn.page, c.shape);
     drawn.Analyse();
     const CPageRecognizer& r = drawn.recogniser;
-    EXPECT_EQ(r.AnalyseHole(Box(200, 200, 240, 240), 239, false), c.upperGrade) << c.shape.what;
-    EXPECT_EQ(r.ClassifyLoops(Box(200, 200, 240, 280)).first, c.figure) << c.shape.what;
+    EXPECT_EQ(r.AnalyseHole(DigitBox(200, 200, 240, 240), 239, false), c.upperGrade) << c.shape.what;
+    EXPECT_EQ(r.ClassifyLoops(DigitBox(200, 200, 240, 280)).first, c.figure) << c.shape.what;
   }
 }
 
@@ -137,8 +137,8 @@ TEST(TimeDigitReader, AnAreaWithoutAHoleHasNoGrade) {
   SystemPage drawn(400, 400);
   drawn.page.FillRect(200, 200, 240, 240);
   drawn.Analyse();
-  EXPECT_EQ(drawn.recogniser.AnalyseHole(Box(200, 200, 240, 240), 239, false), 0xffff);
-  EXPECT_EQ(drawn.recogniser.ClassifyLoops(Box(200, 200, 240, 280)).first, 0);
+  EXPECT_EQ(drawn.recogniser.AnalyseHole(DigitBox(200, 200, 240, 240), 239, false), 0xffff);
+  EXPECT_EQ(drawn.recogniser.ClassifyLoops(DigitBox(200, 200, 240, 280)).first, 0);
 }
 
 // A truth page as the 1-bit page of a recogniser whose staves were found
@@ -178,7 +178,7 @@ TFigureTally ReadDrawnSignatures(const CTruthPage& truth, TTruthTimePage& page) 
     const int stave = page.StaveAt(static_cast<int>(symbol.box.CentreY()));
     if (stave < 0) continue;
     table.current = stave;
-    TRleRect box = Box(symbol.box.left, symbol.box.top, symbol.box.right + 1, symbol.box.bottom + 1);
+    TRleRect box = DigitBox(symbol.box.left, symbol.box.top, symbol.box.right + 1, symbol.box.bottom + 1);
     int upper = 0, lower = 0;
     const bool read = page.drawn.recogniser.ReadTimeSignatureNumbers(box, upper, lower, buffer.data());
     const bool right = read && upper == symbol.code && lower == symbol.second;
@@ -203,7 +203,7 @@ TEST(TimeDigitReader, PaintedSignaturesAreReadFromTheirShapes) {
   EXPECT_GE(sum.right * 100, sum.drawn * 90) << sum.right << " of " << sum.drawn;
 }
 
-struct TSignTally {
+struct TSignReadTally {
   int drawn = 0;
   int right = 0;
   int verified = 0;  // semicircle signs kept by their own check
@@ -213,8 +213,8 @@ struct TSignTally {
 
 // Each drawn sign read right of a key extent ending two and a half spaces
 // before it, as the page's readers place their windows.
-TSignTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& page) {
-  TSignTally tally;
+TSignReadTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& page) {
+  TSignReadTally tally;
   TStaveTable& table = page.Analyse();
   CPageRecognizer& r = page.drawn.recogniser;
   std::vector<uint16_t> buffer(4000);
@@ -227,7 +227,7 @@ TSignTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& page) {
     const TStaveRecord& stave = table.staves[n];
     const int s = stave.lineSpacing;
     const TStaffLines lines = r.GetLinesAt(stave, symbol.box.left);
-    TRleRect window = Box(symbol.box.left - 3 * s, lines.GetLineY(0), symbol.box.left - 2 * s - s / 2,
+    TRleRect window = DigitBox(symbol.box.left - 3 * s, lines.GetLineY(0), symbol.box.left - 2 * s - s / 2,
                           lines.GetLineY(4));
     const int code = r.ReadTimeSignatureAt(window, buffer.data(), stave);
     const int expected = symbol.second ? symbol.code * 256 + symbol.second : symbol.code;
@@ -235,7 +235,7 @@ TSignTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& page) {
     if (code != expected) std::printf("sign %d read as %d (%d/%d)\n", expected, code, code >> 8, code & 0xff);
     if (symbol.second != 0) continue;
     ++tally.symbols;
-    TRleRect check = Box(symbol.box.left - 2 * s, lines.GetLineY(0) - 2 * s, symbol.box.right + 1 + 2 * s,
+    TRleRect check = DigitBox(symbol.box.left - 2 * s, lines.GetLineY(0) - 2 * s, symbol.box.right + 1 + 2 * s,
                          lines.GetLineY(4) + 2 * s);
     const bool common = r.VerifyCommonTime(check, lines, buffer.data());
     const bool cut = r.VerifyCutTime(check, lines, buffer.data());
@@ -249,11 +249,11 @@ TSignTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& page) {
 // right of the key and told apart, the semicircle signs confirmed by their
 // own check and not by the other's.
 TEST(TimeSignatureReaders, SignsRightOfTheKeyAreReadAndSemicirclesChecked) {
-  TSignTally sum;
+  TSignReadTally sum;
   for (unsigned seed : {41u, 42u, 43u, 44u, 45u, 46u}) {
     const CTruthPage truth(300, seed, 6, 630, ETruthContent::kTimeSignatures);
     TTruthTimePage page(truth);
-    const TSignTally t = ReadSignsRightOfKeys(truth, page);
+    const TSignReadTally t = ReadSignsRightOfKeys(truth, page);
     sum.drawn += t.drawn, sum.right += t.right, sum.verified += t.verified;
     sum.symbols += t.symbols, sum.crossed += t.crossed;
   }
