@@ -71,9 +71,14 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const
 }
 
 // The key signature after each stave's start clef (or from the stave's
-// line start when it has none) into the key-signature manager.
-void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, int count) {
+// line start when it has none) into the key-signature manager. Each stave
+// leaves its key code and 9 extents: extent k ends after k signs of its
+// key, where a time signature may begin.
+void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, int count,
+                            std::vector<TRleRect>& extents, std::vector<int>& keys) {
   CLocPage& page = recogniser.GetLocPage();
+  extents.assign(static_cast<size_t>(count) * 9, TRleRect{});
+  keys.assign(static_cast<size_t>(count), 0);
   for (int n = 0; n < count; ++n) {
     const TStaveRecord& stave = staves.staves[n];
     if (stave.sampleCount < 1) continue;
@@ -86,8 +91,17 @@ void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, in
       const TStaffLines& first = stave.samples[0];
       row[0].Set(first.x, first.GetLineY(0), first.x, first.GetLineY(4));
     }
+    const TRleRect start = row[0];
     const int key = recogniser.ScanKeySignature(true, code, row, stave);
     if (key != 0) page.keySigns.AddKey(n, key, row);
+    keys[static_cast<size_t>(n)] = key;
+    const int signs = key & 0xFF;
+    for (int k = 0; k < 9; ++k) {
+      TRleRect& extent = extents[static_cast<size_t>(n * 9 + k)];
+      extent = start;
+      const int last = std::min(k, signs) - 1;
+      if (last >= 0 && last < 8) extent.right = row[static_cast<size_t>(last)].right;
+    }
   }
 }
 
@@ -122,7 +136,10 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
-  ScanStartKeySignatures(recogniser, staves, count);
+  std::vector<TRleRect> keyExtents;
+  std::vector<int> keyCodes, timeCodes;
+  ScanStartKeySignatures(recogniser, staves, count, keyExtents, keyCodes);
+  recogniser.ReadTimeSignatures(kEmitSlot, keyExtents, keyCodes, timeCodes);
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];
     // A stave whose steps fail keeps what they reached; the next one goes on.

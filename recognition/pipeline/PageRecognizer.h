@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/progress/JobProgress.h"
@@ -458,6 +459,52 @@ class CPageRecognizer {
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
   // The start clef's code of every stave, filled by the start-clef step.
   std::vector<int> startClefCodes;
+
+  // Time-signature figures read from their shapes on the run-length page,
+  // with the lines of the stave table's current stave. The profile buffer
+  // holds max(width, height) + 1 values of the box. True when both numbers
+  // were read and are allowed (a lower 3, 6 or 9 counts as 8).
+  bool ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const;
+  // One half: 0 for nothing, a digit 1 to 9, or 11 to 19 for a leading 1.
+  int ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
+  int ClassifyDigit(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
+  // The grade of the hole followed up from row y0: 0xffff none, 0x300 open
+  // to the left, 3 open to the right, 0x200 (2) its left (right) stroke the
+  // thinner, 0 even. upper grades the hole's upper rows, else its lower ones.
+  int AnalyseHole(const TRleRect& box, int y0, bool upper) const;
+  // The box cut at the middle line, each half trimmed to its ink; lines
+  // receives the rows of the five lines across the box.
+  void SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower, int lines[5]) const;
+  void TrimEmptyColumns(TRleRect& box) const;
+  void TrimLineRows(TRleRect& box) const;
+  void TrimWideBox(TRleRect& box, int middle) const;
+  // The loops of the two halves: 3, 6, 8, 9 or 0, and whether open.
+  std::pair<int, bool> ClassifyLoops(const TRleRect& box) const;
+  int IsFive(const TRleRect& box) const;
+  int IsFour(const TRleRect& box, int middle) const;
+
+  // The time-signature readers, on windows placed by the stave's lines.
+  // Codes: 0 none, 2 cut time, 4 common time, numerator * 256 + denominator.
+  // The stave must be the stave table's current one (the figures are read
+  // with its lines).
+  TStaffLines GetLinesAt(const TStaveRecord& stave, int x) const;
+  // The sign right of the key extent; the window comes in as that extent
+  // and goes out as the sign's rectangle.
+  int ReadTimeSignatureAt(TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
+  // 0 when the window holds two like strokes (a sign of two bars, not
+  // figures), else 1028.
+  int IsNotStrokePair(const TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
+  bool VerifyCutTime(const TRleRect& window, const TStaffLines& lines, uint16_t* buffer) const;
+  bool VerifyCommonTime(const TRleRect& window, const TStaffLines& lines, uint16_t* buffer) const;
+  // Asked by the key reader at each sign's place: a time code when a time
+  // signature, not a further accidental, begins at the window's left edge.
+  int FindTimeSignatureStart(const TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
+  // The signature of every stave of the builder's systems right of its key
+  // extent, voted per system and handed to the time-signature manager.
+  // extents holds 9 rectangles a stave (0 to 7 the key's after 0 to 7
+  // signs, 8 the working one); keys and times one code a stave.
+  void ReadTimeSignatures(int slot, std::vector<TRleRect>& extents, const std::vector<int>& keys,
+                          std::vector<int>& times);
 
  private:
   // Runs the stage table on the page until a stage ends it or the job is

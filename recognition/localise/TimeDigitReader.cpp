@@ -1,0 +1,152 @@
+// The figures of a time signature read from their shapes: the box is cut
+// at the middle line, each half trimmed to its ink and classified; a half
+// that is no single digit may be a 1 beside one.
+
+#include <algorithm>
+
+#include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/localise/TimeDigitRuns.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaffLines.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+// A figure wider than this share of its height holds more than one digit.
+constexpr double kWideFigure = 1.15;
+
+bool IsWiderThanFigure(int width, int height) { return width >= kWideFigure * height; }
+
+}  // namespace
+
+bool AcceptTimeSignatureNumbers(int& upper, int& lower) {
+  if (upper > 0 && !IsInShortList(kUpperTimeNumbers, upper)) upper = 0;
+  // A 3, 6 or 9 below is an 8 whose loops were not both seen closed.
+  if (lower == 3 || lower == 6 || lower == 9) lower = 8;
+  if (lower > 0 && !IsInShortList(kLowerTimeNumbers, lower)) {
+    lower = 0;
+    return false;
+  }
+  return upper != 0 && lower != 0;
+}
+
+bool CPageRecognizer::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const {
+  TRleRect top, bottom;
+  int lines[5] = {};
+  SplitTimeSignatureBox(box, top, bottom, lines);
+  upper = ReadTimeSignatureNumber(top, buffer, lines[0], lines[1], lines[2]);
+  lower = ReadTimeSignatureNumber(bottom, buffer, lines[2], lines[3], lines[4]);
+  return AcceptTimeSignatureNumbers(upper, lower);
+}
+
+void CPageRecognizer::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower,
+                                            int lines[5]) const {
+  const TStaveTable* table = m_staveTable.get();
+  TStaffLines left, right;
+  left.x = box.left;
+  right.x = box.right - 1;
+  if (table && table->current >= 0 && table->current < table->count) {
+    InterpolateStaffLines(left, table->staves[table->current]);
+    InterpolateStaffLines(right, table->staves[table->current]);
+  }
+  for (int i = 0; i < 5; ++i) lines[i] = (left.GetLineY(i) + right.GetLineY(i)) / 2;
+  upper.Set(box.left, box.top, box.right, lines[2] + 1);
+  lower.Set(box.left, lines[2], box.right, box.bottom);
+  for (TRleRect* half : {&upper, &lower}) {
+    TrimEmptyColumns(*half);
+    TrimLineRows(*half);
+  }
+}
+
+void CPageRecognizer::TrimEmptyColumns(TRleRect& box) const {
+  const int l = box.left, t = box.top, r = box.right, b = box.bottom;
+  const int H = b - t, W = r - l;
+  if (W <= 0 || H <= 0) return;
+  const int y1 = t + H / 4, y3 = b - H / 4, ym = (t + b) / 2;
+  const int h8 = (H + 4) / 8, w5 = (W + 2) / 5;
+  const int pageRight = m_pageBitmap.width - 1;
+  const auto emptyAbove = [&](int x) {
+    const TPixelRun run = ColumnRunAt(m_rleImage, x, y1);
+    return !run.black && run.start < t + h8 && run.end > ym - h8;
+  };
+  const auto emptyBelow = [&](int x) {
+    const TPixelRun run = ColumnRunAt(m_rleImage, x, y3);
+    return !run.black && run.start < ym + h8 && run.end > b - h8;
+  };
+  // The walks keep to the page: a column off it reads as empty.
+  const auto inPage = [pageRight](int x) { return x >= 0 && x <= pageRight; };
+  int x = l, xr = r - 1, n = 0;
+  while (inPage(x) && emptyAbove(x)) ++x, --n;
+  while (inPage(x) && emptyBelow(x)) ++x, --n;
+  while (inPage(x - 1) && !emptyAbove(x - 1)) --x, ++n;
+  while (inPage(x - 1) && !emptyBelow(x - 1)) --x, ++n;
+  while (inPage(xr) && emptyAbove(xr)) --xr, --n;
+  while (inPage(xr) && emptyBelow(xr)) --xr, --n;
+  while (inPage(xr + 1) && !emptyAbove(xr + 1)) ++xr, ++n;
+  while (inPage(xr + 1) && !emptyBelow(xr + 1)) ++xr, ++n;
+  if ((n >= -w5 && n <= w5) || (n > 0 && xr - x < H)) box.Set(x, t, xr + 1, b);
+}
+
+void CPageRecognizer::TrimLineRows(TRleRect& box) const {
+  const int l = box.left, t = box.top, r = box.right, b = box.bottom;
+  const int H = b - t;
+  if (r <= l || H <= 0) return;
+  const int centre = (l + r) / 2;
+  const auto full = [&](int y) {
+    if (y < t || y >= b) return false;
+    const TPixelRun run = RowRunAt(m_rleImage, centre, y);
+    return run.black && run.start <= l && run.end >= r;
+  };
+  const int first = (H + 5) / 10;
+  int y = t, fromTop = 0;
+  while (full(y) && fromTop < first) ++y, ++fromTop;
+  if (full(y + 1)) ++y;
+  while (full(y)) ++y, ++fromTop;
+  int y2 = b - 1, fromBottom = 0;
+  while (full(y2) && fromBottom < first) --y2, ++fromBottom;
+  if (full(y2 - 1)) --y2;
+  while (full(y2)) --y2, ++fromBottom;
+  if (std::max(fromTop, fromBottom) < (H + 3) / 6 && y <= y2) box.Set(l, y, r, y2 + 1);
+}
+
+void CPageRecognizer::TrimWideBox(TRleRect& box, int middle) const {
+  const int l = box.left, t = box.top, r = box.right, b = box.bottom;
+  const int H = b - t;
+  const int f = (H + 5) / 10;
+  int nl = r - 1, nr = l;
+  for (int y = t + f + 1; y < b - f; ++y) {
+    const bool counts = (y < middle - f) || (y > middle + f);
+    if (!counts) continue;
+    const TPixelRun left = RowRunAt(m_rleImage, l, y);
+    if (!left.black && left.start <= l) nl = std::min(nl, left.end);
+    const TPixelRun right = RowRunAt(m_rleImage, r - 1, y);
+    if (!right.black && right.end >= r) nr = std::max(nr, right.start);
+  }
+  if (nl < nr) box.Set(nl, t, nr + 1, b);
+}
+
+int CPageRecognizer::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle,
+                                             int below) const {
+  if (box.IsEmpty()) return 0;
+  if (IsWiderThanFigure(box.right - box.left, box.bottom - box.top)) TrimWideBox(box, middle);
+  const int W = box.right - box.left, H = box.bottom - box.top;
+  if (W <= kWideFigure * H) {
+    const int d = ClassifyDigit(box, buffer, above, middle, below);
+    if (d > 0) return d;
+  }
+  // A 1 beside the digit: a column nearly as tall as the half in its left
+  // third, a gap right of it, and a digit from the gap on.
+  int min = 0, max = 0, mean = 0;
+  m_rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  const CTimeProfile columns(buffer, W);
+  const int k = (W + 1) / 3;
+  const TProfilePick stroke = columns.ProfileMax(0, k);
+  if (stroke.value < (4 * H + 2) / 5) return 0;
+  const TProfilePick gap = columns.ProfileMin(stroke.index, stroke.index + k);
+  if (gap.value > H / 2) return 0;
+  TRleRect rest;
+  rest.Set(box.left + gap.index, box.top, box.right, box.bottom);
+  if (rest.IsEmpty() || IsWiderThanFigure(rest.right - rest.left, H)) return 0;
+  const int d = ClassifyDigit(rest, buffer, above, middle, below);
+  return d > 0 ? d + 10 : d;
+}
