@@ -117,8 +117,8 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   const CProgressStage stage(progress, kChecks);
   const auto checked = [&stage, progress] { return Checked(stage, progress); };
   if (!checked()) return false;
-  RunDynamicsStandIn(page, staves);
   const TPageBitmap& bitmap = recogniser.GetPageBitmap();
+  recogniser.RunDynamicsPass(&bitmap, staves, progress);
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
@@ -160,7 +160,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   if (!checked()) return false;
   page.EraseAndRescan();
   if (!checked()) return false;
-  page.RunSignsPass();
+  page.RunSignsPass(&bitmap, &staves, nullptr, progress);
   if (!checked()) return false;
   page.octaveLines.FindOctaveLines();
   page.FindLongMarks();

@@ -458,6 +458,11 @@ class CPageRecognizer {
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
   // The start clef's code of every stave, filled by the start-clef step.
   std::vector<int> startClefCodes;
+  // The dynamics run of the signs pass over the page's gap bands.
+  void RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable, CJobProgress progress);
+  // A thin wavy stroke at least twice as high as wide and no wider than
+  // limit (an arpeggio).
+  bool IsArpeggioShape(int left, int top, int right, int bottom, int limit) const;
 
  private:
   // Runs the stage table on the page until a stage ends it or the job is
