@@ -15,7 +15,8 @@
 #include "recognition/pipeline/LocRect.h"
 
 class CDynamicsRecognizer;
-class CLocNewStems;
+class TLateStemLists;
+using CLocNewStems = TLateStemLists;
 class CLocPage;
 class CRleImage;
 struct TPageBitmap;

@@ -18,6 +18,7 @@
 #include "recognition/recognisers/LocSignsPass.h"
 #include "recognition/recognisers/LocTrillCheck.h"
 #include "recognition/recognisers/SignsPassSeams.h"
+#include "recognition/recognisers/WholeNoteScan.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ void CLocSignsPass::RunPasses(CJobProgress progress) {
   const int meanSpacing = spacingSum / std::max(StaveCount(), 1);
   {
     const CProgressStage stage(progress, 2);
+    std::unique_ptr<CWholeNoteScan> scan;
+    if (flags & kWholeNotes) {
+      scan = std::make_unique<CWholeNoteScan>(m_page, m_pageInfo);
+      for (const TSignBox& b : m_boxes) scan->AddRect(ToLocRect(b));
+    }
     ClassifyAll();
     stage.Step();
     if ((flags & kPairs) && !progress.IsCancelled()) {
@@ -69,6 +75,14 @@ void CLocSignsPass::RunPasses(CJobProgress progress) {
       Compact();
     }
     stage.Step();
+    if (scan) {
+      std::vector<TWholeNoteRecord> records;
+      scan->Run(records);
+      std::vector<TLocRect> covers;
+      for (const TWholeNoteRecord& r : records) covers.push_back(r.rect);
+      GroupWholeNotes(records, m_stemCollector);
+      DropCoveredCandidates(covers);
+    }
     if (flags & kRests) {
       // The net checks judge the ink as printed, before anything was erased.
       const bool swapped = SwapUnerasedPage();

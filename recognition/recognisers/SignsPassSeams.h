@@ -5,7 +5,8 @@
 #include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/WinRect.h"
 
-class CLocNewStems;
+class TLateStemLists;
+using CLocNewStems = TLateStemLists;
 class CLocPage;
 
 // The rest kind of the box on stave s, 0 when it is no rest; an accepted
