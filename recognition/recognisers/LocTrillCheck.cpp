@@ -15,8 +15,8 @@
 
 namespace {
 
-int CentreX(const TLocRect& r) { return (2 * r.left + r.width - 1) / 2; }
-int CentreY(const TLocRect& r) { return (2 * r.top + r.height - 1) / 2; }
+int TrillCentreX(const TLocRect& r) { return (2 * r.left + r.width - 1) / 2; }
+int TrillCentreY(const TLocRect& r) { return (2 * r.top + r.height - 1) / 2; }
 
 morvane::SymbolData SetSymbolData(const TLocRect& r, int classId, float score) {
   return {r.left, r.top, r.width, r.height, classId, score};
@@ -42,13 +42,13 @@ bool CLocTrillCheck::IsBelowLastStave(const TLocRect& box) const {
   const int count = m_page->GetStaveCount();
   if (count == 0) return false;
   const CLocStave* last = m_page->GetStave(count - 1);
-  return last && box.top > last->GetOuterLinesAt(CentreX(box)).second;
+  return last && box.top > last->GetOuterLinesAt(TrillCentreX(box)).second;
 }
 
 CLocStave* CLocTrillCheck::FindOwnStave(const TLocRect& box) {
   for (int n = 0; n < m_page->GetStaveCount(); ++n) {
     CLocStave* stave = m_page->GetStave(n);
-    if (stave && stave->GetOuterLinesAt(CentreX(box)).first > box.top) return stave;
+    if (stave && stave->GetOuterLinesAt(TrillCentreX(box)).first > box.top) return stave;
   }
   const RECT r = RectFromOriginSize(box);
   return m_page->FindNearestStave(&r, nullptr);
@@ -94,7 +94,7 @@ void CLocTrillCheck::GrowSecondLetter(TLocRect& f, int sp) {
   const TLocRect seed{f.left + f.width, f.top + f.height / 4, f.height / 3, f.height / 3};
   if (!m_page->IsRectInPage(seed)) return;
   const TLocRect g = GrowFrom(seed, f.height);
-  const TLocRect room{CentreX(f), f.top, (5 * sp + 1) / 2 - f.width / 2, f.height * 6 / 5};
+  const TLocRect room{TrillCentreX(f), f.top, (5 * sp + 1) / 2 - f.width / 2, f.height * 6 / 5};
   if (!g.IsEmpty() && room.Contains(g)) f.Unite(g);
 }
 
@@ -145,7 +145,7 @@ bool CLocTrillCheck::IsTopLeftSparse(const TLocRect& f) {
 
 morvane::SymbolData CLocTrillCheck::NetSquare(const TLocRect& f) {
   const int m = std::max(f.width, f.height);
-  TLocRect square{CentreX(f) - m, CentreY(f) - m, 2 * m, 2 * m};
+  TLocRect square{TrillCentreX(f) - m, TrillCentreY(f) - m, 2 * m, 2 * m};
   if (!m_page->IsRectInPage(square)) square = {};
   morvane::Morvane* engine = m_page->GetEngine();
   if (!engine) return {};

@@ -36,7 +36,7 @@ bool LinesAt(const CLocStave& stave, int x, TStaffLines& lines) {
   return lines.count > 0;
 }
 
-int CentreX(const TLocRect& r) { return (2 * r.left + r.width - 1) / 2; }
+int NoteCentreX(const TLocRect& r) { return (2 * r.left + r.width - 1) / 2; }
 
 // Spans that share at least one pixel.
 bool SpansOverlap(int a0, int a1, int b0, int b1) { return a0 < b1 && b0 < a1; }
@@ -196,7 +196,7 @@ void CWholeNoteChecks::CheckStaveRegion(const TLocRect& region, std::vector<TWho
   m_page->ClipRectToPage(widened);
   if (widened.IsEmpty()) return;
   TStaffLines lines;
-  if (!LinesAt(*stave, CentreX(widened), lines)) return;
+  if (!LinesAt(*stave, NoteCentreX(widened), lines)) return;
   for (int i = -1; i <= 2 * lines.count - 1; ++i) {
     const int y = lines.GetStepY(i);
     if (y < widened.top || y >= widened.top + widened.height) continue;
@@ -219,7 +219,10 @@ void CWholeNoteScan::AddRect(TLocRect r) {
   m_rects.push_back(r);
 }
 
-void CWholeNoteScan::Run(std::vector<TWholeNoteRecord>& records) { ScanCandidateRects(records); }
+void CWholeNoteScan::Run(std::vector<TWholeNoteRecord>& records) {
+  ScanCandidateRects(records);
+  ScanMaskPieces(records);
+}
 
 std::vector<TLocRect> CWholeNoteScan::DropRestOverlaps(const std::vector<TLocRect>& rects) const {
   std::vector<TLocRect> kept;
@@ -289,7 +292,7 @@ std::vector<TLocRect> CWholeNoteScan::SplitByStaves(const std::vector<TLocRect>&
     for (int n = 0; n < m_page->GetStaveCount(); ++n) {
       const CLocStave* stave = m_page->GetStave(n);
       TStaffLines lines;
-      if (!stave || !LinesAt(*stave, CentreX(m), lines)) continue;
+      if (!stave || !LinesAt(*stave, NoteCentreX(m), lines)) continue;
       const int y0 = lines.GetStepY(-2);
       const int y1 = lines.GetStepY(2 * lines.count);
       const int bottomRow = m.top + m.height - 1;

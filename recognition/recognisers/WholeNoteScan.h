@@ -32,6 +32,9 @@ class CWholeNoteChecks {
   // A band of a step's height tested along its width.
   void CheckOnLine(TLocRect band, int step, const CLocStave& stave, std::vector<TWholeNoteRecord>& records);
   void CheckOnSpace(TLocRect band, int step, const CLocStave& stave, std::vector<TWholeNoteRecord>& records);
+  // A piece of ink beside the stave tested at one step, a step's height
+  // about its middle row.
+  void CheckRegionAtStep(const TLocRect& r, const CLocStave& stave, int step, std::vector<TWholeNoteRecord>& records);
   // The ink of a head on a line fills both its sides.
   bool OnLineShapeTest(const TLocRect& window);
   // The ink of a head in a space fills both sides and leaves the middle
@@ -68,6 +71,9 @@ class CWholeNoteScan {
   void AddRect(TLocRect r);
   void Run(std::vector<TWholeNoteRecord>& records);
   void ScanCandidateRects(std::vector<TWholeNoteRecord>& records);
+  // The ink left above and below every stave with the stems erased, piece
+  // by piece outwards, one step a piece or gap.
+  void ScanMaskPieces(std::vector<TWholeNoteRecord>& records);
 
   // Rectangles near each other, not parted by a barline, as one region.
   std::vector<TLocRect> ClusterRects(const std::vector<TLocRect>& rects);
@@ -76,6 +82,11 @@ class CWholeNoteScan {
  private:
   std::vector<TLocRect> DropRestOverlaps(const std::vector<TLocRect>& rects) const;
   std::vector<TLocRect> SplitByStaves(const std::vector<TLocRect>& members) const;
+  void EraseStemsFromMask();
+  void CheckLedgerColumn(const std::vector<TLocRect>& column, int n, std::vector<TWholeNoteRecord>& records);
+  // The parts of the pieces that no head of the stave's stems covers.
+  void CutOutNotes(std::vector<TLocRect> list, const CLocStave& stave, int step,
+                   std::vector<TWholeNoteRecord>& records);
 
   CLocPage* m_page;
   const TPageBitmap* m_pageInfo;

@@ -10,6 +10,7 @@
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/recognisers/LocStem.h"
+#include "MarksFixtures.h"
 
 namespace {
 
@@ -75,15 +76,29 @@ TEST(LateStemLists, HeadsFartherOutLookForMoreLedgerLinesUpToTwenty) {
   for (const auto& c : cases) EXPECT_EQ(TLateStemLists::LedgerLinesSought(c[0]), c[1]) << c[0];
 }
 
-TEST(LateStemLists, LedgerLinesAboveTheStaveAreCounted) {
-  TLatePage drawn;
-  // Two ledger lines above the top line (400), a head on the upper one.
-  drawn.drawn.page.FillRect(290, 360, 334, 362);
-  drawn.drawn.page.FillRect(290, 380, 334, 382);
-  CLocPage& page = drawn.Load();
-  TLateStemLists lists(0, &page);
-  ASSERT_TRUE(lists.AddNoteGroup(0, {Head(300, 352, 140)}));
-  EXPECT_EQ(lists.GetLedgerReach(0, 0), 2);
+TEST(LateStemLists, LedgerLinesBeyondTheStaveAreCounted) {
+  struct TCase {
+    const char* name;
+    std::vector<int> ledgers;  // rows of three-row lines
+    TLateHead head;
+    int reach;
+  };
+  // Lines 200 to 280; heads as wide as the ledger finder's window.
+  const auto head = [](int top, int position) { return TLateHead{RECT{300, top, 332, top + 18}, position}; };
+  const TCase cases[] = {
+      {"a head on the second line above", {180, 160}, head(151, 140), 2},
+      {"a head above the first line above", {180}, head(161, 139), 1},
+      {"a head on the second line below", {300, 320}, head(311, 124), 2},
+      {"a head in the stave", {}, head(231, 132), 0},
+  };
+  for (const TCase& c : cases) {
+    marksfixtures::TMarksPage drawn({200});
+    for (int y : c.ledgers) drawn.Fill(292, y - 1, 340, y + 2);
+    drawn.Load();
+    TLateStemLists lists(0, &drawn.drawn.recogniser.GetLocPage());
+    ASSERT_TRUE(lists.AddNoteGroup(0, {c.head}));
+    EXPECT_EQ(lists.GetLedgerReach(0, 0), c.reach) << c.name;
+  }
 }
 
 TEST(LateStemLists, OfTwoHeadsAStepApartAtOneHeightTheOneOnALineGoes) {
@@ -115,7 +130,7 @@ TEST(LateStemLists, MergedStemsTakeTheirPlaceInTheStaveByLeftEdge) {
   CLocStave& stave = page.GetOrCreateStave(0);
   const int before = stave.GetStemCount();
   TLateStemLists lists(0, &page);
-  ASSERT_TRUE(lists.AddNoteGroup(0, {Head(600, 440, 131), Head(600, 450, 130)}));
+  ASSERT_TRUE(lists.AddNoteGroup(0, {Head(600, 440, 131), Head(600, 442, 130)}));
   ASSERT_TRUE(lists.AddNoteGroup(0, {Head(200, 430, 133)}));
   EXPECT_EQ(lists.MergeIntoStaves(), 1);
   ASSERT_EQ(stave.GetStemCount(), before + 2);
