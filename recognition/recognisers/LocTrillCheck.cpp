@@ -16,7 +16,6 @@
 namespace {
 
 int TrillCentreX(const TLocRect& r) { return (2 * r.left + r.width - 1) / 2; }
-int TrillCentreY(const TLocRect& r) { return (2 * r.top + r.height - 1) / 2; }
 
 morvane::SymbolData SetSymbolData(const TLocRect& r, int classId, float score) {
   return {r.left, r.top, r.width, r.height, classId, score};
@@ -143,14 +142,15 @@ bool CLocTrillCheck::IsTopLeftSparse(const TLocRect& f) {
   return area > 0 && Black(corner) * 1000 / area >= 100;
 }
 
-morvane::SymbolData CLocTrillCheck::NetSquare(const TLocRect& f) {
-  const int m = std::max(f.width, f.height);
-  TLocRect square{TrillCentreX(f) - m, TrillCentreY(f) - m, 2 * m, 2 * m};
-  if (!m_page->IsRectInPage(square)) square = {};
+morvane::SymbolData CLocTrillCheck::NetSquare(const TLocRect& f, int sp) {
+  // The trill net learnt the letters framed by a quarter space of paper.
+  const int m = (sp + 2) / 4;
+  TLocRect frame{f.left - m, f.top - m, f.width + 2 * m, f.height + 2 * m};
+  if (!m_page->IsRectInPage(frame)) frame = {};
   morvane::Morvane* engine = m_page->GetEngine();
   if (!engine) return {};
   morvane::SymbolData data;
-  engine->ClassifyTrill(data, square);
+  engine->ClassifyTrill(data, frame);
   return SetSymbolData(f, data.classId, data.score);
 }
 
@@ -169,5 +169,5 @@ morvane::SymbolData CLocTrillCheck::Check(const TLocRect& box) {
   if (!CheckSize(f, sp) || !CheckLeftHeavier(f) || !CheckRows(f) || !CheckColumns(f) || !IsTopLeftSparse(f)) {
     return {};
   }
-  return NetSquare(f);
+  return NetSquare(f, sp);
 }

@@ -39,7 +39,7 @@ class CLocTrillCheck {
   TLocRect GrowFirstLetter(const TLocRect& box, int sp);
   void GrowSecondLetter(TLocRect& f, int sp);
   void GrowTrailingPart(TLocRect& f);
-  morvane::SymbolData NetSquare(const TLocRect& f);
+  morvane::SymbolData NetSquare(const TLocRect& f, int sp);
   int Black(const TLocRect& r);
 
   CLocPage* m_page;
