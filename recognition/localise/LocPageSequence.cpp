@@ -211,6 +211,10 @@ std::string DescribeLocPage(CLocPage& page) {
     text += line;
     std::snprintf(line, sizeof line, "    beams %d\n", page.beams.CountBeamsOfStave(n));
     text += line;
+    int stemless = 0;
+    for (int i = 0; i < stave.GetStemCount(); ++i) stemless += stave.GetStem(i)->stemless != 0;
+    std::snprintf(line, sizeof line, "    stemless chords %d\n", stemless);
+    text += line;
   }
   std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());
   text += line;
