@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "app/progress/JobProgress.h"
 #include "recognition/localise/ArpeggioCollector.h"
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocMgrGraceNotes.h"
@@ -156,7 +157,10 @@ class CLocPage {
   void FindGraceNotes();
   void ReadTextLines();
   void EraseAndRescan();
-  void RunSignsPass();
+  // The second signs pass, dynamics left out; the boxes it leaves go to
+  // candidates when given.
+  void RunSignsPass(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
+                    CJobProgress progress);
   void FindLongMarks();
   void AddFingeringsFromRegions();
   void ResolveFingeringsAndTuplets();

@@ -131,8 +131,8 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   const CProgressStage stage(progress, kChecks);
   const auto checked = [&stage, progress] { return Checked(stage, progress); };
   if (!checked()) return false;
-  RunDynamicsStandIn(page, staves);
   const TPageBitmap& bitmap = recogniser.GetPageBitmap();
+  recogniser.RunDynamicsPass(&bitmap, staves, progress);
   TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
   uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
@@ -177,7 +177,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   if (!checked()) return false;
   page.EraseAndRescan();
   if (!checked()) return false;
-  page.RunSignsPass();
+  page.RunSignsPass(&bitmap, &staves, nullptr, progress);
   if (!checked()) return false;
   page.octaveLines.FindOctaveLines();
   page.FindLongMarks();
@@ -227,6 +227,10 @@ std::string DescribeLocPage(CLocPage& page) {
     std::snprintf(line, sizeof line, "    stems shared with a neighbouring stave %d\n", shared);
     text += line;
     std::snprintf(line, sizeof line, "    beams %d\n", page.beams.CountBeamsOfStave(n));
+    text += line;
+    int stemless = 0;
+    for (int i = 0; i < stave.GetStemCount(); ++i) stemless += stave.GetStem(i)->stemless != 0;
+    std::snprintf(line, sizeof line, "    stemless chords %d\n", stemless);
     text += line;
   }
   std::snprintf(line, sizeof line, "  thin stems %d\n", page.GetThinStems());

@@ -28,6 +28,3 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
 // What the page holds, a line a stave and a line a manager that holds items.
 std::string DescribeLocPage(CLocPage& page);
 
-// The dynamics run of the signs pass as far as it stands: the boxes of ink
-// between the staves offered to the dynamics recogniser. The number filed.
-int RunDynamicsStandIn(CLocPage& page, const TStaveTable& table);

@@ -8,7 +8,6 @@
 
 void CLocPage::ReadTextLines() {}
 void CLocPage::EraseAndRescan() {}
-void CLocPage::RunSignsPass() {}
 void CLocPage::FindLongMarks() {}
 void CLocPage::AddFingeringsFromRegions() {}
 void CLocPage::ResolveFingeringsAndTuplets() {}

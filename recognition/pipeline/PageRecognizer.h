@@ -459,6 +459,11 @@ class CPageRecognizer {
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
   // The start clef's code of every stave, filled by the start-clef step.
   std::vector<int> startClefCodes;
+  // The dynamics run of the signs pass over the page's gap bands.
+  void RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable, CJobProgress progress);
+  // A thin wavy stroke at least twice as high as wide and no wider than
+  // limit (an arpeggio).
+  bool IsArpeggioShape(int left, int top, int right, int bottom, int limit) const;
 
   // Time-signature figures read from their shapes on the run-length page,
   // with the lines of the stave table's current stave. The profile buffer

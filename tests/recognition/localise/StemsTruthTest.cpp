@@ -48,7 +48,10 @@ void Tally(const CTruthPage& truth, TStemTally& tally) {
   }
   for (const TFoundStave& stave : harness.Staves()) {
     const int spacing = truth.Staves()[static_cast<size_t>(stave.number)].spacing;
-    for (const RECT& held : stave.stems) {
+    for (size_t i = 0; i < stave.stems.size(); ++i) {
+      // Whole notes stand in the stem table as chords without a stem.
+      if (i < stave.stemRecords.size() && stave.stemRecords[i].stemless) continue;
+      const RECT& held = stave.stems[i];
       ++tally.held;
       bool drawn = false, other = false;
       for (const TTruthSymbol& symbol : truth.Symbols()) {

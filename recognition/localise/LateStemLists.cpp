@@ -1,0 +1,152 @@
+#include "recognition/localise/LateStemLists.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocStave.h"
+#include "recognition/pipeline/StaffLines.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/recognisers/LocStem.h"
+
+namespace {
+
+// Position codes of the stave's outer lines: 128 the bottom line, 136 the
+// top one of five.
+constexpr int kBottomLineCode = 128;
+constexpr int kTopLineCode = 136;
+constexpr int kMostLedgerLines = 20;
+
+bool IsEmptyRect(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+
+}  // namespace
+
+TLateStemLists::TLateStemLists(int value, CLocPage* page)
+    : m_value(value), m_staveCount(page ? page->GetStaveCount() : 0), m_page(page) {
+  m_lists.resize(static_cast<size_t>(m_staveCount));
+}
+
+TLateStemLists::~TLateStemLists() = default;
+
+int TLateStemLists::GetStemCount(int r) const {
+  return r >= 0 && r < m_staveCount ? static_cast<int>(m_lists[static_cast<size_t>(r)].size()) : 0;
+}
+
+const CLocStem& TLateStemLists::GetStem(int r, int i) const {
+  return *m_lists.at(static_cast<size_t>(r)).at(static_cast<size_t>(i)).stem;
+}
+
+int TLateStemLists::GetLedgerReach(int r, int i) const {
+  return m_lists.at(static_cast<size_t>(r)).at(static_cast<size_t>(i)).ledgerReach;
+}
+
+int TLateStemLists::LedgerLinesSought(int position) {
+  if (position >= kBottomLineCode && position <= kTopLineCode) return 0;
+  const int d = position > kTopLineCode ? position - kTopLineCode : kBottomLineCode - position;
+  return std::min(d / 2 + 2, kMostLedgerLines);
+}
+
+int TLateStemLists::MeasureLedgerReach(int position, const RECT& box, int stave) {
+  const int sought = LedgerLinesSought(position);
+  if (sought == 0 || !m_page) return 0;
+  const CLocStave* s = m_page->GetStave(stave);
+  const TStaveRecord* record = s ? s->GetParams().GetStaveRecord() : nullptr;
+  if (!record || record->sampleCount < 1) return 0;
+  TStaffLines lines;
+  lines.x = (box.left + box.right) / 2;
+  InterpolateStaffLines(lines, *record);
+  const int sp = record->lineSpacing;
+  const int margin = (box.bottom - box.top) / 10;
+  RECT band{box.left, box.top - margin, box.right, box.bottom + margin};
+  if (position > kTopLineCode) {
+    band.bottom = TopLine(lines) - sp / 2;
+    band.top += 3 * sp / 10;
+  } else {
+    band.top = BottomLine(lines) + sp / 2;
+    band.bottom -= 3 * sp / 10;
+  }
+  std::array<int, kMostLedgerLines + 8> positions{};
+  int count = 0, topStep = 0;
+  RECT found{};
+  const RECT exclusion{};
+  return FindLedgerLines(*m_page, band, lines, positions.data(), count, topStep, found, sought, exclusion,
+                         s->GetParams());
+}
+
+bool TLateStemLists::AddNoteGroup(int stave, const TNoteGroup& group) {
+  if (group.empty() || m_lists.empty() || stave < 0 || stave >= m_staveCount) return false;
+  const RECT& first = group.front().box;
+  const int d = (first.left + first.right) / 2;
+  const int w = first.right - first.left;
+  std::vector<TCollected>& list = m_lists[static_cast<size_t>(stave)];
+  for (TCollected& c : list) {
+    const int centre = (c.stem->bounds.left + c.stem->bounds.right) / 2;
+    if (std::abs(centre - d) >= 2 * w) continue;
+    for (const TLateHead& head : group) {
+      if (c.stem->HasNoteAtStep(head.position)) continue;
+      c.stem->AddNote(head.position, head.box);
+      c.ledgerReach = std::max(c.ledgerReach, MeasureLedgerReach(head.position, head.box, stave));
+      if (IsEmptyRect(c.headBox)) c.headBox = head.box;
+    }
+    return true;
+  }
+  TCollected c;
+  c.stem = std::make_unique<CLocStem>(m_page);
+  int highest = 0;
+  for (const TLateHead& head : group) {
+    c.stem->AddNote(head.position, head.box);
+    highest = std::max(highest, head.position);
+    c.ledgerReach = MeasureLedgerReach(highest, head.box, stave);
+    c.headBox = head.box;
+  }
+  list.push_back(std::move(c));
+  return true;
+}
+
+void TLateStemLists::RemoveDoubledSeconds(CLocStem& stem) {
+  for (bool removed = true; removed;) {
+    removed = false;
+    for (int a = 0; a < stem.noteCount && !removed; ++a) {
+      for (int b = a + 1; b < stem.noteCount && !removed; ++b) {
+        const CLocNote& first = *stem.GetNote(a);
+        const CLocNote& later = *stem.GetNote(b);
+        if (std::abs(first.step - later.step) != 1) continue;
+        if (std::abs(first.rect.top - later.rect.top) >= (first.rect.bottom - first.rect.top) / 4) continue;
+        // Even codes sit on lines.
+        const bool firstInSpace = (first.step & 1) != 0;
+        stem.RemoveNote(firstInSpace ? b : a, true);
+        removed = true;
+      }
+    }
+  }
+  if (stem.noteCount > 0) stem.UpdateBounds(true);
+}
+
+void TLateStemLists::InsertStemSorted(int r, const CLocStem& stem) {
+  CLocStave& stave = m_page->GetOrCreateStave(r);
+  int at = 0;
+  while (at < stave.GetStemCount() && stave.GetStem(at)->stemRect.left >= stem.stemRect.left) ++at;
+  m_page->InsertStemAfter(r, at - 1, stem);
+}
+
+int TLateStemLists::MergeIntoStaves() {
+  if (!m_page) return 1;
+  for (int i = 0; i < m_staveCount; ++i) {
+    for (TCollected& c : m_lists[static_cast<size_t>(i)]) {
+      try {
+        m_page->GetOrCreateStave(i);
+        RemoveDoubledSeconds(*c.stem);
+        if (c.stem->noteCount == 0) continue;
+        RECT onTimeSignature = c.stem->bounds;
+        if (m_page->FindTimeSignItemOver(onTimeSignature)) continue;
+        c.stem->OrderNotes();
+        InsertStemSorted(i, *c.stem);
+      } catch (const CLocExc&) {
+      }
+    }
+  }
+  return 1;
+}

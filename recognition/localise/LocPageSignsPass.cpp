@@ -1,0 +1,22 @@
+// The page's second signs pass: everything but dynamics, which the first
+// run found before the staves' steps.
+
+#include "recognition/localise/LateStemLists.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/recognisers/LocSignsPass.h"
+
+void CLocPage::RunSignsPass(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
+                            CJobProgress progress) {
+  TLateStemLists newStems(0, this);
+  CLocSignsPass pass(m_page, m_staveTableHolder, record, table, this, &newStems);
+  const CProgressStage stage(progress, 2);
+  pass.flags &= ~CLocSignsPass::kDynamics;
+  pass.Run(progress);
+  if (candidates) pass.ExportCandidates(*candidates);
+  stage.Step();
+  newStems.MergeIntoStaves();
+  rests.Sort();
+  keySigns.Sort();
+  clefs.Sort();
+  stage.Step();
+}
