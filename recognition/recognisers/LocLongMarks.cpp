@@ -30,7 +30,7 @@ RECT ClippedBase(const CLocPage& page, const RECT& inclusive) {
   return r;
 }
 
-int64_t Area(const RECT& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); }
+int64_t PageRectArea(const RECT& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); }
 
 }  // namespace
 
@@ -274,11 +274,11 @@ void CLocLongMarks::RemoveArcsUnderBrackets() {
     for (RECT& half : halves) m_page->ClipWinRectToPage(half);
     for (size_t i = 0; i < m_arcs.size(); ++i) {
       const RECT base = ClippedBase(*m_page, m_arcs[i]->base);
-      const int64_t area = Area(base);
+      const int64_t area = PageRectArea(base);
       if (area <= 0) continue;
       const bool covered = std::any_of(std::begin(halves), std::end(halves), [&](const RECT& half) {
         RECT common{};
-        return IntersectWinRects(common, base, half) && Area(common) * 1000 / area > 499;
+        return IntersectWinRects(common, base, half) && PageRectArea(common) * 1000 / area > 499;
       });
       if (covered) RemoveArc(i--);
     }

@@ -18,8 +18,8 @@
 
 namespace {
 
-int Width(const RECT& inclusive) { return inclusive.right - inclusive.left + 1; }
-int Height(const RECT& inclusive) { return inclusive.bottom - inclusive.top + 1; }
+int BoxWidth(const RECT& inclusive) { return inclusive.right - inclusive.left + 1; }
+int BoxHeight(const RECT& inclusive) { return inclusive.bottom - inclusive.top + 1; }
 
 bool BoxesMeet(const RECT& a, const RECT& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -31,7 +31,7 @@ int64_t CommonArea(const RECT& a, const RECT& b) {
   return w > 0 && h > 0 ? int64_t{w} * h : 0;
 }
 
-int64_t AreaOf(const RECT& inclusive) { return int64_t{Width(inclusive)} * Height(inclusive); }
+int64_t BoxArea(const RECT& inclusive) { return int64_t{BoxWidth(inclusive)} * BoxHeight(inclusive); }
 
 bool NearEdge(const CArcheInfo& arc) {
   return std::abs(arc.leftEnd.x - arc.base.left) <= 1 || std::abs(arc.rightEnd.x - arc.base.right) <= 1;
@@ -45,9 +45,9 @@ int FarRise(const POINT& end, const RECT& base) {
   return std::max(std::abs(end.y - base.bottom), std::abs(end.y - base.top));
 }
 
-POINT CentreOf(const RECT& r) { return POINT{(r.left + r.right - 1) / 2, (r.top + r.bottom - 1) / 2}; }
+POINT NoteCentre(const RECT& r) { return POINT{(r.left + r.right - 1) / 2, (r.top + r.bottom - 1) / 2}; }
 
-int64_t Squared(const POINT& a, const POINT& b) {
+int64_t SquaredDistance(const POINT& a, const POINT& b) {
   return int64_t{a.x - b.x} * (a.x - b.x) + int64_t{a.y - b.y} * (a.y - b.y);
 }
 
@@ -180,7 +180,7 @@ bool CLocLongMarks::IsThickApex(const CArcheInfo& arc) const {
   const int row = arc.cup ? b.bottom : b.top;
   const int T = this->T();
   const int limit = static_cast<int>(0.8 * T);
-  const double width = Width(b);
+  const double width = BoxWidth(b);
   double share = 0;
   for (int x = b.left; x <= b.right; ++x) {
     const auto [s, e] = ColumnRun(x, row);
@@ -205,7 +205,7 @@ bool CLocLongMarks::IsBadArc(const CArcheInfo& arc) {
   const RECT& b = arc.base;
   const POINT& l = arc.leftEnd;
   const POINT& r = arc.rightEnd;
-  if (Width(arc.box) > 10 * W && Height(arc.box) <= 1.2 * T) return true;
+  if (BoxWidth(arc.box) > 10 * W && BoxHeight(arc.box) <= 1.2 * T) return true;
   const int dL = b.left - l.x;
   const int dR = r.x - b.right;
   const auto steepEnough = [W](int d, int rise) {
@@ -220,10 +220,10 @@ bool CLocLongMarks::IsBadArc(const CArcheInfo& arc) {
   }
   if (dR > 2 * W && FarRise(r, b) < T) return true;
   if (dL > 2 * W && FarRise(l, b) < T) return true;
-  if (Width(b) > 3 * W && dL + dR < W) return true;
+  if (BoxWidth(b) > 3 * W && dL + dR < W) return true;
   RECT over{b.left, b.top, b.right + 1, b.bottom + 1};
   if (m_page->FindGuitarItemOver(over)) return true;
-  if (Width(b) > (r.x - l.x) - Width(b)) {
+  if (BoxWidth(b) > (r.x - l.x) - BoxWidth(b)) {
     const double left = InkDensity(l.x, std::min(l.y, b.top), b.left, std::max(l.y, b.bottom) + 1);
     const double right = InkDensity(b.right + 1, std::min(r.y, b.top), r.x + 1, std::max(r.y, b.bottom) + 1);
     if ((left + right) / 2 > 0.9) return true;
@@ -236,12 +236,12 @@ bool CLocLongMarks::IsBadInnerArc(const CArcheInfo& arc) {
   const RECT& b = arc.base;
   const POINT& l = arc.leftEnd;
   const POINT& r = arc.rightEnd;
-  if (Width(arc.box) > 10 * W && Height(arc.box) <= 1.2 * T() && !HasHeadPairAtEnds(arc)) return true;
+  if (BoxWidth(arc.box) > 10 * W && BoxHeight(arc.box) <= 1.2 * T() && !HasHeadPairAtEnds(arc)) return true;
   const int rise = arc.cup ? std::max(b.bottom - l.y, b.bottom - r.y) : std::max(l.y - b.top, r.y - b.top);
-  if (!(rise >= 2 * Height(b) || r.x - l.x <= 10 * W) && !HasHeadPairAtEnds(arc)) return true;
+  if (!(rise >= 2 * BoxHeight(b) || r.x - l.x <= 10 * W) && !HasHeadPairAtEnds(arc)) return true;
   const int dL = b.left - l.x;
   const int dR = r.x - b.right;
-  if (dL + dR >= Width(b)) return false;
+  if (dL + dR >= BoxWidth(b)) return false;
   const double left = InkDensity(l.x, std::min(l.y, b.top), b.left, std::max(l.y, b.bottom) + 1);
   const double right = InkDensity(b.right + 1, std::min(r.y, b.top), r.x + 1, std::max(r.y, b.bottom) + 1);
   return (left + right) / 2 > 0.9;
@@ -275,7 +275,7 @@ bool CLocLongMarks::HasHeadPairAtEnds(const CArcheInfo& arc) const {
         const auto h2 = std::find_if(row.begin(), row.end(), [&](const CLocNote* h) { return h->step == h1->step; });
         if (h2 == row.end()) continue;
         if (stave->GetStem(n)->stemless && stave->GetStem(m)->stemless && h1->rect.right <= (*h2)->rect.left &&
-            Squared(CentreOf(h1->rect), arc.leftEnd) <= reach && Squared(CentreOf((*h2)->rect), arc.rightEnd) <= reach) {
+            SquaredDistance(NoteCentre(h1->rect), arc.leftEnd) <= reach && SquaredDistance(NoteCentre((*h2)->rect), arc.rightEnd) <= reach) {
           return true;
         }
         break;
@@ -301,10 +301,10 @@ bool CLocLongMarks::MergeInto(const CArcheInfo& fresh, CArcheInfo& known) {
     return true;
   }
   const int64_t common = CommonArea(fresh.box, known.box);
-  const double freshShare = static_cast<double>(common) / AreaOf(fresh.box);
-  const double knownShare = static_cast<double>(common) / AreaOf(known.box);
+  const double freshShare = static_cast<double>(common) / BoxArea(fresh.box);
+  const double knownShare = static_cast<double>(common) / BoxArea(known.box);
   if (fresh.cup == known.cup || (freshShare <= 0.5 && knownShare <= 0.5)) {
-    const double knownHeight = Height(known.base);
+    const double knownHeight = BoxHeight(known.base);
     const double centres = std::abs((fresh.base.top + fresh.base.bottom) / 2.0 - (known.base.top + known.base.bottom) / 2.0);
     if (centres >= 0.2 * knownHeight) return false;
     const double g = 0.3 * knownHeight;

@@ -19,7 +19,7 @@ constexpr uint32_t kArcStoreMode = 0x10;
 
 RECT Exclusive(const RECT& r) { return RECT{r.left, r.top, r.right + 1, r.bottom + 1}; }
 
-int64_t AreaOf(const RECT& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); }
+int64_t RectArea(const RECT& r) { return int64_t{r.right - r.left} * (r.bottom - r.top); }
 
 TLocRect LocBox(const RECT& r) { return RectToOriginSize(r.left, r.top, r.right + 1, r.bottom + 1); }
 
@@ -36,15 +36,15 @@ bool CLocLongMarks::IsWeakerHairpin(size_t i) const {
   const CArcheInfo& arc = *m_arcs.at(i);
   if (!arc.IsHairpin()) return false;
   const RECT mine = Exclusive(arc.base);
-  const int64_t area = AreaOf(mine);
+  const int64_t area = RectArea(mine);
   for (size_t j = 0; j < m_arcs.size(); ++j) {
     const CArcheInfo& other = *m_arcs[j];
     if (j == i || other.kind != arc.kind) continue;
     const RECT theirs = Exclusive(other.base);
     RECT common{};
     if (!IntersectWinRects(common, mine, theirs)) continue;
-    const int64_t shared = AreaOf(common);
-    if (2 * shared >= area && 2 * shared >= AreaOf(theirs) && AreaOf(theirs) >= area) return true;
+    const int64_t shared = RectArea(common);
+    if (2 * shared >= area && 2 * shared >= RectArea(theirs) && RectArea(theirs) >= area) return true;
   }
   return false;
 }

@@ -29,7 +29,7 @@ POINT HeadCentre(const RECT& r) {
 
 RECT Shifted(const RECT& r, int dx) { return RECT{r.left + dx, r.top, r.right + dx, r.bottom}; }
 
-int64_t Squared(const POINT& a, const POINT& b) {
+int64_t SquaredGap(const POINT& a, const POINT& b) {
   return int64_t{a.x - b.x} * (a.x - b.x) + int64_t{a.y - b.y} * (a.y - b.y);
 }
 
@@ -320,7 +320,7 @@ bool CLocLongMarks::FindTiedHeadPair(const TLocRect& run, const POINT& leftEnd, 
                           b.right - 1 < winRight && winTop <= a.top && a.top <= winBottom && a.left <= run.left &&
                           b.right - 1 >= run.left + run.width - 1;
       if (!counts) continue;
-      const int64_t cost = Squared(HeadCentre(a), leftEnd) + Squared(HeadCentre(b), rightEnd);
+      const int64_t cost = SquaredGap(HeadCentre(a), leftEnd) + SquaredGap(HeadCentre(b), rightEnd);
       if (!found || cost < best) {
         found = true;
         best = cost;
