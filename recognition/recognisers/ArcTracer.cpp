@@ -77,7 +77,7 @@ bool CLocLongMarks::TraceArcEnd(EArcTracer tracer, int x, int y, POINT& end, boo
     const POINT last{v.right ? pe - 1 : ps, row - v.dy};
     const bool beyondGap = v.dy < 0 ? row < gapEdge : row > gapEdge;
     if (v.outer && length > 3 * W && (std::abs(k) < R() / 5 || beyondGap)) {
-      ExtrapolateArcEnd(tracer, last.x, last.y, end, startX);
+      if (!m_extrapolating) ExtrapolateArcEnd(tracer, last.x, last.y, end, startX);
       return true;
     }
     bool widens = Doubles(v, length, previous);
@@ -86,7 +86,7 @@ bool CLocLongMarks::TraceArcEnd(EArcTracer tracer, int x, int y, POINT& end, boo
       widens = previous < limit ? widens : std::abs(k) < 2 && length > 2 * previous;
     }
     if (widens) {
-      ExtrapolateArcEnd(tracer, last.x, last.y, end, startX);
+      if (!m_extrapolating) ExtrapolateArcEnd(tracer, last.x, last.y, end, startX);
       return true;
     }
     if (std::abs(s - ps) < 2 || std::abs(e - pe) < 2) {
@@ -144,7 +144,13 @@ bool CLocLongMarks::ExtrapolateArcEnd(EArcTracer tracer, int x, int y, POINT& en
   const bool narrow = re - rs < W();
   if (v.outer) {
     end = reached;
-    if (narrow) TraceArcEnd(tracer, reached.x, reached.y, end, false);
+    // The trace taken up again ends at the next blob: one straight stretch
+    // an end.
+    if (narrow) {
+      m_extrapolating = true;
+      TraceArcEnd(tracer, reached.x, reached.y, end, false);
+      m_extrapolating = false;
+    }
   } else if (narrow) {
     end = reached;
   }

@@ -207,4 +207,6 @@ class CLocLongMarks {
   std::array<std::vector<TColumnRecord>, 2> m_recordLists;
   int m_minimumOvershoot = 0;
   bool m_tupletsOn = true;
+  // A trace taken up again after the straight-line fallback.
+  bool m_extrapolating = false;
 };
