@@ -17,9 +17,10 @@
 
 namespace {
 
-// The short-tie net's classes: a tie below the heads, and above them.
-constexpr int kTieBelowClass = 207;
-constexpr int kTieAboveClass = 208;
+// The short-tie net's classes, as it was trained: a tie arching up (over
+// the heads) and one sagging down (under them).
+constexpr int kTieArchingClass = 207;
+constexpr int kTieSaggingClass = 208;
 
 POINT HeadCentre(const RECT& r) {
   const int width = r.right - r.left;
@@ -123,7 +124,7 @@ void CLocLongMarks::CheckShortTie(const RECT& h1, const RECT& h2, int d, const R
   const TLocRect square{(2 * left.x + spanned.width) / 2 - H / 2, (2 * top + spanned.height) / 2 - H / 2, H, H};
   if (!m_page->IsRectInPage(spanned) || !m_page->IsRectInPage(square)) return;
   morvane::SymbolData result;
-  if (engine->ClassifyShortTie(result, square).classId != (d < 0 ? kTieBelowClass : kTieAboveClass)) return;
+  if (engine->ClassifyShortTie(result, square).classId != (d > 0 ? kTieArchingClass : kTieSaggingClass)) return;
   AddArc(tie);
 }
 

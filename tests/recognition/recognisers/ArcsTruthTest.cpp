@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +156,21 @@ TEST(ArcsTruth, SlursAndTiesOfDegradedPagesReachThePageScoreOnTheirHeads) {
   EXPECT_GE(tally.right * 100, tally.drawn * 82) << tally.right << " of " << tally.drawn;
 }
 
+// The page's grey image as the nets read it: ink 0, paper 255.
+morvane::ImagePtr GreyImageOf(const CTruthPage& truth) {
+  auto image = std::make_shared<morvane::Image>();
+  image->width = truth.Width();
+  image->height = truth.Height();
+  image->pixels.resize(static_cast<size_t>(truth.Width()) * static_cast<size_t>(truth.Height()));
+  for (int y = 0; y < truth.Height(); ++y) {
+    for (int x = 0; x < truth.Width(); ++x) {
+      image->pixels[static_cast<size_t>(y) * static_cast<size_t>(truth.Width()) + static_cast<size_t>(x)] =
+          truth.IsInk(x, y) ? 0 : 255;
+    }
+  }
+  return image;
+}
+
 // The ties found from the heads alone, over the page as its steps left it:
 // the short-tie net confirms each, and an unloaded net none; no pair of
 // ends is added twice.
@@ -162,6 +178,11 @@ TEST(ArcsTruth, HeadTiesAreConfirmedByTheShortTieNetAndAddedOncePerEndPair) {
   const CTruthPage truth(300, 1, 6, 630, ETruthContent::kArcs);
   int confirmed = -1, unconfirmed = -1;
   bool once = true;
+  morvane::Morvane loaded;
+  loaded.SetPageImage(GreyImageOf(truth));
+  loaded.LoadAll();
+  morvane::Morvane unloaded;
+  unloaded.SetPageImage(GreyImageOf(truth));
   const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
     CLocLongMarks& marks = *page.GetLongMarks();
     const auto headTies = [&] {
@@ -171,6 +192,8 @@ TEST(ArcsTruth, HeadTiesAreConfirmedByTheShortTieNetAndAddedOncePerEndPair) {
       }
       return static_cast<int>(marks.GetArcCount());
     };
+    morvane::Morvane* engine = page.GetEngine();
+    page.SetEngine(&loaded);
     confirmed = headTies();
     for (size_t i = 0; i < marks.GetArcCount(); ++i) {
       for (size_t j = i + 1; j < marks.GetArcCount(); ++j) {
@@ -179,8 +202,6 @@ TEST(ArcsTruth, HeadTiesAreConfirmedByTheShortTieNetAndAddedOncePerEndPair) {
         if (a.leftEnd == b.leftEnd && a.rightEnd == b.rightEnd) once = false;
       }
     }
-    morvane::Morvane* engine = page.GetEngine();
-    morvane::Morvane unloaded;
     page.SetEngine(&unloaded);
     unconfirmed = headTies();
     page.SetEngine(engine);
