@@ -8,6 +8,7 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "recognition/recognisers/LocLongMarks.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ CLocPage::CLocPage(CRleImage* page, TStaveTable* const* staveTableHolder, CPageR
       m_mask(page),
       m_staffLineSlices(*this) {
   FreeStaves();
+  m_longMarks = std::make_unique<CLocLongMarks>(page, this);
 }
 
 CLocPage::~CLocPage() {
@@ -70,6 +72,7 @@ void CLocPage::Reset() {
   m_finderA.Reset();
   m_finderB.Reset();
   arpeggios.Reset();
+  if (m_longMarks) m_longMarks->Reset();
   m_mask.ReleaseZones();
   if (m_maskSwapped) SwapSavedMask();
   FreeStaves();

@@ -28,6 +28,7 @@
 #include "recognition/pipeline/WinRect.h"
 #include "recognition/recognisers/LocMgrBeam.h"
 
+class CLocLongMarks;
 class CPageRecognizer;
 class CRleImage;
 class CScoreCursor;
@@ -217,6 +218,11 @@ class CLocPage {
   // An arpeggio stroke of stave s (right and bottom inclusive) handed to the
   // page's arpeggio table; what the table's add answers.
   int AddArpeggioCandidate(int s, int left, int top, int right, int bottom);
+  // Both corners of r in a stem's or a rest's fermata zone.
+  bool IsInStemOrFermataArea(const RECT& r) const;
+  // The slurs, ties and other long marks of the page; null only when it
+  // could not be made.
+  CLocLongMarks* GetLongMarks() const { return m_longMarks.get(); }
 
  private:
   CPageRecognizer* m_owner;
@@ -281,6 +287,7 @@ class CLocPage {
   CStaffLineSlices m_staffLineSlices;
   std::array<std::vector<uint16_t>, CStaveParams::kTrBufCount> m_trBufStore;
   std::array<uint16_t*, CStaveParams::kTrBufCount> m_trBufs{};
+  std::unique_ptr<CLocLongMarks> m_longMarks;
 };
 
 // Until the ossia search stands, a function decides whether a measure span

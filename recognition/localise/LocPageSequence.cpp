@@ -14,6 +14,7 @@
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "recognition/recognisers/LocLongMarks.h"
 
 namespace {
 
@@ -239,6 +240,12 @@ std::string DescribeLocPage(CLocPage& page) {
   text += line;
   std::snprintf(line, sizeof line, "  octave lines %zu\n", page.octaveLines.GetLines().size());
   text += line;
+  if (const CLocLongMarks* marks = page.GetLongMarks()) {
+    int ties = 0;
+    for (size_t i = 0; i < marks->GetArcCount(); ++i) ties += marks->GetArc(i).kind == kArcTie;
+    std::snprintf(line, sizeof line, "  slurs and ties %zu (ties %d)\n", marks->GetArcCount(), ties);
+    text += line;
+  }
   static const char* const kNames[] = {"trash",        "guitar",      "guitar chords", "texts",        "beams",
                                        "clefs",        "key signs",   "time signs",    "rests",        "jumps",
                                        "multi-measure rests", "grace notes", "ossias",   "measure repeats",

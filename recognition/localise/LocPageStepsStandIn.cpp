@@ -1,14 +1,14 @@
 // Stand-ins for the page steps whose finders are not built yet: each finds
 // nothing and leaves the page as it is. The emission hands on the managers
 // that exist, in the emission order, the stems right after the beams; the
-// arpeggios right after the rests; the long marks and the text lines have
-// nothing to hand on yet.
+// arpeggios right after the rests, the long marks after the dynamics; the
+// text lines have nothing to hand on yet.
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/recognisers/LocLongMarks.h"
 
 void CLocPage::ReadTextLines() {}
 void CLocPage::EraseAndRescan() {}
-void CLocPage::FindLongMarks() {}
 void CLocPage::AddFingeringsFromRegions() {}
 void CLocPage::ResolveFingeringsAndTuplets() {}
 
@@ -25,6 +25,7 @@ void CLocPage::EmitAll(CScoreCursor* cursor, int slot) {
     manager->EmitAll(cursor, slot);
     if (manager == &beams) EmitStems(cursor, slot);
     if (manager == &rests) arpeggios.EmitAll(cursor, slot);
+    if (manager == &dynamicFF && m_longMarks) m_longMarks->EmitAll(cursor, slot);
   }
   octaveLines.EmitOctaveLines(cursor, slot);
 }

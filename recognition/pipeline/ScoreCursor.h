@@ -225,6 +225,16 @@ class CScoreCursor {
   int32_t GetSmallestCount() const { return m_smallestCount; }
   int32_t GetSmallestPage() const { return m_smallestPage; }
 
+  // The store mode of this page's stores (0x10 while the long marks are
+  // handed over): the bits of clear go, those of set come; the old mode
+  // back. The mode belongs to this page alone.
+  uint32_t ModifyStoreMode(uint32_t clear, uint32_t set) {
+    const uint32_t old = m_storeMode;
+    m_storeMode = (m_storeMode & ~clear) | set;
+    return old;
+  }
+  uint32_t GetStoreMode() const { return m_storeMode; }
+
  private:
   struct TSlot {
     int32_t system = -1;
@@ -281,6 +291,7 @@ class CScoreCursor {
     int32_t earlier = 0;
   };
   std::unordered_map<const CMeasure*, TContentStart> m_contentStarts;
+  uint32_t m_storeMode = 0;
 };
 
 // The localisers' rectangle of the size around the centre: it starts

@@ -50,6 +50,7 @@ enum class ETruthKind {
   kKeySignature,  // code: how many accidentals; second: 1 flats, 0 sharps; box: the signs, empty for none
   kMultiRest,   // code: the count of measures
   kOctaveLine,  // code: 1 above the staff (8va), -1 below (8vb); step: the line's
+  kArc,         // code: 0 a tie, 1 a slur; second: 1 over the heads, -1 under them; step: the first head's
 };
 
 // The marks of the articulation pages.
@@ -89,7 +90,11 @@ enum class ETruthContent {
   // Clefs: each stave begins with a treble, bass, alto, tenor or percussion
   // clef (code: the score's clef kind), and some measures end with a change
   // of clef (second: 1) before their barline.
-  kClefs
+  kClefs,
+  // Arcs: quarter notes between barlines joined by ties (two heads of one
+  // step, some across a barline) and slurs (over two to four notes), over
+  // the heads of stems down and under those of stems up.
+  kArcs
 };
 
 struct TTruthSymbol {
@@ -196,6 +201,8 @@ class CTruthPage {
         DrawOctaveLinesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kClefs) {
         DrawClefsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kArcs) {
+        DrawArcsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1391,6 +1398,91 @@ class CTruthPage {
     }
   }
 
+  // A tie or slur from the head at x1 to the head at x2 (steps s1 and s2),
+  // over the heads (above) or under them, its box found on a scratch
+  // picture as wide as the arc.
+  void ArcSymbol(CDeviceContext& page, bool slur, bool above, int32_t x1, int s1, int32_t x2, int s2, int bow,
+                 int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int S = row->spacing;
+    const int offset = Device(kPageOffset);
+    const int left = m_painter.DeviceX(x1) - offset - 2 * S;
+    const int top = row->y - offset - 8 * S;
+    const int width = m_painter.DeviceX(x2) - m_painter.DeviceX(x1) + 6 * S;
+    // Fine positions: 256 a step, upwards; the ends a step and a half
+    // beyond the heads' centres.
+    const int sign = above ? 1 : -1;
+    const auto fine = [&](int step) {
+      return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8) + sign * 384;
+    };
+    const int32_t start = x1 + L * 8 / 10, end = x2 + L * 3 / 10;
+    const int32_t length = end - start;
+    const int32_t y1 = fine(s1), y2 = fine(s2);
+    const int32_t lift = sign * (bow + 256 * std::abs(s1 - s2) / 2);
+    const TGfxPoint points[4] = {
+        {start, y1}, {start + length / 4, y1 + lift}, {end - length / 4, y2 + lift}, {end, y2}};
+    const auto draw = [&] { m_painter.DrawSlurOrTie(points, start - L, end + L); };
+    {
+      CDeviceContext scratch(width, 20 * S);
+      scratch.SetViewportOrg({-(left + offset), -(top + offset)});
+      m_painter.EndPaint();
+      Begin(scratch);
+      Row(m_rowIndex);
+      draw();
+      m_painter.EndPaint();
+      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
+      if (!box.Empty()) {
+        box.left += left, box.right += left, box.top += top, box.bottom += top;
+        m_symbols.push_back({ETruthKind::kArc, slur ? 1 : 0, sign, m_rowIndex, s1, box});
+      }
+    }
+    Begin(page);
+    Row(m_rowIndex);
+    draw();
+  }
+
+  void DrawArcsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    int32_t x = BeginStave(dc, i, L) + 2 * L;
+    int sinceBar = 0;
+    const auto bar = [&] {
+      BarlineSymbol(dc, 1, x);
+      x += 2 * L;
+      sinceBar = 0;
+    };
+    while (x < width - 14 * L) {
+      if (sinceBar >= 4) bar();
+      // Stems up below the middle line: their arcs go under the heads.
+      const bool low = Random(2) == 0;
+      const auto pick = [&] { return low ? Random(4) : 4 + Random(5); };
+      if (Random(2) == 0) {
+        const int step = pick();
+        const int32_t first = x;
+        QuarterNote(dc, x, step, L);
+        x += 4 * L;
+        ++sinceBar;
+        if (sinceBar >= 4 || Random(3) == 0) bar();
+        QuarterNote(dc, x, step, L);
+        ArcSymbol(dc, false, !low, first, step, x, step, 256 + 128 * Random(2), L);
+        x += 4 * L;
+        ++sinceBar;
+      } else {
+        const int count = std::min(2 + Random(3), 5 - std::min(sinceBar, 3));
+        const int32_t first = x;
+        const int firstStep = pick();
+        int step = firstStep;
+        for (int k = 0; k < count; ++k) {
+          if (k > 0) step = std::clamp(firstStep + Random(3) - 1, low ? 0 : 4, low ? 3 : 8);
+          QuarterNote(dc, x, step, L);
+          if (k + 1 < count) x += 4 * L;
+        }
+        ArcSymbol(dc, true, !low, first, firstStep, x, step, 512 + 128 * Random(3), L);
+        x += 4 * L;
+        sinceBar += count;
+      }
+    }
+  }
 
   int m_secondCode = 0;
   int m_dpi;
