@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/RleImage.h"
@@ -51,7 +50,6 @@ bool CLocRestRecognizer::Classify(RECT& box, int n, int& kind, int& aux) {
   SelectStave(b, n);
   LinesAt((b.left + b.right) / 2);
   if (TopLine(m_lines) - b.bottom > 4 * sp || b.top - BottomLine(m_lines) > 4 * sp) return false;
-  if (getenv("RR_DEBUG")) fprintf(stderr, "rest %d %d %d %d -> %d %d %d %d h %d w %d limit %d\n", box.left, box.top, box.right, box.bottom, b.left, b.top, b.right, b.bottom, m_height, m_width, m_heightLimit);
   if (!(m_height > sp && m_height < m_heightLimit && m_width < m_heightLimit && m_width > 0.5 * sp)) return false;
   struct TTry {
     bool (CLocRestRecognizer::*test)(RECT&, int&);

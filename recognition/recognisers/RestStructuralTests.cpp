@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/recognisers/RestRecognizer.h"
@@ -179,7 +178,6 @@ bool CLocRestRecognizer::MeasureQuarter(const RECT& b, double& score) {
   ZigzagRows(b, m_quarter);
   m_quarter[12] = shift;
   score = RestShapeScore(kQuarterBands, m_quarter);
-  if (getenv("RR_DEBUG")) { fprintf(stderr, "   quarter %.3f:", score); for (int i = 0; i < 13; ++i) fprintf(stderr, " %.2f", m_quarter[i]); fprintf(stderr, "\n"); }
   return true;
 }
 
@@ -453,7 +451,6 @@ bool CLocRestRecognizer::EighthTest(RECT& box, int& aux) {
   m_eighth[7] = m_stroke.length;
   m_eighth[8] = m_stroke.width;
   const double score = RestShapeScore(kEighthBands, m_eighth);
-  if (getenv("RR_DEBUG")) { fprintf(stderr, "   kEighthBands %.3f:", score); for (int i = 0; i < 9; ++i) fprintf(stderr, " %.2f", m_eighth[i]); fprintf(stderr, "\n"); }
   if (score < kEighthAccept) return false;
   aux = RestTruncate(score * 100);
   box = b;
@@ -483,7 +480,6 @@ bool CLocRestRecognizer::SixteenthTest(RECT& box, int& aux) {
                            m_stroke.length, m_stroke.width};
   std::copy(std::begin(values), std::end(values), m_sixteenth + 4);
   const double score = RestShapeScore(kSixteenthBands, m_sixteenth);
-  if (getenv("RR_DEBUG")) { fprintf(stderr, "   kSixteenthBands %.3f:", score); for (int i = 0; i < 12; ++i) fprintf(stderr, " %.2f", m_sixteenth[i]); fprintf(stderr, "\n"); }
   if (score < kSixteenthAccept) return false;
   aux = RestTruncate(score * 100);
   box = b;
@@ -509,7 +505,6 @@ bool CLocRestRecognizer::ThirtySecondTest(RECT& box, int& aux) {
   m_thirtySecond[13] = m_stroke.length;
   m_thirtySecond[14] = m_stroke.width;
   const double score = RestShapeScore(kThirtySecondBands, m_thirtySecond);
-  if (getenv("RR_DEBUG")) { fprintf(stderr, "   kThirtySecondBands %.3f:", score); for (int i = 0; i < 15; ++i) fprintf(stderr, " %.2f", m_thirtySecond[i]); fprintf(stderr, "\n"); }
   if (score < kThirtySecondAccept) return false;
   aux = RestTruncate(score * 100);
   box = b;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
@@ -103,17 +101,12 @@ bool WholeNoteRecognizer::RecognizeCandidate(RECT* rect, int stave, float* score
     tried.left = left + index + 1;
     if (TryNote(tried)) ProbeNeighbours(tried);
   }
-  if (getenv("WN_DEBUG")) fprintf(stderr, "cand %d %d %d %d slices %d l %d found before net %d\n", rect->left, rect->top, rect->right, rect->bottom, m_sliceCount, l, m_foundCount);
   FilterWithNet();
   return m_foundCount != 0;
 }
 
 bool WholeNoteRecognizer::TryNote(RECT& rect) {
-  RECT before = rect;
-  const bool refined = RefineRect(rect);
-  const int res = refined ? TestNote(rect, m_params) : -1;
-  if (getenv("WN_DEBUG")) fprintf(stderr, "  try %d %d %d %d -> %d %d %d %d refined %d res %d code %d F %d hole %d/%d rise %.2f cross %d spread %.3f ecc %.3f meanhole %d\n", before.left, before.top, before.right, before.bottom, rect.left, rect.top, rect.right, rect.bottom, refined, res, m_currentCode, m_onLine, m_holeWidth, m_holeHeight, m_riseRatio, m_crossingCount, m_spread, m_eccentricity, m_meanHoleWidth);
-  if (!refined || res == 0) return false;
+  if (!RefineRect(rect) || TestNote(rect, m_params) == 0) return false;
   if (m_foundCount < kMaxFound) {
     m_found[m_foundCount] = rect;
     m_foundCodes[m_foundCount] = m_currentCode;

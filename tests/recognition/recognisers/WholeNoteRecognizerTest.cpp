@@ -124,6 +124,8 @@ TEST(WholeNotePainted, SpacesLinesLedgerLinesAndChords) {
       if (s.step != 3 && s.step != 4 && s.step != 12) continue;
       RECT rect = WholeBoxOf(s.box, 0);
       ASSERT_TRUE(recogniser.LoadStave(rect, s.stave));
+      // A code already in the found list is refused; start from none.
+      recogniser.ClearFound();
       ASSERT_TRUE(recogniser.RefineRect(rect)) << s.step;
       EXPECT_EQ(recogniser.TestNote(rect, &stave.GetParams()), 1) << s.step;
       EXPECT_EQ(recogniser.GetCurrentCode(), 128 + s.step);
