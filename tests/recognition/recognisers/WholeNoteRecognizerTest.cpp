@@ -79,6 +79,51 @@ TEST(WholeNoteFound, TheListHoldsTenNotesAndEmpties) {
   EXPECT_EQ(score, 0);
 }
 
+TEST(WholeNoteHole, AnOpenTopRowInASpaceLosesTheHole) {
+  struct TCase {
+    const char* name;
+    int openFrom, openTo;  // columns cleared in the row under the top
+    bool open;
+  };
+  const TCase cases[] = {{"closed", 0, 0, false}, {"open over 13 of 31 columns", 409, 422, true},
+                         {"open over 11 columns", 410, 421, false}};
+  for (const TCase& c : cases) {
+    CTestPage drawn(1000, 1000);
+    for (int i = 0; i < 5; ++i) drawn.FillRect(10, kWholeTop + i * kWholeSp, 990, kWholeTop + i * kWholeSp + 2);
+    // A ring in the second space from the bottom: outer half-axes 15 and 9,
+    // hole 7 and 5, about (415, 350).
+    for (int y = 341; y < 360; ++y) {
+      for (int x = 400; x < 431; ++x) {
+        const double dx = x - 415, dy = y - 350;
+        const bool outer = dx * dx / 225 + dy * dy / 81 <= 1;
+        const bool hole = dx * dx / 49 + dy * dy / 25 < 1;
+        if (outer && !hole) drawn.SetBlack(x, y);
+      }
+    }
+    for (int x = c.openFrom; x < c.openTo; ++x) drawn.SetBlack(x, 343, false);
+    TStaveTable table;
+    table.count = 1;
+    table.staves[0] = fixtures::MakeStave(kWholeTop, 5, kWholeSp, 10, 990);
+    TStaveTable* holder = &table;
+    CPageRecognizer owner;
+    owner.SetPageBitmap(drawn.Bitmap());
+    CLocPage page(&drawn.Build(), &holder, &owner);
+    std::vector<uint16_t> buffer(1001, 0);
+    WholeNoteRecognizer recogniser(page.GetRleImage(), &holder, &table, buffer.data(), &page);
+    // The rectangle's top row is the ring's; the row under it is tested.
+    const RECT rect{400, 342, 431, 360};
+    ASSERT_TRUE(recogniser.LoadStave(rect, 0));
+    recogniser.TestNote(rect, nullptr);
+    EXPECT_FALSE(recogniser.IsOnLine()) << c.name;
+    EXPECT_EQ(recogniser.GetCurrentCode(), 131) << c.name;
+    if (c.open) {
+      EXPECT_EQ(recogniser.GetHoleWidth(), -1) << c.name;
+    } else {
+      EXPECT_GT(recogniser.GetHoleWidth(), 0) << c.name;
+    }
+  }
+}
+
 RECT WholeBoxOf(const TInkBox& box, int margin) {
   return RECT{box.left - margin, box.top - margin, box.right + 1 + margin, box.bottom + 1 + margin};
 }
