@@ -14,11 +14,27 @@
 
 namespace {
 
-// The 2-row windows of a profile: entry i is rows i and i + 1.
-std::vector<int> RestTwoRowWindows(const std::vector<int>& rows) {
+// The 2-row windows of a profile: entry i is rows i and i + 1. Nothing for
+// a probe over 1000 rows.
+std::vector<int> WindowCounts(const std::vector<int>& rows) {
   std::vector<int> windows;
+  if (rows.size() > 1000) return windows;
   for (size_t i = 0; i + 1 < rows.size(); ++i) windows.push_back(rows[i] + rows[i + 1]);
   return windows;
+}
+
+// The window of most ink, the first of equals.
+int DarkestRow(const std::vector<int>& windows) {
+  return static_cast<int>(std::max_element(windows.begin(), windows.end()) - windows.begin());
+}
+
+// The least ink of the windows strictly between two; -1 when there are none.
+int LeastWindowInk(const std::vector<int>& windows, int a, int b) {
+  int least = -1;
+  for (int i = std::min(a, b) + 1; i < std::max(a, b); ++i) {
+    if (least < 0 || windows[static_cast<size_t>(i)] < least) least = windows[static_cast<size_t>(i)];
+  }
+  return least;
 }
 
 TLocRect RestCentre(const TLocRect& t) {
@@ -189,15 +205,8 @@ int CLocRestRecognizer::GapInk(const TLocRect& t, bool above, const TStaffLines&
   for (int y = 0; y < probe.height; ++y) {
     rows[static_cast<size_t>(y)] = m_rle->CountBlackPixelsByColumns(TLocRect{left, top + y, probe.width, 1}, m_profileBuffer);
   }
-  const std::vector<int> windows = RestTwoRowWindows(rows);
+  const std::vector<int> windows = WindowCounts(rows);
   if (windows.empty()) return -1;
-  const int darkest = static_cast<int>(std::max_element(windows.begin(), windows.end()) - windows.begin());
   const int centreRow = above ? static_cast<int>(windows.size()) - 1 : 0;
-  const int from = std::min(darkest, centreRow);
-  const int to = std::max(darkest, centreRow);
-  int least = -1;
-  for (int i = from + 1; i < to; ++i) {
-    if (least < 0 || windows[static_cast<size_t>(i)] < least) least = windows[static_cast<size_t>(i)];
-  }
-  return least;
+  return LeastWindowInk(windows, DarkestRow(windows), centreRow);
 }
