@@ -15,6 +15,7 @@
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/RestRecognizer.h"
 #include "recognition/recognisers/RestShapeScore.h"
+#include "support/TruthPage.h"
 
 namespace {
 
@@ -168,6 +169,61 @@ TEST(RestColumnJumps, AJumpOverThreeQuartersOfALargeSpacingOrASpacingRefuses) {
   CLocRestRecognizer& recogniser = p.Build();
   ASSERT_TRUE(recogniser.SelectStave(RECT{500, 580, 520, 610}, 0));
   EXPECT_TRUE(recogniser.HasColumnJumps(RECT{500, 580, 520, 610}));
+}
+
+// A painted eighth rest, and the same with its head moved left off the
+// hook, so that the head ends more than 2 pixels left of the stroke.
+TEST(RestEighth, AHeadEndingLeftOfTheStrokeIsRefused) {
+  const CTruthPage truth(300, 2, 6, 630, ETruthContent::kWholeNotes);
+  const TTruthSymbol* eighth = nullptr;
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind == ETruthKind::kRest && s.code == kRestEighth) {
+      eighth = &s;
+      break;
+    }
+  }
+  ASSERT_NE(eighth, nullptr);
+  const TTruthStave& drawnStave = truth.Staves()[static_cast<size_t>(eighth->stave)];
+  auto build = [&](int shift, RECT& head, RECT& stroke, RECT& box) {
+    CTestPage drawn(truth.Width(), truth.Height());
+    truth.CopyTo(drawn);
+    const RECT ink{eighth->box.left, eighth->box.top, eighth->box.right + 1, eighth->box.bottom + 1};
+    if (shift > 0) {
+      // The head's rows left of the stroke's columns move left by shift.
+      for (int y = head.top; y < head.bottom; ++y) {
+        for (int x = head.left; x < head.right; ++x) {
+          const bool black = drawn.IsBlack(x, y);
+          drawn.SetBlack(x, y, false);
+          if (black) drawn.SetBlack(x - shift, y);
+        }
+      }
+    }
+    TStaveTable table;
+    table.count = 1;
+    table.staves[0] = fixtures::MakeStave(drawnStave.top, 5, drawnStave.spacing, drawnStave.left, drawnStave.right);
+    table.staves[0].lineWeight = 10;
+    TStaveTable* holder = &table;
+    CPageRecognizer owner;
+    owner.SetPageBitmap(drawn.Bitmap());
+    CLocPage page(&drawn.Build(), &holder, &owner);
+    std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
+    CLocRestRecognizer recogniser(&page, page.GetRleImage(), &holder, &owner.GetPageBitmap(), &table, buffer.data());
+    box = RECT{ink.left - shift, ink.top, ink.right, ink.bottom};
+    RECT tried = box;
+    int aux = 0;
+    EXPECT_TRUE(recogniser.SelectStave(tried, 0));
+    const bool accepted = recogniser.EighthTest(tried, aux);
+    head = recogniser.GetUpperHeadBox();
+    stroke = recogniser.GetStrokeBox();
+    return accepted;
+  };
+  RECT head{}, stroke{}, box{};
+  ASSERT_TRUE(build(0, head, stroke, box));
+  ASSERT_GE(head.right + 2, stroke.left);
+  const int shift = head.right - head.left;
+  RECT movedHead = head, movedStroke{}, movedBox{};
+  EXPECT_FALSE(build(shift, movedHead, movedStroke, movedBox));
+  EXPECT_LT(movedHead.right + 2, movedStroke.left);
 }
 
 TEST(RestNet, ClassesMapToKindsAndARefusalOutsideTheTable) {
