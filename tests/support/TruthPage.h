@@ -94,7 +94,11 @@ enum class ETruthContent {
   // Arcs: quarter notes between barlines joined by ties (two heads of one
   // step, some across a barline) and slurs (over two to four notes), over
   // the heads of stems down and under those of stems up.
-  kArcs
+  kArcs,
+  // Rests of every kind in their measures, and whole notes alone on lines
+  // and spaces (with their ledger lines beyond the staff) or stacked in
+  // thirds.
+  kWholeNotes
 };
 
 struct TTruthSymbol {
@@ -203,6 +207,8 @@ class CTruthPage {
         DrawClefsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kArcs) {
         DrawArcsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kWholeNotes) {
+        DrawWholeNotesStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
