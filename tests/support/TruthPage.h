@@ -318,6 +318,46 @@ class CTruthPage {
     Row(m_rowIndex);
     draw();
   }
+  void DrawWholeNotesStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int32_t w = L * 117 / 100;
+    const int32_t bottomLine = 0x8000 | kRow;
+    const int32_t topLine = 0x8008 | kRow;
+    int32_t x = BeginStave(dc, i, L) + 4 * L;
+    int sinceBar = 0;
+    while (x < width - 8 * L) {
+      if (sinceBar >= 4) {
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int choice = Random(3);
+      if (choice == 0) {
+        const int code = 2 + Random(6);
+        const int step = code == 2 ? 6 : 4;
+        Symbol(dc, ETruthKind::kRest, code, step, x, [&] { m_painter.DrawRestAt(x, code, (0x8000 + step) | kRow); });
+        x += 3 * L;
+        continue;
+      }
+      std::vector<int> steps{-5 + Random(19)};
+      if (choice == 2) {
+        const int base = -3 + Random(11);
+        steps = {base, base + 2, base + 4};
+      }
+      for (int step : steps) {
+        Symbol(dc, ETruthKind::kNoteHead, 2, step, x,
+               [&] { m_painter.DrawNoteHeadAt(x, 2, (0x8000 + step) | kRow, false, 0); });
+      }
+      if (steps.front() < 0 || steps.back() > 8) {
+        const int32_t ends[4] = {(0x8000 + steps.front()) | kRow, (0x8000 + steps.back()) | kRow, bottomLine, topLine};
+        LedgerLines(dc, x + w, ends, bottomLine, topLine);
+      }
+      x += 4 * L;
+    }
+  }
   // A barline of the painter's kind at x, recorded as a symbol.
   void BarlineSymbol(CDeviceContext& dc, int kind, int32_t x) {
     Symbol(dc, ETruthKind::kBarline, kind, 0, x, [&] {
