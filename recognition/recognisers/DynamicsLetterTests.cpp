@@ -166,15 +166,18 @@ bool CDynamicSymbol::TestLetterP(const RECT& box, int s) const {
   const int sp = Spacing(s);
   const int left = box.left, top = box.top, bottom = box.bottom;
   int right = box.right;
-  const std::vector<int> profile = DynamicsColumnProfile(rle, left + 2, top, right, bottom);
+  // The profile leaves out the box's first two columns; its entry j is
+  // column origin + j, and every column below is counted from there.
+  const int origin = left + 2;
+  const std::vector<int> profile = DynamicsColumnProfile(rle, origin, top, right, bottom);
   if (profile.empty()) return false;
   if (ProfileMin(profile) == 0) {
-    right = left + static_cast<int>(std::find(profile.begin(), profile.end(), 0) - profile.begin());
+    right = origin + static_cast<int>(std::find(profile.begin(), profile.end(), 0) - profile.begin());
   }
   int stem = 0, side = 0;
   if (!FindStemAndBowl(profile, right - left, sp, stem, side)) return false;
   // The right side of the bowl ends well above the foot of the descender.
-  const int sideColumn = left + side;
+  const int sideColumn = origin + side;
   const int middle = (top + bottom) / 2;
   TDynamicsRun run = DynamicsColumnRun(rle, sideColumn, middle);
   if (run.IsWhite()) run = DynamicsColumnRun(rle, sideColumn, run.start - 1);
@@ -184,13 +187,13 @@ bool CDynamicSymbol::TestLetterP(const RECT& box, int s) const {
   // The inside of the bowl, between stem and side.
   const int sideEnd = run.end;
   const int row = (top + sideEnd) / 2;
-  const int between = left + (stem + side) / 2;
+  const int between = origin + (stem + side) / 2;
   TDynamicsRun inside = DynamicsRowRun(rle, between, row);
   if (inside.black) {
-    const bool nearStem = between - (left + stem) < sideColumn - between;
+    const bool nearStem = between - (origin + stem) < sideColumn - between;
     inside = nearStem ? DynamicsRowRun(rle, inside.end, row) : DynamicsRowRun(rle, inside.start - 1, row);
   }
-  if (!inside.IsWhite() || inside.start <= left + stem || inside.end > right) return false;
+  if (!inside.IsWhite() || inside.start <= origin + stem || inside.end > right) return false;
   if (!BowlIsClosed(rle, left, top, sideEnd, (inside.start + inside.end) / 2, sp)) return false;
   // The descender goes straight or leans left: its first ink never wanders
   // right for long.

@@ -10,7 +10,7 @@
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
-#include "notation/ClefChunk.h"
+#include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
@@ -55,19 +55,18 @@ TEST(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
   // stave and every piece between staves is held: many match nothing drawn.
   ::testing::Test::RecordProperty("barlines_false_share", std::to_string(barlines.FalseShare()));
   EXPECT_GT(barlines.FalseShare(), 0);
-  // Nothing else is found yet, and only the stems and the clefs are handed
-  // on, each stem a chord in a time column of its own.
+  // The signs pass finds most rests; the time columns hand on chords and
+  // rests.
   const THarnessScore rests = harness.Score(ETruthKind::kRest);
   EXPECT_GT(rests.drawn, 0);
-  EXPECT_EQ(rests.found, 0);
-  EXPECT_DOUBLE_EQ(rests.FoundShare(), 0);
+  EXPECT_GE(rests.FoundShare(), 0.6);
   const std::vector<CMeasureChunk*> stored = harness.Stored();
   EXPECT_FALSE(stored.empty());
   for (const CMeasureChunk* chunk : stored) {
-    if (DynCast<CClefChunk>(chunk)) continue;
     const auto* column = DynCast<CVerticalEventChunk>(chunk);
-    ASSERT_NE(column, nullptr);
-    EXPECT_NE(DynCast<CStemChunk>(column->GetVoiceChunk(0)), nullptr);
+    if (!column) continue;
+    const CDurationChunk* voice = column->GetVoiceChunk(0);
+    EXPECT_TRUE(DynCast<CStemChunk>(voice) != nullptr || DynCast<CRestChunk>(voice) != nullptr);
   }
 
   // The match rule: stave, kind, half the smaller box, step where known.

@@ -114,18 +114,15 @@ TDynamicsTally DynamicsPages(bool worn) {
   return tally;
 }
 
-// Measured at 300 dpi: 156 of 221 (71 %). pp and mp miss: the letter-p
-// test looks for the bowl's inside midway between the column peaks of stem
-// and bowl side, taken two columns left of where they were measured, which
-// on these glyphs lands on the stem's right edge; the other kinds pass.
-TEST(DynamicsTruth, DISABLED_MarksOfTheRightKindReachThePageScore) {
+// The letter-p test of pp and mp measures its columns from where its
+// profile begins; counted from the box's left edge, the bowl's inside fell
+// on the stem and most of them were refused (156 of 221).
+TEST(DynamicsTruth, MarksOfTheRightKindReachThePageScore) {
   const TDynamicsTally clean = DynamicsPages(false);
   EXPECT_GE(clean.Share(), 0.90);
   EXPECT_EQ(clean.stored, clean.filed);
 }
 
-// Measured at 300 dpi: 182 of 221 (82 %); thickened strokes widen the
-// peaks enough for most pp and mp.
 TEST(DynamicsTruth, MarksOfDegradedPagesReachThePageScore) {
   const TDynamicsTally degraded = DynamicsPages(true);
   ASSERT_GT(degraded.drawn, 100);
@@ -136,7 +133,8 @@ TEST(DynamicsTruth, MarksOfDegradedPagesReachThePageScore) {
 // Marks filed on a drawn page reach its page score as dynamics letters; sf
 // has no letter of its own and stays out.
 TEST(DynamicsTruth, FiledMarksReachThePageScoreWithTheirCodes) {
-  CTruthPage truth(300, 5, 2, 630, ETruthContent::kDynamics);
+  // A page without drawn dynamics: the marks stored are the three filed here.
+  CTruthPage truth(300, 5, 2, 630, ETruthContent::kClefs);
   const TTruthStave& stave = truth.Staves()[0];
   const int below = stave.top + 6 * stave.spacing;
   CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {

@@ -1,0 +1,81 @@
+// The rest and whole-note recognisers as the signs pass reaches them: each
+// call builds the recogniser over the page's run-length image and stave
+// table, with a profile buffer as long as the page is wide and high.
+
+#include <cstdint>
+#include <vector>
+
+#include "recognition/localise/LateStemLists.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocRegionList.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/recognisers/RestRecognizer.h"
+#include "recognition/recognisers/SignsPassSeams.h"
+#include "recognition/recognisers/WholeNoteRecognizer.h"
+
+namespace {
+
+struct TSignsPassViews {
+  TStaveTable* const* holder = nullptr;
+  const TStaveTable* table = nullptr;
+  std::vector<uint16_t> buffer;
+};
+
+// False when the page has no stave table to recognise against.
+bool ViewsOf(CLocPage& page, TSignsPassViews& views) {
+  views.holder = page.GetStaveTableHolder();
+  views.table = views.holder ? *views.holder : nullptr;
+  if (!views.table || !page.GetRleImage()) return false;
+  views.buffer.assign(static_cast<size_t>(page.GetPageWidth() + page.GetPageHeight() + 2), 0);
+  return true;
+}
+
+const TPageBitmap* PageRecordOf(CLocPage& page) {
+  return page.GetOwner() ? &page.GetOwner()->GetPageBitmap() : nullptr;
+}
+
+}  // namespace
+
+int ClassifyRestBox(CLocPage& page, RECT& box, int s) {
+  TSignsPassViews views;
+  if (!ViewsOf(page, views)) return 0;
+  CLocRestRecognizer rests(&page, page.GetRleImage(), views.holder, PageRecordOf(page), views.table,
+                           views.buffer.data());
+  int kind = 0, aux = 0;
+  return rests.Classify(box, s, kind, aux) ? kind : 0;
+}
+
+TLocRect CheckRestByNet(CLocPage& page, const TLocRect& box, int s, int& kind, int& netClass) {
+  kind = 0;
+  netClass = 0;
+  TSignsPassViews views;
+  if (!ViewsOf(page, views)) return {};
+  CLocRestRecognizer rests(&page, page.GetRleImage(), views.holder, PageRecordOf(page), views.table,
+                           views.buffer.data());
+  const morvane::SymbolData result = rests.CheckByNet(box, &page.GetOrCreateStave(s), kind);
+  if (result.width == 0 || result.height == 0) {
+    kind = 0;
+    return {};
+  }
+  netClass = result.classId;
+  return TLocRect{result.x, result.y, result.width, result.height};
+}
+
+bool RecognizeWholeNoteBox(CLocPage& page, RECT& box, int s, CLocNewStems* collector) {
+  TSignsPassViews views;
+  if (!ViewsOf(page, views)) return false;
+  WholeNoteRecognizer wholes(page.GetRleImage(), views.holder, views.table, views.buffer.data(), &page);
+  CLocStave& stave = page.GetOrCreateStave(s);
+  float score = 0;
+  if (!wholes.RecognizeCandidate(&box, s, &score, &stave.GetParams())) return false;
+  if (collector) {
+    TNoteGroup group;
+    for (int i = 0; i < wholes.GetFoundCount(); ++i) group.push_back({wholes.GetFoundRect(i), wholes.GetFoundCode(i)});
+    collector->AddNoteGroup(s, group);
+  }
+  return true;
+}
+
+bool CheckRestRegionCandidate(CLocPage& page, const RECT& box, int s) {
+  return CLocRegionList(&page).CheckCandidate(box, s);
+}
