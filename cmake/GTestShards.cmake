@@ -8,7 +8,8 @@
 # prefix), GTEST_SHARDS_TIMEOUT (seconds per shard) and GTEST_SHARDS_COST (the
 # program's weight, so that the longest programs start first on a fresh tree).
 # GTEST_SHARDS_LAUNCHER, when set, is a command list the program runs under
-# (the window tests' virtual X server), and GTEST_SHARDS_MAX caps the shards.
+# (the window tests' virtual X server), GTEST_SHARDS_MAX caps the shards and
+# GTEST_SHARDS_MIN raises them (ctest then runs them a few at a time).
 #
 # The shard count is VARENTOLIO_TEST_SHARDS from the environment (test.sh sets
 # its job count) or else the number of cores this process may run on.
@@ -32,6 +33,9 @@ if(NOT EXISTS "${GTEST_SHARDS_EXE}")
   return()
 endif()
 
+if(DEFINED GTEST_SHARDS_MIN AND _shards LESS GTEST_SHARDS_MIN)
+  set(_shards ${GTEST_SHARDS_MIN})
+endif()
 if(DEFINED GTEST_SHARDS_MAX AND _shards GREATER GTEST_SHARDS_MAX)
   set(_shards ${GTEST_SHARDS_MAX})
 endif()
