@@ -155,6 +155,13 @@ class CLocLongMarks {
   static size_t Checked(size_t i, size_t size);
   bool FindOuterArc(const RECT& run, bool cup);
   bool FindInnerArc(const RECT& run, bool cup);
+  // The two ends of the arc through run, traced outwards (with the inner
+  // tracers between the lines) and carried on over the heads, and how far
+  // each rises from the run; false when an end cannot be traced.
+  bool TraceRunEnds(const RECT& run, bool cup, bool inner, POINT& left, POINT& right, int& riseL, int& riseR);
+  // An arc over half the page rises the whole thickness at both ends, and
+  // every arc reaches past its run by the least overshoot.
+  bool SpansLikeAnArc(const RECT& run, const POINT& left, const POINT& right, int lowerRise) const;
   bool MergeInto(const CArcheInfo& fresh, CArcheInfo& known);
   double InkDensity(int left, int top, int right, int bottom) const;
 

@@ -101,18 +101,34 @@ RECT CLocLongMarks::RefineApex(const RECT& run, bool bottomEdge) const {
   return base;
 }
 
-bool CLocLongMarks::FindOuterArc(const RECT& run, bool cup) {
+bool CLocLongMarks::TraceRunEnds(const RECT& run, bool cup, bool inner, POINT& left, POINT& right, int& riseL,
+                                 int& riseR) {
   const int y = run.top;
-  POINT left{}, right{};
-  if (!TraceArcEnd(cup ? EArcTracer::kCupLeft : EArcTracer::kCapLeft, run.left, y, left, true) ||
-      !TraceArcEnd(cup ? EArcTracer::kCupRight : EArcTracer::kCapRight, run.right - 1, y, right, true)) {
+  const EArcTracer leftTracer = inner ? (cup ? EArcTracer::kInnerCupLeft : EArcTracer::kInnerCapLeft)
+                                      : (cup ? EArcTracer::kCupLeft : EArcTracer::kCapLeft);
+  const EArcTracer rightTracer = inner ? (cup ? EArcTracer::kInnerCupRight : EArcTracer::kInnerCapRight)
+                                       : (cup ? EArcTracer::kCupRight : EArcTracer::kCapRight);
+  if (!TraceArcEnd(leftTracer, run.left, y, left, true) || !TraceArcEnd(rightTracer, run.right - 1, y, right, true)) {
     return false;
   }
   left.x = std::min(left.x, static_cast<int32_t>(run.left));
   right.x = std::max(right.x, run.right - 1);
   ExtendArcEnds(TLocRect{run.left, y, run.right - run.left, 1}, left, right, !cup);
-  const int riseL = cup ? y - left.y : left.y - y;
-  const int riseR = cup ? y - right.y : right.y - y;
+  riseL = cup ? y - left.y : left.y - y;
+  riseR = cup ? y - right.y : right.y - y;
+  return true;
+}
+
+bool CLocLongMarks::SpansLikeAnArc(const RECT& run, const POINT& left, const POINT& right, int lowerRise) const {
+  const int span = right.x - left.x;
+  if (span > PageWidth() / 2 && lowerRise < T()) return false;
+  return run.left + span - (run.right - 1) >= m_minimumOvershoot;
+}
+
+bool CLocLongMarks::FindOuterArc(const RECT& run, bool cup) {
+  POINT left{}, right{};
+  int riseL = 0, riseR = 0;
+  if (!TraceRunEnds(run, cup, false, left, right, riseL, riseR)) return false;
   const int T = this->T();
   if (0.6 * T > std::max(riseL, riseR)) {
     if (!cup) return false;
@@ -121,9 +137,7 @@ bool CLocLongMarks::FindOuterArc(const RECT& run, bool cup) {
     if (flat.top < 0) flat.bottom -= flat.top, flat.top = 0;
     return TryLongPedal(flat, m_staveIndex);
   }
-  const int span = right.x - left.x;
-  if (span > PageWidth() / 2 && std::min(riseL, riseR) < T) return false;
-  if (run.left + span - (run.right - 1) < m_minimumOvershoot) return false;
+  if (!SpansLikeAnArc(run, left, right, std::min(riseL, riseR))) return false;
   CArcheInfo arc(m_image, m_page);
   arc.base = RefineApex(run, !cup);
   arc.leftEnd = left;
@@ -140,23 +154,13 @@ bool CLocLongMarks::FindOuterArc(const RECT& run, bool cup) {
 }
 
 bool CLocLongMarks::FindInnerArc(const RECT& run, bool cup) {
-  const int y = run.top;
-  if (!IsThinRun(run.left, run.right, y)) return false;
+  if (!IsThinRun(run.left, run.right, run.top)) return false;
   POINT left{}, right{};
-  if (!TraceArcEnd(cup ? EArcTracer::kInnerCupLeft : EArcTracer::kInnerCapLeft, run.left, y, left, true) ||
-      !TraceArcEnd(cup ? EArcTracer::kInnerCupRight : EArcTracer::kInnerCapRight, run.right - 1, y, right, true)) {
-    return false;
-  }
-  left.x = std::min(left.x, static_cast<int32_t>(run.left));
-  right.x = std::max(right.x, run.right - 1);
-  ExtendArcEnds(TLocRect{run.left, y, run.right - run.left, 1}, left, right, !cup);
-  const int riseL = cup ? y - left.y : left.y - y;
-  const int riseR = cup ? y - right.y : right.y - y;
+  int riseL = 0, riseR = 0;
+  if (!TraceRunEnds(run, cup, true, left, right, riseL, riseR)) return false;
   const int T = this->T();
   if (0.6 * T > std::max(riseL, riseR)) return false;
-  const int span = right.x - left.x;
-  if (span > PageWidth() / 2 && std::min(riseL, riseR) < T) return false;
-  if (run.left + span - (run.right - 1) < m_minimumOvershoot) return false;
+  if (!SpansLikeAnArc(run, left, right, std::min(riseL, riseR))) return false;
   CArcheInfo arc(m_image, m_page);
   arc.base = RefineApex(run, !cup);
   arc.leftEnd = left;
