@@ -98,7 +98,11 @@ enum class ETruthContent {
   // Rests of every kind in their measures, and whole notes alone on lines
   // and spaces (with their ledger lines beyond the staff) or stacked in
   // thirds.
-  kWholeNotes
+  kWholeNotes,
+  // Percussion clefs as engravers set them (two thick bars from the second
+  // line to the fourth, half a space apart; code 10) at the start of every
+  // stave, then notes and barlines.
+  kPercussionClefs
 };
 
 struct TTruthSymbol {
@@ -209,6 +213,8 @@ class CTruthPage {
         DrawArcsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kWholeNotes) {
         DrawWholeNotesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kPercussionClefs) {
+        DrawPercussionClefsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1527,6 +1533,45 @@ class CTruthPage {
         x += 4 * L;
         sinceBar += count;
       }
+    }
+  }
+
+  // The painter's percussion clef sets its bars a fifth of a space apart,
+  // where printed music leaves about half a space between them: the bars
+  // here are drawn as printers set them, a little thicker or thinner and
+  // further apart or nearer from stave to stave.
+  void DrawPercussionClefsStave(CDeviceContext& dc, int i, int32_t L) {
+    m_rowIndex = i;
+    Row(i);
+    const int32_t width = kPageWidth - 2 * kMargin;
+    m_painter.DrawMeasureStaff(5, 0x8000 | CScorePainter::kCurrentRow, 0, width, false, false, false, false);
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int offset = Device(kPageOffset);
+    m_staves.push_back(
+        {row->y - offset, row->spacing, m_painter.DeviceX(0) - offset, m_painter.DeviceX(width) - offset});
+    const int S = row->spacing;
+    const int bar = S * (35 + 5 * Random(3)) / 100;
+    const int gap = S * (45 + 5 * Random(3)) / 100;
+    int32_t x = L / 2;
+    Symbol(dc, ETruthKind::kClef, 10, 4, x, [&] {
+      CDeviceContext* target = m_painter.GetDC();
+      const TPainterRow* r = m_painter.GetCurrentRow();
+      const int left = m_painter.DeviceX(x), top = r->y + S, bottom = r->y + 3 * S + std::max(1, S / 10);
+      target->FillSolidRect({left, top, left + bar, bottom}, 0);
+      target->FillSolidRect({left + bar + gap, top, left + 2 * bar + gap, bottom}, 0);
+    });
+    x += 4 * L;
+    int sinceBar = 0;
+    while (x < width - 6 * L) {
+      if (sinceBar >= 3 + Random(2)) {
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      QuarterNote(dc, x, Random(9), L);
+      x += 4 * L;
     }
   }
 

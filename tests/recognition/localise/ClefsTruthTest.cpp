@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "notation/ClefChunk.h"
+#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/pipeline/StaveTable.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
 
@@ -143,6 +146,68 @@ TEST(ClefsTruth, DISABLED_CAndPercussionStartClefsOfDrawnPagesReachThePageScore)
   const TKindTally t = CleanClefPages().Of({3, 4, 5, 10});
   ASSERT_GE(t.drawn, 10);
   EXPECT_GE(t.right * 100, t.drawn * 98) << t.right << " of " << t.drawn;
+}
+
+// The start clef the search finds on each stave of a drawn page, before
+// any later page step: right when it has the drawn kind and its rectangle
+// overlaps the drawn clef.
+TClefTally TallyStartClefSearch(const CTruthPage& truth) {
+  TClefTally tally;
+  std::vector<const TTruthSymbol*> drawn(truth.Staves().size(), nullptr);
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    if (symbol.kind == ETruthKind::kClef && symbol.second == 0) drawn[static_cast<size_t>(symbol.stave)] = &symbol;
+  }
+  for (const TTruthSymbol* symbol : drawn) {
+    if (symbol) ++tally.kinds[symbol->code].drawn;
+  }
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage&) {
+    const TStaveTable& table = *recogniser.GetStaveTable();
+    const TPageBitmap& page = recogniser.GetPageBitmap();
+    TClefBuffers buffers(page.width, page.height);
+    for (int n = 0; n < table.count; ++n) {
+      const TStaveRecord& stave = table.staves[n];
+      // The drawn stave whose top line lies nearest this one's.
+      const TTruthSymbol* clef = nullptr;
+      for (size_t k = 0; k < drawn.size(); ++k) {
+        const TTruthStave& s = truth.Staves()[k];
+        if (drawn[k] && std::abs(s.top - stave.samples[0].y[0]) <= s.spacing / 2) clef = drawn[k];
+      }
+      TRleRect out{};
+      const int code = recogniser.LocateStartClef(out, buffers, stave, n);
+      if (!clef || code != clef->code) continue;
+      const bool overlaps = out.left <= clef->box.right && out.right >= clef->box.left &&
+                            out.top <= clef->box.bottom && out.bottom >= clef->box.top;
+      if (overlaps) ++tally.kinds[clef->code].right;
+    }
+  });
+  EXPECT_TRUE(harness.StepsRan());
+  return tally;
+}
+
+const TTruthDegradation kClefDegradations[] = {
+    {1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5}, {-1, 0, 0, 0, 6}};
+
+// Percussion clefs set as printers set them, clean and degraded; the
+// painter's own glyph, whose bars stand a fifth of a space apart, reads as
+// one bar (0 of 6 clean, 0 of 6 degraded on the clef pages).
+TEST(ClefsTruth, PercussionStartClefsSetAsEngraversSetThemAreFound) {
+  struct TCase {
+    const char* name;
+    bool degraded;
+    int percent;
+  };
+  for (const TCase& c : {TCase{"clean", false, 98}, TCase{"degraded", true, 90}}) {
+    TClefTally sum;
+    for (unsigned k = 0; k < 5; ++k) {
+      CTruthPage truth(300, (c.degraded ? 60 : 20) + k, 6, 630, ETruthContent::kPercussionClefs);
+      if (c.degraded) truth.Degrade(kClefDegradations[k]);
+      sum.Add(TallyStartClefSearch(truth));
+    }
+    ReportClefs(std::string("percussion search, ") + c.name, sum);
+    const TKindTally t = sum.Of({10});
+    ASSERT_EQ(t.drawn, 30) << c.name;
+    EXPECT_GE(t.right * 100, t.drawn * c.percent) << c.name << ": " << t.right << " of " << t.drawn;
+  }
 }
 
 }  // namespace
