@@ -135,13 +135,11 @@ TEST(ClefsTruth, DISABLED_APageOfMusicWithoutChangesGetsNoClefChange) {
 
 // Measured on five clean pages (step on the path): alto 0 of 4, tenor 0 of
 // 8, percussion 0 of 6; degraded: alto 3 of 8, tenor 0 of 6, percussion 0
-// of 3. In the column profile of the stave's middle half the painter's C
-// clef falls into four ranges (thick bar, thin bar, the arms' tips, the
-// bulbs) and the finder joins at most three, so the whole clef is never a
-// candidate; the best (bars and tips) scores about 0.53, while the F scorer
-// gives the same clef about 0.81. The painter's percussion bars are 13
-// pixels thick and 5 apart, nearer than the pair test's least distance
-// (0.4 of a spacing), so they read as one bar.
+// of 3. The C clefs fail in the search itself (see the C test through the
+// search below). The painter's percussion bars are 13 pixels thick and 5
+// apart, nearer than the pair test's least distance (0.4 of a spacing), so
+// they read as one bar; printed percussion clefs, whose bars stand about
+// half a space apart, are found (the percussion test below).
 TEST(ClefsTruth, DISABLED_CAndPercussionStartClefsOfDrawnPagesReachThePageScore) {
   const TKindTally t = CleanClefPages().Of({3, 4, 5, 10});
   ASSERT_GE(t.drawn, 10);
@@ -208,6 +206,30 @@ TEST(ClefsTruth, PercussionStartClefsSetAsEngraversSetThemAreFound) {
     ASSERT_EQ(t.drawn, 30) << c.name;
     EXPECT_GE(t.right * 100, t.drawn * c.percent) << c.name << ": " << t.right << " of " << t.drawn;
   }
+}
+
+// Measured through the search: clean alto 0 of 4, tenor 0 of 8; degraded
+// alto 1 of 4, tenor 1 of 8. The column profile of the stave's middle half
+// splits the C clef into four ranges (thick bar, thin bar, the arms' inner
+// tips, the outer curves) and a candidate joins at most three, so the whole
+// clef is never scored; the best candidates score 0.51 to 0.53. Scored
+// whole, the clef reaches only 0.63: the four arm features (5 of the 12.5
+// weights) count the arm's ends moving left from the middle outwards, and
+// this clef's arms, followed from the notch at the bars, first run right
+// and then up the inner tip, so they measure -0.5 to 0.08 (membership 0 to
+// 0.26). Meanwhile the bass scorer gives the alto clef's upper curve 0.81
+// (all but the dots feature full) and the treble scorer the tenor clef's
+// curves 0.69 to 0.75, both above the C clef's 0.63 and both chosen before
+// it.
+TEST(ClefsTruth, DISABLED_CStartClefsOfDrawnPagesAreFoundByTheSearch) {
+  TClefTally sum;
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    sum.Add(TallyStartClefSearch(CTruthPage(300, seed, 6, 630, ETruthContent::kClefs)));
+  }
+  ReportClefs("C clef search, clean", sum);
+  const TKindTally t = sum.Of({3, 4, 5});
+  ASSERT_GE(t.drawn, 10);
+  EXPECT_GE(t.right * 100, t.drawn * 98) << t.right << " of " << t.drawn;
 }
 
 }  // namespace
