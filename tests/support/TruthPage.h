@@ -1536,7 +1536,7 @@ class CTruthPage {
     }
   }
 
-  // The painter's percussion clef sets its bars a fifth of a space apart,
+  // The painter's percussion clef sets its bars a quarter of a space apart,
   // where printed music leaves about half a space between them: the bars
   // here are drawn as printers set them, a little thicker or thinner and
   // further apart or nearer from stave to stave.

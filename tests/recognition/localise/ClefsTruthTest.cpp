@@ -186,8 +186,8 @@ const TTruthDegradation kClefDegradations[] = {
     {1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5}, {-1, 0, 0, 0, 6}};
 
 // Percussion clefs set as printers set them, clean and degraded; the
-// painter's own glyph, whose bars stand a fifth of a space apart, reads as
-// one bar (0 of 6 clean, 0 of 6 degraded on the clef pages).
+// painter's own glyph, whose bars stand a quarter of a space apart, reads as
+// one bar (0 of 6 on five clean clef pages, 0 of 6 on five degraded ones).
 TEST(ClefsTruth, PercussionStartClefsSetAsEngraversSetThemAreFound) {
   struct TCase {
     const char* name;
