@@ -61,10 +61,31 @@ struct TPedalTally {
 // The shape moments that set a candidate's distance from the references
 // belong to the dynamics recogniser; here every candidate stands at the
 // reference, so that the marks are told apart by the shape tests alone.
+// The kinds of the pedal marks in the page score the builder holds.
+std::vector<int> StoredPedalKinds(CScoreCursor& builder) {
+  std::vector<int> kinds;
+  for (CSystem* system : builder.GetPageSystems()) {
+    for (; system; system = system->GetNextSystem()) {
+      for (int32_t k = 0; k < system->GetMeasureCount(); ++k) {
+        for (CMeasureChunk* chunk : system->GetMeasure(k)->GetChunks()) {
+          if (auto* pedal = DynCast<CPedalChunk>(chunk)) kinds.push_back(pedal->GetKind());
+        }
+      }
+      if (builder.NextIsPageSystem(system)) break;
+    }
+  }
+  return kinds;
+}
+
 TPedalTally PedalMarksOf(const CTruthPage& truth) {
   TPedalTally tally;
   std::vector<int> filedKinds;
+  std::vector<int> before, after;
   const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    // What the page's own run filed and stored stays out of the count.
+    page.pedalPed.Clear();
+    page.pedalStar.Clear();
+    before = StoredPedalKinds(*recogniser.GetPageBuilder());
     const CRleImage& image = recogniser.GetRleImage();
     std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
     for (const TTruthSymbol& s : truth.Symbols()) {
@@ -91,16 +112,14 @@ TPedalTally PedalMarksOf(const CTruthPage& truth) {
     }
     page.pedalPed.EmitAll(recogniser.GetPageBuilder(), 0);
     page.pedalStar.EmitAll(recogniser.GetPageBuilder(), 0);
+    after = StoredPedalKinds(*recogniser.GetPageBuilder());
   });
   tally.filed = static_cast<int>(filedKinds.size());
-  std::vector<int> storedKinds;
-  for (CMeasureChunk* chunk : harness.Stored()) {
-    if (auto* pedal = DynCast<CPedalChunk>(chunk)) storedKinds.push_back(pedal->GetKind());
-  }
+  // A mark stored twice, or as the other kind, counts against.
   for (int kind : {0, 1}) {
     const auto filed = std::count(filedKinds.begin(), filedKinds.end(), kind);
-    const auto stored = std::count(storedKinds.begin(), storedKinds.end(), kind);
-    tally.stored += static_cast<int>(std::min(filed, stored));
+    const auto stored = std::count(after.begin(), after.end(), kind) - std::count(before.begin(), before.end(), kind);
+    tally.stored += static_cast<int>(std::min(filed, stored) - std::max<std::ptrdiff_t>(0, stored - filed));
   }
   return tally;
 }
