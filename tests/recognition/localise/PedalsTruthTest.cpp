@@ -15,6 +15,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/MeasureRepeatTester.h"
 #include "recognition/localise/PedalLineTracker.h"
+#include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -175,9 +176,18 @@ TRepeatTally MeasureRepeatsOf(const CTruthPage& truth) {
       const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
       RECT box = PedalWinRectOf(s.box);
       if (sign) {
-        box.top = stave.top + stave.spacing + 1;
-        box.bottom = stave.top + 3 * stave.spacing;
-        box.left = s.box.left + (s.box.right - s.box.left) / 2 - stave.spacing;
+        // Between the second and fourth lines as the page found them there:
+        // a turned page moves the stave as well as the sign.
+        const TStaveTable& table = *recogniser.GetStaveTable();
+        const int centre = s.box.left + (s.box.right - s.box.left) / 2;
+        TStaffLines lines;
+        lines.x = centre;
+        lines.count = 5;
+        for (int k = 0; k < 5; ++k) lines.y[k] = stave.top + k * stave.spacing;
+        if (s.stave < table.count) InterpolateStaffLines(lines, table.staves[s.stave]);
+        box.top = lines.y[1] + 1;
+        box.bottom = lines.y[3];
+        box.left = centre - stave.spacing;
         box.right = box.left + 2 * stave.spacing;
       }
       bool taken = tester.Check(s.stave, box);
@@ -421,11 +431,13 @@ TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
 
 // Measured on the degraded pages: 73 of 97 (75 %): thickened 21 of 21,
 // speckled 18 of 21, turned 10 of 24, thinned 24 of 31. The net refuses 7
-// signs that the shape test took. Where a turned stave's lines fall to the
-// right, the lines interpolated between its samples (truncated) lie a row
-// above the drawn ones, so both passes end a row before their closing line
-// and their sums are halved (scores 0.43 to 0.48, 15 signs); two turned signs
-// stand higher than the box offered from the unturned stave.
+// signs that the shape test took (class 171). The other 17 score 0.43 to
+// 0.48: their passes' sums are halved because neither pass meets a closing
+// line. On the turned pages (the thinned page is turned too) the stave's
+// lines found at the sign lie a row above the ink of a line two rows thick
+// (line 1 found at row 422, its ink on rows 423 and 424; the middle line at
+// 442, ink on 443 and 444), so the upper pass ends on the white row above
+// the middle line and the lower pass on the row above the fourth line.
 TEST(PedalsTruth, DISABLED_MeasureRepeatsOfDegradedPagesMarkTheirMeasures) {
   const TRepeatTally degraded = DegradedRepeats();
   ASSERT_GT(degraded.drawn, 10);
