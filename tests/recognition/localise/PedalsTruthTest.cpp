@@ -15,6 +15,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/MeasureRepeatTester.h"
 #include "recognition/localise/PedalLineTracker.h"
+#include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -61,10 +62,31 @@ struct TPedalTally {
 // The shape moments that set a candidate's distance from the references
 // belong to the dynamics recogniser; here every candidate stands at the
 // reference, so that the marks are told apart by the shape tests alone.
+// The kinds of the pedal marks in the page score the builder holds.
+std::vector<int> StoredPedalKinds(CScoreCursor& builder) {
+  std::vector<int> kinds;
+  for (CSystem* system : builder.GetPageSystems()) {
+    for (; system; system = system->GetNextSystem()) {
+      for (int32_t k = 0; k < system->GetMeasureCount(); ++k) {
+        for (CMeasureChunk* chunk : system->GetMeasure(k)->GetChunks()) {
+          if (auto* pedal = DynCast<CPedalChunk>(chunk)) kinds.push_back(pedal->GetKind());
+        }
+      }
+      if (builder.NextIsPageSystem(system)) break;
+    }
+  }
+  return kinds;
+}
+
 TPedalTally PedalMarksOf(const CTruthPage& truth) {
   TPedalTally tally;
   std::vector<int> filedKinds;
+  std::vector<int> before, after;
   const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    // What the page's own run filed and stored stays out of the count.
+    page.pedalPed.Clear();
+    page.pedalStar.Clear();
+    before = StoredPedalKinds(*recogniser.GetPageBuilder());
     const CRleImage& image = recogniser.GetRleImage();
     std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
     for (const TTruthSymbol& s : truth.Symbols()) {
@@ -91,17 +113,43 @@ TPedalTally PedalMarksOf(const CTruthPage& truth) {
     }
     page.pedalPed.EmitAll(recogniser.GetPageBuilder(), 0);
     page.pedalStar.EmitAll(recogniser.GetPageBuilder(), 0);
+    after = StoredPedalKinds(*recogniser.GetPageBuilder());
   });
   tally.filed = static_cast<int>(filedKinds.size());
-  std::vector<int> storedKinds;
-  for (CMeasureChunk* chunk : harness.Stored()) {
-    if (auto* pedal = DynCast<CPedalChunk>(chunk)) storedKinds.push_back(pedal->GetKind());
-  }
+  // A mark stored twice, or as the other kind, counts against.
   for (int kind : {0, 1}) {
     const auto filed = std::count(filedKinds.begin(), filedKinds.end(), kind);
-    const auto stored = std::count(storedKinds.begin(), storedKinds.end(), kind);
-    tally.stored += static_cast<int>(std::min(filed, stored));
+    const auto stored = std::count(after.begin(), after.end(), kind) - std::count(before.begin(), before.end(), kind);
+    tally.stored += static_cast<int>(std::min(filed, stored) - std::max<std::ptrdiff_t>(0, stored - filed));
   }
+  return tally;
+}
+
+// The marks the page's own run filed (the signs pass offers its candidates
+// to the dynamics recogniser, which measures their features and asks the
+// pedal net) and handed to the page score.
+TPedalTally PedalMarksOfPageRun(const CTruthPage& truth) {
+  TPedalTally tally;
+  std::vector<int> filedKinds;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+    const CPedalSymbol* managers[2] = {&page.pedalPed, &page.pedalStar};
+    for (int k : {0, 1}) {
+      for (int i = 0; i < managers[k]->GetCount(); ++i) {
+        const CLocMgr::TLocMgrData& item = *managers[k]->GetItem(i);
+        const TFoundSymbol found{ETruthKind::kPedalMark, item.stave, {},
+                                 TInkBox{item.rect.left, item.rect.top, item.rect.right, item.rect.bottom}};
+        const auto drawn = std::find_if(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
+          return s.code == (k == 0 ? 1 : 2) && CRecognitionHarness::Matches(found, s);
+        });
+        tally.right[k] += drawn != truth.Symbols().end();
+        tally.stray += drawn == truth.Symbols().end();
+        filedKinds.push_back(k == 0 ? 1 : 0);
+      }
+    }
+    for (const TTruthSymbol& s : truth.Symbols()) tally.drawn[s.code == 1 ? 0 : 1] += s.kind == ETruthKind::kPedalMark;
+  });
+  tally.filed = static_cast<int>(filedKinds.size());
+  for (CMeasureChunk* chunk : harness.Stored()) tally.stored += DynCast<CPedalChunk>(chunk) != nullptr;
   return tally;
 }
 
@@ -128,9 +176,18 @@ TRepeatTally MeasureRepeatsOf(const CTruthPage& truth) {
       const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
       RECT box = PedalWinRectOf(s.box);
       if (sign) {
-        box.top = stave.top + stave.spacing + 1;
-        box.bottom = stave.top + 3 * stave.spacing;
-        box.left = s.box.left + (s.box.right - s.box.left) / 2 - stave.spacing;
+        // Between the second and fourth lines as the page found them there:
+        // a turned page moves the stave as well as the sign.
+        const TStaveTable& table = *recogniser.GetStaveTable();
+        const int centre = s.box.left + (s.box.right - s.box.left) / 2;
+        TStaffLines lines;
+        lines.x = centre;
+        lines.count = 5;
+        for (int k = 0; k < 5; ++k) lines.y[k] = stave.top + k * stave.spacing;
+        if (s.stave < table.count) InterpolateStaffLines(lines, table.staves[s.stave]);
+        box.top = lines.y[1] + 1;
+        box.bottom = lines.y[3];
+        box.left = centre - stave.spacing;
         box.right = box.left + 2 * stave.spacing;
       }
       bool taken = tester.Check(s.stave, box);
@@ -273,7 +330,11 @@ TPedalTally DegradedPedalMarks() {
 }
 
 // Measured on the clean pages (seeds 1 and 2): 35 of 35 stars, no time
-// signature taken for a pedal mark.
+// signature taken for a pedal mark. The candidates stand at the reference:
+// the stars' own features, measured on the box the dynamics recogniser fits
+// (edges inclusive), lie 37.0 from it, beyond the star's limit of 35, so the
+// recogniser itself files none of them; the pedal net takes every one for a
+// star.
 TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
   const TPedalTally clean = CleanPedalMarks();
   ASSERT_GT(clean.drawn[1], 20);
@@ -285,7 +346,10 @@ TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
 // Measured on the four degraded pages: 57 of 81 (70 %): every star of the
 // thickened, speckled and turned pages, none of the thinned one: thinned, a
 // star's ink covers 0.32 to 0.33 of its box, below the 0.4 the star's
-// density test asks.
+// density test asks (0.34 to 0.35 counted on the recogniser's fitted box).
+// The star is a light glyph: clean it covers 0.435 of its box (0.454 on the
+// fitted box), and taking a pixel off the top and left edge of each stroke
+// takes 27 % of its ink (564 pixels to 412).
 TEST(PedalsTruth, DISABLED_ReleaseStarsOfDegradedPagesReachThePageScore) {
   const TPedalTally degraded = DegradedPedalMarks();
   ASSERT_GT(degraded.drawn[1], 20);
@@ -298,13 +362,46 @@ TEST(PedalsTruth, DISABLED_ReleaseStarsOfDegradedPagesReachThePageScore) {
 // the sign is 3.65 by 2.2 spacings, inside the size test, and its features
 // lie 29 from the reference (limit 45). It fails on the column test: the
 // music font's Ped sweeps the ascender of its d higher than the stem of its
-// P, so the tallest column is not in the left third.
+// P, so the tallest column is not in the left third: the d's ascender holds
+// 27 pixels of a column, the P's strokes at most 25 (44 rows). Fitted by the
+// dynamics recogniser from the drawn box, the box keeps the dot: 3.87
+// spacings wide, over the size test's 3.8. The sign set in heavy text letters
+// instead (serif and sans faces, upright and italic, two spacings high) is
+// 4.0 to 6.0 spacings wide without its dot, and its d is its tallest column
+// too.
 TEST(PedalsTruth, DISABLED_PedSignsOfDrawnPagesReachThePageScore) {
   const TPedalTally clean = CleanPedalMarks();
   const TPedalTally degraded = DegradedPedalMarks();
   ASSERT_GT(clean.drawn[0], 20);
   EXPECT_GE(clean.right[0] * 100, clean.drawn[0] * 90) << clean.right[0] << " of " << clean.drawn[0];
   EXPECT_GE(degraded.right[0] * 100, degraded.drawn[0] * 82) << degraded.right[0] << " of " << degraded.drawn[0];
+}
+
+// The whole way, each page recognised by its own run. Measured: clean 0 of
+// 35 stars and 0 of 32 Ped signs; degraded 47 of 81 stars (thickened 20 of
+// 20, turned 27 of 27, speckled 0 of 10, thinned 0 of 24) and 0 of 73 Ped
+// signs, nothing filed from another symbol. The Ped signs fail their column
+// test (above). The star's features, measured on the box fitted to its ink,
+// lie 37 from the reference (limit 35): its first invariant is 263 against
+// the reference's 227, the music font's star carrying its ink in petals far
+// from a hollow centre; thickened, the ink moves inwards (251, distance 26)
+// and the turned page's stars lie 30 to 35 from it.
+TEST(PedalsTruth, DISABLED_PedalMarksFoundByThePageRunReachThePageScore) {
+  TPedalTally clean, degraded;
+  for (unsigned seed : {1u, 2u}) clean.Add(PedalMarksOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kMarks);
+    truth.Degrade(d);
+    degraded.Add(PedalMarksOfPageRun(truth));
+  }
+  for (int k : {0, 1}) {
+    ASSERT_GT(clean.drawn[k], 10);
+    EXPECT_GE(clean.right[k] * 100, clean.drawn[k] * 90) << k << ": " << clean.right[k] << " of " << clean.drawn[k];
+    EXPECT_GE(degraded.right[k] * 100, degraded.drawn[k] * 82) << k << ": " << degraded.right[k] << " of " << degraded.drawn[k];
+  }
+  EXPECT_EQ(clean.stray + degraded.stray, 0);
+  EXPECT_EQ(clean.stored, clean.filed);
+  EXPECT_EQ(degraded.stored, degraded.filed);
 }
 
 TRepeatTally CleanRepeats() {
@@ -334,11 +431,13 @@ TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
 
 // Measured on the degraded pages: 73 of 97 (75 %): thickened 21 of 21,
 // speckled 18 of 21, turned 10 of 24, thinned 24 of 31. The net refuses 7
-// signs that the shape test took. Where a turned stave's lines fall to the
-// right, the lines interpolated between its samples (truncated) lie a row
-// above the drawn ones, so both passes end a row before their closing line
-// and their sums are halved (scores 0.43 to 0.48, 15 signs); two turned signs
-// stand higher than the box offered from the unturned stave.
+// signs that the shape test took (class 171). The other 17 score 0.43 to
+// 0.48: their passes' sums are halved because neither pass meets a closing
+// line. On the turned pages (the thinned page is turned too) the stave's
+// lines found at the sign lie a row above the ink of a line two rows thick
+// (line 1 found at row 422, its ink on rows 423 and 424; the middle line at
+// 442, ink on 443 and 444), so the upper pass ends on the white row above
+// the middle line and the lower pass on the row above the fourth line.
 TEST(PedalsTruth, DISABLED_MeasureRepeatsOfDegradedPagesMarkTheirMeasures) {
   const TRepeatTally degraded = DegradedRepeats();
   ASSERT_GT(degraded.drawn, 10);
