@@ -49,7 +49,8 @@ enum class ETruthKind {
   kArpeggio,    // beside the chord drawn right after it
   kKeySignature,  // code: how many accidentals; second: 1 flats, 0 sharps; box: the signs, empty for none
   kMultiRest,   // code: the count of measures
-  kOctaveLine,  // code: 1 above the staff (8va), -1 below (8vb); step: the line's
+  kOctaveLine,  // code: 1 above the staff (8va), -1 below (8vb); step: the line's;
+                // second: an engraver's end hook in half spaces, 0 the painter's
   kArc,         // code: 0 a tie, 1 a slur; second: 1 over the heads, -1 under them; step: the first head's
 };
 
@@ -1311,9 +1312,13 @@ class CTruthPage {
     const auto& signature = kSignatures[Random(10)];
     const int numerator = signature[0] ? signature[0] : signature[1];
     const int denominator = signature[0] ? signature[1] : 0;
+    // The painter centres the figures near x: engravers leave about a space
+    // between the key (or the clef) and the time signature, and a figure of
+    // two digits never reaches over the key. What follows keeps its place.
+    const int32_t at = x + 3 * L / 4 + (numerator > 9 ? 2 * L / 3 : 0);
     m_secondCode = denominator;
-    Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
-           [&] { m_painter.DrawTimeSignatureAt(x, numerator, denominator, false); });
+    Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, at,
+           [&] { m_painter.DrawTimeSignatureAt(at, numerator, denominator, false); });
     m_secondCode = 0;
     x += (numerator > 9 ? 5 : 4) * L;
     const int restAfter = 1 + Random(2);
@@ -1354,8 +1359,10 @@ class CTruthPage {
   }
 
   // An octave line with its figure from x to xEnd, its box found as a
-  // symbol's is, on a scratch picture wide enough for the whole line.
-  void OctaveLineSymbol(CDeviceContext& page, bool above, int32_t x, int32_t xEnd) {
+  // symbol's is, on a scratch picture wide enough for the whole line. With
+  // hookSteps the end hook is that many half spaces long, as engravers
+  // mostly set it (the painter's is one); the symbol's second holds it.
+  void OctaveLineSymbol(CDeviceContext& page, bool above, int32_t x, int32_t xEnd, int hookSteps = 0) {
     const TPainterRow* row = m_painter.GetCurrentRow();
     const int S = row->spacing;
     const int offset = Device(kPageOffset);
@@ -1365,7 +1372,18 @@ class CTruthPage {
     const int step = above ? 14 : -6;
     const auto position =
         static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | CScorePainter::kCurrentRow) << 8);
-    const auto draw = [&] { m_painter.DrawOctaveLine(true, x, x, xEnd, xEnd, above, position); };
+    const auto draw = [&] {
+      m_painter.DrawOctaveLine(true, x, x, xEnd, xEnd, above, position);
+      if (hookSteps > 0) {
+        // The painter's hook points away from the stave, up below it.
+        const int32_t sign = step < 4 ? 1 : -1;
+        CDeviceContext& dc = *m_painter.GetDC();
+        const TGfxPen previous = dc.SelectPen({0, std::max(2, S / 8), EPenStyle::kSolid});
+        dc.MoveTo(m_painter.DeviceX(xEnd), m_painter.FinePositionToY(position));
+        dc.LineTo(m_painter.DeviceX(xEnd), m_painter.FinePositionToY(position + sign * hookSteps * 256));
+        dc.SelectPen(previous);
+      }
+    };
     {
       CDeviceContext scratch(width, 20 * S);
       scratch.SetViewportOrg({-(left + offset), -(top + offset)});
@@ -1377,7 +1395,7 @@ class CTruthPage {
       TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
       if (!box.Empty()) {
         box.left += left, box.right += left, box.top += top, box.bottom += top;
-        m_symbols.push_back({ETruthKind::kOctaveLine, above ? 1 : -1, 0, m_rowIndex, step, box});
+        m_symbols.push_back({ETruthKind::kOctaveLine, above ? 1 : -1, hookSteps, m_rowIndex, step, box});
       }
     }
     Begin(page);
@@ -1401,7 +1419,9 @@ class CTruthPage {
       ++sinceBar;
       if (lines < 2 && x > lineEnd + 4 * L && x < width - 24 * L && Random(3) == 0) {
         const int32_t end = x + (12 + Random(8)) * L;
-        OctaveLineSymbol(dc, Random(2) == 0, x, end);
+        // The painter's hook, or an engraver's of one or one and a half spaces.
+        static constexpr int kHookSteps[] = {0, 2, 3};
+        OctaveLineSymbol(dc, Random(2) == 0, x, end, kHookSteps[Random(3)]);
         lineEnd = end;
         ++lines;
       }

@@ -123,10 +123,14 @@ TEST(TimeSignaturesTruth, SignaturesAndRestCountsOfDrawnPagesReachThePageScore) 
   EXPECT_EQ(DegradedTimePages().stems, 0);
 }
 
-// Measured: clean 17 of 24, degraded 19 of 24. The semicircle net calls
-// nearly every square it is shown cut time (common time too, and flats of
-// a key while the key manager holds none), and the numbers net reads the
-// halves of a cut-time sign as 5 over 8, which the scan meets first.
+// Measured: clean 19 of 24, degraded 22 of 24. Every miss is a semicircle
+// sign: the semicircle net calls the stave-high square it is shown cut time
+// for common time too (it learnt from the sign's own box and a quarter
+// space), and the numbers net reads the halves of a cut-time sign as 5 over
+// 8, a record the scan makes before the sign's own. The stave readers read
+// none of them: without the start clef on the page's path the key extents
+// stand at the stave's start, and their windows begin two spaces after the
+// key, past a time signature set a space after it.
 TEST(TimeSignaturesTruth, DISABLED_NinetyFivePercentOfSignaturesAreRightEightPointsLessDegraded) {
   ExpectTimeShare(CleanTimePages().signatures, 95, "time signatures");
   ExpectTimeShare(DegradedTimePages().signatures, 87, "time signatures, degraded");
@@ -139,7 +143,10 @@ TEST(TimeSignaturesTruth, NinetyPercentOfMultiRestCountsAreRight) {
 }
 
 // The octave lines the localiser page holds against the drawn ones: the
-// same stave (and side, when asked), both ends within two spacings.
+// same stave (and side, when asked), both ends within two spacings. The
+// side is told from the end hook's ink reaching further than two thirds of
+// a space past the dashes; the painter's hook of half a space never does,
+// so the side is asked only of lines whose hook is set as engravers do.
 TSignTally TallyOctaveLines(const CTruthPage& truth, bool withSide) {
   std::vector<TOctaveLine> found;
   const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) {
@@ -149,7 +156,7 @@ TSignTally TallyOctaveLines(const CTruthPage& truth, bool withSide) {
   TSignTally tally;
   std::vector<bool> taken(found.size(), false);
   for (const TTruthSymbol& drawn : truth.Symbols()) {
-    if (drawn.kind != ETruthKind::kOctaveLine) continue;
+    if (drawn.kind != ETruthKind::kOctaveLine || (withSide && drawn.second == 0)) continue;
     ++tally.drawn;
     const int S = truth.Staves()[static_cast<size_t>(drawn.stave)].spacing;
     for (size_t k = 0; k < found.size(); ++k) {
@@ -187,7 +194,7 @@ TOctaveTally TallyOctavePages(bool withSide) {
   return tally;
 }
 
-// Measured: clean 36 of 36, degraded 36 of 36.
+// Measured: clean 34 of 34, degraded 34 of 34.
 TEST(TimeSignaturesTruth, OctaveLinesAreFoundOnTheirStaveWithTheirExtent) {
   const TOctaveTally tally = TallyOctavePages(false);
   ASSERT_GE(tally.clean.drawn, 12);
@@ -195,10 +202,10 @@ TEST(TimeSignaturesTruth, OctaveLinesAreFoundOnTheirStaveWithTheirExtent) {
   ExpectTimeShare(tally.degraded, 82, "octave lines, degraded");
 }
 
-// Measured: 0 of 36 clean and 0 of 36 degraded. The painter's end hook is
-// half a space long, and the side is told from a column of ink below or
-// above the chain's end taller than two thirds of a space: no side is
-// decided for any of them.
+// Measured, engravers' hooks: clean 18 of 27, degraded 13 of 23. Each clean miss
+// is undecided, no ink in either window: the last dash that joins the hook
+// is too tall to be a dash, and the hook then stands more than the windows'
+// half space past the end of the dash before it.
 TEST(TimeSignaturesTruth, DISABLED_OctaveLinesAreFoundWithTheirStaveSideAndExtent) {
   const TOctaveTally tally = TallyOctavePages(true);
   ASSERT_GE(tally.clean.drawn, 12);
