@@ -335,7 +335,10 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
   }
   if (left < 0) return head;
   // Down from the first black row of the left column while the run through
-  // it neither ends nor widens into the hook.
+  // it stays black. The blob's outline moves by a pixel or two a row: where
+  // the run leaps on to the right, the hook has joined the blob (at once on
+  // a thickened print), and the blob keeps the edge it had; a run reaching
+  // out to the left is a staff line and ends the blob.
   int row = band.top;
   while (row < band.bottom && !IsBlack(left, row)) ++row;
   if (row >= band.bottom) return head;
@@ -343,10 +346,12 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
   RowRun(left, row, s0, e0);
   int top = row, bottom = row + 1;
   int minLeft = std::max(s0, b.left), right = std::min(e0, b.right);
-  for (int y = row + 1, prev = e0 - s0; y < b.bottom; ++y) {
+  for (int y = row + 1, prevStart = s0, prevEnd = e0; y < b.bottom; ++y) {
     int s = 0, e = 0;
-    if (RowRun(left, y, s, e) != kBlackRun || e - s > prev + 2) break;
-    prev = e - s;
+    if (RowRun(left, y, s, e) != kBlackRun || s < prevStart - 2) break;
+    if (e - s > prevEnd - prevStart + 2) e = std::max(s + 1, std::min(e, prevEnd));
+    prevStart = s;
+    prevEnd = e;
     bottom = y + 1;
     minLeft = std::min(minLeft, std::max(s, b.left));
     right = std::max(right, std::min(e, b.right));

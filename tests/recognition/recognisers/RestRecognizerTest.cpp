@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -224,6 +225,60 @@ TEST(RestEighth, AHeadEndingLeftOfTheStrokeIsRefused) {
   RECT movedHead = head, movedStroke{}, movedBox{};
   EXPECT_FALSE(build(shift, movedHead, movedStroke, movedBox));
   EXPECT_LT(movedHead.right + 2, movedStroke.left);
+}
+
+// The first painted eighth rest of a truth page, worn as given, offered
+// with its ink box to the eighth test: whether it accepts, and the head it
+// found.
+bool PaintedEighthAccepted(const TTruthDegradation& wear, RECT& head, int& spacing) {
+  CTruthPage truth(300, 2, 6, 630, ETruthContent::kWholeNotes);
+  truth.Degrade(wear);
+  const int strokeDelta = wear.strokeDelta;
+  const TTruthSymbol* eighth = nullptr;
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind == ETruthKind::kRest && s.code == kRestEighth) {
+      eighth = &s;
+      break;
+    }
+  }
+  if (!eighth) return false;
+  const TTruthStave& drawnStave = truth.Staves()[static_cast<size_t>(eighth->stave)];
+  CTestPage drawn(truth.Width(), truth.Height());
+  truth.CopyTo(drawn);
+  TStaveTable table;
+  table.count = 1;
+  table.staves[0] = fixtures::MakeStave(drawnStave.top, 5, drawnStave.spacing, drawnStave.left, drawnStave.right);
+  table.staves[0].lineWeight = 10;
+  TStaveTable* holder = &table;
+  CPageRecognizer owner;
+  owner.SetPageBitmap(drawn.Bitmap());
+  CLocPage page(&drawn.Build(), &holder, &owner);
+  std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
+  CLocRestRecognizer recogniser(&page, page.GetRleImage(), &holder, &owner.GetPageBitmap(), &table, buffer.data());
+  // A thickened rest reaches a pixel beyond its drawn box.
+  const int grow = std::max(strokeDelta, 0);
+  RECT box{eighth->box.left - grow, eighth->box.top - grow, eighth->box.right + 1 + grow, eighth->box.bottom + 1 + grow};
+  int aux = 0;
+  if (!recogniser.SelectStave(box, 0)) return false;
+  const bool accepted = recogniser.EighthTest(box, aux);
+  head = recogniser.GetUpperHeadBox();
+  spacing = drawnStave.spacing;
+  return accepted;
+}
+
+// The hook joins the eighth rest's head a few rows below its top, at once
+// on a thickened, blurred print; the head is still the whole blob, not the
+// rows above the join (which left the stroke too far below it), and the
+// rest is still an eighth rest.
+TEST(RestEighth, TheHeadIsTheWholeBlobWhereTheHookJoinsIt) {
+  const TTruthDegradation wears[] = {{}, {1, 400, 0.3, 0.6, 2}};
+  for (const TTruthDegradation& wear : wears) {
+    SCOPED_TRACE(wear.strokeDelta);
+    RECT head{};
+    int sp = 0;
+    EXPECT_TRUE(PaintedEighthAccepted(wear, head, sp));
+    EXPECT_GE(5 * (head.bottom - head.top), 2 * sp);
+  }
 }
 
 TEST(RestNet, ClassesMapToKindsAndARefusalOutsideTheTable) {
