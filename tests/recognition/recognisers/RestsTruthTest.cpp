@@ -231,13 +231,13 @@ TEST(RestsTruth, RestsOfTheRightKindAndWholeNotesAtTheirStepReachThePageScore) {
   EXPECT_GE(clean.storedWholes, clean.wholesRight * 9 / 10);
 }
 
-// Measured at 300 dpi on the degraded pages of seeds 2 and 9: 63 of 80 rests
-// of the right kind (79 %): whole rests 10 of 19 (the blurred block's fill
-// falls to the band's limit of 0.89), sixteenth rests 0 of 8 (on the
-// thickened print the lower head's band starts on the staff line between
-// the two heads, and the head finder takes that line or the upper head
-// again, so the gap to the stroke refuses the rest); half, quarter, eighth
-// and thirty-second rests all.
+// Measured at 300 dpi on the degraded pages of seeds 2 and 9: 66 of 80 rests
+// of the right kind (83 %): whole rests 10 of 19 (the blurred block's fill
+// falls to the band's limit of 0.89), sixteenth rests 3 of 8 (the stroke
+// ends at the staff line it crosses, 0.8 spacings long against a band from
+// 0.89, and the upper head's left column leaves it at 0.45 spacings against
+// a band from 0.46: the score stays near 0.8 against 0.85); half, quarter,
+// eighth and thirty-second rests all.
 TEST(RestsTruth, DISABLED_DegradedRestsOfTheRightKind) {
   TRestsTally clean, degraded;
   MeasureRests({2U, 9U}, clean, degraded);
@@ -251,9 +251,9 @@ TEST(RestsTruth, DISABLED_DegradedRestsOfTheRightKind) {
 // centre of 1.5, which leaves the width term at 0.6 to 0.65; the cut box
 // ends a column short of the ink, and the rounded corner of the last column
 // holds less than 0.85 of the box's height, so the extension to the right
-// stops there (width 1.1 spacings). Degraded 68 of 80: whole rests 15 of 19
-// (as above, and the blurred fill), sixteenth rests 0 of 8 (filed as
-// quarter rests, for the lower-head cause above).
+// stops there (width 1.1 spacings). Degraded 71 of 80: whole rests 15 of 19
+// (as above, and the blurred fill), sixteenth rests 3 of 8 (filed as
+// quarter rests, for the stroke and head causes above).
 TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesRestsOfTheRightKind) {
   TRestsTally clean, degraded;
   MeasureRests({2U, 9U}, clean, degraded);
