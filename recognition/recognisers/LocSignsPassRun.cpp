@@ -29,11 +29,13 @@ constexpr int kTrillClass = 201;
 constexpr int kFirstFlaggedRest = 5;
 constexpr int kLastFlaggedRest = 7;
 
-RECT ToRect(const TSignBox& b) { return RECT{b.left, b.top, b.right, b.bottom}; }
+// A candidate holds its last column and row; the recognisers' rectangles
+// end one past them, so a box handed over whole keeps its last row of ink.
+RECT ToRect(const TSignBox& b) { return RECT{b.left, b.top, b.right + 1, b.bottom + 1}; }
 
 TSignBox FromRect(const RECT& r) {
-  return {static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right),
-          static_cast<int16_t>(r.bottom), false};
+  return {static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<int16_t>(r.right - 1),
+          static_cast<int16_t>(r.bottom - 1), false};
 }
 
 TLocRect ToLocRect(const TSignBox& b) { return RectToOriginSize(b.left, b.top, b.right, b.bottom); }

@@ -321,11 +321,25 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
   RECT band{b.left, bandTop, b.right, bandBottom};
   const int half = (b.left + b.right) / 2;
   GrowVertically(band, b.left, std::max(b.left + 1, half));
-  band.top = std::max(band.top, b.top);
+  // The band lies below the head found above it: grown up into that head,
+  // it would find it again.
+  band.top = std::max(band.top, bandTop);
   band.bottom = std::min(band.bottom, b.bottom);
-  const int bandHeight = band.bottom - band.top;
+  // A staff line crossing the band (thick on a thickened print) is no part
+  // of a head: its rows count for no column, and no head starts on them.
+  auto crossesBox = [&](int y) {
+    int start = 0, end = 0;
+    return RowRun(b.left, y, start, end) == kBlackRun && start <= b.left && end >= b.right;
+  };
+  std::vector<int> columns(static_cast<size_t>(std::max(0, b.right - b.left)), 0);
+  int bandHeight = 0;
+  for (int y = band.top; y < band.bottom; ++y) {
+    if (crossesBox(y)) continue;
+    ++bandHeight;
+    const std::vector<int>& row = ColumnCounts(RECT{b.left, y, b.right, y + 1});
+    for (size_t i = 0; i < columns.size() && i < row.size(); ++i) columns[i] += row[i];
+  }
   if (bandHeight <= 0) return head;
-  const std::vector<int> columns = ColumnCounts(RECT{b.left, band.top, b.right, band.bottom});
   int left = -1;
   for (size_t i = 0; i < columns.size(); ++i) {
     if (2 * columns[i] >= bandHeight) {
@@ -335,18 +349,23 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
   }
   if (left < 0) return head;
   // Down from the first black row of the left column while the run through
-  // it neither ends nor widens into the hook.
+  // it stays black. The blob's outline moves by a pixel or two a row: where
+  // the run leaps on to the right, the hook has joined the blob (at once on
+  // a thickened print), and the blob keeps the edge it had; a run reaching
+  // out to the left is a staff line and ends the blob.
   int row = band.top;
-  while (row < band.bottom && !IsBlack(left, row)) ++row;
+  while (row < band.bottom && (!IsBlack(left, row) || crossesBox(row))) ++row;
   if (row >= band.bottom) return head;
   int s0 = 0, e0 = 0;
   RowRun(left, row, s0, e0);
   int top = row, bottom = row + 1;
   int minLeft = std::max(s0, b.left), right = std::min(e0, b.right);
-  for (int y = row + 1, prev = e0 - s0; y < b.bottom; ++y) {
+  for (int y = row + 1, prevStart = s0, prevEnd = e0; y < b.bottom; ++y) {
     int s = 0, e = 0;
-    if (RowRun(left, y, s, e) != kBlackRun || e - s > prev + 2) break;
-    prev = e - s;
+    if (RowRun(left, y, s, e) != kBlackRun || s < prevStart - 2) break;
+    if (e - s > prevEnd - prevStart + 2) e = std::max(s + 1, std::min(e, prevEnd));
+    prevStart = s;
+    prevEnd = e;
     bottom = y + 1;
     minLeft = std::min(minLeft, std::max(s, b.left));
     right = std::max(right, std::min(e, b.right));

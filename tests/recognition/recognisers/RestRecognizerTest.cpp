@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -224,6 +225,81 @@ TEST(RestEighth, AHeadEndingLeftOfTheStrokeIsRefused) {
   RECT movedHead = head, movedStroke{}, movedBox{};
   EXPECT_FALSE(build(shift, movedHead, movedStroke, movedBox));
   EXPECT_LT(movedHead.right + 2, movedStroke.left);
+}
+
+// The first painted rest of the kind (eighth or sixteenth) on a truth page,
+// worn as given, offered with its ink box to that kind's test: whether it
+// accepts, and the heads it found.
+struct TPaintedRest {
+  bool accepted = false;
+  RECT upper{};
+  RECT lower{};
+  int sp = 0;
+};
+
+TPaintedRest TryPaintedRest(int kind, const TTruthDegradation& wear) {
+  TPaintedRest out;
+  CTruthPage truth(300, 2, 6, 630, ETruthContent::kWholeNotes);
+  truth.Degrade(wear);
+  const TTruthSymbol* rest = nullptr;
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind == ETruthKind::kRest && s.code == kind) {
+      rest = &s;
+      break;
+    }
+  }
+  if (!rest) return out;
+  const TTruthStave& drawnStave = truth.Staves()[static_cast<size_t>(rest->stave)];
+  CTestPage drawn(truth.Width(), truth.Height());
+  truth.CopyTo(drawn);
+  TStaveTable table;
+  table.count = 1;
+  table.staves[0] = fixtures::MakeStave(drawnStave.top, 5, drawnStave.spacing, drawnStave.left, drawnStave.right);
+  table.staves[0].lineWeight = 10;
+  TStaveTable* holder = &table;
+  CPageRecognizer owner;
+  owner.SetPageBitmap(drawn.Bitmap());
+  CLocPage page(&drawn.Build(), &holder, &owner);
+  std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
+  CLocRestRecognizer recogniser(&page, page.GetRleImage(), &holder, &owner.GetPageBitmap(), &table, buffer.data());
+  // A thickened rest reaches a pixel beyond its drawn box.
+  const int grow = std::max(wear.strokeDelta, 0);
+  RECT box{rest->box.left - grow, rest->box.top - grow, rest->box.right + 1 + grow, rest->box.bottom + 1 + grow};
+  int aux = 0;
+  if (!recogniser.SelectStave(box, 0)) return out;
+  out.accepted = kind == kRestEighth ? recogniser.EighthTest(box, aux) : recogniser.SixteenthTest(box, aux);
+  out.upper = recogniser.GetUpperHeadBox();
+  out.lower = recogniser.GetLowerHeadBox();
+  out.sp = drawnStave.spacing;
+  return out;
+}
+
+// The wear of the rests truth pages.
+constexpr TTruthDegradation kRestWear{1, 400, 0.3, 0.6, 2};
+
+// The hook joins the eighth rest's head a few rows below its top, at once
+// on a thickened, blurred print; the head is still the whole blob, not the
+// rows above the join (which left the stroke too far below it), and the
+// rest is still an eighth rest.
+TEST(RestEighth, TheHeadIsTheWholeBlobWhereTheHookJoinsIt) {
+  for (const TTruthDegradation& wear : {TTruthDegradation{}, kRestWear}) {
+    SCOPED_TRACE(wear.strokeDelta);
+    const TPaintedRest found = TryPaintedRest(kRestEighth, wear);
+    EXPECT_TRUE(found.accepted);
+    EXPECT_GE(5 * (found.upper.bottom - found.upper.top), 2 * found.sp);
+  }
+}
+
+// The lower head of a sixteenth rest is sought below the upper one, past
+// the staff line between them (four rows thick on a worn print): it is
+// neither the upper head again nor that line.
+TEST(RestSixteenth, TheLowerHeadIsTheBlobBelowTheLineBetweenTheHeads) {
+  for (const TTruthDegradation& wear : {TTruthDegradation{}, kRestWear}) {
+    SCOPED_TRACE(wear.strokeDelta);
+    const TPaintedRest found = TryPaintedRest(kRestSixteenth, wear);
+    EXPECT_GE(found.lower.top, found.upper.bottom);
+    EXPECT_LT(found.lower.right - found.lower.left, found.sp);
+  }
 }
 
 TEST(RestNet, ClassesMapToKindsAndARefusalOutsideTheTable) {

@@ -33,14 +33,17 @@ struct TRestsTally {
   int storedRests = 0;  // rests of kinds 2 to 7 in the page score
   int storedWholes = 0;  // heads of whole-note chords in the page score
   int pathRests = 0;     // rests the page's own signs pass filed
+  int pathRight = 0;     // drawn rests it filed with their kind
   int kindDrawn[8] = {};
   int kindRight[8] = {};
   void Add(const TRestsTally& t) {
     for (int k = 0; k < 8; ++k) kindDrawn[k] += t.kindDrawn[k], kindRight[k] += t.kindRight[k];
     rests += t.rests, restsRight += t.restsRight, wholes += t.wholes, wholesRight += t.wholesRight;
     storedRests += t.storedRests, storedWholes += t.storedWholes, pathRests += t.pathRests;
+    pathRight += t.pathRight;
   }
   double RestShare() const { return rests ? static_cast<double>(restsRight) / rests : 0.0; }
+  double PathShare() const { return rests ? static_cast<double>(pathRight) / rests : 0.0; }
   double WholeShare() const { return wholes ? static_cast<double>(wholesRight) / wholes : 0.0; }
 };
 
@@ -52,6 +55,15 @@ bool RestsOverlap(const RECT& a, const TInkBox& b) {
   drawn.kind = ETruthKind::kRest;
   drawn.box = b;
   return CRecognitionHarness::Matches(found, drawn);
+}
+
+// A rest of the drawn kind filed on the drawn one's stave and ink.
+bool FiledRight(const CLocMgrRest& manager, const TTruthSymbol& drawn) {
+  for (int i = 0; i < manager.GetCount(); ++i) {
+    const CLocMgrRest::TRestData& rest = manager.GetRest(i);
+    if (rest.stave == drawn.stave && rest.kind == drawn.code && RestsOverlap(rest.rect, drawn.box)) return true;
+  }
+  return false;
 }
 
 // The box as the signs pass cuts it: the rows of ink over the symbol's
@@ -118,6 +130,9 @@ TRestsTally RecogniseRests(const CTruthPage& truth) {
     // What the page's own run filed was emitted before this look; the
     // recognisers are then measured on their own, drawn box by drawn box.
     tally.pathRests = page.rests.GetCount();
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kRest && FiledRight(page.rests, s)) ++tally.pathRight;
+    }
     page.rests.Clear();
     CLocRestRecognizer rests(&page, page.GetRleImage(), holder, &recogniser.GetPageBitmap(), table, buffer.data());
     WholeNoteRecognizer wholes(page.GetRleImage(), holder, table, buffer.data(), &page);
@@ -128,17 +143,10 @@ TRestsTally RecogniseRests(const CTruthPage& truth) {
       RECT box = RestsBoxOf(s.box);
       int n = -1;
       if (!page.FindNearestStave(&box, &n) || n != s.stave) continue;
-      {
-        OfferRest(page, rests, s, n);
-        const CLocMgrRest& manager = page.rests;
-        for (int i = 0; i < manager.GetCount(); ++i) {
-          const CLocMgrRest::TRestData& rest = manager.GetRest(i);
-          if (rest.stave == n && rest.kind == s.code && RestsOverlap(rest.rect, s.box)) {
-            ++tally.restsRight;
-            ++tally.kindRight[s.code & 7];
-            break;
-          }
-        }
+      OfferRest(page, rests, s, n);
+      if (FiledRight(page.rests, s)) {
+        ++tally.restsRight;
+        ++tally.kindRight[s.code & 7];
       }
     }
     for (const std::vector<const TTruthSymbol*>& chord : WholeChords(truth)) {
@@ -203,7 +211,8 @@ void MeasureRests(std::initializer_list<unsigned> seeds, TRestsTally& clean, TRe
   }
   std::printf("whole notes at their step: clean %d of %d, degraded %d of %d\n", clean.wholesRight, clean.wholes,
               degraded.wholesRight, degraded.wholes);
-  std::printf("page's run: clean %d rests filed, degraded %d\n", clean.pathRests, degraded.pathRests);
+  std::printf("page's run: clean %d rests filed, %d of the right kind; degraded %d filed, %d right\n",
+              clean.pathRests, clean.pathRight, degraded.pathRests, degraded.pathRight);
   std::printf("stored: clean %d rests %d whole notes, degraded %d rests %d whole notes\n", clean.storedRests,
               clean.storedWholes, degraded.storedRests, degraded.storedWholes);
 }
@@ -222,16 +231,34 @@ TEST(RestsTruth, RestsOfTheRightKindAndWholeNotesAtTheirStepReachThePageScore) {
   EXPECT_GE(clean.storedWholes, clean.wholesRight * 9 / 10);
 }
 
-// Measured at 300 dpi on the degraded pages of seeds 2 and 9: 47 of 80 rests
-// of the right kind (59 %): whole rests 10 of 19 (the blurred block's fill
-// falls to the band's limit of 0.89), eighth rests 4 of 20 (the thickened
-// hook joins the head early, so the stroke's top lies over half a spacing
-// below the head), sixteenth rests 0 of 8; half, quarter and thirty-second
-// rests all.
+// Measured at 300 dpi on the degraded pages of seeds 2 and 9: 66 of 80 rests
+// of the right kind (83 %): whole rests 10 of 19 (the blurred block's fill
+// falls to the band's limit of 0.89), sixteenth rests 3 of 8 (the stroke
+// ends at the staff line it crosses, 0.8 spacings long against a band from
+// 0.89, and the upper head's left column leaves it at 0.45 spacings against
+// a band from 0.46: the score stays near 0.8 against 0.85); half, quarter,
+// eighth and thirty-second rests all.
 TEST(RestsTruth, DISABLED_DegradedRestsOfTheRightKind) {
   TRestsTally clean, degraded;
   MeasureRests({2U, 9U}, clean, degraded);
   EXPECT_GE(degraded.RestShare(), 0.87);
+}
+
+// The page's own run, measured at 300 dpi on seeds 2 and 9: clean 50 of 80
+// rests of the right kind, every miss a whole (19) or half rest (11): their
+// block score is 0.847 to 0.850 against a threshold of more than 0.85. The
+// painter's block rests are 1.15 spacings wide, 0.35 from the width band's
+// centre of 1.5, which leaves the width term at 0.6 to 0.65; the cut box
+// ends a column short of the ink, and the rounded corner of the last column
+// holds less than 0.85 of the box's height, so the extension to the right
+// stops there (width 1.1 spacings). Degraded 71 of 80: whole rests 15 of 19
+// (as above, and the blurred fill), sixteenth rests 3 of 8 (filed as
+// quarter rests, for the stroke and head causes above).
+TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesRestsOfTheRightKind) {
+  TRestsTally clean, degraded;
+  MeasureRests({2U, 9U}, clean, degraded);
+  EXPECT_GE(clean.PathShare(), 0.95);
+  EXPECT_GE(degraded.PathShare(), 0.87);
 }
 
 }  // namespace

@@ -174,6 +174,38 @@ TEST(SignsPassCandidates, SharpeningSumsRisesIntoTheirFirstAndFallsIntoTheirLast
   EXPECT_EQ(diffs, (std::vector<int>{0, 6, 0, 0, 0, 0, 0, -7, 0, 5, -3, 2}));
 }
 
+// Block rests on drawn lines (rows 400 + 20i and the next): each is filed
+// with its kind and the box it was cut as, down to its last row of ink (the
+// line it sits on, or its own bottom row) and without the columns the block
+// test reached to the right.
+TEST(SignsPassRuns, ABlockRestIsFiledWithTheBoxItWasCutAs) {
+  struct TCase {
+    const char* name;
+    RECT ink;  // right and bottom exclusive
+    int kind;
+    RECT filed;
+  };
+  const TCase cases[] = {
+      {"a whole rest hanging from the second line", {500, 422, 530, 432}, 2, {500, 420, 529, 432}},
+      {"a half rest sitting on the middle line", {500, 430, 530, 440}, 3, {500, 430, 529, 442}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSignsPage drawn;
+    for (int i = 0; i < 5; ++i) drawn.drawn.page.FillRect(100, kStaveTop + 20 * i, 900, kStaveTop + 20 * i + 2);
+    drawn.drawn.page.FillRect(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
+    drawn.Run(CLocSignsPass::kCutOverStaves | CLocSignsPass::kRests);
+    const CLocMgrRest& rests = drawn.drawn.recogniser.GetLocPage().rests;
+    ASSERT_EQ(rests.GetCount(), 1);
+    const CLocMgrRest::TRestData& rest = rests.GetRest(0);
+    EXPECT_EQ(rest.kind, c.kind);
+    EXPECT_EQ(rest.rect.left, c.filed.left);
+    EXPECT_EQ(rest.rect.top, c.filed.top);
+    EXPECT_EQ(rest.rect.right, c.filed.right);
+    EXPECT_EQ(rest.rect.bottom, c.filed.bottom);
+  }
+}
+
 // An arpeggio stroke above the stave: the page's signs pass files it, the
 // dynamics run files nothing of the kinds it does not look for.
 TEST(SignsPassRuns, TheDynamicsRunFilesOnlyDynamics) {
