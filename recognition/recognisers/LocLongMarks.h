@@ -227,12 +227,14 @@ class CLocLongMarks {
   bool VerifyContinuation(const TCurvePiece& piece, bool leftPiece, const POINT& end, bool cap) const;
 
   // The leg followers' common walk, the second leg of a hairpin from its
-  // point (or from two rows under it), and the hook under an ending's line
-  // over [from, to] (-1: white too far below the line).
+  // point (or from two rows under it), the hook under an ending's line
+  // over [from, to] (-1: white too far below the line), and whether a
+  // hairpin like this one is already held.
   bool FollowLegDown(POINT& p, int watch, bool alongStarts, double stallLimit) const;
   bool FindSecondLeg(POINT point, bool rightward, POINT& apex, POINT& farEnd) const;
   bool FindSecondLegBelow(POINT point, bool rightward, POINT& apex, POINT& farEnd) const;
   int EndingHook(int from, int to, int y) const;
+  bool IsKnownHairpin(const CArcheInfo& hairpin) const;
 
   CRleImage* m_image;
   CStaveParams m_params;

@@ -134,7 +134,9 @@ bool CLocLongMarks::TryCrescendo(const RECT& run) {
   if (L - tip.x < 2 * W || y2 - y1 < 0.6 * R()) return false;
   hairpin.base = RECT{tip.x, y1, L, y2};
   if (HairpinPlacement(hairpin) || !LegsAlike(hairpin, W) || !IsOpenInterior(hairpin)) return false;
-  AddArc(hairpin);
+  // Rows of the upper leg above the lower leg's end give the same wedge
+  // again; two equal ones would cancel each other at the hand-over.
+  if (!IsKnownHairpin(hairpin)) AddArc(hairpin);
   return true;
 }
 
@@ -162,10 +164,12 @@ bool CLocLongMarks::TryDecrescendo(const RECT& run) {
   if (lower - upper < 0.6 * R() || tip.x - L < 2 * W) return false;
   hairpin.base = RECT{L, upper, tip.x, lower};
   if (HairpinPlacement(hairpin) || !LegsAlike(hairpin, W) || !IsOpenInterior(hairpin)) return false;
-  const bool known = std::any_of(m_arcs.begin(), m_arcs.end(),
-                                 [&](const auto& arc) { return arc->IsSameCandidate(hairpin); });
-  if (!known) AddArc(hairpin);
+  if (!IsKnownHairpin(hairpin)) AddArc(hairpin);
   return true;
+}
+
+bool CLocLongMarks::IsKnownHairpin(const CArcheInfo& hairpin) const {
+  return std::any_of(m_arcs.begin(), m_arcs.end(), [&](const auto& arc) { return arc->IsSameCandidate(hairpin); });
 }
 
 bool CLocLongMarks::HairpinPlacement(CArcheInfo& hairpin) const {

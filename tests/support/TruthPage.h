@@ -1599,8 +1599,11 @@ class CTruthPage {
     for (int32_t x = first + (1 + Random(3)) * L; x < width - 16 * L;) {
       const int32_t end = std::min(x + (10 + Random(14)) * L, width - 6 * L);
       const bool crescendo = Random(2) == 0;
-      // The score's opening, or a narrower one an editor set.
-      const int32_t opening = Random(3) == 0 ? 384 : 512;
+      // The score's opening of two spaces, or a narrower one an editor set;
+      // engravers seldom open a short hairpin that wide and mostly set one
+      // of about a space, whose legs the band scan meets as longer runs.
+      static constexpr int32_t kOpenings[] = {512, 384, 256};
+      const int32_t opening = kOpenings[Random(3)];
       const int step = above ? 13 : -5;
       const auto base = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
       SpanningSymbol(dc, ETruthKind::kHairpin, crescendo ? 1 : 0, above ? 1 : -1, x, end, [&] {

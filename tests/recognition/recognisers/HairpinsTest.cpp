@@ -112,20 +112,23 @@ TEST(Hairpins, AStrokeAlongTheInsideForMoreThanAHeadWidthRefusesTheWedge) {
   }
 }
 
-TEST(Hairpins, TheSameDecrescendoTriedTwiceIsKeptOnce) {
-  TLongMarksTestPage page;
-  page.Stave(200);
-  DrawWedge(page, TWedge{false});
-  page.Prepare();
-  page.Locate();
-  CLocLongMarks& marks = page.Marks();
-  ASSERT_EQ(Hairpins(marks).size(), 1u);
-  // Its upper leg's widest row: the run the band scan took.
-  const CArcheInfo first = *Hairpins(marks)[0];
-  const RECT run{first.secondLine.x1, first.secondLine.y1, first.secondLine.x1 + 40, first.secondLine.y1};
-  ASSERT_TRUE(marks.SelectStave(0));
-  EXPECT_TRUE(marks.TryDecrescendo(run));
-  EXPECT_EQ(Hairpins(marks).size(), 1u);
+// Every row of the upper leg above the end of a shorter lower leg makes
+// the same wedge; it is kept once, of either kind.
+TEST(Hairpins, TheSameWedgeFromSeveralRunsIsKeptOnce) {
+  for (bool crescendo : {true, false}) {
+    TLongMarksTestPage page;
+    page.Stave(200);
+    DrawWedge(page, TWedge{crescendo, 240, 200});
+    page.Prepare();
+    page.Locate();
+    CLocLongMarks& marks = page.Marks();
+    ASSERT_EQ(Hairpins(marks).size(), 1u) << crescendo;
+    ASSERT_TRUE(marks.SelectStave(0));
+    const RECT run = WidestUpperRun(page, crescendo);
+    EXPECT_TRUE(crescendo ? marks.TryCrescendo(run) : marks.TryDecrescendo(run)) << crescendo;
+    EXPECT_EQ(Hairpins(marks).size(), 1u) << crescendo;
+    EXPECT_FALSE(marks.IsWeakerHairpin(0)) << crescendo;
+  }
 }
 
 // Staves at 200 and 400: stave 0's bottom line at 280, stave 1's top at
