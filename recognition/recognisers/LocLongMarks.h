@@ -26,6 +26,9 @@ class CScoreCursor;
 struct TArcRecord;
 struct TStaveRecord;
 struct TStaveTable;
+namespace ocr {
+struct TTextGlyph;
+}
 
 // The eight ways of following an arc's end from its apex.
 enum class EArcTracer {
@@ -122,6 +125,29 @@ class CLocLongMarks {
   // True when the arc is a tuplet's bracket and became one.
   bool IsTupletArc(CArcheInfo arc);
 
+  // Hairpins and endings.
+  // True when the hairpin has no place between the staves; otherwise its
+  // stave is set.
+  bool HairpinPlacement(CArcheInfo& hairpin) const;
+  bool IsOpenInterior(const CArcheInfo& hairpin) const;
+  // A leg followed down one row at a time along the left edges (starts) or
+  // the right edges (ends) of its runs; p becomes the last point reached.
+  // The watch is the other end of the run p lies on. False for a vertical
+  // stroke.
+  bool FollowStartsDown(POINT& p, int watchEnd) const;
+  bool FollowEndsDown(POINT& p, int watchStart) const;
+  bool IsInsideEnding(const RECT& line) const;
+  double MeanCappedThickness(int left, int y, int right, int T) const;
+  bool CollidesWithStems(const RECT& line) const;
+  bool HasDenseBand(const RECT& rect) const;
+  // The run (right exclusive) followed through thin ink at both ends,
+  // crossing short breaks when gaps are allowed; the two end points.
+  std::pair<POINT, POINT> ExtendRun(RECT& run, bool gaps) const;
+  void ReadEndingText(CEnding& ending);
+  // The passes the characters read under an ending's line name, from the
+  // left of the text area on.
+  static int EndingPassMask(const std::vector<ocr::TTextGlyph>& glyphs, int left, int top, int S);
+
   size_t GetArcCount() const { return m_arcs.size(); }
   // Throws std::out_of_range outside the array.
   CArcheInfo& GetArc(size_t i) const { return *m_arcs.at(i); }
@@ -199,6 +225,16 @@ class CLocLongMarks {
   bool IsInAnyHead(int x, int y) const;
   std::vector<TCurvePiece> CollectCurvePieces(const RECT& area, int dx, int d);
   bool VerifyContinuation(const TCurvePiece& piece, bool leftPiece, const POINT& end, bool cap) const;
+
+  // The leg followers' common walk, the second leg of a hairpin from its
+  // point (or from two rows under it), the hook under an ending's line
+  // over [from, to] (-1: white too far below the line), and whether a
+  // hairpin like this one is already held.
+  bool FollowLegDown(POINT& p, int watch, bool alongStarts, double stallLimit) const;
+  bool FindSecondLeg(POINT point, bool rightward, POINT& apex, POINT& farEnd) const;
+  bool FindSecondLegBelow(POINT point, bool rightward, POINT& apex, POINT& farEnd) const;
+  int EndingHook(int from, int to, int y) const;
+  bool IsKnownHairpin(const CArcheInfo& hairpin) const;
 
   CRleImage* m_image;
   CStaveParams m_params;

@@ -52,6 +52,8 @@ enum class ETruthKind {
   kOctaveLine,  // code: 1 above the staff (8va), -1 below (8vb); step: the line's;
                 // second: an engraver's end hook in half spaces, 0 the painter's
   kArc,         // code: 0 a tie, 1 a slur; second: 1 over the heads, -1 under them; step: the first head's
+  kHairpin,     // code: 1 a crescendo, 0 a decrescendo; second: 1 above the staff, -1 below; box: the wedge
+  kEnding,      // code: its passes, bit n - 1 for pass n; second: 1 when its right end has a hook too
 };
 
 // The marks of the articulation pages.
@@ -103,7 +105,15 @@ enum class ETruthContent {
   // Percussion clefs as engravers set them (two thick bars from the second
   // line to the fourth, half a space apart; code 10) at the start of every
   // stave, then notes and barlines.
-  kPercussionClefs
+  kPercussionClefs,
+  // Hairpins: quarter notes between barlines under crescendo and
+  // decrescendo hairpins (some across a barline) below the staff, over
+  // notes with stems up, or above it, over notes with stems down.
+  kHairpins,
+  // Endings: quarter notes between barlines, and over some measures an
+  // ending from the barline at its start, with its passes ("1.", "2.",
+  // "3.", "1. 2.") and, when closed, a hook at the next barline.
+  kEndings
 };
 
 struct TTruthSymbol {
@@ -216,6 +226,10 @@ class CTruthPage {
         DrawWholeNotesStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kPercussionClefs) {
         DrawPercussionClefsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kHairpins) {
+        DrawHairpinsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kEndings) {
+        DrawEndingsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1592,6 +1606,109 @@ class CTruthPage {
       ++sinceBar;
       QuarterNote(dc, x, Random(9), L);
       x += 4 * L;
+    }
+  }
+
+  // A mark spanning x1 to x2 on the current row, its box found on a scratch
+  // picture as wide as the mark.
+  void SpanningSymbol(CDeviceContext& page, ETruthKind kind, int code, int second, int32_t x1, int32_t x2,
+                      const std::function<void()>& draw) {
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    const int S = row->spacing;
+    const int offset = Device(kPageOffset);
+    const int left = m_painter.DeviceX(x1) - offset - 2 * S;
+    const int top = row->y - offset - 8 * S;
+    const int width = m_painter.DeviceX(x2) - m_painter.DeviceX(x1) + 6 * S;
+    {
+      CDeviceContext scratch(width, 20 * S);
+      scratch.SetViewportOrg({-(left + offset), -(top + offset)});
+      m_painter.EndPaint();
+      Begin(scratch);
+      Row(m_rowIndex);
+      draw();
+      m_painter.EndPaint();
+      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
+      if (!box.Empty()) {
+        box.left += left, box.right += left, box.top += top, box.bottom += top;
+        m_symbols.push_back({kind, code, second, m_rowIndex, 0, box});
+      }
+    }
+    Begin(page);
+    Row(m_rowIndex);
+    draw();
+  }
+
+  // Quarter notes in bars of four; answers the x of every barline drawn.
+  std::vector<int32_t> QuarterBars(CDeviceContext& dc, int32_t x, int32_t L, const std::function<int()>& step) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    std::vector<int32_t> bars;
+    for (int k = 0; x < width - 8 * L; ++k) {
+      if (k > 0 && k % 4 == 0) {
+        BarlineSymbol(dc, 1, x);
+        bars.push_back(x);
+        x += 2 * L;
+      }
+      QuarterNote(dc, x, step(), L);
+      x += 4 * L;
+    }
+    return bars;
+  }
+
+  void DrawHairpinsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int32_t first = BeginStave(dc, i, L) + 2 * L;
+    // Below the staff over stems up, above it over stems down.
+    const bool above = Random(3) == 0;
+    QuarterBars(dc, first, L, [&] { return above ? 5 + Random(4) : Random(4); });
+    const int32_t width = kPageWidth - 2 * kMargin;
+    for (int32_t x = first + (1 + Random(3)) * L; x < width - 16 * L;) {
+      const int32_t end = std::min(x + (10 + Random(14)) * L, width - 6 * L);
+      const bool crescendo = Random(2) == 0;
+      // The score's opening of two spaces, or a narrower one an editor set;
+      // engravers seldom open a short hairpin that wide and mostly set one
+      // of about a space, whose legs the band scan meets as longer runs.
+      static constexpr int32_t kOpenings[] = {512, 384, 256};
+      const int32_t opening = kOpenings[Random(3)];
+      const int step = above ? 13 : -5;
+      const auto base = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
+      SpanningSymbol(dc, ETruthKind::kHairpin, crescendo ? 1 : 0, above ? 1 : -1, x, end, [&] {
+        m_painter.DrawHairpin(x, x, end, end, crescendo, base + opening, base - opening);
+      });
+      x = end + (3 + Random(8)) * L;
+    }
+  }
+
+  void DrawEndingsStave(CDeviceContext& dc, int i, int32_t L) {
+    static constexpr uint32_t kPasses[] = {1, 2, 3, 4};
+    const std::vector<int32_t> bars = QuarterBars(dc, BeginStave(dc, i, L) + 2 * L, L, [&] { return Random(9); });
+    for (size_t k = 0; k + 1 < bars.size(); ++k) {
+      if (Random(2) == 0) continue;
+      const uint32_t passes = kPasses[Random(4)];
+      const bool closed = Random(2) == 0;
+      const int32_t x1 = bars[k], x2 = bars[k + 1];
+      SpanningSymbol(dc, ETruthKind::kEnding, static_cast<int>(passes), closed ? 1 : 0, x1, x2, [&] {
+        // The painter sets the number, the hook and a short stretch of the
+        // line at the barline; engravers run the line on over the measure
+        // to the next barline, where a closed ending hooks down again.
+        m_painter.PushOrigin();
+        m_painter.m_originX += x1;
+        m_painter.DrawVolta(false, false, passes, false);
+        m_painter.PopOrigin();
+        if (closed) {
+          m_painter.PushOrigin();
+          m_painter.m_originX += x2;
+          m_painter.DrawVolta(false, false, 0, true);
+          m_painter.PopOrigin();
+        }
+        const TPainterRow* row = m_painter.GetCurrentRow();
+        const int32_t S = row->spacing;
+        const int32_t t = std::max(1, static_cast<int32_t>(m_zoom * 91 / 100));
+        const int32_t high = (4 * row->y - 17 * S) / 4;
+        const int32_t from = m_painter.DeviceX(x1);
+        const int32_t to = closed ? m_painter.DeviceX(x2) - std::max(1, static_cast<int32_t>(m_zoom * 182 / 100)) + t
+                                  : m_painter.DeviceX(x2) - S;
+        m_painter.GetDC()->PatBlt({from, high, to, high + t});
+      });
     }
   }
 
