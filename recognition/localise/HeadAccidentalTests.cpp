@@ -59,6 +59,22 @@ int BowlEnd(const CRleImage& rle, int from, int y, int x, int limit, int reach) 
   return edge;
 }
 
+// A flat's bowl closes on its stem half a spacing above its row: some row
+// there runs from the stem a quarter spacing right. A staff line crosses
+// the stem from far left and runs on past the limit; a bowl's run either
+// begins at the stem (it may run into the head) or ends before the limit
+// (the bowl of a flat on its left may touch the stem). A grace note's flag
+// meets its stem only at the stem's top, far above the row of the head it
+// stands before.
+bool FlatBowlMeetsStem(const CRleImage& rle, int stemFirst, int stemLast, int y, int S, int limit) {
+  for (int row = y - 3 * S / 4; row < y - S / 8; ++row) {
+    int start = stemLast, end = 0;
+    if (rle.GetRowRun(start, end, row) != kBlackRun || end - (stemLast + 1) < S / 4) continue;
+    if (start >= stemFirst - S / 4 || end <= limit) return true;
+  }
+  return false;
+}
+
 // The black run of the column through the row; 0 on white.
 int ColumnRunAt(const CRleImage& rle, int x, int y) {
   int start = y, end = 0;
@@ -313,6 +329,7 @@ int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& 
       right = std::max(right, BowlEnd(rle, stem.last + 1, row, x, limit, S));
     }
     if (right - stem.first < S / 2) continue;
+    if (!FlatBowlMeetsStem(rle, stem.first, stem.last, y, S, std::min(x, stem.first + 3 * S / 2))) continue;
     TRleRect box;
     box.Set(stem.first, y - S, right, y + S);
     if (const int score = ScoreFlat(box, out, y, H, buffer); score > 0) return score;

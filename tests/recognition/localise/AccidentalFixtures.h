@@ -2,8 +2,10 @@
 // Accidentals drawn pixel by pixel beside a stave of spacing 20 at 300 dpi
 // (stave height 80), shaped like the printed signs: a sharp's right stroke
 // rises higher and its left one reaches lower, its bars climb to the right;
-// a flat is a stem with a bowl at its foot; a double sharp is an x.
+// a flat is a stem with a bowl at its foot; a double sharp is an x; a
+// grace note is a small head with a short stem and a flag.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -60,6 +62,25 @@ struct AccidentalPage {
     for (int t = 0; t < 20; ++t) {
       Box(left + t - 1, y - 10 + t - 1, left + t + 2, y - 10 + t + 2);
       Box(left + t - 1, y + 9 - t - 1, left + t + 2, y + 9 - t + 2);
+    }
+  }
+  // A grace note as engraved before a head: a small head whose centre lies
+  // below row y by `below` rows, its thin stem at column x rising two
+  // spacings above y, and a flag from the stem's top that swings right and
+  // ends about the row y, a spacing right of the stem.
+  void GraceNote(int x, int y, int below) {
+    const int top = y - 40;
+    Box(x, top, x + 2, y + below);
+    for (int yy = top; yy <= y + 8; ++yy) {
+      const double t = std::min(1.0, (yy - top) / 40.0);
+      const int c = x + 1 + static_cast<int>(12 * t * (2 - t));
+      Box(c, yy, c + 3, yy + 1);
+    }
+    for (int yy = y + below - 6; yy < y + below + 6; ++yy) {
+      for (int xx = x - 16; xx < x + 1; ++xx) {
+        const double ex = (xx + 0.5 - (x - 8)) / 8.5, ey = (yy - (y + below) + 0.5) / 6.0;
+        if (ex * ex + ey * ey <= 1) Pixel(xx, yy);
+      }
     }
   }
   // A filled head: its box, left..left + 26, rows y - 10 to y + 10.

@@ -52,23 +52,22 @@ TGraceTally DegradedGraceTally() {
   return tally;
 }
 
-// Measured: 224 of 238 on these clean pages (94 %).
+// Measured: 237 of 238 on these clean pages.
 TEST(GraceNotesTruth, NineInTenGraceNotesOfCleanPagesAreFoundWithTheirSteps) {
   const TGraceTally tally = CleanGraceTally();
   ASSERT_GT(tally.drawn, 30);
   EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;
 }
 
-// Measured: 250 of 323 (77 %): thickened 59 of 81, speckled 79 of 82, turned
-// 53 of 77, all three 59 of 83. Most misses (every one of the thickened page)
-// are made before the check: the head search's accidental finder takes the
-// thickened grace note in front of a head for a flat, the stem's bounds grow
-// over it, and the strip, which ends 5 px left of the bounds, no longer holds
-// the grace stem (it finds nothing, or the barline before it). On the turned
-// page the stem column's longest run stops part-way up the slanted grace
-// stem: shorter than 1.5 spacings, or a cut without its head that the
-// classifier refuses; a few notes have no stem of their own left to check.
-TEST(GraceNotesTruth, DISABLED_DegradedPagesGiveEightPointsFewerGraceNotes) {
+// Measured: 294 of 323 (91 %): thickened 79 of 81, speckled 82 of 82,
+// turned 57 of 77, all three 76 of 83. Most misses are on the turned page:
+// the thin grace stem steps over to the next column part-way down, so the
+// longest run in one column stops below 1.5 spacings, or the head they
+// stand before has no stem of its own left to check. Six are still taken
+// for a sign in front of the head: a sharp before the first note of a
+// stave, or, on the thickened and turned page, a flat where the grace note
+// stands two steps below the head.
+TEST(GraceNotesTruth, DegradedPagesGiveEightPointsFewerGraceNotes) {
   const TGraceTally tally = DegradedGraceTally();
   ASSERT_GT(tally.drawn, 30);
   EXPECT_GE(tally.right * 100, tally.drawn * 82) << tally.right << " of " << tally.drawn;

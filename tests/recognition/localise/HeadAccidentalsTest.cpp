@@ -61,6 +61,35 @@ TEST(HeadAccidentals, EachSignInFrontOfAHeadGivesItsCodeAndBox) {
   }
 }
 
+TEST(HeadAccidentals, AGraceNoteBeforeAHeadIsNoFlatButAFlatBetweenThemIs) {
+  // The grace note's stem reaches as high above the head's row as a flat's
+  // and ends as low; its flag ends right of the stem about that row, as a
+  // flat's bowl would.
+  struct Case {
+    const char* name;
+    int row;    // the head's staff step
+    int below;  // rows from the head's row down to the grace note's head
+    bool flat;  // a flat between the grace note and the head
+  };
+  for (const Case& c : {Case{"a step below, in a space", 5, 10, false}, Case{"a step below, on a line", 4, 10, false},
+                        Case{"two steps below", 5, 20, false}, Case{"with a flat before the head", 5, 10, true}}) {
+    SCOPED_TRACE(c.name);
+    AccidentalPage page;
+    const int y = StepRow(c.row);
+    const int headLeft = c.flat ? 346 : 326;
+    page.GraceNote(c.flat ? 296 : 306, y, c.below);
+    if (c.flat) page.Flat(320, y);
+    const TRleRect head = page.Head(headLeft, y);
+    const TChordResult r = FindFor(page, {head});
+    EXPECT_EQ(r.codes[0], c.flat ? kAccidentalFlat : 0);
+    if (c.flat) {
+      EXPECT_NEAR(r.rects[0].left, 320, 3);
+    } else {
+      EXPECT_EQ(r.rects[0], head);
+    }
+  }
+}
+
 TEST(HeadAccidentals, TwoFlatsGiveADoubleFlatOverBoth) {
   AccidentalPage page;
   const int y = StepRow(5);
