@@ -77,13 +77,17 @@ void CLocLongMarks::FindBeamTuplets() {
     if (beam.GetStemCount() <= 1) continue;
     CTuplet tuplet;
     const TLocSegment full = beam.BeginGroups(0).GetSegment();
+    // A group's segment lies on its own line; the number is looked for
+    // beside the beam's outer line.
+    const auto onFullBeam = [&](TLocSegment segment) {
+      if (segment.thickness != 0) segment.y0 = FullBeamY(full, segment.x0), segment.y1 = FullBeamY(full, segment.x1);
+      return segment;
+    };
     bool last = false;
     for (int selector = 5; selector >= 1; --selector) {
       TLocBeamGroup group = beam.BeginGroups(selector);
       for (const TLocBeamGroup end = TLocBeamGroup::MakeEnd(group); group != end; group.Next()) {
-        TLocSegment segment = group.GetSegment();
-        if (segment.thickness != 0) segment.y0 = FullBeamY(full, segment.x0), segment.y1 = FullBeamY(full, segment.x1);
-        last = TryBeamNumber(segment, beam, tuplet);
+        last = TryBeamNumber(onFullBeam(group.GetSegment()), beam, tuplet);
         if (last) break;
       }
     }
@@ -91,7 +95,7 @@ void CLocLongMarks::FindBeamTuplets() {
       for (int selector = -5; selector <= -1; ++selector) {
         TLocBeamGroup group = beam.BeginGroups(selector);
         for (const TLocBeamGroup end = TLocBeamGroup::MakeEnd(group); group != end; group.Next()) {
-          last = TryBeamNumber(group.GetSegment(), beam, tuplet);
+          last = TryBeamNumber(onFullBeam(group.GetSegment()), beam, tuplet);
         }
       }
       if (!last) TryBeamNumber(full, beam, tuplet);
