@@ -40,8 +40,6 @@ int FullBeamY(const TLocSegment& full, int x) {
   return static_cast<int>(std::lround(full.y0 + double(full.y1 - full.y0) * (x - full.x0) / (full.x1 - full.x0)));
 }
 
-RECT WinRectOf(const TLocRect& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; }
-
 bool TupletRectsMeet(const RECT& a, const RECT& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -176,7 +174,7 @@ bool CLocLongMarks::TryBeamNumber(const TLocSegment& segment, const CLocBeamPage
     number = ReadTupletNumber(&found, search, side, params, 0);
   }
   if (number < 0) {
-    stemReach(WinRectOf(B), true);
+    stemReach(RectFromOriginSize(B), true);
     RECT extremes{B.left, 0, B.left + B.width + S / 3, 0};
     if (side == 0) extremes.left -= S / 3, extremes.right -= S / 3;
     if (side == 1) {
