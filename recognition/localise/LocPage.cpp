@@ -72,6 +72,7 @@ void CLocPage::Reset() {
   m_finderA.Reset();
   m_finderB.Reset();
   arpeggios.Reset();
+  regions.Clear();
   if (m_longMarks) m_longMarks->Reset();
   m_mask.ReleaseZones();
   if (m_maskSwapped) SwapSavedMask();

@@ -20,6 +20,7 @@
 #include "recognition/localise/LocMgrSignatures.h"
 #include "recognition/localise/LocOctaveLines.h"
 #include "recognition/localise/LocPageMask.h"
+#include "recognition/localise/LocRegionList.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/LocVLineFinder.h"
 #include "recognition/localise/LocSymbol.h"
@@ -271,6 +272,8 @@ class CLocPage {
   CDynamicSF dynamicSF{this};
   CDynamicSFZ dynamicSFZ{this};
   CLocArpeggioTable arpeggios{this};
+  // Candidate regions the signs pass leaves, digits with their value.
+  CLocRegionList regions{this};
 
   // Every manager of the CLocMgr family, in member order.
   std::array<CLocMgr*, 32> GetManagers();

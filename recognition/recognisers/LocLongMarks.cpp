@@ -166,9 +166,9 @@ void CLocLongMarks::LocateLongMarks(const TStaveTable* staves) {
     ScanBand(x0, top, std::min(m_lines->xEnd, PageWidth()), std::min(bottom, PageHeight()));
     FindHeadTies();
   }
-  if (m_tupletsOn) FindBracketHalvesBesideDigits();
+  if (m_tupletsOn) FindDigitBrackets();
   RemoveArcDuplicates();
-  if (m_tupletsOn) CompleteBracketTuplets();
+  if (m_tupletsOn) CompleteBrackets();
   RemoveArcsUnderBrackets();
 }
 
@@ -214,7 +214,7 @@ bool CLocLongMarks::TryRun(const RECT& run, bool downward) {
   }
   if (downward) {
     TryEnding(run);
-    if (m_tupletsOn && (y < TopY(xm) || y > BottomY(xm)) && TryTupletBracket(run)) return true;
+    if (m_tupletsOn && (y < TopY(xm) || y > BottomY(xm)) && TryBracket(run)) return true;
   }
   if (TryCrescendo(run) || TryDecrescendo(run)) return true;
   return TrySlurOrTie(run, downward);
@@ -269,8 +269,8 @@ void CLocLongMarks::RemoveArcDuplicates() {
 
 void CLocLongMarks::RemoveArcsUnderBrackets() {
   for (const auto& tuplet : m_tuplets) {
-    if (tuplet->kind != CTuplet::kBracket || !tuplet->HasBothHalves()) continue;
-    RECT halves[2] = {tuplet->halfRects[0], tuplet->halfRects[1]};
+    if (tuplet->kind != CTuplet::kBracket || !tuplet->IsComplete()) continue;
+    RECT halves[2] = {tuplet->leftHalf, tuplet->rightHalf};
     for (RECT& half : halves) m_page->ClipWinRectToPage(half);
     for (size_t i = 0; i < m_arcs.size(); ++i) {
       const RECT base = ClippedBase(*m_page, m_arcs[i]->base);

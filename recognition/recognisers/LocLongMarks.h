@@ -18,12 +18,15 @@
 #include "recognition/pipeline/WinRect.h"
 #include "recognition/recognisers/ArcheInfo.h"
 #include "recognition/recognisers/LongMarkItems.h"
+#include "recognition/recognisers/TupletNumberReader.h"
 
+class CLocBeamPage;
 class CLocNote;
 class CLocPage;
 class CRleImage;
 class CScoreCursor;
 struct TArcRecord;
+struct TLocSegment;
 struct TStaveRecord;
 struct TStaveTable;
 namespace ocr {
@@ -116,14 +119,45 @@ class CLocLongMarks {
   // The finders of the other long marks; each answers whether it took the
   // run.
   bool TryEnding(const RECT& run);
-  bool TryTupletBracket(const RECT& run);
   bool TryCrescendo(const RECT& run);
   bool TryDecrescendo(const RECT& run);
+
+  // Tuplets: numbers beside beams, brackets from hooked runs (a half alone
+  // waits for its partner) and beside lone digits, and arcs carrying a
+  // number. TryBracket never takes a run from the other finders.
+  struct THook {
+    int length = 0;
+    int direction = 0;  // +1 up, -1 down
+    int column = 0;
+  };
+  struct TExtendedRun {
+    RECT run{};
+    POINT leftEnd{};
+    POINT rightEnd{};
+  };
   void FindBeamTuplets();
-  void FindBracketHalvesBesideDigits();
-  void CompleteBracketTuplets();
+  bool TryBeamNumber(const TLocSegment& segment, const CLocBeamPage& beam, CTuplet& tuplet);
+  bool TryBracket(const RECT& run);
+  void AddHalf(const CTuplet& half);
+  bool PairHalves(CTuplet& tuplet, const CTuplet& half);
+  void FindDigitBrackets();
+  void CompleteBrackets();
   // True when the arc is a tuplet's bracket and became one.
   bool IsTupletArc(CArcheInfo arc);
+  THook MeasureHook(int x0, int x1, int y) const;
+  TExtendedRun ExtendRun(const RECT& run, bool gapsAllowed) const;
+  bool IsEmittable(size_t i) const;
+  bool OverlapsOtherTuplet(size_t i) const;
+  void EmitTuplets(CScoreCursor* cursor, int slot, int kind);
+  // The first tuplet that may reach the score whose number covers r.
+  CTuplet* FindTupletOver(const RECT& r) const;
+  void RemoveBeamTupletOver(const RECT& r);
+  // The number (2 to 10) read in search with the stave's parameters, its
+  // rectangle into out; -1 when none.
+  int ReadTupletNumber(RECT* out, const RECT& search, int direction, const CStaveParams* params, int flag);
+  // Without a reader of its own the recognition engine's text reader reads
+  // the job's page.
+  void SetDigitReader(TDigitReader reader) { m_digitReader = std::move(reader); }
 
   // Hairpins and endings.
   // True when the hairpin has no place between the staves; otherwise its
@@ -252,4 +286,5 @@ class CLocLongMarks {
   bool m_tupletsOn = true;
   // A trace taken up again after the straight-line fallback.
   bool m_extrapolating = false;
+  TDigitReader m_digitReader;
 };

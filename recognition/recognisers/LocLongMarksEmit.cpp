@@ -27,7 +27,7 @@ TLocRect LocBox(const RECT& r) { return RectToOriginSize(r.left, r.top, r.right 
 
 bool CLocLongMarks::IsInsideTuplet(const RECT& box) const {
   return std::any_of(m_tuplets.begin(), m_tuplets.end(), [&](const auto& t) {
-    return t->HasBothHalves() && box.left >= t->rect.left - 10 && box.top >= t->rect.top - 10 &&
+    return t->IsComplete() && box.left >= t->rect.left - 10 && box.top >= t->rect.top - 10 &&
            box.right <= t->rect.right + 10 && box.bottom <= t->rect.bottom + 10;
   });
 }
@@ -88,12 +88,7 @@ void CLocLongMarks::EmitAll(CScoreCursor* cursor, int slot) {
     }
     if (passes(i)) arc.Store(cursor, slot, !(above && below), CollectOverlappingArcs(arc));
   }
-  for (int kind : {CTuplet::kBracket, CTuplet::kBeam, CTuplet::kLoneNumber}) {
-    for (const auto& tuplet : m_tuplets) {
-      if (tuplet->kind != kind || !cursor->SelectStave(slot, tuplet->stave)) continue;
-      cursor->StoreTuplet(slot, tuplet->rect, tuplet->number);
-    }
-  }
+  for (int kind : {CTuplet::kBracket, CTuplet::kBeam, CTuplet::kArc}) EmitTuplets(cursor, slot, kind);
   cursor->ModifyStoreMode(kArcStoreMode, saved);
   for (const auto& ending : m_endings) {
     cursor->SelectStave(slot, ending->stave);

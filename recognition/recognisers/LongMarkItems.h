@@ -3,25 +3,48 @@
 // Only what the pass itself reads of them is here: where they are, their
 // stave and what the score is given.
 
+#include <memory>
+
+#include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/WinRect.h"
 
+// A tuplet: a number over or under a group of notes, with the two halves
+// of its bracket left and right of the number where it has one. Edges are
+// those of the runs it was found from.
 class CTuplet {
  public:
-  // Kinds: how the tuplet was found.
-  static constexpr int kLoneNumber = 0;
+  // Kinds: how the tuplet was found; unconfirmed ones never reach the score.
+  static constexpr int kArc = 0;
   static constexpr int kBracket = 1;
   static constexpr int kBeam = 2;
+  static constexpr int kUnconfirmed = 3;
 
   virtual ~CTuplet() = default;
-  bool HasBothHalves() const { return halves[0] && halves[1]; }
 
+  // Each half widens the tuplet's rectangle on its own side.
+  void SetLeftHalf(int l, int t, int r, int b);
+  void SetRightHalf(int l, int t, int r, int b);
+  void SetStave(int n, int staveCount);
+  bool IsComplete() const;
+  // Touching borders count.
+  bool Overlaps(int l, int t, int r, int b) const;
+  // Where the number is expected: between the halves, or width wide beside
+  // the one half; empty when neither.
+  RECT GetGapRect(int width) const;
+  // The number's rectangle covers more than 65 % of r.
+  bool NumberCovers(const TLocRect& r) const;
+  // The copy the tuplet array keeps: a number below 2 stands for 3.
+  std::unique_ptr<CTuplet> CopyForArray() const;
+
+  // +1: the hooks point up, or the number lies below the beam.
+  int direction = 0;
   int stave = 0;
-  int kind = kLoneNumber;
-  int number = -1;
   RECT rect{};
-  // The two halves of a bracket, left and right of the number.
-  bool halves[2] = {false, false};
-  RECT halfRects[2]{};
+  RECT leftHalf{};
+  RECT rightHalf{};
+  int number = 3;
+  RECT numberRect{};
+  int kind = kUnconfirmed;
 };
 
 class CEnding {

@@ -179,6 +179,8 @@ class CRecognitionHarness {
     m_job.pageNumber = 1;
     m_job.pageHeader = m_record->header;
     m_job.firstAttempt = 1;
+    // The tuplet search as the driver sets it from the settings' default.
+    m_job.option517 = 1;
     // The grey page the nets read, made as the driver makes it from a 1-bit
     // page: ink 0, paper 255.
     m_grey.reset(ImageNew());

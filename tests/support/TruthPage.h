@@ -54,6 +54,7 @@ enum class ETruthKind {
   kArc,         // code: 0 a tie, 1 a slur; second: 1 over the heads, -1 under them; step: the first head's
   kHairpin,     // code: 1 a crescendo, 0 a decrescendo; second: 1 above the staff, -1 below; box: the wedge
   kEnding,      // code: its passes, bit n - 1 for pass n; second: 1 when its right end has a hook too
+  kTuplet,      // code: the number; second: 1 above the notes, -1 below; after the heads of its three notes
 };
 
 // The marks of the articulation pages.
@@ -113,7 +114,11 @@ enum class ETruthContent {
   // Endings: quarter notes between barlines, and over some measures an
   // ending from the barline at its start, with its passes ("1.", "2.",
   // "3.", "1. 2.") and, when closed, a hook at the next barline.
-  kEndings
+  kEndings,
+  // Tuplets: triplets of beamed eighths with their number on the beam's
+  // side, and triplets of quarters under a bracket above or below them,
+  // its number between the hooks or breaking the bracket.
+  kTuplets
 };
 
 struct TTruthSymbol {
@@ -230,6 +235,8 @@ class CTruthPage {
         DrawHairpinsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kEndings) {
         DrawEndingsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kTuplets) {
+        DrawTupletsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1709,6 +1716,88 @@ class CTruthPage {
                                   : m_painter.DeviceX(x2) - S;
         m_painter.GetDC()->PatBlt({from, high, to, high + t});
       });
+    }
+  }
+
+  // Three notes and their triplet: beamed eighths with the number on the
+  // beam's side (the score's bracket style "none"), or quarters under a
+  // bracket. The painter sets a bracket's number between its hooks when
+  // the score asks for it inside; engravers usually break the bracket for
+  // the number, drawn here as two clipped brackets and the number centred
+  // on their line.
+  void TupletGroup(CDeviceContext& dc, int32_t x, int form, bool up, int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const auto fine = [](int step) {
+      return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | CScorePainter::kCurrentRow) << 8);
+    };
+    const int32_t pitch = form == 0 ? 3 * L : 4 * L;
+    int steps[3] = {};
+    int highest = -100, lowest = 100;
+    for (int& step : steps) {
+      step = up ? Random(4) : 4 + Random(5);
+      highest = std::max(highest, step);
+      lowest = std::min(lowest, step);
+    }
+    const int endStep = up ? highest + 7 : lowest - 7;
+    const int64_t base = int64_t{256} * ((0x8000 + endStep) | kRow);
+    for (int k = 0; k < 3; ++k) {
+      if (form == 0) {
+        StemmedNote(dc, x + k * pitch, steps[k], 4, up, base, L);
+      } else {
+        QuarterNote(dc, x + k * pitch, steps[k], L);
+      }
+    }
+    const int32_t head = L * 117 / 100;
+    const int32_t first = x, last = x + 2 * pitch + head;
+    const int32_t middle = (first + last) / 2;
+    // Above the notes when their stems point up, the hooks toward them.
+    const bool above = up;
+    m_secondCode = above ? 1 : -1;
+    if (form == 0) {
+      const int32_t stemLeft = up ? x + head : x;
+      const auto position = static_cast<int32_t>(up ? base : base + 187);
+      Symbol(dc, ETruthKind::kBeam, 0, 0, middle, [&] {
+        m_painter.DrawBeam(2 * pitch, 0, stemLeft, stemLeft, stemLeft + 2 * pitch, position, false, false);
+      });
+      const int32_t at = static_cast<int32_t>(up ? base + 256 : base - 256);
+      Symbol(dc, ETruthKind::kTuplet, 3, 0, middle,
+             [&] { m_painter.DrawTupletBracket(first, at, first, last, last, at, "3", 3, false, false); });
+    } else {
+      // Quarters keep their stems seven steps long.
+      const int stemEnd = endStep;
+      const int32_t line = fine(up ? stemEnd + (form == 1 ? 5 : 3) : stemEnd - (form == 1 ? 5 : 3));
+      if (form == 1) {
+        Symbol(dc, ETruthKind::kTuplet, 3, 0, middle,
+               [&] { m_painter.DrawTupletBracket(first, line, first, last, last, line, "3", 0, false, true); });
+      } else {
+        // The number's middle on the line: 1.2 spaces from where the
+        // painter hangs or stands it.
+        const int32_t number = above ? line - 614 : line + 614;
+        Symbol(dc, ETruthKind::kTuplet, 3, 0, middle, [&] {
+          m_painter.DrawTupletBracket(first, line, first, middle - L, last, line, "", 0, false, false);
+          m_painter.DrawTupletBracket(first, line, middle + L, last, last, line, "", 0, false, false);
+          m_painter.DrawTupletBracket(first, number, first, last, last, number, "3", 3, false, false);
+        });
+      }
+    }
+    m_secondCode = 0;
+  }
+
+  void DrawTupletsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    int32_t x = BeginStave(dc, i, L) + 2 * L;
+    int sinceBar = 0;
+    while (x < width - 14 * L) {
+      if (sinceBar >= 2) {
+        BarlineSymbol(dc, 1, x);
+        x += 3 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int form = Random(3);
+      TupletGroup(dc, x, form, Random(2) == 0, L);
+      x += (form == 0 ? 6 : 8) * L + 4 * L;
     }
   }
 
