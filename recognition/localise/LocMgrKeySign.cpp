@@ -6,6 +6,8 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/pipeline/BarlineTable.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/KeySignatureRecognizer.h"
@@ -186,6 +188,60 @@ void CLocMgrKeySign::ResolveOverlaps(TCandidateGroups& groups) {
   }
 }
 
+bool CLocMgrKeySign::StandsAtOpening(int left, const TKeyOpenings& openings) {
+  const int sp = openings.spacing;
+  // A clef of up to three spaces and its margins may precede the key.
+  if (left - openings.lineStart <= 6 * sp) return true;
+  return std::any_of(openings.ends.begin(), openings.ends.end(), [left, sp](int end) {
+    return left - end >= -sp / 2 && left - end <= 2 * sp;
+  });
+}
+
+void CLocMgrKeySign::KeepKeysAtOpenings(TCandidateGroups& groups, const std::vector<TKeyOpenings>& staves) {
+  for (auto& group : groups) {
+    std::erase_if(group, [&staves](const TKeySigCandidate& c) {
+      if (c.accidentalKind != 0 && c.accidentalKind != 1) return false;
+      if (c.stave < 0 || static_cast<size_t>(c.stave) >= staves.size()) return false;
+      // A stave without its lines gives no measure to stand in.
+      if (staves[static_cast<size_t>(c.stave)].spacing <= 0) return false;
+      return !StandsAtOpening(c.GetBoundingRect().left, staves[static_cast<size_t>(c.stave)]);
+    });
+  }
+}
+
+std::vector<CLocMgrKeySign::TKeyOpenings> CLocMgrKeySign::OpeningsOfPage(const TCandidateGroups& groups) const {
+  CLocPage* page = GetPage();
+  std::vector<TKeyOpenings> staves(static_cast<size_t>(std::max(page->GetStaveCount(), 0)));
+  CPageRecognizer* owner = page->GetOwner();
+  const TBarlineTable* barlines = owner ? &owner->GetStaveBarlines() : nullptr;
+  for (size_t n = 0; n < staves.size(); ++n) {
+    const CLocStave& stave = page->GetOrCreateStave(static_cast<int>(n));
+    TKeyOpenings& o = staves[n];
+    const TStaveRecord* lines = stave.GetParams().GetStaveRecord();
+    if (!lines || lines->sampleCount < 1) continue;
+    o.spacing = lines->lineSpacing;
+    o.lineStart = lines->samples[0].x;
+    if (!barlines || n >= barlines->size()) continue;
+    const TBarlineRow& row = (*barlines)[n];
+    for (int k = 1; k <= row.Last(); ++k) o.ends.push_back(row.entries[k].x1);
+  }
+  for (int i = 0; i < page->clefs.GetCount(); ++i) {
+    const CLocMgr::TLocMgrData* clef = page->clefs.GetItem(i);
+    if (clef && clef->stave >= 0 && static_cast<size_t>(clef->stave) < staves.size()) {
+      staves[static_cast<size_t>(clef->stave)].ends.push_back(clef->rect.right);
+    }
+  }
+  for (const auto& group : groups) {
+    for (const TKeySigCandidate& c : group) {
+      const bool natural = c.accidentalKind == 2 || c.accidentalKind == 3;
+      if (!natural || c.stave < 0 || static_cast<size_t>(c.stave) >= staves.size()) continue;
+      const TLocRect b = c.GetBoundingRect();
+      staves[static_cast<size_t>(c.stave)].ends.push_back(b.left + b.width);
+    }
+  }
+  return staves;
+}
+
 int CLocMgrKeySign::RunTrebleSharps(std::span<TKeySigCandidate> room) {
   TrebleSharpSignatureRecognizer recogniser(GetPage());
   return recogniser.Run(room);
@@ -240,6 +296,7 @@ void CLocMgrKeySign::Locate() {
     group.resize(static_cast<size_t>(std::clamp(n, 0, kMaxKeySigCandidates)));
   }
   ResolveOverlaps(groups);
+  KeepKeysAtOpenings(groups, OpeningsOfPage(groups));
   for (const auto& group : groups) {
     for (const TKeySigCandidate& candidate : group) AddCandidate(candidate);
   }

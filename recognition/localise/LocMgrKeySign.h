@@ -60,6 +60,19 @@ class CLocMgrKeySign : public CLocMgr {
   // Of candidates of one stave that overlap by 15 % of the narrower, the one
   // with fewer accidentals goes (of equal ones the right one).
   static void ResolveOverlaps(TCandidateGroups& groups);
+  // Where a key may open on a stave: the line start, and the right ends of
+  // its clefs, barlines and cancelling naturals.
+  struct TKeyOpenings {
+    int spacing = 0;
+    int lineStart = 0;
+    std::vector<int> ends;
+  };
+  // Whether a key whose first sign begins at left opens the stave or a
+  // measure: within a clef's room of the line start, or just after one of
+  // the ends.
+  static bool StandsAtOpening(int left, const TKeyOpenings& openings);
+  // Sharp and flat candidates that stand among a measure's notes go.
+  static void KeepKeysAtOpenings(TCandidateGroups& groups, const std::vector<TKeyOpenings>& staves);
   // Whether the accidentals of e beyond n's count stand apart from the
   // first ones: then e is two keys and n the first of them.
   static bool HasDetachedTail(const TKeySignRecord& n, const TKeySignRecord& e);
@@ -85,4 +98,6 @@ class CLocMgrKeySign : public CLocMgr {
 
  private:
   TKeySignRecord& AppendRecord();
+  // The openings of every stave of the page.
+  std::vector<TKeyOpenings> OpeningsOfPage(const TCandidateGroups& groups) const;
 };

@@ -102,12 +102,10 @@ const TClefTally& DegradedClefPages() {
 }
 
 // Measured on five clean pages with the start-clef step on the page's path:
-// treble 6 of 6, bass 6 of 6. The step waits off the path: with the clefs
-// known, the clefs' own strokes no longer pass for stems, and two counts
-// that those false stems padded fall short (the chords page: 79 chords of
-// 80, 85 with the clefs' six; the localiser page: 13 stems of 14, two real
-// ones lost to a two-flat key the flat recogniser reads into a down stem
-// with two flags, whatever the clefs).
+// treble 6 of 6, bass 6 of 6. The step waits off the path: with it on (and
+// only the start clefs found, all right), the beamed groups' pages give 128
+// groups of 136 one beam over exactly their stems, 134 without it, below
+// that test's 95 %; the chords, keys and localiser-page counts hold.
 TEST(ClefsTruth, DISABLED_TrebleAndBassStartClefsOfDrawnPagesReachThePageScore) {
   const TKindTally t = CleanClefPages().Of({1, 2});
   ASSERT_GE(t.drawn, 10);

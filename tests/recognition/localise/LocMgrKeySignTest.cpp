@@ -197,3 +197,29 @@ TEST(LocMgrKeySign, StemsOnTheSignsGoAndWeakKeysBeforeHeadsAreDropped) {
   EXPECT_EQ(keys.GetRecord(0).recogniser, 0);
   EXPECT_EQ(keys.GetRecord(1).count, 3);
 }
+
+// A key opens the stave (a clef's room after the line start) or a measure
+// (just after a barline, a clef or cancelling naturals); one among the
+// notes of a measure is a note's stem and flags.
+TEST(LocMgrKeySign, AKeyStandsAtTheStartOfTheStaveOrOfAMeasure) {
+  const CLocMgrKeySign::TKeyOpenings openings{20, 100, {400, 900}};
+  struct Case {
+    int left;
+    bool kept;
+  };
+  for (const Case& c : {Case{150, true}, Case{220, true}, Case{221, false}, Case{389, false}, Case{390, true},
+                        Case{440, true}, Case{441, false}, Case{700, false}, Case{930, true}}) {
+    EXPECT_EQ(CLocMgrKeySign::StandsAtOpening(c.left, openings), c.kept) << c.left;
+  }
+  // Only sharps and flats are held to it; naturals, and candidates of a
+  // stave without openings, stay.
+  CLocMgrKeySign::TCandidateGroups groups;
+  groups[0] = {Candidate(0, 0, 700, 2), Candidate(0, 0, 410, 3)};
+  groups[3] = {Candidate(0, 1, 600, 2)};
+  groups[5] = {Candidate(0, 2, 650, 2), Candidate(1, 1, 700, 2)};
+  CLocMgrKeySign::KeepKeysAtOpenings(groups, {openings});
+  ASSERT_EQ(groups[0].size(), 1u);
+  EXPECT_EQ(groups[0][0].rects[0].left, 410);
+  EXPECT_TRUE(groups[3].empty());
+  EXPECT_EQ(groups[5].size(), 2u);
+}
