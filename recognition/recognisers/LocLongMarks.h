@@ -145,6 +145,8 @@ class CLocLongMarks {
   // True when the arc is a tuplet's bracket and became one.
   bool IsTupletArc(CArcheInfo arc);
   THook MeasureHook(int x0, int x1, int y) const;
+  // The run (right exclusive) followed through thin ink at both ends,
+  // crossing short breaks when gaps are allowed; the two end points.
   TExtendedRun ExtendRun(const RECT& run, bool gapsAllowed) const;
   bool IsEmittable(size_t i) const;
   bool OverlapsOtherTuplet(size_t i) const;
@@ -174,9 +176,6 @@ class CLocLongMarks {
   double MeanCappedThickness(int left, int y, int right, int T) const;
   bool CollidesWithStems(const RECT& line) const;
   bool HasDenseBand(const RECT& rect) const;
-  // The run (right exclusive) followed through thin ink at both ends,
-  // crossing short breaks when gaps are allowed; the two end points.
-  std::pair<POINT, POINT> ExtendRun(RECT& run, bool gaps) const;
   void ReadEndingText(CEnding& ending);
   // The passes the characters read under an ending's line name, from the
   // left of the text area on.

@@ -49,34 +49,39 @@ CLocLongMarks::THook CLocLongMarks::MeasureHook(int x0, int x1, int y) const {
 }
 
 CLocLongMarks::TExtendedRun CLocLongMarks::ExtendRun(const RECT& run, bool gapsAllowed) const {
-  TExtendedRun out;
-  out.run = run;
   const int thick = static_cast<int>(0.4 * R()) + 2;
-  // One end followed column by column while the ink there is thin; dx -1
-  // follows the left end, +1 the right end.
-  const auto follow = [&](int x, int row, int dx, int maxGap) {
-    for (;;) {
-      int nx = x + dx;
-      int gap = 0;
-      while (gap < maxGap && nx >= 0 && nx < PageWidth() && !IsBlack(nx, row)) nx += dx, ++gap;
-      if (nx < 0 || nx >= PageWidth() || !IsBlack(nx, row)) break;
-      const auto [cs, ce] = ColumnRun(nx, row);
-      if (ce - cs >= thick) break;
-      int outer = nx, outerRow = row;
-      for (int r = cs; r < ce; ++r) {
-        int colour = kWhiteRun;
-        const auto [rs, re] = RowRun(nx, r, colour);
-        if (colour != kBlackRun) continue;
-        if (dx < 0 ? rs < outer : re - 1 > outer) outer = dx < 0 ? rs : re - 1, outerRow = r;
+  const auto follow = [&](int x, int y, int dx, int allowed) {
+    POINT end{x, y};
+    for (int nx = x + dx, skipped = 0; nx >= 0 && nx < PageWidth() && skipped <= allowed; nx += dx) {
+      // The column's ink next to the row reached, if any.
+      std::pair<int, int> ink{0, 0};
+      for (int dy : {0, -1, 1}) {
+        ink = ColumnRun(nx, end.y + dy);
+        if (ink.second > ink.first) break;
       }
-      x = outer, row = outerRow;
+      if (ink.second <= ink.first) {
+        ++skipped;
+        continue;
+      }
+      if (ink.second - ink.first >= thick) break;
+      skipped = 0;
+      POINT outer{nx - dx, end.y};
+      for (int row = ink.first; row < ink.second; ++row) {
+        int colour = kWhiteRun;
+        const auto [start, stop] = RowRun(nx, row, colour);
+        const int reach = dx > 0 ? stop - 1 : start;
+        if (dx > 0 ? reach > outer.x : reach < outer.x) outer = POINT{reach, row};
+      }
+      end = outer;
+      nx = outer.x;
     }
-    return POINT{x, row};
+    return end;
   };
-  out.leftEnd = follow(run.left, run.top, -1, gapsAllowed ? 2 : 0);
-  out.rightEnd = follow(run.right - 1, run.top, 1, gapsAllowed ? 4 : 0);
-  out.run.left = out.leftEnd.x;
-  out.run.right = out.rightEnd.x + 1;
+  const POINT left = follow(run.left, run.top, -1, gapsAllowed ? 2 : 0);
+  const POINT right = follow(run.right - 1, run.top, 1, gapsAllowed ? 4 : 0);
+  TExtendedRun out{run, left, right};
+  out.run.left = std::min(static_cast<int>(run.left), static_cast<int>(left.x));
+  out.run.right = std::max(static_cast<int>(run.right), static_cast<int>(right.x) + 1);
   return out;
 }
 

@@ -66,42 +66,6 @@ double CLocLongMarks::MeanCappedThickness(int left, int y, int right, int T) con
   return columns ? static_cast<double>(sum) / columns : 0.0;
 }
 
-std::pair<POINT, POINT> CLocLongMarks::ExtendRun(RECT& run, bool gaps) const {
-  const int thick = static_cast<int>(0.4 * R()) + 2;
-  const auto follow = [&](int x, int y, int dx, int allowed) {
-    POINT end{x, y};
-    for (int nx = x + dx, skipped = 0; nx >= 0 && nx < PageWidth() && skipped <= allowed; nx += dx) {
-      // The column's ink next to the row reached, if any.
-      std::pair<int, int> ink{0, 0};
-      for (int dy : {0, -1, 1}) {
-        ink = ColumnRun(nx, end.y + dy);
-        if (ink.second > ink.first) break;
-      }
-      if (ink.second <= ink.first) {
-        ++skipped;
-        continue;
-      }
-      if (ink.second - ink.first >= thick) break;
-      skipped = 0;
-      POINT outer{nx - dx, end.y};
-      for (int row = ink.first; row < ink.second; ++row) {
-        int colour = kWhiteRun;
-        const auto [start, stop] = RowRun(nx, row, colour);
-        const int reach = dx > 0 ? stop - 1 : start;
-        if (dx > 0 ? reach > outer.x : reach < outer.x) outer = POINT{reach, row};
-      }
-      end = outer;
-      nx = outer.x;
-    }
-    return end;
-  };
-  const POINT left = follow(run.left, run.top, -1, gaps ? 2 : 0);
-  const POINT right = follow(run.right - 1, run.top, 1, gaps ? 4 : 0);
-  run.left = std::min(static_cast<int>(run.left), static_cast<int>(left.x));
-  run.right = std::max(static_cast<int>(run.right), static_cast<int>(right.x) + 1);
-  return {left, right};
-}
-
 bool CLocLongMarks::IsInsideEnding(const RECT& line) const {
   return std::any_of(m_endings.begin(), m_endings.end(), [&](const auto& e) {
     return e->rect.left <= line.left && line.right <= e->rect.right && e->rect.top <= line.top &&
@@ -181,8 +145,9 @@ bool CLocLongMarks::TryEnding(const RECT& run) {
   if (!(y > BottomY(xm) + S || y < TopY(xm) - S)) return false;
   const double thickness = MeanCappedThickness(run.left, y, run.right, T);
   if (thickness >= 0.9 * T) return false;
-  RECT line = run;
-  const auto [leftEnd, rightEnd] = ExtendRun(line, true);
+  const TExtendedRun extended = ExtendRun(run, true);
+  const RECT& line = extended.run;
+  const POINT leftEnd = extended.leftEnd, rightEnd = extended.rightEnd;
   const int J = std::min(leftEnd.y, rightEnd.y);
   if (y - J > T) return false;
   if (n > 0 && m_page->GetStave(n - 1) && J < BottomY(n - 1, line.left)) return false;
