@@ -12,30 +12,13 @@
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "recognition/recognisers/LongMarksPage.h"
 #include "score/model/Score.h"
 
 namespace {
 
-// Staves of spacing 20 (height 80) from x 50 to 950, on a page 1000 wide;
-// hollow heads 26 wide, beams 6 thick.
-struct TLongMarksPage : stemfixtures::TDrawnPage {
-  static constexpr int kW = 26;
-  static constexpr int kT = 6;
-
-  explicit TLongMarksPage(int height = 800) : TDrawnPage(1000, height) {}
-  int Stave(int top) { return AddStave(top, 20, 10, 50, 950); }
-  void Prepare() {
-    Build();
-    uint16_t* const* buffers = page.PrepareTransitionBuffers(1100);
-    for (int n = 0; n < table->count; ++n) {
-      page.InitStaveParams(n, &table->staves[n], &drawn.Bitmap(), 24, kW, 0);
-      CStaveParams& params = page.GetStave(n)->GetParams();
-      params.SetTrBufs(buffers);
-      params.ResetWeighted(kT);
-    }
-  }
-  CLocLongMarks& Marks() { return *page.GetLongMarks(); }
-  void Locate() { Marks().LocateLongMarks(table.get()); }
+struct TLongMarksPage : TLongMarksTestPage {
+  using TLongMarksTestPage::TLongMarksTestPage;
 
   // An arc over notes: an apex three rows thick from x0 to x1 at row y and
   // two legs of four pixels a row going down (or up, for a cup) by riseL

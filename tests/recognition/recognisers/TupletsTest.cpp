@@ -10,30 +10,20 @@
 #include "recognition/localise/StemFixtures.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/recognisers/LongMarksPage.h"
 #include "recognition/recognisers/TupletNumberReader.h"
 
 namespace {
 
-// A stave of spacing 20 (height 80) at row 300 on a page 1000 wide; hollow
-// heads 26 wide, filled ones 24, beams 6 thick. Digits are blocks of ink 12
+// The long-marks page with one stave at row 300. Digits are blocks of ink 12
 // wide and 28 tall that the stand-in text reader reads as what was drawn.
-struct TTupletPage : stemfixtures::TDrawnPage {
-  static constexpr int kW = 26;
-
-  TTupletPage() : TDrawnPage(1000, 800) { AddStave(300, 20, 10, 50, 950); }
+struct TTupletPage : TLongMarksTestPage {
+  TTupletPage() { Stave(300); }
 
   void Prepare() {
-    Build();
-    uint16_t* const* buffers = page.PrepareTransitionBuffers(1100);
-    for (int n = 0; n < table->count; ++n) {
-      page.InitStaveParams(n, &table->staves[n], &drawn.Bitmap(), 24, kW, 0);
-      CStaveParams& params = page.GetStave(n)->GetParams();
-      params.SetTrBufs(buffers);
-      params.ResetWeighted(6);
-    }
+    TLongMarksTestPage::Prepare();
     Marks().SetDigitReader([this](const RECT& box) { return Read(box); });
   }
-  CLocLongMarks& Marks() { return *page.GetLongMarks(); }
   const CStaveParams& Params() { return page.GetStave(0)->GetParams(); }
 
   RECT Digit(int left, int top, std::vector<std::string> texts) {
