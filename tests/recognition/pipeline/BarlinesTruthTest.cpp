@@ -126,3 +126,52 @@ TEST(BarlinesTruth, EveryKindOfBarlineKeepsItsKindInThePageScore) {
   ASSERT_GT(tally.drawn, 30);
   EXPECT_GE(tally.found * 100, tally.drawn * 98);
 }
+
+namespace {
+
+// Bar columns of the page score beyond one more than the drawn barlines of
+// each system: each is a split where nothing was drawn.
+int CountFalseColumns(const CTruthPage& truth) {
+  const CRecognitionHarness harness(truth);
+  if (!harness.StepsRan()) return -1;
+  std::vector<int> staveGroup;
+  const std::vector<std::vector<TColumnEdge>> edges = ColumnEdges(harness.Builder(), staveGroup);
+  std::vector<int> drawnOfStave(staveGroup.size(), 0);
+  for (const TTruthSymbol& symbol : truth.Symbols()) {
+    if (symbol.kind != ETruthKind::kBarline) continue;
+    if (symbol.stave >= 0 && symbol.stave < static_cast<int>(drawnOfStave.size())) {
+      ++drawnOfStave[static_cast<size_t>(symbol.stave)];
+    }
+  }
+  int extra = 0;
+  for (size_t g = 0; g < edges.size(); ++g) {
+    int drawn = 0;
+    for (size_t s = 0; s < staveGroup.size(); ++s) {
+      if (staveGroup[s] == static_cast<int>(g)) drawn = std::max(drawn, drawnOfStave[s]);
+    }
+    const int columns = static_cast<int>(edges[g].size()) - 1;
+    extra += std::max(0, columns - (drawn + 1));
+  }
+  return extra;
+}
+
+}  // namespace
+
+// Stems must not split measures. Measured (seed 1, 300 dpi): 25 extra bar
+// columns on the tuplets page (stems-up quarters with low heads), 7 on the
+// music page, 4 on the chords page.
+// Cause, traced stage by stage on the endings page (single-stave systems of
+// quarters): a stem that rises from a head on or near the bottom line exactly
+// to the top line passes every stage of the single-stave candidate test: a
+// white row lies just above the top line (the stem stops there), the head's
+// edge beside the stem leaves the lower one-unit strips within w/2 of each
+// other, and the quarters show the stroke standing out. With one stave in
+// the system no other stave outvotes it, and the system pass hands it on as a
+// barline to store. The stroke tests as they stand accept it.
+TEST(BarlinesTruth, DISABLED_StemsReachingTheTopLineSplitNoMeasures) {
+  const ETruthContent kinds[] = {ETruthContent::kTuplets, ETruthContent::kMusic, ETruthContent::kChords};
+  for (const ETruthContent content : kinds) {
+    const int extra = CountFalseColumns(CTruthPage(kTruthDpi, 1, 6, 630, content));
+    EXPECT_EQ(extra, 0) << "content " << static_cast<int>(content);
+  }
+}
