@@ -1384,12 +1384,7 @@ class CTruthPage {
   // hookSteps the end hook is that many half spaces long, as engravers
   // mostly set it (the painter's is one); the symbol's second holds it.
   void OctaveLineSymbol(CDeviceContext& page, bool above, int32_t x, int32_t xEnd, int hookSteps = 0) {
-    const TPainterRow* row = m_painter.GetCurrentRow();
-    const int S = row->spacing;
-    const int offset = Device(kPageOffset);
-    const int left = m_painter.DeviceX(x) - offset - 2 * S;
-    const int top = row->y - offset - 8 * S;
-    const int width = m_painter.DeviceX(xEnd) - m_painter.DeviceX(x) + 4 * S;
+    const int S = m_painter.GetCurrentRow()->spacing;
     const int step = above ? 14 : -6;
     const auto position =
         static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | CScorePainter::kCurrentRow) << 8);
@@ -1405,23 +1400,7 @@ class CTruthPage {
         dc.SelectPen(previous);
       }
     };
-    {
-      CDeviceContext scratch(width, 20 * S);
-      scratch.SetViewportOrg({-(left + offset), -(top + offset)});
-      m_painter.EndPaint();
-      Begin(scratch);
-      Row(m_rowIndex);
-      draw();
-      m_painter.EndPaint();
-      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
-      if (!box.Empty()) {
-        box.left += left, box.right += left, box.top += top, box.bottom += top;
-        m_symbols.push_back({ETruthKind::kOctaveLine, above ? 1 : -1, hookSteps, m_rowIndex, step, box});
-      }
-    }
-    Begin(page);
-    Row(m_rowIndex);
-    draw();
+    SpanningSymbol(page, ETruthKind::kOctaveLine, above ? 1 : -1, hookSteps, x, xEnd, draw, step);
   }
 
   void DrawOctaveLinesStave(CDeviceContext& dc, int i, int32_t L) {
@@ -1619,7 +1598,7 @@ class CTruthPage {
   // A mark spanning x1 to x2 on the current row, its box found on a scratch
   // picture as wide as the mark.
   void SpanningSymbol(CDeviceContext& page, ETruthKind kind, int code, int second, int32_t x1, int32_t x2,
-                      const std::function<void()>& draw) {
+                      const std::function<void()>& draw, int step = 0) {
     const TPainterRow* row = m_painter.GetCurrentRow();
     const int S = row->spacing;
     const int offset = Device(kPageOffset);
@@ -1637,7 +1616,7 @@ class CTruthPage {
       TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
       if (!box.Empty()) {
         box.left += left, box.right += left, box.top += top, box.bottom += top;
-        m_symbols.push_back({kind, code, second, m_rowIndex, 0, box});
+        m_symbols.push_back({kind, code, second, m_rowIndex, step, box});
       }
     }
     Begin(page);
