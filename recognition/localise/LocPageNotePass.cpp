@@ -21,12 +21,18 @@ int64_t NotePassArea(const TLocRect& r) { return int64_t{r.width} * r.height; }
 
 bool NotePassHasArea(const RECT& r) { return r.right - r.left > 0 && r.bottom - r.top > 0; }
 
-// Whether r meets a head or an accidental of any stem of the page.
-bool MeetsAnyHeadOrAccidental(CLocPage& page, const TLocRect& r) {
+// Whether r meets a head, an accidental or the flags of any stem of the
+// page. Stacked flags curl down into a column of their own that spans the
+// stave and is taken for a stem without a head; it is no barline.
+bool MeetsAnyNoteInk(CLocPage& page, const TLocRect& r) {
   for (int n = 0; n < CLocPage::kStaveSlots && page.GetStave(n); ++n) {
     CLocStave& stave = *page.GetStave(n);
     for (int j = 0; j < stave.GetStemCount(); ++j) {
       const CLocStem& stem = *stave.GetStem(j);
+      if (stem.noteCount >= 1 && stem.flagCount > 0 && NotePassHasArea(stem.flagsRect) &&
+          RectsOverlap(r, NotePassLocRect(stem.flagsRect))) {
+        return true;
+      }
       for (int h = 0; h < std::min(stem.noteCount, CLocStem::kMaxNotes); ++h) {
         const CLocNote& head = stem.notes[static_cast<size_t>(h)];
         if (RectsOverlap(r, NotePassLocRect(head.rect)) || RectsOverlap(r, NotePassLocRect(head.accidentalRect))) {
@@ -80,7 +86,7 @@ void CLocPage::RemoveHeadlessStems() {
     const CLocStem& stem = *stave.GetStem(j);
     if (stem.noteCount >= 1) return j + 1;
     const TLocRect r = NotePassLocRect(stem.stemRect);
-    if (!MeetsAnyHeadOrAccidental(*this, r)) barlines.GetCandidates().push_back(r);
+    if (!MeetsAnyNoteInk(*this, r)) barlines.GetCandidates().push_back(r);
     RemoveStem(n, j);
     return j;
   });

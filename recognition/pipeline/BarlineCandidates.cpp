@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/StrokeProbe.h"
 #include "recognition/pipeline/WinRect.h"
@@ -76,6 +77,7 @@ class CBarlineCandidate {
     if (!Ends(false, false)) return Kind(0);
     if (!m_high) return Kind(k);
     if (!FreeBeyond()) return Kind(0);
+    if (HeadAtAnEnd()) return Kind(0);
     if (!SingleSides(k)) return Kind(k);
     if (!SingleHalves()) return Kind(0);
     return Kind(Quarters() ? k : 0);
@@ -133,7 +135,14 @@ class CBarlineCandidate {
     const int k = static_cast<int>(m_rec.MeasureFullHeightStroke(m_probe, threshold, p2.max, x, width));
     if (k == 0) return false;
     SetEntry(x, std::max(0, m_L0 - U), x + width, std::min(m_H, m_Ln + U));
-    result = Kind(j > 1 && std::abs(x - row.entries[j - 1].x0) < U ? 0 : k);
+    m_x = x;
+    m_width = width;
+    m_x1 = x + width;
+    // A stem that spans the stave from its head at the bottom line to the
+    // top line looks like this stroke too; a single stave has no other
+    // stave to outvote it.
+    const bool stem = single && m_high && HeadAtAnEnd();
+    result = Kind(stem || (j > 1 && std::abs(x - row.entries[j - 1].x0) < U) ? 0 : k);
     return true;
   }
 
@@ -205,6 +214,46 @@ class CBarlineCandidate {
     const TProbe above = m_probe.Columns(m_x, m_L0 - U - m_S, m_x1, m_L0);
     const TProbe below = m_probe.Columns(m_x, m_Ln, m_x1, m_Ln + U + m_S);
     return above.rows - above.max > U && below.rows - below.max > U;
+  }
+
+  // Rows of [top, bottom) where ink begins within a unit of the stroke's
+  // side and runs on at least the reach from it without being a staff line
+  // (a run as long as three spaces).
+  int RowsReachingOut(int top, int bottom, bool left, int reach) {
+    const int beside = left ? m_x - 1 : m_x1;
+    if (beside < 0 || beside >= m_W) return 0;
+    int rows = 0;
+    for (int y = std::max(0, top); y < std::min(m_H, bottom); ++y) {
+      int x = beside;
+      int end = 0;
+      if (m_image.GetRowRun(x, end, y) == kWhiteRun) {
+        // The white beside the stroke; the ink beyond it when it is near.
+        const bool near = left ? m_x - x <= m_U && x > 0 : end - m_x1 <= m_U && end < m_W;
+        if (!near) continue;
+        x = left ? x - 1 : end;
+        if (m_image.GetRowRun(x, end, y) != kBlackRun) continue;
+      }
+      const int out = left ? m_x - x : end - m_x1;
+      if (end - x < 3 * m_S && out >= reach) ++rows;
+    }
+    return rows;
+  }
+
+  // A note head at the stroke's foot or top makes it a stem, however far the
+  // stroke runs: on one side, the rows of the stave's outer steps at one end
+  // reach out from the stroke (touching it or nearly) a quarter space or
+  // more, and those at the other end do not. A note after or before a
+  // barline leaves white between them; ink beside the whole stroke (another
+  // stroke, a dark side) is no head.
+  bool HeadAtAnEnd() {
+    const int S = m_S;
+    const int quarter = std::max(2, S / 4);
+    for (const bool left : {true, false}) {
+      const int foot = RowsReachingOut(m_Ln - S - S / 2, m_Ln + S / 2 + 1, left, quarter);
+      const int top = RowsReachingOut(m_L0 - S / 2, m_L0 + S + S / 2 + 1, left, quarter);
+      if ((foot >= quarter) != (top >= quarter)) return true;
+    }
+    return false;
   }
 
   struct TSides {

@@ -118,7 +118,13 @@ enum class ETruthContent {
   // Tuplets: triplets of beamed eighths with their number on the beam's
   // side, and triplets of quarters under a bracket above or below them,
   // its number between the hooks or breaking the bracket.
-  kTuplets
+  kTuplets,
+  // Stems reaching the top line: between barlines, quarter and half notes
+  // with stems up from the bottom line and the space above it, chords of a
+  // third from the bottom line, stems down from the top to the bottom line,
+  // and after each barline a note one space from it, before each barline a
+  // note ending one space short of it.
+  kTopLineStems
 };
 
 struct TTruthSymbol {
@@ -237,6 +243,8 @@ class CTruthPage {
         DrawEndingsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kTuplets) {
         DrawTupletsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kTopLineStems) {
+        DrawTopLineStemsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1778,6 +1786,39 @@ class CTruthPage {
       TupletGroup(dc, x, form, Random(2) == 0, L);
       x += (form == 0 ? 6 : 8) * L + 4 * L;
     }
+  }
+
+  // One note of the stems-to-the-top-line staves: heads at the steps, the
+  // stem on the heads' right for stems up, on their left for stems down.
+  void TopLineNote(CDeviceContext& dc, int32_t x, int duration, const std::vector<int>& steps, bool up, int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    for (int step : steps) {
+      Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
+             [&] { m_painter.DrawNoteHeadAt(x, duration, (0x8000 + step) | kRow, false, 0); });
+    }
+    const int32_t stemX = up ? x + L * 117 / 100 : x;
+    const int32_t bottom = (0x8000 + steps.front()) | kRow;
+    const int32_t top = (0x8000 + steps.back()) | kRow;
+    Symbol(dc, ETruthKind::kStem, 0, up ? steps.front() : steps.back(), stemX,
+           [&] { m_painter.DrawStemAt(stemX, duration, bottom, top, (up ? 7 : -7) * 256, false, 0, false); });
+  }
+  void DrawTopLineStemsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t headWidth = L * 117 / 100;
+    int32_t x = BeginStave(dc, i, L) + L;
+    while (x < width - 24 * L) {
+      BarlineSymbol(dc, 1, x);
+      x += L + L / 4;
+      TopLineNote(dc, x, 4, {1}, true, L);
+      TopLineNote(dc, x + 3 * L, 4, {0}, true, L);
+      TopLineNote(dc, x + 6 * L, 3, {1}, true, L);
+      TopLineNote(dc, x + 9 * L, 4, {0, 2}, true, L);
+      TopLineNote(dc, x + 12 * L, 4, {7}, false, L);
+      TopLineNote(dc, x + 15 * L, 3, {7}, false, L);
+      TopLineNote(dc, x + 18 * L, 4, {7}, false, L);
+      x += 18 * L + headWidth + L;
+    }
+    BarlineSymbol(dc, 1, x);
   }
 
   int m_secondCode = 0;

@@ -41,11 +41,17 @@ TEST(NotePass, HeadlessStemsGoAndOnlyIsolatedOnesBecomeBarlineStrokes) {
   CLocPage& page = staves.page;
   CLocStem& withAccidental = AddStemWithHeads(page, 1, Rect(500, 400, 502, 470), {Rect(485, 460, 500, 472)});
   withAccidental.notes[0].SetAccidental(0x80, TRleRect{470, 440, 482, 480}, 0);
-  // Through the sharp of the head on stave 1, and far from any ink.
+  // A stem up with four flags on stave 0, whose curls make a column.
+  CLocStem& flagged = AddStemWithHeads(page, 0, Rect(700, 180, 702, 280), {Rect(686, 274, 700, 286)});
+  flagged.flagCount = 4;
+  flagged.flagsRect = Rect(702, 180, 722, 270);
+  // Through the sharp of the head on stave 1, through the flags' column,
+  // and far from any ink.
   page.GetOrCreateStave(0).AddStem(Rect(475, 300, 477, 460));
+  page.GetOrCreateStave(0).AddStem(Rect(718, 200, 720, 280));
   page.GetOrCreateStave(0).AddStem(Rect(300, 200, 302, 280));
   page.RemoveHeadlessStems();
-  EXPECT_EQ(page.GetStave(0)->GetStemCount(), 0);
+  EXPECT_EQ(page.GetStave(0)->GetStemCount(), 1);
   EXPECT_EQ(page.GetStave(1)->GetStemCount(), 1);
   const std::vector<TLocRect>& strokes = page.GetBarlineManager().GetCandidates();
   ASSERT_EQ(strokes.size(), 1u);

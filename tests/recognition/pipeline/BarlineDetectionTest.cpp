@@ -5,6 +5,7 @@
 
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "support/TruthPage.h"
 
 namespace {
 
@@ -91,6 +92,36 @@ TEST(BarlineDetection, ASingleStaveListsItsBarlinesAndNoStemOrClefStroke) {
                                      {1500, 1504, kThin}, {1512, 1516, kThin}, {2268, 2272, kThin},
                                      {2280, 2292, kThick}};
   EXPECT_EQ(Row(drawn.recogniser, 0), expected);
+}
+
+// Stems whose head sits at their foot (or, stems down, at their top) and
+// which reach from the bottom line to the top line span a single stave as a
+// barline does; the head beside one end tells them apart. A note a space
+// after or before a barline leaves it a barline. The painter's notes, on a
+// clean page and with strokes a pixel thicker or thinner.
+TEST(BarlineDetection, StemsSpanningASingleStaveWithAHeadAtOneEndAreNoBarlines) {
+  for (const int delta : {0, 1, -1}) {
+    CTruthPage truth(300, 1, 3, 630, ETruthContent::kTopLineStems);
+    if (delta != 0) truth.Degrade({delta, 0, 0, 0, 1});
+    SystemPage drawn(truth.Width(), truth.Height());
+    truth.CopyTo(drawn.page);
+    const TStaveTable& table = drawn.Analyse();
+    ASSERT_EQ(table.count, 3) << delta;
+    ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
+    const int U = drawn.drawer.Unit();
+    for (int s = 0; s < table.count; ++s) {
+      std::vector<int> drawnAt;
+      for (const TTruthSymbol& symbol : truth.Symbols()) {
+        if (symbol.kind == ETruthKind::kBarline && symbol.stave == s) drawnAt.push_back(symbol.box.left);
+      }
+      std::vector<int> listed;
+      for (const TFound& f : Row(drawn.recogniser, s)) {
+        if (f.kind != 0 && f.x0 > table.staves[s].xStart + 2 * U) listed.push_back(f.x0);
+      }
+      ASSERT_EQ(listed.size(), drawnAt.size()) << "stave " << s << ", strokes " << delta;
+      for (size_t k = 0; k < listed.size(); ++k) EXPECT_NEAR(listed[k], drawnAt[k], U) << "stave " << s;
+    }
+  }
 }
 
 TEST(BarlineDetection, LineWeightOfBlankAndOfTallBands) {

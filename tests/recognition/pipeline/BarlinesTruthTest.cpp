@@ -157,19 +157,17 @@ int CountFalseColumns(const CTruthPage& truth) {
 
 }  // namespace
 
-// Stems must not split measures. Measured (seed 1, 300 dpi): 25 extra bar
-// columns on the tuplets page (stems-up quarters with low heads), 7 on the
-// music page, 4 on the chords page.
-// Cause, traced stage by stage on the endings page (single-stave systems of
-// quarters): a stem that rises from a head on or near the bottom line exactly
-// to the top line passes every stage of the single-stave candidate test: a
-// white row lies just above the top line (the stem stops there), the head's
-// edge beside the stem leaves the lower one-unit strips within w/2 of each
-// other, and the quarters show the stroke standing out. With one stave in
-// the system no other stave outvotes it, and the system pass hands it on as a
-// barline to store. The stroke tests as they stand accept it.
-TEST(BarlinesTruth, DISABLED_StemsReachingTheTopLineSplitNoMeasures) {
-  const ETruthContent kinds[] = {ETruthContent::kTuplets, ETruthContent::kMusic, ETruthContent::kChords};
+// Stems must not split measures. A stem rising from a head on or near the
+// bottom line exactly to the top line (or falling from the top to the
+// bottom line) spans a single stave as a barline does; the head beside its
+// foot tells it apart. Stacked flags of short notes curl into a column of
+// their own that the stem search takes for a headless stem; lying in the
+// flags of a stem, it is no barline stroke. Measured (seed 1, 300 dpi):
+// 25, 7 and 4 extra bar columns on the tuplets, music and chords pages
+// before, 0 on each and on the stems-to-the-top-line page after.
+TEST(BarlinesTruth, StemsReachingTheTopLineSplitNoMeasures) {
+  const ETruthContent kinds[] = {ETruthContent::kTuplets, ETruthContent::kMusic, ETruthContent::kChords,
+                                 ETruthContent::kTopLineStems};
   for (const ETruthContent content : kinds) {
     const int extra = CountFalseColumns(CTruthPage(kTruthDpi, 1, 6, 630, content));
     EXPECT_EQ(extra, 0) << "content " << static_cast<int>(content);
