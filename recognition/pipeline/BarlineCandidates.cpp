@@ -248,9 +248,19 @@ class CBarlineCandidate {
   bool HeadAtAnEnd() {
     const int S = m_S;
     const int quarter = std::max(2, S / 4);
+    // A head meets the stroke within half its height of the stroke's ends;
+    // ink further off (a tuplet's number over a stem's tip) is not beside it.
+    int strokeTop = m_L0 - S / 2;
+    int strokeEnd = m_Ln + S / 2 + 1;
+    int y = Mid();
+    int end = 0;
+    if (m_image.GetColumnRun(m_x + (m_width - 1) / 2, y, end) == kBlackRun) {
+      strokeTop = std::max(strokeTop, y - S / 2);
+      strokeEnd = std::min(strokeEnd, end + S / 2);
+    }
     for (const bool left : {true, false}) {
-      const int foot = RowsReachingOut(m_Ln - S - S / 2, m_Ln + S / 2 + 1, left, quarter);
-      const int top = RowsReachingOut(m_L0 - S / 2, m_L0 + S + S / 2 + 1, left, quarter);
+      const int foot = RowsReachingOut(std::max(strokeTop, m_Ln - S - S / 2), strokeEnd, left, quarter);
+      const int top = RowsReachingOut(strokeTop, std::min(strokeEnd, m_L0 + S + S / 2 + 1), left, quarter);
       if ((foot >= quarter) != (top >= quarter)) return true;
     }
     return false;
