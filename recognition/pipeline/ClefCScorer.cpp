@@ -18,18 +18,36 @@ struct TArmCounts {
   int Ll = 0, Lr = 0, Rl = 0, Rr = 0, q1 = 0, q2 = 0, reached = 0;
 };
 
+// Where an arm is looked for: the candidate's columns, the bars' right end,
+// and the row profile whose staff-line rows are marked.
+struct TArmField {
+  const CClefInk& ink;
+  int left, right, barsEnd, w;
+  const uint16_t* rows;  // marked row profile from rowsTop on
+  int rowsTop, rowCount;
+  bool OnStaffLine(int y) const {
+    const int i = y - rowsTop;
+    return i >= 0 && i < rowCount && rows[i] == kLineRow;
+  }
+};
+
 // One arm of the clef followed row by row from the middle (step -1 upwards,
-// +1 downwards), each row probed at the middle of the run before.
-TArmCounts FollowArm(const CClefInk& ink, int left, int right, int barsEnd, int middle, int end, int step, int w) {
+// +1 downwards), each row probed at the middle of the run before. A C clef's
+// middle row lies on its staff line, whose run is no arm: staff-line rows
+// are passed over, and the trace starts at the first row beyond them.
+TArmCounts FollowArm(const TArmField& f, int middle, int end, int step) {
   TArmCounts c;
+  const CClefInk& ink = f.ink;
+  int y = middle;
+  while (y != end && f.OnStaffLine(y)) y += step;
   int probe = -1, lastL = -1, lastR = -1;
   {
     int starts[8], ends[8];
-    const int n = std::min(ink.RowRuns(middle, barsEnd, right, starts, ends, 8), 8);
-    if (n == 0) return c;
+    if (y == end || ink.RowRuns(y, f.barsEnd, f.right, starts, ends, 8) == 0) return c;
     probe = (starts[0] + ends[0]) / 2;
   }
-  for (int y = middle; y != end; y += step) {
+  for (; y != end; y += step) {
+    if (f.OnStaffLine(y)) continue;
     int x = probe;
     if (!ink.Black(x, y)) {
       ++c.q1, ++c.q2;
@@ -37,15 +55,15 @@ TArmCounts FollowArm(const CClefInk& ink, int left, int right, int barsEnd, int 
       if (!ink.Black(x, y)) break;
     }
     int a = x, b = x;
-    while (a > left && ink.Black(a - 1, y)) --a;
-    while (b + 1 < right && ink.Black(b + 1, y)) ++b;
+    while (a > f.left && ink.Black(a - 1, y)) --a;
+    while (b + 1 < f.right && ink.Black(b + 1, y)) ++b;
     // The arm meets the bars where the gap left of it is short.
     int g = a - 1;
-    while (g > left && !ink.Black(g, y)) --g;
+    while (g > f.left && !ink.Black(g, y)) --g;
     const int gap = a - 1 - g;
     int beyond = 0;
-    for (int k = g; k > left && ink.Black(k, y); --k) ++beyond;
-    if ((gap < (w + 4) / 8 && beyond > 2) || g - left < w / 4) ++c.q1;
+    for (int k = g; k > f.left && ink.Black(k, y); --k) ++beyond;
+    if ((gap < (f.w + 4) / 8 && beyond > 2) || g - f.left < f.w / 4) ++c.q1;
     if (lastL >= 0) {
       c.Ll += a < lastL, c.Lr += a > lastL;
       c.Rl += b < lastR, c.Rr += b > lastR;
@@ -129,13 +147,17 @@ double CPageRecognizer::ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) 
   const int smaller = std::min(t, D);
   f[4] = smaller <= 3 ? kCClefRules[4].a - 1 : static_cast<double>(stretch) / (smaller / 4.0);
 
-  // The arms right of the bars, past the thin bar beside the thick one.
-  int armsFrom = barsEnd;
-  while (armsFrom < rect.right && !ink.Black(armsFrom, mid)) ++armsFrom;
-  while (armsFrom < rect.right && 2 * ink.ColumnRunThrough(armsFrom, mid, top, bottom) > D) ++armsFrom;
+  // The arms right of the bars, past the thin bar beside the thick one,
+  // which is told in a row off the middle line, where a gap is white.
+  TArmField field{ink, rect.left, rect.right, barsEnd, w, p, wide.top, rows};
+  int barRow = mid;
+  while (barRow > top && field.OnStaffLine(barRow)) --barRow;
+  int& armsFrom = field.barsEnd;
+  while (armsFrom < rect.right && !ink.Black(armsFrom, barRow)) ++armsFrom;
+  while (armsFrom < rect.right && 2 * ink.ColumnRunThrough(armsFrom, barRow, top, bottom) > D) ++armsFrom;
   const double halfD = D / 2.0;
-  const TArmCounts up = FollowArm(ink, rect.left, rect.right, armsFrom, mid, top - 1, -1, w);
-  const TArmCounts down = FollowArm(ink, rect.left, rect.right, armsFrom, mid, bottom, 1, w);
+  const TArmCounts up = FollowArm(field, mid, top - 1, -1);
+  const TArmCounts down = FollowArm(field, mid, bottom, 1);
   if (halfD > 0) {
     f[5] = (up.Ll - (up.q1 - 1) - up.Lr) / halfD;
     f[6] = (up.Rl - (up.q2 - 1) - up.Rr) / halfD;

@@ -315,3 +315,28 @@ TEST(ClefFinders, NoCCandidateWithoutAColumnAboveTheThreshold) {
 }
 
 }  // namespace
+
+namespace {
+
+// A C clef's middle row lies on its staff line. Arms that lean back towards
+// the bars as they leave the middle line are what the arm features weigh;
+// the line through the notch is no arm, and a trace that took it for one
+// lost the arms at once.
+TEST(ClefScorers, TheCArmsAreFollowedBeyondTheLineThroughTheNotch) {
+  TMarksPage page({100});
+  page.Fill(60, 100, 68, 182);  // thick bar
+  page.Fill(71, 100, 74, 182);  // thin bar
+  for (int k = 0; k <= 34; ++k) {
+    const int up = 138 - k, down = 143 + k, x = 100 - k * 24 / 34;
+    page.Fill(x, up, x + 6, up + 1);
+    page.Fill(x, down, x + 6, down + 1);
+  }
+  CPageRecognizer& recogniser = page.Load();
+  TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+  TRleRect candidate{60, 100, 108, 180};
+  // Both arms' rules whole: well above the start search's 0.55; the line
+  // taken for the arms left them at nothing, and the clef at 0.5.
+  EXPECT_GT(recogniser.ScoreCClef(candidate, buffers.scratch), 0.8);
+}
+
+}  // namespace

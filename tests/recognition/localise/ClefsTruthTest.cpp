@@ -207,27 +207,48 @@ TEST(ClefsTruth, PercussionStartClefsSetAsEngraversSetThemAreFound) {
 }
 
 // Measured through the search: clean alto 0 of 4, tenor 0 of 8; degraded
-// alto 1 of 4, tenor 1 of 8. The column profile of the stave's middle half
-// splits the C clef into four ranges (thick bar, thin bar, the arms' inner
-// tips, the outer curves) and a candidate joins at most three, so the whole
-// clef is never scored; the best candidates score 0.51 to 0.53. Scored
-// whole, the clef reaches only 0.63: the four arm features (5 of the 12.5
-// weights) count the arm's ends moving left from the middle outwards, and
-// this clef's arms, followed from the notch at the bars, first run right
-// and then up the inner tip, so they measure -0.5 to 0.08 (membership 0 to
-// 0.26). Meanwhile the bass scorer gives the alto clef's upper curve 0.81
-// (all but the dots feature full) and the treble scorer the tenor clef's
-// curves 0.69 to 0.75, both above the C clef's 0.63 and both chosen before
-// it.
+// alto 3 of 8, tenor 0 of 6. The painter's C clef is set as printers set
+// it (a thick and a thin bar, two arms meeting at a notch on the middle
+// line, their ends curling back left), and three things stand in the way,
+// each by the finder's and scorers' own rules:
+// - The column profile of the stave's middle half splits the clef into
+//   four ranges (thick bar, thin bar, the arms' inner tips, the arms' outer
+//   curves: counts 40, 40, 34 and 32 over gaps of 3 and 8 against the
+//   threshold 25, a gap ending a range below 20), and a candidate joins at
+//   most three, so the whole clef is never scored. Of the candidates, the
+//   bars with the tips are too narrow (aspect 2.45: membership 0.1) and the
+//   thin bar with the arms lacks the thick bar (bar width 0.15 of a
+//   quarter stave: membership 0); the best scores 0.50 to 0.51.
+// - Scored whole, the clef reaches 0.58 to 0.60: the four arm features (5
+//   of the 12.5 weights) count an arm's ends moving left from the middle
+//   line outwards. A printed arm spreads right from the notch before its
+//   end curls back, so going outwards its left end moves right more often
+//   than left: the arm followed from the notch (up its inner tip) counts
+//   left 0, right 7 for the left end and left 7, right 4 for the right end
+//   (features -0.39 and 0.05); taken whole, row by row, its left end moves
+//   left 4 times and right 13, its right end left 7 and right 11.
+// - The bass scorer reads the alto clef's upper arm as an F clef body at
+//   0.81 (only its dots rule is empty, and missing dots refuse nothing) and
+//   the treble scorer the tenor clef's tips and curves at 0.69 to 0.75; both
+//   are chosen before a C clef that scores less.
 TEST(ClefsTruth, DISABLED_CStartClefsOfDrawnPagesAreFoundByTheSearch) {
-  TClefTally sum;
-  for (unsigned seed = 1; seed <= 5; ++seed) {
-    sum.Add(TallyStartClefSearch(CTruthPage(300, seed, 6, 630, ETruthContent::kClefs)));
+  struct TCase {
+    const char* name;
+    bool degraded;
+    int percent;
+  };
+  for (const TCase& c : {TCase{"clean", false, 98}, TCase{"degraded", true, 90}}) {
+    TClefTally sum;
+    for (unsigned k = 0; k < 5; ++k) {
+      CTruthPage truth(300, (c.degraded ? 40 : 1) + k, 6, 630, ETruthContent::kClefs);
+      if (c.degraded) truth.Degrade(kClefDegradations[k]);
+      sum.Add(TallyStartClefSearch(truth));
+    }
+    ReportClefs(std::string("C clef search, ") + c.name, sum);
+    const TKindTally t = sum.Of({3, 4, 5});
+    ASSERT_GE(t.drawn, 10) << c.name;
+    EXPECT_GE(t.right * 100, t.drawn * c.percent) << c.name << ": " << t.right << " of " << t.drawn;
   }
-  ReportClefs("C clef search, clean", sum);
-  const TKindTally t = sum.Of({3, 4, 5});
-  ASSERT_GE(t.drawn, 10);
-  EXPECT_GE(t.right * 100, t.drawn * 98) << t.right << " of " << t.drawn;
 }
 
 }  // namespace
