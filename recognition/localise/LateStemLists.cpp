@@ -129,7 +129,11 @@ void TLateStemLists::InsertStemSorted(int r, const CLocStem& stem) {
   CLocStave& stave = m_page->GetOrCreateStave(r);
   int at = 0;
   while (at < stave.GetStemCount() && stave.GetStem(at)->stemRect.left >= stem.stemRect.left) ++at;
-  m_page->InsertStemAfter(r, at - 1, stem);
+  stave.InsertStem(at, stem);
+  // The stem before the place keeps every beam it holds: a late stem is no
+  // lower half split off it, so only the beams' stems from the place on
+  // move up.
+  m_page->beams.OnStemInserted(r, at, 0);
 }
 
 int TLateStemLists::MergeIntoStaves() {

@@ -12,6 +12,7 @@
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
+#include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
@@ -139,6 +140,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
   std::vector<TRleRect> keyExtents;
   std::vector<int> keyCodes, timeCodes;
+  LocatePageClefs(recogniser, staves);
   ScanStartKeySignatures(recogniser, staves, count, keyExtents, keyCodes);
   recogniser.ReadTimeSignatures(kEmitSlot, keyExtents, keyCodes, timeCodes);
   for (int n = 0; n < count; ++n) {

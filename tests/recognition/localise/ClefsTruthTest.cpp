@@ -101,20 +101,15 @@ const TClefTally& DegradedClefPages() {
   return tally;
 }
 
-// Measured on five clean pages with the start-clef step on the page's path:
-// treble 6 of 6, bass 6 of 6. The step waits off the path: with it on (and
-// only the start clefs found, all right), the beamed groups' pages give 128
-// groups of 136 one beam over exactly their stems, 134 without it, below
-// that test's 95 %; the chords, keys and localiser-page counts hold.
-TEST(ClefsTruth, DISABLED_TrebleAndBassStartClefsOfDrawnPagesReachThePageScore) {
+// Measured on five clean pages: treble 6 of 6, bass 6 of 6.
+TEST(ClefsTruth, TrebleAndBassStartClefsOfDrawnPagesReachThePageScore) {
   const TKindTally t = CleanClefPages().Of({1, 2});
   ASSERT_GE(t.drawn, 10);
   EXPECT_GE(t.right * 100, t.drawn * 98) << t.right << " of " << t.drawn;
 }
 
-// Measured on five degraded pages: treble 5 of 5, bass 8 of 8 (step on the
-// page's path, as above).
-TEST(ClefsTruth, DISABLED_TrebleAndBassStartClefsOfDegradedPagesReachThePageScore) {
+// Measured on five degraded pages: treble 5 of 5, bass 8 of 8.
+TEST(ClefsTruth, TrebleAndBassStartClefsOfDegradedPagesReachThePageScore) {
   const TKindTally t = DegradedClefPages().Of({1, 2});
   ASSERT_GE(t.drawn, 10);
   EXPECT_GE(t.right * 100, t.drawn * 90) << t.right << " of " << t.drawn;
@@ -123,7 +118,7 @@ TEST(ClefsTruth, DISABLED_TrebleAndBassStartClefsOfDegradedPagesReachThePageScor
 // Staves of notes, rests and barlines with a treble clef at their start:
 // every start clef is found and no clef change is stored, not even for the
 // start clef after a barline that opens the line.
-TEST(ClefsTruth, DISABLED_APageOfMusicWithoutChangesGetsNoClefChange) {
+TEST(ClefsTruth, APageOfMusicWithoutChangesGetsNoClefChange) {
   const TClefTally tally = TallyClefs(CTruthPage(300, 2, 6, 630, ETruthContent::kMusic));
   ReportClefs("music", tally);
   ASSERT_EQ(tally.Of({1}).drawn, 6);
@@ -131,7 +126,7 @@ TEST(ClefsTruth, DISABLED_APageOfMusicWithoutChangesGetsNoClefChange) {
   EXPECT_EQ(tally.changesStored, 0);
 }
 
-// Measured on five clean pages (step on the path): alto 0 of 4, tenor 0 of
+// Measured on five clean pages: alto 0 of 4, tenor 0 of
 // 8, percussion 0 of 6; degraded: alto 3 of 8, tenor 0 of 6, percussion 0
 // of 3. The C clefs fail in the search itself (see the C test through the
 // search below). The painter's percussion bars are 13 pixels thick and 5

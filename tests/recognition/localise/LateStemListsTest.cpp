@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "recognition/localise/LateStemLists.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/recognisers/LocMgrBeam.h"
 #include "recognition/recognisers/LocStem.h"
 #include "MarksFixtures.h"
 
@@ -143,6 +147,34 @@ TEST(LateStemLists, MergedStemsTakeTheirPlaceInTheStaveByLeftEdge) {
     if (s.stemRect.left >= 600 && s.noteCount == 1 && s.GetNote(0)->step == 131) seconds = true;
   }
   EXPECT_TRUE(seconds);
+}
+
+// A late stem merged right after a stem that a beam holds by its lower end
+// (stems down) or its upper end: the beam keeps holding the stems it held,
+// whichever side of them the late stem lands on.
+TEST(LateStemLists, BeamsKeepTheirStemsWhenALateStemIsMergedBesideThem) {
+  for (const int end : {0, 1}) {
+    for (const int lateX : {200, 520, 800}) {
+      TLatePage drawn;
+      CLocPage& page = drawn.Load();
+      CLocStave& stave = page.GetOrCreateStave(0);
+      const int right = stave.AddStem(RECT{600, 380, 602, 470});
+      const int left = stave.AddStem(RECT{450, 380, 452, 470});
+      TLocBeamLine line(&page);
+      const int y = end == 0 ? 380 : 470;
+      line.SetEnds(450, y, 602, y, 6);
+      page.beams.AddBeam(line, 0, left, end);
+      page.beams.GetBeam(0).AddStem(0, right, end);
+      TLateStemLists lists(0, &page);
+      ASSERT_TRUE(lists.AddNoteGroup(0, {Head(lateX, 430, 133)}));
+      lists.MergeIntoStaves();
+      std::vector<long> held;
+      const CLocBeamPage& beam = page.beams.GetBeam(0);
+      for (int n = 0; n < beam.GetStemCount(); ++n) held.push_back(beam.GetLocStem(n)->stemRect.left);
+      std::sort(held.begin(), held.end());
+      EXPECT_EQ(held, (std::vector<long>{450, 600})) << "end " << end << ", late stem at " << lateX;
+    }
+  }
 }
 
 }  // namespace

@@ -128,9 +128,8 @@ TEST(TimeSignaturesTruth, SignaturesAndRestCountsOfDrawnPagesReachThePageScore) 
 // for common time too (it learnt from the sign's own box and a quarter
 // space), and the numbers net reads the halves of a cut-time sign as 5 over
 // 8, a record the scan makes before the sign's own. The stave readers read
-// none of them: without the start clef on the page's path the key extents
-// stand at the stave's start, and their windows begin two spaces after the
-// key, past a time signature set a space after it.
+// none of the 48 staves (clean and degraded), although the key extents now
+// end at each stave's clef and key (the clef step is on the page's path).
 TEST(TimeSignaturesTruth, DISABLED_NinetyFivePercentOfSignaturesAreRightEightPointsLessDegraded) {
   ExpectTimeShare(CleanTimePages().signatures, 95, "time signatures");
   ExpectTimeShare(DegradedTimePages().signatures, 87, "time signatures, degraded");

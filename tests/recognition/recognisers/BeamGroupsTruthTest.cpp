@@ -128,6 +128,10 @@ void TallyGroups(const CTruthPage& truth, TGroupTally& tally, bool verbose) {
         if (SameStem(f.rect, s->box)) match = &f;
       }
       if (!match) {
+        if (verbose) {
+          std::printf("  group at %d,%d: its stem at %d,%d-%d is not in the beam\n", primary.box.left,
+                      primary.box.top, s->box.left, s->box.top, s->box.bottom);
+        }
         exact = false;
         break;
       }
