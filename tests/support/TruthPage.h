@@ -124,7 +124,10 @@ enum class ETruthContent {
   // third from the bottom line, stems down from the top to the bottom line,
   // and after each barline a note one space from it, before each barline a
   // note ending one space short of it.
-  kTopLineStems
+  kTopLineStems,
+  // Hairpins as kHairpins, their legs drawn with the heavier pen of printed
+  // editions (0.15 or 0.2 of a space) in place of the painter's.
+  kEngravedHairpins
 };
 
 struct TTruthSymbol {
@@ -239,6 +242,8 @@ class CTruthPage {
         DrawPercussionClefsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kHairpins) {
         DrawHairpinsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kEngravedHairpins) {
+        DrawEngravedHairpinsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kEndings) {
         DrawEndingsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kTuplets) {
@@ -1667,6 +1672,41 @@ class CTruthPage {
       const auto base = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
       SpanningSymbol(dc, ETruthKind::kHairpin, crescendo ? 1 : 0, above ? 1 : -1, x, end, [&] {
         m_painter.DrawHairpin(x, x, end, end, crescendo, base + opening, base - opening);
+      });
+      x = end + (3 + Random(8)) * L;
+    }
+  }
+
+  // The painter's hairpins are drawn with a pen of a tenth of a space;
+  // printed editions set their legs heavier, at 0.15 to 0.2 of a space, so
+  // that a leg crosses each row for half as long again or twice as long.
+  void DrawEngravedHairpinsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int32_t first = BeginStave(dc, i, L) + 2 * L;
+    const bool above = Random(3) == 0;
+    QuarterBars(dc, first, L, [&] { return above ? 5 + Random(4) : Random(4); });
+    const int32_t width = kPageWidth - 2 * kMargin;
+    for (int32_t x = first + (1 + Random(3)) * L; x < width - 16 * L;) {
+      const int32_t end = std::min(x + (10 + Random(14)) * L, width - 6 * L);
+      const bool crescendo = Random(2) == 0;
+      static constexpr int32_t kOpenings[] = {512, 384, 256};
+      const int32_t opening = kOpenings[Random(3)];
+      const int penTwentieths = 3 + Random(2);
+      const int step = above ? 13 : -5;
+      const auto base = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
+      SpanningSymbol(dc, ETruthKind::kHairpin, crescendo ? 1 : 0, above ? 1 : -1, x, end, [&] {
+        const int S = m_painter.GetCurrentRow()->spacing;
+        const int32_t upper = m_painter.FinePositionToY(base + opening);
+        const int32_t lower = m_painter.FinePositionToY(base - opening);
+        const int32_t open = m_painter.DeviceX(crescendo ? end : x);
+        const int32_t closed = m_painter.DeviceX(crescendo ? x : end);
+        CDeviceContext& target = *m_painter.GetDC();
+        const TGfxPen previous =
+            target.SelectPen({0, std::max(2, (S * penTwentieths + 10) / 20), EPenStyle::kSolid});
+        target.MoveTo(open, upper);
+        target.LineTo(closed, (upper + lower) / 2);
+        target.LineTo(open, lower);
+        target.SelectPen(previous);
       });
       x = end + (3 + Random(8)) * L;
     }

@@ -57,6 +57,30 @@ TEST(LocOctaveLines, AChainOfDashesAfterAnEightIsALineOnTheSideOfItsHook) {
   EXPECT_FALSE(page.page.octaveLines.IntersectsOctaveLine({400, 230, 410, 240}));
 }
 
+// The side is read only from ink within half a spacing of the last dash's
+// end: a hook joined to a stub of a dash makes a piece too tall to be a
+// dash, and stands past the dash before it.
+TEST(LocOctaveLines, TheHookDecidesTheSideOnlyWithinHalfASpacingOfTheLastDash) {
+  struct TCase {
+    int stub;  // ink of a cut dash joined to the hook, 0 for none
+    int past;  // columns from the last dash's end to the hook
+    int side;
+  };
+  for (const TCase c : {TCase{0, 2, 1}, TCase{0, 8, 1}, TCase{4, 8, 1}, TCase{6, 12, 0}, TCase{10, 16, 0}}) {
+    TOctavePage page;
+    page.Stave(300);
+    const int end = page.Dashes(300, 250, 8);
+    const int hook = end + c.past;
+    if (c.stub > 0) page.Fill(hook - c.stub, 250, hook, 254);
+    page.Fill(hook, 250, hook + 2, 274);
+    page.Prepare();
+    page.page.octaveLines.FindOctaveLines();
+    ASSERT_EQ(page.Lines().size(), 1u) << c.past;
+    EXPECT_EQ(page.Lines()[0].pieces.size(), 8u) << c.past;
+    EXPECT_EQ(page.Lines()[0].side, c.side) << c.stub << " " << c.past;
+  }
+}
+
 TEST(LocOctaveLines, TheFigureMustReadEightOrG) {
   for (const auto& [figure, found] : {std::pair{"8", true}, std::pair{"g", true}, std::pair{"x", false}}) {
     TOctavePage page;

@@ -201,10 +201,14 @@ TEST(TimeSignaturesTruth, OctaveLinesAreFoundOnTheirStaveWithTheirExtent) {
   ExpectTimeShare(tally.degraded, 82, "octave lines, degraded");
 }
 
-// Measured, engravers' hooks: clean 18 of 27, degraded 13 of 23. Each clean miss
-// is undecided, no ink in either window: the last dash that joins the hook
-// is too tall to be a dash, and the hook then stands more than the windows'
-// half space past the end of the dash before it.
+// Measured, engravers' hooks: clean 18 of 27, degraded 13 of 23. Every
+// miss is undecided, no ink in either window: the hook stands 11 to 17
+// pixels past the end of the last dash counted, and the windows reach half
+// a spacing (10) either side of it. The painter's dashes are six pen widths
+// long with gaps of two (12 and 4 pixels); when the line ends within a dash
+// the hook joins a stub of it, a piece too tall to be a dash, and the hook
+// stands a gap and the stub past the dash before. Only ends in a gap or
+// after a stub of at most 5 pixels can be read: 10 of every 16 ends.
 TEST(TimeSignaturesTruth, DISABLED_OctaveLinesAreFoundWithTheirStaveSideAndExtent) {
   const TOctaveTally tally = TallyOctavePages(true);
   ASSERT_GE(tally.clean.drawn, 12);

@@ -91,18 +91,19 @@ void ReportHairpins(const std::string& what, const THairpinTally& t) {
               t.rightOf[2], t.drawnOf[2]);
 }
 
-THairpinTally CleanHairpinPages() {
+THairpinTally CleanHairpinPages(ETruthContent content = ETruthContent::kHairpins) {
   THairpinTally tally;
-  for (unsigned seed : {1u, 2u}) tally.Add(TallyHairpins(CTruthPage(300, seed, 6, 630, ETruthContent::kHairpins)));
+  for (unsigned seed : {1u, 2u}) tally.Add(TallyHairpins(CTruthPage(300, seed, 6, 630, content)));
   ReportHairpins("clean", tally);
   return tally;
 }
 
-THairpinTally DegradedHairpinPages(const std::vector<TTruthDegradation>& kinds) {
+THairpinTally DegradedHairpinPages(const std::vector<TTruthDegradation>& kinds,
+                                   ETruthContent content = ETruthContent::kHairpins) {
   THairpinTally tally;
   unsigned seed = 40;
   for (const TTruthDegradation& degradation : kinds) {
-    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kHairpins);
+    CTruthPage truth(300, seed++, 6, 630, content);
     truth.Degrade(degradation);
     const THairpinTally page = TallyHairpins(truth);
     ReportHairpins("stroke " + std::to_string(degradation.strokeDelta) + " speckles " +
@@ -127,10 +128,13 @@ TEST(HairpinsTruth, HairpinsOfDrawnPagesReachThePageScoreWithTheirKindAndExtent)
 
 // All drawn hairpins, with the score's own opening of two spaces among
 // them: 40 of 47 (85 %); those opened 1.5 or 1 space 30 of 30, those opened
-// two spaces 10 of 17. The painter's pen is two pixels at 300 dpi, so the
-// legs of a hairpin open two spaces and shorter than about twelve spaces
-// cross each row for 22 to 23 pixels, no more than a head width (25): the
-// band scan hands none of their runs to the finders.
+// two spaces 10 of 17. The seven missed all open two spaces over 10 to 12
+// spaces, drawn with the painter's pen of a tenth of a space (2 pixels at
+// 300 dpi): the longest row run of their legs is 21 to 25 pixels, and the
+// band scan takes only runs longer than W, here 25 (1.25 spaces, as the
+// page has no hollow head to measure). Drawn with the pen of printed
+// editions the same openings all reach the page score (the engraved test
+// below).
 TEST(HairpinsTruth, DISABLED_AllHairpinsOfDrawnPagesReachThePageScore) {
   const THairpinTally tally = CleanHairpinPages();
   ASSERT_GT(tally.drawn, 30);
@@ -144,15 +148,32 @@ TEST(HairpinsTruth, HairpinsOfDegradedPagesReachThePageScoreWithTheirKindAndExte
   EXPECT_GE(tally.right * 100, tally.drawn * 82) << tally.right << " of " << tally.drawn;
 }
 
-// Strokes thinned by a pixel: 0 of 20. The painter's two-pixel legs become
-// one pixel, and a row of a leg then holds only as many pixels as the leg
-// runs per row (about 15 for a hairpin open two spaces over fifteen), no
-// more than a head width (25), so few of its runs reach the finders; the
-// page's stems vanish too.
+// The painter's strokes thinned by a pixel: 0 of 22. Its two-pixel legs
+// become one pixel, thinner than printed hairpins are (0.15 to 0.2 of a
+// space, 3 to 4 pixels), and a row of a leg then holds only as many pixels
+// as the leg runs per row (about 15 for a hairpin open two spaces over
+// fifteen), no more than a head width (25), so few of its runs reach the
+// finders; the page's stems vanish too. Printed pens thinned by a pixel
+// reach it: 21 of 21 (the engraved test below).
 TEST(HairpinsTruth, DISABLED_HairpinsOfThinnedPagesReachThePageScore) {
   const THairpinTally tally = DegradedHairpinPages({{-1, 0, 0, 0, 2}});
   ASSERT_GT(tally.drawn, 10);
   EXPECT_GE(tally.right * 100, tally.drawn * 82) << tally.right << " of " << tally.drawn;
+}
+
+// Hairpins drawn with the pen of printed editions, of every opening.
+// Measured: clean 45 of 45; degraded 110 of 111, of those thinned by a
+// pixel 21 of 21.
+TEST(HairpinsTruth, EngravedHairpinsOfCleanAndDegradedPagesReachThePageScore) {
+  const THairpinTally clean = CleanHairpinPages(ETruthContent::kEngravedHairpins);
+  ASSERT_GT(clean.drawn, 30);
+  EXPECT_GE(clean.right * 100, clean.drawn * 90) << clean.right << " of " << clean.drawn;
+  EXPECT_LE(clean.stored, clean.drawn);
+  const THairpinTally degraded = DegradedHairpinPages(
+      {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5}, {-1, 0, 0, 0, 2}},
+      ETruthContent::kEngravedHairpins);
+  ASSERT_GT(degraded.drawn, 60);
+  EXPECT_GE(degraded.right * 100, degraded.drawn * 82) << degraded.right << " of " << degraded.drawn;
 }
 
 }  // namespace
