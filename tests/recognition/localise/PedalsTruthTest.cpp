@@ -531,3 +531,65 @@ TEST(PedalsTruth, ArpeggiosOfDegradedPagesReachTheirChordsInThePageScore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Release stars in both forms through the page's own run: the painter's
+// and the printed one (drawn second 1), each found by the signs pass,
+// measured by the dynamics recogniser and confirmed by the pedal net.
+struct TStarForms {
+  int drawn[2] = {};  // the painter's stars, printed stars
+  int right[2] = {};
+  int stray = 0;  // filed stars matching no drawn star
+  int stored = 0;
+  int filed = 0;
+  void Add(const TStarForms& o) {
+    for (int k : {0, 1}) drawn[k] += o.drawn[k], right[k] += o.right[k];
+    stray += o.stray, stored += o.stored, filed += o.filed;
+  }
+};
+
+TStarForms StarFormsOfPageRun(const CTruthPage& truth) {
+  TStarForms tally;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+    tally.filed = page.pedalPed.GetCount() + page.pedalStar.GetCount();
+    for (int i = 0; i < page.pedalStar.GetCount(); ++i) {
+      const CLocMgr::TLocMgrData& item = *page.pedalStar.GetItem(i);
+      const TFoundSymbol found{ETruthKind::kPedalMark, item.stave, {},
+                               TInkBox{item.rect.left, item.rect.top, item.rect.right, item.rect.bottom}};
+      const auto drawn = std::find_if(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
+        return s.code == 2 && CRecognitionHarness::Matches(found, s);
+      });
+      if (drawn == truth.Symbols().end()) ++tally.stray;
+      else ++tally.right[drawn->second == 1 ? 1 : 0];
+    }
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kPedalMark && s.code == 2) ++tally.drawn[s.second == 1 ? 1 : 0];
+    }
+  });
+  for (CMeasureChunk* chunk : harness.Stored()) tally.stored += DynCast<CPedalChunk>(chunk) != nullptr;
+  return tally;
+}
+
+// Measured: printed stars 82 of 82 clean and 148 of 148 degraded (the
+// thinned page's among them: the printed star covers 0.58 of its box, the
+// music font's 0.45); the music font's stars on the same pages 0 of 72
+// clean and 69 of 137 degraded, as on the marks pages. Nothing filed from
+// a Ped sign or a time signature, and every filed star stored.
+TEST(PedalsTruth, PrintedReleaseStarsFoundByThePageRunReachThePageScore) {
+  TStarForms clean, degraded;
+  for (unsigned seed : {1u, 2u}) clean.Add(StarFormsOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kPedalMarks)));
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kPedalMarks);
+    truth.Degrade(d);
+    degraded.Add(StarFormsOfPageRun(truth));
+  }
+  ASSERT_GT(clean.drawn[1], 10);
+  EXPECT_GE(clean.right[1] * 100, clean.drawn[1] * 90) << clean.right[1] << " of " << clean.drawn[1];
+  EXPECT_GE(degraded.right[1] * 100, degraded.drawn[1] * 82) << degraded.right[1] << " of " << degraded.drawn[1];
+  EXPECT_EQ(clean.stray + degraded.stray, 0);
+  EXPECT_EQ(clean.stored, clean.filed);
+  EXPECT_EQ(degraded.stored, degraded.filed);
+}
+
+}  // namespace
