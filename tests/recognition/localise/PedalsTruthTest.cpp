@@ -385,7 +385,10 @@ TEST(PedalsTruth, DISABLED_PedSignsOfDrawnPagesReachThePageScore) {
 // lie 37 from the reference (limit 35): its first invariant is 263 against
 // the reference's 227, the music font's star carrying its ink in petals far
 // from a hollow centre; thickened, the ink moves inwards (251, distance 26)
-// and the turned page's stars lie 30 to 35 from it.
+// and the turned page's stars lie 30 to 35 from it. The music font's star
+// sets small knobs on thin stems about a hollow ring; a star as editions
+// print it, eight teardrop petals about a solid centre, measures 220
+// (distance 11) and reaches the page score (the printed stars' test below).
 TEST(PedalsTruth, DISABLED_PedalMarksFoundByThePageRunReachThePageScore) {
   TPedalTally clean, degraded;
   for (unsigned seed : {1u, 2u}) clean.Add(PedalMarksOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
