@@ -116,12 +116,15 @@ int TPedalLineTracker::ExtendEnd(int& e, int& state, int a) {
   if (m_page->GetRowRun(gap, gapEnd, y) != kWhiteRun) return 0;
   const int f = a < 0 ? gap - 1 : gapEnd;
   // Along the ink from the end towards the next black beyond the gap: how
-  // far up (h) and down (g) it reaches.
+  // far up (h) and down (g) it reaches. On a tilted line the gap on the
+  // middle row may open inside the measured line, f then lying behind the
+  // end: the walk never passes f, or it would run on into whatever ink
+  // follows.
   int column = e;
   int r = m_core.top;
   int h = m_core.top;
   int g = m_core.top;
-  while (column != f && IsPedalColumn(*m_page, column)) {
+  while ((f - column) * a > 0 && IsPedalColumn(*m_page, column)) {
     int runTop = r;
     int runEnd = 0;
     if (m_page->GetColumnRun(column, runTop, runEnd) != kBlackRun) break;

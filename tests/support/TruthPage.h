@@ -127,7 +127,11 @@ enum class ETruthContent {
   kTopLineStems,
   // Hairpins as kHairpins, their legs drawn with the heavier pen of printed
   // editions (0.15 or 0.2 of a space) in place of the painter's.
-  kEngravedHairpins
+  kEngravedHairpins,
+  // Pedal marks: Ped signs and release stars below the staff as the painter
+  // draws them, release stars as printers often set them (second: 1; eight
+  // teardrop petals about a solid centre), and time signatures among them.
+  kPedalMarks
 };
 
 struct TTruthSymbol {
@@ -250,6 +254,8 @@ class CTruthPage {
         DrawTupletsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kTopLineStems) {
         DrawTopLineStemsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kPedalMarks) {
+        DrawPedalMarksStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1859,6 +1865,68 @@ class CTruthPage {
       x += 18 * L + headWidth + L;
     }
     BarlineSymbol(dc, 1, x);
+  // Ped signs and stars of the painter, printed stars and, to be told
+  // apart from them, time signatures, each three to five spaces apart.
+  void DrawPedalMarksStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int32_t fine = static_cast<int32_t>(static_cast<uint32_t>((0x8000 - 5) | kRow) << 8);
+    int32_t x = BeginStave(dc, i, L);
+    while (x < width - 6 * L) {
+      const int choice = Random(4);
+      if (choice == 3) {
+        const int numerator = 2 + Random(7);
+        m_secondCode = 4;
+        Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, x,
+               [&] { m_painter.DrawTimeSignatureAt(x, numerator, 4, false); });
+      } else if (choice == 2) {
+        m_secondCode = 1;
+        Symbol(dc, ETruthKind::kPedalMark, 2, -5, x, [&] { DrawPrintedPedalStar(x, fine); });
+      } else {
+        m_secondCode = 0;
+        Symbol(dc, ETruthKind::kPedalMark, choice + 1, -5, x, [&] { m_painter.DrawPedalMarkAt(x, fine, choice + 1); });
+      }
+      x += (choice == 0 ? 5 : 3) * L;
+    }
+    m_secondCode = 0;
+  }
+
+  // The release star as many editions print it: eight teardrop petals,
+  // widest near their round tips, about a solid centre, 1.7 spaces across
+  // and standing on the baseline the painter gives its pedal marks. The
+  // music font's star sets small knobs on thin stems about a hollow ring.
+  void DrawPrintedPedalStar(int32_t x, int32_t fine) {
+    CDeviceContext* target = m_painter.GetDC();
+    const TPainterRow* row = m_painter.GetCurrentRow();
+    if (!target || !row) return;
+    const double S = row->spacing;
+    const double R = 0.85 * S;
+    const double cx = m_painter.DeviceX(x) + R;
+    const double cy = m_painter.FinePositionToY(fine) - R;
+    const double half = 0.225 * R;  // a petal's greatest half-width
+    const TGfxBrush brush = target->SelectBrush({0, false});
+    const TGfxPen pen = target->SelectPen({0, 0, EPenStyle::kNull});
+    const auto point = [&](double along, double across, double a) {
+      return TGfxPoint{static_cast<int32_t>(std::lround(cx + along * std::cos(a) - across * std::sin(a))),
+                       static_cast<int32_t>(std::lround(cy + along * std::sin(a) + across * std::cos(a)))};
+    };
+    for (int k = 0; k < 8; ++k) {
+      const double a = k * 3.14159265358979323846 / 4 - 3.14159265358979323846 / 2;
+      const double reach = R - half;
+      std::vector<TGfxPoint> outline;
+      for (int j = 0; j <= 8; ++j) outline.push_back(point(reach * j / 8, half * std::sqrt(j / 8.0), a));
+      for (int j = 1; j < 12; ++j) {
+        const double t = 3.14159265358979323846 / 2 - j * 3.14159265358979323846 / 12;
+        outline.push_back(point(reach + half * std::cos(t), half * std::sin(t), a));
+      }
+      for (int j = 8; j >= 0; --j) outline.push_back(point(reach * j / 8, -half * std::sqrt(j / 8.0), a));
+      target->Polygon(outline);
+    }
+    const double c = 0.35 * R;
+    target->Ellipse({static_cast<int32_t>(std::lround(cx - c)), static_cast<int32_t>(std::lround(cy - c)),
+                     static_cast<int32_t>(std::lround(cx + c)), static_cast<int32_t>(std::lround(cy + c))});
+    target->SelectPen(pen);
+    target->SelectBrush(brush);
   }
 
   int m_secondCode = 0;

@@ -94,4 +94,25 @@ TEST(PedalLineTracker, ANotchBetweenTwoPiecesGivesOneBreakBetweenThem) {
   EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd);
 }
 
+// A tilted line: its last 20 columns lie two rows lower, so that its
+// middle row ends at column 300 while its lower rows and the hook rising
+// from them reach 320. The walk from the line's end towards the first ink
+// beyond the middle row's gap (the hook, behind the end) must not run on
+// past it.
+TEST(PedalLineTracker, ATiltedLineWhoseMiddleRowEndsEarlyKeepsItsHookedEnd) {
+  TMarksPage page({100});
+  DrawPedalLine(page, 200, 300, true, false);
+  page.Fill(300, kPedalLineRow + 2, 320, kPedalLineRow + 5);
+  page.Fill(317, kPedalLineRow - 20, 320, kPedalLineRow + 5);
+  // The next line, after a gap, a row lower still.
+  DrawPedalLine(page, 340, 440, true, true, kPedalLineRow + 3);
+  TTracked t(page);
+  ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 300, kPedalLineRow + 3}));
+  EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd);
+  EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kNoExtension);
+  EXPECT_EQ(t.tracker.GetExtended().left, 200);
+  EXPECT_EQ(t.tracker.GetExtended().right, 320);
+  EXPECT_TRUE(t.tracker.GetBreaks().empty());
+}
+
 }  // namespace

@@ -385,7 +385,10 @@ TEST(PedalsTruth, DISABLED_PedSignsOfDrawnPagesReachThePageScore) {
 // lie 37 from the reference (limit 35): its first invariant is 263 against
 // the reference's 227, the music font's star carrying its ink in petals far
 // from a hollow centre; thickened, the ink moves inwards (251, distance 26)
-// and the turned page's stars lie 30 to 35 from it.
+// and the turned page's stars lie 30 to 35 from it. The music font's star
+// sets small knobs on thin stems about a hollow ring; a star as editions
+// print it, eight teardrop petals about a solid centre, measures 220
+// (distance 11) and reaches the page score (the printed stars' test below).
 TEST(PedalsTruth, DISABLED_PedalMarksFoundByThePageRunReachThePageScore) {
   TPedalTally clean, degraded;
   for (unsigned seed : {1u, 2u}) clean.Add(PedalMarksOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
@@ -468,13 +471,25 @@ TEST(PedalsTruth, PedalLinesOfDrawnPagesReachThePageScoreWithTheirNotches) {
   EXPECT_GE(clean.stored, clean.right);
 }
 
-// Measured on the degraded pages: 90 of 147 (61 %): thickened 38 of 38,
-// speckled 37 of 37, turned 15 of 35, thinned 0 of 37. Every line's middle
-// scores as a line; a turned line drifts below the rows measured at its
-// middle, so the walk to an end meets ink below the line and the end is
-// refused (or, after the first notch, the next piece's far end is). The
-// thinned page's lines are one pixel high and turned too: no end of any of
-// them is extended.
+// Measured on the degraded pages: 94 of 147 (64 %): thickened 38 of 38,
+// speckled 37 of 37, turned (0.4 degrees) 19 of 35, thinned 0 of 37. Every
+// line's middle scores as a line. On the turned page 12 of the 16 misses
+// are lines of two notches that keep only their first break: the piece
+// after the first notch is cut from the first piece's middle row, so its
+// core is measured where the notch's foot thickens the line (three rows),
+// and at the core's own centre column, some 55 columns on, the tilted line
+// has left that middle row: the piece's far end is refused at once (its
+// middle row is white there), and the piece is taken as a plain line piece
+// without following on. The other four find no break: the middle row's gap
+// opens inside the first piece, so its end before the notch is not
+// extended and nothing is followed. The thinned page (also turned, -0.3
+// degrees) draws the two-pixel lines one pixel high and their hooks and
+// notches one pixel wide: every line scores 0.75 or less, an end or both
+// refused, since the walk along a one-pixel notch stroke loses it between
+// two columns whose runs do not overlap, and the hooks part from the line
+// at the corner. A scan at 300 dpi of lines 0.17 mm thick keeps two
+// pixels; taking one off every stroke halves the ink, harsher than such a
+// scan.
 TEST(PedalsTruth, DISABLED_PedalLinesOfDegradedPagesReachThePageScoreWithTheirNotches) {
   const TLineTally degraded = DegradedPedalLines();
   ASSERT_GT(degraded.drawn, 20);
@@ -516,6 +531,68 @@ TEST(PedalsTruth, ArpeggiosOfDegradedPagesReachTheirChordsInThePageScore) {
   // A chord the stems did not hand over carries nothing.
   EXPECT_GE(degraded.right * 100, degraded.present * 82) << degraded.right << " of " << degraded.present << " ("
                                                          << degraded.drawn << " drawn)";
+}
+
+}  // namespace
+
+namespace {
+
+// Release stars in both forms through the page's own run: the painter's
+// and the printed one (drawn second 1), each found by the signs pass,
+// measured by the dynamics recogniser and confirmed by the pedal net.
+struct TStarForms {
+  int drawn[2] = {};  // the painter's stars, printed stars
+  int right[2] = {};
+  int stray = 0;  // filed stars matching no drawn star
+  int stored = 0;
+  int filed = 0;
+  void Add(const TStarForms& o) {
+    for (int k : {0, 1}) drawn[k] += o.drawn[k], right[k] += o.right[k];
+    stray += o.stray, stored += o.stored, filed += o.filed;
+  }
+};
+
+TStarForms StarFormsOfPageRun(const CTruthPage& truth) {
+  TStarForms tally;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+    tally.filed = page.pedalPed.GetCount() + page.pedalStar.GetCount();
+    for (int i = 0; i < page.pedalStar.GetCount(); ++i) {
+      const CLocMgr::TLocMgrData& item = *page.pedalStar.GetItem(i);
+      const TFoundSymbol found{ETruthKind::kPedalMark, item.stave, {},
+                               TInkBox{item.rect.left, item.rect.top, item.rect.right, item.rect.bottom}};
+      const auto drawn = std::find_if(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
+        return s.code == 2 && CRecognitionHarness::Matches(found, s);
+      });
+      if (drawn == truth.Symbols().end()) ++tally.stray;
+      else ++tally.right[drawn->second == 1 ? 1 : 0];
+    }
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kPedalMark && s.code == 2) ++tally.drawn[s.second == 1 ? 1 : 0];
+    }
+  });
+  for (CMeasureChunk* chunk : harness.Stored()) tally.stored += DynCast<CPedalChunk>(chunk) != nullptr;
+  return tally;
+}
+
+// Measured: printed stars 82 of 82 clean and 148 of 148 degraded (the
+// thinned page's among them: the printed star covers 0.58 of its box, the
+// music font's 0.45); the music font's stars on the same pages 0 of 72
+// clean and 69 of 137 degraded, as on the marks pages. Nothing filed from
+// a Ped sign or a time signature, and every filed star stored.
+TEST(PedalsTruth, PrintedReleaseStarsFoundByThePageRunReachThePageScore) {
+  TStarForms clean, degraded;
+  for (unsigned seed : {1u, 2u}) clean.Add(StarFormsOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kPedalMarks)));
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kPedalMarks);
+    truth.Degrade(d);
+    degraded.Add(StarFormsOfPageRun(truth));
+  }
+  ASSERT_GT(clean.drawn[1], 10);
+  EXPECT_GE(clean.right[1] * 100, clean.drawn[1] * 90) << clean.right[1] << " of " << clean.drawn[1];
+  EXPECT_GE(degraded.right[1] * 100, degraded.drawn[1] * 82) << degraded.right[1] << " of " << degraded.drawn[1];
+  EXPECT_EQ(clean.stray + degraded.stray, 0);
+  EXPECT_EQ(clean.stored, clean.filed);
+  EXPECT_EQ(degraded.stored, degraded.filed);
 }
 
 }  // namespace
