@@ -63,6 +63,7 @@ bool TMeasureRepeatTester::Check(int stave, const RECT& rect) {
   m_score = 0;
   if (!CheckPosition(stave, rect) || !CheckExtent()) return false;
   SetRunLimits();
+  SeatLines();
   m_score = StrokeScore();
   return Accept(m_score, m_weak);
 }
@@ -143,6 +144,28 @@ bool TMeasureRepeatTester::CheckExtent() {
   }
   m_rect = RECT{left, top, right, bottom};
   return right - left > 0.75 * s && s < bottom - top && top < L1 + s / 2.0 && bottom > L3 - s / 2.0;
+}
+
+void TMeasureRepeatTester::SeatLines() {
+  if (!m_page || m_rect.right < m_rect.left) return;
+  const int rows = m_lines.y[3] - m_lines.y[1] + 3;
+  if (rows <= 2) return;
+  std::vector<uint16_t> counts(static_cast<size_t>(rows), 0);
+  TRleRect band;
+  band.Set(m_rect.left, m_lines.y[1] - 1, m_rect.right + 1, m_lines.y[3] + 2);
+  m_page->ClipRleRectToPage(band);
+  if (band.top != m_lines.y[1] - 1 || band.bottom != m_lines.y[3] + 2 || band.IsEmpty()) return;
+  int least = 0, greatest = 0, mean = 0;
+  m_page->GetRowProfile(band, least, greatest, mean, counts.data());
+  const auto count = [&](int y) { return counts[static_cast<size_t>(y - band.top)]; };
+  for (int j = 1; j <= 3; ++j) {
+    const int y = m_lines.y[j];
+    int best = y;
+    for (int candidate : {y - 1, y + 1}) {
+      if (count(candidate) > count(best)) best = candidate;
+    }
+    m_lines.y[j] = best;
+  }
 }
 
 void TMeasureRepeatTester::SetRunLimits() {

@@ -52,6 +52,12 @@ class TMeasureRepeatTester {
   static bool Accept(double score, bool& weak);
   bool CheckExtent();
   void SetRunLimits();
+  // The second, middle and fourth lines moved onto the row of their line
+  // that is blackest across the sign, at most a row away: on a page turned
+  // by less than a degree the lines interpolated between the stave's
+  // samples may lie a row off the ink, and a line may step a row within
+  // the sign's width, while the passes must close on a full row.
+  void SeatLines();
   double StrokeScore();
 
   // The run from start on, runs shorter than the gap limit absorbed:

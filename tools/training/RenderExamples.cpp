@@ -456,13 +456,61 @@ int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
   return WriteAll(folder, examples);
 }
 
+// The signs pass centres the stave's square (top line to bottom line) on
+// the box its shape test narrowed, which lies a little about the drawn
+// box: each sign is cut about its own centre and twice moved by up to an
+// eighth of a space.
+void AddSimileSquares(const TTruthSymbol& s, int spacing, const morvane::Image& page, std::mt19937& shifts,
+                      std::vector<TExample>& out) {
+  const int side = 4 * spacing + 1;
+  const int cx = static_cast<int>(s.box.CentreX());
+  const int cy = static_cast<int>(s.box.CentreY());
+  if (s.kind != ETruthKind::kSimileMark) {
+    out.push_back({kNothing, Cut(page, StaveSquare(cx, cy, side))});
+    return;
+  }
+  const int reach = std::max(1, spacing / 8);
+  auto shift = [&shifts, reach] { return static_cast<int>(shifts() % static_cast<unsigned>(2 * reach + 1)) - reach; };
+  out.push_back({193, Cut(page, StaveSquare(cx, cy, side))});
+  for (int k = 0; k < 2; ++k) out.push_back({193, Cut(page, StaveSquare(cx + shift(), cy + shift(), side))});
+}
+
+// An accidental, rest or dot beside a head or stem can pass the measure
+// repeat's shape test as one candidate: nothing, framed about the middle of
+// the pair as the signs pass would frame it.
+void AddSimileNeighbourSquares(const CTruthPage& truth, const morvane::Image& page, std::vector<TExample>& out) {
+  const std::vector<TTruthSymbol>& symbols = truth.Symbols();
+  const auto loose = [](ETruthKind k) {
+    return k == ETruthKind::kAccidental || k == ETruthKind::kRest || k == ETruthKind::kDot;
+  };
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const TTruthSymbol& s = symbols[i];
+    if (s.kind == ETruthKind::kSimileMark || s.kind == ETruthKind::kClef) continue;
+    const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+    for (size_t j = i > 3 ? i - 3 : 0; j < i; ++j) {
+      const TTruthSymbol& p = symbols[j];
+      if (p.stave != s.stave || p.kind == ETruthKind::kSimileMark || p.kind == ETruthKind::kClef) continue;
+      if (!loose(p.kind) && !loose(s.kind)) continue;
+      const int left = std::min(p.box.left, s.box.left), right = std::max(p.box.right, s.box.right);
+      const int top = std::min(p.box.top, s.box.top), bottom = std::max(p.box.bottom, s.box.bottom);
+      if (right - left > 3 * spacing || bottom - top > 4 * spacing) continue;
+      out.push_back({kNothing, Cut(page, StaveSquare((left + right) / 2, (top + bottom) / 2, 4 * spacing + 1))});
+    }
+  }
+}
+
 // Trills, simile marks and short ties among notes, rests and accidentals,
-// each framed by its box and a quarter space around.
+// each framed by its box and a quarter space around; the simile-mark net
+// instead sees the stave's square about the symbol, as the signs pass frames
+// a measure repeat that passed its shape test.
 int RenderSigns(const std::string& folder, unsigned first, unsigned last) {
   std::map<std::string, std::vector<TExample>> examples;
   static const int kDpis[] = {150, 200, 250, 300};
   for (unsigned seed = first; seed <= last; ++seed) {
     std::mt19937 random(seed * 4421u);
+    // The simile squares' shifts draw their own numbers, so that the other
+    // nets' examples stay those of earlier runs.
+    std::mt19937 shifts(seed * 3571u);
     const int dpi = kDpis[random() % 4];
     CTruthPage truth(dpi, seed, 6, 560 + static_cast<int32_t>(random() % 160), ETruthContent::kSigns);
     truth.Degrade(PageDegradation(random, seed));
@@ -475,10 +523,11 @@ int RenderSigns(const std::string& folder, unsigned first, unsigned last) {
       // Heads and stems outnumber the signs; a third of them is plenty.
       if (stemOrHead && random() % 3 != 0) continue;
       examples["TrillNet"].push_back({s.kind == ETruthKind::kTrill ? 201 : kNothing, input});
-      examples["SimileMarkNet"].push_back({s.kind == ETruthKind::kSimileMark ? 193 : kNothing, input});
+      AddSimileSquares(s, spacing, page, shifts, examples["SimileMarkNet"]);
       const int tie = s.kind != ETruthKind::kShortTie ? kNothing : s.code < 0 ? 207 : 208;
       examples["shortTieNet"].push_back({tie, input});
     }
+    AddSimileNeighbourSquares(truth, page, examples["SimileMarkNet"]);
     std::fprintf(stderr, "signs page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
   }
   return WriteAll(folder, examples);

@@ -93,6 +93,22 @@ TEST(MeasureRepeatTester, TheDrawnSignIsTakenAndNeitherABareSlashNorABlock) {
   }
 }
 
+// On a slightly turned page the lines found between the stave's samples may
+// lie a row above or below a line's ink; the sign is still taken.
+TEST(MeasureRepeatTester, TheSignIsTakenWhenTheFoundLinesLieARowOffTheInk) {
+  for (int offset : {-1, 0, 1}) {
+    TMarksPage page({100});
+    DrawRepeatSign(page, 300, true);
+    TRepeatPage repeat(page);
+    TStaveRecord& stave = repeat.recogniser.GetStaveTable()->staves[0];
+    for (int k = 0; k < stave.sampleCount; ++k) {
+      for (int l = 0; l < 5; ++l) stave.samples[k].y[l] += offset;
+    }
+    EXPECT_TRUE(repeat.tester.Check(0, RECT{300, kRepeatLine1 + 2, 331, kRepeatLine3}))
+        << offset << " score " << repeat.tester.GetScore();
+  }
+}
+
 TEST(MeasureRepeatTester, RunsShorterThanTheGapLimitAreAbsorbed) {
   TMarksPage page({100});
   // Row 250: black 200..209, a white gap of 1, black 211..219, white to 240,

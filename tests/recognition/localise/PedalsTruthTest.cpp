@@ -192,10 +192,16 @@ TRepeatTally MeasureRepeatsOf(const CTruthPage& truth) {
       }
       bool taken = tester.Check(s.stave, box);
       if (taken && engine) {
+        // The signs pass shows the net the stave's square about the box the
+        // shape test narrowed.
         morvane::SymbolData data;
         const RECT& r = tester.GetRect();
-        taken = engine->ClassifySimileMark(data, TLocRect{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1})
-                    .classId == kSimileClass;
+        TStaffLines at;
+        at.x = (r.left + r.right) / 2;
+        InterpolateStaffLines(at, recogniser.GetStaveTable()->staves[s.stave]);
+        const int side = at.y[4] - at.y[0] + 1;
+        const TLocRect square{at.x - side / 2, (r.top + r.bottom) / 2 - side / 2, side, side};
+        taken = engine->ClassifySimileMark(data, square).classId == kSimileClass;
       }
       if (sign) ++tally.drawn, tally.taken += taken;
       if (!sign) tally.stray += taken;
@@ -432,19 +438,15 @@ TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
   EXPECT_EQ(clean.stray, 0);
 }
 
-// Measured on the degraded pages: 73 of 97 (75 %): thickened 21 of 21,
-// speckled 18 of 21, turned 10 of 24, thinned 24 of 31. The net refuses 7
-// signs that the shape test took (class 171). The other 17 score 0.43 to
-// 0.48: their passes' sums are halved because neither pass meets a closing
-// line. On the turned pages (the thinned page is turned too) the stave's
-// lines found at the sign lie a row above the ink of a line two rows thick
-// (line 1 found at row 422, its ink on rows 423 and 424; the middle line at
-// 442, ink on 443 and 444), so the upper pass ends on the white row above
-// the middle line and the lower pass on the row above the fourth line.
-TEST(PedalsTruth, DISABLED_MeasureRepeatsOfDegradedPagesMarkTheirMeasures) {
+// Measured on the degraded pages: 85 of 97 (88 %), no rest or accidental
+// taken. The shape test takes 90: the thinned page's one-row lines step a
+// row within 7 of its 31 signs, so no row closes a pass. The net refuses 5
+// of those (2 speckled, 3 thinned).
+TEST(PedalsTruth, MeasureRepeatsOfDegradedPagesMarkTheirMeasures) {
   const TRepeatTally degraded = DegradedRepeats();
   ASSERT_GT(degraded.drawn, 10);
   EXPECT_GE(degraded.flagged * 100, degraded.drawn * 87) << degraded.flagged << " of " << degraded.drawn;
+  EXPECT_EQ(degraded.stray, 0);
 }
 
 TLineTally CleanPedalLines() {
@@ -523,14 +525,81 @@ TEST(PedalsTruth, ArpeggiosOfDrawnPagesReachTheirChordsInThePageScore) {
   EXPECT_EQ(clean.stray, 0);
 }
 
-// Measured on the degraded pages: 219 of the 219 chords the stems handed
-// over (275 drawn; the thinned page hands over 8 of its 61).
+// Measured on the degraded pages: 231 of the 231 chords the stems handed
+// over, 231 of the 275 drawn (84 %; the thinned page hands over 17 of its
+// 61).
 TEST(PedalsTruth, ArpeggiosOfDegradedPagesReachTheirChordsInThePageScore) {
   const TArpeggioTally degraded = ArpeggiosOfPages(true);
   ASSERT_GT(degraded.drawn, 20);
   // A chord the stems did not hand over carries nothing.
   EXPECT_GE(degraded.right * 100, degraded.present * 82) << degraded.right << " of " << degraded.present << " ("
                                                          << degraded.drawn << " drawn)";
+  EXPECT_GE(degraded.right * 100, degraded.drawn * 82) << degraded.right << " of " << degraded.drawn << " drawn";
+}
+
+// The whole way: the page's own run cuts the signs out of the ink, the
+// signs pass tries its shape test and the net on them and files them; the
+// measures under the signs are then marked in the page score. A stray is
+// a filed sign that meets no drawn one (a sign filed again from another of
+// its pieces is no stray).
+TRepeatTally MeasureRepeatsOfPageRun(const CTruthPage& truth) {
+  TRepeatTally tally;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    std::vector<const TTruthSymbol*> signs;
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kSimileMark) signs.push_back(&s);
+    }
+    const auto meets = [](const TInkBox& b, const RECT& r) {
+      return b.left <= r.right && b.right >= r.left && b.top <= r.bottom && b.bottom >= r.top;
+    };
+    std::vector<bool> filed(signs.size(), false);
+    for (int i = 0; i < page.measureRepeats.GetCount(); ++i) {
+      const auto* item = page.measureRepeats.GetItem(i);
+      bool onSign = false;
+      for (size_t k = 0; k < signs.size(); ++k) {
+        if (signs[k]->stave != item->stave || !meets(signs[k]->box, item->rect)) continue;
+        filed[k] = onSign = true;
+      }
+      tally.stray += !onSign;
+    }
+    CScoreCursor* builder = recogniser.GetPageBuilder();
+    page.measureRepeats.EmitAll(builder, 0);
+    const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
+    for (size_t k = 0; k < signs.size(); ++k) {
+      ++tally.drawn;
+      tally.taken += filed[k];
+      int32_t inside = 0;
+      const TInkBox& b = signs[k]->box;
+      CMeasure* measure = builder->SelectStave(0, signs[k]->stave)
+                              ? builder->FindChunkAtX(0, (layout(b.left) + layout(b.right)) / 2, inside)
+                              : nullptr;
+      tally.flagged += filed[k] && measure && measure->IsRepeatLast();
+    }
+  });
+  return tally;
+}
+
+// Measured: clean 42 of 42 signs filed and marking their measures, 1 stray
+// (a sharp before a head, which the shape test and the net both take);
+// degraded 88 of 97 (91 %): thickened 21 of 21, speckled 19 of 21, turned
+// 24 of 24, thinned 24 of 31, 1 stray. The thinned page's staff lines are
+// one row high and turned: where one steps a row within a sign no row is
+// black from the sign's left end to its right, so neither pass meets a
+// closing line and the shape test scores 0.43 to 0.62.
+TEST(PedalsTruth, MeasureRepeatsFoundByThePageRunMarkTheirMeasures) {
+  TRepeatTally clean, degraded;
+  for (unsigned seed : {1u, 2u}) clean.Add(MeasureRepeatsOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kSigns)));
+  for (const TTruthDegradation& d : kPedalDegradations) {
+    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kSigns);
+    truth.Degrade(d);
+    degraded.Add(MeasureRepeatsOfPageRun(truth));
+  }
+  ASSERT_GT(clean.drawn, 10);
+  ASSERT_GT(degraded.drawn, 10);
+  EXPECT_GE(clean.flagged * 100, clean.drawn * 95) << clean.flagged << " of " << clean.drawn;
+  EXPECT_GE(degraded.flagged * 100, degraded.drawn * 87) << degraded.flagged << " of " << degraded.drawn;
+  EXPECT_LE(clean.stray * 20, clean.taken) << clean.stray;
+  EXPECT_LE(degraded.stray * 20, degraded.taken) << degraded.stray;
 }
 
 }  // namespace
