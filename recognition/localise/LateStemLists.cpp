@@ -195,7 +195,8 @@ void TLateStemLists::FinishStem(CLocStem& stem, int stave) {
   CLocStave* s = m_page ? m_page->GetStave(stave) : nullptr;
   if (!s) return;
   CStaveParams& params = s->GetParams();
-  // Heads without a stem stand on the side a stem pointing down leaves them.
+  // Heads without a stem all count as right of it: the chord is read as one
+  // whose stem points down, which makes that side the normal one.
   stem.UpdateDirection();
   stem.CheckChordSequence(nullptr);
   if (stem.noteCount == 0) return;

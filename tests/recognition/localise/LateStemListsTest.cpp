@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -236,26 +237,43 @@ TEST(LateStemLists, DotsBehindTheHeadsAreCountedOnTheMergedStem) {
   }
 }
 
-// Heads without a stem stand on one side of it: the chord check must not
-// take them for heads on the wrong side, and the flag search finds no
-// flags on plain whole notes.
+// Heads without a stem: a chord of thirds keeps every head, and the flag
+// search finds no flags on plain whole notes.
 TEST(LateStemLists, AStemlessChordOfThirdsKeepsEveryHeadAndHasNoFlags) {
-  TDottedPage drawn;
-  const int tops[] = {221, 241, 261};  // steps 135, 133, 131
-  for (int top : tops) drawn.Ring(300, top);
-  CLocPage& page = drawn.Load();
-  TLateStemLists lists(0, &page);
-  TNoteGroup chord;
-  for (int k = 0; k < 3; ++k) chord.push_back({RECT{300, tops[k], 300 + kHead + 2, tops[k] + 18}, 135 - 2 * k});
-  ASSERT_TRUE(lists.AddNoteGroup(0, chord));
-  lists.MergeIntoStaves();
-  const CLocStem* stem = MergedAt(page, 300);
-  ASSERT_NE(stem, nullptr);
-  EXPECT_EQ(stem->noteCount, 3);
-  EXPECT_EQ(stem->flagCount, 0);
-  EXPECT_EQ(stem->chordDots, 0);
-  EXPECT_EQ(stem->bounds.top, 221);
-  EXPECT_EQ(stem->bounds.bottom, 279);
+  struct THead {
+    int left, top, step;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<THead> heads;
+    int kept;
+  };
+  const TCase cases[] = {
+      {"thirds", {{300, 221, 135}, {300, 241, 133}, {300, 261, 131}}, 3},
+      {"one head", {{300, 241, 133}}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDottedPage drawn;
+    TNoteGroup chord;
+    int left = 1000, top = 1000, bottom = 0;
+    for (const THead& h : c.heads) {
+      drawn.Ring(h.left, h.top);
+      chord.push_back({RECT{h.left, h.top, h.left + kHead + 2, h.top + 18}, h.step});
+      left = std::min(left, h.left), top = std::min(top, h.top), bottom = std::max(bottom, h.top + 18);
+    }
+    CLocPage& page = drawn.Load();
+    TLateStemLists lists(0, &page);
+    ASSERT_TRUE(lists.AddNoteGroup(0, chord));
+    lists.MergeIntoStaves();
+    const CLocStem* stem = MergedAt(page, left);
+    ASSERT_NE(stem, nullptr);
+    EXPECT_EQ(stem->noteCount, c.kept);
+    EXPECT_EQ(stem->flagCount, 0);
+    EXPECT_EQ(stem->chordDots, 0);
+    EXPECT_EQ(stem->bounds.top, top);
+    EXPECT_EQ(stem->bounds.bottom, bottom);
+  }
 }
 
 }  // namespace
