@@ -22,9 +22,9 @@ namespace {
 constexpr int kBottomLineCode = 128;
 constexpr int kTopLineCode = 136;
 constexpr int kMostLedgerLines = 20;
-constexpr int kMostDots = 3;
+constexpr int kMostLateDots = 3;
 // The marks a dot may be mistaken for: the tenutos.
-constexpr unsigned kTenutoBits = 0x300u;
+constexpr unsigned kLateTenutoBits = 0x300u;
 
 bool IsEmptyRect(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
@@ -171,7 +171,7 @@ int TLateStemLists::FindDots(const CLocStem& stem, CStaveParams& params, RECT& d
   int right = heads.right + step;
   const int top = heads.top - 3 * s / 10;
   int count = 0;
-  while (count < kMostDots) {
+  while (count < kMostLateDots) {
     TRleRect found;
     const int x = FindDotCandidate(*m_page, ToShortRect(left, top, right, heads.bottom), params.GetTrBuf(4),
                                    params.GetTrBuf(5), smallest, 7 * s / 10, smallest, found);
@@ -206,7 +206,7 @@ void TLateStemLists::FinishStem(CLocStem& stem, int stave) {
   if (count > 0) {
     for (int k = 0; k < stem.noteCount; ++k) stem.GetNote(k)->SetDots(count, dots);
     stem.UpdateChordDots();
-    if (stem.articulations & kTenutoBits) stem.ClearArticulationsIn(dots, &params);
+    if (stem.articulations & kLateTenutoBits) stem.ClearArticulationsIn(dots, &params);
   }
   stem.UpdateBounds(true);
 }
