@@ -7,7 +7,10 @@
 #include "recognition/localise/LedgerLineFinder.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/localise/StaveParams.h"
+#include "recognition/localise/StemMarkFinders.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
@@ -19,6 +22,9 @@ namespace {
 constexpr int kBottomLineCode = 128;
 constexpr int kTopLineCode = 136;
 constexpr int kMostLedgerLines = 20;
+constexpr int kMostLateDots = 3;
+// The marks a dot may be mistaken for: the tenutos.
+constexpr unsigned kLateTenutoBits = 0x300u;
 
 bool IsEmptyRect(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
@@ -147,10 +153,64 @@ int TLateStemLists::MergeIntoStaves() {
         RECT onTimeSignature = c.stem->bounds;
         if (m_page->FindTimeSignItemOver(onTimeSignature)) continue;
         c.stem->OrderNotes();
+        FinishStem(*c.stem, i);
+        if (c.stem->noteCount == 0) continue;
         InsertStemSorted(i, *c.stem);
       } catch (const CLocExc&) {
       }
     }
   }
   return 1;
+}
+
+int TLateStemLists::FindDots(const CLocStem& stem, CStaveParams& params, RECT& dots) const {
+  dots = RECT{};
+  const TStaveRecord* record = params.GetStaveRecord();
+  if (!record || !m_page) return 0;
+  const int s = record->lineSpacing;
+  const RECT& heads = stem.bounds;
+  const int step = 12 * s / 10;
+  const int smallest = 2 * s / 10;
+  int left = heads.right + 3 * s / 10;
+  int right = heads.right + step;
+  const int top = heads.top - 3 * s / 10;
+  int count = 0;
+  while (count < kMostLateDots) {
+    TRleRect found;
+    const int x = FindDotCandidate(*m_page, ToShortRect(left, top, right, heads.bottom), params.GetTrBuf(4),
+                                   params.GetTrBuf(5), smallest, 7 * s / 10, smallest, found);
+    if (x == 0) break;
+    if (!CheckDotWithNet(*m_page, RectToOriginSize(found.left, found.top, found.right, found.bottom),
+                         params.GetStaveHeight())) {
+      break;
+    }
+    const RECT dot{found.left, found.top, found.right, found.bottom};
+    dots = count == 0 ? dot
+                      : RECT{std::min(dots.left, dot.left), std::min(dots.top, dot.top), std::max(dots.right, dot.right),
+                             std::max(dots.bottom, dot.bottom)};
+    ++count;
+    left = x;
+    right = x + step;
+  }
+  return count;
+}
+
+void TLateStemLists::FinishStem(CLocStem& stem, int stave) {
+  CLocStave* s = m_page ? m_page->GetStave(stave) : nullptr;
+  if (!s) return;
+  CStaveParams& params = s->GetParams();
+  // Heads without a stem all count as right of it: the chord is read as one
+  // whose stem points down, which makes that side the normal one.
+  stem.UpdateDirection();
+  stem.CheckChordSequence(nullptr);
+  if (stem.noteCount == 0) return;
+  stem.FindFlags(&params);
+  RECT dots{};
+  const int count = FindDots(stem, params, dots);
+  if (count > 0) {
+    for (int k = 0; k < stem.noteCount; ++k) stem.GetNote(k)->SetDots(count, dots);
+    stem.UpdateChordDots();
+    if (stem.articulations & kLateTenutoBits) stem.ClearArticulationsIn(dots, &params);
+  }
+  stem.UpdateBounds(true);
 }

@@ -13,6 +13,7 @@
 
 class CLocPage;
 class CLocStem;
+class CStaveParams;
 
 // One head of a note group: its box and staff position code (steps counted
 // upward, 128 + k inside the stave).
@@ -40,6 +41,12 @@ class TLateStemLists {
   static int LedgerLinesSought(int position);
   // Of two heads on neighbouring steps at one height, the one on a line goes.
   static void RemoveDoubledSeconds(CLocStem& stem);
+  // The stem made ready for its stave as the note pass finishes its own
+  // stems: the chord checked, flags sought, up to three dots behind the
+  // heads counted, marks under the dots dropped, the box finalised.
+  void FinishStem(CLocStem& stem, int stave);
+  // The dots behind the heads' box: their count, their union in dots.
+  int FindDots(const CLocStem& stem, CStaveParams& params, RECT& dots) const;
 
   int GetStaveCount() const { return m_staveCount; }
   // The collected stems of stave r, with the ledger reach of each.

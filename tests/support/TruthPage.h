@@ -131,7 +131,10 @@ enum class ETruthContent {
   // Pedal marks: Ped signs and release stars below the staff as the painter
   // draws them, release stars as printers often set them (second: 1; eight
   // teardrop petals about a solid centre), and time signatures among them.
-  kPedalMarks
+  kPedalMarks,
+  // Rests of every kind among quarter notes between barlines, the whole
+  // and half rests set as printers set them (see DrawEngravedRestsStave).
+  kEngravedRests
 };
 
 struct TTruthSymbol {
@@ -256,6 +259,8 @@ class CTruthPage {
         DrawTopLineStemsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kPedalMarks) {
         DrawPedalMarksStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kEngravedRests) {
+        DrawEngravedRestsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1927,6 +1932,50 @@ class CTruthPage {
                      static_cast<int32_t>(std::lround(cx + c)), static_cast<int32_t>(std::lround(cy + c))});
     target->SelectPen(pen);
     target->SelectBrush(brush);
+  // The painter's whole and half rests are 1.15 spaces wide with rounded
+  // corners; printed editions set them as square blocks 1.2 to 1.5 spaces
+  // wide and half a space high, the whole rest hanging from the fourth
+  // line, the half rest sitting on the middle one. Those two are drawn so
+  // here, a width a stave; the shorter rests are the painter's.
+  void DrawEngravedRestsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    int32_t x = BeginStave(dc, i, L) + 2 * L;
+    const int S = m_painter.GetCurrentRow()->spacing;
+    const int blockWidth = S * (120 + 10 * Random(4)) / 100;
+    int sinceBar = 0;
+    while (x < width - 6 * L) {
+      if (sinceBar >= 4) {
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      if (Random(3) != 0) {
+        QuarterNote(dc, x, Random(9), L);
+        x += 3 * L;
+        continue;
+      }
+      const int code = 2 + Random(6);
+      if (code > 3) {
+        Symbol(dc, ETruthKind::kRest, code, 4, x, [&] { m_painter.DrawRestAt(x, code, (0x8000 + 4) | kRow); });
+      } else {
+        // The row's y is the top line's upper edge; lines are about a
+        // tenth of a space thick.
+        const int step = code == 2 ? 6 : 4;
+        Symbol(dc, ETruthKind::kRest, code, step, x, [&] {
+          const TPainterRow* r = m_painter.GetCurrentRow();
+          const int line = r->y + (code == 2 ? S : 2 * S);
+          const int thickness = std::max(1, S / 10);
+          const int left = m_painter.DeviceX(x);
+          const TGfxRect block = code == 2 ? TGfxRect{left, line, left + blockWidth, line + thickness + S / 2}
+                                           : TGfxRect{left, line - S / 2, left + blockWidth, line + thickness};
+          m_painter.GetDC()->FillSolidRect(block, 0);
+        });
+      }
+      x += 3 * L;
+    }
   }
 
   int m_secondCode = 0;

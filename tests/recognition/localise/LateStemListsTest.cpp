@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LateStemLists.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/StaveFixtures.h"
@@ -30,6 +32,8 @@ struct TLatePage {
     TStaveTable& loaded = drawn.Load(table);
     CLocPage& page = drawn.recogniser.GetLocPage();
     page.InitStaveParams(0, &loaded.staves[0], &drawn.page.Bitmap(), 10, 12, 0);
+    // The stave's work buffers, as the page's run lends them to its staves.
+    page.GetOrCreateStave(0).GetParams().SetTrBufs(page.PrepareTransitionBuffers(1001));
     return page;
   }
   SystemPage drawn;
@@ -149,6 +153,130 @@ TEST(LateStemLists, MergedStemsTakeTheirPlaceInTheStaveByLeftEdge) {
   EXPECT_TRUE(seconds);
 }
 
+// Whole notes drawn as rings on a stave whose lines run from 200 to 280,
+// with round dots behind them; the dot net sees the drawn page.
+struct TDottedPage {
+  TDottedPage() : drawn({200}, 20, 600, 500) {}
+  void Ring(int left, int top) {
+    Ellipse(left, top, kHead + 2, 18, true);
+  }
+  void Dot(int left, int top) { Ellipse(left, top, 7, 7, false); }
+  CLocPage& Load() {
+    drawn.Load();
+    CLocPage& page = drawn.drawn.recogniser.GetLocPage();
+    page.GetOrCreateStave(0).GetParams().SetTrBufs(page.PrepareTransitionBuffers(600));
+    auto image = std::make_shared<morvane::Image>();
+    const CTestPage& bits = drawn.drawn.page;
+    image->width = bits.Width();
+    image->height = bits.Height();
+    image->pixels.resize(static_cast<size_t>(image->width) * image->height);
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        image->pixels[static_cast<size_t>(y) * image->width + x] = bits.IsBlack(x, y) ? 0 : 255;
+      }
+    }
+    engine.SetPageImage(image);
+    engine.LoadAll();
+    page.SetEngine(&engine);
+    return page;
+  }
+  marksfixtures::TMarksPage drawn;
+  morvane::Morvane engine;
+
+ private:
+  // An ellipse in the box of that size; a ring keeps its middle white.
+  void Ellipse(int left, int top, int width, int height, bool ring) {
+    const double a = width / 2.0, b = height / 2.0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const double dx = (x + 0.5 - a) / a, dy = (y + 0.5 - b) / b;
+        const double d = dx * dx + dy * dy;
+        const double inner = (dx * a / (a - 4)) * (dx * a / (a - 4)) + (dy * b / (b - 3)) * (dy * b / (b - 3));
+        if (d <= 1 && (!ring || inner > 1)) drawn.drawn.page.SetBlack(left + x, top + y);
+      }
+    }
+  }
+};
+
+// The merged stem of stave 0 whose heads start at column x.
+const CLocStem* MergedAt(CLocPage& page, int x) {
+  const CLocStave& stave = *page.GetStave(0);
+  for (int i = 0; i < stave.GetStemCount(); ++i) {
+    if (stave.GetStem(i)->headsRect.left == x) return stave.GetStem(i);
+  }
+  return nullptr;
+}
+
+TEST(LateStemLists, DotsBehindTheHeadsAreCountedOnTheMergedStem) {
+  struct TCase {
+    const char* name;
+    std::vector<int> dots;  // left columns of dots in the head's space
+    int count;
+  };
+  const TCase cases[] = {
+      {"no dot", {}, 0},
+      {"one dot", {334}, 1},
+      {"two dots", {334, 346}, 2},
+      {"a dot too far off", {354}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDottedPage drawn;
+    drawn.Ring(300, 241);
+    for (int x : c.dots) drawn.Dot(x, 246);
+    CLocPage& page = drawn.Load();
+    TLateStemLists lists(0, &page);
+    ASSERT_TRUE(lists.AddNoteGroup(0, {TLateHead{RECT{300, 241, 300 + kHead + 2, 259}, 131}}));
+    lists.MergeIntoStaves();
+    const CLocStem* stem = MergedAt(page, 300);
+    ASSERT_NE(stem, nullptr);
+    EXPECT_EQ(stem->chordDots, c.count);
+    EXPECT_EQ(stem->GetNote(0)->dotCount, c.count);
+    if (c.count > 0) {
+      EXPECT_GE(stem->bounds.right, c.dots.back() + 7);
+    }
+  }
+}
+
+// Heads without a stem: a chord of thirds keeps every head, and the flag
+// search finds no flags on plain whole notes.
+TEST(LateStemLists, AStemlessChordOfThirdsKeepsEveryHeadAndHasNoFlags) {
+  struct THead {
+    int left, top, step;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<THead> heads;
+    int kept;
+  };
+  const TCase cases[] = {
+      {"thirds", {{300, 221, 135}, {300, 241, 133}, {300, 261, 131}}, 3},
+      {"one head", {{300, 241, 133}}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDottedPage drawn;
+    TNoteGroup chord;
+    int left = 1000, top = 1000, bottom = 0;
+    for (const THead& h : c.heads) {
+      drawn.Ring(h.left, h.top);
+      chord.push_back({RECT{h.left, h.top, h.left + kHead + 2, h.top + 18}, h.step});
+      left = std::min(left, h.left), top = std::min(top, h.top), bottom = std::max(bottom, h.top + 18);
+    }
+    CLocPage& page = drawn.Load();
+    TLateStemLists lists(0, &page);
+    ASSERT_TRUE(lists.AddNoteGroup(0, chord));
+    lists.MergeIntoStaves();
+    const CLocStem* stem = MergedAt(page, left);
+    ASSERT_NE(stem, nullptr);
+    EXPECT_EQ(stem->noteCount, c.kept);
+    EXPECT_EQ(stem->flagCount, 0);
+    EXPECT_EQ(stem->chordDots, 0);
+    EXPECT_EQ(stem->bounds.top, top);
+    EXPECT_EQ(stem->bounds.bottom, bottom);
+  }
+}
+
 // A late stem merged right after a stem that a beam holds by its lower end
 // (stems down) or its upper end: the beam keeps holding the stems it held,
 // whichever side of them the late stem lands on.
@@ -176,5 +304,6 @@ TEST(LateStemLists, BeamsKeepTheirStemsWhenALateStemIsMergedBesideThem) {
     }
   }
 }
+
 
 }  // namespace

@@ -36,8 +36,11 @@ struct TRestsTally {
   int pathRight = 0;     // drawn rests it filed with their kind
   int kindDrawn[8] = {};
   int kindRight[8] = {};
+  int kindPathRight[8] = {};
   void Add(const TRestsTally& t) {
-    for (int k = 0; k < 8; ++k) kindDrawn[k] += t.kindDrawn[k], kindRight[k] += t.kindRight[k];
+    for (int k = 0; k < 8; ++k) {
+      kindDrawn[k] += t.kindDrawn[k], kindRight[k] += t.kindRight[k], kindPathRight[k] += t.kindPathRight[k];
+    }
     rests += t.rests, restsRight += t.restsRight, wholes += t.wholes, wholesRight += t.wholesRight;
     storedRests += t.storedRests, storedWholes += t.storedWholes, pathRests += t.pathRests;
     pathRight += t.pathRight;
@@ -131,7 +134,9 @@ TRestsTally RecogniseRests(const CTruthPage& truth) {
     // recognisers are then measured on their own, drawn box by drawn box.
     tally.pathRests = page.rests.GetCount();
     for (const TTruthSymbol& s : truth.Symbols()) {
-      if (s.kind == ETruthKind::kRest && FiledRight(page.rests, s)) ++tally.pathRight;
+      if (s.kind != ETruthKind::kRest || !FiledRight(page.rests, s)) continue;
+      ++tally.pathRight;
+      ++tally.kindPathRight[s.code & 7];
     }
     page.rests.Clear();
     CLocRestRecognizer rests(&page, page.GetRleImage(), holder, &recogniser.GetPageBitmap(), table, buffer.data());
@@ -194,20 +199,23 @@ TRestsTally RecogniseRests(const CTruthPage& truth) {
   return tally;
 }
 
-// Rest and whole-note figures of the pages of one seed list, clean and
-// degraded.
-void MeasureRests(std::initializer_list<unsigned> seeds, TRestsTally& clean, TRestsTally& degraded) {
+// Rest and whole-note figures of the pages of one seed list, clean and,
+// when asked, degraded.
+void MeasureRests(std::initializer_list<unsigned> seeds, ETruthContent content, TRestsTally& clean,
+                  TRestsTally& degraded, bool withDegraded = true) {
   for (unsigned seed : seeds) {
-    clean.Add(RecogniseRests(CTruthPage(300, seed, 6, 630, ETruthContent::kWholeNotes)));
-    CTruthPage worn(300, seed, 6, 630, ETruthContent::kWholeNotes);
+    clean.Add(RecogniseRests(CTruthPage(300, seed, 6, 630, content)));
+    if (!withDegraded) continue;
+    CTruthPage worn(300, seed, 6, 630, content);
     worn.Degrade({1, 400, 0.3, 0.6, seed});
     degraded.Add(RecogniseRests(worn));
   }
   std::printf("rests of the right kind: clean %d of %d, degraded %d of %d\n", clean.restsRight, clean.rests,
               degraded.restsRight, degraded.rests);
   for (int k = 2; k < 8; ++k) {
-    std::printf("  rest kind %d: clean %d of %d, degraded %d of %d\n", k, clean.kindRight[k], clean.kindDrawn[k],
-                degraded.kindRight[k], degraded.kindDrawn[k]);
+    std::printf("  rest kind %d: clean %d of %d, degraded %d of %d; page's run clean %d, degraded %d\n", k,
+                clean.kindRight[k], clean.kindDrawn[k], degraded.kindRight[k], degraded.kindDrawn[k],
+                clean.kindPathRight[k], degraded.kindPathRight[k]);
   }
   std::printf("whole notes at their step: clean %d of %d, degraded %d of %d\n", clean.wholesRight, clean.wholes,
               degraded.wholesRight, degraded.wholes);
@@ -219,7 +227,7 @@ void MeasureRests(std::initializer_list<unsigned> seeds, TRestsTally& clean, TRe
 
 TEST(RestsTruth, RestsOfTheRightKindAndWholeNotesAtTheirStepReachThePageScore) {
   TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, clean, degraded);
+  MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
   ASSERT_GT(clean.rests, 20);
   ASSERT_GT(clean.wholes, 10);
   EXPECT_GE(clean.RestShare(), 0.95);
@@ -240,24 +248,55 @@ TEST(RestsTruth, RestsOfTheRightKindAndWholeNotesAtTheirStepReachThePageScore) {
 // eighth and thirty-second rests all.
 TEST(RestsTruth, DISABLED_DegradedRestsOfTheRightKind) {
   TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, clean, degraded);
+  MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
   EXPECT_GE(degraded.RestShare(), 0.87);
 }
 
 // The page's own run, measured at 300 dpi on seeds 2 and 9: clean 50 of 80
 // rests of the right kind, every miss a whole (19) or half rest (11): their
 // block score is 0.847 to 0.850 against a threshold of more than 0.85. The
-// painter's block rests are 1.15 spacings wide, 0.35 from the width band's
-// centre of 1.5, which leaves the width term at 0.6 to 0.65; the cut box
-// ends a column short of the ink, and the rounded corner of the last column
-// holds less than 0.85 of the box's height, so the extension to the right
-// stops there (width 1.1 spacings). Degraded 71 of 80: whole rests 15 of 19
-// (as above, and the blurred fill), sixteenth rests 3 of 8 (filed as
-// quarter rests, for the stroke and head causes above).
+// painter's block rests are 23 columns (1.15 spacings) wide with rounded
+// corners; the signs pass's cut ends one column short of the ink (its column
+// split reads right - left columns), and the last column holds 10 of the
+// box's 12 rows (0.83, not above 0.85), so the block test's extension stops
+// there: width 1.1 spacings, 0.4 from the width band's centre of 1.5, a
+// width term of 0.6. Offered whole (the drawn box) the same rests score
+// 0.86. Printed block rests, 1.2 spacings wide and more, pass (the engraved
+// pages below). Degraded 71 of 80: whole rests 15 of 19 (as above, and the
+// blurred fill), sixteenth rests 3 of 8 (filed as quarter rests, see below).
 TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesRestsOfTheRightKind) {
   TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, clean, degraded);
+  MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
   EXPECT_GE(clean.PathShare(), 0.95);
+  EXPECT_GE(degraded.PathShare(), 0.87);
+}
+
+// Whole and half rests set as printers set them, the shorter rests the
+// painter's, among quarter notes: every drawn rest reaches the page score
+// with its kind.
+TEST(RestsTruth, ThePagesOwnRunFilesEngravedRestsOfTheRightKind) {
+  TRestsTally clean, degraded;
+  MeasureRests({2U, 9U}, ETruthContent::kEngravedRests, clean, degraded, false);
+  ASSERT_GT(clean.rests, 100);
+  ASSERT_GT(clean.kindDrawn[2] + clean.kindDrawn[3], 30);
+  EXPECT_GE(clean.PathShare(), 0.95);
+  EXPECT_EQ(clean.storedRests, clean.pathRests);
+}
+
+// Degraded, measured at 300 dpi on seeds 2 and 9: 100 of 116 (86 %). Whole
+// rests 23 of 24, half, quarter, eighth and thirty-second rests all;
+// sixteenth rests 5 of 20. The painter's sixteenth rest fails the
+// sixteenth test even clean (score 0.80 against 0.85): its lower hook meets
+// the stroke at once, so the stroke ends there 0.8 to 0.85 spacings long
+// (band from 0.89, centre 1.61), and its upper head is 0.45 spacings high
+// (band from 0.46). Clean, the quarter test refuses it and the rest net
+// names it (class 116); thickened and blurred, the quarter test accepts it
+// first and it is filed as a quarter rest. The page also gets 81 false
+// block rests from the net: filled quarter-note heads, which the erase and
+// rescan (not built yet) would have taken off the page, named class 194.
+TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesDegradedEngravedRestsOfTheRightKind) {
+  TRestsTally clean, degraded;
+  MeasureRests({2U, 9U}, ETruthContent::kEngravedRests, clean, degraded);
   EXPECT_GE(degraded.PathShare(), 0.87);
 }
 
