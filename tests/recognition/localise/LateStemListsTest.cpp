@@ -305,5 +305,4 @@ TEST(LateStemLists, BeamsKeepTheirStemsWhenALateStemIsMergedBesideThem) {
   }
 }
 
-
 }  // namespace
