@@ -1870,6 +1870,8 @@ class CTruthPage {
       x += 18 * L + headWidth + L;
     }
     BarlineSymbol(dc, 1, x);
+  }
+
   // Ped signs and stars of the painter, printed stars and, to be told
   // apart from them, time signatures, each three to five spaces apart.
   void DrawPedalMarksStave(CDeviceContext& dc, int i, int32_t L) {
@@ -1932,6 +1934,8 @@ class CTruthPage {
                      static_cast<int32_t>(std::lround(cx + c)), static_cast<int32_t>(std::lround(cy + c))});
     target->SelectPen(pen);
     target->SelectBrush(brush);
+  }
+
   // The painter's whole and half rests are 1.15 spaces wide with rounded
   // corners; printed editions set them as square blocks 1.2 to 1.5 spaces
   // wide and half a space high, the whole rest hanging from the fourth
