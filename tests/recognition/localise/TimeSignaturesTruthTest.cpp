@@ -123,15 +123,8 @@ TEST(TimeSignaturesTruth, SignaturesAndRestCountsOfDrawnPagesReachThePageScore) 
   EXPECT_EQ(DegradedTimePages().stems, 0);
 }
 
-// Measured: clean 19 of 24, degraded 22 of 24. Every miss is a semicircle
-// sign: the semicircle net calls the stave-high square it is shown cut time
-// for common time too (it learnt from the sign's own box and a quarter
-// space), and the numbers net reads the halves of a cut-time sign as 5 over
-// 8, a record the scan makes before the sign's own. The stave readers read
-// none of them: without the start clef on the page's path the key extents
-// stand at the stave's start, and their windows begin two spaces after the
-// key, past a time signature set a space after it.
-TEST(TimeSignaturesTruth, DISABLED_NinetyFivePercentOfSignaturesAreRightEightPointsLessDegraded) {
+// Measured: clean 24 of 24, degraded 24 of 24.
+TEST(TimeSignaturesTruth, NinetyFivePercentOfSignaturesAreRightEightPointsLessDegraded) {
   ExpectTimeShare(CleanTimePages().signatures, 95, "time signatures");
   ExpectTimeShare(DegradedTimePages().signatures, 87, "time signatures, degraded");
 }
