@@ -8,6 +8,7 @@
 //   render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --marks OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --signs OUTDIR FIRST_SEED LAST_SEED
+//   render_examples --time-signs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --chords OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]
@@ -32,10 +33,15 @@
 #include "recognition/classifiers/text/GlyphBuffers.h"
 #include "recognition/classifiers/text/Vector.h"
 #include "recognition/classifiers/Image.h"
+#include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
+#include "recognition/localise/LocMgrTimeSign.h"
+#include "recognition/localise/LocPage.h"
 #include "support/CharacterExample.h"
 #include "support/CharacterTreeExample.h"
 #include "support/MusicGlyphExample.h"
+#include "support/RecognitionHarness.h"
+#include "support/TimeSignFrames.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -412,12 +418,12 @@ int RenderChords(const std::string& folder, unsigned first, unsigned last) {
   return WriteAll(folder, examples);
 }
 
-// Time signatures, their figures one at a time, common and cut time, and
-// pedal marks, from pages of marks.
+// Pedal marks from pages of marks; time signatures, common and cut time
+// are nothing to the pedal net. The numbers and semicircle nets learn from
+// --time-signs, as the time-signature scan frames their candidates.
 int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
   std::map<std::string, std::vector<TExample>> examples;
   static const int kDpis[] = {150, 200, 250, 300};
-  auto figure = [](int n) { return (n >= 2 && n <= 9) ? 171 + n : n == 12 ? 183 : kNothing; };
   for (unsigned seed = first; seed <= last; ++seed) {
     std::mt19937 random(seed * 6151u);
     const int dpi = kDpis[random() % 4];
@@ -426,32 +432,145 @@ int RenderMarks(const std::string& folder, unsigned first, unsigned last) {
     const morvane::Image page = GreyPage(truth);
     for (const TTruthSymbol& s : truth.Symbols()) {
       const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
-      const morvane::Rect whole = Frame(s.box, stave.spacing, {0.25, 0});
-      const morvane::Image input = Cut(page, whole);
-      if (s.kind == ETruthKind::kTimeSignature && s.second > 0) {
-        const int m = stave.spacing / 4;
-        const int mid = stave.top + 2 * stave.spacing;
-        const morvane::Rect upper{whole.x, whole.y, whole.width, mid - whole.y};
-        const morvane::Rect lower{whole.x, mid, whole.width, s.box.bottom + m + 1 - mid};
-        examples["timeSignNumbersNet"].push_back({figure(s.code), Cut(page, upper)});
-        examples["timeSignNumbersNet"].push_back({figure(s.second), Cut(page, lower)});
-        examples["semicircleTimeSignNet"].push_back({kNothing, input});
-        examples["pedalsNet"].push_back({kNothing, input});
-      } else if (s.kind == ETruthKind::kTimeSignature) {
-        examples["semicircleTimeSignNet"].push_back({s.code == 2 ? 126 : 125, input});
-        examples["timeSignNumbersNet"].push_back({kNothing, input});
-        // A round sign under the pedal recogniser's eye is no release mark.
-        examples["pedalsNet"].push_back({kNothing, input});
-      } else if (s.kind == ETruthKind::kPedalMark) {
-        examples["pedalsNet"].push_back({s.code == 1 ? 158 : 159, input});
-        examples["semicircleTimeSignNet"].push_back({kNothing, input});
-        examples["timeSignNumbersNet"].push_back({kNothing, input});
-      } else {
-        examples["pedalsNet"].push_back({kNothing, input});
-        examples["semicircleTimeSignNet"].push_back({kNothing, input});
-      }
+      const morvane::Image input = Cut(page, Frame(s.box, stave.spacing, {0.25, 0}));
+      // A round sign under the pedal recogniser's eye is no release mark.
+      examples["pedalsNet"].push_back({s.kind == ETruthKind::kPedalMark ? (s.code == 1 ? 158 : 159) : kNothing, input});
     }
     std::fprintf(stderr, "marks page %u (%d dpi): %zu symbols\n", seed, dpi, truth.Symbols().size());
+  }
+  return WriteAll(folder, examples);
+}
+
+// The numbers net's class of a figure: 2 to 9 and 12; nothing for others.
+int TimeFigureClass(int n) { return (n >= 2 && n <= 9) ? 171 + n : n == 12 ? 183 : kNothing; }
+
+// The drawn time signature a scan's box meets, or null. A figure pair is
+// named only when the box spans its ink across (within half a space): a box
+// of part of a pair, one figure of 12 say, is no example either way.
+const TTruthSymbol* SignUnderScan(const CTruthPage& truth, const TLocRect& box, int spacing, bool& partial) {
+  partial = false;
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind != ETruthKind::kTimeSignature) continue;
+    const int left = std::max(box.left, s.box.left);
+    const int right = std::min(box.left + box.width - 1, s.box.right);
+    const bool meets = left <= right && box.top <= s.box.bottom && s.box.top <= box.top + box.height - 1;
+    if (!meets) continue;
+    const bool spans = 5 * (right - left + 1) >= 4 * s.box.Width() && box.width <= s.box.Width() + spacing / 2;
+    partial = !spans;
+    return &s;
+  }
+  return nullptr;
+}
+
+// The time-signature scan's own candidates on a recognised page: each box of
+// stacked digits it finds split at the middle line (what the numbers net
+// reads), each semicircle box made square on the stave (what the semicircle
+// net reads), named by the drawn sign they frame. The halves of common and
+// cut time, of figures the net has no class for, and of boxes on no sign
+// are nothing, as are squares on a figure pair or on no sign.
+void AddScanExamples(const CTruthPage& truth, CLocPage& page, std::map<std::string, std::vector<TExample>>& examples) {
+  morvane::Morvane* engine = page.GetEngine();
+  if (!engine || !engine->GetPageImage()) return;
+  const morvane::Image& grey = *engine->GetPageImage();
+  auto cut = [&grey](const TLocRect& r) { return Cut(grey, {r.left, r.top, r.width, r.height}); };
+  CLocMgrTimeSign& scan = page.timeSigns;
+  for (int n = 0; n < page.GetStaveCount(); ++n) {
+    CLocStave* stave = page.GetStave(n);
+    const TStaveRecord* record = stave ? stave->GetParams().GetStaveRecord() : nullptr;
+    if (!record || record->sampleCount < 1 || record->lineSpacing <= 0) continue;
+    const int spacing = record->lineSpacing;
+    for (const TLocRect& digits : scan.FindDigitBoxes(*stave)) {
+      bool partial = false;
+      const TTruthSymbol* sign = SignUnderScan(truth, digits, spacing, partial);
+      if (partial) continue;
+      const bool pair = sign && sign->second > 0;
+      const TStaffLines centre = scan.LinesAt(digits.left + (digits.width - 1) / 2);
+      const auto [upper, lower] = SplitDigitBox(digits, spacing, centre.GetStepY(4));
+      examples["timeSignNumbersNet"].push_back({pair ? TimeFigureClass(sign->code) : kNothing, cut(upper)});
+      examples["timeSignNumbersNet"].push_back({pair ? TimeFigureClass(sign->second) : kNothing, cut(lower)});
+    }
+    for (const TLocRect& box : scan.FindSemicircleBoxes(*stave)) {
+      bool partial = false;
+      const TTruthSymbol* sign = SignUnderScan(truth, box, spacing, partial);
+      const bool round = sign && sign->second == 0;
+      if (round && partial) continue;
+      const auto [top, bottom] = scan.OuterLines(scan.LinesAt(box.left + (box.width - 1) / 2));
+      // The sign's right edge is where the ink's fall is steepest, which
+      // moves with the print: a round sign is also learnt a little aside.
+      for (const int shift : {0, -spacing / 8, spacing / 8}) {
+        if (!round && shift != 0) continue;
+        TLocRect square = SquareSemicircleBox({box.left + shift, box.top, box.width, box.height}, top, bottom);
+        page.ClipRectToPage(square);
+        if (square.width <= 0 || square.height <= 0) continue;
+        examples["semicircleTimeSignNet"].push_back({round ? (sign->code == 2 ? 126 : 125) : kNothing, cut(square)});
+      }
+    }
+  }
+}
+
+// Each drawn sign framed as the scan frames a sign it meets whole, and
+// stave-high squares at three other places of each stave (bare staff,
+// notes, the marks under it) as nothing to the semicircle net. The scan's
+// run spans a pair's figures only where they touch, so a pair it cuts in
+// part on one page (a denominator of two figures) is learnt whole here.
+void AddDrawnFrames(const CTruthPage& truth, std::mt19937& random,
+                    std::map<std::string, std::vector<TExample>>& examples) {
+  const morvane::Image grey = GreyPage(truth);
+  auto cut = [&grey](const TLocRect& r) { return Cut(grey, {r.left, r.top, r.width, r.height}); };
+  std::vector<TExample>& numbers = examples["timeSignNumbersNet"];
+  std::vector<TExample>& semicircles = examples["semicircleTimeSignNet"];
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind != ETruthKind::kTimeSignature) continue;
+    const TTimeSignFrames frames = TimeSignFramesOf(s.box, truth.Staves()[static_cast<size_t>(s.stave)]);
+    if (s.second > 0) {
+      numbers.push_back({TimeFigureClass(s.code), cut(frames.upper)});
+      numbers.push_back({TimeFigureClass(s.second), cut(frames.lower)});
+      semicircles.push_back({kNothing, cut(frames.square)});
+      continue;
+    }
+    semicircles.push_back({s.code == 2 ? 126 : 125, cut(frames.square)});
+    // The stroke of cut time fills every space as figures do.
+    if (s.code == 2) numbers.push_back({kNothing, cut(frames.upper)}), numbers.push_back({kNothing, cut(frames.lower)});
+  }
+  for (const TTruthStave& stave : truth.Staves()) {
+    const int bottom = stave.top + 4 * stave.spacing;
+    for (int k = 0; k < 3; ++k) {
+      const int w = stave.spacing + static_cast<int>(random() % static_cast<unsigned>(stave.spacing));
+      const int room = std::max(1, stave.right - stave.left - w);
+      const int x = stave.left + static_cast<int>(random() % static_cast<unsigned>(room));
+      const bool round = std::any_of(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
+        return s.kind == ETruthKind::kTimeSignature && s.second == 0 && s.box.left < x + w + 2 * stave.spacing &&
+               s.box.right + 2 * stave.spacing >= x;
+      });
+      if (round) continue;
+      const TLocRect square = SquareSemicircleBox({x, stave.top, w, bottom - stave.top + 1}, stave.top, bottom);
+      semicircles.push_back({kNothing, cut(square)});
+    }
+  }
+}
+
+// The numbers and semicircle nets' examples as the time-signature scan frames
+// them, from a page of time signatures after a key (drawn as 70000 on), a
+// page of marks (80000 on) and a page of music (90000 on, where whatever the
+// scan finds is nothing) of each seed, clear of the pages the tests read,
+// each recognised through the page's run.
+int RenderTimeSigns(const std::string& folder, unsigned first, unsigned last) {
+  std::map<std::string, std::vector<TExample>> examples;
+  static const int kDpis[] = {150, 200, 250, 300};
+  for (unsigned seed = first; seed <= last; ++seed) {
+    std::mt19937 random(seed * 2953u);
+    for (const auto& [content, offset] :
+         {std::pair{ETruthContent::kTimeSignatures, 70000u}, std::pair{ETruthContent::kMarks, 80000u},
+          std::pair{ETruthContent::kMusic, 90000u}}) {
+      const int dpi = kDpis[random() % 4];
+      CTruthPage truth(dpi, seed + offset, 6, 560 + static_cast<int32_t>(random() % 160), content);
+      truth.Degrade(PageDegradation(random, seed));
+      const CRecognitionHarness harness(
+          truth, [&](CPageRecognizer&, CLocPage& page) { AddScanExamples(truth, page, examples); });
+      AddDrawnFrames(truth, random, examples);
+      std::fprintf(stderr, "time-signature page %u (%d dpi): %zu numbers, %zu semicircles so far\n", seed + offset,
+                   dpi, examples["timeSignNumbersNet"].size(), examples["semicircleTimeSignNet"].size());
+    }
   }
   return WriteAll(folder, examples);
 }
@@ -817,6 +936,10 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--chords") == 0) {
     return RenderChords(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
+  if (argc == 5 && std::strcmp(argv[1], "--time-signs") == 0) {
+    return RenderTimeSigns(argv[2], static_cast<unsigned>(std::atoi(argv[3])),
+                           static_cast<unsigned>(std::atoi(argv[4])));
+  }
   if (argc == 5 && std::strcmp(argv[1], "--signs") == 0) {
     return RenderSigns(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
@@ -827,6 +950,7 @@ int main(int argc, char** argv) {
                "       render_examples --glyphs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --marks OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --signs OUTDIR FIRST_SEED LAST_SEED\n"
+               "       render_examples --time-signs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --chords OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]\n"

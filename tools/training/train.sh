@@ -26,6 +26,15 @@ mkdir -p "$work/glyphs" "$work/glyphs-heldout" "$work/marks" "$work/marks-heldou
 [ -f "$work/marks/done" ] || { "$renderer" --marks "$work/marks" 1 "$half" && touch "$work/marks/done"; } &
 [ -f "$work/marks-heldout/done" ] || { "$renderer" --marks "$work/marks-heldout" 1001 1010 && touch "$work/marks-heldout/done"; } &
 wait
+# The marks pages of an older run still held the numbers and semicircle nets'
+# examples, framed as those nets' callers no longer frame them.
+rm -f "$work"/marks*/timeSignNumbersNet.bin "$work"/marks*/semicircleTimeSignNet.bin
+mkdir -p "$work/timesigns-a" "$work/timesigns-b" "$work/timesigns-heldout"
+quarter=$((half / 2))
+[ -f "$work/timesigns-a/done" ] || { "$renderer" --time-signs "$work/timesigns-a" 1 "$quarter" && touch "$work/timesigns-a/done"; } &
+[ -f "$work/timesigns-b/done" ] || { "$renderer" --time-signs "$work/timesigns-b" $((quarter + 1)) "$half" && touch "$work/timesigns-b/done"; } &
+wait
+[ -f "$work/timesigns-heldout/done" ] || { "$renderer" --time-signs "$work/timesigns-heldout" 1001 1010 && touch "$work/timesigns-heldout/done"; }
 mkdir -p "$work/signs" "$work/signs-heldout" "$work/symbols" "$work/symbols-heldout"
 [ -f "$work/symbols/done" ] || { "$renderer" --symbols "$work/symbols" 1 24 && touch "$work/symbols/done"; } &
 [ -f "$work/symbols-heldout/done" ] || { "$renderer" --symbols "$work/symbols-heldout" 1001 1006 && touch "$work/symbols-heldout/done"; } &
@@ -34,7 +43,6 @@ wait
 [ -f "$work/signs-heldout/done" ] || { "$renderer" --signs "$work/signs-heldout" 1001 1010 && touch "$work/signs-heldout/done"; } &
 wait
 mkdir -p "$work/chords-a" "$work/chords-b" "$work/chords-heldout"
-quarter=$((half / 2))
 [ -f "$work/chords-a/done" ] || { "$renderer" --chords "$work/chords-a" 1 "$quarter" && touch "$work/chords-a/done"; } &
 [ -f "$work/chords-b/done" ] || { "$renderer" --chords "$work/chords-b" $((quarter + 1)) "$half" && touch "$work/chords-b/done"; } &
 wait
@@ -49,7 +57,7 @@ wait
 nets=""
 [ $# -gt 0 ] && nets="--nets $*"
 # shellcheck disable=SC2086
-/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" "$work/signs" "$work/symbols" "$work/chords-a" "$work/chords-b" \
-  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" "$work/signs-heldout" "$work/symbols-heldout" "$work/chords-heldout" \
+/usr/bin/python3 "$root/tools/training/train_nets.py" --train "$work/a" "$work/b" "$work/glyphs" "$work/marks" "$work/timesigns-a" "$work/timesigns-b" "$work/signs" "$work/symbols" "$work/chords-a" "$work/chords-b" \
+  --heldout "$work/heldout-a" "$work/heldout-b" "$work/glyphs-heldout" "$work/marks-heldout" "$work/timesigns-heldout" "$work/signs-heldout" "$work/symbols-heldout" "$work/chords-heldout" \
   --checker "$renderer" --out "$root/recognition/classifiers/data" \
   --seeds-note "1-$train_pages/1001-$((1000 + heldout_pages))" $nets

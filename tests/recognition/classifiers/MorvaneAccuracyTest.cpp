@@ -10,6 +10,7 @@
 
 #include "recognition/classifiers/Morvane.h"
 #include "support/CharacterExample.h"
+#include "support/TimeSignFrames.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -103,10 +104,6 @@ std::vector<TNetCase> SymbolNetCases() {
     if (s.kind == ETruthKind::kStem) return 191;
     return IsNoteHead(s) || IsOtherMusic(s) ? kReject : -1;
   };
-  const TExpect semicircle = [](const TTruthSymbol& s) {
-    if (s.kind == ETruthKind::kTimeSignature) return s.second == 0 ? (s.code == 2 ? 126 : 125) : kReject;
-    return s.kind == ETruthKind::kClef ? -1 : kReject;
-  };
   const TExpect pedal = [](const TTruthSymbol& s) {
     if (s.kind == ETruthKind::kPedalMark) return s.code == 1 ? 158 : 159;
     return s.kind == ETruthKind::kClef ? -1 : kReject;
@@ -137,7 +134,6 @@ std::vector<TNetCase> SymbolNetCases() {
       {"stemMiddlesNet", E::kMusic, true, true, AskEngine<&Morvane::ClassifyStemMiddle>, stemMiddle},
       {"musicalSymbolsNet", E::kMusic, false, false, musical, MusicalSymbolClass},
       {"musicalSymbolsNet", E::kMarks, false, false, musical, MusicalSymbolClass},
-      {"semicircleTimeSignNet", E::kMarks, false, false, AskEngine<&Morvane::ClassifySemicircleTimeSign>, semicircle},
       {"pedalsNet", E::kMarks, false, false, AskEngine<&Morvane::ClassifyPedal>, pedal},
       {"TrillNet", E::kSigns, false, false, AskEngine<&Morvane::ClassifyTrill>, trill},
       {"SimileMarkNet", E::kSigns, false, false, AskEngine<&Morvane::ClassifySimileMark>, simile},
@@ -186,24 +182,29 @@ void ExpectNetsTellPage(ETruthContent content, std::initializer_list<unsigned> s
       }
     }
     if (content == ETruthContent::kMarks) {
-      // The figures of a two-figure time signature, each in its half of the
-      // stave as the time-signature finder splits the digit box; the other
-      // marks whole are none.
-      auto& [figures, none] = tallies["timeSignNumbersNet"];
+      // The time signatures as the time-signature scan frames them: each
+      // figure of a pair in its half of the stave, and the halves of cut
+      // time, whose stroke fills every space as figures do, none to the
+      // numbers net; common and cut time in their stave-high square, and a
+      // pair's square none to the semicircle net.
+      auto& [figures, notFigures] = tallies["timeSignNumbersNet"];
+      auto& [signs, notSigns] = tallies["semicircleTimeSignNet"];
       auto figure = [](int n) { return (n >= 2 && n <= 9) ? 171 + n : n == 12 ? 183 : kReject; };
       for (const TTruthSymbol& s : truth.Symbols()) {
-        const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
-        const TLocRect whole = CutAsCaller(s.box, stave.spacing, false);
+        if (s.kind != ETruthKind::kTimeSignature) continue;
+        const TTimeSignFrames frames = TimeSignFramesOf(s.box, truth.Staves()[static_cast<size_t>(s.stave)]);
         SymbolData d;
-        if (s.kind == ETruthKind::kTimeSignature && s.second > 0) {
-          const int mid = stave.top + 2 * stave.spacing;
-          const TLocRect upper{whole.left, whole.top, whole.width, mid - whole.top};
-          const TLocRect lower{whole.left, mid, whole.width, whole.top + whole.height - mid};
-          figures.Add(engine.ClassifyTimeSignNumber(d, upper).classId == figure(s.code));
-          figures.Add(engine.ClassifyTimeSignNumber(d, lower).classId == figure(s.second));
-        } else if (s.kind == ETruthKind::kTimeSignature || s.kind == ETruthKind::kPedalMark) {
-          none.Add(engine.ClassifyTimeSignNumber(d, whole).classId == kReject);
+        const int upper = engine.ClassifyTimeSignNumber(d, frames.upper).classId;
+        const int lower = engine.ClassifyTimeSignNumber(d, frames.lower).classId;
+        const int round = engine.ClassifySemicircleTimeSign(d, frames.square).classId;
+        if (s.second > 0) {
+          figures.Add(upper == figure(s.code));
+          figures.Add(lower == figure(s.second));
+          notSigns.Add(round == kReject);
+          continue;
         }
+        signs.Add(round == (s.code == 2 ? 126 : 125));
+        if (s.code == 2) notFigures.Add(upper == kReject), notFigures.Add(lower == kReject);
       }
     }
     if (content == ETruthContent::kMusic) {

@@ -14,6 +14,7 @@
 #include "recognition/classifiers/nets/NetExceptions.h"
 #include "support/CharacterExample.h"
 #include "support/Sha256.h"
+#include "support/TimeSignFrames.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -349,7 +350,8 @@ TEST(TrainedNetTablesTest, HeadsDotsAndWholeNotesOfAnUnseenPageAreTold) {
 
 // Time signatures and pedal marks of an unseen page of marks: each figure of
 // a two-figure signature read alone in its half of the stave, common and cut
-// time told, and the pedal marks named.
+// time told in their stave-high square (as the time-signature scan frames
+// them), and the pedal marks named.
 TEST(TrainedNetTablesTest, TimeSignaturesAndPedalMarksOfAnUnseenPageAreRead) {
   auto numbers = LinkedNet("timeSignNumbersNet");
   auto semicircle = LinkedNet("semicircleTimeSignNet");
@@ -357,6 +359,7 @@ TEST(TrainedNetTablesTest, TimeSignaturesAndPedalMarksOfAnUnseenPageAreRead) {
   ASSERT_TRUE(numbers && semicircle && pedals);
   ASSERT_TRUE(numbers->Load() && semicircle->Load() && pedals->Load());
   const auto figure = [](int n) { return (n >= 2 && n <= 9) ? 171 + n : n == 12 ? 183 : 171; };
+  const auto rect = [](const TLocRect& r) { return morvane::Rect{r.left, r.top, r.width, r.height}; };
   TScore figures, signs, marks, notMarks;
   for (unsigned seed : {7007u, 7008u}) {
     CTruthPage truth(seed == 7007u ? 200 : 300, seed, 6, 630, ETruthContent::kMarks);
@@ -365,14 +368,14 @@ TEST(TrainedNetTablesTest, TimeSignaturesAndPedalMarksOfAnUnseenPageAreRead) {
       const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
       const morvane::Rect whole = QuarterSpaceAround(s.box, stave.spacing);
       morvane::SymbolData result;
+      const TTimeSignFrames frames = TimeSignFramesOf(s.box, stave);
       if (s.kind == ETruthKind::kTimeSignature && s.second > 0) {
-        const int mid = stave.top + 2 * stave.spacing;
-        numbers->Classify(page, {whole.x, whole.y, whole.width, mid - whole.y}, result);
+        numbers->Classify(page, rect(frames.upper), result);
         figures.Add(result.classId == figure(s.code));
-        numbers->Classify(page, {whole.x, mid, whole.width, whole.y + whole.height - mid}, result);
+        numbers->Classify(page, rect(frames.lower), result);
         figures.Add(result.classId == figure(s.second));
       } else if (s.kind == ETruthKind::kTimeSignature) {
-        semicircle->Classify(page, whole, result);
+        semicircle->Classify(page, rect(frames.square), result);
         signs.Add(result.classId == (s.code == 2 ? 126 : 125));
       } else if (s.kind == ETruthKind::kPedalMark) {
         pedals->Classify(page, whole, result);

@@ -123,14 +123,8 @@ TEST(TimeSignaturesTruth, SignaturesAndRestCountsOfDrawnPagesReachThePageScore) 
   EXPECT_EQ(DegradedTimePages().stems, 0);
 }
 
-// Measured: clean 19 of 24, degraded 22 of 24. Every miss is a semicircle
-// sign: the semicircle net calls the stave-high square it is shown cut time
-// for common time too (it learnt from the sign's own box and a quarter
-// space), and the numbers net reads the halves of a cut-time sign as 5 over
-// 8, a record the scan makes before the sign's own. The stave readers read
-// none of the 48 staves (clean and degraded), although the key extents now
-// end at each stave's clef and key (the clef step is on the page's path).
-TEST(TimeSignaturesTruth, DISABLED_NinetyFivePercentOfSignaturesAreRightEightPointsLessDegraded) {
+// Measured: clean 24 of 24, degraded 24 of 24.
+TEST(TimeSignaturesTruth, NinetyFivePercentOfSignaturesAreRightEightPointsLessDegraded) {
   ExpectTimeShare(CleanTimePages().signatures, 95, "time signatures");
   ExpectTimeShare(DegradedTimePages().signatures, 87, "time signatures, degraded");
 }
@@ -201,14 +195,10 @@ TEST(TimeSignaturesTruth, OctaveLinesAreFoundOnTheirStaveWithTheirExtent) {
   ExpectTimeShare(tally.degraded, 82, "octave lines, degraded");
 }
 
-// Measured, engravers' hooks: clean 18 of 27, degraded 13 of 23. Every
-// miss is undecided, no ink in either window: the hook stands 11 to 17
-// pixels past the end of the last dash counted, and the windows reach half
-// a spacing (10) either side of it. The painter's dashes are six pen widths
-// long with gaps of two (12 and 4 pixels); when the line ends within a dash
-// the hook joins a stub of it, a piece too tall to be a dash, and the hook
-// stands a gap and the stub past the dash before. Only ends in a gap or
-// after a stub of at most 5 pixels can be read: 10 of every 16 ends.
+// Measured, engravers' hooks: clean 18 of 27, degraded 13 of 23. Each clean miss
+// is undecided, no ink in either window: the last dash that joins the hook
+// is too tall to be a dash, and the hook then stands more than the windows'
+// half space past the end of the dash before it.
 TEST(TimeSignaturesTruth, DISABLED_OctaveLinesAreFoundWithTheirStaveSideAndExtent) {
   const TOctaveTally tally = TallyOctavePages(true);
   ASSERT_GE(tally.clean.drawn, 12);
