@@ -106,6 +106,22 @@ double TailDrift(const CClefInk& ink, const TRleRect& r, int C, int E) {
   return static_cast<double>(nPlus - nMinus) / n;
 }
 
+// The bars a candidate begins with: stretches of columns in its left third
+// whose black run through the stave's middle row covers three quarters of
+// the stave or more.
+int CountLeadingFullBars(const CClefInk& ink, const TRleRect& r) {
+  const int t = r.bottom - r.top, w = r.right - r.left;
+  const int middle = r.top + t / 2;
+  int bars = 0;
+  bool inBar = false;
+  for (int x = r.left; x < r.left + (w + 2) / 3; ++x) {
+    const bool full = 4 * ink.ColumnRunThrough(x, middle, r.top, r.bottom) >= 3 * t;
+    if (full && !inBar) ++bars;
+    inBar = full;
+  }
+  return bars;
+}
+
 }  // namespace
 
 void CPageRecognizer::GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const {
@@ -206,6 +222,10 @@ double CPageRecognizer::ScoreBassClef(TRleRect& rect, std::span<uint16_t> scratc
     lastBand = k;
     dotRight = std::max(dotRight, static_cast<int>(dot.right));
   }
+  // A C clef's two bars with one of its arms beside them pass every body
+  // rule of an F clef, and its dots rule alone is empty: with no dot found,
+  // a candidate that begins with two bars through the stave is no F clef.
+  if (dots == 0 && CountLeadingFullBars(ink, rect) >= 2) return 0;
   if (dots > 0) {
     f[8] = std::min(2.0, dots - 0.55 * penalties);
   } else {

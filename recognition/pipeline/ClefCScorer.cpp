@@ -31,45 +31,54 @@ struct TArmField {
   }
 };
 
-// One arm of the clef followed row by row from the middle (step -1 upwards,
-// +1 downwards), each row probed at the middle of the run before. A C clef's
-// middle row lies on its staff line, whose run is no arm: staff-line rows
-// are passed over, and the trace starts at the first row beyond them.
+// The outer run of an arm in row y: the rightmost ink right of the bars.
+// False when the row holds none.
+bool ArmOuterRun(const TArmField& f, int y, int& a, int& b) {
+  b = f.ink.LastBlack(y, f.barsEnd, f.right);
+  if (b < 0) return false;
+  a = b;
+  while (a > f.barsEnd && f.ink.Black(a - 1, y)) --a;
+  return true;
+}
+
+// One arm of the clef, from the middle outwards (step -1 upwards, +1
+// downwards). An engraved arm first spreads right from the notch at the
+// middle line, with an inner tip beside it, and only where its outer curve
+// turns back do both its ends move left going outwards: a probe led from
+// the notch follows the tip and is lost where it ends. So the arm is read
+// by its outer run, and its ends are counted from the row where that run
+// reaches furthest right (the turn, outermost of equals) to the arm's end.
+// Staff-line rows are passed over.
 TArmCounts FollowArm(const TArmField& f, int middle, int end, int step) {
   TArmCounts c;
-  const CClefInk& ink = f.ink;
-  int y = middle;
-  while (y != end && f.OnStaffLine(y)) y += step;
-  int probe = -1, lastL = -1, lastR = -1;
-  {
-    int starts[8], ends[8];
-    if (y == end || ink.RowRuns(y, f.barsEnd, f.right, starts, ends, 8) == 0) return c;
-    probe = (starts[0] + ends[0]) / 2;
-  }
-  for (; y != end; y += step) {
+  int turn = -1, furthest = -1;
+  for (int y = middle; y != end; y += step) {
     if (f.OnStaffLine(y)) continue;
-    int x = probe;
-    if (!ink.Black(x, y)) {
+    int a = 0, b = 0;
+    if (!ArmOuterRun(f, y, a, b)) break;
+    if (b >= furthest) furthest = b, turn = y;
+  }
+  if (turn < 0) return c;
+  int lastL = -1, lastR = -1;
+  for (int y = turn; y != end; y += step) {
+    if (f.OnStaffLine(y)) continue;
+    int a = 0, b = 0;
+    if (!ArmOuterRun(f, y, a, b)) {
       ++c.q1, ++c.q2;
-      --x;
-      if (!ink.Black(x, y)) break;
+      break;
     }
-    int a = x, b = x;
-    while (a > f.left && ink.Black(a - 1, y)) --a;
-    while (b + 1 < f.right && ink.Black(b + 1, y)) ++b;
     // The arm meets the bars where the gap left of it is short.
     int g = a - 1;
-    while (g > f.left && !ink.Black(g, y)) --g;
+    while (g > f.left && !f.ink.Black(g, y)) --g;
     const int gap = a - 1 - g;
     int beyond = 0;
-    for (int k = g; k > f.left && ink.Black(k, y); --k) ++beyond;
+    for (int k = g; k > f.left && f.ink.Black(k, y); --k) ++beyond;
     if ((gap < (f.w + 4) / 8 && beyond > 2) || g - f.left < f.w / 4) ++c.q1;
     if (lastL >= 0) {
       c.Ll += a < lastL, c.Lr += a > lastL;
       c.Rl += b < lastR, c.Rr += b > lastR;
     }
     lastL = a, lastR = b;
-    probe = (a + b) / 2;
     ++c.reached;
   }
   if (c.Lr < c.Ll && c.Rr < c.Rl) c.Ll += c.reached / 6, c.Rl += c.reached / 6;
