@@ -31,11 +31,16 @@ struct TArmField {
   }
 };
 
-// The outer run of an arm in row y: the rightmost ink right of the bars.
-// False when the row holds none.
+// The outer run of an arm in row y: the rightmost ink right of the bars,
+// followed to its end. The finder's column ranges end where the profile
+// falls, which cuts off the outer curve's rim, and an arm whose right end
+// stands still at the cut would show no curl: the run is followed up to a
+// quarter of the width past the candidate. False when the row holds none.
 bool ArmOuterRun(const TArmField& f, int y, int& a, int& b) {
   b = f.ink.LastBlack(y, f.barsEnd, f.right);
   if (b < 0) return false;
+  const int reach = f.right + f.w / 4;
+  while (b + 1 < reach && f.ink.Black(b + 1, y)) ++b;
   a = b;
   while (a > f.barsEnd && f.ink.Black(a - 1, y)) --a;
   return true;
