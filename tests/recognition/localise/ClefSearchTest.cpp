@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "MarksFixtures.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "support/RecognitionHarness.h"
 
 namespace {
 
@@ -337,6 +339,77 @@ TEST(ClefScorers, TheCArmsAreFollowedBeyondTheLineThroughTheNotch) {
   // Both arms' rules whole: well above the start search's 0.55; the line
   // taken for the arms left them at nothing, and the clef at 0.5.
   EXPECT_GT(recogniser.ScoreCClef(candidate, buffers.scratch), 0.8);
+}
+
+}  // namespace
+
+namespace {
+
+// An alto clef's two bars with its upper arm beside them pass the F body's
+// rules, and only the dots are missing: without dots, a candidate that
+// begins with two bars through the stave is refused; one bar (a barline
+// before the clef) or found dots leave it scored.
+TEST(ClefScorers, TwoBarsThroughTheStaveWithoutDotsAreNoBassClef) {
+  struct TCase {
+    const char* name;
+    int bars;
+    bool dots;
+    bool refused;
+  };
+  const TCase cases[] = {{"two bars, no dots", 2, false, true},
+                         {"one bar, no dots", 1, false, false},
+                         {"two bars with dots", 2, true, false}};
+  for (const TCase& c : cases) {
+    TMarksPage page({100});
+    page.Fill(60, 100, 68, 182);
+    if (c.bars == 2) page.Fill(71, 100, 74, 182);
+    // A body of an F clef's weight in the upper half, narrowing downwards.
+    for (int y = 102; y < 160; ++y) {
+      const int x0 = 80 + (y - 102) / 3;
+      page.Fill(x0, y, std::min(110, x0 + 30 - (y - 102) / 4), y + 1);
+    }
+    if (c.dots) {
+      page.Fill(113, 108, 118, 113);
+      page.Fill(113, 127, 118, 132);
+    }
+    CPageRecognizer& recogniser = page.Load();
+    TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+    TRleRect candidate{60, 100, 111, 180};
+    const double score = recogniser.ScoreBassClef(candidate, buffers.scratch, 1, recogniser.GetStaveTable()->staves[0]);
+    if (c.refused) {
+      EXPECT_EQ(score, 0) << c.name;
+    } else {
+      EXPECT_GT(score, 0) << c.name;
+    }
+  }
+}
+
+// Engraved C clefs: each arm spreads right from the notch beside an inner
+// tip and only then curls back, and the finder's range cuts off the rim of
+// the curl. Read by its outer run from the turn outwards, each arm is whole
+// for its rules, whether the candidate holds the rim or ends a few columns
+// short of it; a probe led from the notch followed the tip and left the
+// clef at 0.58.
+TEST(ClefScorers, EngravedCArmsAreReadFromWhereTheirCurlTurnsBack) {
+  int scored = 0;
+  for (unsigned seed : {1u, 2u}) {
+    const CTruthPage truth(300, seed, 6, 630, ETruthContent::kClefs);
+    const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage&) {
+      TClefBuffers buffers(recogniser.GetPageBitmap().width, recogniser.GetPageBitmap().height);
+      for (const TTruthSymbol& s : truth.Symbols()) {
+        if (s.kind != ETruthKind::kClef || s.second != 0 || s.code < 3 || s.code > 5) continue;
+        const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
+        for (int cut : {0, 4}) {
+          TRleRect candidate{static_cast<int16_t>(s.box.left), static_cast<int16_t>(stave.top),
+                             static_cast<int16_t>(s.box.right + 1 - cut),
+                             static_cast<int16_t>(stave.top + 4 * stave.spacing)};
+          EXPECT_GT(recogniser.ScoreCClef(candidate, buffers.scratch), 0.85) << "kind " << s.code << " cut " << cut;
+          ++scored;
+        }
+      }
+    });
+  }
+  EXPECT_GE(scored, 8);
 }
 
 }  // namespace

@@ -126,13 +126,12 @@ TEST(ClefsTruth, APageOfMusicWithoutChangesGetsNoClefChange) {
   EXPECT_EQ(tally.changesStored, 0);
 }
 
-// Measured on five clean pages: alto 0 of 4, tenor 0 of
-// 8, percussion 0 of 6; degraded: alto 3 of 8, tenor 0 of 6, percussion 0
-// of 3. The C clefs fail in the search itself (see the C test through the
-// search below). The painter's percussion bars are 13 pixels thick and 5
-// apart, nearer than the pair test's least distance (0.4 of a spacing), so
-// they read as one bar; printed percussion clefs, whose bars stand about
-// half a space apart, are found (the percussion test below).
+// Measured on five clean pages: alto 4 of 4, tenor 8 of 8, percussion 0 of
+// 6; degraded: alto 8 of 8, tenor 6 of 6, percussion 0 of 3. The painter's
+// percussion bars are 13 pixels thick and 5 apart, nearer than the pair
+// test's least distance (0.4 of a spacing), so they read as one bar; printed
+// percussion clefs, whose bars stand about half a space apart, are found
+// (the percussion test below).
 TEST(ClefsTruth, DISABLED_CAndPercussionStartClefsOfDrawnPagesReachThePageScore) {
   const TKindTally t = CleanClefPages().Of({3, 4, 5, 10});
   ASSERT_GE(t.drawn, 10);
@@ -201,32 +200,14 @@ TEST(ClefsTruth, PercussionStartClefsSetAsEngraversSetThemAreFound) {
   }
 }
 
-// Measured through the search: clean alto 0 of 4, tenor 0 of 8; degraded
-// alto 3 of 8, tenor 0 of 6. The painter's C clef is set as printers set
-// it (a thick and a thin bar, two arms meeting at a notch on the middle
-// line, their ends curling back left), and three things stand in the way,
-// each by the finder's and scorers' own rules:
-// - The column profile of the stave's middle half splits the clef into
-//   four ranges (thick bar, thin bar, the arms' inner tips, the arms' outer
-//   curves: counts 40, 40, 34 and 32 over gaps of 3 and 8 against the
-//   threshold 25, a gap ending a range below 20), and a candidate joins at
-//   most three, so the whole clef is never scored. Of the candidates, the
-//   bars with the tips are too narrow (aspect 2.45: membership 0.1) and the
-//   thin bar with the arms lacks the thick bar (bar width 0.15 of a
-//   quarter stave: membership 0); the best scores 0.50 to 0.51.
-// - Scored whole, the clef reaches 0.58 to 0.60: the four arm features (5
-//   of the 12.5 weights) count an arm's ends moving left from the middle
-//   line outwards. A printed arm spreads right from the notch before its
-//   end curls back, so going outwards its left end moves right more often
-//   than left: the arm followed from the notch (up its inner tip) counts
-//   left 0, right 7 for the left end and left 7, right 4 for the right end
-//   (features -0.39 and 0.05); taken whole, row by row, its left end moves
-//   left 4 times and right 13, its right end left 7 and right 11.
-// - The bass scorer reads the alto clef's upper arm as an F clef body at
-//   0.81 (only its dots rule is empty, and missing dots refuse nothing) and
-//   the treble scorer the tenor clef's tips and curves at 0.69 to 0.75; both
-//   are chosen before a C clef that scores less.
-TEST(ClefsTruth, DISABLED_CStartClefsOfDrawnPagesAreFoundByTheSearch) {
+// Measured through the search: clean alto 4 of 4, tenor 8 of 8; degraded
+// alto 8 of 8, tenor 6 of 6. The painter's C clef is set as printers set it
+// (a thick and a thin bar, two arms meeting at a notch on the middle line,
+// their ends curling back left). Before the finder let a barred run join its
+// fourth profile range, the arms were read from where their curl turns back
+// and two bars without dots refused an F reading, none of the clean ones and
+// 3 of the 14 degraded ones were found.
+TEST(ClefsTruth, CStartClefsOfDrawnPagesAreFoundByTheSearch) {
   struct TCase {
     const char* name;
     bool degraded;
