@@ -315,6 +315,8 @@ TEST(RestSixteenth, TheStrokeRunsThroughTheStaffLineUpToTheLowerHead) {
     SCOPED_TRACE(wear.strokeDelta);
     const TPaintedRest found = TryPaintedRest(kRestSixteenth, wear);
     EXPECT_TRUE(found.accepted);
+    // The line lies less than a spacing above the rest's foot.
+    EXPECT_GT(found.stroke.bottom - found.stroke.top, found.sp);
     EXPECT_LT(std::abs(found.stroke.top - found.lower.bottom), found.sp / 2);
     EXPECT_GT(100 * (found.upper.bottom - found.upper.top), 46 * found.sp);
     EXPECT_GT(100 * (found.lower.bottom - found.lower.top), 46 * found.sp);
