@@ -42,7 +42,6 @@ TRleRect ClefCandidateRect(const TClefSearch& search, int a, int e, int H) {
 struct TPeakRange {
   int a = -1;
   int e = -1;
-  int peak = 0;
   bool Set() const { return a >= 0; }
 };
 
@@ -61,38 +60,6 @@ void WalkPeakRanges(const uint16_t* profile, int count, int threshold, int H, Tr
     }
     older = newer;
     newer = {a, e};
-  }
-}
-
-// A C clef's thick and thin bars each make a range of the middle half's
-// profile, and so do its arms' inner tips and their outer curves: three
-// joined ranges never reach the curves, and a clef scored without them
-// lacks the arms its scorer weighs. A run that begins with two narrow ranges
-// black through the whole band (the two bars) may therefore join a fourth.
-// Anything else keeps to three, so that nothing but a barred symbol gains
-// wider candidates.
-bool IsCClefBarRange(const TPeakRange& r, int full, int H) { return r.peak >= full && r.e - r.a <= H / 4; }
-
-template <typename Try>
-void WalkCClefRanges(const uint16_t* profile, int count, int threshold, int H, int full, Try&& tryRange) {
-  TPeakRange newer, older, eldest;
-  int position = 0, right = -1, peak = 0, value = 0;
-  while ((value = FindNextProfilePeak(profile, count, threshold, position, right, peak, false)) > 0) {
-    const int a = position, e = right;
-    tryRange(a, e);
-    if (newer.Set() && e - newer.a <= H && a - newer.e <= H / 2) {
-      tryRange(newer.a, e);
-      if (older.Set() && e - older.a <= H && newer.a - older.e <= H / 2) {
-        tryRange(older.a, e);
-        if (eldest.Set() && e - eldest.a <= H && older.a - eldest.e <= H / 2 && IsCClefBarRange(eldest, full, H) &&
-            IsCClefBarRange(older, full, H)) {
-          tryRange(eldest.a, e);
-        }
-      }
-    }
-    eldest = older;
-    older = newer;
-    newer = {a, e, value};
   }
 }
 
@@ -156,9 +123,8 @@ void CPageRecognizer::FindCClef(TClefSearch& search) {
   int min = 0, max = 0, mean = 0;
   m_rleImage.GetColumnProfile(middle, min, max, mean, search.profile);
   const int t = (5 * H + 8) / 16;
-  const int band = middle.bottom - middle.top;
   CClefChangeQueue pending = MakeChangeQueue(*this, search);
-  WalkCClefRanges(search.profile, width, t, H, band - band / 8, [&](int a, int e) {
+  WalkPeakRanges(search.profile, width, t, H, [&](int a, int e) {
     if (e - a < H / 4 || e - a > H) return;
     TRleRect rect = ClefCandidateRect(search, a, e, H);
     const int staveTop = rect.top, staveBottom = rect.bottom;

@@ -203,10 +203,10 @@ TEST(ClefsTruth, PercussionStartClefsSetAsEngraversSetThemAreFound) {
 // Measured through the search: clean alto 4 of 4, tenor 8 of 8; degraded
 // alto 8 of 8, tenor 6 of 6. The painter's C clef is set as printers set it
 // (a thick and a thin bar, two arms meeting at a notch on the middle line,
-// their ends curling back left). Before the finder let a barred run join its
-// fourth profile range, the arms were read from where their curl turns back
-// and two bars without dots refused an F reading, none of the clean ones and
-// 3 of the 14 degraded ones were found.
+// their ends curling back left). Before the arms were read from where their
+// curl turns back, beyond the finder's cut, and two bars without dots
+// refused an F reading, none of the clean ones and 3 of the 14 degraded ones
+// were found.
 TEST(ClefsTruth, CStartClefsOfDrawnPagesAreFoundByTheSearch) {
   struct TCase {
     const char* name;
