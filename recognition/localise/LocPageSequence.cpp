@@ -107,6 +107,28 @@ void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, in
   }
 }
 
+// Where each stave's music starts: past its line start, the clef the start
+// search found and the extents of its key and time signature.
+std::vector<int> MusicStarts(CPageRecognizer& recogniser, const TStaveTable& staves, int count,
+                             const std::vector<TRleRect>& extents) {
+  std::vector<int> starts(static_cast<size_t>(count), 0);
+  const CLocMgrClef& clefs = recogniser.GetLocPage().clefs;
+  for (int n = 0; n < count; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    int start = staves.staves[n].xStart;
+    if (i < recogniser.startClefCodes.size() && recogniser.startClefCodes[i] != 0) {
+      for (int k = 0; k < clefs.GetCount(); ++k) {
+        if (clefs.GetItem(k)->stave == n) start = std::max(start, static_cast<int>(clefs.GetItem(k)->rect.right));
+      }
+    }
+    for (size_t k = i * 9; k < std::min(extents.size(), (i + 1) * 9); ++k) {
+      start = std::max(start, static_cast<int>(extents[k].right));
+    }
+    starts[i] = start;
+  }
+  return starts;
+}
+
 }  // namespace
 
 TStaveSeeds StaveSeedWidths(const TStaveRecord& stave) {
@@ -140,9 +162,10 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
   std::vector<TRleRect> keyExtents;
   std::vector<int> keyCodes, timeCodes;
-  LocatePageClefs(recogniser, staves);
+  LocateStartClefs(recogniser, staves);
   ScanStartKeySignatures(recogniser, staves, count, keyExtents, keyCodes);
   recogniser.ReadTimeSignatures(kEmitSlot, keyExtents, keyCodes, timeCodes);
+  LocateClefChanges(recogniser, staves, MusicStarts(recogniser, staves, count, keyExtents));
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];
     // A stave whose steps fail keeps what they reached; the next one goes on.

@@ -85,9 +85,14 @@ class CPageRecognizer;
 struct TStaveTable;
 
 // The start clef of every stave (its code into the recogniser's
-// startClefCodes), then the clef changes of every five-line stave's measure
-// spans, each found clef added to the localiser page's clef manager.
-void LocatePageClefs(CPageRecognizer& recogniser, const TStaveTable& staves);
+// startClefCodes), each found clef added to the localiser page's clef
+// manager.
+void LocateStartClefs(CPageRecognizer& recogniser, const TStaveTable& staves);
+
+// The clef changes of every five-line stave's measure spans, the first
+// measure starting at musicStarts[n] (where the stave's clef, key and time
+// end), each found clef added to the localiser page's clef manager.
+void LocateClefChanges(CPageRecognizer& recogniser, const TStaveTable& staves, std::span<const int> musicStarts);
 
 // The start clef's code from the three families' best scores: a score must
 // pass its family's threshold, treble winning ties over bass and both over

@@ -1,5 +1,6 @@
 // The clef steps of the symbol sequence: the clef at every stave's start,
-// then a search for clef changes in the measures between its barlines.
+// and, once the start keys and times are read, a search for clef changes in
+// the measures between its barlines.
 
 #include <algorithm>
 
@@ -11,8 +12,9 @@
 
 namespace {
 
-// The measures of stave n between its barlines, from the end of its start
-// clef: each long enough to hold a clef is searched for a change.
+// The measures of stave n between its barlines, from where its clef, key
+// and time end (a flat of the key beside the clef is no clef change): each
+// long enough to hold a clef is searched for a change.
 void LocateStaveClefChanges(CPageRecognizer& recogniser, const TStaveRecord& stave, int n, int start,
                             TClefBuffers& buffers) {
   TBarlineTable& table = recogniser.GetStaveBarlines();
@@ -43,25 +45,28 @@ void LocateStaveClefChanges(CPageRecognizer& recogniser, const TStaveRecord& sta
 
 }  // namespace
 
-void LocatePageClefs(CPageRecognizer& recogniser, const TStaveTable& staves) {
+void LocateStartClefs(CPageRecognizer& recogniser, const TStaveTable& staves) {
   const int count = std::clamp(staves.count, 0, kMaxStaves);
   recogniser.startClefCodes.assign(static_cast<size_t>(count), 0);
   const TPageBitmap& page = recogniser.GetPageBitmap();
   TClefBuffers buffers(page.width, page.height);
   CLocPage& locPage = recogniser.GetLocPage();
-  std::vector<int> clefEnds(static_cast<size_t>(count), 0);
   for (int n = 0; n < count; ++n) {
-    const TStaveRecord& stave = staves.staves[n];
     TRleRect box;
-    const int code = recogniser.LocateStartClef(box, buffers, stave, n);
+    const int code = recogniser.LocateStartClef(box, buffers, staves.staves[n], n);
     recogniser.startClefCodes[static_cast<size_t>(n)] = code;
-    clefEnds[static_cast<size_t>(n)] = code != 0 ? box.right : stave.xStart;
     if (code == 0) continue;
     RECT r;
     SetRectFromRleRect(r, box);
     locPage.clefs.AddItem(n, r, code);
   }
+}
+
+void LocateClefChanges(CPageRecognizer& recogniser, const TStaveTable& staves, std::span<const int> musicStarts) {
+  const int count = std::min(std::clamp(staves.count, 0, kMaxStaves), static_cast<int>(musicStarts.size()));
+  const TPageBitmap& page = recogniser.GetPageBitmap();
+  TClefBuffers buffers(page.width, page.height);
   for (int n = 0; n < count; ++n) {
-    LocateStaveClefChanges(recogniser, staves.staves[n], n, clefEnds[static_cast<size_t>(n)], buffers);
+    LocateStaveClefChanges(recogniser, staves.staves[n], n, musicStarts[static_cast<size_t>(n)], buffers);
   }
 }

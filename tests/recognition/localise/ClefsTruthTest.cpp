@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "notation/ClefChunk.h"
+#include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "score/model/TagCast.h"
@@ -124,6 +125,25 @@ TEST(ClefsTruth, APageOfMusicWithoutChangesGetsNoClefChange) {
   ASSERT_EQ(tally.Of({1}).drawn, 6);
   EXPECT_EQ(tally.Of({1}).right, 6);
   EXPECT_EQ(tally.changesStored, 0);
+}
+
+// Keys of up to seven sharps or flats right after the start clef, in every
+// clef: the clef-change search starts where the key and time end, so a flat
+// beside the clef is never taken for a clef change.
+TEST(ClefsTruth, AKeyBesideTheStartClefIsNoClefChange) {
+  int starts = 0, changes = 0;
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    const CTruthPage truth(300, seed, 6, 630, ETruthContent::kKeySignatures);
+    const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+      for (int i = 0; i < page.clefs.GetCount(); ++i) {
+        const auto* item = dynamic_cast<const TLocMgrValueData*>(page.clefs.GetItem(i));
+        if (item && (item->value & 0x80) != 0) ++changes;
+        else ++starts;
+      }
+    });
+  }
+  EXPECT_GE(starts, 12);
+  EXPECT_EQ(changes, 0);
 }
 
 // Measured on five clean pages: alto 4 of 4, tenor 8 of 8, percussion 0 of
