@@ -57,27 +57,37 @@ TEST(LocOctaveLines, AChainOfDashesAfterAnEightIsALineOnTheSideOfItsHook) {
   EXPECT_FALSE(page.page.octaveLines.IntersectsOctaveLine({400, 230, 410, 240}));
 }
 
-// The side is read only from ink within half a spacing of the last dash's
-// end: a hook joined to a stub of a dash makes a piece too tall to be a
-// dash, and stands past the dash before it.
-TEST(LocOctaveLines, TheHookDecidesTheSideOnlyWithinHalfASpacingOfTheLastDash) {
+// The side is read from the ink at the line's end. Where the line ends
+// inside a dash the hook joins a stub of it, a piece too tall to be a dash
+// that stands past the last whole dash: the stub's end is the line's end.
+// A stem after the chain reaches past the dash's rows both ways and is no
+// hook.
+TEST(LocOctaveLines, TheHookAtTheLinesEndDecidesTheSide) {
+  enum EInk { kHookDown, kHookUp, kStem };
   struct TCase {
     int stub;  // ink of a cut dash joined to the hook, 0 for none
-    int past;  // columns from the last dash's end to the hook
+    int past;  // columns from the last whole dash's end to the hook
+    EInk ink;
     int side;
   };
-  for (const TCase c : {TCase{0, 2, 1}, TCase{0, 8, 1}, TCase{4, 8, 1}, TCase{6, 12, 0}, TCase{10, 16, 0}}) {
+  for (const TCase c : {TCase{0, 2, kHookDown, 1}, TCase{0, 8, kHookDown, 1}, TCase{4, 8, kHookDown, 1},
+                        TCase{6, 12, kHookDown, 1}, TCase{10, 16, kHookDown, 1}, TCase{0, 12, kHookDown, 1},
+                        TCase{10, 16, kHookUp, -1}, TCase{0, 16, kStem, 0}}) {
     TOctavePage page;
     page.Stave(300);
-    const int end = page.Dashes(300, 250, 8);
+    // Below the stave when its hook points up.
+    const int y = c.ink == kHookUp ? 440 : 250;
+    const int end = page.Dashes(300, y, 8);
     const int hook = end + c.past;
-    if (c.stub > 0) page.Fill(hook - c.stub, 250, hook, 254);
-    page.Fill(hook, 250, hook + 2, 274);
+    if (c.stub > 0) page.Fill(hook - c.stub, y, hook, y + 4);
+    if (c.ink == kHookDown) page.Fill(hook, y, hook + 2, y + 24);
+    if (c.ink == kHookUp) page.Fill(hook, y - 20, hook + 2, y + 4);
+    if (c.ink == kStem) page.Fill(hook, y - 30, hook + 2, y + 40);
     page.Prepare();
     page.page.octaveLines.FindOctaveLines();
-    ASSERT_EQ(page.Lines().size(), 1u) << c.past;
-    EXPECT_EQ(page.Lines()[0].pieces.size(), 8u) << c.past;
-    EXPECT_EQ(page.Lines()[0].side, c.side) << c.stub << " " << c.past;
+    ASSERT_EQ(page.Lines().size(), 1u) << c.stub << " " << c.past;
+    EXPECT_EQ(page.Lines()[0].pieces.size(), 8u) << c.stub << " " << c.past;
+    EXPECT_EQ(page.Lines()[0].side, c.side) << c.stub << " " << c.past << " " << c.ink;
   }
 }
 
