@@ -118,6 +118,15 @@ TEST(LocOctaveLines, OneDashOrDashesOnTheBandsEdgeAreNoLine) {
   EXPECT_TRUE(edge.Lines().empty());
   edge.page.octaveLines.SearchBand(0, {50, 120, 750, 300});
   EXPECT_EQ(edge.Lines().size(), 1u);
+  // The lower band of a last stave ends two stave heights below it.
+  TOctavePage last;
+  last.Stave(300);
+  last.Dashes(300, 536, 6);
+  last.Prepare();
+  last.page.octaveLines.FindOctaveLines();
+  EXPECT_TRUE(last.Lines().empty());
+  last.page.octaveLines.SearchBand(0, {50, 380, 750, 560});
+  EXPECT_EQ(last.Lines().size(), 1u);
 }
 
 TEST(LocOctaveLines, ALineWithItsHookBelowUnderItsStaveIsDropped) {
@@ -131,14 +140,18 @@ TEST(LocOctaveLines, ALineWithItsHookBelowUnderItsStaveIsDropped) {
 }
 
 TEST(LocOctaveLines, ALineBetweenTwoStavesOfASystemStaysWithTheNearer) {
-  TOctavePage page;
-  page.Stave(100);
-  page.Stave(400, true);
-  page.Dashes(300, 200, 6);  // 60 rows below stave 0's middle, 240 above stave 1's
-  page.Prepare();
-  page.page.octaveLines.FindOctaveLines();
-  ASSERT_EQ(page.Lines().size(), 1u);
-  EXPECT_EQ(page.Lines()[0].stave, 0);
+  // Stave 0's middle is at 140, stave 1's at 440; the figure's box, which
+  // tells the line's height, stands 50 to 30 rows above the dashes.
+  for (const auto& [y, stave] : {std::pair{200, 0}, std::pair{360, 1}}) {
+    TOctavePage page;
+    page.Stave(100);
+    page.Stave(400, true);
+    page.Dashes(300, y, 6);
+    page.Prepare();
+    page.page.octaveLines.FindOctaveLines();
+    ASSERT_EQ(page.Lines().size(), 1u) << y;
+    EXPECT_EQ(page.Lines()[0].stave, stave) << y;
+  }
 }
 
 TEST(LocOctaveLines, ACancelledSearchStillChecksTheLinesFound) {
