@@ -32,12 +32,31 @@ bool ContinuesChain(const RECT& q, const RECT& p, int spacing) {
   return gap > 0 && gap < 2 * spacing && gap < 3 * pw;
 }
 
+// Where a line ends inside a dash, the cut dash and the end hook make one
+// piece, too tall for a dash, that follows the last dash as a dash would
+// and holds the dash's rows at its top or its bottom; its right end is the
+// line's end. A stem or a barline reaches past both ends of the dash's rows
+// or further than a hook does.
+int OctaveLineEnd(const std::vector<RECT>& hooks, const RECT& last, int spacing) {
+  const int h = OctaveHeight(last);
+  const RECT* nearest = nullptr;
+  for (const RECT& p : hooks) {
+    const int gap = p.left - last.right;
+    if (gap <= 0 || gap >= 2 * spacing || gap >= 3 * OctaveWidth(last)) continue;
+    if (OctaveHeight(p) > 2 * spacing + h) continue;
+    if (std::abs(p.top - last.top) >= h && std::abs(p.bottom - last.bottom) >= h) continue;
+    if (!nearest || p.left < nearest->left) nearest = &p;
+  }
+  return nearest ? nearest->right : last.right;
+}
+
 }  // namespace
 
 void CLocOctaveLines::Reset() {
   m_pieces.clear();
   m_groups.clear();
   m_lines.clear();
+  m_hooks.clear();
 }
 
 bool CLocOctaveLines::GetGeometry(int n, TStaveGeometry& g) const {
@@ -87,6 +106,7 @@ void CLocOctaveLines::SearchBand(int n, const RECT& band) {
   ReadGroups(n, g.spacing);
   m_groups.clear();
   m_pieces.clear();
+  m_hooks.clear();
 }
 
 void CLocOctaveLines::FindPieces(const RECT& band, int spacing) {
@@ -130,8 +150,9 @@ void CLocOctaveLines::FindPieces(const RECT& band, int spacing) {
           queue.emplace_back(nx, ny);
         }
       }
-      if (OctaveHeight(box) < spacing / 2 + 1 && box.top > 0 && box.bottom < height - 1) {
-        m_pieces.push_back({box.left + band.left, box.top + band.top, box.right + band.left, box.bottom + band.top});
+      if (box.top > 0 && box.bottom < height - 1) {
+        const RECT page{box.left + band.left, box.top + band.top, box.right + band.left, box.bottom + band.top};
+        (OctaveHeight(box) < spacing / 2 + 1 ? m_pieces : m_hooks).push_back(page);
       }
     }
   }
@@ -186,7 +207,7 @@ void CLocOctaveLines::ReadGroups(int n, int spacing) {
 
 int CLocOctaveLines::DecideSide(const std::vector<RECT>& group, int spacing) const {
   const RECT& r = group.size() < 3 ? group.back() : group[group.size() - 2];
-  const int e = group.back().right;
+  const int e = OctaveLineEnd(m_hooks, group.back(), spacing);
   const CRleImage& image = *m_page->GetRleImage();
   std::vector<uint16_t> counts(static_cast<size_t>(spacing) + 2);
   // The tallest column of ink in the window, and a third of its height.

@@ -71,6 +71,8 @@ class CLocOctaveLines {
   CLocPage* m_page;
   TextReadFunction m_reader;
   std::vector<RECT> m_pieces;
+  // The band's pieces too tall to be dashes: a line's end hook among them.
+  std::vector<RECT> m_hooks;
   std::vector<std::vector<RECT>> m_groups;
   std::vector<TOctaveLine> m_lines;
   std::vector<uint8_t> m_mask;

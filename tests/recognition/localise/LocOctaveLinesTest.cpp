@@ -57,27 +57,37 @@ TEST(LocOctaveLines, AChainOfDashesAfterAnEightIsALineOnTheSideOfItsHook) {
   EXPECT_FALSE(page.page.octaveLines.IntersectsOctaveLine({400, 230, 410, 240}));
 }
 
-// The side is read only from ink within half a spacing of the last dash's
-// end: a hook joined to a stub of a dash makes a piece too tall to be a
-// dash, and stands past the dash before it.
-TEST(LocOctaveLines, TheHookDecidesTheSideOnlyWithinHalfASpacingOfTheLastDash) {
+// The side is read from the ink at the line's end. Where the line ends
+// inside a dash the hook joins a stub of it, a piece too tall to be a dash
+// that stands past the last whole dash: the stub's end is the line's end.
+// A stem after the chain reaches past the dash's rows both ways and is no
+// hook.
+TEST(LocOctaveLines, TheHookAtTheLinesEndDecidesTheSide) {
+  enum EInk { kHookDown, kHookUp, kStem };
   struct TCase {
     int stub;  // ink of a cut dash joined to the hook, 0 for none
-    int past;  // columns from the last dash's end to the hook
+    int past;  // columns from the last whole dash's end to the hook
+    EInk ink;
     int side;
   };
-  for (const TCase c : {TCase{0, 2, 1}, TCase{0, 8, 1}, TCase{4, 8, 1}, TCase{6, 12, 0}, TCase{10, 16, 0}}) {
+  for (const TCase c : {TCase{0, 2, kHookDown, 1}, TCase{0, 8, kHookDown, 1}, TCase{4, 8, kHookDown, 1},
+                        TCase{6, 12, kHookDown, 1}, TCase{10, 16, kHookDown, 1}, TCase{0, 12, kHookDown, 1},
+                        TCase{10, 16, kHookUp, -1}, TCase{0, 16, kStem, 0}}) {
     TOctavePage page;
     page.Stave(300);
-    const int end = page.Dashes(300, 250, 8);
+    // Below the stave when its hook points up.
+    const int y = c.ink == kHookUp ? 440 : 250;
+    const int end = page.Dashes(300, y, 8);
     const int hook = end + c.past;
-    if (c.stub > 0) page.Fill(hook - c.stub, 250, hook, 254);
-    page.Fill(hook, 250, hook + 2, 274);
+    if (c.stub > 0) page.Fill(hook - c.stub, y, hook, y + 4);
+    if (c.ink == kHookDown) page.Fill(hook, y, hook + 2, y + 24);
+    if (c.ink == kHookUp) page.Fill(hook, y - 20, hook + 2, y + 4);
+    if (c.ink == kStem) page.Fill(hook, y - 30, hook + 2, y + 40);
     page.Prepare();
     page.page.octaveLines.FindOctaveLines();
-    ASSERT_EQ(page.Lines().size(), 1u) << c.past;
-    EXPECT_EQ(page.Lines()[0].pieces.size(), 8u) << c.past;
-    EXPECT_EQ(page.Lines()[0].side, c.side) << c.stub << " " << c.past;
+    ASSERT_EQ(page.Lines().size(), 1u) << c.stub << " " << c.past;
+    EXPECT_EQ(page.Lines()[0].pieces.size(), 8u) << c.stub << " " << c.past;
+    EXPECT_EQ(page.Lines()[0].side, c.side) << c.stub << " " << c.past << " " << c.ink;
   }
 }
 
@@ -108,6 +118,15 @@ TEST(LocOctaveLines, OneDashOrDashesOnTheBandsEdgeAreNoLine) {
   EXPECT_TRUE(edge.Lines().empty());
   edge.page.octaveLines.SearchBand(0, {50, 120, 750, 300});
   EXPECT_EQ(edge.Lines().size(), 1u);
+  // The lower band of a last stave ends two stave heights below it.
+  TOctavePage last;
+  last.Stave(300);
+  last.Dashes(300, 536, 6);
+  last.Prepare();
+  last.page.octaveLines.FindOctaveLines();
+  EXPECT_TRUE(last.Lines().empty());
+  last.page.octaveLines.SearchBand(0, {50, 380, 750, 560});
+  EXPECT_EQ(last.Lines().size(), 1u);
 }
 
 TEST(LocOctaveLines, ALineWithItsHookBelowUnderItsStaveIsDropped) {
@@ -121,14 +140,18 @@ TEST(LocOctaveLines, ALineWithItsHookBelowUnderItsStaveIsDropped) {
 }
 
 TEST(LocOctaveLines, ALineBetweenTwoStavesOfASystemStaysWithTheNearer) {
-  TOctavePage page;
-  page.Stave(100);
-  page.Stave(400, true);
-  page.Dashes(300, 200, 6);  // 60 rows below stave 0's middle, 240 above stave 1's
-  page.Prepare();
-  page.page.octaveLines.FindOctaveLines();
-  ASSERT_EQ(page.Lines().size(), 1u);
-  EXPECT_EQ(page.Lines()[0].stave, 0);
+  // Stave 0's middle is at 140, stave 1's at 440; the figure's box, which
+  // tells the line's height, stands 50 to 30 rows above the dashes.
+  for (const auto& [y, stave] : {std::pair{200, 0}, std::pair{360, 1}}) {
+    TOctavePage page;
+    page.Stave(100);
+    page.Stave(400, true);
+    page.Dashes(300, y, 6);
+    page.Prepare();
+    page.page.octaveLines.FindOctaveLines();
+    ASSERT_EQ(page.Lines().size(), 1u) << y;
+    EXPECT_EQ(page.Lines()[0].stave, stave) << y;
+  }
 }
 
 TEST(LocOctaveLines, ACancelledSearchStillChecksTheLinesFound) {

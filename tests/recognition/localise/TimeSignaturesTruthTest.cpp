@@ -195,11 +195,8 @@ TEST(TimeSignaturesTruth, OctaveLinesAreFoundOnTheirStaveWithTheirExtent) {
   ExpectTimeShare(tally.degraded, 82, "octave lines, degraded");
 }
 
-// Measured, engravers' hooks: clean 18 of 27, degraded 13 of 23. Each clean miss
-// is undecided, no ink in either window: the last dash that joins the hook
-// is too tall to be a dash, and the hook then stands more than the windows'
-// half space past the end of the dash before it.
-TEST(TimeSignaturesTruth, DISABLED_OctaveLinesAreFoundWithTheirStaveSideAndExtent) {
+// Measured, engravers' hooks: clean 27 of 27, degraded 23 of 23.
+TEST(TimeSignaturesTruth, OctaveLinesAreFoundWithTheirStaveSideAndExtent) {
   const TOctaveTally tally = TallyOctavePages(true);
   ASSERT_GE(tally.clean.drawn, 12);
   ExpectTimeShare(tally.clean, 90, "octave lines");
