@@ -159,10 +159,49 @@ class CLocPage {
   void FindGraceNotes();
   void ReadTextLines();
   void EraseAndRescan();
+  // The stem steps of the erase and rescan. Mode 0 erases every stem with
+  // its flags, heads and their accidentals, mode 1 only the accidentals
+  // the rescan found; a stem that fails is passed over.
+  void EraseStems(CLocPageMask& mask, int mode);
+  // Every stem's accidentals looked for again (mode 1): how many heads
+  // were given one.
+  int FindAccidentalsAll();
+  // Of two overlapping stems near each other, the accidentals of the right
+  // one lying over the left one's are cleared.
+  void DropDuplicateAccidentalsAll();
   // The second signs pass, dynamics left out; the boxes it leaves go to
   // candidates when given.
   void RunSignsPass(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
                     CJobProgress progress);
+  // The clean-up steps after the second signs pass, in the order it runs
+  // them. The first and the third end at the first localiser failure; the
+  // others let it through.
+  // Dots of heads just left of an eighth or sixteenth rest that the rest
+  // covers are taken away.
+  void RemoveDotsUnderRests();
+  // A dot mark (10 or 11) over a head's single dot: the dot stays when it
+  // is nearer its head than the mark is to its own stem's heads, else the
+  // dot goes.
+  void ResolveDotMarks();
+  // A key-signature sign a head claims as its accidental: the key goes, or
+  // the head's accidental does.
+  void ResolveKeySignAccidentals();
+  // Marks lying on guitar items, beams, eighth rests, pedals or dynamics
+  // dropped, and marks two stems share given to one.
+  void CleanStemMarks();
+  // A mark below stave i that stave i + 1's stems claim above them goes.
+  void ResolveMarksBetweenStaves();
+  // The first eighth rest meeting r (edges included): r becomes its
+  // rectangle.
+  bool FindKind5RestOver(RECT& r) const;
+  // Of stem j and the later stems over its columns, those carrying mark n
+  // with intersecting rectangles keep it once: the stem whose mark lies
+  // nearer its bounds (above for n < 2 and even n, below for odd n >= 3).
+  void ResolveSharedMark(int stave, int j, int n);
+  // Whether stave k's stem near R carrying upper mark u owns the mark at R
+  // (true), stem q's lower mark; a stem of stave k that loses meanwhile has
+  // its mark u dropped.
+  bool ClaimPartnerMark(const RECT& R, int u, int k, const CLocStem& q);
   void FindLongMarks();
   void AddFingeringsFromRegions();
   void ResolveFingeringsAndTuplets();

@@ -1,5 +1,6 @@
 // The page's second signs pass: everything but dynamics, which the first
-// run found before the staves' steps.
+// run found before the staves' steps; then what it found is settled against
+// what the stems already carry.
 
 #include "recognition/localise/LateStemLists.h"
 #include "recognition/localise/LocPage.h"
@@ -18,5 +19,11 @@ void CLocPage::RunSignsPass(const TPageBitmap* record, const TStaveTable* table,
   rests.Sort();
   keySigns.Sort();
   clefs.Sort();
+  RemoveDotsUnderRests();
+  ResolveDotMarks();
+  keySigns.DropWeakNaturalsOnStems();
+  ResolveKeySignAccidentals();
+  CleanStemMarks();
+  ResolveMarksBetweenStaves();
   stage.Step();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "recognition/localise/MeasureColumns.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
@@ -34,21 +35,7 @@ bool OpenEntry(TRunList& list, int at, int capacity) {
 
 int CPageRecognizer::FindProfileRuns(int16_t threshold, const TRleRect& rect, const uint16_t* profile,
                                      TRunList* list) const {
-  list->values[1] = list->values[0];
-  const int w = rect.right - rect.left;
-  for (int c = 0; c < w;) {
-    if (profile[c] < threshold) {
-      ++c;
-      continue;
-    }
-    const int start = c;
-    int peak = 0;
-    for (; c < w && profile[c] >= threshold; ++c) peak = std::max<int>(peak, profile[c]);
-    if (list->End() + 4 > TRunList::kShortCapacity) break;
-    PutEntry(*list, list->End(), rect.left + start, c - start, peak, 0);
-    list->values[0] = static_cast<int16_t>(list->End() + 4);
-  }
-  return list->EntryCount();
+  return CollectColumnGroups(threshold, rect, profile, *list);
 }
 
 int CPageRecognizer::InsertSortedEntry(const int16_t* entry, TRunList* list) {
@@ -68,45 +55,17 @@ int CPageRecognizer::InsertSortedEntry(const int16_t* entry, TRunList* list) {
 }
 
 int CPageRecognizer::MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const {
-  // On equal x the second list goes first, then the third, then the first.
-  const TRunList* inputs[3] = {l2, l3, l1};
-  int positions[3] = {l2->First(), l3->First(), l1->First()};
-  const int u = m_unit;
-  const int even = u & ~1;
-  const int threshold = even < 3 ? 2 : u / 2;
-  int at = out->First();
-  bool any = false;
-  for (;;) {
-    int pick = -1;
-    for (int j = 0; j < 3; ++j) {
-      if (positions[j] >= inputs[j]->End() || inputs[j]->Entry(positions[j])[0] == TRunList::kSentinel) continue;
-      if (pick < 0 || inputs[j]->Entry(positions[j])[0] < inputs[pick]->Entry(positions[pick])[0]) pick = j;
-    }
-    if (pick < 0 || at + 4 > TRunList::kShortCapacity) break;
-    const int16_t* e = inputs[pick]->Entry(positions[pick]);
-    positions[pick] += 4;
-    int16_t* last = any ? out->Entry(at - 4) : nullptr;
-    if (!last || e[0] - (last[0] + last[1]) + u > threshold) {
-      PutEntry(*out, at, e[0] - u / 2, e[1] + even, std::max(e[2] / 4, 2 * u), 0);
-      at += 4;
-      any = true;
-    } else {
-      const int left = std::min<int>(last[0], e[0] - u / 2);
-      const int width = std::max<int>(last[1], e[0] + e[1] + even - left);
-      last[0] = static_cast<int16_t>(left);
-      last[1] = static_cast<int16_t>(width);
-      last[2] = static_cast<int16_t>(std::max<int>(e[2] / 4, last[2]));
-    }
-  }
-  out->values[0] = static_cast<int16_t>(std::max(at, out->End()));
-  return out->EntryCount();
+  return MergeColumnGroups(*out, *l1, *l2, *l3, m_unit);
 }
 
 int CPageRecognizer::SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2) {
   TRleRect common;
   if (!IntersectRleRects(common, r1, r2)) return 0;
   for (int x = common.left; x < common.right; ++x) {
-    p1[x - r1.left] = static_cast<uint16_t>(p1[x - r1.left] - p2[x - r2.left]);
+    // Overlapping known objects would take a column's ink twice; a count
+    // that wrapped below 0 would read as a column full of ink.
+    const int left = p1[x - r1.left] - p2[x - r2.left];
+    p1[x - r1.left] = static_cast<uint16_t>(std::max(left, 0));
   }
   return 1;
 }

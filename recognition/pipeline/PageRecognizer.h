@@ -29,6 +29,8 @@ struct TLineSeed;
 struct TLineSeedList;
 struct TLineTrace;
 struct TMeasureSpan;
+struct TMeasureColumnBuffers;
+struct TStaveContext;
 struct TStaveCandidate;
 struct TStaveRecord;
 struct THeadAccidentalWork;
@@ -302,7 +304,16 @@ class CPageRecognizer {
   // The three lists' runs joined by x into out, runs less than a unit apart
   // merged: out's entry count.
   int MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const;
-  // p1 less p2 over the columns the rectangles share: 0 when they share
+  // The symbol columns of a measure of the context's current stave into
+  // the buffers' merged list (from its word 1): 0, nothing merged, when the
+  // span's first band is empty, else 1.
+  int FindMeasureSymbolColumns(const TStaveContext& context, TMeasureColumnBuffers& buffers,
+                               const TMeasureSpan& span);
+  // Each merged group of the measure gets as its centre row the middle of
+  // the longest stretch of ink in its columns over the span, rows that an
+  // accounted-for rectangle spans across the group left out.
+  void FinishMeasureColumns(const TStaveContext& context, TMeasureColumnBuffers& buffers, const TMeasureSpan& span);
+  // p1 less p2 (never below 0) over the columns the rectangles share: 0 when they share
   // none.
   static int SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2);
   // The runs from index first cut at the steep rises and falls of the
