@@ -30,12 +30,15 @@ bool IsEmptyRect(const RECT& r) { return r.left == 0 && r.top == 0 && r.right ==
 
 // Heads without a stem have no stem line to stand beside, yet the chord
 // check reads a second by its two heads standing on opposite sides: a chord
-// at least one and a half heads wide has a line down its middle, and a head
-// left of it stands left of the stem, as engravers set the lower head of a
-// second. The side most heads share is the normal one (a stem pointing up
-// for a left majority). The heads come in the order they were found; the
-// slots are laid out as the ordered list expects them: the left heads
-// first, each side falling in step.
+// two heads wide (from one and a half to two and a half) has a line down
+// its middle, and a head left of it stands left of the stem, as engravers
+// set the lower head of a second. Heads further apart are no second's but
+// notes of their own that the column test took in; they stay on one side,
+// where the check keeps heads that are not neighbours. The side most heads
+// share is the normal one (a stem pointing up for a left majority). The
+// heads come in the order they were found; the slots are laid out as the
+// ordered list expects them: the left heads first, each side falling in
+// step.
 void SideLateStemlessHeads(CLocStem& stem) {
   const int held = std::clamp(stem.noteCount, 0, static_cast<int>(CLocStem::kMaxNotes));
   if (held == 0) return;
@@ -46,7 +49,8 @@ void SideLateStemlessHeads(CLocStem& stem) {
     all = RECT{std::min(all.left, head->rect.left), all.top, std::max(all.right, head->rect.right), all.bottom};
     widest = std::max(widest, static_cast<int>(head->rect.right - head->rect.left));
   }
-  const bool twoColumns = 2 * (all.right - all.left) >= 3 * widest;
+  const int span = 2 * static_cast<int>(all.right - all.left);
+  const bool twoColumns = span >= 3 * widest && span < 5 * widest;
   const long middle = all.left + all.right;
   for (auto head = first; head != first + held; ++head) {
     head->leftOfStem = twoColumns && head->rect.left + head->rect.right < middle ? 1 : 0;

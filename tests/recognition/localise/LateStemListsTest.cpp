@@ -240,8 +240,9 @@ TEST(LateStemLists, DotsBehindTheHeadsAreCountedOnTheMergedStem) {
 
 // Heads without a stem: a chord of thirds keeps every head, so do seconds
 // set side by side as engravers set them (the upper head right, a cluster's
-// middle head out), whichever order the heads come in; the flag search
-// finds no flags on plain whole notes.
+// middle head out), whichever order the heads come in, and so do two notes
+// taken in by one column; the flag search finds no flags on plain whole
+// notes.
 TEST(LateStemLists, AStemlessChordKeepsItsThirdsAndSecondsAndHasNoFlags) {
   struct THead {
     int left, top, step;
@@ -259,6 +260,8 @@ TEST(LateStemLists, AStemlessChordKeepsItsThirdsAndSecondsAndHasNoFlags) {
       {"a second over a third", {{300, 241, 131}, {300, 221, 133}, {324, 211, 134}}, 3},
       {"a third over a second", {{324, 211, 134}, {300, 221, 133}, {324, 241, 131}}, 3},
       {"a cluster", {{300, 241, 131}, {324, 231, 132}, {300, 221, 133}}, 3},
+      // Two whole notes of their own, close enough to share a column.
+      {"two notes side by side", {{300, 241, 131}, {358, 201, 135}}, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
