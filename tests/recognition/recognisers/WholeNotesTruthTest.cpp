@@ -77,7 +77,11 @@ TEST(WholeNotesTruth, WholeNotesOfDegradedPagesReachTheirStavesAtTheirSteps) {
 // Whole notes in seconds, set side by side as engravers set them, over and
 // under thirds and in clusters: every head reaches its stave, the heads of
 // a second both.
-// Measured: before the stemless heads were set by their column, xx.
+// Measured: clean 455 of 472, degraded 607 of 690 (with every stemless head
+// counted on one side, a second lost a head: 320 and 473). The heads still
+// missed are of three-head chords with a second: the recogniser's slices of
+// such a candidate are two heads wide and fit no head, so no slice hit
+// invites the neighbour probes.
 TEST(WholeNotesTruth, WholeNoteSecondsReachTheirStavesAtTheirSteps) {
   TWholeTally clean, degraded;
   for (unsigned seed : {5u, 6u}) {
