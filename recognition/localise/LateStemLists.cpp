@@ -43,17 +43,16 @@ void SideLateStemlessHeads(CLocStem& stem) {
   const int held = std::clamp(stem.noteCount, 0, static_cast<int>(CLocStem::kMaxNotes));
   if (held == 0) return;
   const auto first = stem.notes.begin();
-  RECT all = first->rect;
-  int widest = 0;
+  int left = first->rect.left, right = first->rect.right, widest = 0;
   for (auto head = first; head != first + held; ++head) {
-    all = RECT{std::min(all.left, head->rect.left), all.top, std::max(all.right, head->rect.right), all.bottom};
+    left = std::min(left, static_cast<int>(head->rect.left));
+    right = std::max(right, static_cast<int>(head->rect.right));
     widest = std::max(widest, static_cast<int>(head->rect.right - head->rect.left));
   }
-  const int span = 2 * static_cast<int>(all.right - all.left);
+  const int span = 2 * (right - left);
   const bool twoColumns = span >= 3 * widest && span < 5 * widest;
-  const long middle = all.left + all.right;
   for (auto head = first; head != first + held; ++head) {
-    head->leftOfStem = twoColumns && head->rect.left + head->rect.right < middle ? 1 : 0;
+    head->leftOfStem = twoColumns && head->rect.left + head->rect.right < left + right ? 1 : 0;
   }
   std::stable_sort(first, first + held, [](const CLocNote& a, const CLocNote& b) {
     return a.leftOfStem != b.leftOfStem ? a.leftOfStem > b.leftOfStem : a.step > b.step;
