@@ -28,6 +28,39 @@ constexpr unsigned kLateTenutoBits = 0x300u;
 
 bool IsEmptyRect(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
+// Heads without a stem have no stem line to stand beside, yet the chord
+// check reads a second by its two heads standing on opposite sides: a chord
+// two heads wide (from one and a half to two and a half) has a line down
+// its middle, and a head left of it stands left of the stem, as engravers
+// set the lower head of a second. Heads further apart are no second's but
+// notes of their own that the column test took in; they stay on one side,
+// where the check keeps heads that are not neighbours. The side most heads
+// share is the normal one (a stem pointing up for a left majority). The
+// heads come in the order they were found; the slots are laid out as the
+// ordered list expects them: the left heads first, each side falling in
+// step.
+void SideLateStemlessHeads(CLocStem& stem) {
+  const int held = std::clamp(stem.noteCount, 0, static_cast<int>(CLocStem::kMaxNotes));
+  if (held == 0) return;
+  const auto first = stem.notes.begin();
+  int left = first->rect.left, right = first->rect.right, widest = 0;
+  for (auto head = first; head != first + held; ++head) {
+    left = std::min(left, static_cast<int>(head->rect.left));
+    right = std::max(right, static_cast<int>(head->rect.right));
+    widest = std::max(widest, static_cast<int>(head->rect.right - head->rect.left));
+  }
+  const int span = 2 * (right - left);
+  const bool twoColumns = span >= 3 * widest && span < 5 * widest;
+  for (auto head = first; head != first + held; ++head) {
+    head->leftOfStem = twoColumns && head->rect.left + head->rect.right < left + right ? 1 : 0;
+  }
+  std::stable_sort(first, first + held, [](const CLocNote& a, const CLocNote& b) {
+    return a.leftOfStem != b.leftOfStem ? a.leftOfStem > b.leftOfStem : a.step > b.step;
+  });
+  stem.OrderNotes();
+  stem.direction = stem.leftCount > stem.rightCount ? 0 : 1;
+}
+
 }  // namespace
 
 TLateStemLists::TLateStemLists(int value, CLocPage* page)
@@ -199,9 +232,7 @@ void TLateStemLists::FinishStem(CLocStem& stem, int stave) {
   CLocStave* s = m_page ? m_page->GetStave(stave) : nullptr;
   if (!s) return;
   CStaveParams& params = s->GetParams();
-  // Heads without a stem all count as right of it: the chord is read as one
-  // whose stem points down, which makes that side the normal one.
-  stem.UpdateDirection();
+  SideLateStemlessHeads(stem);
   stem.CheckChordSequence(nullptr);
   if (stem.noteCount == 0) return;
   stem.FindFlags(&params);

@@ -134,7 +134,11 @@ enum class ETruthContent {
   kPedalMarks,
   // Rests of every kind among quarter notes between barlines, the whole
   // and half rests set as printers set them (see DrawEngravedRestsStave).
-  kEngravedRests
+  kEngravedRests,
+  // Whole notes in seconds as engravers set them (see
+  // DrawWholeNoteSecondsStave): alone, over or under a third, in clusters of
+  // three, among single whole notes and chords of thirds.
+  kWholeNoteSeconds
 };
 
 struct TTruthSymbol {
@@ -261,6 +265,8 @@ class CTruthPage {
         DrawPedalMarksStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kEngravedRests) {
         DrawEngravedRestsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kWholeNoteSeconds) {
+        DrawWholeNoteSecondsStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -1970,6 +1976,66 @@ class CTruthPage {
         });
       }
       x += 3 * L;
+    }
+  }
+
+  // Whole-note chords with seconds. The heads of a second stand side by
+  // side, touching, the upper one right; the other heads stand in the
+  // column a stem would give them (pointing up below the middle line: the
+  // left column, else the right one), so the head between two seconds of a
+  // cluster is the one set out. Ledger lines run under both columns.
+  void DrawWholeNoteSecondsStave(CDeviceContext& dc, int i, int32_t L) {
+    const int32_t width = kPageWidth - 2 * kMargin;
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const int32_t bottomLine = 0x8000 | kRow;
+    const int32_t topLine = 0x8008 | kRow;
+    int32_t x = BeginStave(dc, i, L) + 4 * L;
+    int sinceBar = 0;
+    while (x < width - 10 * L) {
+      if (sinceBar >= 4) {
+        BarlineSymbol(dc, 1, x);
+        x += 2 * L;
+        sinceBar = 0;
+        continue;
+      }
+      ++sinceBar;
+      const int base = -3 + Random(11);
+      static const std::vector<int> kShapes[] = {{0}, {0, 2, 4}, {0, 1}, {0, 1}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+      std::vector<int> steps = kShapes[Random(7)];
+      for (int& step : steps) step += base;
+      const int n = static_cast<int>(steps.size());
+      const bool up = 2 * (steps.front() + steps.back()) < 16;
+      std::vector<bool> otherSide(static_cast<size_t>(n), false);
+      if (up) {
+        for (int k = 1; k < n; ++k) otherSide[k] = steps[k] - steps[k - 1] == 1 && !otherSide[k - 1];
+      } else {
+        for (int k = n - 2; k >= 0; --k) otherSide[k] = steps[k + 1] - steps[k] == 1 && !otherSide[k + 1];
+      }
+      bool twoColumns = false;
+      for (int k = 0; k < n; ++k) twoColumns = twoColumns || otherSide[k];
+      // The left column first: the right one starts where its ink ends.
+      int32_t offset = 0;
+      for (const bool rightColumn : {false, true}) {
+        for (int k = 0; k < n; ++k) {
+          if (rightColumn != (twoColumns && up == otherSide[k])) continue;
+          const int32_t headX = x + (rightColumn ? offset : 0);
+          const int32_t coarse = (0x8000 + steps[k]) | kRow;
+          Symbol(dc, ETruthKind::kNoteHead, 2, steps[k], headX,
+                 [&] { m_painter.DrawNoteHeadAt(headX, 2, coarse, false, 0); });
+          if (offset == 0) offset = static_cast<int32_t>((m_symbols.back().box.Width() - 1) * 100 / m_zoom);
+        }
+      }
+      for (const bool rightColumn : {false, true}) {
+        int low = 99, high = -99;
+        for (int k = 0; k < n; ++k) {
+          if (rightColumn != (twoColumns && up == otherSide[k])) continue;
+          low = std::min(low, steps[k]), high = std::max(high, steps[k]);
+        }
+        if (low > high || (low >= 0 && high <= 8)) continue;
+        const int32_t ends[4] = {(0x8000 + low) | kRow, (0x8000 + high) | kRow, bottomLine, topLine};
+        LedgerLines(dc, x + (rightColumn ? offset : 0) + L * 117 / 100, ends, bottomLine, topLine);
+      }
+      x += 5 * L;
     }
   }
 

@@ -238,9 +238,12 @@ TEST(LateStemLists, DotsBehindTheHeadsAreCountedOnTheMergedStem) {
   }
 }
 
-// Heads without a stem: a chord of thirds keeps every head, and the flag
-// search finds no flags on plain whole notes.
-TEST(LateStemLists, AStemlessChordOfThirdsKeepsEveryHeadAndHasNoFlags) {
+// Heads without a stem: a chord of thirds keeps every head, so do seconds
+// set side by side as engravers set them (the upper head right, a cluster's
+// middle head out), whichever order the heads come in, and so do two notes
+// taken in by one column; the flag search finds no flags on plain whole
+// notes.
+TEST(LateStemLists, AStemlessChordKeepsItsThirdsAndSecondsAndHasNoFlags) {
   struct THead {
     int left, top, step;
   };
@@ -252,6 +255,13 @@ TEST(LateStemLists, AStemlessChordOfThirdsKeepsEveryHeadAndHasNoFlags) {
   const TCase cases[] = {
       {"thirds", {{300, 221, 135}, {300, 241, 133}, {300, 261, 131}}, 3},
       {"one head", {{300, 241, 133}}, 1},
+      {"a second", {{300, 231, 132}, {324, 221, 133}}, 2},
+      {"a second from the top", {{324, 221, 133}, {300, 231, 132}}, 2},
+      {"a second over a third", {{300, 241, 131}, {300, 221, 133}, {324, 211, 134}}, 3},
+      {"a third over a second", {{324, 211, 134}, {300, 221, 133}, {324, 241, 131}}, 3},
+      {"a cluster", {{300, 241, 131}, {324, 231, 132}, {300, 221, 133}}, 3},
+      // Two whole notes of their own, close enough to share a column.
+      {"two notes side by side", {{300, 241, 131}, {358, 201, 135}}, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,7 +278,10 @@ TEST(LateStemLists, AStemlessChordOfThirdsKeepsEveryHeadAndHasNoFlags) {
     ASSERT_TRUE(lists.AddNoteGroup(0, chord));
     lists.MergeIntoStaves();
     const CLocStem* stem = MergedAt(page, left);
-    ASSERT_NE(stem, nullptr);
+    if (stem == nullptr) {
+      ADD_FAILURE() << "no stem at " << left;
+      continue;
+    }
     EXPECT_EQ(stem->noteCount, c.kept);
     EXPECT_EQ(stem->flagCount, 0);
     EXPECT_EQ(stem->chordDots, 0);

@@ -124,6 +124,45 @@ TEST(WholeNoteHole, AnOpenTopRowInASpaceLosesTheHole) {
   }
 }
 
+// A ring with thick sides and thin top and bottom, as a whole note's, 19
+// rows high; its width against the line spacing of 20 decides it: 1.3
+// passes through a line (above 1.29), not in a space (needs above 1.32).
+TEST(WholeNoteWidth, ThirteenTenthsOfASpacePassOnALineOnly) {
+  struct TCase {
+    int width;
+    int centre;  // 341 the middle line, 350 the space under it
+    int result;
+  };
+  const TCase cases[] = {{25, 341, 0}, {26, 341, 1}, {26, 350, 0}, {27, 350, 1}};
+  for (const TCase& c : cases) {
+    CTestPage drawn(1000, 1000);
+    for (int i = 0; i < 5; ++i) drawn.FillRect(10, kWholeTop + i * kWholeSp, 990, kWholeTop + i * kWholeSp + 2);
+    const int top = c.centre - 9;
+    const double a = c.width / 2.0, b = 9.5;
+    for (int y = 0; y < 19; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const double dx = x + 0.5 - a, dy = y + 0.5 - b;
+        const bool outer = dx * dx / (a * a) + dy * dy / (b * b) <= 1;
+        const bool hole = dx * dx / ((a - 5) * (a - 5)) + dy * dy / ((b - 3) * (b - 3)) < 1;
+        if (outer && !hole) drawn.SetBlack(400 + x, top + y);
+      }
+    }
+    TStaveTable table;
+    table.count = 1;
+    table.staves[0] = fixtures::MakeStave(kWholeTop, 5, kWholeSp, 10, 990);
+    TStaveTable* holder = &table;
+    CPageRecognizer owner;
+    owner.SetPageBitmap(drawn.Bitmap());
+    CLocPage page(&drawn.Build(), &holder, &owner);
+    std::vector<uint16_t> buffer(1001, 0);
+    WholeNoteRecognizer recogniser(page.GetRleImage(), &holder, &table, buffer.data(), &page);
+    const RECT rect{400, top, 400 + c.width, top + 19};
+    ASSERT_TRUE(recogniser.LoadStave(rect, 0));
+    EXPECT_EQ(recogniser.TestNote(rect, nullptr), c.result) << c.width << " wide at " << c.centre;
+    EXPECT_EQ(recogniser.IsOnLine(), c.centre == 341) << c.width << " wide at " << c.centre;
+  }
+}
+
 RECT WholeBoxOf(const TInkBox& box, int margin) {
   return RECT{box.left - margin, box.top - margin, box.right + 1 + margin, box.bottom + 1 + margin};
 }

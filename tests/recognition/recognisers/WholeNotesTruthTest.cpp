@@ -74,4 +74,34 @@ TEST(WholeNotesTruth, WholeNotesOfDegradedPagesReachTheirStavesAtTheirSteps) {
   EXPECT_GE(tally.right * 100, tally.drawn * 87);
 }
 
+// Whole notes in seconds, set side by side as engravers set them, over and
+// under thirds and in clusters: every head reaches its stave, the heads of
+// a second both.
+// Measured: clean 455 of 472, degraded 607 of 690 (with every stemless head
+// counted on one side, a second lost a head: 320 and 473). The heads still
+// missed are of three-head chords with a second: the recogniser's slices of
+// such a candidate are two heads wide and fit no head, so no slice hit
+// invites the neighbour probes.
+TEST(WholeNotesTruth, WholeNoteSecondsReachTheirStavesAtTheirSteps) {
+  TWholeTally clean, degraded;
+  for (unsigned seed : {5u, 6u}) {
+    TallyWholeNotes(CTruthPage(300, seed, 6, 630, ETruthContent::kWholeNoteSeconds), clean);
+  }
+  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 2000, 0, 0, 3}, {-1, 0, 0, 0, 4}};
+  unsigned seed = 8;
+  for (const TTruthDegradation& d : kinds) {
+    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kWholeNoteSeconds);
+    truth.Degrade(d);
+    TallyWholeNotes(truth, degraded);
+  }
+  std::printf("seconds clean: %d of %d drawn whole notes at their steps, %d stemless heads held\n", clean.right,
+              clean.drawn, clean.held);
+  std::printf("seconds degraded: %d of %d drawn whole notes at their steps, %d stemless heads held\n",
+              degraded.right, degraded.drawn, degraded.held);
+  ASSERT_GT(clean.drawn, 40);
+  ASSERT_GT(degraded.drawn, 60);
+  EXPECT_GE(clean.right * 100, clean.drawn * 95);
+  EXPECT_GE(degraded.right * 100, degraded.drawn * 87);
+}
+
 }  // namespace
