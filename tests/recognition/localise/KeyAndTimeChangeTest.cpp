@@ -137,10 +137,11 @@ TEST(KeyAndTimeChange, NaturalsCancellingTheKeyAreCountedOnCleanAndDegradedPages
 // right after the barline (three flats, stave 3) is missed because the flat
 // test's window reaches a unit left of its start and is cut at the barline
 // it meets there; passed half a space right of the barline it is read.
-// No time signature after a barline is read, nor the 4/4 at the stave
-// starts of these pages, with the key extent anywhere from the barline to
-// 30 columns before it: the cause lies in the time reader and is not yet
-// measured.
+// No time signature is read after a barline, nor the 4/4 at the stave
+// starts of these pages with the key extent two and a half spaces before
+// it, although the figure reader reads every one of them from its drawn
+// box: the time reader's space tests fail on the painter's figures, as the
+// disabled test of that reader measures (3 of 36).
 TEST(KeyAndTimeChange, DISABLED_ChangesAfterABarlineAreReadOnCleanPages) {
   const TChangeTally tally = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
   EXPECT_EQ(tally.staves, 6);
