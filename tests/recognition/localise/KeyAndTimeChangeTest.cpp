@@ -178,8 +178,10 @@ TEST(KeyAndTimeChange, NaturalsAloneFileAnEmptyKeyAndTrashTheNaturals) {
 
 // Refused changes: a key of the other kind over a key in force that no
 // naturals cancel, and a key of as many signs as the one in force: no key
-// item, and the working extent starts at the barline. Staves the reader
-// cannot trust are refused whole.
+// item, and the working extent starts at the barline. While the flats
+// right after the barline go unread (see the disabled test) the second case
+// is refused for want of a key, not for its count. Staves the reader cannot
+// trust are refused whole.
 TEST(KeyAndTimeChange, ChangesTheKeyInForceDoesNotExplainAreRefused) {
   const CTruthPage truth(300, 9, 6, 630, ETruthContent::kKeyTimeChanges);
   TChangePage page(truth);
