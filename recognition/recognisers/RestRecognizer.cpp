@@ -124,11 +124,14 @@ const std::vector<int>& CLocRestRecognizer::ColumnCounts(const RECT& b) {
   return m_counts;
 }
 
-void CLocRestRecognizer::LinesAt(int x) {
-  m_lines = TStaffLines{};
-  m_lines.x = x;
-  m_lines.count = 5;
-  InterpolateStaffLines(m_lines, m_stave);
+void CLocRestRecognizer::LinesAt(int x) { m_lines = LinesAtColumn(x); }
+
+TStaffLines CLocRestRecognizer::LinesAtColumn(int x) const {
+  TStaffLines lines{};
+  lines.x = x;
+  lines.count = 5;
+  InterpolateStaffLines(lines, m_stave);
+  return lines;
 }
 
 double CLocRestRecognizer::NearestLineDistance(int y) const {

@@ -108,7 +108,10 @@ class CLocRestRecognizer {
   const std::vector<int>& RowCounts(const RECT& b);
   const std::vector<int>& ColumnCounts(const RECT& b);
   void LinesAt(int x);
+  TStaffLines LinesAtColumn(int x) const;
   double NearestLineDistance(int y) const;
+  // Row y lies within 0.3 spacings of one of the lines.
+  bool IsNearStaffLine(const TStaffLines& lines, int y) const;
 
   double FullColumnShare(const RECT& b);
   double FullRowShare(const RECT& b);

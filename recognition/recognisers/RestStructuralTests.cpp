@@ -19,6 +19,14 @@ int RestTruncate(double v) { return static_cast<int>(v); }
 
 }  // namespace
 
+bool CLocRestRecognizer::IsNearStaffLine(const TStaffLines& lines, int y) const {
+  const double reach = 0.3 * m_stave.lineSpacing;
+  for (int i = 0; i < std::clamp(lines.count, 0, kMaxStaffLines); ++i) {
+    if (std::abs(y - lines.y[i]) < reach) return true;
+  }
+  return false;
+}
+
 double CLocRestRecognizer::FullColumnShare(const RECT& b) {
   const int h = b.bottom - b.top;
   const int w = b.right - b.left;
@@ -243,6 +251,7 @@ bool CLocRestRecognizer::QuarterTest(RECT& box, int& aux) {
 CLocRestRecognizer::TStroke CLocRestRecognizer::FindStroke(const RECT& b) const {
   const double sp = m_stave.lineSpacing;
   const int g = std::max(5, m_stave.lineWeight / 5 + 2);
+  const TStaffLines lines = LinesAtColumn((b.left + b.right) / 2);
   TStroke stroke;
   for (int i = 1; i <= g && b.bottom - i > b.top; ++i) {
     const int startRow = b.bottom - i;
@@ -265,8 +274,19 @@ CLocRestRecognizer::TStroke CLocRestRecognizer::FindStroke(const RECT& b) const 
     int rows = 1;
     int mid = (start + end) / 2;
     int y = startRow - 1;
+    // The stroke of a rest on the stave crosses a staff line on its way up:
+    // a run out of the box near a line, no thicker than a line, is neither
+    // stroke nor head, and the stroke goes on above it.
+    const int lineRows = std::max(2, RestTruncate(0.3 * sp));
+    int crossed = 0;
     for (; y >= b.top; --y) {
       int s = 0, e = 0;
+      if (RowRun(mid, y, s, e) == kBlackRun && (s <= b.left || e >= b.right) && IsNearStaffLine(lines, y) &&
+          ++crossed <= lineRows) {
+        continue;
+      }
+      if (crossed > lineRows) break;
+      crossed = 0;
       if (RowRun(mid, y, s, e) != kBlackRun) {
         int x2 = mid;
         bool right = false;
@@ -327,9 +347,14 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
   band.bottom = std::min(band.bottom, b.bottom);
   // A staff line crossing the band (thick on a thickened print) is no part
   // of a head: its rows count for no column, and no head starts on them.
+  // On a turned print the line's rows run out of the box on one side only.
+  const TStaffLines lines = LinesAtColumn((b.left + b.right) / 2);
   auto crossesBox = [&](int y) {
     int start = 0, end = 0;
-    return RowRun(b.left, y, start, end) == kBlackRun && start <= b.left && end >= b.right;
+    if (RowRun(b.left, y, start, end) == kBlackRun && start <= b.left && end >= b.right) return true;
+    if (!IsNearStaffLine(lines, y)) return false;
+    if (RowRun(b.left, y, start, end) == kBlackRun && start < b.left) return true;
+    return RowRun(b.right - 1, y, start, end) == kBlackRun && end > b.right;
   };
   std::vector<int> columns(static_cast<size_t>(std::max(0, b.right - b.left)), 0);
   int bandHeight = 0;
@@ -360,7 +385,8 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
   RowRun(left, row, s0, e0);
   int top = row, bottom = row + 1;
   int minLeft = std::max(s0, b.left), right = std::min(e0, b.right);
-  for (int y = row + 1, prevStart = s0, prevEnd = e0; y < b.bottom; ++y) {
+  int prevStart = s0, prevEnd = e0;
+  for (int y = row + 1; y < b.bottom; ++y) {
     int s = 0, e = 0;
     if (RowRun(left, y, s, e) != kBlackRun || s < prevStart - 2) break;
     if (e - s > prevEnd - prevStart + 2) e = std::max(s + 1, std::min(e, prevEnd));
@@ -369,6 +395,28 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
     bottom = y + 1;
     minLeft = std::min(minLeft, std::max(s, b.left));
     right = std::max(right, std::min(e, b.right));
+  }
+  // A round blob's lower rows draw in from the left column before the blob
+  // ends: they still belong to it while each starts within the row above
+  // and, the hook beside it cut off there, is no longer than it.
+  for (int y = bottom; y < b.bottom && !crossesBox(y); ++y) {
+    int s = 0, e = 0;
+    int x = prevStart;
+    bool inside = false;
+    while (x < prevEnd) {
+      const int colour = RowRun(x, y, s, e);
+      if (e <= x) break;
+      if (colour == kBlackRun) {
+        e = std::min(e, prevEnd);
+        inside = s >= prevStart && s < prevEnd;
+        break;
+      }
+      x = e;
+    }
+    if (!inside) break;
+    prevStart = s;
+    prevEnd = e;
+    bottom = y + 1;
   }
   if (right - minLeft > m_heightLimit || bottom - top > m_heightLimit || right <= minLeft) return head;
   while (bottom - top < 0.47 * sp && top > b.top) {

@@ -1671,7 +1671,14 @@ class CTruthPage {
     return bars;
   }
 
-  void DrawHairpinsStave(CDeviceContext& dc, int i, int32_t L) {
+  void DrawHairpinsStave(CDeviceContext& dc, int i, int32_t L) { HairpinsStave(dc, i, L, false); }
+
+  // The painter's hairpins are drawn with a pen of a tenth of a space;
+  // printed editions set their legs heavier, at 0.15 to 0.2 of a space, so
+  // that a leg crosses each row for half as long again or twice as long.
+  void DrawEngravedHairpinsStave(CDeviceContext& dc, int i, int32_t L) { HairpinsStave(dc, i, L, true); }
+
+  void HairpinsStave(CDeviceContext& dc, int i, int32_t L, bool engraved) {
     const int32_t kRow = CScorePainter::kCurrentRow;
     const int32_t first = BeginStave(dc, i, L) + 2 * L;
     // Below the staff over stems up, above it over stems down.
@@ -1686,48 +1693,32 @@ class CTruthPage {
       // of about a space, whose legs the band scan meets as longer runs.
       static constexpr int32_t kOpenings[] = {512, 384, 256};
       const int32_t opening = kOpenings[Random(3)];
+      const int penTwentieths = engraved ? 3 + Random(2) : 0;
       const int step = above ? 13 : -5;
       const auto base = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
       SpanningSymbol(dc, ETruthKind::kHairpin, crescendo ? 1 : 0, above ? 1 : -1, x, end, [&] {
-        m_painter.DrawHairpin(x, x, end, end, crescendo, base + opening, base - opening);
+        if (engraved) {
+          EngravedHairpin(x, end, crescendo, base + opening, base - opening, penTwentieths);
+        } else {
+          m_painter.DrawHairpin(x, x, end, end, crescendo, base + opening, base - opening);
+        }
       });
       x = end + (3 + Random(8)) * L;
     }
   }
 
-  // The painter's hairpins are drawn with a pen of a tenth of a space;
-  // printed editions set their legs heavier, at 0.15 to 0.2 of a space, so
-  // that a leg crosses each row for half as long again or twice as long.
-  void DrawEngravedHairpinsStave(CDeviceContext& dc, int i, int32_t L) {
-    const int32_t kRow = CScorePainter::kCurrentRow;
-    const int32_t first = BeginStave(dc, i, L) + 2 * L;
-    const bool above = Random(3) == 0;
-    QuarterBars(dc, first, L, [&] { return above ? 5 + Random(4) : Random(4); });
-    const int32_t width = kPageWidth - 2 * kMargin;
-    for (int32_t x = first + (1 + Random(3)) * L; x < width - 16 * L;) {
-      const int32_t end = std::min(x + (10 + Random(14)) * L, width - 6 * L);
-      const bool crescendo = Random(2) == 0;
-      static constexpr int32_t kOpenings[] = {512, 384, 256};
-      const int32_t opening = kOpenings[Random(3)];
-      const int penTwentieths = 3 + Random(2);
-      const int step = above ? 13 : -5;
-      const auto base = static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8);
-      SpanningSymbol(dc, ETruthKind::kHairpin, crescendo ? 1 : 0, above ? 1 : -1, x, end, [&] {
-        const int S = m_painter.GetCurrentRow()->spacing;
-        const int32_t upper = m_painter.FinePositionToY(base + opening);
-        const int32_t lower = m_painter.FinePositionToY(base - opening);
-        const int32_t open = m_painter.DeviceX(crescendo ? end : x);
-        const int32_t closed = m_painter.DeviceX(crescendo ? x : end);
-        CDeviceContext& target = *m_painter.GetDC();
-        const TGfxPen previous =
-            target.SelectPen({0, std::max(2, (S * penTwentieths + 10) / 20), EPenStyle::kSolid});
-        target.MoveTo(open, upper);
-        target.LineTo(closed, (upper + lower) / 2);
-        target.LineTo(open, lower);
-        target.SelectPen(previous);
-      });
-      x = end + (3 + Random(8)) * L;
-    }
+  void EngravedHairpin(int32_t x, int32_t end, bool crescendo, int32_t upperPos, int32_t lowerPos, int penTwentieths) {
+    const int S = m_painter.GetCurrentRow()->spacing;
+    const int32_t upper = m_painter.FinePositionToY(upperPos);
+    const int32_t lower = m_painter.FinePositionToY(lowerPos);
+    const int32_t open = m_painter.DeviceX(crescendo ? end : x);
+    const int32_t closed = m_painter.DeviceX(crescendo ? x : end);
+    CDeviceContext& target = *m_painter.GetDC();
+    const TGfxPen previous = target.SelectPen({0, std::max(2, (S * penTwentieths + 10) / 20), EPenStyle::kSolid});
+    target.MoveTo(open, upper);
+    target.LineTo(closed, (upper + lower) / 2);
+    target.LineTo(open, lower);
+    target.SelectPen(previous);
   }
 
   void DrawEndingsStave(CDeviceContext& dc, int i, int32_t L) {

@@ -32,11 +32,14 @@ morvane::ImagePtr EnginePageOf(const CTruthPage& truth) {
   return page;
 }
 
+enum class EFrame { kBox, kHeadSquare, kStaveSquare };
+
 // How a net's caller cuts a candidate: the box and a quarter space around,
-// or a square three spaces wide about its centre.
-TLocRect CutAsCaller(const TInkBox& box, int spacing, bool square) {
-  if (square) {
-    const int side = 3 * spacing;
+// a square three spaces wide about its centre (heads), or one as high as the
+// stave (the signs pass's measure repeats).
+TLocRect CutAsCaller(const TInkBox& box, int spacing, EFrame frame) {
+  if (frame != EFrame::kBox) {
+    const int side = frame == EFrame::kHeadSquare ? 3 * spacing : 4 * spacing + 1;
     return {static_cast<int>(box.CentreX()) - side / 2, static_cast<int>(box.CentreY()) - side / 2, side, side};
   }
   const int m = (spacing + 2) / 4;
@@ -55,7 +58,7 @@ using TExpect = std::function<int(const TTruthSymbol&)>;  // -1: the net is neve
 struct TNetCase {
   const char* net;
   ETruthContent content;
-  bool square;
+  EFrame frame;
   bool bareStaff;  // windows of bare staff are crops without a symbol too
   TAsk ask;
   TExpect expect;
@@ -122,22 +125,22 @@ std::vector<TNetCase> SymbolNetCases() {
   };
   const TAsk musical = [](Morvane& e, const TLocRect& r) { return e.ClassifyMusicalSymbol(r)->classId; };
   return {
-      {"restsNet", E::kMusic, false, true, AskEngine<&Morvane::ClassifyRest>, rest},
-      {"noteheadsNet", E::kMusic, true, true, AskEngine<&Morvane::ClassifyNotehead>, head},
-      {"solidNoteheadsNet", E::kMusic, false, true, AskEngine<&Morvane::ClassifySolidNotehead>, head},
-      {"wholeNotesNet", E::kMusic, false, true, AskEngine<&Morvane::ClassifyWholeNote>,
+      {"restsNet", E::kMusic, EFrame::kBox, true, AskEngine<&Morvane::ClassifyRest>, rest},
+      {"noteheadsNet", E::kMusic, EFrame::kHeadSquare, true, AskEngine<&Morvane::ClassifyNotehead>, head},
+      {"solidNoteheadsNet", E::kMusic, EFrame::kBox, true, AskEngine<&Morvane::ClassifySolidNotehead>, head},
+      {"wholeNotesNet", E::kMusic, EFrame::kBox, true, AskEngine<&Morvane::ClassifyWholeNote>,
        [](const TTruthSymbol& s) { return WholeNoteClass(s, -1); }},
-      {"wholeNotesOnLinesNet", E::kMusic, true, true, AskEngine<&Morvane::ClassifyWholeNoteOnLine>,
+      {"wholeNotesOnLinesNet", E::kMusic, EFrame::kHeadSquare, true, AskEngine<&Morvane::ClassifyWholeNoteOnLine>,
        [](const TTruthSymbol& s) { return WholeNoteClass(s, 0); }},
-      {"wholeNotesOnSpacesNet", E::kMusic, true, true, AskEngine<&Morvane::ClassifyWholeNoteOnSpace>,
+      {"wholeNotesOnSpacesNet", E::kMusic, EFrame::kHeadSquare, true, AskEngine<&Morvane::ClassifyWholeNoteOnSpace>,
        [](const TTruthSymbol& s) { return WholeNoteClass(s, 1); }},
-      {"stemMiddlesNet", E::kMusic, true, true, AskEngine<&Morvane::ClassifyStemMiddle>, stemMiddle},
-      {"musicalSymbolsNet", E::kMusic, false, false, musical, MusicalSymbolClass},
-      {"musicalSymbolsNet", E::kMarks, false, false, musical, MusicalSymbolClass},
-      {"pedalsNet", E::kMarks, false, false, AskEngine<&Morvane::ClassifyPedal>, pedal},
-      {"TrillNet", E::kSigns, false, false, AskEngine<&Morvane::ClassifyTrill>, trill},
-      {"SimileMarkNet", E::kSigns, false, false, AskEngine<&Morvane::ClassifySimileMark>, simile},
-      {"shortTieNet", E::kSigns, false, false, AskEngine<&Morvane::ClassifyShortTie>, tie},
+      {"stemMiddlesNet", E::kMusic, EFrame::kHeadSquare, true, AskEngine<&Morvane::ClassifyStemMiddle>, stemMiddle},
+      {"musicalSymbolsNet", E::kMusic, EFrame::kBox, false, musical, MusicalSymbolClass},
+      {"musicalSymbolsNet", E::kMarks, EFrame::kBox, false, musical, MusicalSymbolClass},
+      {"pedalsNet", E::kMarks, EFrame::kBox, false, AskEngine<&Morvane::ClassifyPedal>, pedal},
+      {"TrillNet", E::kSigns, EFrame::kBox, false, AskEngine<&Morvane::ClassifyTrill>, trill},
+      {"SimileMarkNet", E::kSigns, EFrame::kStaveSquare, false, AskEngine<&Morvane::ClassifySimileMark>, simile},
+      {"shortTieNet", E::kSigns, EFrame::kBox, false, AskEngine<&Morvane::ClassifyShortTie>, tie},
   };
 }
 
@@ -167,7 +170,7 @@ void ExpectNetsTellPage(ETruthContent content, std::initializer_list<unsigned> s
         const int expected = c.expect(s);
         if (expected < 0) continue;
         const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
-        (expected == kReject ? none : own).Add(c.ask(engine, CutAsCaller(s.box, spacing, c.square)) == expected);
+        (expected == kReject ? none : own).Add(c.ask(engine, CutAsCaller(s.box, spacing, c.frame)) == expected);
       }
       for (size_t k = 0; c.bareStaff && k < 3 * truth.Staves().size(); ++k) {
         const TTruthStave& stave = truth.Staves()[k % truth.Staves().size()];
@@ -217,7 +220,7 @@ void ExpectNetsTellPage(ETruthContent content, std::initializer_list<unsigned> s
         const TTruthSymbol& s = symbols[i];
         const bool headOnStem = IsNoteHead(s) && i + 1 < symbols.size() && symbols[i + 1].kind == ETruthKind::kStem;
         if (!headOnStem && s.kind != ETruthKind::kRest && s.kind != ETruthKind::kAccidental) continue;
-        const TLocRect square = CutAsCaller(s.box, truth.Staves()[static_cast<size_t>(s.stave)].spacing, true);
+        const TLocRect square = CutAsCaller(s.box, truth.Staves()[static_cast<size_t>(s.stave)].spacing, EFrame::kHeadSquare);
         SymbolData d;
         const int answer = (s.step % 2 == 0 ? engine.ClassifyStemNoteOnLine(d, square)
                                             : engine.ClassifyStemNoteOnSpace(d, square))

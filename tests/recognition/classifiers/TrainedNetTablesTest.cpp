@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recognition/classifiers/NetTables.h"
@@ -210,9 +211,10 @@ morvane::Rect SquareAbout(const TInkBox& box, int spacing) {
 }
 
 // Trills, simile marks and short ties among notes, rests and accidentals of
-// a page no net was trained on, each framed by its box and a quarter space:
-// every symbol is asked of every sign net, which must name its own sign and
-// reject the rest.
+// a page no net was trained on, each framed as its caller frames it (the
+// box and a quarter space; for simile marks the stave-high square the signs
+// pass centres on a candidate): every symbol is asked of every sign net,
+// which must name its own sign and reject the rest.
 TEST(TrainedNetTablesTest, SignsOfAnUnseenPageAreTold) {
   const std::pair<const char*, std::function<int(const TTruthSymbol&)>> kNets[] = {
       {"TrillNet", [](const TTruthSymbol& s) { return s.kind == ETruthKind::kTrill ? 201 : 171; }},
@@ -229,9 +231,16 @@ TEST(TrainedNetTablesTest, SignsOfAnUnseenPageAreTold) {
     TScore signs, others;
     for (const TTruthSymbol& s : truth.Symbols()) {
       if (s.kind == ETruthKind::kClef) continue;
-      const int m = truth.Staves()[static_cast<size_t>(s.stave)].spacing / 4;
+      const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+      const int m = spacing / 4;
+      const int side = 4 * spacing + 1;
+      const morvane::Rect frame =
+          std::string_view(name) == "SimileMarkNet"
+              ? morvane::Rect{static_cast<int>(s.box.CentreX()) - side / 2, static_cast<int>(s.box.CentreY()) - side / 2,
+                              side, side}
+              : morvane::Rect{s.box.left - m, s.box.top - m, s.box.Width() + 2 * m, s.box.Height() + 2 * m};
       morvane::SymbolData result;
-      net->Classify(page, {s.box.left - m, s.box.top - m, s.box.Width() + 2 * m, s.box.Height() + 2 * m}, result);
+      net->Classify(page, frame, result);
       (expected(s) == 171 ? others : signs).Add(result.classId == expected(s));
     }
     ASSERT_GT(signs.seen, 6) << name;

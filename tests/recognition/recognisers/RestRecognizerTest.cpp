@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -234,6 +235,7 @@ struct TPaintedRest {
   bool accepted = false;
   RECT upper{};
   RECT lower{};
+  RECT stroke{};
   int sp = 0;
 };
 
@@ -270,6 +272,7 @@ TPaintedRest TryPaintedRest(int kind, const TTruthDegradation& wear) {
   out.accepted = kind == kRestEighth ? recogniser.EighthTest(box, aux) : recogniser.SixteenthTest(box, aux);
   out.upper = recogniser.GetUpperHeadBox();
   out.lower = recogniser.GetLowerHeadBox();
+  out.stroke = recogniser.GetStrokeBox();
   out.sp = drawnStave.spacing;
   return out;
 }
@@ -299,6 +302,24 @@ TEST(RestSixteenth, TheLowerHeadIsTheBlobBelowTheLineBetweenTheHeads) {
     const TPaintedRest found = TryPaintedRest(kRestSixteenth, wear);
     EXPECT_GE(found.lower.top, found.upper.bottom);
     EXPECT_LT(found.lower.right - found.lower.left, found.sp);
+  }
+}
+
+// The sixteenth rest's stroke crosses a staff line below the lower head
+// (turned a little on the worn page, the line's rows leave the box on one
+// side only): the stroke runs on through it up to that head, and each head
+// is its whole round blob, down to the rows that draw in from its left
+// edge. The painted rest is then a sixteenth rest, clean and worn.
+TEST(RestSixteenth, TheStrokeRunsThroughTheStaffLineUpToTheLowerHead) {
+  for (const TTruthDegradation& wear : {TTruthDegradation{}, kRestWear}) {
+    SCOPED_TRACE(wear.strokeDelta);
+    const TPaintedRest found = TryPaintedRest(kRestSixteenth, wear);
+    EXPECT_TRUE(found.accepted);
+    // The line lies less than a spacing above the rest's foot.
+    EXPECT_GT(found.stroke.bottom - found.stroke.top, found.sp);
+    EXPECT_LT(std::abs(found.stroke.top - found.lower.bottom), found.sp / 2);
+    EXPECT_GT(100 * (found.upper.bottom - found.upper.top), 46 * found.sp);
+    EXPECT_GT(100 * (found.lower.bottom - found.lower.top), 46 * found.sp);
   }
 }
 

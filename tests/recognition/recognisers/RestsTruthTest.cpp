@@ -239,14 +239,10 @@ TEST(RestsTruth, RestsOfTheRightKindAndWholeNotesAtTheirStepReachThePageScore) {
   EXPECT_GE(clean.storedWholes, clean.wholesRight * 9 / 10);
 }
 
-// Measured at 300 dpi on the degraded pages of seeds 2 and 9: 66 of 80 rests
-// of the right kind (83 %): whole rests 10 of 19 (the blurred block's fill
-// falls to the band's limit of 0.89), sixteenth rests 3 of 8 (the stroke
-// ends at the staff line it crosses, 0.8 spacings long against a band from
-// 0.89, and the upper head's left column leaves it at 0.45 spacings against
-// a band from 0.46: the score stays near 0.8 against 0.85); half, quarter,
-// eighth and thirty-second rests all.
-TEST(RestsTruth, DISABLED_DegradedRestsOfTheRightKind) {
+// Degraded, at 300 dpi on seeds 2 and 9: 71 of 80 rests of the right kind
+// (89 %). Whole rests 10 of 19: the blurred block's fill falls to the band's
+// limit of 0.89; the other kinds all.
+TEST(RestsTruth, DegradedRestsOfTheRightKind) {
   TRestsTally clean, degraded;
   MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
   EXPECT_GE(degraded.RestShare(), 0.87);
@@ -262,8 +258,8 @@ TEST(RestsTruth, DISABLED_DegradedRestsOfTheRightKind) {
 // there: width 1.1 spacings, 0.4 from the width band's centre of 1.5, a
 // width term of 0.6. Offered whole (the drawn box) the same rests score
 // 0.86. Printed block rests, 1.2 spacings wide and more, pass (the engraved
-// pages below). Degraded 71 of 80: whole rests 15 of 19 (as above, and the
-// blurred fill), sixteenth rests 3 of 8 (filed as quarter rests, see below).
+// pages below). Degraded 76 of 80: whole rests 15 of 19 (as above, and the
+// blurred fill); the other kinds all.
 TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesRestsOfTheRightKind) {
   TRestsTally clean, degraded;
   MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
@@ -283,18 +279,13 @@ TEST(RestsTruth, ThePagesOwnRunFilesEngravedRestsOfTheRightKind) {
   EXPECT_EQ(clean.storedRests, clean.pathRests);
 }
 
-// Degraded, measured at 300 dpi on seeds 2 and 9: 100 of 116 (86 %). Whole
-// rests 23 of 24, half, quarter, eighth and thirty-second rests all;
-// sixteenth rests 5 of 20. The painter's sixteenth rest fails the
-// sixteenth test even clean (score 0.80 against 0.85): its lower hook meets
-// the stroke at once, so the stroke ends there 0.8 to 0.85 spacings long
-// (band from 0.89, centre 1.61), and its upper head is 0.45 spacings high
-// (band from 0.46). Clean, the quarter test refuses it and the rest net
-// names it (class 116); thickened and blurred, the quarter test accepts it
-// first and it is filed as a quarter rest. The page also gets 81 false
-// block rests from the net: filled quarter-note heads, which the erase and
-// rescan (not built yet) would have taken off the page, named class 194.
-TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesDegradedEngravedRestsOfTheRightKind) {
+// Degraded, the page's own run files 115 of 116 drawn rests with their
+// kind (one whole rest misses). It also files 81 false block rests, net
+// class 194 on filled quarter-note heads: the erase and rescan, not built
+// yet, takes the stems and heads off the page before the signs pass cuts
+// its candidates, and no rule of the rest recogniser looks for a head
+// under a rest.
+TEST(RestsTruth, ThePagesOwnRunFilesDegradedEngravedRestsOfTheRightKind) {
   TRestsTally clean, degraded;
   MeasureRests({2U, 9U}, ETruthContent::kEngravedRests, clean, degraded);
   EXPECT_GE(degraded.PathShare(), 0.87);
