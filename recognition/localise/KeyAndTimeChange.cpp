@@ -62,6 +62,12 @@ bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs,
   }
   std::array<TRleRect, 8> row{};
   row[0] = extent[1];
+  // The new key's first sign is looked for from the naturals' end, not a
+  // space past it: engravers set it less than a space on, and a scan
+  // starting past its centre cuts it in half. Without naturals the scan
+  // starts half a space past the barline, whose stroke the first sign's
+  // box, reaching a unit left of the sign, would otherwise take in.
+  row[0].right = static_cast<int16_t>(d > 0 ? naturals.right : x + s / 2);
   const int found = ScanKeySignature(false, clef, row, stave);
   const int signs = found & 0xFF;
   for (int k = 1; k < kExtents; ++k) {

@@ -115,8 +115,14 @@ TChangeTally ReadChanges(const CTruthPage& truth) {
 // The naturals before a new key (two of four sharps, three sharps before
 // flats, three flats before none) are counted right at the barline, and
 // none is found where the barline starts no change or a key of more signs.
-TEST(KeyAndTimeChange, NaturalsCancellingTheKeyAreCountedOnCleanAndDegradedPages) {
-  EXPECT_EQ(ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges)).naturals, 6);
+// The new key is read after them, and right after a barline that starts
+// one without naturals (three flats over one): its first sign stands less
+// than a space past the naturals' end, and a unit from the barline.
+TEST(KeyAndTimeChange, NaturalsAndTheNewKeyAreReadOnCleanAndDegradedPages) {
+  const TChangeTally clean = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
+  EXPECT_EQ(clean.staves, 6);
+  EXPECT_EQ(clean.naturals, 6);
+  EXPECT_EQ(clean.keys, 6);
   TChangeTally sum;
   const TTruthDegradation degradations[] = {{1, 0, 0, 0, 3}, {-1, 0, 0, 0, 4}, {0, 300, 0.3, 0, 5}};
   unsigned seed = 20;
@@ -124,28 +130,25 @@ TEST(KeyAndTimeChange, NaturalsCancellingTheKeyAreCountedOnCleanAndDegradedPages
     CTruthPage truth(300, seed++, 6, 630, ETruthContent::kKeyTimeChanges);
     truth.Degrade(d);
     const TChangeTally t = ReadChanges(truth);
-    sum.staves += t.staves, sum.naturals += t.naturals;
+    sum.staves += t.staves, sum.naturals += t.naturals, sum.keys += t.keys;
   }
   EXPECT_GE(sum.naturals * 100, sum.staves * 87) << sum.naturals << " of " << sum.staves;
+  EXPECT_GE(sum.keys * 100, sum.staves * 87) << sum.keys << " of " << sum.staves;
 }
 
-// Measured on the clean page: naturals 6 of 6, keys 3 of 6 (those without a
-// new sign), times 2 of 6 (those without a new time signature).
-// The new key after naturals is missed: its scan starts at the naturals'
-// end plus a space, right of the first new sign's centre (the painter sets
-// them a space apart, centre to centre), so the sign test refuses it. A key
-// right after the barline (three flats, stave 3) is missed because the flat
-// test's window reaches a unit left of its start and is cut at the barline
-// it meets there; passed half a space right of the barline it is read.
+// Measured on the clean page: times 2 of 6 (those without a new time
+// signature), answers 5 of 6 (the stave whose only change is its time).
 // No time signature is read after a barline, nor the 4/4 at the stave
-// starts of these pages with the key extent two and a half spaces before
-// it, although the figure reader reads every one of them from its drawn
-// box: the time reader's space tests fail on the painter's figures, as the
-// disabled test of that reader measures (3 of 36).
-TEST(KeyAndTimeChange, DISABLED_ChangesAfterABarlineAreReadOnCleanPages) {
+// starts: the space tests of the figure pairs refuse the painter's
+// figures. Their widest row in the middle of the first space holds 21 to
+// 24 pixels at a spacing of 20, and the test asks for more than one and a
+// half spacings less an eighth (27): the painter's figures are 1.1 to 1.2
+// spacings wide where engraved time-signature figures are 1.6 to 1.8. Two
+// further pairs are refused because the band half a space above the stave
+// holds ink of the key's last sign within a spacing of the figures.
+TEST(KeyAndTimeChange, DISABLED_TimeSignaturesAfterABarlineAreReadOnCleanPages) {
   const TChangeTally tally = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
   EXPECT_EQ(tally.staves, 6);
-  EXPECT_EQ(tally.keys, 6);
   EXPECT_EQ(tally.times, 6);
   EXPECT_EQ(tally.answers, 6);
 }
@@ -178,10 +181,8 @@ TEST(KeyAndTimeChange, NaturalsAloneFileAnEmptyKeyAndTrashTheNaturals) {
 
 // Refused changes: a key of the other kind over a key in force that no
 // naturals cancel, and a key of as many signs as the one in force: no key
-// item, and the working extent starts at the barline. While the flats
-// right after the barline go unread (see the disabled test) the second case
-// is refused for want of a key, not for its count. Staves the reader cannot
-// trust are refused whole.
+// item, and the working extent starts at the barline. Staves the reader
+// cannot trust are refused whole.
 TEST(KeyAndTimeChange, ChangesTheKeyInForceDoesNotExplainAreRefused) {
   const CTruthPage truth(300, 9, 6, 630, ETruthContent::kKeyTimeChanges);
   TChangePage page(truth);
