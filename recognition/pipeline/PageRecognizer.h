@@ -521,6 +521,20 @@ class CPageRecognizer {
   // signs, 8 the working one); keys and times one code a stave.
   void ReadTimeSignatures(int slot, std::vector<TRleRect>& extents, const std::vector<int>& keys,
                           std::vector<int>& times);
+  // A change of key and time on stave n right of its barline at x: keys
+  // (the key in force in, the new one out; -d when d naturals cancel the
+  // key to none, 0 when no change was accepted), times and the stave's 9
+  // extents as ReadTimeSignatures takes them. False when neither a key nor a
+  // time signature was read.
+  bool ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs, std::vector<int>& keys, std::vector<int>& times,
+                        std::vector<TRleRect>& extents);
+  // How many naturals at the region's start cancel the key (count | 0x100
+  // sharps, | 0x200 flats) from one of its signs to its last; the region
+  // widens over them.
+  int ReadCancelNaturals(int clef, int key, TRleRect& region, const TStaveRecord& stave) const;
+  // A natural centred on position code p whose box begins at from or after
+  // it and ends by limit: its score, 0 for none.
+  int FindNaturalAt(int from, int limit, int p, const TStaveRecord& stave, TRleRect& out, uint16_t* buffer) const;
 
  private:
   // Runs the stage table on the page until a stage ends it or the job is

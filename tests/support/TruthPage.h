@@ -138,7 +138,12 @@ enum class ETruthContent {
   // Whole notes in seconds as engravers set them (see
   // DrawWholeNoteSecondsStave): alone, over or under a third, in clusters of
   // three, among single whole notes and chords of thirds.
-  kWholeNoteSeconds
+  kWholeNoteSeconds,
+  // Key and time changes after a barline: each stave a treble clef, a key
+  // and 4/4, notes, then at its first barline one change of the
+  // DrawKeyTimeChangesStave table (the new key's symbol: code its count,
+  // second 1 for flats, step the naturals cancelling the old key).
+  kKeyTimeChanges
 };
 
 struct TTruthSymbol {
@@ -267,6 +272,8 @@ class CTruthPage {
         DrawEngravedRestsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kWholeNoteSeconds) {
         DrawWholeNoteSecondsStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kKeyTimeChanges) {
+        DrawKeyTimeChangesStave(dc, i, lineSpacing);
       } else {
         DrawStave(dc, i, lineSpacing);
       }
@@ -2036,6 +2043,77 @@ class CTruthPage {
         LedgerLines(dc, x + (rightColumn ? offset : 0) + L * 117 / 100, ends, bottomLine, topLine);
       }
       x += 5 * L;
+    }
+  }
+
+  // The changes of a kKeyTimeChanges page, stave i taking change i % 6.
+  struct TKeyTimeChange {
+    int count;  // signs of the key before the barline
+    int flat;
+    int newCount;
+    int newFlat;
+    int numerator;  // of the new time signature; 0 for none
+    int denominator;
+  };
+  static constexpr TKeyTimeChange kKeyTimeChangeTable[] = {
+      {4, 0, 2, 0, 3, 4}, {3, 0, 2, 1, 0, 0}, {3, 1, 0, 0, 6, 8},
+      {1, 1, 3, 1, 2, 4}, {2, 0, 2, 0, 3, 4}, {2, 1, 2, 1, 0, 0},
+  };
+
+  void DrawKeyTimeChangesStave(CDeviceContext& dc, int i, int32_t L) {
+    static constexpr int kSharpSteps[] = {8, 5, 9, 6, 3, 7, 4};
+    static constexpr int kFlatSteps[] = {4, 7, 3, 6, 2, 5, 1};
+    const int32_t kRow = CScorePainter::kCurrentRow;
+    const TKeyTimeChange& change = kKeyTimeChangeTable[static_cast<size_t>(i % 6)];
+    const auto positionsOf = [&](int flat, int from, int to) {
+      std::vector<int32_t> positions;
+      for (int k = from; k < to; ++k) positions.push_back((0x8000 + (flat ? kFlatSteps : kSharpSteps)[k]) | kRow);
+      return positions;
+    };
+    int32_t x = BeginStave(dc, i, L);
+    const std::vector<int32_t> start = positionsOf(change.flat, 0, change.count);
+    m_secondCode = change.flat;
+    Symbol(dc, ETruthKind::kKeySignature, change.count, 0, x, [&] {
+      m_painter.DrawKeySignatureAt(x, change.flat ? 0x20 : 0x80, 0, nullptr, change.count, start.data());
+    });
+    x += (change.count + 1) * L;
+    const auto timeSignature = [&](int numerator, int denominator) {
+      const int32_t at = x + 3 * L / 4;
+      m_secondCode = denominator;
+      Symbol(dc, ETruthKind::kTimeSignature, numerator, 4, at,
+             [&] { m_painter.DrawTimeSignatureAt(at, numerator, denominator, false); });
+      m_secondCode = 0;
+      x += 4 * L;
+    };
+    timeSignature(4, 4);
+    for (int k = 0; k < 2; ++k, x += 4 * L) QuarterNote(dc, x, Random(9), L);
+    BarlineSymbol(dc, 1, x);
+    x += L;
+    // The painter's naturals: the old key's signs past the new count when
+    // the kind stays, all of them when it changes.
+    const bool keyChanges = change.newCount != change.count || change.newFlat != change.flat;
+    const int cancelFrom = change.newFlat == change.flat || change.newCount == 0 ? change.newCount : 0;
+    const int cancels = keyChanges ? std::max(0, change.count - cancelFrom) : 0;
+    const std::vector<int32_t> cancelled = positionsOf(change.flat, cancelFrom, cancelFrom + cancels);
+    const std::vector<int32_t> next = positionsOf(change.newFlat, 0, keyChanges ? change.newCount : 0);
+    m_secondCode = change.newFlat;
+    const size_t before = m_symbols.size();
+    Symbol(dc, ETruthKind::kKeySignature, change.newCount, cancels, x, [&] {
+      m_painter.DrawKeySignatureAt(x, change.newFlat ? 0x20 : 0x80, cancels, cancelled.data(),
+                                   static_cast<int>(next.size()), next.data());
+    });
+    if (m_symbols.size() == before) m_symbols.push_back({ETruthKind::kKeySignature, change.newCount, change.newFlat, i, 0, TInkBox{}});
+    m_secondCode = 0;
+    x += (cancels + static_cast<int>(next.size()) + 1) * L;
+    if (change.numerator != 0) timeSignature(change.numerator, change.denominator);
+    const int32_t width = kPageWidth - 2 * kMargin;
+    for (int k = 0; x < width - 6 * L; ++k, x += 4 * L) {
+      if (k % 3 == 2) {
+        BarlineSymbol(dc, 1, x);
+        x -= 2 * L;
+        continue;
+      }
+      QuarterNote(dc, x, Random(9), L);
     }
   }
 

@@ -275,7 +275,12 @@ TEST(TimeSignatureReaders, TheSemicircleChecksDoNotTakeOneSignForTheOther) {
 // the painter's figures (the widest row of a figure in the first space
 // stays below one and a half spacings; keys and clefs beside the widened
 // box ink the band above the stave), and the painter's 12 shows a column
-// as tall as the cut-time test asks.
+// as tall as the cut-time test asks. The painter's common-time sign (5
+// missed) is 1.3 spacings wide: its first ink part ends 5 columns past its
+// left edge and its right tips begin 9 columns after that, so the gap is
+// looked for from half a space past the first part, inside the tips; their
+// counts (17 to 25 at a spacing of 20) never fall below the threshold the
+// first part left (29), and the gap runs on to the window's end.
 TEST(TimeSignatureReaders, DISABLED_SignsRightOfTheKeyAreReadAndSemicirclesVerified) {
   const TSignReadTally& sum = ReadSignsOfPages();
   ASSERT_GE(sum.drawn, 20);
