@@ -102,7 +102,11 @@ class CPedalPed : public CPedalSymbol {
 
 class CPedalStar : public CPedalSymbol {
  public:
-  static constexpr TPedalShapeReference kReference{16533, {227, 8, 5, 2, 0, 0}, 35};
+  // The reference is a star with a solid centre. Many editions print the
+  // star as knobs on spokes about a hollow ring, whose ink lies further out:
+  // its first invariant reads 259 to 267 from 400 down to 200 dpi, the
+  // others as the reference's, so the limit reaches 42.
+  static constexpr TPedalShapeReference kReference{16533, {227, 8, 5, 2, 0, 0}, 42};
   using CPedalSymbol::CPedalSymbol;
   const TPedalShapeReference& GetPedalReference() const override { return kReference; }
   // The truncated distance, or -1 when the box is no release star.

@@ -17,6 +17,8 @@ namespace {
 constexpr int kPedPaletteId = 16532;
 constexpr int kPedalDown = 1;
 constexpr int kPedalUp = 0;
+// How tall, per mille of the tallest column, the Ped sign's stem must be.
+constexpr int kPedStemPerMille = 750;
 
 struct TPedalProfile {
   std::vector<uint16_t> counts;
@@ -137,8 +139,14 @@ bool CPedalPed::HasPedShape(const RECT& box, int E) const {
   const auto low = rows.counts.begin() + static_cast<int>(0.75 * h);
   if (std::none_of(low, rows.counts.end(), [J](int count) { return count >= J - 3; })) return false;
   const TPedalProfile columns = PedalColumns(*image, box);
-  bool tallLeft = false;
-  for (int i = 0; i < w / 3; ++i) tallLeft = tallLeft || columns.counts[static_cast<size_t>(i)] == columns.greatest;
+  // The P's stem stands in the left third. Engraved faces often sweep the
+  // d's ascender higher than the P (27 rows to 25 at 300 dpi), and a thin
+  // scan wears the P's slanting stroke down faster than the upright
+  // ascender (to 19 of 24), so a column there need only reach three
+  // quarters of the tallest.
+  int tallestLeft = 0;
+  for (int i = 0; i < w / 3; ++i) tallestLeft = std::max<int>(tallestLeft, columns.counts[static_cast<size_t>(i)]);
+  const bool tallLeft = columns.greatest > 0 && tallestLeft * 1000 / columns.greatest >= kPedStemPerMille;
   if (!tallLeft || !PedColumnsFit(columns, h, E)) return false;
   // The bowl of the P closes a third of the way down: below it a white run
   // from the left edge reaches past the middle.

@@ -72,7 +72,7 @@ TEST(PedalStar, DistanceUpToTheLimitAndInkDensityDecide) {
     int expected;
   };
   const int area = 21 * 21;
-  const TCase cases[] = {{0, area, 0}, {35, area, 35}, {36, area, -1}, {0, area * 4 / 10 - 1, -1}};
+  const TCase cases[] = {{0, area, 0}, {42, area, 42}, {43, area, -1}, {0, area * 4 / 10 - 1, -1}};
   for (const TCase& c : cases) {
     TPedalShapeFeatures features = StarFeatures(c.blackPixels);
     features.invariants[0] += c.shift;
@@ -113,6 +113,30 @@ TEST(PedalPed, ABoxAboveTheFirstStaveIsRefusedWhateverItsStave) {
   for (int s : {0, 1}) EXPECT_EQ(loc.pedalPed.TestShape(above, s, features), -1) << s;
   // Narrowed to 2.8 spacings the same ink is no Ped.
   EXPECT_EQ(loc.pedalPed.TestShape(RECT{300, 240, 356, 280}, 0, features), -1);
+}
+
+// A stem at the left whose top rows may be missing, bars along the top
+// (right of the stem) and the bottom, and a full-height stroke at the right
+// standing for the d's ascender, taller than the stem once rows go.
+TEST(PedalPed, TheStemInTheLeftThirdNeedsThreeQuartersOfTheTallestColumn) {
+  struct TCase {
+    int missing;  // rows taken off the stem's top
+    bool pass;
+  };
+  // 40 of 40, 30 of 40 (750 per mille), 29 of 40.
+  const TCase cases[] = {{0, true}, {10, true}, {11, false}};
+  for (const TCase& c : cases) {
+    TMarksPage page({100});
+    const int left = 300, top = 240, h = 2 * kPedalE;
+    page.Fill(left, top + c.missing, left + 4, top + h);
+    page.Fill(left + 4, top, left + 3 * kPedalE, top + 4);
+    page.Fill(left, top + h - 4, left + 3 * kPedalE, top + h);
+    page.Fill(left + 50, top, left + 54, top + h);
+    CLocPage& loc = page.Load().GetLocPage();
+    const TPedalShapeFeatures features{CPedalPed::kReference.invariants, 0};
+    EXPECT_EQ(loc.pedalPed.TestShape(RECT{left, top, left + 3 * kPedalE, top + h}, 0, features) >= 0, c.pass)
+        << c.missing;
+  }
 }
 
 TEST(PedalSymbol, EmitAllStoresSortedByStavePedKindOneStarKindZero) {

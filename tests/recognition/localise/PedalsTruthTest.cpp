@@ -47,6 +47,22 @@ RECT TrimmedToInk(const CRleImage& image, const TInkBox& box) {
               static_cast<int>(r.right - last(columns)), static_cast<int>(r.bottom - last(rows))};
 }
 
+// The Ped sign's box without its full stop: the signs pass offers the
+// letters and the dot as pieces of their own.
+RECT WithoutDetachedDot(const CRleImage& image, const RECT& box, int spacing) {
+  std::vector<uint16_t> columns(static_cast<size_t>(std::max(0, static_cast<int>(box.right - box.left))), 0);
+  TRleRect q;
+  q.Set(box.left, box.top, box.right, box.bottom);
+  int least = 0, greatest = 0, mean = 0;
+  image.GetColumnProfile(q, least, greatest, mean, columns.data());
+  int x = static_cast<int>(columns.size());
+  while (x > 0 && columns[static_cast<size_t>(x - 1)] > 0) --x;
+  const int dot = static_cast<int>(columns.size()) - x;
+  while (x > 0 && columns[static_cast<size_t>(x - 1)] == 0) --x;
+  if (x == 0 || dot * 2 >= spacing) return box;
+  return RECT{box.left, box.top, box.left + x, box.bottom};
+}
+
 struct TPedalTally {
   int drawn[2] = {};  // Ped signs, release stars
   int right[2] = {};  // filed as the kind drawn
@@ -91,7 +107,10 @@ TPedalTally PedalMarksOf(const CTruthPage& truth) {
     std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
     for (const TTruthSymbol& s : truth.Symbols()) {
       if (s.kind != ETruthKind::kPedalMark && s.kind != ETruthKind::kTimeSignature) continue;
-      const RECT box = TrimmedToInk(image, s.box);
+      const RECT inked = TrimmedToInk(image, s.box);
+      const RECT box = s.kind == ETruthKind::kPedalMark && s.code == 1
+                           ? WithoutDetachedDot(image, inked, truth.Staves()[static_cast<size_t>(s.stave)].spacing)
+                           : inked;
       const TLocRect rect{box.left, box.top, box.right - box.left, box.bottom - box.top};
       const int black = image.CountBlackPixels(rect, buffer.data());
       int kind = 0;
@@ -336,11 +355,10 @@ TPedalTally DegradedPedalMarks() {
 }
 
 // Measured on the clean pages (seeds 1 and 2): 35 of 35 stars, no time
-// signature taken for a pedal mark. The candidates stand at the reference:
+// signature taken for a pedal mark. The candidates stand at the reference;
 // the stars' own features, measured on the box the dynamics recogniser fits
-// (edges inclusive), lie 37.0 from it, beyond the star's limit of 35, so the
-// recogniser itself files none of them; the pedal net takes every one for a
-// star.
+// (edges inclusive), lie 37.0 from it (the first invariant 263 against 227:
+// the ink stands in knobs about a hollow ring), within the star's limit.
 TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
   const TPedalTally clean = CleanPedalMarks();
   ASSERT_GT(clean.drawn[1], 20);
@@ -363,53 +381,70 @@ TEST(PedalsTruth, DISABLED_ReleaseStarsOfDegradedPagesReachThePageScore) {
   EXPECT_EQ(degraded.stored, degraded.filed);
 }
 
-// Measured 0 of 32 clean, 0 of 73 degraded. The drawn box, 4.05 spacings
-// wide, holds the detached dot; cut from the page without it and fitted,
-// the sign is 3.65 by 2.2 spacings, inside the size test, and its features
-// lie 29 from the reference (limit 45). It fails on the column test: the
-// music font's Ped sweeps the ascender of its d higher than the stem of its
-// P, so the tallest column is not in the left third: the d's ascender holds
-// 27 pixels of a column, the P's strokes at most 25 (44 rows). Fitted by the
-// dynamics recogniser from the drawn box, the box keeps the dot: 3.87
-// spacings wide, over the size test's 3.8. The sign set in heavy text letters
-// instead (serif and sans faces, upright and italic, two spacings high) is
-// 4.0 to 6.0 spacings wide without its dot, and its d is its tallest column
-// too.
-TEST(PedalsTruth, DISABLED_PedSignsOfDrawnPagesReachThePageScore) {
+// Each sign offered without its full stop, 3.65 by 2.2 spacings. The music
+// font's Ped sweeps the ascender of its d higher than the stem of its P
+// (27 pixels of a column to 25): the column test asks the left third for
+// three quarters of the tallest column. Measured on the clean pages: 32 of
+// 32. The sign set in heavy text letters instead (serif and sans faces,
+// upright and italic, two spacings high) is 4.0 to 6.0 spacings wide
+// without its dot, over the size test.
+TEST(PedalsTruth, PedSignsOfDrawnPagesReachThePageScore) {
   const TPedalTally clean = CleanPedalMarks();
-  const TPedalTally degraded = DegradedPedalMarks();
   ASSERT_GT(clean.drawn[0], 20);
   EXPECT_GE(clean.right[0] * 100, clean.drawn[0] * 90) << clean.right[0] << " of " << clean.drawn[0];
+  EXPECT_EQ(clean.stored, clean.filed);
+}
+
+// Measured on the degraded pages: 44 of 73 (60 %), the candidates standing
+// at the reference, so only the shape steps decide; the misses are not yet
+// broken down by page. The page run's (below) are measured: the turned
+// page's staves given a spacing of 19 put the sign over the size test.
+TEST(PedalsTruth, DISABLED_PedSignsOfDegradedPagesReachThePageScore) {
+  const TPedalTally degraded = DegradedPedalMarks();
+  ASSERT_GT(degraded.drawn[0], 20);
   EXPECT_GE(degraded.right[0] * 100, degraded.drawn[0] * 82) << degraded.right[0] << " of " << degraded.drawn[0];
 }
 
-// The whole way, each page recognised by its own run. Measured: clean 0 of
-// 35 stars and 0 of 32 Ped signs; degraded 47 of 81 stars (thickened 20 of
-// 20, turned 27 of 27, speckled 0 of 10, thinned 0 of 24) and 0 of 73 Ped
-// signs, nothing filed from another symbol. The Ped signs fail their column
-// test (above). The star's features, measured on the box fitted to its ink,
-// lie 37 from the reference (limit 35): its first invariant is 263 against
-// the reference's 227, the music font's star carrying its ink in petals far
-// from a hollow centre; thickened, the ink moves inwards (251, distance 26)
-// and the turned page's stars lie 30 to 35 from it. The music font's star
-// sets small knobs on thin stems about a hollow ring; a star as editions
-// print it, eight teardrop petals about a solid centre, measures 220
-// (distance 11) and reaches the page score (the printed stars' test below).
-TEST(PedalsTruth, DISABLED_PedalMarksFoundByThePageRunReachThePageScore) {
-  TPedalTally clean, degraded;
+// The whole way, each page recognised by its own run: the signs pass
+// offers pieces of the marks, the dynamics recogniser fits and measures
+// them and the pedal net confirms them. Measured on the clean pages: 32 of
+// 32 Ped signs and 35 of 35 stars of the music font, nothing filed from a
+// time signature, every filed mark stored.
+TEST(PedalsTruth, PedalMarksFoundByThePageRunReachThePageScore) {
+  TPedalTally clean;
   for (unsigned seed : {1u, 2u}) clean.Add(PedalMarksOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
+  for (int k : {0, 1}) {
+    ASSERT_GT(clean.drawn[k], 10);
+    EXPECT_GE(clean.right[k] * 100, clean.drawn[k] * 90) << k << ": " << clean.right[k] << " of " << clean.drawn[k];
+  }
+  EXPECT_EQ(clean.stray, 0);
+  EXPECT_EQ(clean.stored, clean.filed);
+}
+
+// Measured on the degraded pages: 50 of 73 Ped signs (68 %) and 57 of 81
+// stars (70 %), nothing filed from a time signature. Ped signs: speckled
+// 24 of 24, thinned 19 of 19 (the left third's tallest column 19 to 21 of
+// the d's 24 to 25); thickened 0 of 15: the thickened letters run into one
+// piece and the signs pass offers only a small piece of it, whose fitted
+// box loses the P's left side (8 columns) and lies 61 from the reference
+// (limit 45); turned 7 of 15: on four of the turned page's staves the
+// stave table gives a spacing of 19 for the drawn 20, so the sign, 73 by
+// 44 pixels, measures 3.84 by 2.32 spacings, over the size test's 3.8 and
+// 2.3. Stars: thickened, speckled and turned 57 of 57; thinned 0 of 24,
+// their ink covering 0.32 to 0.35 of the box, below the 0.4 of the
+// density test.
+TEST(PedalsTruth, DISABLED_PedalMarksOfDegradedPagesFoundByThePageRunReachThePageScore) {
+  TPedalTally degraded;
   for (const TTruthDegradation& d : kPedalDegradations) {
     CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kMarks);
     truth.Degrade(d);
     degraded.Add(PedalMarksOfPageRun(truth));
   }
   for (int k : {0, 1}) {
-    ASSERT_GT(clean.drawn[k], 10);
-    EXPECT_GE(clean.right[k] * 100, clean.drawn[k] * 90) << k << ": " << clean.right[k] << " of " << clean.drawn[k];
+    ASSERT_GT(degraded.drawn[k], 10);
     EXPECT_GE(degraded.right[k] * 100, degraded.drawn[k] * 82) << k << ": " << degraded.right[k] << " of " << degraded.drawn[k];
   }
-  EXPECT_EQ(clean.stray + degraded.stray, 0);
-  EXPECT_EQ(clean.stored, clean.filed);
+  EXPECT_EQ(degraded.stray, 0);
   EXPECT_EQ(degraded.stored, degraded.filed);
 }
 
@@ -645,9 +680,10 @@ TStarForms StarFormsOfPageRun(const CTruthPage& truth) {
 
 // Measured: printed stars 82 of 82 clean and 148 of 148 degraded (the
 // thinned page's among them: the printed star covers 0.58 of its box, the
-// music font's 0.45); the music font's stars on the same pages 0 of 72
-// clean and 69 of 137 degraded, as on the marks pages. Nothing filed from
-// a Ped sign or a time signature, and every filed star stored.
+// music font's 0.45); the music font's stars on the same pages 72 of 72
+// clean and 103 of 137 degraded (the thinned page's 0 of 34, below the
+// density test). Nothing filed from a Ped sign or a time signature, and
+// every filed star stored.
 TEST(PedalsTruth, PrintedReleaseStarsFoundByThePageRunReachThePageScore) {
   TStarForms clean, degraded;
   for (unsigned seed : {1u, 2u}) clean.Add(StarFormsOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kPedalMarks)));

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -16,6 +19,7 @@
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/DynamicsRecognizer.h"
 #include "recognition/recognisers/ShapeMoments.h"
+#include "support/TruthPage.h"
 
 namespace {
 
@@ -227,6 +231,71 @@ TEST(DynamicsEmission, CodesOfThePaletteIds) {
   EXPECT_EQ(p.page->dynamicSF.GetPaletteId(), 16516);
   EXPECT_EQ(p.page->dynamicFP.GetPaletteId(), 16558);
   EXPECT_EQ(p.page->dynamicPPPP.GetPaletteId(), 0);
+}
+
+// The pedal-marks option set as the application declares it, for one test.
+class TPedalOptionScope {
+ public:
+  explicit TPedalOptionScope(bool on) {
+    m_owner.CreateSettingsSet(false);
+    m_owner.DeclareBool(kOptionPedalMarks, false, on);
+    m_before = SetAppSettings(&m_owner);
+  }
+  TPedalOptionScope(const TPedalOptionScope&) = delete;
+  TPedalOptionScope& operator=(const TPedalOptionScope&) = delete;
+  ~TPedalOptionScope() { SetAppSettings(m_before); }
+
+ private:
+  IPropertiesOwner m_owner;
+  IPropertiesOwner* m_before = nullptr;
+};
+
+// A Ped sign and a release star as the painter draws them, copied from a
+// drawn page to below the stave at x 400 and 600; each offered by its left
+// part, as the signs pass offers a piece of the mark.
+TEST(DynamicsPedals, FiledOnlyWithTheOptionOnAndTheNetAgreeing) {
+  const CTruthPage truth(300, 1, 6, 630, ETruthContent::kMarks);
+  std::vector<TTruthSymbol> marks;  // the first Ped sign, the first star
+  for (const int code : {1, 2}) {
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind == ETruthKind::kPedalMark && s.code == code) {
+        marks.push_back(s);
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(marks.size(), 2u);
+  struct TCase {
+    bool option;
+    bool netLoaded;  // an unloaded net answers class 0
+    int peds, stars;
+  };
+  const TCase cases[] = {{true, true, 1, 1}, {false, true, 0, 0}, {true, false, 0, 0}};
+  for (const TCase& c : cases) {
+    TDynamicsPage p;
+    std::vector<RECT> offered;
+    for (size_t k = 0; k < marks.size(); ++k) {
+      const TTruthSymbol& m = marks[k];
+      const int dx = (k == 0 ? 400 : 600) - m.box.left;
+      const int dy = kStaveTop - truth.Staves()[static_cast<size_t>(m.stave)].top;
+      for (int y = m.box.top; y <= m.box.bottom; ++y) {
+        for (int x = m.box.left; x <= m.box.right; ++x) {
+          if (truth.IsInk(x, y)) p.drawn.SetBlack(x + dx, y + dy);
+        }
+      }
+      offered.push_back(RECT{m.box.left + dx, m.box.top + dy, m.box.left + dx + 2 * kSpacing, m.box.bottom + dy + 1});
+    }
+    CDynamicsRecognizer& recogniser = p.Build();
+    morvane::Morvane engine;
+    if (c.netLoaded) engine.LoadAll();
+    engine.SetPageImage(PageBitmapToImage(p.drawn.Bitmap(), p.drawn.Bits()));
+    p.page->SetEngine(&engine);
+    const TPedalOptionScope option(c.option);
+    for (RECT box : offered) recogniser.Recognize(box, 0);
+    EXPECT_EQ(p.page->pedalPed.GetCount(), c.peds) << c.option << c.netLoaded;
+    EXPECT_EQ(p.page->pedalStar.GetCount(), c.stars) << c.option << c.netLoaded;
+    recogniser.Release();
+  }
 }
 
 TEST(DynamicsPedalBox, SquarePadRectCentresAndPads) {
