@@ -105,36 +105,84 @@ double TPedalLineTracker::Score(bool coreOnly) {
   return 0.25 * l + 0.5 * core + 0.25 * r;
 }
 
+int TPedalLineTracker::LineRowAt(int x) const {
+  const int middle = PedalMiddleRow(m_core);
+  for (int d = 0; d < m_core.bottom - m_core.top; ++d) {
+    for (int row : {middle - d, middle + d}) {
+      if (row < m_core.top || row >= m_core.bottom) continue;
+      int top = row;
+      int end = 0;
+      if (m_page->GetColumnRun(x, top, end) == kBlackRun) return row;
+    }
+  }
+  return middle;
+}
+
+bool TPedalLineTracker::StrokeBeside(int x, int r, int towards, int& runTop, int& runEnd) const {
+  const int first = towards < r ? r - 1 : r + 1;
+  for (int row : {first, 2 * r - first}) {
+    runTop = row;
+    if (m_page->GetColumnRun(x, runTop, runEnd) == kBlackRun) return true;
+  }
+  return false;
+}
+
+void TPedalLineTracker::LineAtEnd(int e, int& r, int& lowest) const {
+  int top = m_core.top;
+  int end = 0;
+  if (m_page->GetColumnRun(e, top, end) != kBlackRun) {
+    r = LineRowAt(e);
+    top = r;
+    if (m_page->GetColumnRun(e, top, end) != kBlackRun) return;
+  }
+  lowest = std::max(lowest, std::min(end - 1, lowest + m_k));
+}
+
 int TPedalLineTracker::ExtendEnd(int& e, int& state, int a) {
-  const int y = PedalMiddleRow(m_core);
-  int start = (m_core.left + m_core.right) / 2;
+  // A turned page's line leaves the middle row of the core measured at the
+  // candidate before the core's centre column; the line's own row there
+  // stands for it.
+  const int x = (m_core.left + m_core.right) / 2;
+  int y = LineRowAt(x);
+  int start = x;
   int end = 0;
   if (m_page->GetRowRun(start, end, y) != kBlackRun) return 0;
+  // Below the line hangs nothing of it; but on a turned page the line may
+  // end up to its thickness lower than the core, off the core's top row.
+  int r = m_core.top;
+  int lowest = m_extended.bottom - 1;
+  LineAtEnd(e, r, lowest);
+  // When the line steps off the row before its end, the gap on that row
+  // opens inside the line: it is sought on the line's row at the end.
+  if ((a < 0 ? start - e : e - (end - 1)) > 0) {
+    y = LineRowAt(e);
+    start = e;
+    if (m_page->GetRowRun(start, end, y) != kBlackRun) return 0;
+  }
   int gap = a < 0 ? start - 1 : end;
   if (!IsPedalColumn(*m_page, gap)) return 0;
   int gapEnd = 0;
   if (m_page->GetRowRun(gap, gapEnd, y) != kWhiteRun) return 0;
   const int f = a < 0 ? gap - 1 : gapEnd;
   // Along the ink from the end towards the next black beyond the gap: how
-  // far up (h) and down (g) it reaches. On a tilted line the gap on the
-  // middle row may open inside the measured line, f then lying behind the
-  // end: the walk never passes f, or it would run on into whatever ink
-  // follows.
+  // far up (h) and down (g) it reaches. The walk never passes f, or it
+  // would run on into whatever ink follows.
   int column = e;
-  int r = m_core.top;
   int h = m_core.top;
   int g = m_core.top;
   while ((f - column) * a > 0 && IsPedalColumn(*m_page, column)) {
     int runTop = r;
     int runEnd = 0;
-    if (m_page->GetColumnRun(column, runTop, runEnd) != kBlackRun) break;
+    // A one-pixel stroke may move a row between columns with no row of
+    // its runs in common: it goes on in the row beside r.
+    if (m_page->GetColumnRun(column, runTop, runEnd) != kBlackRun && !StrokeBeside(column, r, y, runTop, runEnd)) break;
     h = std::min(h, runTop);
     g = std::max(g, runEnd - 1);
     r = (runTop + runEnd - 1) / 2;
     column += a;
   }
   // Hooks rise from the line; ink reaching below it is something else.
-  if (g > m_extended.bottom - 1) return 0;
+  if (g > lowest) return 0;
   if (column == e) {
     state = kNoExtension;
     return 1;

@@ -41,6 +41,15 @@ class TPedalLineTracker {
   // Extends the end column e in direction a (-1 left, +1 right); 1 when the
   // end is a hook or a plain end, 0 when the line ends without either.
   int ExtendEnd(int& e, int& state, int a);
+  // The row the walk from end column e starts on (the core's top row, or
+  // the line's row there when that is white) and the lowest row the line
+  // reaches there, at most k below the given one.
+  void LineAtEnd(int e, int& r, int& lowest) const;
+  // The core's row nearest its middle that is black at column x.
+  int LineRowAt(int x) const;
+  // The black run of column x in the row beside r, the one towards row
+  // 'towards' tried first; false when both are white.
+  bool StrokeBeside(int x, int r, int towards, int& runTop, int& runEnd) const;
   // The line continued beyond a hook in direction a.
   void FollowContinuation(int a, int depth);
   bool TrackPiece(const RECT& piece, int a, int depth);
