@@ -163,19 +163,28 @@ int TPedalLineTracker::ExtendEnd(int& e, int& state, int a) {
   if (!IsPedalColumn(*m_page, gap)) return 0;
   int gapEnd = 0;
   if (m_page->GetRowRun(gap, gapEnd, y) != kWhiteRun) return 0;
-  const int f = a < 0 ? gap - 1 : gapEnd;
+  int f = a < 0 ? gap - 1 : gapEnd;
   // Along the ink from the end towards the next black beyond the gap: how
   // far up (h) and down (g) it reaches. The walk never passes f, or it
   // would run on into whatever ink follows.
   int column = e;
   int h = m_core.top;
   int g = m_core.top;
+  bool risen = false;
   while ((f - column) * a > 0 && IsPedalColumn(*m_page, column)) {
     int runTop = r;
     int runEnd = 0;
     // A one-pixel stroke may move a row between columns with no row of
     // its runs in common: it goes on in the row beside r.
     if (m_page->GetColumnRun(column, runTop, runEnd) != kBlackRun && !StrokeBeside(column, r, y, runTop, runEnd)) break;
+    // On a turned page a notch may come down a row off the line's row,
+    // which then stays white beyond it: the stroke back at the line after
+    // rising clear of it is the next black beyond the gap.
+    if (risen && runEnd - 1 >= y - 1) {
+      f = column;
+      break;
+    }
+    risen = risen || runEnd - 1 < y - m_k;
     h = std::min(h, runTop);
     g = std::max(g, runEnd - 1);
     r = (runTop + runEnd - 1) / 2;
@@ -206,16 +215,25 @@ void TPedalLineTracker::FollowContinuation(int a, int depth) {
   const RECT core = m_core;
   const RECT extended = m_extended;
   const RECT candidate = m_candidate;
-  const int y = PedalMiddleRow(core);
   const int oldEnd = a < 0 ? extended.left : extended.right - 1;
-  int start = oldEnd + a;
-  int end = 0;
-  if (!IsPedalColumn(*m_page, start)) return;
-  if (m_page->GetRowRun(start, end, y) == kWhiteRun) {
-    start = a < 0 ? start - 1 : end;
-    if (!IsPedalColumn(*m_page, start) || m_page->GetRowRun(start, end, y) != kBlackRun) return;
+  RECT piece{};
+  if (!PieceOnRow(oldEnd + a, a, PedalMiddleRow(core), piece)) piece = RECT{};
+  // On a turned page the line beyond a notch may have stepped off the
+  // core's middle row, which then crosses only the notch's foot or nothing:
+  // the piece is cut on the nearest row beside it that holds a line.
+  const int spacing = std::max(1, static_cast<int>(m_stave->lineSpacing));
+  for (int d = 1; piece.right - piece.left < spacing && d <= core.bottom - core.top; ++d) {
+    const int middle = PedalMiddleRow(core);
+    RECT beside{};
+    for (int row : {middle + d, middle - d}) {
+      if (row >= core.top - 1 && row <= core.bottom && PieceOnRow(oldEnd + a, a, row, beside) &&
+          beside.right - beside.left >= spacing) {
+        piece = beside;
+        break;
+      }
+    }
   }
-  const RECT piece{start, y, end, y + 1};
+  if (piece.right <= piece.left) return;
   const bool found = TrackPiece(piece, a, depth) || IsLinePiece(piece);
   const RECT reached = m_extended;
   m_core = core;
@@ -228,6 +246,17 @@ void TPedalLineTracker::FollowContinuation(int a, int depth) {
   m_extended.top = std::min(m_extended.top, reached.top);
   m_extended.right = std::max(m_extended.right, reached.right);
   m_extended.bottom = std::max(m_extended.bottom, reached.bottom);
+}
+
+bool TPedalLineTracker::PieceOnRow(int start, int a, int y, RECT& piece) const {
+  int end = 0;
+  if (!IsPedalColumn(*m_page, start)) return false;
+  if (m_page->GetRowRun(start, end, y) == kWhiteRun) {
+    start = a < 0 ? start - 1 : end;
+    if (!IsPedalColumn(*m_page, start) || m_page->GetRowRun(start, end, y) != kBlackRun) return false;
+  }
+  piece = RECT{start, y, end, y + 1};
+  return true;
 }
 
 bool TPedalLineTracker::TrackPiece(const RECT& piece, int a, int depth) {

@@ -52,6 +52,8 @@ class TPedalLineTracker {
   bool StrokeBeside(int x, int r, int towards, int& runTop, int& runEnd) const;
   // The line continued beyond a hook in direction a.
   void FollowContinuation(int a, int depth);
+  // The next black run of row y from column start on in direction a.
+  bool PieceOnRow(int start, int a, int y, RECT& piece) const;
   bool TrackPiece(const RECT& piece, int a, int depth);
   bool IsLinePiece(const RECT& piece);
   int& StateOf(int a) { return a < 0 ? m_leftState : m_rightState; }

@@ -33,16 +33,17 @@ void DrawNotch(TMarksPage& page, int x0, int row = kPedalLineRow) {
 // As a light scan prints it: a line one pixel high, its notch one pixel a
 // column (rising a row a column from x1 to the apex and falling to x1 + 20,
 // no two columns sharing a row) and its hooks one pixel wide, touching the
-// line only at a corner.
-void DrawThinPedalLine(TMarksPage& page, int x0, int x1, int x2) {
+// line only at a corner. The piece after the notch lies 'drop' rows lower,
+// as on a turned page.
+void DrawThinPedalLine(TMarksPage& page, int x0, int x1, int x2, int drop) {
   page.Fill(x0, kPedalLineRow, x1, kPedalLineRow + 1);
   for (int i = 0; i < 20; ++i) {
-    const int rise = i < 10 ? i + 1 : 19 - i;
+    const int rise = i < 10 ? i + 1 : 19 - i - drop;
     page.Fill(x1 + i, kPedalLineRow - rise, x1 + i + 1, kPedalLineRow - rise + 1);
   }
-  page.Fill(x1 + 20, kPedalLineRow, x2, kPedalLineRow + 1);
+  page.Fill(x1 + 20, kPedalLineRow + drop, x2, kPedalLineRow + drop + 1);
   page.Fill(x0 - 1, kPedalLineRow - 22, x0, kPedalLineRow);
-  page.Fill(x2, kPedalLineRow - 22, x2 + 1, kPedalLineRow);
+  page.Fill(x2, kPedalLineRow + drop - 22, x2 + 1, kPedalLineRow + drop);
 }
 
 struct TTracked {
@@ -109,19 +110,24 @@ TEST(PedalLineTracker, ANotchBetweenTwoPiecesGivesOneBreakBetweenThem) {
   EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd);
 }
 
+// A piece a row higher leaves the first piece's row white beyond the
+// notch: the notch's stroke back at the line ends the gap, and the piece
+// is cut on its own row.
 TEST(PedalLineTracker, AOnePixelLineFollowsItsNotchAndHooksFromRowToRow) {
-  TMarksPage page({100});
-  DrawThinPedalLine(page, 200, 300, 420);
-  TTracked t(page);
-  ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 300, kPedalLineRow + 1}));
-  ASSERT_EQ(t.tracker.GetBreaks().size(), 1u);
-  EXPECT_GE(t.tracker.GetBreaks().front(), 300);
-  EXPECT_LE(t.tracker.GetBreaks().front(), 320);
-  EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd);
-  EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd);
-  EXPECT_EQ(t.tracker.GetExtended().left, 199);
-  EXPECT_EQ(t.tracker.GetExtended().right, 421);
-  EXPECT_EQ(t.tracker.GetExtended().top, kPedalLineRow - 22);
+  for (int drop : {0, -1}) {
+    TMarksPage page({100});
+    DrawThinPedalLine(page, 200, 300, 420, drop);
+    TTracked t(page);
+    ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 300, kPedalLineRow + 1})) << drop;
+    ASSERT_EQ(t.tracker.GetBreaks().size(), 1u) << drop;
+    EXPECT_GE(t.tracker.GetBreaks().front(), 300) << drop;
+    EXPECT_LE(t.tracker.GetBreaks().front(), 320) << drop;
+    EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd) << drop;
+    EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd) << drop;
+    EXPECT_EQ(t.tracker.GetExtended().left, 199) << drop;
+    EXPECT_EQ(t.tracker.GetExtended().right, 421) << drop;
+    EXPECT_EQ(t.tracker.GetExtended().top, kPedalLineRow + std::min(drop, 0) - 22) << drop;
+  }
 }
 
 // A turned page: the piece after the first notch starts on the line's rows
