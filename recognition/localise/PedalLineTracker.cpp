@@ -83,10 +83,50 @@ double TPedalLineTracker::CoreScore() {
     if (m_page->GetColumnRun(column, start, stop) != kBlackRun) continue;
     thin += stop - start <= m_k && stop - 1 - top <= m_k && bottom - start <= m_k;
   }
-  m_core = RECT{left, top, right, bottom + 1};
+  // A one-pixel line on a turned page steps a row now and then, and each
+  // row run ends at a step: the line is followed on over its steps.
+  int high = top;
+  int low = bottom;
+  if (top == bottom) {
+    thin += FollowSteps(left, -1, row, high, low);
+    thin += FollowSteps(right, +1, row, high, low);
+  }
+  m_core = RECT{left, high, right, low + 1};
   m_extended = m_core;
   const int spacing = std::max(1, static_cast<int>(m_stave->lineSpacing));
   return std::min(1.0, 0.25 * thin / spacing);
+}
+
+int TPedalLineTracker::FollowSteps(int& edge, int a, int row, int& high, int& low) const {
+  int thin = 0;
+  int q = row;
+  for (bool stepped = true; stepped;) {
+    stepped = false;
+    const int inner = a < 0 ? edge : edge - 1;
+    for (int next : {q - 1, q + 1}) {
+      if (std::abs(next - row) > 1 || stepped) continue;
+      for (int column : {inner, inner + a}) {
+        int start = column;
+        int stop = 0;
+        if (m_page->GetRowRun(start, stop, next) != kBlackRun) continue;
+        const int from = a < 0 ? start : edge;
+        const int to = a < 0 ? edge : stop;
+        if (to <= from) continue;
+        for (int c = from; c < to; ++c) {
+          int runTop = next;
+          int runEnd = 0;
+          thin += m_page->GetColumnRun(c, runTop, runEnd) == kBlackRun && runEnd - runTop <= m_k;
+        }
+        edge = a < 0 ? start : stop;
+        q = next;
+        high = std::min(high, next);
+        low = std::max(low, next);
+        stepped = true;
+        break;
+      }
+    }
+  }
+  return thin;
 }
 
 double TPedalLineTracker::Score(bool coreOnly) {

@@ -38,6 +38,11 @@ class TPedalLineTracker {
   double Score(bool coreOnly);
 
  private:
+  // Follows a one-pixel line from its edge (left, or right exclusive) in
+  // direction a over steps of a row, at most a row off the given row;
+  // moves the edge, widens high and low by the rows stepped to and gives
+  // the thin columns passed.
+  int FollowSteps(int& edge, int a, int row, int& high, int& low) const;
   // Extends the end column e in direction a (-1 left, +1 right); 1 when the
   // end is a hook or a plain end, 0 when the line ends without either.
   int ExtendEnd(int& e, int& state, int a);

@@ -130,6 +130,26 @@ TEST(PedalLineTracker, AOnePixelLineFollowsItsNotchAndHooksFromRowToRow) {
   }
 }
 
+// A one-pixel line on a turned page steps a row down at column 260, its
+// rows sharing that column or meeting only at a corner; its row runs are
+// three spacings long and less, the whole line five.
+TEST(PedalLineTracker, AOnePixelLineIsMeasuredOverItsSteps) {
+  for (int overlap : {1, 0}) {
+    TMarksPage page({100});
+    page.Fill(200, kPedalLineRow, 260 + overlap, kPedalLineRow + 1);
+    page.Fill(260, kPedalLineRow + 1, 300, kPedalLineRow + 2);
+    page.Fill(199, kPedalLineRow - 22, 200, kPedalLineRow);
+    page.Fill(300, kPedalLineRow - 21, 301, kPedalLineRow + 1);
+    TTracked t(page);
+    ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 260, kPedalLineRow + 1})) << overlap;
+    EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd) << overlap;
+    EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd) << overlap;
+    EXPECT_EQ(t.tracker.GetExtended().left, 199) << overlap;
+    EXPECT_EQ(t.tracker.GetExtended().right, 301) << overlap;
+    EXPECT_TRUE(t.tracker.GetBreaks().empty()) << overlap;
+  }
+}
+
 // A turned page: the piece after the first notch starts on the line's rows
 // and steps two rows down, so that at the centre of the core measured at
 // its start the core's middle row is white. The piece is still followed
