@@ -38,11 +38,27 @@ class TPedalLineTracker {
   double Score(bool coreOnly);
 
  private:
+  // Follows a one-pixel line from its edge (left, or right exclusive) in
+  // direction a over steps of a row, at most a row off the given row;
+  // moves the edge, widens high and low by the rows stepped to and gives
+  // the thin columns passed.
+  int FollowSteps(int& edge, int a, int row, int& high, int& low) const;
   // Extends the end column e in direction a (-1 left, +1 right); 1 when the
   // end is a hook or a plain end, 0 when the line ends without either.
   int ExtendEnd(int& e, int& state, int a);
+  // The row the walk from end column e starts on (the core's top row, or
+  // the line's row there when that is white) and the lowest row the line
+  // reaches there, at most k below the given one.
+  void LineAtEnd(int e, int& r, int& lowest) const;
+  // The core's row nearest its middle that is black at column x.
+  int LineRowAt(int x) const;
+  // The black run of column x in the row beside r, the one towards row
+  // 'towards' tried first; false when both are white.
+  bool StrokeBeside(int x, int r, int towards, int& runTop, int& runEnd) const;
   // The line continued beyond a hook in direction a.
   void FollowContinuation(int a, int depth);
+  // The next black run of row y from column start on in direction a.
+  bool PieceOnRow(int start, int a, int y, RECT& piece) const;
   bool TrackPiece(const RECT& piece, int a, int depth);
   bool IsLinePiece(const RECT& piece);
   int& StateOf(int a) { return a < 0 ? m_leftState : m_rightState; }

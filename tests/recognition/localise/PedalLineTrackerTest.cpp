@@ -23,11 +23,27 @@ void DrawPedalLine(TMarksPage& page, int x0, int x1, bool leftHook, bool rightHo
 
 // A notch rising 10 rows between two pieces: up from x0 to the apex, down
 // to x0 + 20, each column four rows of ink whose lowest meets the line's.
-void DrawNotch(TMarksPage& page, int x0) {
+void DrawNotch(TMarksPage& page, int x0, int row = kPedalLineRow) {
   for (int i = 0; i <= 20; ++i) {
     const int rise = i <= 10 ? i : 20 - i;
-    page.Fill(x0 + i, kPedalLineRow - rise - 1, x0 + i + 1, kPedalLineRow - rise + 3);
+    page.Fill(x0 + i, row - rise - 1, x0 + i + 1, row - rise + 3);
   }
+}
+
+// As a light scan prints it: a line one pixel high, its notch one pixel a
+// column (rising a row a column from x1 to the apex and falling to x1 + 20,
+// no two columns sharing a row) and its hooks one pixel wide, touching the
+// line only at a corner. The piece after the notch lies 'drop' rows lower,
+// as on a turned page.
+void DrawThinPedalLine(TMarksPage& page, int x0, int x1, int x2, int drop) {
+  page.Fill(x0, kPedalLineRow, x1, kPedalLineRow + 1);
+  for (int i = 0; i < 20; ++i) {
+    const int rise = i < 10 ? i + 1 : 19 - i - drop;
+    page.Fill(x1 + i, kPedalLineRow - rise, x1 + i + 1, kPedalLineRow - rise + 1);
+  }
+  page.Fill(x1 + 20, kPedalLineRow + drop, x2, kPedalLineRow + drop + 1);
+  page.Fill(x0 - 1, kPedalLineRow - 22, x0, kPedalLineRow);
+  page.Fill(x2, kPedalLineRow + drop - 22, x2 + 1, kPedalLineRow + drop);
 }
 
 struct TTracked {
@@ -94,11 +110,70 @@ TEST(PedalLineTracker, ANotchBetweenTwoPiecesGivesOneBreakBetweenThem) {
   EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd);
 }
 
+// A piece a row higher leaves the first piece's row white beyond the
+// notch: the notch's stroke back at the line ends the gap, and the piece
+// is cut on its own row.
+TEST(PedalLineTracker, AOnePixelLineFollowsItsNotchAndHooksFromRowToRow) {
+  for (int drop : {0, -1}) {
+    TMarksPage page({100});
+    DrawThinPedalLine(page, 200, 300, 420, drop);
+    TTracked t(page);
+    ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 300, kPedalLineRow + 1})) << drop;
+    ASSERT_EQ(t.tracker.GetBreaks().size(), 1u) << drop;
+    EXPECT_GE(t.tracker.GetBreaks().front(), 300) << drop;
+    EXPECT_LE(t.tracker.GetBreaks().front(), 320) << drop;
+    EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd) << drop;
+    EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd) << drop;
+    EXPECT_EQ(t.tracker.GetExtended().left, 199) << drop;
+    EXPECT_EQ(t.tracker.GetExtended().right, 421) << drop;
+    EXPECT_EQ(t.tracker.GetExtended().top, kPedalLineRow + std::min(drop, 0) - 22) << drop;
+  }
+}
+
+// A one-pixel line on a turned page steps a row down at column 260, its
+// rows sharing that column or meeting only at a corner; its row runs are
+// three spacings long and less, the whole line five.
+TEST(PedalLineTracker, AOnePixelLineIsMeasuredOverItsSteps) {
+  for (int overlap : {1, 0}) {
+    TMarksPage page({100});
+    page.Fill(200, kPedalLineRow, 260 + overlap, kPedalLineRow + 1);
+    page.Fill(260, kPedalLineRow + 1, 300, kPedalLineRow + 2);
+    page.Fill(199, kPedalLineRow - 22, 200, kPedalLineRow);
+    page.Fill(300, kPedalLineRow - 21, 301, kPedalLineRow + 1);
+    TTracked t(page);
+    ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 260, kPedalLineRow + 1})) << overlap;
+    EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd) << overlap;
+    EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd) << overlap;
+    EXPECT_EQ(t.tracker.GetExtended().left, 199) << overlap;
+    EXPECT_EQ(t.tracker.GetExtended().right, 301) << overlap;
+    EXPECT_TRUE(t.tracker.GetBreaks().empty()) << overlap;
+  }
+}
+
+// A turned page: the piece after the first notch starts on the line's rows
+// and steps two rows down, so that at the centre of the core measured at
+// its start the core's middle row is white. The piece is still followed
+// from its own row through the second notch.
+TEST(PedalLineTracker, APieceSteppingOffItsMiddleRowIsFollowedThroughTheNextNotch) {
+  TMarksPage page({100});
+  DrawPedalLine(page, 200, 300, true, false);
+  DrawNotch(page, 300);
+  page.Fill(320, kPedalLineRow, 340, kPedalLineRow + 3);
+  page.Fill(340, kPedalLineRow + 2, 420, kPedalLineRow + 5);
+  DrawNotch(page, 420, kPedalLineRow + 2);
+  DrawPedalLine(page, 440, 540, false, true, kPedalLineRow + 2);
+  TTracked t(page);
+  ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 300, kPedalLineRow + 3}));
+  ASSERT_EQ(t.tracker.GetBreaks().size(), 2u);
+  EXPECT_EQ(t.tracker.GetExtended().left, 200);
+  EXPECT_EQ(t.tracker.GetExtended().right, 540);
+  EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd);
+}
+
 // A tilted line: its last 20 columns lie two rows lower, so that its
 // middle row ends at column 300 while its lower rows and the hook rising
-// from them reach 320. The walk from the line's end towards the first ink
-// beyond the middle row's gap (the hook, behind the end) must not run on
-// past it.
+// from them reach 320. The gap is sought on the line's row at its end, so
+// the hook is its end and the walk does not run on into the next line.
 TEST(PedalLineTracker, ATiltedLineWhoseMiddleRowEndsEarlyKeepsItsHookedEnd) {
   TMarksPage page({100});
   DrawPedalLine(page, 200, 300, true, false);
@@ -109,7 +184,7 @@ TEST(PedalLineTracker, ATiltedLineWhoseMiddleRowEndsEarlyKeepsItsHookedEnd) {
   TTracked t(page);
   ASSERT_TRUE(t.tracker.Track(RECT{200, kPedalLineRow, 300, kPedalLineRow + 3}));
   EXPECT_EQ(t.tracker.GetLeftState(), TPedalLineTracker::kPlainEnd);
-  EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kNoExtension);
+  EXPECT_EQ(t.tracker.GetRightState(), TPedalLineTracker::kPlainEnd);
   EXPECT_EQ(t.tracker.GetExtended().left, 200);
   EXPECT_EQ(t.tracker.GetExtended().right, 320);
   EXPECT_TRUE(t.tracker.GetBreaks().empty());

@@ -508,26 +508,11 @@ TEST(PedalsTruth, PedalLinesOfDrawnPagesReachThePageScoreWithTheirNotches) {
   EXPECT_GE(clean.stored, clean.right);
 }
 
-// Measured on the degraded pages: 94 of 147 (64 %): thickened 38 of 38,
-// speckled 37 of 37, turned (0.4 degrees) 19 of 35, thinned 0 of 37. Every
-// line's middle scores as a line. On the turned page 12 of the 16 misses
-// are lines of two notches that keep only their first break: the piece
-// after the first notch is cut from the first piece's middle row, so its
-// core is measured where the notch's foot thickens the line (three rows),
-// and at the core's own centre column, some 55 columns on, the tilted line
-// has left that middle row: the piece's far end is refused at once (its
-// middle row is white there), and the piece is taken as a plain line piece
-// without following on. The other four find no break: the middle row's gap
-// opens inside the first piece, so its end before the notch is not
-// extended and nothing is followed. The thinned page (also turned, -0.3
-// degrees) draws the two-pixel lines one pixel high and their hooks and
-// notches one pixel wide: every line scores 0.75 or less, an end or both
-// refused, since the walk along a one-pixel notch stroke loses it between
-// two columns whose runs do not overlap, and the hooks part from the line
-// at the corner. A scan at 300 dpi of lines 0.17 mm thick keeps two
-// pixels; taking one off every stroke halves the ink, harsher than such a
-// scan.
-TEST(PedalsTruth, DISABLED_PedalLinesOfDegradedPagesReachThePageScoreWithTheirNotches) {
+// Measured on the degraded pages: 147 of 147: thickened 38 of 38, speckled
+// 37 of 37, turned (0.4 degrees) 35 of 35, thinned 37 of 37 (94 of 147
+// before the tracker measured a turned line on its own row and followed
+// one-pixel lines over their steps and one-pixel strokes from row to row).
+TEST(PedalsTruth, PedalLinesOfDegradedPagesReachThePageScoreWithTheirNotches) {
   const TLineTally degraded = DegradedPedalLines();
   ASSERT_GT(degraded.drawn, 20);
   EXPECT_GE(degraded.right * 100, degraded.drawn * 82) << degraded.right << " of " << degraded.drawn;
