@@ -87,3 +87,46 @@ TEST(MeasureTable, OssiaStavesShareTheBlockOfTheirStaveAndKeepARowOfTheirOwn) {
 }
 
 }  // namespace
+
+#include "recognition/pipeline/PageRecognizer.h"
+
+namespace {
+
+TEST(MeasureTable, StavesAreDividedIntoMeasuresEndingAtTheirBarlines) {
+  CPageRecognizer recogniser;
+  recogniser.SetResolution(11811, 11811);  // 4 pixels to the unit
+  TStaveTable staves{};
+  FillSystems(staves, {2});  // lines 100 to 1000, 80 high
+  TBarlineTable blocks(2);
+  // Stave 0: a start barline ending 9 pixels in, two more, and a last
+  // stretch of 19 pixels, under H / 4.
+  blocks[0].Add(100, 200, 109, 280, 1);
+  blocks[0].Add(500, 200, 503, 280, 1);
+  blocks[0].Add(978, 200, 981, 280, 1);
+  // Stave 1: one barline and a long last stretch.
+  blocks[1].Add(600, 400, 603, 480, 1);
+  const std::vector<TStaveBlock> map = MapStaveBlocks(staves, 2);
+  std::vector<TMeasureSlot> measures = MakeMeasureTable(LargestBarlineCount(blocks, map));
+  // The clef and a one-sharp key of stave 0 end at 150 and 180.
+  measures[0].rows[0][0].Set(110, 190, 150, 290);
+  measures[0].rows[0][1].Set(160, 200, 180, 240);
+  measures[0].values[0][0] = 1;
+  ASSERT_TRUE(recogniser.DivideMeasures(staves, blocks, measures, map));
+  EXPECT_EQ(blocks[0].entries[1].x1, 180);
+  EXPECT_EQ(blocks[1].entries[1].x1, 603);
+  // Each measure's box 0 is the barline box at its end, one unit wide; the
+  // clef code is carried along.
+  EXPECT_EQ(measures[1].rows[0][0].left, 180);
+  EXPECT_EQ(measures[2].rows[0][0].left, 503);
+  EXPECT_EQ(measures[2].rows[0][0].right, 507);
+  EXPECT_EQ(measures[3].rows[0][0].left, 981);
+  EXPECT_EQ(measures[3].values[0][0], 1);
+  // Stave 0's stretch after its last barline is no measure: slot 4 only
+  // took over slot 3's row.
+  EXPECT_EQ(measures[4].rows[0][0].left, 981);
+  EXPECT_EQ(measures[2].rows[1][0].left, 1000);
+  EXPECT_EQ(measures[2].rows[1][0].top, 400);
+  EXPECT_EQ(measures[2].rows[1][0].bottom, 480);
+}
+
+}  // namespace
