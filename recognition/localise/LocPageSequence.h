@@ -1,9 +1,9 @@
 #pragma once
 // The localiser page's steps in the order the symbol driver runs them on a
 // page with staves: the per-stave steps stave by stave, then the page steps,
-// the progress asked for cancellation after each checked step, and the
-// emission into the page builder. Steps whose finders are not built stand
-// in and find nothing.
+// the progress asked for cancellation after each checked step. The symbol
+// sequence emits what they found. Steps whose finders are not built stand in
+// and find nothing.
 
 #include <functional>
 #include <string>
