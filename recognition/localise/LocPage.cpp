@@ -52,7 +52,7 @@ std::array<CLocMgr*, 32> CLocPage::GetManagers() {
           &dynamicSF,   &dynamicSFZ};
 }
 
-void CLocPage::Reset() {
+void CLocPage::ClearPage() {
   barlines.Clear();
   for (CLocMgr* manager : {static_cast<CLocMgr*>(&trash), static_cast<CLocMgr*>(&guitar),
                            static_cast<CLocMgr*>(&text), static_cast<CLocMgr*>(&beams),

@@ -58,7 +58,7 @@ class CLocPage {
   // The end of every page: managers and auxiliary objects emptied, the mask
   // unprepared, the staves and the saved mask freed. The engine, the
   // thin-stem flag and the managers themselves stay.
-  void Reset();
+  void ClearPage();
   // Every stave freed, every flag pair (1, 1), the stave count 0.
   void FreeStaves();
 
@@ -148,7 +148,7 @@ class CLocPage {
   void ShareCrossStaveStems();
   // The stems of staves 0 to n - 1 that start left of their stave's limit
   // (the first zone's start) removed.
-  void RemoveStemsBeforeMusic(const int* limits, int n);
+  void DropStemsBeforeFirstMeasure(const int* limits, int n);
   void TraceStemBeams();
   void FindStemlessNotes();
   void DropBeamCoveredCandidates();
@@ -157,7 +157,7 @@ class CLocPage {
   void FindStemHeads();
   void RunNotePass();
   void FindGraceNotes();
-  void ReadTextLines();
+  void ReadTextBands();
   void EraseAndRescan();
   // The stem steps of the erase and rescan. Mode 0 erases every stem with
   // its flags, heads and their accidentals, mode 1 only the accidentals
@@ -171,8 +171,8 @@ class CLocPage {
   void DropDuplicateAccidentalsAll();
   // The second signs pass, dynamics left out; the boxes it leaves go to
   // candidates when given.
-  void RunSignsPass(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
-                    CJobProgress progress);
+  void RecognizeSigns(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
+                      CJobProgress progress);
   // The clean-up steps after the second signs pass, in the order it runs
   // them. The first and the third end at the first localiser failure; the
   // others let it through.

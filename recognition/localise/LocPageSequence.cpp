@@ -72,12 +72,28 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const
   return start;
 }
 
+// Slot 0 of the measure table: the stave's clef and key, the clef box and
+// the boxes of the key's signs.
+void KeepStartInMeasureTable(TSequenceWork& work, int n, int clef, int key, const TRleRect& clefBox,
+                             const std::array<TRleRect, 8>& signs) {
+  if (!work.measures || work.measures->empty() || !work.map || n >= static_cast<int>(work.map->size())) return;
+  const int r = (*work.map)[static_cast<size_t>(n)].row;
+  if (r < 0) return;
+  TMeasureSlot& slot = work.measures->front();
+  slot.values[0][static_cast<size_t>(r)] = static_cast<int16_t>(clef);
+  slot.values[1][static_cast<size_t>(r)] = static_cast<int16_t>(key);
+  auto& boxes = slot.rows[static_cast<size_t>(r)];
+  boxes[0] = clefBox;
+  const int count = std::min(key & 0xFF, kMeasureRowBoxes - 2);
+  for (int k = 0; k < count; ++k) boxes[static_cast<size_t>(k + 1)] = signs[static_cast<size_t>(k)];
+}
+
 // The key signature after each stave's start clef (or from the stave's
 // line start when it has none) into the key-signature manager. Each stave
 // leaves its key code and 9 extents: extent k ends after k signs of its
 // key, where a time signature may begin.
 void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, int count,
-                            std::vector<TRleRect>& extents, std::vector<int>& keys) {
+                            std::vector<TRleRect>& extents, std::vector<int>& keys, TSequenceWork& work) {
   CLocPage& page = recogniser.GetLocPage();
   extents.assign(static_cast<size_t>(count) * 9, TRleRect{});
   keys.assign(static_cast<size_t>(count), 0);
@@ -97,6 +113,7 @@ void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, in
     const int key = recogniser.ScanKeySignature(true, code, row, stave);
     if (key != 0) page.keySigns.AddKey(n, key, row);
     keys[static_cast<size_t>(n)] = key;
+    KeepStartInMeasureTable(work, n, code, key, start, row);
     const int signs = key & 0xFF;
     for (int k = 0; k < 9; ++k) {
       TRleRect& extent = extents[static_cast<size_t>(n * 9 + k)];
@@ -148,7 +165,7 @@ TStaveSeeds StaveSeedWidths(const TStaveRecord& stave) {
   return {static_cast<uint8_t>(w1), static_cast<uint8_t>(w2)};
 }
 
-bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCursor* builder, CJobProgress progress) {
+bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress) {
   CLocPage& page = recogniser.GetLocPage();
   const int count = std::clamp(staves.count, 0, kMaxStaves);
   if (count == 0) return true;
@@ -163,9 +180,10 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   std::vector<TRleRect> keyExtents;
   std::vector<int> keyCodes, timeCodes;
   LocateStartClefs(recogniser, staves);
-  ScanStartKeySignatures(recogniser, staves, count, keyExtents, keyCodes);
+  ScanStartKeySignatures(recogniser, staves, count, keyExtents, keyCodes, work);
   recogniser.ReadTimeSignatures(kEmitSlot, keyExtents, keyCodes, timeCodes);
   LocateClefChanges(recogniser, staves, MusicStarts(recogniser, staves, count, keyExtents));
+  if (work.divideMeasures && !work.divideMeasures()) return false;
   for (int n = 0; n < count; ++n) {
     TStaveRecord& stave = staves.staves[n];
     // A stave whose steps fail keeps what they reached; the next one goes on.
@@ -184,7 +202,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   page.keySigns.Locate();
   page.timeSigns.Locate();
   page.timeSigns.RemoveStemsUnderDigits(page);
-  page.RemoveStemsBeforeMusic(zoneStarts.data(), count);
+  page.DropStemsBeforeFirstMeasure(zoneStarts.data(), count);
   page.keySigns.RemoveStemsUnderAccidentals();
   page.TraceStemBeams();
   page.FindStemlessNotes();
@@ -199,19 +217,17 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCur
   page.barlines.Sort();
   page.FindGraceNotes();
   if (!checked() || !checked()) return false;
-  page.ReadTextLines();
+  page.ReadTextBands();
   if (!checked()) return false;
   page.EraseAndRescan();
   if (!checked()) return false;
-  page.RunSignsPass(&bitmap, &staves, nullptr, progress);
+  page.RecognizeSigns(&bitmap, &staves, &work.leftovers, progress);
   if (!checked()) return false;
   page.octaveLines.FindOctaveLines();
   page.FindLongMarks();
   page.AddFingeringsFromRegions();
   page.ResolveFingeringsAndTuplets();
-  if (!checked()) return false;
-  if (builder) page.EmitAll(builder, kEmitSlot);
-  return true;
+  return checked();
 }
 
 std::string DescribeLocPage(CLocPage& page) {

@@ -1,17 +1,20 @@
 #pragma once
 // The localiser page's steps in the order the symbol driver runs them on a
 // page with staves: the per-stave steps stave by stave, then the page steps,
-// the progress asked for cancellation after each checked step, and the
-// emission into the page builder. Steps whose finders are not built stand
-// in and find nothing.
+// the progress asked for cancellation after each checked step. The symbol
+// sequence emits what they found. Steps whose finders are not built stand in
+// and find nothing.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/progress/JobProgress.h"
+#include "recognition/pipeline/LocRect.h"
+#include "recognition/pipeline/MeasureTable.h"
 
 class CLocPage;
 class CPageRecognizer;
-class CScoreCursor;
 struct TStaveRecord;
 struct TStaveTable;
 
@@ -22,8 +25,21 @@ struct TStaveSeeds {
 };
 TStaveSeeds StaveSeedWidths(const TStaveRecord& stave);
 
-// False when the run was cancelled; the page is not reset here.
-bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, CScoreCursor* builder, CJobProgress progress);
+// What the symbol sequence lends its steps and takes back from them.
+struct TSequenceWork {
+  // The measure table, slot 0 of which receives every stave's start clef and
+  // key; null when the caller keeps none.
+  std::vector<TMeasureSlot>* measures = nullptr;
+  const std::vector<TStaveBlock>* map = nullptr;
+  // Divides the staves into measures once slot 0 is filled; false when the
+  // run was cancelled.
+  std::function<bool()> divideMeasures;
+  // The boxes the signs pass left unplaced.
+  std::vector<TLocRect> leftovers;
+};
+
+// False when the run was cancelled; neither emitted nor reset here.
+bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress);
 
 // What the page holds, a line a stave and a line a manager that holds items.
 std::string DescribeLocPage(CLocPage& page);

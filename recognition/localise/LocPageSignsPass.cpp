@@ -6,7 +6,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/recognisers/LocSignsPass.h"
 
-void CLocPage::RunSignsPass(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
+void CLocPage::RecognizeSigns(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
                             CJobProgress progress) {
   TLateStemLists newStems(0, this);
   CLocSignsPass pass(m_page, m_staveTableHolder, record, table, this, &newStems);

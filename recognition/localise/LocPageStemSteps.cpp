@@ -138,7 +138,7 @@ void CLocPage::ShareCrossStaveStems() {
   }
 }
 
-void CLocPage::RemoveStemsBeforeMusic(const int* limits, int n) {
+void CLocPage::DropStemsBeforeFirstMeasure(const int* limits, int n) {
   for (int i = 0; i < n; ++i) {
     CLocStave& stave = GetOrCreateStave(i);
     for (int j = 0; j < stave.GetStemCount();) {

@@ -7,7 +7,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
-void CLocPage::ReadTextLines() {}
+void CLocPage::ReadTextBands() {}
 void CLocPage::EraseAndRescan() {}
 void CLocPage::AddFingeringsFromRegions() {}
 void CLocPage::ResolveFingeringsAndTuplets() {}

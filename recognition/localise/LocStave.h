@@ -99,6 +99,9 @@ class CLocStave {
   const std::vector<CLocStem*>& GetStemList() const { return m_stemList; }
   // The head right of r (at most three spacings) at r's step.
   CLocNote* FindNoteRightOf(const RECT* r);
+  // The head at point (x, y): on a stem right of x within three spacings, at
+  // the step of y.
+  CLocNote* FindNoteAt(int x, int y);
 
   std::vector<TLocRect>& GetStemlessCandidates() { return m_stemlessCandidates; }
   std::vector<CLocStem>& GetAddedStems() { return m_addedStems; }

@@ -138,6 +138,11 @@ CLocNote* CLocStave::FindNoteRightOf(const RECT* r) {
   return nullptr;
 }
 
+CLocNote* CLocStave::FindNoteAt(int x, int y) {
+  const RECT point{x, y, x + 1, y + 1};
+  return FindNoteRightOf(&point);
+}
+
 void CLocPage::MeasureStemWidths() {
   for (int n = 0; n < GetStaveCount(); ++n) GetStave(n)->MeasureStemWidth();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Until the page analysis stands, the symbol sequence is a stand-in whose
-// outcome comes from a function the caller installs; it emits into the page
-// builder, and without a function it finds nothing and succeeds.
+// The symbol sequence hands the page, once its symbols are emitted and
+// before the localiser page is cleared, to a function the caller installs
+// (tools and tests look at what the page holds); its answer 0 fails the page.
 // Stave detection is real; a function installed for it replaces it and fills
 // the stave table itself (and may report a skew). Each setter returns the
 // function it replaces; none is to be changed while pages are recognised.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "images/library/ImageRec.h"
+#include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
@@ -63,11 +66,26 @@ EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress
   context.pageSetup.Width = m_pageBitmap.width * kLayoutUnitsPerInch / m_dpi;
   context.pageSetup.Height = m_pageBitmap.height * kLayoutUnitsPerInch / m_dpi;
   m_pageAngle = 0;
-  RunPageStages(context);
+  RunPageStagesGuarded(context);
   if (context.pageSetUp) context.builder->FinishPage();
   ReleasePageMemory();
   m_job = nullptr;
   return context.result;
+}
+
+void CPageRecognizer::RunPageStagesGuarded(TPageStageContext& context) {
+  // A fault inside one page fails that page alone: the worker goes on with
+  // the next one, the localiser page cleared of what the page left.
+  try {
+    RunPageStages(context);
+    return;
+  } catch (const CLocExc&) {
+  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+  }
+  context.result = EPageResult::kFailed;
+  m_locPage->SetEngine(nullptr);
+  m_locPage->ClearPage();
 }
 
 void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,

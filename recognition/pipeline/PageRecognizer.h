@@ -48,6 +48,11 @@ struct TStaveSections;
 struct TStaveZones;
 struct TClefBuffers;
 struct TClefSearch;
+struct TMeasureSlot;
+struct TStaveBlock;
+namespace morvane {
+class Morvane;
+}
 
 // One byte a pixel of the 1-bit page, row 0 at the top: 255 for paper and 0
 // for ink, whichever polarity the page has. Null when the bits do not hold
@@ -85,6 +90,15 @@ class CPageRecognizer {
   // The symbols of the page, emitted into the page builder; nonzero on success.
   int16_t RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
                            CJobProgress progress);
+  // Every stave's measures into the measure table, from slot 0's start: the
+  // start barline stretched over the clef and key, the barline box of each
+  // measure's end, the short stretch after the last barline left out. True.
+  bool DivideMeasures(TStaveTable& staves, TBarlineTable& staveBarlines, std::vector<TMeasureSlot>& measures,
+                      const std::vector<TStaveBlock>& map);
+  // What the signs pass left, regrown and shown to the music-symbol net; the
+  // confident answers to the managers.
+  void RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
+                        const std::vector<TLocRect>& leftovers);
 
   // The engine's images of the page: the job's grey page, and the 1-bit page
   // of these bits (0 ink, 255 paper); null when the page has none.
@@ -540,6 +554,9 @@ class CPageRecognizer {
   // Runs the stage table on the page until a stage ends it or the job is
   // cancelled (which fails the page).
   void RunPageStages(TPageStageContext& context);
+  // The same; a localiser failure, a missing allocation or any other
+  // exception of the page fails the page instead of the worker.
+  void RunPageStagesGuarded(TPageStageContext& context);
   EStageOutcome AnalyseStage(TPageStageContext& context);
   EStageOutcome TurnRequestStage(TPageStageContext& context);
   EStageOutcome SetUpPageStage(TPageStageContext& context);

@@ -2,10 +2,9 @@
 // ossia above it, and the staves found join the stave table and the page
 // builder.
 
-#include <cstdlib>
-
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/MeasureSpan.h"
+#include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -41,17 +40,7 @@ int CPageRecognizer::FindOssias(TStaveTable& staves, TBarlineTable& staveBarline
       TBarlineRow& row = staveBarlines[k];
       const TBarlineEntry savedHeader = row.entries[0];
       const TBarlineEntry savedClosing = row.entries[2];
-      // The stretch after the last barline counts as a measure too: a stave
-      // without barlines gets one closing entry at its line end.
-      const int n = row.Count();
-      row.entries[0].kind = static_cast<int16_t>(n);
-      if (n <= 1) {
-        row.entries[2] = row.entries[1];
-        row.entries[2].x0 = static_cast<int16_t>(stave.xEnd - 2 * m_unit);
-        row.entries[2].x1 = static_cast<int16_t>(stave.xEnd);
-        row.entries[0].kind = static_cast<int16_t>(n + 1);
-      }
-      const int first = std::abs(row.entries[1].x0 - stave.xStart) <= stave.lineSpacing ? 2 : 1;
+      const int first = CloseBarlineBlock(row, stave, m_unit);
       for (int i = first; i <= row.entries[0].kind; ++i) {
         TMeasureSpan span{};
         if (!GetMeasureSpan(i, work, span, row)) break;

@@ -47,7 +47,7 @@ TEST(ArpeggioCollector, TheHundredAndFirstSeparateSegmentIsRefused) {
   }
   EXPECT_FALSE(p.collector.AddSegment(30 * 100, 210, 30 * 100 + 10, 260, 0));
   EXPECT_EQ(p.collector.GetCount(), TArpeggioCollector::kCapacity);
-  p.page.Reset();
+  p.page.ClearPage();
   EXPECT_EQ(p.collector.GetCount(), 0);
 }
 

@@ -169,7 +169,7 @@ TEST(LocOctaveLines, ACancelledSearchStillChecksTheLinesFound) {
   ASSERT_EQ(page.Lines().size(), 1u);
   EXPECT_EQ(page.Lines()[0].stave, 0);
   EXPECT_LT(page.Lines()[0].box.top, 100);
-  page.page.Reset();
+  page.page.ClearPage();
   EXPECT_TRUE(page.Lines().empty());
 }
 

@@ -56,7 +56,7 @@ TEST(PageStemSteps, StemsLeftOfTheFirstZoneAreRemoved) {
   page.GetOrCreateStave(0).AddStem(Rect(120, 210, 122, 270));
   page.GetOrCreateStave(1).AddStem(Rect(120, 410, 122, 470));
   const int limits[] = {150, 100};
-  page.RemoveStemsBeforeMusic(limits, 2);
+  page.DropStemsBeforeFirstMeasure(limits, 2);
   ASSERT_EQ(page.GetStave(0)->GetStemCount(), 1);
   EXPECT_EQ(page.GetStave(0)->GetStem(0)->stemRect.left, 150);
   EXPECT_EQ(page.GetStave(1)->GetStemCount(), 1);

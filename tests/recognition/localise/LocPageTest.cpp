@@ -155,7 +155,7 @@ TEST(LocPageManagers, AResetEmptiesEverySlotAndManager) {
   (*page.GetStaveBeamFlags(1))[0] = 7;
   for (CLocMgr* manager : page.GetManagers()) manager->AddRectItem(0, Rect(0, 0, 5, 5));
   page.barlines.AddBarline(0, RECT{1, 2, 3, 4}, 1, 1);
-  page.Reset();
+  page.ClearPage();
   for (int n = 0; n < CLocPage::kStaveSlots; ++n) {
     EXPECT_EQ(page.GetStave(n), nullptr);
     EXPECT_EQ(*page.GetStaveBeamFlags(n), (std::array<int, 2>{1, 1}));
@@ -187,7 +187,7 @@ TEST(LocPageManagers, TheSavedMaskIsSwappedAndTheResetGivesThePageItsBitmapBack)
   EXPECT_EQ(page.GetSavedMask(), bitmap.data());
   // A page reset with the copy in place hands the page its own bitmap back
   // and frees only the copy.
-  page.Reset();
+  page.ClearPage();
   EXPECT_EQ(reinterpret_cast<uint8_t*>(holder), bitmap.data());
   EXPECT_EQ(page.GetSavedMask(), nullptr);
   EXPECT_FALSE(page.GetMask().IsPrepared());

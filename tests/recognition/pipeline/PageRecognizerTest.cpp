@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
+#include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/MeasureSpan.h"
@@ -95,7 +98,10 @@ TEST_F(PageRecognizer, ResolutionGivesTheLengthsOfThePage) {
 TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
   Rig rig(2551, 3300);
   // The set-up does not depend on what the page holds.
-  SetStaveDetection([](CPageRecognizer&, TStaveTable&) { return 1; });
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {1});
+    return 1;
+  });
   EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
   EXPECT_EQ(rig.Recogniser().GetPageBitmap().stride, 320);
   EXPECT_EQ(rig.Recogniser().GetPageBitmap().polarity, 1);
@@ -193,6 +199,43 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
   EXPECT_LT(task.GetFraction(), 1.0);
   ASSERT_EQ(rig.Recogniser().GetStageTimes().size(), 1U);
   EXPECT_EQ(rig.Recogniser().GetStageTimes()[0].name, "analyse page");
+}
+
+TEST_F(PageRecognizer, APageWithoutStavesHasNoSymbolsToRecognise) {
+  Rig rig;
+  SetStaveDetection([](CPageRecognizer&, TStaveTable&) { return 1; });
+  bool inspected = false;
+  SetSymbolSequence([&inspected](CPageRecognizer&, TRecogJob&) {
+    inspected = true;
+    return 1;
+  });
+  EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
+  EXPECT_FALSE(inspected);
+  // The set-up page is finished all the same.
+  EXPECT_EQ(rig.builder->GetPagesFinished(), 1);
+}
+
+TEST_F(PageRecognizer, AFaultInsideAPageFailsThatPageAloneAndTheNextOneGoesOn) {
+  for (int fault : {0, 1, 2}) {
+    Rig rig;
+    SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+      FillSystems(staves, {1});
+      return 1;
+    });
+    SetSymbolSequence([fault](CPageRecognizer& recogniser, TRecogJob&) -> int {
+      // Something the page left behind that the clearing must take away.
+      recogniser.GetLocPage().rests.AddRest(0, RECT{10, 10, 20, 30}, 4, 0);
+      if (fault == 0) throw CLocExc_BadNumStave(77);
+      if (fault == 1) throw std::bad_alloc();
+      throw std::runtime_error("broken page");
+    });
+    EXPECT_EQ(rig.Recognise(), EPageResult::kFailed) << fault;
+    EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0) << fault;
+    EXPECT_EQ(rig.Recogniser().GetLocPage().GetEngine(), nullptr) << fault;
+    EXPECT_EQ(rig.builder->GetPagesFinished(), 1) << fault;
+    SetSymbolSequence({});
+    EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised) << fault;
+  }
 }
 
 TEST(PageStages, EachStageReadsOnlyWhatTheJobGivesOrAnEarlierStageWrote) {

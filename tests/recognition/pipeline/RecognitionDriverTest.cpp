@@ -176,6 +176,8 @@ class RecognitionDriver : public ::testing::Test {
       seen.bilevel.reset(ImageNew());
       EXPECT_EQ(ImageCopy(seen.bilevel.get(), job.item->GetBilevelImage().GetImage()), 0);
       const int result = decide(job);
+      // A recognised page has a stave to recognise symbols on.
+      if (result) fixtures::FillSystems(staves, {1});
       staves.skew = job.skewRequest;
       job.skewRequest = 0;
       std::lock_guard lock(mutex);

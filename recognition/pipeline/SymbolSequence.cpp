@@ -1,0 +1,171 @@
+// The symbol recognition sequence of a page: the engine built over the page
+// and lent to the localiser page, the measure table laid out and the staves
+// divided into measures, the localiser page's steps run in their order, the
+// net pass over what the signs pass left, the emission into the page builder,
+// and the localiser page cleared for the next page whatever the outcome.
+
+#define cimg_display 0
+#include <CImg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/progress/JobProgress.h"
+#include "app/progress/WorkerRequests.h"
+#include "images/library/ImageRec.h"
+#include "recognition/classifiers/Morvane.h"
+#include "recognition/classifiers/nets/NetSymbolPass.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/MeasureTable.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+SymbolSequenceFunction g_inspect;
+
+// The slot of the emission.
+constexpr int kSequenceSlot = 0;
+// Two palette entries lie between a 1-bit page's header and its rows.
+constexpr uint32_t kSequencePaletteBytes = 8;
+
+// Lends the page's engine to the localiser page for the page's run, and
+// clears the localiser page when the run ends, however it ends.
+class CPageRunScope {
+ public:
+  CPageRunScope(CLocPage& page, morvane::Morvane* engine) : m_page(page) { m_page.SetEngine(engine); }
+  ~CPageRunScope() {
+    m_page.SetEngine(nullptr);
+    m_page.ClearPage();
+  }
+  CPageRunScope(const CPageRunScope&) = delete;
+  CPageRunScope& operator=(const CPageRunScope&) = delete;
+
+ private:
+  CLocPage& m_page;
+};
+
+// The job's 1-bit rows as the page bitmap describes them; empty when the
+// job has no such page.
+std::span<const uint8_t> SequencePageBits(const TRecogJob& job, const TPageBitmap& bitmap) {
+  const TBitmapInfoHeader* header = job.pageHeader;
+  if (!header || header->biBitCount != 1 || bitmap.size == 0) return {};
+  const auto* start = reinterpret_cast<const uint8_t*>(header) + header->biSize + kSequencePaletteBytes;
+  return {start, bitmap.size};
+}
+
+// The engine image as the region grower reads it.
+CNetSymbolPass::TGreyImage ToGreyPage(const morvane::Image& image) {
+  CNetSymbolPass::TGreyImage grey(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 1, 1);
+  if (!image.pixels.empty()) std::memcpy(grey.data(), image.pixels.data(), image.pixels.size());
+  return grey;
+}
+
+}  // namespace
+
+SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise) {
+  SymbolSequenceFunction previous = std::move(g_inspect);
+  g_inspect = std::move(recognise);
+  return previous;
+}
+
+bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBarlines,
+                                     std::vector<TMeasureSlot>& measures, const std::vector<TStaveBlock>& map) {
+  const int slots = static_cast<int>(measures.size());
+  for (size_t d = 0; d < map.size(); ++d) {
+    const TStaveBlock place = map[d];
+    if (place.block < 0 || place.block >= static_cast<int>(staveBarlines.size()) || place.row < 0) continue;
+    const TStaveRecord& stave = staves.staves[d];
+    const TStaffLines& lines = stave.samples[0];
+    if (lines.count < 1) continue;
+    const int top = lines.GetLineY(0);
+    const int bottom = lines.GetLineY(lines.count - 1);
+    const int H = bottom - top;
+    const size_t r = static_cast<size_t>(place.row);
+    TBarlineRow& row = staveBarlines[static_cast<size_t>(place.block)];
+    const int n = std::clamp(row.Count(), 0, std::min(kBarlineRowEntries - 1, slots - 1));
+    // Where the clef and the key end, or where the column analysis put the
+    // music's start.
+    const auto& start = measures.front().rows[r];
+    int m = start[0].right;
+    for (int k = 1; k < kMeasureRowBoxes; ++k) {
+      if (!start[static_cast<size_t>(k)].IsEmpty()) m = std::max<int>(m, start[static_cast<size_t>(k)].right);
+    }
+    if (n > 1) StretchStartBarline(row.entries[1], stave.xStart, H, m);
+    for (int l = 1; l <= n; ++l) {
+      TMeasureSlot& slot = measures[static_cast<size_t>(l)];
+      const TMeasureSlot& before = measures[static_cast<size_t>(l - 1)];
+      for (size_t v = 0; v < 3; ++v) slot.values[v][r] = before.values[v][r];
+      slot.rows[r] = before.rows[r];
+      int end = 0;
+      if (!MeasureEnd(row, l, n, stave.xEnd, H, end)) break;
+      // The measure symbol columns of the stretch are examined here once
+      // their finder stands; until then box 8 keeps what the start left.
+      slot.rows[r][0].Set(end, top, end + m_unit, bottom);
+    }
+  }
+  return true;
+}
+
+int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
+                                          CJobProgress progress) {
+  // A job without a grey page gets no engine: nets that see no page would
+  // refuse every candidate they are asked about, where the recognisers
+  // without an engine judge by the ink alone.
+  morvane::Morvane engine;
+  morvane::ImagePtr grey = MakeGreyImage(job);
+  const bool withNets = grey != nullptr;
+  if (withNets) {
+    engine.SetPageImage(grey);
+    engine.LoadAll();
+  }
+  const CPageRunScope scope(*m_locPage, withNets ? &engine : nullptr);
+  if (staves.count <= 0) return 0;
+
+  const std::vector<TStaveBlock> map = MapStaveBlocks(staves, static_cast<int>(staveBarlines.size()));
+  TSequenceWork work;
+  std::vector<TMeasureSlot> measures;
+  try {
+    measures = MakeMeasureTable(LargestBarlineCount(staveBarlines, map));
+  } catch (const std::bad_alloc&) {
+    WorkerMessageBox("RecognizeSigns: Not enough memory.", "ERROR");
+    return 0;
+  }
+  work.measures = &measures;
+  work.map = &map;
+  work.divideMeasures = [&] {
+    DivideMeasures(staves, staveBarlines, measures, map);
+    return !progress.IsCancelled();
+  };
+  if (progress.IsCancelled() || !RunLocPageSteps(*this, staves, work, progress)) return 0;
+
+  RunNetSymbolPass(job, engine, withNets, work.leftovers);
+  if (CScoreCursor* builder = GetPageBuilder()) m_locPage->EmitAll(builder, kSequenceSlot);
+  // The inspection sees the page as the steps left it.
+  const int result = g_inspect ? g_inspect(*this, job) : 1;
+  return static_cast<int16_t>(result != 0 ? 1 : 0);
+}
+
+void CPageRecognizer::RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
+                                       const std::vector<TLocRect>& leftovers) {
+  // Without nets every answer is the empty one: nothing would be placed.
+  if (!withNets || leftovers.empty()) return;
+  const morvane::ImagePtr page = MakeBilevelImage(SequencePageBits(job, m_pageBitmap));
+  if (!page) return;
+  const CNetSymbolPass::TGreyImage working = ToGreyPage(*page);
+  CStaffLineSlices& slices = m_locPage->GetStaffLineSlices();
+  slices.Build(m_rleImage);
+  CStaffLinePieces pieces;
+  pieces.AddSlices(slices);
+  CNetSymbolPass pass(&engine);
+  pass.SetPageImage(page);
+  pass.SetLocPage(m_locPage.get());
+  pass.SetWorkingImage(&working);
+  pass.SetStaffLinePieces(&pieces);
+  pass.Run(leftovers, nullptr);
+  pass.StoreResults();
+}
