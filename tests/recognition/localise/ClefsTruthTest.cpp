@@ -247,4 +247,35 @@ TEST(ClefsTruth, CStartClefsOfDrawnPagesAreFoundByTheSearch) {
   }
 }
 
+// Start clefs with keys of up to seven sharps or flats right after them.
+// A tenor clef's first sharp stands low, on the second line: before a
+// treble candidate was refused when blank columns part its ink, the C
+// clef's arms and that sharp, joined by the treble finder, rose above the
+// stave and reached below it as a treble clef does and outscored the C
+// clef (tenor 1 of 4 on the clean pages).
+TEST(ClefsTruth, StartClefsBesideAKeyAreFoundByTheSearch) {
+  struct TCase {
+    const char* name;
+    bool degraded;
+    int percent;
+  };
+  for (const TCase& c : {TCase{"clean", false, 98}, TCase{"degraded", true, 90}}) {
+    TClefTally sum;
+    for (unsigned k = 0; k < 3; ++k) {
+      CTruthPage truth(300, (c.degraded ? 40 : 1) + k, 6, 630, ETruthContent::kKeySignatures);
+      if (c.degraded) truth.Degrade(kClefDegradations[k]);
+      sum.Add(TallyStartClefSearch(truth));
+    }
+    ReportClefs(std::string("key pages search, ") + c.name, sum);
+    const TKindTally all = sum.Of({1, 2, 3, 4, 5});
+    ASSERT_EQ(all.drawn, 18) << c.name;
+    EXPECT_GE(all.right * 100, all.drawn * c.percent) << c.name << ": " << all.right << " of " << all.drawn;
+    const TKindTally tenor = sum.Of({5});
+    if (!c.degraded) {
+      ASSERT_GE(tenor.drawn, 3);
+      EXPECT_EQ(tenor.right, tenor.drawn) << "tenor";
+    }
+  }
+}
+
 }  // namespace
