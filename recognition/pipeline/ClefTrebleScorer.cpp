@@ -110,6 +110,35 @@ double LowerLoop(const CClefInk& ink, int left, int right, int top, int bottom) 
   return static_cast<double>(forIt - against) / (width / 2);
 }
 
+// Whether blank columns (the staff-line rows left out) part the symbol's ink
+// into two glyphs: a treble clef is one stroke, and the finder's joined
+// ranges can take a glyph beside it, such as the arms of a C clef and the
+// first sharp of the key after it, for one symbol as tall as a treble clef.
+// Each glyph's own range is scored as well.
+bool InkPartsInTwo(const CClefInk& ink, int left, int right, int top, int bottom, const uint16_t* marks,
+                   int marksTop, uint16_t* covered) {
+  const int width = right - left;
+  std::fill(covered, covered + width, uint16_t{0});
+  for (int y = top; y < bottom; ++y) {
+    if (marks[y - marksTop] == kMissing) continue;
+    int starts[16], ends[16];
+    const int n = ink.RowRuns(y, left, right, starts, ends, 16);
+    // Too many runs to mark is no row a clef leaves.
+    if (n > 16) return false;
+    for (int k = 0; k < n; ++k) {
+      for (int x = starts[k]; x < ends[k]; ++x) covered[x - left] = 1;
+    }
+  }
+  int first = 0, last = width - 1;
+  while (first < width && !covered[first]) ++first;
+  while (last > first && !covered[last]) --last;
+  for (int x = first, blank = 0; x <= last; ++x) {
+    blank = covered[x] ? 0 : blank + 1;
+    if (blank >= 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 double CPageRecognizer::ScoreTrebleClef(TRleRect& rect, std::span<uint16_t> scratch, int mode) const {
@@ -190,6 +219,8 @@ double CPageRecognizer::ScoreTrebleClef(TRleRect& rect, std::span<uint16_t> scra
   height = symBottomY - symTopY;
   const int symWidth = symRight - symLeft;
   if (symWidth <= 0 || height <= 0) return 0;
+  if (static_cast<size_t>(2 * rows + 2 * w + symWidth) > scratch.size()) return 0;
+  if (InkPartsInTwo(ink, symLeft, symRight, symTopY, symBottomY, leftCounts, rect.top - extra, lower + w)) return 0;
 
   std::array<double, 9> f{};
   f[0] = static_cast<double>(symTopY - rect.top) / t;

@@ -243,9 +243,11 @@ TEST(StartClef, TwoShortBarsAreThePercussionClef) {
 // height wide, not a column more.
 TEST(ClefScorers, ACandidateWiderThanTwiceTheStaveIsNotScored) {
   TMarksPage page({100}, 20, 800);
-  // Two strokes through the stave, rising above it as a treble clef does.
+  // Two strokes through the stave, rising above it as a treble clef does,
+  // joined below it into one glyph.
   page.Fill(150, 75, 165, 205);
   page.Fill(190, 75, 205, 205);
+  page.Fill(165, 195, 190, 200);
   CPageRecognizer& recogniser = page.Load();
   const TStaveRecord& stave = recogniser.GetStaveTable()->staves[0];
   TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
@@ -273,6 +275,27 @@ struct TThresholdCase {
   int blockRows;  // ink rows of a block in the window
   bool scored;
 };
+
+// A treble clef is one glyph: ink that blank columns part in two (the
+// staff lines left out) is refused, however well its outline fits, while
+// the same strokes joined below the stave are scored.
+TEST(ClefScorers, InkPartedByBlankColumnsIsNoTrebleClef) {
+  TMarksPage page({100}, 20, 800);
+  for (int x : {150, 450}) {
+    page.Fill(x, 75, x + 15, 205);
+    page.Fill(x + 30, 75, x + 45, 205);
+  }
+  page.Fill(465, 195, 480, 200);
+  CPageRecognizer& recogniser = page.Load();
+  TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+  TRleRect apart{130, 100, 215, 180};
+  TRleRect joined{430, 100, 515, 180};
+  for (int mode : {0, 1}) {
+    TRleRect a = apart, j = joined;
+    EXPECT_EQ(recogniser.ScoreTrebleClef(a, buffers.scratch, mode), 0) << "apart, mode " << mode;
+    EXPECT_GT(recogniser.ScoreTrebleClef(j, buffers.scratch, mode), 0) << "joined, mode " << mode;
+  }
+}
 
 // The treble finder's peak threshold is (5H + 8) / 16, one more under 30
 // rows: a block of exactly the threshold gives no candidate at all.

@@ -247,4 +247,49 @@ TEST(ClefsTruth, CStartClefsOfDrawnPagesAreFoundByTheSearch) {
   }
 }
 
+// Start clefs with keys of up to seven sharps or flats right after them,
+// found by the search on three key pages.
+TClefTally KeyPageStartClefs(bool degraded) {
+  TClefTally sum;
+  for (unsigned k = 0; k < 3; ++k) {
+    CTruthPage truth(300, (degraded ? 40 : 1) + k, 6, 630, ETruthContent::kKeySignatures);
+    if (degraded) truth.Degrade(kClefDegradations[k]);
+    sum.Add(TallyStartClefSearch(truth));
+  }
+  ReportClefs(std::string("key pages search, ") + (degraded ? "degraded" : "clean"), sum);
+  return sum;
+}
+
+// A tenor clef's first sharp stands low, on the second line: before a
+// treble candidate was refused when blank columns part its ink, the C
+// clef's arms and that sharp, joined by the treble finder, rose above the
+// stave and reached below it as a treble clef does and outscored the C
+// clef. Measured: 18 of 18 (tenor 4 of 4); before, 15 of 18 (tenor 1 of 4).
+TEST(ClefsTruth, StartClefsBesideAKeyAreFoundByTheSearch) {
+  const TClefTally sum = KeyPageStartClefs(false);
+  const TKindTally all = sum.Of({1, 2, 3, 4, 5});
+  ASSERT_EQ(all.drawn, 18);
+  EXPECT_GE(all.right * 100, all.drawn * 98) << all.right << " of " << all.drawn;
+  const TKindTally tenor = sum.Of({5});
+  ASSERT_GE(tenor.drawn, 3);
+  EXPECT_EQ(tenor.right, tenor.drawn) << "tenor";
+}
+
+// Measured on three degraded key pages: 15 of 18 (treble 2 of 4, bass 4 of
+// 4, alto 4 of 5, tenor 5 of 5; before the treble refusal 14, tenor 4 of
+// 5). The two trebles are lost on the thickened page before any clef rule:
+// the stave table gives their lines' start at x 313, past the clef (250 to
+// 303), so the search window (from 293) holds none of it. The alto is lost
+// on the turned page to a bass reading of its arms' outer part (columns 298
+// to 320, the clef ending at 314), 0.814 against the C clef's 0.810: the C
+// candidate never holds the thick bar, since its middle-half profile splits
+// into four ranges (thick bar, thin bar, the arms' notch, their curl) and
+// the finder joins three, so the bar-width rule gives nothing and a C clef
+// scores about 0.81.
+TEST(ClefsTruth, DISABLED_StartClefsBesideAKeyOfDegradedPagesAreFoundByTheSearch) {
+  const TKindTally all = KeyPageStartClefs(true).Of({1, 2, 3, 4, 5});
+  ASSERT_EQ(all.drawn, 18);
+  EXPECT_GE(all.right * 100, all.drawn * 90) << all.right << " of " << all.drawn;
+}
+
 }  // namespace
