@@ -21,7 +21,8 @@ void CLocPage::RecognizeSigns(const TPageBitmap* record, const TStaveTable* tabl
   clefs.Sort();
   RemoveDotsUnderRests();
   ResolveDotMarks();
-  keySigns.DropWeakNaturalsOnStems();
+  // The key items' weak naturals were dropped once after the note pass;
+  // dropped again here they took keys the stems had not claimed.
   ResolveKeySignAccidentals();
   CleanStemMarks();
   ResolveMarksBetweenStaves();
