@@ -197,6 +197,20 @@ TClefTally TallyStartClefSearch(const CTruthPage& truth) {
 const TTruthDegradation kClefDegradations[] = {
     {1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5}, {-1, 0, 0, 0, 6}};
 
+// The start clefs the search finds on pages of one content, seeds from
+// firstSeed on, each degraded page with the next of the degradations.
+TClefTally SearchPages(const std::string& what, ETruthContent content, unsigned firstSeed, unsigned pages,
+                       bool degraded) {
+  TClefTally sum;
+  for (unsigned k = 0; k < pages; ++k) {
+    CTruthPage truth(300, firstSeed + k, 6, 630, content);
+    if (degraded) truth.Degrade(kClefDegradations[k]);
+    sum.Add(TallyStartClefSearch(truth));
+  }
+  ReportClefs(what + (degraded ? ", degraded" : ", clean"), sum);
+  return sum;
+}
+
 // Percussion clefs set as printers set them, clean and degraded; the
 // painter's own glyph, whose bars stand a quarter of a space apart, reads as
 // one bar (0 of 6 on five clean clef pages, 0 of 6 on five degraded ones).
@@ -207,13 +221,8 @@ TEST(ClefsTruth, PercussionStartClefsSetAsEngraversSetThemAreFound) {
     int percent;
   };
   for (const TCase& c : {TCase{"clean", false, 98}, TCase{"degraded", true, 90}}) {
-    TClefTally sum;
-    for (unsigned k = 0; k < 5; ++k) {
-      CTruthPage truth(300, (c.degraded ? 60 : 20) + k, 6, 630, ETruthContent::kPercussionClefs);
-      if (c.degraded) truth.Degrade(kClefDegradations[k]);
-      sum.Add(TallyStartClefSearch(truth));
-    }
-    ReportClefs(std::string("percussion search, ") + c.name, sum);
+    const TClefTally sum =
+        SearchPages("percussion search", ETruthContent::kPercussionClefs, c.degraded ? 60 : 20, 5, c.degraded);
     const TKindTally t = sum.Of({10});
     ASSERT_EQ(t.drawn, 30) << c.name;
     EXPECT_GE(t.right * 100, t.drawn * c.percent) << c.name << ": " << t.right << " of " << t.drawn;
@@ -234,13 +243,7 @@ TEST(ClefsTruth, CStartClefsOfDrawnPagesAreFoundByTheSearch) {
     int percent;
   };
   for (const TCase& c : {TCase{"clean", false, 98}, TCase{"degraded", true, 90}}) {
-    TClefTally sum;
-    for (unsigned k = 0; k < 5; ++k) {
-      CTruthPage truth(300, (c.degraded ? 40 : 1) + k, 6, 630, ETruthContent::kClefs);
-      if (c.degraded) truth.Degrade(kClefDegradations[k]);
-      sum.Add(TallyStartClefSearch(truth));
-    }
-    ReportClefs(std::string("C clef search, ") + c.name, sum);
+    const TClefTally sum = SearchPages("C clef search", ETruthContent::kClefs, c.degraded ? 40 : 1, 5, c.degraded);
     const TKindTally t = sum.Of({3, 4, 5});
     ASSERT_GE(t.drawn, 10) << c.name;
     EXPECT_GE(t.right * 100, t.drawn * c.percent) << c.name << ": " << t.right << " of " << t.drawn;
@@ -250,14 +253,7 @@ TEST(ClefsTruth, CStartClefsOfDrawnPagesAreFoundByTheSearch) {
 // Start clefs with keys of up to seven sharps or flats right after them,
 // found by the search on three key pages.
 TClefTally KeyPageStartClefs(bool degraded) {
-  TClefTally sum;
-  for (unsigned k = 0; k < 3; ++k) {
-    CTruthPage truth(300, (degraded ? 40 : 1) + k, 6, 630, ETruthContent::kKeySignatures);
-    if (degraded) truth.Degrade(kClefDegradations[k]);
-    sum.Add(TallyStartClefSearch(truth));
-  }
-  ReportClefs(std::string("key pages search, ") + (degraded ? "degraded" : "clean"), sum);
-  return sum;
+  return SearchPages("key pages search", ETruthContent::kKeySignatures, degraded ? 40 : 1, 3, degraded);
 }
 
 // A tenor clef's first sharp stands low, on the second line: before a
