@@ -29,6 +29,7 @@ int Usage() {
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
                "       zidtool --page IN.bmp|IN.tif [--stages]\n"
+               "       zidtool --recognise OUT.zid IN.bmp|IN.tif...\n"
                "       zidtool --templates [SysTempl.dat]\n"
                "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n"
                "       zidtool --scan OUT.tif [--device NAME] [--dpi N] [--bw] [--frame L,T,R,B] | --scan --list\n"
@@ -56,6 +57,7 @@ constexpr TCommand kCommands[] = {
     {"--render", RenderPages},
     {"--play", Play},
     {"--page", DescribePageFile},
+    {"--recognise", RecognisePages},
     {"--templates", ListSystemTemplates},
     {"--pdf-to-tiff", ConvertPdfFile},
     {"--scan", ScanPage},

@@ -49,6 +49,7 @@ int ImportNiff(const std::vector<std::string>& args);
 int RenderPages(const std::vector<std::string>& args);
 int Play(const std::vector<std::string>& args);
 int DescribePageFile(const std::vector<std::string>& args);
+int RecognisePages(const std::vector<std::string>& args);
 int ListSystemTemplates(const std::vector<std::string>& args);
 int ConvertPdfFile(const std::vector<std::string>& args);
 int ScanPage(const std::vector<std::string>& args);

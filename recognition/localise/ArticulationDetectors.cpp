@@ -406,8 +406,14 @@ bool CPageRecognizer::DetectTenuto(const TRleRect& region, int W, int size, cons
   const int from = direction == 0 ? height - 1 : 0;
   const int step = direction == 0 ? -1 : 1;
   int i = from;
-  while (i >= 0 && i < height && 2 * rows[i] <= W) i += step;
-  if (i < 0 || i >= height) return false;
+  const auto inside = [height](int k) { return k >= 0 && k < height; };
+  // Ink right at the chord's edge is the chord's own: a head's rim reaching
+  // past the rectangle its step gave it. A tenuto stands clear of it.
+  if (inside(i) && 2 * rows[i] > W) {
+    while (inside(i) && 2 * rows[i] > W) i += step;
+  }
+  while (inside(i) && 2 * rows[i] <= W) i += step;
+  if (!inside(i)) return false;
   int j = i;
   while (j + step >= 0 && j + step < height && 2 * rows[j + step] > W) j += step;
   const int top = area.top + std::min(i, j);

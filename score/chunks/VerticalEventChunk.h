@@ -111,6 +111,11 @@ class CVerticalEventChunk : public CVeBaseChunk {
   // and 0 when there is none).
   int32_t GetLowestNote() const;
   int32_t GetHighestNote() const;
+  // The left end of the chords' leftmost head and the right end of their
+  // rightmost head on the page image the score was recognised from
+  // (0x7fffffff and 0 when no head has a place there).
+  int32_t GetHeadsImageLeft() const;
+  int32_t GetHeadsImageRight() const;
   bool HasTablatureChord() const;
   // A tablature note whose fret its string cannot play (outside 0..24), on
   // a string the staff lacks, or sharing its string with another.

@@ -108,6 +108,30 @@ int32_t CVerticalEventChunk::GetHighestNote() const {
   return highest;
 }
 
+int32_t CVerticalEventChunk::GetHeadsImageLeft() const {
+  int32_t left = kNone;
+  for (const CDurationChunk* voice : m_voices) {
+    const CStemChunk* chord = DynCast<CStemChunk>(voice);
+    if (!chord) continue;
+    for (const CNoteChunk* head : chord->GetHeads()) {
+      if (head->GetImageRect().HasRect()) left = std::min(left, head->GetImageRect().left);
+    }
+  }
+  return left;
+}
+
+int32_t CVerticalEventChunk::GetHeadsImageRight() const {
+  int32_t right = 0;
+  for (const CDurationChunk* voice : m_voices) {
+    const CStemChunk* chord = DynCast<CStemChunk>(voice);
+    if (!chord) continue;
+    for (const CNoteChunk* head : chord->GetHeads()) {
+      if (head->GetImageRect().HasRect()) right = std::max(right, head->GetImageRect().right);
+    }
+  }
+  return right;
+}
+
 bool CVerticalEventChunk::HasTablatureChord() const {
   return std::any_of(m_voices.begin(), m_voices.end(),
                      [](const CDurationChunk* voice) { return IsA<CTabulatureStemChunk>(voice); });

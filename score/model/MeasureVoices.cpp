@@ -155,7 +155,9 @@ void CMeasure::MergeCloseColumns(int32_t distance, CEditTransaction& transaction
       continue;
     }
     if (!column->HasAnyVoice()) continue;
-    const int64_t gap = int64_t{column->GetLowestNote()} - current->GetHighestNote();
+    // The gap between the two columns' heads on the page: columns stand apart
+    // across the page, whatever the pitches of their notes.
+    const int64_t gap = int64_t{column->GetHeadsImageLeft()} - current->GetHeadsImageRight();
     if (distance < gap || !column->CanMergeWith(*current)) {
       current = column;
       continue;

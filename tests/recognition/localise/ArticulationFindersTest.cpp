@@ -90,6 +90,9 @@ TEST(ArticulationFinders, EachPairFlagsTheMarkOnItsSide) {
       {"a block is no tenuto", [](TMarksPage& p) { p.Fill(201, 224, 219, 232); }, tenutos, 0},
       {"a short line is no tenuto", [](TMarksPage& p) { p.Fill(208, 224, 213, 227); }, tenutos, 0},
       {"a line across the region is a staff line", [](TMarksPage& p) { p.Fill(150, 224, 280, 227); }, tenutos, 0},
+      // A head's rim a little past the rectangle its step gave it.
+      {"the head's own rim is no tenuto", [](TMarksPage& p) { p.Fill(202, 216, 218, 219); }, tenutos, 0},
+      {"a tenuto beyond the rim is found", [](TMarksPage& p) { p.Fill(202, 216, 218, 218), p.Fill(201, 224, 219, 227); }, tenutos, 0x200},
       {"staccato below", [](TMarksPage& p) { p.Fill(207, 222, 213, 228); }, staccatos, 0x800},
       {"staccato above", [](TMarksPage& p) { p.Fill(207, 188, 213, 194); }, staccatos, 0x400},
       {"nothing drawn", [](TMarksPage&) {}, accents, 0},

@@ -8,6 +8,8 @@
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DirectTransaction.h"
 #include "notation/DurationCodes.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/NoteTestSupport.h"
 
 namespace {
@@ -136,29 +138,52 @@ TEST(MeasureVoices, ReorderOfWhatIsSortedOrEmptyRecordsNothing) {
   EXPECT_EQ(empty.History().GetUndoCount(), 0u);
 }
 
+// Heads 16 pixels wide from x on the page: a recognised chord.
+void PlaceHeads(CStemChunk* chord, int32_t x) {
+  for (CNoteChunk* head : chord->GetHeads()) {
+    TPageImageRect rect;
+    rect.Set(0, x, 100, x + 16, 112);
+    head->SetImageRect(rect);
+  }
+}
+
 TEST(MeasureVoices, MergeCloseColumnsByTheRecognitionSetting) {
+  // Columns merge by the room between their heads across the page, whatever
+  // their pitches: the second column's head touches the first's, the third
+  // stands two pixels (an eighth of a head) after it, the fourth a head
+  // further on a unison with the first.
   struct Case {
     int setting;
     int32_t columns;
     const char* lyrics;
   };
-  for (const Case& c : {Case{0, 2, "la|mi"}, Case{1, 1, "lado|mi"}, Case{-1, 3, "la"}}) {
+  for (const Case& c : {Case{0, 3, "la|mi"}, Case{1, 2, "lado|mi"}, Case{-1, 4, "la"}}) {
     ChordDocument d(1);
     MergeSetting setting(c.setting);
     CVerticalEventChunk* first = d.Column(0, 0x1000);
-    d.Chord(first, kDurationQuarter, {kOwn | 0x7ffe, kOwn | 0x8000}, 0);
+    PlaceHeads(d.Chord(first, kDurationQuarter, {kOwn | 0x7ffe, kOwn | 0x8000}, 0), 100);
     first->SetLyricText(DirectTransaction(), 0, "la", ' ');
     CVerticalEventChunk* touching = d.Column(0, 0x1100);
-    d.Chord(touching, kDurationQuarter, {kOwn | 0x8000}, 0);
+    PlaceHeads(d.Chord(touching, kDurationQuarter, {kOwn | 0x8008}, 0), 116);
     touching->SetLyricText(DirectTransaction(), 2, "mi", ' ');
     CVerticalEventChunk* near = d.Column(0, 0x1200);
-    d.Chord(near, kDurationQuarter, {kOwn | 0x8002}, 0);
+    PlaceHeads(d.Chord(near, kDurationQuarter, {kOwn | 0x7ff0}, 0), 134);
     near->SetLyricText(DirectTransaction(), 0, "do", ' ');
+    CVerticalEventChunk* apart = d.Column(0, 0x1800);
+    PlaceHeads(d.Chord(apart, kDurationQuarter, {kOwn | 0x7ffe}, 0), 166);
     d.Measure(0, 0)->TidyAfterRecognition(DirectTransaction());
     EXPECT_EQ(d.Measure(0, 0)->CountColumns(), c.columns) << c.setting;
     EXPECT_EQ(Lyrics(*first), c.lyrics) << c.setting;
-    EXPECT_EQ(first->CountVoices(false), 4 - c.columns) << c.setting;
+    EXPECT_EQ(first->CountVoices(false), 5 - c.columns) << c.setting;
   }
+
+  // Chords without a place on a page (entered, imported) never merge.
+  ChordDocument entered(1);
+  MergeSetting merge(5);
+  entered.Chord(entered.Column(0, 0x1000), kDurationQuarter, {kOwn | 0x8000}, 0);
+  entered.Chord(entered.Column(0, 0x1100), kDurationQuarter, {kOwn | 0x8000}, 0);
+  entered.Measure(0, 0)->TidyAfterRecognition(DirectTransaction());
+  EXPECT_EQ(entered.Measure(0, 0)->CountColumns(), 2);
 }
 
 TEST(MeasureVoices, CompactVersesClosesUpBlankVerses) {
