@@ -15,9 +15,11 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/DynaSymbolChunk.h"
+#include "midi/MidiNote.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
+#include "notation/SpanAnchors.h"
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "platform/gfx/DeviceContext.h"
@@ -521,6 +523,30 @@ TRoundTripFigures CompareScores(const CScore& source, const CScore& recognised) 
     for (size_t k = 0; k < wanted.size(); ++k) CountOf(figures, wanted[k].kind).extra -= kept[k] ? 1 : 0;
   }
   return figures;
+}
+
+TTripCount SoundingChords(const CScore& score) {
+  TTripCount count;
+  for (const TTripStave& stave : StavesOf(score)) {
+    for (int32_t c = 0; c < stave.grid->GetSystemCount(); ++c) {
+      const CMeasure* measure = stave.grid->GetSystem(c)->GetRegularMeasure(stave.staff);
+      if (!measure) continue;
+      for (const CMeasureChunk* chunk : measure->GetChunks()) {
+        const auto* column = DynCast<CVerticalEventChunk>(chunk);
+        const auto* chord = column ? DynCast<CStemChunk>(column->GetVoiceChunk(0)) : nullptr;
+        if (!chord) continue;
+        std::vector<int> written;
+        for (const CNoteChunk* head : chord->GetHeads()) written.push_back(head->GetMidiPitch(false));
+        std::vector<int> sounding;
+        for (const CMidiNote* note : ChordMidiNotes(chord)) sounding.push_back(note ? note->GetPitch() : -1);
+        std::sort(written.begin(), written.end());
+        std::sort(sounding.begin(), sounding.end());
+        ++count.total;
+        count.found += written == sounding ? 1 : 0;
+      }
+    }
+  }
+  return count;
 }
 
 std::string DescribeStave(const CScore& score, int stave) {

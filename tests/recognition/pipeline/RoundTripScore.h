@@ -77,5 +77,9 @@ struct TRoundTripFigures {
 
 TRoundTripFigures CompareScores(const CScore& source, const CScore& recognised);
 
+// The chords of every stave (voice 0) whose MIDI notes sound the pitches
+// their heads are written at: found of total.
+TTripCount SoundingChords(const CScore& score);
+
 // The symbols of one stave, one token a line, for looking at a difference.
 std::string DescribeStave(const CScore& score, int stave);

@@ -14,6 +14,7 @@
 #include "app/progress/WorkerRequests.h"
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
+#include "midi/Midi.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/RoundTripScore.h"
@@ -101,6 +102,24 @@ TEST_F(RoundTrip, CleanPageAt300Dpi) {
   EXPECT_EQ(figures.recognisedStaves, 3);
   EXPECT_GE(figures.Weakest(), 95.0);
   EXPECT_GE(figures.barlines.Percent(), 98.0);
+
+  // Saved as the user saves it and opened again, the score holds the same.
+  const std::string path = dir.File("recognised.zid");
+  ASSERT_TRUE(recognised.OnSaveDocument(path));
+  CVarentolio4Doc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path));
+  const TRoundTripFigures again = CompareScores(*source.GetScore(), *opened.GetScore());
+  EXPECT_EQ(again.Describe(), figures.Describe());
+  // Played, every chord sounds as written: with the MIDI twin the program
+  // gives a new document, and after the save.
+  auto midi = std::make_unique<CMidi>();
+  midi->AttachToScore(recognised.GetScore());
+  recognised.SetMidi(std::move(midi));
+  for (const CScore* score : {recognised.GetScore(), opened.GetScore()}) {
+    const TTripCount sounding = SoundingChords(*score);
+    EXPECT_GT(sounding.total, 50);
+    EXPECT_EQ(sounding.found, sounding.total);
+  }
 }
 
 struct TTripCase {
