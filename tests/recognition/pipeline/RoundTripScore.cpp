@@ -109,32 +109,29 @@ const char* TypeOf(int sixteenths, int dots) {
   }
 }
 
-// The key has one flat: a B without a sign of its own sounds flat.
-void WritePitch(std::ostringstream& out, const std::string& name) {
+// The key has one flat: a B without a sign of its own sounds flat. Answers
+// the sign shown before the head, empty for none.
+std::string WritePitch(std::ostringstream& out, const std::string& name) {
   const char step = name[0];
   int alter = step == 'B' ? -1 : 0;
-  const char* shown = nullptr;
+  std::string shown;
   if (name[1] == '#') alter = 1, shown = "sharp";
   if (name[1] == 'b') alter = -1, shown = "flat";
   if (name[1] == 'n') alter = 0, shown = "natural";
   out << "<pitch><step>" << step << "</step>";
   if (alter) out << "<alter>" << alter << "</alter>";
   out << "<octave>" << name.back() << "</octave></pitch>";
-  if (shown) out << "@" << shown << "@";
+  return shown;
 }
 
 void WriteEvent(std::ostringstream& out, const TTripEvent& e, int staff) {
   const size_t heads = std::max<size_t>(e.pitches.size(), 1);
   for (size_t k = 0; k < heads; ++k) {
     std::ostringstream pitch;
-    if (e.pitches.empty()) pitch << "<rest/>";
-    else WritePitch(pitch, e.pitches[k]);
-    std::string text = pitch.str();
     std::string accidental;
-    if (const size_t at = text.find('@'); at != std::string::npos) {
-      accidental = text.substr(at + 1, text.size() - at - 2);
-      text.erase(at);
-    }
+    if (e.pitches.empty()) pitch << "<rest/>";
+    else accidental = WritePitch(pitch, e.pitches[k]);
+    const std::string text = pitch.str();
     out << "<note>" << (k > 0 ? "<chord/>" : "") << text << "<duration>" << e.sixteenths << "</duration>";
     if (e.marks & kTripTieStop) out << "<tie type=\"stop\"/>";
     if (e.marks & kTripTieStart) out << "<tie type=\"start\"/>";
