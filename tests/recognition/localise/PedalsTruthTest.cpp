@@ -518,6 +518,27 @@ TEST(PedalsTruth, PedalLinesOfDegradedPagesReachThePageScoreWithTheirNotches) {
   EXPECT_GE(degraded.right * 100, degraded.drawn * 82) << degraded.right << " of " << degraded.drawn;
 }
 
+// A tuplet bracket below its notes is a hooked line too; thinned to a
+// pixel, 10 of this page's 21 tuplets below their notes were filed as pedal
+// lines until the tracker looked for the number over the line.
+TEST(PedalsTruth, ThinnedTupletBracketsAreNoPedalLines) {
+  CTruthPage truth(300, 40, 6, 630, ETruthContent::kTuplets);
+  truth.Degrade(TTruthDegradation{-1, 0, 0, 0, 7});
+  int brackets = 0, filed = 0;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind != ETruthKind::kTuplet || s.second >= 0) continue;
+      ++brackets;
+      for (int i = 0; i < page.longPedals.GetCount(); ++i) {
+        const RECT& r = page.longPedals.GetItem(i)->rect;
+        filed += r.left <= s.box.right && r.right > s.box.left && r.top <= s.box.bottom && r.bottom > s.box.top;
+      }
+    }
+  });
+  ASSERT_GT(brackets, 10);
+  EXPECT_EQ(filed, 0) << "of " << brackets;
+}
+
 TArpeggioTally ArpeggiosOfPages(bool degrade) {
   TArpeggioTally tally;
   const auto add = [&tally](const TArpeggioTally& t) {
