@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaffLines.h"
@@ -47,7 +48,31 @@ bool TPedalLineTracker::Track(const RECT& candidate) {
   const int rightState = m_rightState;
   if (m_leftState == kHook) FollowContinuation(-1, 0);
   if (rightState == kHook) FollowContinuation(+1, 0);
+  if (m_breaks.empty() && HasMarkOverMiddle()) return false;
   return m_leftState != kNoExtension || m_rightState != kNoExtension || !m_breaks.empty();
+}
+
+bool TPedalLineTracker::HasMarkOverMiddle() const {
+  // A tuplet bracket set below its notes is a hooked line as well, its
+  // number standing clear of the line between the hooks, up to a spacing
+  // over them; over a pedal line that space is empty, but for specks.
+  const int spacing = std::max(1, static_cast<int>(m_stave->lineSpacing));
+  const int centre = (m_extended.left + m_extended.right) / 2;
+  const int left = std::max(static_cast<int>(m_extended.left), centre - spacing / 2);
+  const int right = std::min(static_cast<int>(m_extended.right), centre + spacing / 2 + 1);
+  const int hooks = m_extended.top;
+  const int top = std::max(0, hooks - spacing);
+  const int bottom = m_core.top;
+  if (right <= left || bottom - hooks < 2 || !m_page->FindRowRecord(top)) return false;
+  std::vector<uint16_t> rows(static_cast<size_t>(bottom - top), 0);
+  TRleRect r;
+  r.Set(left, top, right, bottom);
+  int least = 0, greatest = 0, mean = 0;
+  m_page->GetRowProfile(r, least, greatest, mean, rows.data());
+  if (rows.back() != 0) return false;
+  const auto inked = [](uint16_t count) { return count > 0; };
+  const bool betweenHooks = std::any_of(rows.begin() + (hooks - top), rows.end(), inked);
+  return betweenHooks && std::count_if(rows.begin(), rows.end(), inked) >= spacing / 2;
 }
 
 double TPedalLineTracker::CoreScore() {

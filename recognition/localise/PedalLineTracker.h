@@ -61,6 +61,9 @@ class TPedalLineTracker {
   bool PieceOnRow(int start, int a, int y, RECT& piece) const;
   bool TrackPiece(const RECT& piece, int a, int depth);
   bool IsLinePiece(const RECT& piece);
+  // Ink between the hooks over the middle of a line without breaks that
+  // stands clear of the line.
+  bool HasMarkOverMiddle() const;
   int& StateOf(int a) { return a < 0 ? m_leftState : m_rightState; }
 
   const CRleImage* m_page = nullptr;

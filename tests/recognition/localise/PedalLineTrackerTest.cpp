@@ -71,16 +71,23 @@ TEST(PedalLineTracker, HookedLinesBelowTheStaveAreTakenAndNoneAboveIt) {
     int row;
     bool leftHook, rightHook;
     bool taken;
+    // Over the middle, clear of the line: a tuplet's number, or a speck.
+    bool number = false;
+    bool speck = false;
   };
   const TCase cases[] = {
       {"both hooks, below", kPedalLineRow, true, true, true},
       {"no hooks, below", kPedalLineRow, false, false, false},
       {"one hook, below", kPedalLineRow, true, false, false},
       {"both hooks, above the stave", 60, true, true, false},
+      {"both hooks, a number over the middle", kPedalLineRow, true, true, false, true},
+      {"both hooks, a speck over the middle", kPedalLineRow, true, true, true, false, true},
   };
   for (const TCase& c : cases) {
     TMarksPage page({100});
     DrawPedalLine(page, 200, 320, c.leftHook, c.rightHook, c.row);
+    if (c.number) page.Fill(252, c.row - 34, 268, c.row - 8);
+    if (c.speck) page.Fill(258, c.row - 12, 260, c.row - 10);
     TTracked t(page);
     EXPECT_EQ(t.tracker.Track(RECT{200, c.row, 320, c.row + 3}), c.taken) << c.name;
     if (!c.taken) continue;

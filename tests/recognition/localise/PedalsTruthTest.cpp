@@ -373,7 +373,9 @@ TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
 // density test asks (0.34 to 0.35 counted on the recogniser's fitted box).
 // The star is a light glyph: clean it covers 0.435 of its box (0.454 on the
 // fitted box), and taking a pixel off the top and left edge of each stroke
-// takes 27 % of its ink (564 pixels to 412).
+// takes 27 % of its ink (564 pixels to 412). The page's own run measures
+// the thinned stars 46 to 57 from the reference as well (limit 42), so two
+// of the star's limits, not one, stand between them and 82 %.
 TEST(PedalsTruth, DISABLED_ReleaseStarsOfDegradedPagesReachThePageScore) {
   const TPedalTally degraded = DegradedPedalMarks();
   ASSERT_GT(degraded.drawn[1], 20);
@@ -396,9 +398,13 @@ TEST(PedalsTruth, PedSignsOfDrawnPagesReachThePageScore) {
 }
 
 // Measured on the degraded pages: 44 of 73 (60 %), the candidates standing
-// at the reference, so only the shape steps decide; the misses are not yet
-// broken down by page. The page run's (below) are measured: the turned
-// page's staves given a spacing of 19 put the sign over the size test.
+// at the reference, so only the shape steps decide; every miss but one is
+// refused by the size test. Thickened 0 of 15: the full stop runs into the
+// d, so the sign is offered with it, 81 pixels (4.05 spacings) wide, over
+// the size test's 3.8. Turned 2 of 15: on staves 0, 1 and 3 the stave
+// table gives a spacing of 19 for the drawn 20 (the sign, 74 wide, is 3.9
+// spacings), on staves 2 and 5 the full stop touches the d (81 wide).
+// Speckled and thinned 42 of 43.
 TEST(PedalsTruth, DISABLED_PedSignsOfDegradedPagesReachThePageScore) {
   const TPedalTally degraded = DegradedPedalMarks();
   ASSERT_GT(degraded.drawn[0], 20);
@@ -424,15 +430,19 @@ TEST(PedalsTruth, PedalMarksFoundByThePageRunReachThePageScore) {
 // Measured on the degraded pages: 50 of 73 Ped signs (68 %) and 57 of 81
 // stars (70 %), nothing filed from a time signature. Ped signs: speckled
 // 24 of 24, thinned 19 of 19 (the left third's tallest column 19 to 21 of
-// the d's 24 to 25); thickened 0 of 15: the thickened letters run into one
-// piece and the signs pass offers only a small piece of it, whose fitted
-// box loses the P's left side (8 columns) and lies 61 from the reference
-// (limit 45); turned 7 of 15: on four of the turned page's staves the
-// stave table gives a spacing of 19 for the drawn 20, so the sign, 73 by
-// 44 pixels, measures 3.84 by 2.32 spacings, over the size test's 3.8 and
-// 2.3. Stars: thickened, speckled and turned 57 of 57; thinned 0 of 24,
-// their ink covering 0.32 to 0.35 of the box, below the 0.4 of the
-// density test.
+// the d's 24 to 25); thickened 0 of 15: the signs pass offers each sign
+// only as the P's foot (a piece 5 by 7 at its bottom), and the fit grows
+// it over the letters joined to it to 65 by 45, without the P's left
+// stroke, which a white column parts from them, and without the full stop;
+// that box lies 61 from the reference (limit 45), where the whole sign's
+// box (73 wide, offered on the turned page) lies 15 to 30 from it. Turned
+// 7 of 15: 7 on staves 0, 1 and 3, where the stave table gives a spacing
+// of 19 for the drawn 20, so the sign, 73 by 44 pixels, measures 3.84 by
+// 2.32 spacings, over the size test's 3.8 and 2.3; 1 on stave 2 whose full
+// stop touches the d (80 wide, 4.0 spacings). Stars: thickened, speckled
+// and turned 57 of 57; thinned 0 of 24: their fitted boxes lie 46 to 57
+// from the reference (limit 42) and their ink covers 0.34 to 0.35 of the
+// box, below the 0.4 of the density test.
 TEST(PedalsTruth, DISABLED_PedalMarksOfDegradedPagesFoundByThePageRunReachThePageScore) {
   TPedalTally degraded;
   for (const TTruthDegradation& d : kPedalDegradations) {
@@ -516,6 +526,27 @@ TEST(PedalsTruth, PedalLinesOfDegradedPagesReachThePageScoreWithTheirNotches) {
   const TLineTally degraded = DegradedPedalLines();
   ASSERT_GT(degraded.drawn, 20);
   EXPECT_GE(degraded.right * 100, degraded.drawn * 82) << degraded.right << " of " << degraded.drawn;
+}
+
+// A tuplet bracket below its notes is a hooked line too; thinned to a
+// pixel, 10 of this page's 21 tuplets below their notes were filed as pedal
+// lines until the tracker looked for the number over the line.
+TEST(PedalsTruth, ThinnedTupletBracketsAreNoPedalLines) {
+  CTruthPage truth(300, 40, 6, 630, ETruthContent::kTuplets);
+  truth.Degrade(TTruthDegradation{-1, 0, 0, 0, 7});
+  int brackets = 0, filed = 0;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind != ETruthKind::kTuplet || s.second >= 0) continue;
+      ++brackets;
+      for (int i = 0; i < page.longPedals.GetCount(); ++i) {
+        const RECT& r = page.longPedals.GetItem(i)->rect;
+        filed += r.left <= s.box.right && r.right > s.box.left && r.top <= s.box.bottom && r.bottom > s.box.top;
+      }
+    }
+  });
+  ASSERT_GT(brackets, 10);
+  EXPECT_EQ(filed, 0) << "of " << brackets;
 }
 
 TArpeggioTally ArpeggiosOfPages(bool degrade) {
