@@ -1,6 +1,7 @@
 // The symbol sequence of the drawn page against its page analysis, both
 // timed by the page recogniser's own stage clock in the same page run, with
-// the page's grey image so that the engine loads its nets as on a real run.
+// the page's grey image so that the engine loads its nets as on a real run,
+// and without it, to tell the nets' share.
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,8 @@ void BM_SymbolSequence(benchmark::State& state) {
     SetJobPath(job, "bench.tif");
     job.pageNumber = 1;
     job.pageHeader = item->GetBilevelImage().GetHeader();
-    job.greyRecord = item->GetGreyImage().GetImage();
+    // Without the grey page the engine loads no net.
+    job.greyRecord = state.range(0) ? item->GetGreyImage().GetImage() : nullptr;
     job.firstAttempt = 0;
     CPageRecognizer& recogniser = worker.GetRecognizer();
     recognised = recogniser.RecognizePage(job, nullptr) == EPageResult::kRecognised ? 1 : 0;
@@ -83,6 +85,6 @@ void BM_SymbolSequence(benchmark::State& state) {
   // The sequence's time as a multiple of the page analysis.
   state.counters["symbols/analyse"] = analyse > 0.0 ? symbols / analyse : 0.0;
 }
-BENCHMARK(BM_SymbolSequence)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SymbolSequence)->Arg(1)->Arg(0)->ArgName("nets")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
