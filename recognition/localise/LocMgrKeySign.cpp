@@ -213,7 +213,6 @@ std::vector<CLocMgrKeySign::TKeyOpenings> CLocMgrKeySign::OpeningsOfPage(const T
   CLocPage* page = GetPage();
   std::vector<TKeyOpenings> staves(static_cast<size_t>(std::max(page->GetStaveCount(), 0)));
   CPageRecognizer* owner = page->GetOwner();
-  const TBarlineTable* barlines = owner ? &owner->GetStaveBarlines() : nullptr;
   for (size_t n = 0; n < staves.size(); ++n) {
     const CLocStave& stave = page->GetOrCreateStave(static_cast<int>(n));
     TKeyOpenings& o = staves[n];
@@ -221,8 +220,9 @@ std::vector<CLocMgrKeySign::TKeyOpenings> CLocMgrKeySign::OpeningsOfPage(const T
     if (!lines || lines->sampleCount < 1) continue;
     o.spacing = lines->lineSpacing;
     o.lineStart = lines->samples[0].x;
-    if (!barlines || n >= barlines->size()) continue;
-    const TBarlineRow& row = (*barlines)[n];
+    const TBarlineRow* block = owner ? owner->GetBarlineBlockOf(static_cast<int>(n)) : nullptr;
+    if (!block) continue;
+    const TBarlineRow& row = *block;
     for (int k = 1; k <= row.Last(); ++k) o.ends.push_back(row.entries[k].x1);
   }
   for (int i = 0; i < page->clefs.GetCount(); ++i) {

@@ -14,6 +14,7 @@
 #include "recognition/pipeline/MeasureTable.h"
 
 class CLocPage;
+struct TMeasureColumnBuffers;
 class CPageRecognizer;
 struct TStaveRecord;
 struct TStaveTable;
@@ -31,6 +32,8 @@ struct TSequenceWork {
   // key; null when the caller keeps none.
   std::vector<TMeasureSlot>* measures = nullptr;
   const std::vector<TStaveBlock>* map = nullptr;
+  // The symbol columns of the measures, as the division left them.
+  TMeasureColumnBuffers* columns = nullptr;
   // Divides the staves into measures once slot 0 is filled; false when the
   // run was cancelled.
   std::function<bool()> divideMeasures;

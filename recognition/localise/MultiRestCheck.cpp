@@ -254,8 +254,8 @@ int CMultiRestCheck::CharToDigit(char c) {
 }
 
 void FindStaveMultiRests(CPageRecognizer& recogniser, TStaveTable& staves, int n) {
-  TBarlineTable& barlines = recogniser.GetStaveBarlines();
-  if (n < 0 || n >= staves.count || n >= static_cast<int>(barlines.size())) return;
+  const TBarlineRow* block = recogniser.GetBarlineBlockOf(n);
+  if (n < 0 || n >= staves.count || !block) return;
   const TStaveRecord& stave = staves.staves[n];
   CLocPage& page = recogniser.GetLocPage();
   const TRecogJob* job = recogniser.GetJob();
@@ -265,7 +265,7 @@ void FindStaveMultiRests(CPageRecognizer& recogniser, TStaveTable& staves, int n
   work.x = stave.xStart + recogniser.GetUnit();
   work.count = 5;
   InterpolateStaffLines(work, stave);
-  const TBarlineRow& row = barlines[static_cast<size_t>(n)];
+  const TBarlineRow& row = *block;
   // The first entry may be the barline at the stave's start, which opens
   // no measure.
   for (int k = 1;; ++k) {

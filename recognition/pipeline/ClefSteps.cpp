@@ -17,9 +17,9 @@ namespace {
 // long enough to hold a clef is searched for a change.
 void LocateStaveClefChanges(CPageRecognizer& recogniser, const TStaveRecord& stave, int n, int start,
                             TClefBuffers& buffers) {
-  TBarlineTable& table = recogniser.GetStaveBarlines();
-  if (n >= static_cast<int>(table.size()) || stave.samples[0].count != 5) return;
-  const TBarlineRow& row = table[static_cast<size_t>(n)];
+  const TBarlineRow* block = recogniser.GetBarlineBlockOf(n);
+  if (!block || stave.samples[0].count != 5) return;
+  const TBarlineRow& row = *block;
   const int H = stave.samples[0].y[4] - stave.samples[0].y[0];
   const int count = std::clamp(row.Count(), 0, kBarlineRowEntries);
   buffers.ResetFound();

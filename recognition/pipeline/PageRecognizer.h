@@ -31,6 +31,7 @@ struct TLineTrace;
 struct TMeasureSpan;
 struct TMeasureColumnBuffers;
 struct TStaveContext;
+struct TStaveContext;
 struct TStaveCandidate;
 struct TStaveRecord;
 struct THeadAccidentalWork;
@@ -50,6 +51,7 @@ struct TClefBuffers;
 struct TClefSearch;
 struct TMeasureSlot;
 struct TStaveBlock;
+struct TMeasureColumnBuffers;
 namespace morvane {
 class Morvane;
 }
@@ -93,8 +95,23 @@ class CPageRecognizer {
   // Every stave's measures into the measure table, from slot 0's start: the
   // start barline stretched over the clef and key, the barline box of each
   // measure's end, the short stretch after the last barline left out. True.
+  // The symbol columns of every measure go into the buffers' merged list,
+  // stave after stave (the lists restart with each stave).
   bool DivideMeasures(TStaveTable& staves, TBarlineTable& staveBarlines, std::vector<TMeasureSlot>& measures,
-                      const std::vector<TStaveBlock>& map);
+                      const std::vector<TStaveBlock>& map, TMeasureColumnBuffers& columns);
+  // Stave n's block of the stave barline table while the symbols of a page
+  // are recognised: ossia staves inserted after barline detection share the
+  // block of the stave they belong to, so every stage must ask here rather
+  // than index the table by stave. Outside the sequence no ossia is known
+  // and a stave has the block of its own index. Null for a stave beyond the
+  // blocks.
+  TBarlineRow* GetBarlineBlockOf(int stave);
+  // The symbol columns of each measure of the context's stave (the block's
+  // measures, within the window when it is not empty), each measure looked
+  // at over its first two stave heights H; the lists start empty.
+  void FindStaveMeasureColumns(const TStaveContext& context, const TBarlineRow& row, const TRleRect& window, int H,
+                               TMeasureColumnBuffers& columns);
+  void SetBarlineBlocks(std::vector<int> blocks) { m_barlineBlocks = std::move(blocks); }
   // What the signs pass left, regrown and shown to the music-symbol net; the
   // confident answers to the managers.
   void RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
@@ -598,6 +615,9 @@ class CPageRecognizer {
   std::vector<uint16_t> m_endProfile;
   TBarlineTable m_staveBarlines;
   TBarlineTable m_gapBarlines;
+  // Block of the stave barline table of each stave (-1 none); set for the
+  // symbol sequence only.
+  std::vector<int> m_barlineBlocks;
   // The run list of barline detection: a count word, a zero word and up to 99
   // (first x, width) pairs.
   int16_t m_runList[2 + 2 * 99] = {};

@@ -18,10 +18,14 @@
 #include "recognition/classifiers/nets/NetSymbolPass.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
+#include "recognition/localise/MeasureColumns.h"
+#include "recognition/localise/StaveZones.h"
+#include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 
 namespace {
@@ -49,6 +53,34 @@ class CPageRunScope {
   CLocPage& m_page;
 };
 
+// The stave-to-block map the stages look staves up in, for the page's run.
+class CBarlineBlocksScope {
+ public:
+  CBarlineBlocksScope(CPageRecognizer& recogniser, const std::vector<TStaveBlock>& map) : m_recogniser(recogniser) {
+    std::vector<int> blocks;
+    blocks.reserve(map.size());
+    for (const TStaveBlock& place : map) blocks.push_back(place.block);
+    m_recogniser.SetBarlineBlocks(std::move(blocks));
+  }
+  ~CBarlineBlocksScope() { m_recogniser.SetBarlineBlocks({}); }
+  CBarlineBlocksScope(const CBarlineBlocksScope&) = delete;
+  CBarlineBlocksScope& operator=(const CBarlineBlocksScope&) = delete;
+
+ private:
+  CPageRecognizer& m_recogniser;
+};
+
+// Stave d and the staves beside it that its measure scans look past.
+TStaveRefs SequenceNeighbours(const TStaveTable& staves, int d) {
+  TStaveRefs refs;
+  refs.current = &staves.staves[d];
+  const int previous = PreviousStaveSkippingOssias(staves, d - 1);
+  const int next = NextStaveSkippingOssias(staves, d + 1);
+  if (previous >= 0) refs.previous = refs.previousUnmarked = &staves.staves[previous];
+  if (next >= 0) refs.next = &staves.staves[next];
+  return refs;
+}
+
 // The job's 1-bit rows as the page bitmap describes them; empty when the
 // job has no such page.
 std::span<const uint8_t> SequencePageBits(const TRecogJob& job, const TPageBitmap& bitmap) {
@@ -73,8 +105,20 @@ SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise) {
   return previous;
 }
 
+TBarlineRow* CPageRecognizer::GetBarlineBlockOf(int stave) {
+  if (stave < 0) return nullptr;
+  int block = stave;
+  if (!m_barlineBlocks.empty()) {
+    if (stave >= static_cast<int>(m_barlineBlocks.size())) return nullptr;
+    block = m_barlineBlocks[static_cast<size_t>(stave)];
+  }
+  if (block < 0 || block >= static_cast<int>(m_staveBarlines.size())) return nullptr;
+  return &m_staveBarlines[static_cast<size_t>(block)];
+}
+
 bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBarlines,
-                                     std::vector<TMeasureSlot>& measures, const std::vector<TStaveBlock>& map) {
+                                     std::vector<TMeasureSlot>& measures, const std::vector<TStaveBlock>& map,
+                                     TMeasureColumnBuffers& columns) {
   const int slots = static_cast<int>(measures.size());
   for (size_t d = 0; d < map.size(); ++d) {
     const TStaveBlock place = map[d];
@@ -96,6 +140,9 @@ bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBa
       if (!start[static_cast<size_t>(k)].IsEmpty()) m = std::max<int>(m, start[static_cast<size_t>(k)].right);
     }
     if (n > 1) StretchStartBarline(row.entries[1], stave.xStart, H, m);
+    TStaveContext context;
+    context.staves = SequenceNeighbours(staves, static_cast<int>(d));
+    FindStaveMeasureColumns(context, row, start[kMeasureRowBoxes - 1], H, columns);
     for (int l = 1; l <= n; ++l) {
       TMeasureSlot& slot = measures[static_cast<size_t>(l)];
       const TMeasureSlot& before = measures[static_cast<size_t>(l - 1)];
@@ -103,12 +150,34 @@ bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBa
       slot.rows[r] = before.rows[r];
       int end = 0;
       if (!MeasureEnd(row, l, n, stave.xEnd, H, end)) break;
-      // The measure symbol columns of the stretch are examined here once
-      // their finder stands; until then box 8 keeps what the start left.
       slot.rows[r][0].Set(end, top, end + m_unit, bottom);
     }
   }
   return true;
+}
+
+void CPageRecognizer::FindStaveMeasureColumns(const TStaveContext& context, const TBarlineRow& row,
+                                              const TRleRect& window, int H, TMeasureColumnBuffers& columns) {
+  const TStaveRecord& stave = *context.staves.current;
+  columns.merged = TRunList{};
+  for (TRunList& band : columns.bands) band = TRunList{};
+  TStaffLines work = stave.samples[0];
+  work.x = static_cast<int16_t>(stave.xStart + m_unit);
+  InterpolateStaffLines(work, stave);
+  for (int k = 1;; ++k) {
+    TMeasureSpan span{};
+    span.rect = window;
+    if (!GetMeasureSpan(k, &work, span, row)) {
+      // A barline at the line start opens no measure before it.
+      if (k == 1) continue;
+      break;
+    }
+    // A measure's columns are looked for near its start only: two stave
+    // heights hold whatever opens it.
+    const int limit = span.bands[0].left + 2 * H;
+    for (TRleRect& band : span.bands) band.right = static_cast<int16_t>(std::min<int>(band.right, limit));
+    FindMeasureSymbolColumns(context, columns, span);
+  }
 }
 
 int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
@@ -127,6 +196,7 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
   if (staves.count <= 0) return 0;
 
   const std::vector<TStaveBlock> map = MapStaveBlocks(staves, static_cast<int>(staveBarlines.size()));
+  const CBarlineBlocksScope blocks(*this, map);
   TSequenceWork work;
   std::vector<TMeasureSlot> measures;
   try {
@@ -137,8 +207,10 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
   }
   work.measures = &measures;
   work.map = &map;
+  TMeasureColumnBuffers columns(GetPageBitmap().width);
+  work.columns = &columns;
   work.divideMeasures = [&] {
-    DivideMeasures(staves, staveBarlines, measures, map);
+    DivideMeasures(staves, staveBarlines, measures, map, columns);
     return !progress.IsCancelled();
   };
   if (progress.IsCancelled() || !RunLocPageSteps(*this, staves, work, progress)) return 0;

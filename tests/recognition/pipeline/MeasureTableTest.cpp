@@ -88,6 +88,7 @@ TEST(MeasureTable, OssiaStavesShareTheBlockOfTheirStaveAndKeepARowOfTheirOwn) {
 
 }  // namespace
 
+#include "recognition/localise/MeasureColumns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
@@ -111,7 +112,8 @@ TEST(MeasureTable, StavesAreDividedIntoMeasuresEndingAtTheirBarlines) {
   measures[0].rows[0][0].Set(110, 190, 150, 290);
   measures[0].rows[0][1].Set(160, 200, 180, 240);
   measures[0].values[0][0] = 1;
-  ASSERT_TRUE(recogniser.DivideMeasures(staves, blocks, measures, map));
+  TMeasureColumnBuffers columns(0);
+  ASSERT_TRUE(recogniser.DivideMeasures(staves, blocks, measures, map, columns));
   EXPECT_EQ(blocks[0].entries[1].x1, 180);
   EXPECT_EQ(blocks[1].entries[1].x1, 603);
   // Each measure's box 0 is the barline box at its end, one unit wide; the

@@ -1,0 +1,198 @@
+// The symbol sequence of a page as a whole: what it does without staves,
+// when cancelled, with ossia staves inserted after barline detection, and
+// the measure columns its division finds.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "app/progress/WorkerRequests.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "images/ImageFixtures.h"
+#include "images/library/ImageRec.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/localise/MeasureColumns.h"
+#include "recognition/pipeline/MeasureSpan.h"
+#include "recognition/pipeline/MeasureTable.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/RecogList.h"
+#include "recognition/pipeline/RecogThread.h"
+#include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/SystemPage.h"
+#include "recognition/pipeline/TestPage.h"
+#include "score/model/Score.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int32_t kSequencePpm = 11811;
+
+// Counts the message boxes a worker asks for.
+class CCountingRequests : public IWorkerRequests {
+ public:
+  int WorkerMessageBox(const std::string&, const std::string&) override { return ++boxes, 1; }
+  void SetBusy(bool) override {}
+  int boxes = 0;
+};
+
+// A worker with its page builder and a blank 300-dpi page.
+struct SequenceRig {
+  SequenceRig() : page(MakeRecord(1200, 1600, kPixelBilevel, 0xFF)) {
+    doc.SetScore(std::make_unique<CScore>());
+    driver = std::make_unique<CRecognitionDriver>(doc.GetScore(), &list, 0);
+    worker = std::make_unique<CRecogThread>(driver.get(), 0);
+    builder = driver->GetResults().NewPage();
+    builder->NewPart();
+    worker->SetPageBuilder(builder);
+    page->header->biXPelsPerMeter = kSequencePpm;
+    page->header->biYPelsPerMeter = kSequencePpm;
+    SetJobPath(job, "page.tif");
+    job.pageNumber = 1;
+    job.pageHeader = page->header;
+    job.firstAttempt = 1;
+  }
+  ~SequenceRig() {
+    SetStaveDetection({});
+    SetSymbolSequence({});
+  }
+  CPageRecognizer& Recogniser() { return worker->GetRecognizer(); }
+
+  CVarentolio4Doc doc;
+  CRecogList list;
+  std::unique_ptr<CRecognitionDriver> driver;
+  std::unique_ptr<CRecogThread> worker;
+  CScoreCursor* builder = nullptr;
+  RecordPtr page;
+  TRecogJob job{};
+};
+
+TEST(SymbolSequence, APageWithoutStavesGivesZeroWithoutAMessage) {
+  CCountingRequests requests;
+  IWorkerRequests* before = SetWorkerRequests(&requests);
+  CPageRecognizer recogniser;
+  TStaveTable staves{};
+  TBarlineTable blocks(4);
+  TRecogJob job{};
+  EXPECT_EQ(recogniser.RecognizeSymbols(staves, blocks, job, nullptr), 0);
+  EXPECT_EQ(requests.boxes, 0);
+  SetWorkerRequests(before);
+}
+
+TEST(SymbolSequence, ACancelWhileTheMeasuresAreDividedStopsBeforeTheStaveSteps) {
+  SystemPage drawn(1200, 600);
+  TStaveTable given{};
+  FillSystems(given, {2});
+  TStaveTable& staves = drawn.Load(given);
+  CProgressTask task(nullptr, nullptr, 0);
+  TSequenceWork work;
+  bool divided = false;
+  work.divideMeasures = [&] {
+    divided = true;
+    task.Cancel();
+    return !task.IsCancelled();
+  };
+  EXPECT_FALSE(RunLocPageSteps(drawn.recogniser, staves, work, &task));
+  EXPECT_TRUE(divided);
+  // No stave step ran: the localiser page made no stave.
+  EXPECT_EQ(drawn.recogniser.GetLocPage().GetStaveCount(), 0);
+  EXPECT_EQ(task.GetStageDepth(), 0U);
+}
+
+TEST(SymbolSequence, ACancelledSequenceGivesZeroAndEmitsNothing) {
+  SequenceRig rig;
+  TStaveTable staves{};
+  FillSystems(staves, {1});
+  TBarlineTable blocks(1);
+  blocks[0].Add(550, 200, 553, 280, 1);
+  // Something a step found that only the emission would carry on.
+  rig.Recogniser().GetLocPage().rests.AddRest(0, RECT{300, 210, 320, 250}, 4, 0);
+  bool inspected = false;
+  SetSymbolSequence([&inspected](CPageRecognizer&, TRecogJob&) { return inspected = true, 1; });
+  CProgressTask task(nullptr, nullptr, 0);
+  task.Cancel();
+  EXPECT_EQ(rig.Recogniser().RecognizeSymbols(staves, blocks, rig.job, &task), 0);
+  EXPECT_FALSE(inspected);
+  EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
+  EXPECT_EQ(task.GetStageDepth(), 0U);
+}
+
+TEST(SymbolSequence, AnOssiaStaveUsesTheBarlineBlockOfTheStaveItBelongsTo) {
+  IPropertiesOwner app;
+  app.CreateSettingsSet(false);
+  app.DeclareBool(529, false, true);
+  IPropertiesOwner* before = SetAppSettings(&app);
+  SequenceRig rig;
+  CPageDrawer drawer(1200, 1600, 300, [&rig](int x, int y) {
+    ImageGetRow(rig.page.get(), y)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+  });
+  for (int top : {199, 399}) {
+    const TDrawnStave stave = drawer.Stave(top, 20, 3, 100, 1000);
+    drawer.Barline(stave, stave, 550, 3);
+  }
+  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    FillSystems(staves, {2});
+    return 1;
+  });
+  SetOssiaCheck([](const TMeasureSpan&, int32_t stave, TStaveRecord& ossia) {
+    if (stave != 1) return false;
+    ossia = MakeStave(330, 5, 10, 300, 500);
+    return true;
+  });
+  std::vector<const TBarlineRow*> seen;
+  const TBarlineRow* second = nullptr;
+  SetSymbolSequence([&](CPageRecognizer& recogniser, TRecogJob&) {
+    for (int n = 0; n < 4; ++n) seen.push_back(recogniser.GetBarlineBlockOf(n));
+    second = &recogniser.GetStaveBarlines()[1];
+    return 1;
+  });
+  EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, nullptr), EPageResult::kRecognised);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], second - 1);
+  // The ossia (stave 1) stands before stave 2 and shares its block.
+  EXPECT_EQ(seen[1], second);
+  EXPECT_EQ(seen[2], second);
+  // No stave 3: the page has three.
+  EXPECT_EQ(seen[3], nullptr);
+  SetOssiaCheck({});
+  SetAppSettings(before);
+}
+
+TEST(SymbolSequence, DividingAStaveFindsTheSymbolColumnsOfItsMeasures) {
+  SystemPage drawn(1200, 400);
+  for (int l = 0; l < 5; ++l) drawn.page.FillRect(100, 100 + 20 * l, 1000, 102 + 20 * l);
+  // Barlines at 550 and 900; two stems in each measure, of which the later
+  // lies beyond two stave heights (160) of the measure's start and is not
+  // looked at.
+  for (int x : {550, 900}) drawn.page.FillRect(x, 100, x + 3, 182);
+  for (int x : {200, 300, 650, 750}) drawn.page.FillRect(x, 90, x + 3, 170);
+  TStaveTable given{};
+  given.count = 1;
+  given.staves[0] = MakeStave(100, 5, 20, 100, 1000);
+  given.staves[0].lineWeight = 2;
+  TStaveTable& staves = drawn.Load(given);
+  TBarlineTable blocks(1);
+  blocks[0].Add(550, 100, 553, 182, 1);
+  blocks[0].Add(900, 100, 903, 182, 1);
+  const std::vector<TStaveBlock> map = MapStaveBlocks(staves, 1);
+  std::vector<TMeasureSlot> measures = MakeMeasureTable(LargestBarlineCount(blocks, map));
+  auto columns = std::make_unique<TMeasureColumnBuffers>(1200);
+  ASSERT_TRUE(drawn.recogniser.DivideMeasures(staves, blocks, measures, map, *columns));
+  std::vector<int> starts;
+  for (int at = 4; at < columns->merged.End(); at += 4) starts.push_back(columns->merged.Entry(at)[0]);
+  // Widened by half a unit on the left (unit 4).
+  EXPECT_EQ(starts, (std::vector<int>{198, 648}));
+}
+
+}  // namespace
