@@ -285,8 +285,11 @@ TEST(TimeSignatureReaders, FigurePairsRightOfTheKeyAreRead) {
 }
 
 // Measured: 22 of 28 pairs on degraded pages (thickened 8 of 9, thinned
-// 6 of 10, speckled and turned 8 of 9). The thinned figures lose most:
-// 3 over 8 twice, 5 over 4 and 12 over 8.
+// 6 of 10, speckled and turned 8 of 9). All but one pass the space tests
+// and the stroke checks: the figure reader refuses thinned 3 over 8 (twice)
+// and 12 over 8 and a speckled 3 over 4; a thickened 12 over 8 has a column
+// (the 1, the 8 and the lines) inked over 83 of the box's 87 rows; a
+// thinned 5 leaves a row of 2 pixels in the first space.
 TEST(TimeSignatureReaders, DISABLED_FigurePairsRightOfTheKeyAreReadOnDegradedPages) {
   TSignReadTally sum;
   const TTruthDegradation degradations[] = {{1, 0, 0, 0, 3}, {-1, 0, 0, 0, 4}, {0, 300, 0.3, 0, 5}};
