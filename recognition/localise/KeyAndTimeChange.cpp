@@ -105,6 +105,11 @@ bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs,
   const int savedCurrent = table->current;
   table->current = n;
   TRleRect window = work;
+  // After naturals alone the working extent ends a space past them, and
+  // the reader looks two spaces past that: engravers set the time
+  // signature about a space after the naturals, so it is read from a
+  // space before their end, as a key's extent ends at its last sign.
+  if (accepted && found == 0 && d > 0) window.right = static_cast<int16_t>(naturals.right - s);
   times[at] = ReadTimeSignatureAt(window, buffer.data(), stave);
   table->current = savedCurrent;
   if (times[at] != 0) work = window;

@@ -51,7 +51,10 @@ int CPageRecognizer::IsNotStrokePair(const TRleRect& window, uint16_t*, const TS
   const int H = stave.samples[0].GetLineY(4) - stave.samples[0].GetLineY(0);
   const CWindowProfile p(m_rleImage, GrowRect16(window, s, 0, m_pageBitmap.width, m_pageBitmap.height), true);
   const int max = p.Max();
-  if (p.IsEmpty() || max <= H - H / 8) return kNotStrokePair;
+  // A stroke through the stave is inked over its whole height; a pair of
+  // engraved figures with tall sides (6 over 8) reaches seven eighths of it
+  // through their sides and the lines between.
+  if (p.IsEmpty() || max <= H) return kNotStrokePair;
   const TProfileRun first = NextRunAbove(p, p.First(), p.Mean());
   const TProfileRun second = NextRunAbove(p, first.end, p.Mean());
   const int tall = max - max / 4;

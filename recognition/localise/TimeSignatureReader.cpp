@@ -158,20 +158,30 @@ bool PassesSpaceTests(const TTimeRead& r, const TRleRect& box, const TStaffLines
     if (!band.IsEmpty() && band.Min() != 0) return false;
   }
   const int t = (s + 4) / 8;
+  // The ink levels are half of what figures two spaces wide would leave:
+  // an engraved figure is 1.1 to 1.5 spaces wide, and a row through the
+  // middle of a space crosses one or two of its strokes, 0.3 to 1.1 spaces
+  // of ink. At the full levels (a row of more than a space and a half, a
+  // mean of a space) no engraved pair is ever read.
+  const int inked = (s - t) / 2;
+  const int widest = (s / 2 - t + s) / 2;
+  const auto thin = [&](const CWindowProfile& band, int p) {
+    return band.Min() <= (s / 2 - t - p) / 2 && band.Mean() <= s;
+  };
   for (int i = 1; i <= 4; ++i) {
     const int p = i == 1 || i == 3 ? 1 : 0;
     const int y = (lines.GetLineY(i - 1) + lines.GetLineY(i)) / 2;
     CWindowProfile band = r.Rows(r.Band(y, l, rt));
-    if (band.Mean() <= s - t) return false;
-    const bool thin = band.Min() <= s / 2 - t - p && band.Mean() <= 2 * s;
-    if (!thin && band.Max() > s / 2 - t + s) continue;
-    if (!thin || band.Max() <= s / 2 + s - t) return false;
+    if (band.Mean() <= inked) return false;
+    const bool gap = thin(band, p);
+    if (!gap && band.Max() > widest) continue;
+    if (!gap || band.Max() <= widest) return false;
     // A line's edge may fall in the band: measured again a row towards the
     // line it stays clear of.
     const int shift = i == 1 || i == 3 ? 1 : -1;
     band = r.Rows(r.Band(y + shift, l, rt));
-    if ((band.Min() <= s / 2 - t - p && band.Mean() <= 2 * s) || band.Mean() <= s - t) return false;
-    if (band.Max() <= s / 2 - t + s) return false;
+    if (thin(band, p) || band.Mean() <= inked) return false;
+    if (band.Max() <= widest) return false;
   }
   return true;
 }

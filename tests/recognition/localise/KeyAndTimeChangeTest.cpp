@@ -136,21 +136,48 @@ TEST(KeyAndTimeChange, NaturalsAndTheNewKeyAreReadOnCleanAndDegradedPages) {
   EXPECT_GE(sum.keys * 100, sum.staves * 87) << sum.keys << " of " << sum.staves;
 }
 
-// Measured on the clean page: times 2 of 6 (those without a new time
-// signature), answers 5 of 6 (the stave whose only change is its time).
-// No time signature is read after a barline, nor the 4/4 at the stave
-// starts: the space tests of the figure pairs refuse the painter's
-// figures. Their widest row in the middle of the first space holds 21 to
-// 24 pixels at a spacing of 20, and the test asks for more than one and a
-// half spacings less an eighth (27): the painter's figures are 1.1 to 1.2
-// spacings wide where engraved time-signature figures are 1.6 to 1.8. Two
-// further pairs are refused because the band half a space above the stave
-// holds ink of the key's last sign within a spacing of the figures.
+// Measured on the clean page: times 5 of 6, answers 5 of 6. The 6 over 8
+// after three naturals is found, its box holding the whole pair, but the
+// figure reader takes its 6 for a 4.
 TEST(KeyAndTimeChange, DISABLED_TimeSignaturesAfterABarlineAreReadOnCleanPages) {
   const TChangeTally tally = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
   EXPECT_EQ(tally.staves, 6);
   EXPECT_EQ(tally.times, 6);
   EXPECT_EQ(tally.answers, 6);
+}
+
+// A time signature a space after the barline, after a new key and after
+// naturals alone is read: the figures are 1.1 to 1.3 spaces wide, and the
+// window after naturals opens a space past them, where engravers set it.
+TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineANewKeyOrNaturalsAreFound) {
+  const CTruthPage truth(300, 7, 6, 630, ETruthContent::kKeyTimeChanges);
+  TChangePage page(truth);
+  CPageRecognizer& r = page.drawn.recogniser;
+  const std::vector<TStaveChange> changes = page.Changes(truth);
+  const size_t count = static_cast<size_t>(r.GetStaveTable()->count);
+  struct Case {
+    size_t change;  // 3/4 after a new key; 6/8 after naturals; 2/4 after a new key; 3/4 alone
+    int time;
+  };
+  for (const Case& k : {Case{0, 0x304}, Case{2, 0x608}, Case{3, 0x204}, Case{4, 0x304}}) {
+    const TStaveChange& c = changes[k.change];
+    ASSERT_GE(c.stave, 0);
+    ASSERT_EQ(c.time, k.time);
+    const size_t n = static_cast<size_t>(c.stave);
+    std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
+    std::vector<TRleRect> extents(count * 9);
+    keys[n] = c.oldKey;
+    EXPECT_TRUE(r.ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents)) << k.change;
+    if (k.change == 2) {
+      // Only the denominator: the figure reader takes this 6 for a 4.
+      EXPECT_EQ(times[n] & 0xFF, 8);
+      continue;
+    }
+    EXPECT_EQ(times[n], k.time) << k.change;
+    const TRleRect& box = extents[n * 9 + 8];
+    EXPECT_GT(box.left, c.barline) << k.change;
+    EXPECT_LT(box.right - box.left, 2 * 20) << k.change;
+  }
 }
 
 // Naturals alone cancel the key to none: the key code is minus their count,

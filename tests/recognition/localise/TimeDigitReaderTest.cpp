@@ -206,6 +206,8 @@ TEST(TimeDigitReader, PaintedSignaturesAreReadFromTheirShapes) {
 struct TSignReadTally {
   int drawn = 0;
   int right = 0;
+  int pairs = 0;      // figure pairs drawn
+  int pairsRight = 0;
   int verified = 0;  // semicircle signs kept by their own check
   int symbols = 0;
   int crossed = 0;   // semicircle signs the other sign's check kept
@@ -232,6 +234,8 @@ TSignReadTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& pag
     const int code = r.ReadTimeSignatureAt(window, buffer.data(), stave);
     const int expected = symbol.second ? symbol.code * 256 + symbol.second : symbol.code;
     tally.right += code == expected;
+    tally.pairs += symbol.second != 0;
+    tally.pairsRight += symbol.second != 0 && code == expected;
     if (code != expected) std::printf("sign %d read as %d (%d/%d)\n", expected, code, code >> 8, code & 0xff);
     if (symbol.second != 0) continue;
     ++tally.symbols;
@@ -253,10 +257,11 @@ const TSignReadTally& ReadSignsOfPages() {
       TTruthTimePage page(truth);
       const TSignReadTally t = ReadSignsRightOfKeys(truth, page);
       sum.drawn += t.drawn, sum.right += t.right, sum.verified += t.verified;
+      sum.pairs += t.pairs, sum.pairsRight += t.pairsRight;
       sum.symbols += t.symbols, sum.crossed += t.crossed;
     }
-    std::printf("signs read: %d of %d; semicircles verified %d of %d, crossed %d\n", sum.right, sum.drawn,
-                sum.verified, sum.symbols, sum.crossed);
+    std::printf("signs read: %d of %d (figure pairs %d of %d); semicircles verified %d of %d, crossed %d\n",
+                sum.right, sum.drawn, sum.pairsRight, sum.pairs, sum.verified, sum.symbols, sum.crossed);
     return sum;
   }();
   return tally;
@@ -270,17 +275,50 @@ TEST(TimeSignatureReaders, TheSemicircleChecksDoNotTakeOneSignForTheOther) {
   EXPECT_GT(sum.verified, 0);
 }
 
-// The whole way for one stave's reader. Measured: 3 of 36 signs read,
-// semicircles verified 2 of 8. The space tests of the figure pairs fail on
-// the painter's figures (the widest row of a figure in the first space
-// stays below one and a half spacings; keys and clefs beside the widened
-// box ink the band above the stave), and the painter's 12 shows a column
-// as tall as the cut-time test asks. The painter's common-time sign (5
-// missed) is 1.3 spacings wide: its first ink part ends 5 columns past its
-// left edge and its right tips begin 9 columns after that, so the gap is
-// looked for from half a space past the first part, inside the tips; their
-// counts (17 to 25 at a spacing of 20) never fall below the threshold the
-// first part left (29), and the gap runs on to the window's end.
+// Figure pairs right of a key: the space tests take the painter's figures
+// (1.1 to 1.3 spaces wide, as engraved ones), and a 6 over an 8, whose
+// tall sides ink seven eighths of the stave, is no pair of strokes.
+TEST(TimeSignatureReaders, FigurePairsRightOfTheKeyAreRead) {
+  const TSignReadTally& clean = ReadSignsOfPages();
+  ASSERT_GE(clean.pairs, 20);
+  EXPECT_GE(clean.pairsRight * 100, clean.pairs * 95) << clean.pairsRight << " of " << clean.pairs;
+}
+
+// Measured: 22 of 28 pairs on degraded pages (thickened 8 of 9, thinned
+// 6 of 10, speckled and turned 8 of 9). All but one pass the space tests
+// and the stroke checks: the figure reader refuses thinned 3 over 8 (twice)
+// and 12 over 8 and a speckled 3 over 4; a thickened 12 over 8 has a column
+// (the 1, the 8 and the lines) inked over 83 of the box's 87 rows; a
+// thinned 5 leaves a row of 2 pixels in the first space.
+TEST(TimeSignatureReaders, DISABLED_FigurePairsRightOfTheKeyAreReadOnDegradedPages) {
+  TSignReadTally sum;
+  const TTruthDegradation degradations[] = {{1, 0, 0, 0, 3}, {-1, 0, 0, 0, 4}, {0, 300, 0.3, 0, 5}};
+  unsigned seed = 41;
+  for (const TTruthDegradation& d : degradations) {
+    for (int k = 0; k < 2; ++k) {
+      CTruthPage truth(300, seed++, 6, 630, ETruthContent::kTimeSignatures);
+      truth.Degrade(d);
+      TTruthTimePage page(truth);
+      const TSignReadTally t = ReadSignsRightOfKeys(truth, page);
+      sum.pairs += t.pairs, sum.pairsRight += t.pairsRight;
+    }
+  }
+  ASSERT_GE(sum.pairs, 20);
+  EXPECT_GE(sum.pairsRight * 100, sum.pairs * 87) << sum.pairsRight << " of " << sum.pairs;
+}
+
+// The whole way for one stave's reader. Measured: 30 of 36 signs read
+// (figure pairs 27 of 28: a 5 over 4 whose 5 holds a single thin stroke
+// in the first space), semicircles verified 2 of 8. The painter's
+// common-time sign (5 missed) is 1.3 spacings wide: its first ink part
+// ends 5 columns past its left edge and its right tips begin 9 columns
+// after that, so the gap looked for from half a space past the first part
+// starts inside the tips; their counts (17 to 25 at a spacing of 20) never
+// fall below the threshold the first part left (29). Looked for from the
+// first part's end, the gap is found (11 columns), but the sign's rows in
+// the middle of the second space hold 11 to 15 pixels and those of the
+// third 5 to 8, where more than a spacing (20) is asked: the painter's C
+// is an open arc of one stroke where the test expects a filled one.
 TEST(TimeSignatureReaders, DISABLED_SignsRightOfTheKeyAreReadAndSemicirclesVerified) {
   const TSignReadTally& sum = ReadSignsOfPages();
   ASSERT_GE(sum.drawn, 20);
