@@ -48,6 +48,8 @@ namespace {
 
 constexpr int kSide = 29;
 constexpr int kNothing = 171;
+// For a net without a reject class: every output answers no.
+constexpr int kNoneOfItsClasses = 0;
 
 struct TExample {
   int32_t classId;
@@ -655,7 +657,7 @@ int RenderSigns(const std::string& folder, unsigned first, unsigned last) {
 // The general symbol net's classes that its callers single out: the three
 // accidentals, block and other rests, whole notes, time signatures whole,
 // common and cut time, and pedal marks, from a music page and a marks page
-// of each seed. Other symbols are none of its classes and are left out.
+// of each seed. Other symbols are none of its classes (kNoneOfItsClasses).
 int MusicalSymbolClass(const TTruthSymbol& s) {
   static const std::map<int, int> kAccidentals = {{0x80, 120}, {0x20, 121}, {0x08, 122}};
   static const std::map<int, int> kRests = {{2, 112}, {3, 112}, {4, 114}, {5, 115}, {6, 116}, {7, 117}};
@@ -696,9 +698,18 @@ int RenderSymbols(const std::string& folder, unsigned first, unsigned last) {
       const morvane::Image page = GreyPage(truth);
       for (const TTruthSymbol& s : truth.Symbols()) {
         const int label = MusicalSymbolClass(s);
-        if (label < 0) continue;
         const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
+        // The net pass frames an object by its ink alone, the key-signature
+        // recognisers with some paper around it: both frames are learnt.
+        const morvane::Image tight = Cut(page, Frame(s.box, spacing, {0.0, 0}));
+        if (label < 0) {
+          // Whatever the other passes leave over is shown to the net too; it
+          // must answer none of its classes with confidence.
+          examples.push_back({kNoneOfItsClasses, tight});
+          continue;
+        }
         examples.push_back({label, Cut(page, Frame(s.box, spacing, {0.25, 0}))});
+        examples.push_back({label, tight});
       }
     }
     std::fprintf(stderr, "symbol pages %u\n", seed);

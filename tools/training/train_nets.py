@@ -21,6 +21,15 @@ import torch.nn as nn
 
 SIDE = 29
 NOTHING = 171
+# The label of an example that is none of a net's classes, for nets without a
+# reject class: every output should answer no.
+NONE_OF_ITS_CLASSES = 0
+# Nets whose callers read the confidence, the difference of the two best
+# outputs, and not the best class alone. Cross-entropy only orders the
+# logits: it drives the best two far past where tanh saturates, where both
+# read about 1 and their difference about 0. These nets learn the outputs
+# themselves instead, +1 for the class and -1 for every other.
+SCORED_NETS = {"musicalSymbolsNet"}
 
 # Output order of each net's classes, as the program's class tables give them.
 NETS = {
@@ -131,7 +140,44 @@ def table(net, classes):
     return values.astype("<f4")
 
 
+def train_scored(name, classes, x, y, seed, epochs):
+    """Squared error of the tanh outputs against +1 for the class and -1 for
+    the others (all -1 for an example of none of the classes)."""
+    torch.manual_seed(seed)
+    np.random.seed(seed)
+    index = {c: i for i, c in enumerate(classes)}
+    wanted = -torch.ones(len(y), len(classes))
+    for row, c in enumerate(y):
+        if int(c) != NONE_OF_ITS_CLASSES:
+            wanted[row, index[int(c)]] = 1.0
+    data = inputs(x)
+    net = Net(len(classes))
+    optimiser = torch.optim.Adam(net.parameters(), lr=1e-3)
+    for epoch in range(epochs):
+        order = torch.randperm(len(y))
+        total = 0.0
+        for start in range(0, len(order), 64):
+            batch = order[start:start + 64]
+            optimiser.zero_grad()
+            loss = ((net(data[batch]) - wanted[batch]) ** 2).sum(dim=1).mean()
+            loss.backward()
+            optimiser.step()
+            total += float(loss) * len(batch)
+        print(f"  {name} epoch {epoch + 1}: loss {total / len(y):.4f}", flush=True)
+    return net
+
+
+def confidence(outputs):
+    """The program's score of each row: the difference of the best two
+    outputs, 0.95 from 1.05 on."""
+    best = np.sort(outputs, axis=1)[:, -2:]
+    d = best[:, 1] - best[:, 0]
+    return np.where(d < 1.05, d, 0.95)
+
+
 def train(name, classes, x, y, seed, epochs):
+    if name in SCORED_NETS:
+        return train_scored(name, classes, x, y, seed, epochs)
     torch.manual_seed(seed)
     np.random.seed(seed)
     index = {c: i for i, c in enumerate(classes)}
@@ -234,10 +280,16 @@ def main():
             program = np.fromfile(out, dtype="<f4").reshape(len(hy), len(classes))
         agree = float(np.mean(ours.argmax(1) == program.argmax(1)))
         difference = float(np.abs(ours - program).max()) if len(hy) else 0.0
-        accuracy = float(np.mean(np.array(classes)[program.argmax(1)] == hy)) if len(hy) else 0.0
+        named = hy != NONE_OF_ITS_CLASSES
+        accuracy = float(np.mean(np.array(classes)[program.argmax(1)][named] == hy[named])) if named.any() else 0.0
         seconds = time.time() - started
         print(f"{name}: held-out accuracy {accuracy * 100:.2f} %, program agrees on {agree * 100:.2f} %,"
               f" largest output difference {difference:.2e}, {seconds:.0f} s", flush=True)
+        if name in SCORED_NETS:
+            score = confidence(program)
+            right = np.array(classes)[program.argmax(1)] == hy
+            print(f"{name}: held out, right with a score of 0.5 or more {np.mean(right[named] & (score[named] >= 0.5)) * 100:.2f} %,"
+                  f" none of its classes scored below 0.5 {np.mean(score[~named] < 0.5) * 100:.2f} %", flush=True)
         if agree < 0.999 or difference > 1e-3:
             failed = True
         row = (f"{name} {name}.bin {values.size} {values.size * 4} {sha256(path)} seed={args.seed}"
