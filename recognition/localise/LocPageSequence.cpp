@@ -9,6 +9,7 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocPageLateSteps.h"
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
@@ -224,9 +225,7 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequence
   page.RecognizeSigns(&bitmap, &staves, &work.leftovers, progress);
   if (!checked()) return false;
   page.octaveLines.FindOctaveLines();
-  page.FindLongMarks();
-  page.AddFingeringsFromRegions();
-  page.ResolveFingeringsAndTuplets();
+  RunLatePageSteps(page);
   return checked();
 }
 
