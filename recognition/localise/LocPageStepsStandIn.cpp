@@ -8,7 +8,6 @@
 #include "recognition/recognisers/LocLongMarks.h"
 
 void CLocPage::ReadTextBands() {}
-void CLocPage::EraseAndRescan() {}
 void CLocPage::AddFingeringsFromRegions() {}
 void CLocPage::ResolveFingeringsAndTuplets() {}
 
