@@ -76,6 +76,7 @@ void CLocPage::ClearPage() {
   if (m_longMarks) m_longMarks->Reset();
   m_mask.ReleaseZones();
   if (m_maskSwapped) SwapSavedMask();
+  m_mask.ForgetBitmap();
   FreeStaves();
   m_savedMask.reset();
 }

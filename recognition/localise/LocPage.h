@@ -33,6 +33,7 @@ class CLocLongMarks;
 class CPageRecognizer;
 class CRleImage;
 class CScoreCursor;
+struct TBitmapInfoHeader;
 struct TPageBitmap;
 struct TMeasureSpan;
 struct TStaffLines;
@@ -158,7 +159,15 @@ class CLocPage {
   void RunNotePass();
   void FindGraceNotes();
   void ReadTextBands();
-  void EraseAndRescan();
+  // The page recogniser's bitmap (through its holder) erased of what the
+  // steps explained, its unerased copy kept as the saved mask, and the
+  // run-length page rebuilt from the rest with the staff-line cores whole;
+  // the accidentals looked for once more there. The engine, when given,
+  // gets the erased page as the image its nets read. Nothing happens
+  // without a one-bit page.
+  void EraseAndRescan(TBitmapInfoHeader** record, const TStaveTable& table, morvane::Morvane* imageHolder);
+  // The managers' items erased, those the later steps read left alone.
+  void EraseManagerItems(CLocPageMask& mask);
   // The stem steps of the erase and rescan. Mode 0 erases every stem with
   // its flags, heads and their accidentals, mode 1 only the accidentals
   // the rescan found; a stem that fails is passed over.

@@ -36,6 +36,11 @@ class CLocPageMask {
   void Prepare(TBitmapInfoHeader** bitmapHolder, const TStaveTable& staves, int k);
   void ReleaseZones();
   bool IsPrepared() const { return m_prepared != 0; }
+  // The page's bitmap let go, so that nothing reaches it after its page.
+  void ForgetBitmap() {
+    m_record = nullptr;
+    m_pixels = nullptr;
+  }
   // Whether a page bitmap was bound by Prepare.
   bool HasBitmap() const { return m_record && *m_record; }
   // 0 keeps erasing clear of the zones, 1 erases through them.

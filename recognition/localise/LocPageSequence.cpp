@@ -15,6 +15,7 @@
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
@@ -220,7 +221,8 @@ bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequence
   if (!checked() || !checked()) return false;
   page.ReadTextBands();
   if (!checked()) return false;
-  page.EraseAndRescan();
+  TRecogJob* job = recogniser.GetJob();
+  page.EraseAndRescan(job ? &job->pageHeader : nullptr, staves, page.GetEngine());
   if (!checked()) return false;
   page.RecognizeSigns(&bitmap, &staves, &work.leftovers, progress);
   if (!checked()) return false;

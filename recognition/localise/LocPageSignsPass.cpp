@@ -21,8 +21,10 @@ void CLocPage::RecognizeSigns(const TPageBitmap* record, const TStaveTable* tabl
   clefs.Sort();
   RemoveDotsUnderRests();
   ResolveDotMarks();
-  // The key items' weak naturals were dropped once after the note pass;
-  // dropped again here they took keys the stems had not claimed.
+  // Run again now that the pass may have given heads new accidentals; with
+  // the explained ink erased first it no longer takes keys the stems had
+  // not claimed.
+  keySigns.DropWeakNaturalsOnStems();
   ResolveKeySignAccidentals();
   CleanStemMarks();
   ResolveMarksBetweenStaves();

@@ -4,4 +4,3 @@
 #include "recognition/localise/LocPage.h"
 
 void CLocPage::ReadTextBands() {}
-void CLocPage::EraseAndRescan() {}
