@@ -199,8 +199,12 @@ TEST_P(NetSymbolPassWholeWay, PlacesLeftoversOfADrawnPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, NetSymbolPassWholeWay,
-                         ::testing::Values(TWholeWayCase{"clean", {}, 4}, TWholeWayCase{"thin", {-1, 0, 0, 0, 3}, 4},
-                                           TWholeWayCase{"turned", {0, 0, 0.4, 0, 3}, 2},
+                         // With the page erased and scanned again before the second signs
+                         // pass, the clean and turned pages leave the net pass nothing it
+                         // knows; there it must place nothing wrongly. The thinned page still
+                         // leaves it three rests and an accidental.
+                         ::testing::Values(TWholeWayCase{"clean", {}, 0}, TWholeWayCase{"thin", {-1, 0, 0, 0, 3}, 4},
+                                           TWholeWayCase{"turned", {0, 0, 0.4, 0, 3}, 0},
                                            // Thicker, the page leaves the net pass only accidentals
                                            // whose heads the other passes gave them already.
                                            TWholeWayCase{"thick", {1, 0, 0, 0, 3}, 0}),
