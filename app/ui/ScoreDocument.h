@@ -12,7 +12,9 @@
 
 #include <wx/docview.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/document/Varentolio4Doc.h"
@@ -20,6 +22,8 @@
 #include "platform/hooks/ProgramHook.h"
 
 class CMidiConsoleViewProxy;
+class CMultiProgressTask;
+class CRecogList;
 class CMidiPart;
 class CMidiTrack;
 class CMidiView;
@@ -195,6 +199,24 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   using RecognitionRunner = std::function<int(CScoreDocument&)>;
   static CProgramHook<RecognitionRunner>& RecognitionRunnerHook();
 
+  // The recognise request: the pages from the Begin Recognition dialog,
+  // recognised into the document's new score. Nonzero when a score was
+  // recognised and set up; a cancelled dialog clears the request bits.
+  int NewFromRecognition();
+  // The dialog's pages, each loaded, the largest page widened by those of
+  // sensible resolution; null when the user cancelled.
+  std::unique_ptr<CRecogList> PreparePageList();
+  // The pages recognised on one worker a processor under the progress
+  // window; the score laid out for the view, named after the first entry
+  // and placed in the folder of the last documents. Nonzero on success.
+  int RecognisePageList(std::unique_ptr<CRecogList> pages);
+  // The job the progress task runs on its worker thread.
+  static int32_t RunRecognitionJob(CMultiProgressTask& task, void* data);
+  // What the last recognition found (systems, pages, largest and smallest
+  // system), as the system report shows it.
+  using TRecognitionSummary = std::array<int32_t, 8>;
+  const TRecognitionSummary& GetRecognitionSummary() const { return m_recognitionSummary; }
+
  private:
   int CreateByRequest(uint32_t& flags);
   int NewScoreFromDialog();
@@ -218,6 +240,11 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   void TileRecordViews();
   void ToggleStyleOption(int32_t option);
   void TitleUntitled();
+  // The recognised score's name and place: the path when no file has it,
+  // else the document stays untitled so that its first save asks.
+  void NameRecognisedScore(const std::string& title);
+
+  TRecognitionSummary m_recognitionSummary{0, 0, 0, 0, 0, 0x7fffffff, 0, 0};
 
   wxDECLARE_DYNAMIC_CLASS(CScoreDocument);
 };

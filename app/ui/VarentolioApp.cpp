@@ -17,6 +17,7 @@
 #include "app/ui/MessageFilters.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ProgressWindow.h"
+#include "app/ui/RecognitionCommands.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/Splash.h"
 #include "app/ui/WorkerRequestBridge.h"
@@ -157,6 +158,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   SetTopWindow(m_mainFrame);
   m_mainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, kCmdFileNew);
   InstallPreferences(*m_mainFrame);
+  InstallRecognitionCommands(*m_mainFrame);
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartWindowRequests();

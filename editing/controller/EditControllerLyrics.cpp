@@ -8,6 +8,7 @@
 #include "display/painter/TextDataDrawer.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/controller/SurfaceTextMeasure.h"
 #include "editing/controller/TextEditor.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -26,28 +27,6 @@
 #include "score/model/TagCast.h"
 
 namespace {
-
-// Texts measured on the view's surface at zoom 100, where a pixel is a
-// layout unit.
-class CSurfaceTextMeasure : public ITextMeasure {
- public:
-  CSurfaceTextMeasure(CDeviceContext* dc, const CETextStyleMgr* styles) : m_dc(dc), m_styles(styles) {}
-  int32_t MeasureLyricText(const std::string& text) const override {
-    int32_t width = 0;
-    int32_t height = 0;
-    MeasureTextBlock(CTextData({text}, CTextEditor::kLyricStyle), width, height);
-    return width;
-  }
-  void MeasureTextBlock(const CTextData& text, int32_t& width, int32_t& height) const override {
-    CTextDataDrawer drawer(m_dc, &text, m_styles, 100.0, false);
-    width = drawer.GetMaxLineWidth();
-    height = drawer.GetHeight();
-  }
-
- private:
-  CDeviceContext* m_dc;
-  const CETextStyleMgr* m_styles;
-};
 
 // Line i of a text, the last line past the end; "" for an empty text.
 std::string TextLine(const CTextData& text, size_t i) {

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -61,3 +62,27 @@ CPdfToTiffFileExistDlg::CPdfToTiffFileExistDlg(wxWindow* parent, const std::stri
 }
 
 int CPdfToTiffFileExistDlg::GetChoice() const { return m_useExisting->GetValue() ? kUseExisting : kConvertAgain; }
+
+EExistingTiff CPdfConvertWindows::AskExistingTiff(const std::filesystem::path& tiffPath) {
+  CPdfToTiffFileExistDlg question(m_parent, tiffPath.string());
+  if (question.ShowModal() != wxID_OK) return EExistingTiff::kCancel;
+  return question.GetChoice() == CPdfToTiffFileExistDlg::kUseExisting ? EExistingTiff::kUseExisting
+                                                                       : EExistingTiff::kConvertAgain;
+}
+
+void CPdfConvertWindows::BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) {
+  EndProgress();
+  m_progress = new CPDFtoTIFFDlg(m_parent, pdfPath.string(), tiffPath.string());
+  m_progress->Show();
+  // Painted now: the conversion keeps the program busy until it ends.
+  m_progress->Update();
+}
+
+void CPdfConvertWindows::EndProgress() {
+  if (m_progress) m_progress->Destroy();
+  m_progress = nullptr;
+}
+
+void CPdfConvertWindows::ShowError(long stringId, const std::string& detail) {
+  (void)::ShowMessage(LoadString(stringId) + "\n" + detail, EMessageIcon::kStop, EMessageButtons::kOk, m_parent);
+}

@@ -1,10 +1,13 @@
 #pragma once
 // The two dialogs of a PDF conversion: the note shown while it runs, and the
-// question asked when the TIFF file is already there.
+// question asked when the TIFF file is already there; and the host that shows
+// them for a window that converts.
 
 #include <wx/dialog.h>
 
 #include <string>
+
+#include "images/pdf/PdfToTiff.h"
 
 class wxRadioButton;
 
@@ -25,4 +28,22 @@ class CPdfToTiffFileExistDlg : public wxDialog {
 
  private:
   wxRadioButton* m_useExisting = nullptr;
+};
+
+// A conversion's questions, note and errors as windows over the parent.
+class CPdfConvertWindows : public IPdfConvertHost {
+ public:
+  explicit CPdfConvertWindows(wxWindow* parent) : m_parent(parent) {}
+  ~CPdfConvertWindows() override { EndProgress(); }
+  CPdfConvertWindows(const CPdfConvertWindows&) = delete;
+  CPdfConvertWindows& operator=(const CPdfConvertWindows&) = delete;
+
+  EExistingTiff AskExistingTiff(const std::filesystem::path& tiffPath) override;
+  void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) override;
+  void EndProgress() override;
+  void ShowError(long stringId, const std::string& detail) override;
+
+ private:
+  wxWindow* m_parent;
+  CPDFtoTIFFDlg* m_progress = nullptr;
 };

@@ -56,7 +56,8 @@ int32_t LinkedFilePages(const std::string& path) {
 
 CAssociateDlg::CAssociateDlg(wxWindow* parent)
     : wxDialog(parent, kTemplateId, "Associate Image Files", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_pdfHost(std::make_unique<CPdfConvertWindows>(this)) {
   auto* images = new wxBoxSizer(wxVERTICAL);
   images->Add(new wxStaticText(this, wxID_ANY, "Select image page to associate:"), 0, wxBOTTOM, 4);
   m_imagePages = new wxListBox(this, kIdImagePages, wxDefaultPosition, wxSize(200, 260), 0, nullptr,
@@ -166,7 +167,7 @@ bool CAssociateDlg::AddImageFile(const std::string& path) {
   if (IsPdfPath(file)) {
     const std::filesystem::path tiff = TiffPathForPdf(file);
     // A TIFF file already there is replaced only when the user says so.
-    if (!ConvertPdfToTiff(file, tiff, *this)) return false;
+    if (!ConvertPdfToTiff(file, tiff, *m_pdfHost)) return false;
     file = tiff;
   }
   int count = 0;
@@ -258,29 +259,6 @@ void CAssociateDlg::OnPaint(wxPaintEvent& /*event*/) {
   dc.DrawLine(right + 6, centre, middle, centre);
   dc.DrawLine(middle, centre, middle, top - 20);
   for (int i = 2; i <= 11; ++i) dc.DrawLine(middle - i / 2 + 1, top - 21 + i, middle + i / 2, top - 21 + i);
-}
-
-EExistingTiff CAssociateDlg::AskExistingTiff(const std::filesystem::path& tiffPath) {
-  CPdfToTiffFileExistDlg question(this, tiffPath.string());
-  if (question.ShowModal() != wxID_OK) return EExistingTiff::kCancel;
-  return question.GetChoice() == CPdfToTiffFileExistDlg::kUseExisting ? EExistingTiff::kUseExisting
-                                                                       : EExistingTiff::kConvertAgain;
-}
-
-void CAssociateDlg::BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) {
-  m_progress = new CPDFtoTIFFDlg(this, pdfPath.string(), tiffPath.string());
-  m_progress->Show();
-  // Painted now: the conversion keeps the program busy until it ends.
-  m_progress->Update();
-}
-
-void CAssociateDlg::EndProgress() {
-  if (m_progress) m_progress->Destroy();
-  m_progress = nullptr;
-}
-
-void CAssociateDlg::ShowError(long stringId, const std::string& detail) {
-  (void)::ShowMessage(LoadString(stringId) + "\n" + detail, EMessageIcon::kStop, EMessageButtons::kOk, this);
 }
 
 bool AssociateScoreImages(wxWindow* parent, CScore& score) {

@@ -17,7 +17,7 @@
 #include "formatting/associate/ImgList.h"
 #include "images/pdf/PdfToTiff.h"
 
-class CPDFtoTIFFDlg;
+class CPdfConvertWindows;
 class CPreviewWnd;
 class CScore;
 class wxCheckBox;
@@ -25,7 +25,7 @@ class wxListBox;
 class wxListCtrl;
 class wxListEvent;
 
-class CAssociateDlg : public wxDialog, private IPdfConvertHost {
+class CAssociateDlg : public wxDialog {
  public:
   static constexpr int kTemplateId = 207;
   enum : int {
@@ -77,12 +77,6 @@ class CAssociateDlg : public wxDialog, private IPdfConvertHost {
   long SelectedRow() const;
   void SelectRow(long row);
 
-  // The conversion's questions and notes.
-  EExistingTiff AskExistingTiff(const std::filesystem::path& tiffPath) override;
-  void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) override;
-  void EndProgress() override;
-  void ShowError(long stringId, const std::string& detail) override;
-
   CImgList m_records;
   int32_t m_nParts = 1;
   // One record for each entry of the image page list, in its order.
@@ -92,7 +86,8 @@ class CAssociateDlg : public wxDialog, private IPdfConvertHost {
   CPreviewWnd* m_preview;
   wxCheckBox* m_previewBox;
   wxWindow* m_associate;
-  CPDFtoTIFFDlg* m_progress = nullptr;
+  // The PDF conversion's questions and notes.
+  std::unique_ptr<CPdfConvertWindows> m_pdfHost;
 };
 
 // The score view's "Associate Image Files": the dialog with every page of

@@ -179,3 +179,24 @@ TEST(RecogList, TheLargestPageCountsOnlyPagesOfAPlausibleResolution) {
   EXPECT_DOUBLE_EQ(list.GetLargestPageWidth(), 11.0);
   EXPECT_DOUBLE_EQ(list.GetLargestPageHeight(), 11.0);
 }
+
+TEST(RecogList, OnlyResolutionsFrom200To1200DpiAfterRoundingWidenTheLargestPage) {
+  struct TCase {
+    int32_t ppm;  // pixels per metre, as a page file holds them
+    int dpi;      // what it rounds to; 0: outside the range
+  };
+  // 199.5 dpi is 7854.3 pixels per metre; the nearest whole number above
+  // stands for it.
+  for (const TCase c : {TCase{7835, 0}, TCase{47283, 0}, TCase{7874, 200}, TCase{47244, 1200}, TCase{7855, 200}}) {
+    CRecogList list;
+    CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("p.tif", 1));
+    RecordPtr page = MakeRecord(2400, 1200, kPixelBilevel, 0);
+    ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&page), 0);
+    ASSERT_TRUE(item->PrepareImages());
+    item->GetBilevelImage().GetHeader()->biXPelsPerMeter = c.ppm;
+    item->GetBilevelImage().GetHeader()->biYPelsPerMeter = c.ppm;
+    list.WidenLargestPage(*item);
+    EXPECT_DOUBLE_EQ(list.GetLargestPageWidth(), c.dpi ? 2400.0 / c.dpi : 0.0) << c.ppm;
+    EXPECT_DOUBLE_EQ(list.GetLargestPageHeight(), c.dpi ? 1200.0 / c.dpi : 0.0) << c.ppm;
+  }
+}
