@@ -433,7 +433,8 @@ TEST_F(RecognitionDialogTest, AScoreWhoseFileExistsStaysUntitled) {
   auto* document = dynamic_cast<CScoreDocument*>(App().NewDocument());
   ASSERT_NE(document, nullptr);
   ASSERT_TRUE(document->HasScore());
-  EXPECT_TRUE(document->GetFilename().empty());
+  EXPECT_FALSE(document->GetDocumentSaved());
+  EXPECT_NE(document->GetFilename().utf8_string(), tiff + ".zid");
   EXPECT_TRUE(document->IsModified());
   EXPECT_EQ(document->GetTitle().utf8_string().rfind("melody", 0), std::string::npos);
   std::ifstream kept(tiff + ".zid");
