@@ -16,6 +16,7 @@
 #include "images/ui/PreviewWnd.h"
 #include "platform/paths/PathParts.h"
 #include "platform/resources/RcDataResource.h"
+#include "platform/strings/NumberedText.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "score/layout/PageImageList.h"
@@ -30,17 +31,6 @@ constexpr long kAssociateImageColumn = 68;
 constexpr long kAssociatePartPageText = 24731;
 constexpr long kAssociatePageText = 24732;
 constexpr int kAssociatePreviewSize = 180;
-
-// The string's "%d" places take the numbers in order.
-std::string FormatPageNumbers(long stringId, std::initializer_list<int> numbers) {
-  std::string text = LoadString(stringId);
-  for (const int number : numbers) {
-    const size_t at = text.find("%d");
-    if (at == std::string::npos) break;
-    text.replace(at, 2, std::to_string(number));
-  }
-  return text;
-}
 
 wxString AssociateText(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -122,8 +112,9 @@ bool CAssociateDlg::FillPageList() {
                              m_scorePages->GetClientSize().x - 100);
   for (int32_t index = 0; index < m_records.GetCount(); ++index) {
     const CImgItem& record = *m_records.GetItem(index);
-    const std::string text = m_nParts < 2 ? FormatPageNumbers(kAssociatePageText, {record.slot + 1})
-                                          : FormatPageNumbers(kAssociatePartPageText, {record.part + 1, record.slot + 1});
+    const std::string text =
+        m_nParts < 2 ? LoadStringWithNumbers(kAssociatePageText, {record.slot + 1})
+                     : LoadStringWithNumbers(kAssociatePartPageText, {record.part + 1, record.slot + 1});
     const long row = m_scorePages->InsertItem(index, AssociateText(text));
     if (row < 0) return false;
     m_scorePages->SetItemData(row, static_cast<wxUIntPtr>(index));

@@ -5,8 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include <initializer_list>
-
+#include "platform/strings/NumberedText.h"
 #include "platform/strings/StringTable.h"
 
 namespace {
@@ -18,30 +17,16 @@ constexpr long kSmallestInOne = 63035;
 constexpr long kSmallestInMany = 63036;
 constexpr long kAdvice = 61489;
 
-// The string's "%i" places take the numbers in order; the table's texts are
-// never used as a format of their own.
-std::string FormatCounts(long stringId, std::initializer_list<int32_t> numbers) {
-  std::string text = LoadString(stringId);
-  size_t from = 0;
-  for (const int32_t number : numbers) {
-    const size_t at = text.find("%i", from);
-    if (at == std::string::npos) break;
-    const std::string digits = std::to_string(number);
-    text.replace(at, 2, digits);
-    from = at + digits.size();
-  }
-  return text;
-}
-
 // One line about the largest or the smallest system.
 std::string SystemLine(long oneId, long manyId, int32_t parts, int32_t count, int32_t page) {
-  return count == 1 ? FormatCounts(oneId, {parts, page}) : FormatCounts(manyId, {parts, count});
+  return count == 1 ? LoadStringWithNumbers(oneId, {parts, page}) : LoadStringWithNumbers(manyId, {parts, count});
 }
 
 }  // namespace
 
 std::string BuildSystemReport(const TRecogFigures& f) {
-  return FormatCounts(kSystemsFound, {f[0], f[1]}) + SystemLine(kLargestInOne, kLargestInMany, f[2], f[3], f[4]) +
+  return LoadStringWithNumbers(kSystemsFound, {f[0], f[1]}) +
+         SystemLine(kLargestInOne, kLargestInMany, f[2], f[3], f[4]) +
          SystemLine(kSmallestInOne, kSmallestInMany, f[5], f[6], f[7]);
 }
 
