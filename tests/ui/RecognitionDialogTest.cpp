@@ -27,6 +27,8 @@
 #include "images/ImageFixtures.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageFiles.h"
+#include "images/pdf/PdfFixtures.h"
+#include "images/pdf/PdfToTiff.h"
 #include "import/ScoreDocumentImport.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -245,6 +247,32 @@ TEST_F(RecognitionDialogTest, AFileThatIsNoImageAddsNothingAndSaysSo) {
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, path);
   EXPECT_EQ(m_dialogs.shown[0].message.rfind("It appears you are trying to recognize", 0), 0u);
+}
+
+TEST_F(RecognitionDialogTest, AConvertedPdfFileIsListedOrOpenedInTheImageEditorAsTheUserChose) {
+  if (!IsPdfConverterPresent()) GTEST_SKIP() << "no PDF converter in this build";
+  const std::string pages = Folder("pages");
+  ASSERT_TRUE(fixtures::WritePdf(pages + "/X.pdf", 72, 72, {{10, 10, 20, 20}, {30, 30, 20, 20}}));
+  ASSERT_TRUE(fixtures::WritePdf(pages + "/Y.PDF", 72, 72, {{10, 10, 20, 20}}));
+  CRecognitionDlg& dialog = Open();
+  // Asked, the user says No for good: a reminder, and the pages are listed.
+  m_dialogs.tickCheckBoxes = true;
+  m_dialogs.answers = {wxID_NO};
+  EXPECT_EQ(dialog.AddFile(pages + "/X.pdf"), 2);
+  ASSERT_EQ(m_dialogs.shown.size(), 2u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Open in Image Editor");
+  EXPECT_EQ(m_dialogs.shown[1].message.rfind("REMINDER:", 0), 0u);
+  EXPECT_EQ(dialog.GetLineText(1), "X.tif p  2");
+  EXPECT_FALSE(Settings().GetSettingBool(544));
+  EXPECT_FALSE(Settings().GetSettingBool(545));
+  // Kept as Yes, the next converted file opens in the image editor unasked.
+  ASSERT_TRUE(Settings().SetSettingBool(544, true));
+  m_dialogs.shown.clear();
+  const size_t documents = App().GetDocManager()->GetDocumentsVector().size();
+  EXPECT_EQ(dialog.AddFile(pages + "/Y.PDF"), 0);
+  EXPECT_TRUE(m_dialogs.shown.empty());
+  EXPECT_EQ(dialog.GetLineCount(), 2u);
+  EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), documents + 1);
 }
 
 TEST_F(RecognitionDialogTest, CancelStoresTheOptionsAndTheStringsOnlyOnceChosen) {
