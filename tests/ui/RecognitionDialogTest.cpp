@@ -393,6 +393,18 @@ TEST_F(RecognitionDialogTest, TheReportShowsOnceAndItsTickedBoxSwitchesItOff) {
   EXPECT_TRUE(report.empty());
 }
 
+TEST_F(RecognitionDialogTest, CancellingBeginRecognitionMakesNoDocumentAndClearsTheRequests) {
+  const size_t before = App().GetDocManager()->GetDocumentsVector().size();
+  App().GetSettingsApp()->m_nDocRequestFlags |= 0x2000;
+  m_dialogs.answers = {wxID_CANCEL};
+  PostCommand(App().GetMainFrame(), static_cast<int>(kCmdRecognize));
+  Pump(std::chrono::milliseconds(200));
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Begin Recognition");
+  EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), before);
+  EXPECT_EQ(App().GetSettingsApp()->m_nDocRequestFlags & 0xA033u, 0u);
+}
+
 // The whole way: a page drawn by the painter, opened through the Recognize
 // command and Begin Recognition, becomes a new score document with the drawn
 // notes, named after the file in the folder of the last documents.

@@ -252,7 +252,12 @@ void CRecognitionDlg::CreateOptionControls(wxWindow* page) {
   page->SetSizer(border);
 }
 
-int CRecognitionDlg::DoModal() { return ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL; }
+int CRecognitionDlg::DoModal() {
+  m_begun = false;
+  // Only Begin Recognition hands the pages over; an OK that did not pass
+  // through it handed over nothing.
+  return ShowModal() == wxID_OK && m_begun ? wxID_OK : wxID_CANCEL;
+}
 
 void CRecognitionDlg::OnInitDialog(wxInitDialogEvent& event) {
   LoadOptions();
@@ -569,6 +574,7 @@ void CRecognitionDlg::OnBeginRecognition() {
   DeleteAllLines();
   UpdateButtons();
   SaveOptions();
+  m_begun = true;
   if (IsModal()) EndModal(wxID_OK);
 }
 

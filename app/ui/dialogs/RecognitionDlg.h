@@ -126,6 +126,7 @@ class CRecognitionDlg : public wxDialog {
   void EnableControl(int id, bool enable);
 
   CRecogList* m_pOutput = nullptr;
+  bool m_begun = false;
   // Each line's page, in the list's order.
   std::vector<std::unique_ptr<CRecogItem>> m_lines;
   wxNotebook* m_tabs = nullptr;
