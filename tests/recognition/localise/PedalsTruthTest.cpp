@@ -578,11 +578,15 @@ TEST(PedalsTruth, ArpeggiosOfDrawnPagesReachTheirChordsInThePageScore) {
 
 // Measured on the degraded pages: 231 of the 231 chords the stems handed
 // over, 231 of the 275 drawn (84 %; the thinned page hands over 17 of its
-// 61). Since the page is erased and rescanned before the second signs pass
-// (which classifies the arpeggio strokes on what is left): 222 of the 275
-// drawn (80.7 %), each handed-over chord still within 82 %; where the nine
-// are lost (strokes cut by the erased heads and accidentals, or chords no
-// longer handed over) is not measured yet.
+// 61). Since the page is erased and rescanned before the second signs pass:
+// 222 of the 275 drawn (80.7 %), and still every chord that reached the
+// page score carries its arpeggio (222 of 222): thickened 63 of 63,
+// speckled 76 of 76, turned 73 of 75, thinned 10 of 61. The strokes offered
+// here are the drawn ones, so nothing the erasing cut from them counts; the
+// nine lost are chords that no longer reach the page score at all (no time
+// chord in the page score meets their heads), seven of them on the thinned page, whose
+// one-pixel stems the wear takes off, and two on the turned page. The
+// collector is not where they are lost: the chords of the worn pages are.
 TEST(PedalsTruth, DISABLED_ArpeggiosOfDegradedPagesReachTheirChordsInThePageScore) {
   const TArpeggioTally degraded = ArpeggiosOfPages(true);
   ASSERT_GT(degraded.drawn, 20);

@@ -114,6 +114,15 @@ TDynamicsTally DynamicsPages(bool worn) {
   return tally;
 }
 
+// The marks are the music font's dynamics glyphs, as engravers print them.
+// The program's own painter sets dynamics in its text face instead, and the
+// shape tests refuse two of its three letters in the round trip (p, mf, f
+// at 300 dpi, line spacing 19; all three offered by the signs pass and
+// fitted): its f is 18 wide, under the f test's one spacing, and the m of
+// its mf is wider than half the mark, so the leading-m test, which looks
+// only at the left half, finds two of its strokes (columns 3 and 14): the
+// third is tallest at column 26, one past the last the test walks.
+//
 // The letter-p test of pp and mp measures its columns from where its
 // profile begins; counted from the box's left edge, the bowl's inside fell
 // on the stem and most of them were refused (156 of 221).
