@@ -2,6 +2,7 @@
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
+#include "app/ui/DocTemplates.h"
 #include "app/ui/VarentolioApp.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/application/ProgramGlobals.h"
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/CheckedMessageBox.h"
+#include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/RecognizePageFiles.h"
 #include "app/ui/VarentolioApp.h"

@@ -55,7 +55,7 @@ class ScanCommandsTest : public RunningAppTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start(""));
-    Settings().SetSettingBool(kAskForSourceSetting, false);
+    ASSERT_TRUE(Settings().SetSettingBool(kAskForSourceSetting, false));
   }
   void TearDown() override { ClearScanCapList(); }
 
@@ -122,7 +122,8 @@ TEST_F(ScanCommandsTest, SourceInterfaceAdvisesResetDropsOnlyTheLastPageAndNextP
   m_dialogs.answers = {kAnswerScanNextPage, wxID_YES, kAnswerScanNextPage, wxID_OK};
   Acquire();
 
-  ASSERT_EQ(Titles(), (std::vector<std::string>{"Scan", "Improper Resolution", "Scan", "Scan"}));
+  ASSERT_EQ(Titles(), (std::vector<std::string>{"Scan", "Improper Resolution", "Scan", "Scan"}))
+      << ::testing::PrintToString(MessagesShown());
   EXPECT_NE(m_dialogs.shown[1].message.find("scanned at 246 dpi"), std::string::npos) << m_dialogs.shown[1].message;
   EXPECT_EQ(m_acquisitions, 4);
   // The scanner gave no fourth page: the two held are offered, not dropped,
@@ -182,7 +183,7 @@ TEST_F(ScanCommandsTest, TheScanDialogsPagesAreKeptOverScanNextPageSavedAndRecog
   m_dialogs.drive = nullptr;
 
   EXPECT_EQ(scans, 2);
-  ASSERT_EQ(Titles().size(), 3u);
+  ASSERT_EQ(Titles().size(), 3u) << ::testing::PrintToString(Titles()) << ::testing::PrintToString(MessagesShown());
   EXPECT_NE(m_dialogs.shown[2].message.find("my.TIF already exists"), std::string::npos);
   const std::string saved = Folder("scans") + "/my.TIF";
   const std::vector<int> widths = PageWidths(saved);
@@ -233,7 +234,7 @@ TEST_F(ScanCommandsTest, TheRecognitionThatFollowsListsTheSavedFile) {
   m_dialogs.answers = {wxID_OK};
   Acquire();
   EXPECT_EQ(listed, Folder("scans") + "/piece.TIF");
-  EXPECT_EQ(App().m_nDocRequestFlags & CVarentolio4App::kRequestRecognize, 0u);
+  EXPECT_EQ(Settings().m_nDocRequestFlags & CVarentolio4App::kRequestRecognize, 0u);
 }
 
 }  // namespace

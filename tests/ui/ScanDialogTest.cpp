@@ -101,6 +101,8 @@ TEST_F(ScanDialogTest, DefaultOptionsScanAt350DpiAndPreviewBySelf) {
 
 TEST_F(ScanDialogTest, TheScanCommandOpensTheScanDialog) {
   CSaneTestDevice device("", false);
+  // The scanner was chosen on an earlier run.
+  ASSERT_TRUE(App().GetSettingsApp()->SetSettingBool(215, false));
   m_dialogs.answers = {wxID_CANCEL};
   PostCommand(App().GetMainFrame(), static_cast<int>(kCmdAcquire));
   Pump(std::chrono::milliseconds(200));

@@ -7,6 +7,7 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/settings/PropertiesOwner.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/bars/ToolBitmaps.h"
 #include "platform/strings/StringTable.h"
