@@ -21,7 +21,7 @@ namespace {
 // A bilevel page held as scanned pages are (background = set bits) with four
 // five-line staves spacing pixels apart, at dpi; with grey, an 8-bit page of
 // the same look.
-RecordPtr StaffPage(int spacing, int dpi, bool grey = false, int width = 1600, int height = 2600) {
+RecordPtr StavedScanPage(int spacing, int dpi, bool grey = false, int width = 1600, int height = 2600) {
   RecordPtr page = MakeRecord(width, height, grey ? kPixelGrey : kPixelBilevel, 0xFF);
   for (int staff = 0; staff < 4; ++staff) {
     for (int line = 0; line < 5; ++line) {
@@ -55,15 +55,15 @@ TEST(ScannedPages, AdviceComesOnlyForASpacingMoreThanFourPixelsFromTheBest) {
 }
 
 TEST(ScannedPages, APageIsMeasuredForItsAdvice) {
-  RecordPtr passes = StaffPage(27, 300);
+  RecordPtr passes = StavedScanPage(27, 300);
   EXPECT_EQ(CheckScannedPageResolution(&passes), 0);
-  RecordPtr asks = StaffPage(28, 300);
+  RecordPtr asks = StavedScanPage(28, 300);
   int spacing = 0;
   MeasureStaffSpacing(&asks, 1, &spacing, 300);
   EXPECT_EQ(spacing, 28);
   EXPECT_EQ(CheckScannedPageResolution(&asks), 246);
   // A grey page is made bilevel first, and stays so.
-  RecordPtr grey = StaffPage(28, 300, true);
+  RecordPtr grey = StavedScanPage(28, 300, true);
   EXPECT_EQ(CheckScannedPageResolution(&grey), 246);
   EXPECT_EQ(ImageGetBitCount(grey.get()), 1);
   RecordPtr blank = MakeRecord(1600, 2600, kPixelBilevel, 0xFF);
@@ -96,8 +96,8 @@ TEST(ScannedPages, PagesAreWrittenInScanOrderAndFreed) {
   const std::filesystem::path path = dir.File("scan.TIF");
   for (const int format : {kFormatTiffNone, kFormatTiffGroup4}) {
     TScannedPages pages;
-    for (int spacing : {20, 30}) pages.push_back(StaffPage(spacing, 300));
-    pages.push_back(StaffPage(25, 300, true));
+    for (int spacing : {20, 30}) pages.push_back(StavedScanPage(spacing, 300));
+    pages.push_back(StavedScanPage(25, 300, true));
     std::string error;
     ASSERT_TRUE(WriteScanFile(path, pages, format, &error)) << error;
     EXPECT_TRUE(pages.empty());
@@ -120,7 +120,7 @@ TEST(ScannedPages, PagesAreWrittenInScanOrderAndFreed) {
 TEST(ScannedPages, AFailedWriteKeepsThePagesAndTheFileThatWasThere) {
   TempDir dir;
   TScannedPages pages;
-  pages.push_back(StaffPage(25, 300));
+  pages.push_back(StavedScanPage(25, 300));
   std::string error;
   EXPECT_FALSE(WriteScanFile(dir.File("missing/scan.TIF"), pages, kFormatTiffGroup4, &error));
   EXPECT_FALSE(error.empty());
