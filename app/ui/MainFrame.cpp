@@ -14,7 +14,8 @@
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
 #include "display/ui/Varentolio4View.h"
-#include "images/ui/ScanCommand.h"
+#include "app/ui/ScanCommands.h"
+#include "app/ui/dialogs/TaskDlg.h"
 #include "platform/registry/ProfileValues.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/strings/StringTable.h"
@@ -72,6 +73,9 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
   EVT_DROP_FILES(CMainFrame::OnDropFiles)
   EVT_MENU(static_cast<int>(kCmdQuickReference), CMainFrame::OnQuickReferencePrompt)
   EVT_MENU(static_cast<int>(kCmdAcquire), CMainFrame::OnAcquire)
+  EVT_MENU(kCmdSelectSource, CMainFrame::OnSelectSource)
+  EVT_UPDATE_UI(static_cast<int>(kCmdAcquire), CMainFrame::OnUpdateScanCommand)
+  EVT_UPDATE_UI(kCmdSelectSource, CMainFrame::OnUpdateScanCommand)
   EVT_MENU(static_cast<int>(kCmdTaskWindow), CMainFrame::OnTaskWindow)
   EVT_MENU(kCmdResetPalettes, CMainFrame::OnResetPalettes)
   EVT_MENU(kCmdShowAllPalettes, CMainFrame::OnShowAllPalettes)
@@ -119,6 +123,7 @@ wxEND_EVENT_TABLE()
 CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile, CRegistryFile* registry)
     : m_registry(registry), m_services(MakeAbsentMainFrameServices()) {
   m_services.undoRedoList = MakeUndoRedoDropDown(this, [this] { return GetCurrentScoreDocument(); });
+  m_services.runTaskWindow = RunTaskWindow;
   wxRect rect;
   (void)PreCreateWindow(rect);  // no other instance is looked for: each start has its own window
   (void)Create(manager, nullptr, wxID_ANY, wxString::FromUTF8(LoadString(kStringApplicationTitle)),
@@ -293,7 +298,17 @@ void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
 
 void CMainFrame::OnAcquire(wxCommandEvent& event) {
   (void)event;
-  if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) RunScanCommand(*app, this);
+  if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) CScanCommands(*app, this).OnAcquire();
+}
+
+void CMainFrame::OnSelectSource(wxCommandEvent& event) {
+  (void)event;
+  if (CVarentolio4App* app = wxGetApp().GetSettingsApp()) CScanCommands(*app, this).OnSelectSource();
+}
+
+void CMainFrame::OnUpdateScanCommand(wxUpdateUIEvent& event) {
+  const CVarentolio4App* app = wxGetApp().GetSettingsApp();
+  event.Enable(app && (app->m_nDocRequestFlags & CVarentolio4App::kRequestScanEnabled));
 }
 
 void CMainFrame::OnQuickReferencePrompt(wxCommandEvent& event) {

@@ -144,6 +144,8 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
   void OnAcquire(wxCommandEvent& event);
+  void OnSelectSource(wxCommandEvent& event);
+  void OnUpdateScanCommand(wxUpdateUIEvent& event);
   void OnShowAllPalettes(wxCommandEvent& event);
   void OnHideAllPalettes(wxCommandEvent& event);
   void OnRecycle(wxCommandEvent& event);
@@ -205,6 +207,7 @@ enum : int {
   kCmdOpenAllReadable = 32914,
   kCmdOpenImage = 63528,
   kCmdOpenMidi = 63530,
+  kCmdSelectSource = 32868,
   kCmdUndo = 57643,
   kCmdRedo = 57644,
   kCmdResetPalettes = 32877,

@@ -12,6 +12,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
+#include "app/ui/dialogs/TaskDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramMessages.h"
 
@@ -38,6 +39,7 @@ wxDocument* CVarentolioApp::OpenDocumentFile(const std::string& path) {
     PostCommand(m_mainFrame, static_cast<int>(path == "-r" ? kCmdRecognize : kCmdAcquire));
     return nullptr;
   }
+  CloseTaskWindow();
   CMultiExtDocTemplate* docTemplate = FindTemplateForPath(*m_docManager, path);
   if (!docTemplate) return nullptr;
   wxDocument* open = nullptr;

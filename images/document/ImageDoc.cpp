@@ -119,7 +119,7 @@ bool CImageDoc::OnOpenDocument(const std::filesystem::path& path) {
 }
 
 void CImageDoc::OpenPdf(const std::filesystem::path& path) {
-  const std::filesystem::path tiffPath = TiffPathForPdf(path);
+  std::filesystem::path tiffPath = TiffPathForPdf(path);
   if (ConvertPdfToTiff(path, tiffPath, m_host)) m_host.OpenDocumentFile(tiffPath);
 }
 

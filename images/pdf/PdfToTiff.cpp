@@ -25,6 +25,11 @@ constexpr int kTiffLzw = 5;
 // rather than rendered into memory the machine may not have.
 constexpr double kMaxTiffPageSide = 32767.0;
 
+enum class EPdfTiffCommit { kReplace, kAsNew };
+
+bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
+                         EPdfTiffCommit commit, std::string* error);
+
 // Poppler's own complaints about a damaged file, kept for the error text
 // instead of going to the standard error stream.
 thread_local std::string t_popplerMessage;
@@ -145,6 +150,13 @@ TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, 
 
 bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
                      std::string* error) {
+  return RenderPdfToTiffFile(pdfPath, tiffPath, dpi, EPdfTiffCommit::kReplace, error);
+}
+
+namespace {
+
+bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
+                         EPdfTiffCommit commit, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, error);
@@ -167,26 +179,45 @@ bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem
     }
   }
   TiffCloseFile(file);
-  if (written && !target.Commit()) {
-    *error = "the TIFF file cannot be saved";
+  if (written && !(commit == EPdfTiffCommit::kReplace ? target.Commit() : target.CommitAsNew())) {
+    *error = commit == EPdfTiffCommit::kReplace ? "the TIFF file cannot be saved"
+                                         : "the TIFF file cannot be saved (is a file of its name there now?)";
     written = false;
   }
   return written;
 }
 
-bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath,
+}  // namespace
+
+std::filesystem::path FreePathBeside(const std::filesystem::path& path) {
+  std::error_code code;
+  if (!std::filesystem::exists(path, code) && !std::filesystem::is_symlink(path, code)) return path;
+  const std::string stem = path.stem().string();
+  const std::string extension = path.extension().string();
+  for (int n = 2;; ++n) {
+    const std::filesystem::path candidate =
+        path.parent_path() / (stem + " (" + std::to_string(n) + ")" + extension);
+    if (!std::filesystem::exists(candidate, code) && !std::filesystem::is_symlink(candidate, code)) return candidate;
+  }
+}
+
+bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::path& tiffPath,
                       IPdfConvertHost& host) {
   std::error_code code;
   if (std::filesystem::exists(tiffPath, code)) {
     switch (host.AskExistingTiff(tiffPath)) {
       case EExistingTiff::kCancel: return false;
       case EExistingTiff::kUseExisting: return true;
-      case EExistingTiff::kConvertAgain: break;  // the new file replaces it once complete
+      case EExistingTiff::kConvertAgain: break;
     }
   }
-  host.BeginProgress(pdfPath, tiffPath);
+  // The file of that name may be the user's own work, not an earlier
+  // conversion: it is never written over.
+  const std::filesystem::path target = FreePathBeside(tiffPath);
+  host.BeginProgress(pdfPath, target);
   std::string error;
-  const bool converted = RenderPdfToTiff(pdfPath, tiffPath, kPdfRenderDpi, &error);
+  const bool converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error);
+  if (converted) tiffPath = target;
   host.EndProgress();
   if (!converted) host.ShowError(kStringConversionFailed, pdfPath.string() + ": " + error);
   return converted;

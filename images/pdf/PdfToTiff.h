@@ -44,7 +44,13 @@ std::filesystem::path TiffPathForPdf(const std::filesystem::path& pdfPath);
 // reason in *error.
 TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, int dpi, std::string* error);
 
+// The first name beside path that no file has: path itself, else the stem
+// with " (2)", " (3)" ... before the extension.
+std::filesystem::path FreePathBeside(const std::filesystem::path& path);
+
 // The whole step: asks about an existing TIFF file, shows the progress and
-// converts. True when the caller may go on with tiffPath.
-[[nodiscard]] bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath,
+// converts. An existing file is never replaced: converting again writes a
+// new file beside it, whose path tiffPath then holds. True when the caller
+// may go on with tiffPath.
+[[nodiscard]] bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::path& tiffPath,
                                     IPdfConvertHost& host);

@@ -78,13 +78,26 @@ bool CAtomicFile::Write(const void* bytes, size_t size) {
   return m_fd >= 0 && WriteAll(m_fd, static_cast<const char*>(bytes), size);
 }
 
-bool CAtomicFile::Commit() {
+bool CAtomicFile::Finish() {
   if (m_fd < 0 || m_committed) return false;
   bool ok = ::fchmod(m_fd, static_cast<mode_t>(m_mode)) == 0;
   ok = ::fsync(m_fd) == 0 && ok;
   ok = ::close(m_fd) == 0 && ok;
   m_fd = -1;
-  ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+  return ok;
+}
+
+bool CAtomicFile::Commit() {
+  const bool ok = Finish() && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+  m_committed = ok;
+  return ok;
+}
+
+bool CAtomicFile::CommitAsNew() {
+  // A hard link is made only where no name is: the check and the making
+  // are one step.
+  const bool ok = Finish() && ::link(m_temp.c_str(), m_target.c_str()) == 0;
+  if (ok) (void)::unlink(m_temp.c_str());  // the target holds the bytes; a left temporary name harms nothing
   m_committed = ok;
   return ok;
 }

@@ -31,8 +31,15 @@ class CAtomicFile {
   // Flushes the temporary file, gives it the target's permissions and
   // renames it over the target; false when any of that fails.
   [[nodiscard]] bool Commit();
+  // As Commit, but only where no file has the target's name: a file there
+  // (even one that appeared while the bytes were written) is kept, and the
+  // save fails.
+  [[nodiscard]] bool CommitAsNew();
 
  private:
+  // Flushes and closes the temporary file with the target's permissions.
+  bool Finish();
+
   std::string m_target;
   std::string m_temp;
   int m_fd = -1;

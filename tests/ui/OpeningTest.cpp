@@ -142,7 +142,8 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   EXPECT_EQ(settings.GetSettingInt(195), 30);
 
   // With scan.tif there, the question comes: Cancel keeps it and opens
-  // nothing; OK (its first choice) converts the PDF file again over it.
+  // nothing; OK (its first choice) converts the PDF file again, into a new
+  // file beside it.
   std::ofstream(File("scan.tif")) << "old";
   m_dialogs.answers = {wxID_CANCEL};
   EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
@@ -154,7 +155,8 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   Pump(std::chrono::milliseconds(50));
   EXPECT_EQ(m_dialogs.shown.size(), 2u);
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
-  EXPECT_GT(std::filesystem::file_size(File("scan.tif")), 3u);
+  EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u) << "never replaced";
+  EXPECT_GT(std::filesystem::file_size(File("scan (2).tif")), 3u);
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {

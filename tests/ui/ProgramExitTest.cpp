@@ -89,11 +89,16 @@ class CProgramRun {
   std::string Root() const { return m_folders.Root().string(); }
   // Keeps a setting in the program's settings file, as an earlier run would
   // have.
-  void PresetSettingBool(int32_t id, bool value) const {
+  void PresetSettingBool(int32_t id, bool value, bool option = false) const {
     CRegistryFile registry(m_folders.Root() / "config" / kCompanyName / (std::string(kApplicationName) + ".ini"));
     CVarentolio4App settings(&registry);
     settings.DeclareSettings();
-    ASSERT_TRUE(settings.SetSettingBool(id, value));
+    if (!option) {
+      ASSERT_TRUE(settings.SetSettingBool(id, value));
+      return;
+    }
+    settings.DeclareOptions();
+    ASSERT_TRUE(settings.SetPropBool(id, value));
   }
 
  private:
@@ -128,6 +133,9 @@ TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
   // No question after start-up: the close request must reach the window.
   constexpr int32_t kQuickReferenceSetting = 82;
   run.PresetSettingBool(kQuickReferenceSetting, false);
+  // Nor the task window, which would hold the main window while it is open.
+  constexpr int32_t kTaskWindowOption = 67;
+  run.PresetSettingBool(kTaskWindowOption, false, true);
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   ASSERT_TRUE(run.Spawn());

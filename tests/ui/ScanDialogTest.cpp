@@ -16,7 +16,7 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/ui/PreviewWnd.h"
-#include "images/ui/ScanCommand.h"
+#include "images/scan/ScannedPages.h"
 #include "images/ui/ScanDlg.h"
 #include "support/RunningApp.h"
 #include "support/SaneTestDevice.h"
@@ -101,6 +101,8 @@ TEST_F(ScanDialogTest, DefaultOptionsScanAt350DpiAndPreviewBySelf) {
 
 TEST_F(ScanDialogTest, TheScanCommandOpensTheScanDialog) {
   CSaneTestDevice device("", false);
+  // The scanner was chosen on an earlier run.
+  ASSERT_TRUE(App().GetSettingsApp()->SetSettingBool(215, false));
   m_dialogs.answers = {wxID_CANCEL};
   PostCommand(App().GetMainFrame(), static_cast<int>(kCmdAcquire));
   Pump(std::chrono::milliseconds(200));
@@ -116,7 +118,9 @@ TEST_F(ScanDialogTest, ScannedPagesAreWrittenWithTheirInkAsFilesHoldIt) {
     (void)GearFree(&page);
   }
   const std::string path = Folder("tmp") + "/scanned.tif";
-  ASSERT_TRUE(WriteScannedPages(path, pages));
+  std::string error;
+  ASSERT_TRUE(WriteScanFile(path, pages, kFormatTiffGroup4, &error)) << error;
+  EXPECT_TRUE(pages.empty()) << "written pages are freed";
   int format = 0;
   const TImageListPtr back(LoadImageFile(path.c_str(), &format));
   ASSERT_NE(back, nullptr);

@@ -11,11 +11,11 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/QuickReferencePrompt.h"
 #include "support/RunningApp.h"
+#include "support/SaneTestDevice.h"
 
 namespace {
 
 constexpr int32_t kLaunchCount = 146;
-constexpr int32_t kTaskWindowOption = 67;
 
 class StartupWindowTest : public RunningAppTest {
  protected:
@@ -31,6 +31,8 @@ class StartupWindowTest : public RunningAppTest {
 };
 
 TEST_F(StartupWindowTest, CommandLineTable) {
+  // "-s" scans: from no scanner at all, whatever the machine has.
+  const CSaneTestDevice noScanner("", false);
   StartOnceWith([](CVarentolio4App& app) { ASSERT_TRUE(app.SetPropBool(kTaskWindowOption, true)); });
   struct TCase {
     const char* line;
@@ -105,7 +107,7 @@ TEST_F(StartupWindowTest, QuickReferenceQuestionUntilTheBoxIsTicked) {
   m_dialogs.answers = {wxID_YES};
   ASSERT_TRUE(Start(""));
   EXPECT_TRUE(asked());
-  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdTaskWindow), static_cast<int>(kCmdQuickReference), kCmdQuickReferenceGuide}));
+  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdQuickReference), kCmdQuickReferenceGuide}));
   EXPECT_TRUE(App().GetSettingsApp()->GetSettingBool(kQuickReferenceSetting));
   Stop();
 
@@ -115,7 +117,7 @@ TEST_F(StartupWindowTest, QuickReferenceQuestionUntilTheBoxIsTicked) {
   m_dialogs.answers = {wxID_NO};
   ASSERT_TRUE(Start(""));
   EXPECT_TRUE(asked());
-  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdTaskWindow), static_cast<int>(kCmdQuickReference)}));
+  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdQuickReference)}));
   EXPECT_FALSE(App().GetSettingsApp()->GetSettingBool(kQuickReferenceSetting));
   Stop();
 

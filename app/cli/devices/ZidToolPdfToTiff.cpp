@@ -1,8 +1,8 @@
 // zidtool --pdf-to-tiff: a PDF file converted as the image document converts
 // it (every page at 350 dpi, 8-bit grey, one TIFF file), beside it unless an
 // output is named; the pages of the TIFF file and the time taken are printed.
-// A TIFF file already there is replaced only with --replace, and then only
-// once the new one is complete.
+// A TIFF file already there is kept: --replace converts the PDF file again
+// into a new file beside it ("name (2).tif"), whose name is printed.
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +23,7 @@ class CConsolePdfHost : public IPdfConvertHost {
   explicit CConsolePdfHost(bool replace) : m_replace(replace) {}
   EExistingTiff AskExistingTiff(const std::filesystem::path& tiffPath) override {
     if (m_replace) return EExistingTiff::kConvertAgain;
-    std::fprintf(stderr, "%s: the file exists (--replace converts the PDF file again)\n", tiffPath.c_str());
+    std::fprintf(stderr, "%s: the file exists (--replace converts the PDF file again into a new file)\n", tiffPath.c_str());
     return EExistingTiff::kCancel;
   }
   void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) override {
@@ -54,7 +54,7 @@ int ConvertPdfFile(const std::vector<std::string>& args) {
   }
   if (paths.empty() || paths.size() > 2) return Usage();
   const std::filesystem::path pdf = paths[0];
-  const std::filesystem::path tiff = paths.size() == 2 ? std::filesystem::path(paths[1]) : TiffPathForPdf(pdf);
+  std::filesystem::path tiff = paths.size() == 2 ? std::filesystem::path(paths[1]) : TiffPathForPdf(pdf);
   CConsolePdfHost host(replace);
   const auto start = std::chrono::steady_clock::now();
   if (!ConvertPdfToTiff(pdf, tiff, host)) return kExitFailed;

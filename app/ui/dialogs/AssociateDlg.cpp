@@ -156,8 +156,8 @@ void CAssociateDlg::OnLoadImage(wxCommandEvent& /*event*/) {
 bool CAssociateDlg::AddImageFile(const std::string& path) {
   std::filesystem::path file(path);
   if (IsPdfPath(file)) {
-    const std::filesystem::path tiff = TiffPathForPdf(file);
-    // A TIFF file already there is replaced only when the user says so.
+    std::filesystem::path tiff = TiffPathForPdf(file);
+    // A TIFF file already there is used, or kept beside a new conversion.
     if (!ConvertPdfToTiff(file, tiff, *m_pdfHost)) return false;
     file = tiff;
   }

@@ -360,7 +360,7 @@ void CRecognitionDlg::OpenInImageEditor(const std::string& tiffPath) {
 int CRecognitionDlg::AddFile(const std::string& path) {
   std::string file = path;
   if (wxString(RecogText(PathExtensionAfterDot(path))).Lower() == "pdf") {
-    const fs::path tiff = TiffPathForPdf(fs::path(path));
+    fs::path tiff = TiffPathForPdf(fs::path(path));
     if (!ConvertPdfToTiff(fs::path(path), tiff, *m_pdfHost)) return 0;
     file = tiff.string();
     if (RecogSettingBool(kOpenConvertedInEditor, false)) {

@@ -42,7 +42,9 @@ TEST(PdfToTiff, TwoPagePdfBecomesTwoGreyPagesAt350Dpi) {
   // 2 x 1.5 inches; the box of page 1 at the left, that of page 2 at the right.
   ASSERT_TRUE(fixtures::WritePdf(pdf, 144, 108, {{18, 36, 36, 36}, {90, 36, 36, 36}}));
   CFakeImageDocHost host;
-  ASSERT_TRUE(ConvertPdfToTiff(pdf, dir.File("two.tif"), host));
+  std::filesystem::path tiff = dir.File("two.tif");
+  ASSERT_TRUE(ConvertPdfToTiff(pdf, tiff, host));
+  EXPECT_EQ(tiff, std::filesystem::path(dir.File("two.tif")));
   EXPECT_EQ(host.progressShown, 1);
   EXPECT_EQ(host.progressEnded, 1);
   EXPECT_TRUE(host.messages.empty());
@@ -70,29 +72,37 @@ TEST(PdfToTiff, TwoPagePdfBecomesTwoGreyPagesAt350Dpi) {
   }
 }
 
-TEST(PdfToTiff, ExistingTiffIsKeptUsedOrReplacedAsAnswered) {
+TEST(PdfToTiff, ExistingTiffIsNeverReplacedConvertingAgainWritesANewFileBeside) {
   TempDir dir;
   const std::string pdf = dir.File("a.pdf");
   const std::string tif = dir.File("a.tif");
   ASSERT_TRUE(fixtures::WritePdf(pdf, 72, 72, {{0, 0, 10, 10}}));
   const std::vector<uint8_t> before = {'o', 'l', 'd'};
 
+  fixtures::WriteFile(dir.File("a (2).tif"), before);
   struct Case {
     EExistingTiff answer;
     bool result;
-    bool replaced;
+    std::string usedName;
   };
-  for (const Case& c : {Case{EExistingTiff::kUseExisting, true, false}, Case{EExistingTiff::kCancel, false, false},
-                        Case{EExistingTiff::kConvertAgain, true, true}}) {
+  for (const Case& c : {Case{EExistingTiff::kUseExisting, true, "a.tif"}, Case{EExistingTiff::kCancel, false, "a.tif"},
+                        Case{EExistingTiff::kConvertAgain, true, "a (3).tif"}}) {
     fixtures::WriteFile(tif, before);
     CFakeImageDocHost host;
     host.existingAnswer = c.answer;
-    EXPECT_EQ(ConvertPdfToTiff(pdf, tif, host), c.result);
+    std::filesystem::path used = tif;
+    EXPECT_EQ(ConvertPdfToTiff(pdf, used, host), c.result);
     ASSERT_EQ(host.existingQuestions.size(), 1u);
     EXPECT_EQ(host.existingQuestions[0], std::filesystem::path(tif));
-    EXPECT_EQ(fixtures::ReadFile(tif) != before, c.replaced);
+    EXPECT_EQ(used, std::filesystem::path(dir.File(c.usedName)));
+    EXPECT_EQ(fixtures::ReadFile(tif), before) << "the file of that name is kept";
+    EXPECT_EQ(fixtures::ReadFile(dir.File("a (2).tif")), before);
     EXPECT_TRUE(host.messages.empty());
   }
+  int format = 0;
+  const TImageListPtr converted(LoadImageFile(dir.File("a (3).tif").c_str(), &format));
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(converted->count, 1);
 }
 
 TEST(PdfToTiff, DamagedOrMissingPdfReportsAndKeepsTheOldTiff) {
@@ -110,7 +120,9 @@ TEST(PdfToTiff, DamagedOrMissingPdfReportsAndKeepsTheOldTiff) {
     fixtures::WriteFile(tif, old);
     CFakeImageDocHost host;
     host.existingAnswer = EExistingTiff::kConvertAgain;
-    EXPECT_FALSE(ConvertPdfToTiff(dir.File(name), tif, host)) << name;
+    std::filesystem::path used = tif;
+    EXPECT_FALSE(ConvertPdfToTiff(dir.File(name), used, host)) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("a (2).tif"))) << "a failed conversion leaves nothing";
     ASSERT_EQ(host.messages, std::vector<long>{63044}) << name;
     EXPECT_NE(host.errors[0].find(name), std::string::npos) << host.errors[0];
     EXPECT_EQ(host.progressEnded, host.progressShown);

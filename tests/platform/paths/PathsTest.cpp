@@ -98,6 +98,27 @@ TEST(AtomicFile, FailedSaveKeepsWhatWasThere) {
   EXPECT_FALSE(WriteFileAtomically("", "new"));
 }
 
+// A new file is made only where no file is, even one that appeared while the
+// bytes were written.
+TEST(AtomicFile, AsANewFileNeverReplacesOne) {
+  ScratchUserFolders scratch;
+  const fs::path target = scratch.Root() / "page.tif";
+  {
+    CAtomicFile first(target.string());
+    ASSERT_TRUE(first.Write("new", 3));
+    ASSERT_TRUE(first.CommitAsNew());
+  }
+  EXPECT_EQ(ReadWhole(target), "new");
+  {
+    CAtomicFile second(target.string());
+    ASSERT_TRUE(second.Write("other", 5));
+    std::ofstream(target) << "appeared";
+    EXPECT_FALSE(second.CommitAsNew());
+  }
+  EXPECT_EQ(ReadWhole(target), "appeared");
+  EXPECT_EQ(LeftoversBeside(target), 0);
+}
+
 // A save through a link replaces the file the link names and keeps the link;
 // the saved file keeps the permissions of the one it replaces; a read-only
 // file is refused and kept.

@@ -115,8 +115,13 @@ class RunningAppTest : public ::testing::Test {
     // Where the running program listens for later starts: this test's own.
     SetEnv("XDG_RUNTIME_DIR", Folder("run"));
     for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata", "bitmaps"}) ProvideResource(part);
-    // The quick reference question is asked only where a test wants it.
+    // The quick reference question and the task window come up only where
+    // a test wants them.
     PresetSettingBool(kQuickReferenceSetting, false);
+    PresetSettings([](CVarentolio4App& settings) {
+      settings.DeclareOptions();
+      ASSERT_TRUE(settings.SetPropBool(kTaskWindowOption, false));
+    });
     wxEvtHandler::AddFilter(&m_posted);
     m_dialogs.Register();
   }
@@ -131,6 +136,7 @@ class RunningAppTest : public ::testing::Test {
   }
 
   static constexpr int32_t kQuickReferenceSetting = 82;
+  static constexpr int32_t kTaskWindowOption = 67;
 
   static CVarentolioApp& App() { return wxGetApp(); }
 
