@@ -198,6 +198,10 @@ std::pair<int, bool> CPageRecognizer::ClassifyLoops(const TRleRect& box) const {
   lowerHalf.Set(box.left, mid + 1, box.right, box.bottom);
   const int u = AnalyseHole(upperHalf, mid - 1, false);
   const int v = AnalyseHole(lowerHalf, box.bottom - 1, true);
+  // An engraved 6 whose top ends in a hanging ball leaves a pocket under
+  // the ball that is no loop: with a closed loop below, the figure is a 6
+  // when its top is open on the right, which the caller asks of it.
+  if (u == kNoHole && v != kNoHole && LeftGrade(v) != 3 && RightGrade(v) != 3) return {6, true};
   if (u == kNoHole || v == kNoHole) return {0, false};
   const int uL = LeftGrade(u), uR = RightGrade(u), vL = LeftGrade(v), vR = RightGrade(v);
   if (uL != 0 && vL != 0 && uR == 0 && vR == 0) return {3, uL == 3 && vL == 3};

@@ -136,10 +136,9 @@ TEST(KeyAndTimeChange, NaturalsAndTheNewKeyAreReadOnCleanAndDegradedPages) {
   EXPECT_GE(sum.keys * 100, sum.staves * 87) << sum.keys << " of " << sum.staves;
 }
 
-// Measured on the clean page: times 5 of 6, answers 5 of 6. The 6 over 8
-// after three naturals is found, its box holding the whole pair, but the
-// figure reader takes its 6 for a 4.
-TEST(KeyAndTimeChange, DISABLED_TimeSignaturesAfterABarlineAreReadOnCleanPages) {
+// Measured on the clean page: times 6 of 6, answers 6 of 6 (the 6 over 8
+// after three naturals: its 6 ends in a hanging ball, see the loops test).
+TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineAreReadOnCleanPages) {
   const TChangeTally tally = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
   EXPECT_EQ(tally.staves, 6);
   EXPECT_EQ(tally.times, 6);
@@ -168,11 +167,6 @@ TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineANewKeyOrNaturalsAreFound) {
     std::vector<TRleRect> extents(count * 9);
     keys[n] = c.oldKey;
     EXPECT_TRUE(r.ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents)) << k.change;
-    if (k.change == 2) {
-      // Only the denominator: the figure reader takes this 6 for a 4.
-      EXPECT_EQ(times[n] & 0xFF, 8);
-      continue;
-    }
     EXPECT_EQ(times[n], k.time) << k.change;
     const TRleRect& box = extents[n * 9 + 8];
     EXPECT_GT(box.left, c.barline) << k.change;

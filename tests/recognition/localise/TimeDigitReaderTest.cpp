@@ -92,6 +92,9 @@ TEST(TimeDigitReader, LineRowsGoOnlyWhenFewAtAnEnd) {
 struct TLoopShape {
   const char* what;
   bool upperOpenLeft, upperOpenRight, lowerOpenLeft;
+  // The upper ring's right side gone but for a ball hanging from the top,
+  // as an engraved 6 ends.
+  bool upperHangingEnd;
 };
 
 void DrawLoops(CTestPage& page, const TLoopShape& shape) {
@@ -108,6 +111,7 @@ void DrawLoops(CTestPage& page, const TLoopShape& shape) {
   if (shape.upperOpenLeft) clear(200, 211, 205, 231);
   if (shape.upperOpenRight) clear(235, 211, 240, 231);
   if (shape.lowerOpenLeft) clear(200, 249, 205, 269);
+  if (shape.upperHangingEnd) clear(235, 228, 240, 237);
 }
 
 TEST(TimeDigitReader, HolesGradeTheirOpenSideAndTheLoopsNameTheFigure) {
@@ -117,11 +121,14 @@ TEST(TimeDigitReader, HolesGradeTheirOpenSideAndTheLoopsNameTheFigure) {
     int figure;
   };
   const TCase cases[] = {
-      {{"two closed rings", false, false, false}, 0, 8},
-      {{"upper ring open to the right", false, true, false}, 3, 6},
-      {{"upper ring open to the left", true, false, false}, 0x300, 3},
-      {{"lower ring open to the left", false, false, true}, 0, 9},
-      {{"both rings open to the left", true, false, true}, 0x300, 3},
+      {{"two closed rings", false, false, false, false}, 0, 8},
+      {{"upper ring open to the right", false, true, false, false}, 3, 6},
+      {{"upper ring open to the left", true, false, false, false}, 0x300, 3},
+      {{"lower ring open to the left", false, false, true, false}, 0, 9},
+      {{"both rings open to the left", true, false, true, false}, 0x300, 3},
+      // The pocket under the ball is no loop; the closed ring below names
+      // the 6 (the open top the tree asks of a 6 is the caller's test).
+      {{"a ball hanging over the lower ring", false, false, false, true}, 0xffff, 6},
   };
   for (const TCase& c : cases) {
     SystemPage drawn(400, 400);
