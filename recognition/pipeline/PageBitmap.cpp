@@ -1,5 +1,13 @@
 #include "recognition/pipeline/PageBitmap.h"
 
+double DotsPerInchOf(int32_t pixelsPerMetre) {
+  // Read with 0.0254 metres to the inch, the library's 300 dpi would be 297
+  // and its 200 dpi 198, which the driver then takes for a wrong resolution.
+  constexpr int32_t kLibraryPpmPerDpi = 39;
+  if (pixelsPerMetre % kLibraryPpmPerDpi == 0) return pixelsPerMetre / kLibraryPpmPerDpi;
+  return static_cast<double>(pixelsPerMetre) * 254.023 / 10000;
+}
+
 int PageBitmapStride(int width) { return ((width + 31) >> 3) & 0xFFFC; }
 
 namespace {
@@ -31,8 +39,8 @@ bool IsEncodablePage(const TPageBitmap& page, uint64_t bitsLength) {
 }
 
 TPageLengths PageLengthsFromResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre) {
-  const int64_t meanPpm = (int64_t{xPixelsPerMetre} + yPixelsPerMetre) >> 1;
-  auto dpi = static_cast<int16_t>(static_cast<int64_t>(static_cast<double>(meanPpm) * 254.023 / 10000));
+  const double mean = (DotsPerInchOf(xPixelsPerMetre) + DotsPerInchOf(yPixelsPerMetre)) / 2;
+  auto dpi = static_cast<int16_t>(static_cast<int64_t>(mean));
   if (dpi == 0) dpi = 300;
   TPageLengths lengths;
   lengths.dpi = dpi;

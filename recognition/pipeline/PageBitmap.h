@@ -46,3 +46,8 @@ struct TPageLengths {
 // From the page's resolution in pixels per metre; a page without one counts
 // as 300 dpi.
 TPageLengths PageLengthsFromResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre);
+
+// Dots per inch of a resolution in pixels per metre. The image library keeps
+// a page's resolution as dpi times 39, so a whole multiple of 39 is read its
+// way; any other value is a true resolution.
+double DotsPerInchOf(int32_t pixelsPerMetre);

@@ -17,6 +17,7 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/SymbolNetTable.h"
 #include "recognition/classifiers/text/TextReader.h"
+#include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
@@ -43,8 +44,8 @@ int32_t SettingBool(int id, bool fallback) {
 // Below 200 dpi a page at least 8.5 inches wide is taken to carry a wrong
 // resolution: the size of the page decides it instead.
 void CorrectResolution(TBitmapInfoHeader& header, TImageRec* grey) {
-  const double x = header.biXPelsPerMeter * kDriverMetresPerInch;
-  const double y = header.biYPelsPerMeter * kDriverMetresPerInch;
+  const double x = DotsPerInchOf(header.biXPelsPerMeter);
+  const double y = DotsPerInchOf(header.biYPelsPerMeter);
   long dpi = std::lround((x + y) / 2);
   if (dpi == 0) dpi = kUnknownDpi;
   const double width = header.biWidth;

@@ -9,6 +9,7 @@
 #include "notation/BarlineChunk.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
+#include "score/layout/PageLayout.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -294,6 +295,9 @@ void CScoreCursor::FinishPage() {
   if (m_part) {
     TPageLayout layout = m_part->GetLayout();
     layout.AddRecognizedPage(m_pageSetup);
+    // The systems were measured on this page: laid out on any other paper
+    // they would break where the scan did not.
+    layout.Mode = kLayoutFromRecognition;
     m_part->SetLayoutDirect(layout);
   }
   ++m_pages;

@@ -241,10 +241,14 @@ TEST_F(RecognitionDriver, ALowResolutionOnAWidePageIsCorrected) {
   run.AddPage("wide.tif", 1, 1600, 2200, 3937);
   run.AddPage("blank.tif", 1, 1600, 2200, 0);
   run.AddPage("fine.tif", 1, 1600, 2200, 9843);
+  // A Letter page of 200 dpi as the image library keeps it (200 x 39): read
+  // as 198 dpi it was taken for a wrong resolution and made 314 dpi.
+  run.AddPage("library.tif", 1, 1700, 2200, 7800);
   Recognise([](TRecogJob&) { return 1; });
 
   EXPECT_EQ(run.Start(1), EStepResult::kDone);
-  ASSERT_EQ(attempts.size(), 3u);
+  ASSERT_EQ(attempts.size(), 4u);
+  EXPECT_EQ(attempts[3].ppm, 7800);
   // min(1600 / 8, 2200 / 10.5) = 200 dpi.
   EXPECT_EQ(attempts[0].ppm, 7874);
   EXPECT_EQ(attempts[0].greyPpm, 7874);

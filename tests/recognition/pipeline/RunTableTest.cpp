@@ -177,7 +177,9 @@ TEST(PageBitmap, StrideAndLengthsFollowThePage) {
     int dpi, unit, sixth;
   };
   for (const Case& c : {Case{11811, 300, 4, 50}, Case{3937, 100, 1, 16}, Case{7874, 200, 3, 33},
-                        Case{0, 300, 4, 50}, Case{5000, 127, 1, 21}, Case{5040, 128, 2, 21}}) {
+                        Case{0, 300, 4, 50}, Case{5000, 127, 1, 21}, Case{5040, 128, 2, 21},
+                        // the image library's own form, dpi times 39
+                        Case{11700, 300, 4, 50}, Case{7800, 200, 3, 33}}) {
     const TPageLengths lengths = PageLengthsFromResolution(c.ppm, c.ppm);
     EXPECT_EQ(lengths.dpi, c.dpi) << c.ppm;
     EXPECT_EQ(lengths.unit, c.unit) << c.ppm;

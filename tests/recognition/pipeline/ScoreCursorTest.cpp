@@ -16,6 +16,7 @@
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/WinRect.h"
+#include "score/layout/PageLayout.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -104,6 +105,8 @@ TEST(ScoreCursor, SystemsOfAPageAndTheirStatistics) {
   EXPECT_EQ(measure->GetParam(CMeasure::kParamLineDistance), Layout(20));
   EXPECT_EQ(grid.GetSystem(1)->GetWidth(), Layout(900));
   EXPECT_EQ(builder->GetPart()->GetLayout().Setups.back().Name, "Recognized page 1");
+  // The part is laid out on the page it was measured on.
+  EXPECT_EQ(builder->GetPart()->GetLayout().Mode, kLayoutFromRecognition);
 
   // Two such pages: the summary counts the pages in order.
   Pages::Page(pages.NewBuilder(), {2, 3, 3});
