@@ -1,10 +1,31 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "display/painter/Painter.h"
 #include "platform/gfx/DeviceContext.h"
 
-int32_t CScorePainter::Thin() const { return std::max(1, TruncToInt(m_zoom * 91 / 100)); }
+namespace {
+
+// The thicknesses, in staff spaces, that the music font's glyphs were drawn
+// to match. The physical minimums alone, truncated to whole pixels, halve a
+// printed stem at 300 dpi and leave the staff lines one pixel at 200 dpi:
+// thinner than any engraving, and lost to the first wear of a scan.
+constexpr double kEngravedStemSpaces = 0.12;
+constexpr double kEngravedStaffLineSpaces = 0.13;
+
+}  // namespace
+
+int32_t CScorePainter::EngravedWidth(double spaces) const {
+  const TPainterRow* row = GetCurrentRow();
+  return row ? static_cast<int32_t>(std::lround(row->exactSpacing * spaces)) : 0;
+}
+
+int32_t CScorePainter::Thin() const {
+  return std::max({1, TruncToInt(m_zoom * 91 / 100), EngravedWidth(kEngravedStaffLineSpaces)});
+}
+
+int32_t CScorePainter::GetStemWidth() const { return std::max(m_lineWidth, EngravedWidth(kEngravedStemSpaces)); }
 
 void CScorePainter::PrepareFonts(int32_t staffSize) { m_fonts.Prepare(m_dc, staffSize, m_textSize, m_zoom); }
 
