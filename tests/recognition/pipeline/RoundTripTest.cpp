@@ -147,23 +147,26 @@ TEST_F(RoundTrip, At400DpiAndOnThickerSpeckledAndTurnedPages) {
                   true);
 }
 
-// Measured causes, none on the way from the localiser page to the score:
-// - 200 dpi (notes 88 %, keys 33 %): the one-flat key of both treble staves
-//   is read as one sharp, so every B and F of them comes back a semitone
-//   high (the keys are 3 in all, so each miss weighs heavily).
-// - a pen one pixel thinner (notes 4 %) and a blur of radius 1 before the
-//   threshold (notes 16 %): the painter draws stems one pixel wide at 300 dpi;
-//   both wears erase them, and a head without a stem makes no chord. Printed
-//   stems are two to three pixels wide at 300 dpi.
-TEST_F(RoundTrip, At200DpiAndOnThinnerAndBlurredPagesReachWhatWasMeasured) {
-  ExpectTripCases(*this,
-                  {{200, false, {}, 33}, {300, true, {-1, 0, 0, 0, 2}, 4}, {300, true, {0, 0, 0, 1, 5}, 16}},
-                  false);
+// Drawn with the engraving's widths (staff lines of two pixels at 200 dpi,
+// stems of two at 300 dpi), the low resolution and the blurred page read as
+// the clean one: at 200 dpi notes 90.5 % and every key (a one-pixel staff
+// line had cut the start clef's box short and its last column was taken for
+// a sharp), blurred notes 91.1 %.
+TEST_F(RoundTrip, At200DpiAndOnBlurredPages) {
+  ExpectTripCases(*this, {{200, false, {}, 85}, {300, true, {0, 0, 0, 1, 5}, 85}}, true);
 }
 
-TEST_F(RoundTrip, DISABLED_At200DpiAndOnThinnerAndBlurredPages) {
-  ExpectTripCases(*this, {{200, false, {}, 0}, {300, true, {-1, 0, 0, 0, 2}, 0}, {300, true, {0, 0, 0, 1, 5}, 0}},
-                  true);
+// Measured cause (notes 66.1 %, rests 75 %): with a pen one pixel thinner
+// the stems, one pixel wide now, still make their chords, but most quarters
+// come back as halves at their right pitch (the thinned filled heads are
+// taken for hollow ones), and the first eighths of the voice's beams as
+// halves a step off.
+TEST_F(RoundTrip, OnThinnerPagesReachWhatWasMeasured) {
+  ExpectTripCases(*this, {{300, true, {-1, 0, 0, 0, 2}, 66}}, false);
+}
+
+TEST_F(RoundTrip, DISABLED_OnThinnerPages) {
+  ExpectTripCases(*this, {{300, true, {-1, 0, 0, 0, 2}, 0}}, true);
 }
 
 }  // namespace
