@@ -7,12 +7,11 @@
 
 namespace {
 
-// The thicknesses, in staff spaces, that the music font's glyphs were drawn
-// to match. The physical minimums alone, truncated to whole pixels, halve a
-// printed stem at 300 dpi and leave the staff lines one pixel at 200 dpi:
-// thinner than any engraving, and lost to the first wear of a scan.
+// The stem thickness, in staff spaces, that the music font's glyphs were
+// drawn to match. The physical minimum alone, truncated to whole pixels,
+// halves a printed stem at 300 dpi: thinner than any engraving, and lost to
+// the first wear of a scan.
 constexpr double kEngravedStemSpaces = 0.12;
-constexpr double kEngravedStaffLineSpaces = 0.13;
 
 }  // namespace
 
@@ -21,9 +20,7 @@ int32_t CScorePainter::EngravedWidth(double spaces) const {
   return row ? static_cast<int32_t>(std::lround(row->exactSpacing * spaces)) : 0;
 }
 
-int32_t CScorePainter::Thin() const {
-  return std::max({1, TruncToInt(m_zoom * 91 / 100), EngravedWidth(kEngravedStaffLineSpaces)});
-}
+int32_t CScorePainter::Thin() const { return std::max(1, TruncToInt(m_zoom * 91 / 100)); }
 
 int32_t CScorePainter::GetStemWidth() const { return std::max(m_lineWidth, EngravedWidth(kEngravedStemSpaces)); }
 

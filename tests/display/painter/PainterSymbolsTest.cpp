@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 #include "support/PaintedPage.h"
 
 namespace {
@@ -38,11 +35,7 @@ class PainterSymbolsTest : public PaintedPageTest {
   }
   int32_t Y(int32_t coarse) const { return m_painter.PositionToY(coarse); }
   int32_t X(int32_t x) const { return m_painter.DeviceX(x); }
-  // Staff, ledger and bar lines: a quarter millimetre, but never thinner
-  // than engraving's 0.13 of a space.
-  int32_t Thin() const {
-    return std::max({1, static_cast<int32_t>(91 * kZoom / 100), static_cast<int32_t>(std::lround(0.13 * S))});
-  }
+  int32_t Thin() const { return std::max(1, static_cast<int32_t>(91 * kZoom / 100)); }
 
   // The rows of ink pixels in one device column.
   std::vector<int> InkRowsAt(const CDeviceContext& dc, int x) {
@@ -187,16 +180,13 @@ TEST_F(PainterSymbolsTest, MeasureStaffHidesMaskedLinesAndFillsErrorsOnScreenOnl
   EXPECT_EQ(spaceColour(true), 0xffffffu);
 }
 
-// At this page's 274 dpi the physical widths truncate to a one-pixel stem
-// and two-pixel lines; a print shows the font's engraving: stems 0.12 and
-// staff lines 0.13 of a space.
-TEST_F(PainterSymbolsTest, StemsAndStaffLinesAreAsThickAsEngravingAsks) {
+// At this page's 274 dpi the physical width truncates to a one-pixel stem;
+// a print shows the font's engraving: 0.12 of a space.
+TEST_F(PainterSymbolsTest, StemsAreAsThickAsEngravingAsks) {
   const int32_t C4 = 0x7ffe | kRow, G4 = 0x8002 | kRow;
   const TInkBox stem = Ink([&] { m_painter.DrawStemAt(5000, 4, C4, G4, 7 * 256, false, 0, false); });
   EXPECT_EQ(m_painter.GetLineWidth(), 1);
   EXPECT_EQ(stem.Width(), 2);
-  const TInkBox staff = Ink([&] { m_painter.DrawMeasureStaff(1, kFirstLine, 0, 5000, false, false, false, false); });
-  EXPECT_EQ(staff.Height(), 3);
 }
 
 TEST_F(PainterSymbolsTest, VoltaLabelsItsNumbersAndMeasureNumberZeroDrawsNothing) {
