@@ -106,8 +106,6 @@ class CScorePainter : public IScorePainter {
   double GetZoom() const override { return m_zoom; }
   void SetZoom(double zoom) { m_zoom = zoom; }
   int32_t GetLineWidth() const { return m_lineWidth; }
-  // The width of the current row's stems, in device units.
-  int32_t GetStemWidth() const;
   int32_t GetTextSize() const { return m_textSize; }
   void SetRehearsalLetters(bool letters) { m_rehearsalLetters = letters; }
   void SetColorVoices(bool on) { m_colorVoices = on; }
@@ -381,9 +379,6 @@ class CScorePainter : public IScorePainter {
   // Half the thin line width on both sides of y, across the given device x.
   void FillBar(int32_t left, int32_t right, int32_t y);
   int32_t Thin() const;
-  // A thickness given in staff spaces on the current row, rounded to device
-  // units; 0 without a row.
-  int32_t EngravedWidth(double spaces) const;
   // (int)(zoom * units / 100) in device units.
   int32_t Scaled(int32_t units) const { return TruncToInt(m_zoom * units / 100); }
   // The pen width of hairpins, in device units.

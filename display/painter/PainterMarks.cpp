@@ -100,7 +100,7 @@ void CScorePainter::DrawTabRhythmStem(int32_t x, int durationCode, int dots, boo
   const TPainterRow* row = GetCurrentRow();
   if (!m_dc || !row) return;
   const int32_t S = row->spacing;
-  const int32_t lw = GetStemWidth();
+  const int32_t lw = m_lineWidth;
   const int32_t left = DeviceX(x) - lw / 2 + (above ? S / 2 : 0);
   int32_t stemTop = 0;
   int32_t stemBottom = 0;

@@ -52,7 +52,7 @@ void CScorePainter::DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, 
   PrepareFonts(GetLineSpacing());
   const int32_t X = DeviceX(x);
   const int32_t Y = PositionToY(coarse);
-  const int32_t lw = GetStemWidth();
+  const int32_t lw = m_lineWidth;
   if (durationCode == 1 || durationCode == 2) {
     m_fonts.DrawWholeNoteHead(X + lw - lw / 2, Y, durationCode, otherSide);
   } else {
@@ -63,8 +63,7 @@ void CScorePainter::DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, 
 void CScorePainter::DrawGraceNoteHeadAt(int32_t x, int32_t coarse, bool otherSide) {
   if (!m_dc || !GetCurrentRow()) return;
   PrepareFonts(GetLineSpacing());
-  const int32_t lw = GetStemWidth();
-  m_fonts.DrawGraceNoteHead(DeviceX(x) - lw / 2, PositionToY(coarse), otherSide, lw);
+  m_fonts.DrawGraceNoteHead(DeviceX(x) - m_lineWidth / 2, PositionToY(coarse), otherSide, m_lineWidth);
 }
 
 void CScorePainter::DrawNoteAccidentalAt(int32_t x, int32_t coarse, int code) {
@@ -88,9 +87,8 @@ void CScorePainter::DrawStemAt(int32_t x, int durationCode, int32_t bottomPositi
   const int64_t endFine = int64_t{length} + int64_t{256} * (down ? bottomPosition : topPosition);
   const int32_t endY = FinePositionToY(static_cast<int32_t>(endFine));
   const int32_t baseY = PositionToY(down ? topPosition : bottomPosition);
-  const int32_t lw = GetStemWidth();
-  const int32_t left = DeviceX(x) - lw / 2;
-  if (durationCode > 2) FillBetween(left, endY, left + lw, baseY);
+  const int32_t left = DeviceX(x) - m_lineWidth / 2;
+  if (durationCode > 2) FillBetween(left, endY, left + m_lineWidth, baseY);
   PrepareFonts(S);
   if (durationCode > 4) {
     if (grace) {

@@ -1,28 +1,10 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "display/painter/Painter.h"
 #include "platform/gfx/DeviceContext.h"
 
-namespace {
-
-// The stem thickness, in staff spaces, that the music font's glyphs were
-// drawn to match. The physical minimum alone, truncated to whole pixels,
-// halves a printed stem at 300 dpi: thinner than any engraving, and lost to
-// the first wear of a scan.
-constexpr double kEngravedStemSpaces = 0.12;
-
-}  // namespace
-
-int32_t CScorePainter::EngravedWidth(double spaces) const {
-  const TPainterRow* row = GetCurrentRow();
-  return row ? static_cast<int32_t>(std::lround(row->exactSpacing * spaces)) : 0;
-}
-
 int32_t CScorePainter::Thin() const { return std::max(1, TruncToInt(m_zoom * 91 / 100)); }
-
-int32_t CScorePainter::GetStemWidth() const { return std::max(m_lineWidth, EngravedWidth(kEngravedStemSpaces)); }
 
 void CScorePainter::PrepareFonts(int32_t staffSize) { m_fonts.Prepare(m_dc, staffSize, m_textSize, m_zoom); }
 

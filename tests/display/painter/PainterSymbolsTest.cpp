@@ -180,15 +180,6 @@ TEST_F(PainterSymbolsTest, MeasureStaffHidesMaskedLinesAndFillsErrorsOnScreenOnl
   EXPECT_EQ(spaceColour(true), 0xffffffu);
 }
 
-// At this page's 274 dpi the physical width truncates to a one-pixel stem;
-// a print shows the font's engraving: 0.12 of a space.
-TEST_F(PainterSymbolsTest, StemsAreAsThickAsEngravingAsks) {
-  const int32_t C4 = 0x7ffe | kRow, G4 = 0x8002 | kRow;
-  const TInkBox stem = Ink([&] { m_painter.DrawStemAt(5000, 4, C4, G4, 7 * 256, false, 0, false); });
-  EXPECT_EQ(m_painter.GetLineWidth(), 1);
-  EXPECT_EQ(stem.Width(), 2);
-}
-
 TEST_F(PainterSymbolsTest, VoltaLabelsItsNumbersAndMeasureNumberZeroDrawsNothing) {
   EXPECT_EQ(CScorePainter::VoltaLabel(5), " 1. 3.");
   EXPECT_EQ(CScorePainter::VoltaLabel(3), " 1. 2.");
@@ -239,7 +230,7 @@ TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
     const TInkBox ink = Ink([&] { m_painter.DrawNoteHeadAt(chordX, 4, head, false, 0); });
     ASSERT_FALSE(ink.Empty());
     EXPECT_NEAR(ink.CentreY(), Y(head), 1);
-    EXPECT_NEAR(ink.left, X(chordX) - m_painter.GetStemWidth() / 2, 1);
+    EXPECT_NEAR(ink.left, X(chordX) - m_painter.GetLineWidth() / 2, 1);
   }
   const TInkBox ledger =
       Ink([&] { m_painter.DrawLedgerLines(stemX, C4, G4, E4, E4, 0, kFirstLine, 0x8008 | kRow); });
@@ -249,8 +240,8 @@ TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
   // The stem stands on the lowest head and rises 7 half spaces above the top.
     const TInkBox stem = Ink([&] { m_painter.DrawStemAt(stemX, 4, C4, G4, 7 * 256, false, 0, false); });
   ASSERT_FALSE(stem.Empty());
-  EXPECT_EQ(stem.left, X(stemX) - m_painter.GetStemWidth() / 2);
-  EXPECT_EQ(stem.Width(), m_painter.GetStemWidth());
+  EXPECT_EQ(stem.left, X(stemX) - m_painter.GetLineWidth() / 2);
+  EXPECT_EQ(stem.Width(), m_painter.GetLineWidth());
   EXPECT_EQ(stem.top, Y((0x8002 + 7) | kRow));
   EXPECT_EQ(stem.bottom + 1, Y(C4));
 
