@@ -26,8 +26,11 @@ int64_t AreaOf(const TLocRect& r) { return int64_t{r.width} * r.height; }
 }  // namespace
 
 CLocStave::CLocStave(CLocPage* page, int number) : m_page(page), m_number(number) {
+  // Stems are made empty: binding them is all they still need, where a
+  // second reset of 256 stems was a good share of a page's stave set-up.
   for (CLocStem& stem : m_stems) stem.BindPage(page);
-  ResetStems();
+  m_stemCount = 0;
+  m_params.Reset();
 }
 
 bool CLocStave::OverlapsLineArea(const TLocRect* r) const {

@@ -2,6 +2,9 @@
 // and the 1-bit page with paper 255 and ink 0.
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "images/library/ImageRec.h"
@@ -10,20 +13,41 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 
+namespace {
+
+using TEightPixels = std::array<uint8_t, 8>;
+
+// The eight pixels of a page byte, 255 where its bit is set, most
+// significant bit first: a row is made a byte at a time rather than a bit.
+constexpr std::array<TEightPixels, 256> kBytePixels = [] {
+  std::array<TEightPixels, 256> table{};
+  for (size_t byte = 0; byte < table.size(); ++byte) {
+    for (size_t bit = 0; bit < 8; ++bit) table[byte][bit] = (byte >> (7 - bit)) & 1 ? 255 : 0;
+  }
+  return table;
+}();
+
+}  // namespace
+
 morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uint8_t> bits) {
   if (!IsEncodablePage(page, bits.size())) return nullptr;
   auto image = std::make_shared<morvane::Image>();
   image->width = page.width;
   image->height = page.height;
   image->pixels.resize(static_cast<size_t>(page.width) * page.height);
-  const bool setIsPaper = page.polarity != 0;
+  // Paper is 255: a set bit is paper unless the page is of the other polarity.
+  const uint8_t flip = page.polarity != 0 ? 0 : 0xFF;
+  const int wholeBytes = page.width / 8;
   for (int y = 0; y < page.height; ++y) {
     // The rows are stored bottom-up.
     const uint8_t* row = bits.data() + static_cast<size_t>(page.height - 1 - y) * page.stride;
     uint8_t* out = image->pixels.data() + static_cast<size_t>(y) * page.width;
-    for (int x = 0; x < page.width; ++x) {
-      const bool set = (row[x >> 3] >> (7 - (x & 7))) & 1;
-      out[x] = set == setIsPaper ? 255 : 0;
+    for (int b = 0; b < wholeBytes; ++b) {
+      const TEightPixels& eight = kBytePixels[static_cast<uint8_t>(row[b] ^ flip)];
+      std::memcpy(out + static_cast<ptrdiff_t>(b) * 8, eight.data(), eight.size());
+    }
+    for (int x = wholeBytes * 8; x < page.width; ++x) {
+      out[x] = kBytePixels[static_cast<uint8_t>(row[x >> 3] ^ flip)][static_cast<size_t>(x & 7)];
     }
   }
   return image;

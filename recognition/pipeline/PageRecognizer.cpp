@@ -8,6 +8,7 @@
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/PageMemory.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RleRect.h"
@@ -38,7 +39,9 @@ bool DescribeHeaderPage(const TBitmapInfoHeader* header, TPageBitmap& page, std:
 CPageRecognizer::CPageRecognizer() : CPageRecognizer(nullptr) {}
 
 CPageRecognizer::CPageRecognizer(CRecogThread* owner)
-    : m_owner(owner), m_locPage(std::make_unique<CLocPage>(&m_rleImage, &m_staveTableHolder, this)) {}
+    : m_owner(owner), m_locPage(std::make_unique<CLocPage>(&m_rleImage, &m_staveTableHolder, this)) {
+  KeepPageMemoryMapped();
+}
 
 CPageRecognizer::~CPageRecognizer() = default;
 

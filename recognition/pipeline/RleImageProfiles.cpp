@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "recognition/pipeline/LocRect.h"
 #include "recognition/pipeline/LocSegment.h"
@@ -97,8 +98,12 @@ int CRleImage::CountBlackPixels(const TLocRect& rect, uint16_t* buffer) const {
 int CRleImage::CountBlackAlongSegment(const TLocSegment& segment, uint16_t* buffer) const {
   const int columns = segment.x1 - segment.x0 + 1;
   if (columns > kMaxSegmentColumns) return -1;
-  std::array<int32_t, kMaxSegmentColumns> ys{};
-  RasterizeLine(segment.x0, segment.y0, segment.x1, segment.y1, ys, segment.x0);
+  // Only the segment's own columns are read: zeroing the whole array on
+  // every call cost more than the counting itself.
+  std::array<int32_t, kMaxSegmentColumns> ys;
+  const std::span<int32_t> used(ys.data(), static_cast<size_t>(std::max(columns, 0)));
+  std::fill(used.begin(), used.end(), 0);
+  RasterizeLine(segment.x0, segment.y0, segment.x1, segment.y1, used, segment.x0);
   int total = 0;
   for (int i = 0; i < columns; ++i) {
     const int x = segment.x0 + i;

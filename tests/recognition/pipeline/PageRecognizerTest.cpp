@@ -360,6 +360,29 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
   SetAppSettings(before);
 }
 
+// Every pixel of rows made a byte at a time, in the whole bytes and in the
+// bits of a last partial byte, for both meanings of a set bit.
+TEST_F(PageRecognizer, EngineBilevelImageMatchesEveryBit) {
+  for (const int width : {7, 8, 21}) {
+    TPageBitmap page;
+    ASSERT_TRUE(DescribePageBitmap(width, 3, 4, page, 1));
+    std::vector<uint8_t> bits(12);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 97 + 35);
+    for (uint16_t polarity : {1, 0}) {
+      page.polarity = polarity;
+      const morvane::ImagePtr image = PageBitmapToImage(page, bits);
+      ASSERT_NE(image, nullptr);
+      for (int y = 0; y < 3; ++y) {
+        const uint8_t* row = bits.data() + static_cast<size_t>(2 - y) * 4;
+        for (int x = 0; x < width; ++x) {
+          const bool set = (row[x >> 3] >> (7 - (x & 7))) & 1;
+          EXPECT_EQ(image->At(x, y), set == (polarity != 0) ? 255 : 0) << width << " " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PageRecognizer, EngineImagesHaveTheTopRowFirst) {
   TPageBitmap page;
   ASSERT_TRUE(DescribePageBitmap(10, 2, 4, page, 1));
