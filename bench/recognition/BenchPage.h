@@ -12,11 +12,12 @@ constexpr int kHeight = 3300;
 constexpr int kDpi = 300;
 constexpr int32_t k300DpiPpm = 11811;
 
-inline void DrawPage(CPageDrawer& drawer) {
+// The brace stands at braceX.
+inline void DrawPage(CPageDrawer& drawer, int braceX = 200) {
   for (int system = 0; system < 6; ++system) {
     const TDrawnStave upper = drawer.Stave(230 + 500 * system, 22, 3, 220, 2350);
     const TDrawnStave lower = drawer.Stave(480 + 500 * system, 22, 3, 220, 2350);
-    drawer.Brace(upper, lower, 200);
+    drawer.Brace(upper, lower, braceX);
     for (int bar = 0; bar < 5; ++bar) drawer.Barline(upper, lower, 220 + bar * 532);
     for (int x = 300; x < 2300; x += 70) {
       drawer.Note(upper, x, (x / 70) % 9, (x / 70) % 2 == 0);

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/recognition/BenchPage.h"
 #include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -13,24 +14,11 @@
 
 namespace {
 
-constexpr int kWidth = 2550;
-constexpr int kHeight = 3300;
-constexpr int32_t k300DpiPpm = 11811;
+using bench_page::k300DpiPpm;
+using bench_page::kHeight;
+using bench_page::kWidth;
 
-void DrawPage(CPageDrawer& drawer) {
-  for (int system = 0; system < 6; ++system) {
-    const TDrawnStave upper = drawer.Stave(230 + 500 * system, 22, 3, 220, 2350);
-    const TDrawnStave lower = drawer.Stave(480 + 500 * system, 22, 3, 220, 2350);
-    drawer.Brace(upper, lower, 208);
-    for (int bar = 0; bar < 5; ++bar) drawer.Barline(upper, lower, 220 + bar * 532);
-    for (int x = 300; x < 2300; x += 70) {
-      drawer.Note(upper, x, (x / 70) % 9, (x / 70) % 2 == 0);
-      drawer.Note(lower, x + 20, (x / 35) % 9, true);
-    }
-    drawer.Text(400, 360 + 500 * system, 12, 30);
-  }
-  drawer.Speckle(3000);
-}
+void DrawPage(CPageDrawer& drawer) { bench_page::DrawPage(drawer, 208); }
 
 void BM_DetectStaves(benchmark::State& state) {
   CTestPage page(kWidth, kHeight);

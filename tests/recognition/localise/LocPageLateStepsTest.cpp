@@ -28,6 +28,7 @@
 #include "notation/TrillChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "recognition/localise/LocPageLateSteps.h"
+#include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RleRect.h"
 #include "recognition/recognisers/BeamFixtures.h"
@@ -143,27 +144,7 @@ TEST(LocPageLateSteps, AFewStrayDigitsAreNoFingeringsAtAll) {
   EXPECT_EQ(staves.page.fingerings.GetCount(), 0);
 }
 
-// The page builder of a document's score, one stave from x 100 to 1000, its
-// top line at row 200, as the recognition driver makes it.
-struct TDocBuilder {
-  TDocBuilder() {
-    doc.SetScore(std::make_unique<CScore>());
-    results = std::make_unique<CRecogResults>(doc.GetScore(), 0);
-    cursor = results->NewPage();
-    cursor->NewPart();
-    TPageSetup setup;
-    setup.Width = 2550 * 9144 / 300;
-    setup.Height = 3300 * 9144 / 300;
-    cursor->SetUpPage(nullptr, 1, setup, 300);
-    TStaveTable table{};
-    fixtures::FillSystems(table, {1});
-    cursor->TakeStaves(table);
-  }
-  uint32_t Counter() const { return *doc.GetScore()->GetIdCounter(); }
-  CVarentolio4Doc doc;
-  std::unique_ptr<CRecogResults> results;
-  CScoreCursor* cursor = nullptr;
-};
+using TDocBuilder = TOneStavePageScore;
 
 // What the emission made, in the order it made it: every object of the
 // page score newer than `since`, by the id it was given.

@@ -13,6 +13,7 @@
 #include "recognition/recognisers/LocMgrBeam.h"
 #include "app/document/Varentolio4Doc.h"
 #include "notation/BeamChunkData.h"
+#include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -43,25 +44,7 @@ struct TEmitRecorder {
   BeamedStemEmitter previous;
 };
 
-// A page builder of a document's score, as the recognition driver makes it.
-struct TPageBuilder {
-  TPageBuilder() {
-    doc.SetScore(std::make_unique<CScore>());
-    results = std::make_unique<CRecogResults>(doc.GetScore(), 0);
-    cursor = results->NewPage();
-    cursor->NewPart();
-    TPageSetup setup;
-    setup.Width = 2550 * 9144 / 300;
-    setup.Height = 3300 * 9144 / 300;
-    cursor->SetUpPage(nullptr, 1, setup, 300);
-    TStaveTable staves{};
-    fixtures::FillSystems(staves, {1});
-    cursor->TakeStaves(staves);
-  }
-  CVarentolio4Doc doc;
-  std::unique_ptr<CRecogResults> results;
-  CScoreCursor* cursor = nullptr;
-};
+using TPageBuilder = TOneStavePageScore;
 
 // The beams the emission stored on the slot's staff of the page score.
 std::vector<const CBeamChunkData*> StoredBeams(const CScoreCursor& cursor, int slot) {

@@ -17,6 +17,7 @@
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
+#include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
@@ -270,26 +271,9 @@ TEST(StemFinish, ErasingTakesTheWholeStemOrOnlyThePassesAccidentals) {
   EXPECT_TRUE(page.White(92, 140));
 }
 
-// The page builder over one stave of five lines 20 apart from x 100 to
-// 1000, its top line at y 200, at 300 dpi.
-struct TFinishBuilder {
-  TFinishBuilder() {
-    doc.SetScore(std::make_unique<CScore>());
-    results = std::make_unique<CRecogResults>(doc.GetScore(), 0);
-    cursor = results->NewPage();
-    cursor->NewPart();
-    TPageSetup setup;
-    setup.Width = 2550 * 9144 / 300;
-    setup.Height = 3300 * 9144 / 300;
-    cursor->SetUpPage(nullptr, 1, setup, 300);
-    TStaveTable staves{};
-    fixtures::FillSystems(staves, {1});
-    cursor->TakeStaves(staves);
-    cursor->SelectStave(1, 0);
-  }
-  CVarentolio4Doc doc;
-  std::unique_ptr<CRecogResults> results;
-  CScoreCursor* cursor = nullptr;
+// The page score with its one stave selected for the stems' emission.
+struct TFinishBuilder : TOneStavePageScore {
+  TFinishBuilder() { cursor->SelectStave(1, 0); }
 };
 
 TEST(StemFinish, DurationCodesComeFromHeadsBeamsAndFlags) {
