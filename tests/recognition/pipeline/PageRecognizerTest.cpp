@@ -25,6 +25,7 @@
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/pipeline/TwoStavePage.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -324,18 +325,7 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
   app.DeclareBool(529, false, true);
   IPropertiesOwner* before = SetAppSettings(&app);
   Rig rig;
-  // Two staves, each with a barline of its own at 550.
-  CPageDrawer drawer(1200, 1600, 300, [&rig](int x, int y) {
-    ImageGetRow(rig.page.get(), y)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
-  });
-  for (int top : {199, 399}) {
-    const TDrawnStave stave = drawer.Stave(top, 20, 3, 100, 1000);
-    drawer.Barline(stave, stave, 550, 3);
-  }
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
-    FillSystems(staves, {2});
-    return 1;
-  });
+  DrawTwoStavesOfOneSystem(rig.page.get());
   std::vector<int32_t> asked;
   SetOssiaCheck([&asked](const TMeasureSpan& span, int32_t stave, TStaveRecord& ossia) {
     asked.push_back(stave);

@@ -31,6 +31,7 @@
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/pipeline/TwoStavePage.h"
 #include "score/model/Score.h"
 
 using namespace fixtures;
@@ -134,17 +135,7 @@ TEST(SymbolSequence, AnOssiaStaveUsesTheBarlineBlockOfTheStaveItBelongsTo) {
   app.DeclareBool(529, false, true);
   IPropertiesOwner* before = SetAppSettings(&app);
   SequenceRig rig;
-  CPageDrawer drawer(1200, 1600, 300, [&rig](int x, int y) {
-    ImageGetRow(rig.page.get(), y)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
-  });
-  for (int top : {199, 399}) {
-    const TDrawnStave stave = drawer.Stave(top, 20, 3, 100, 1000);
-    drawer.Barline(stave, stave, 550, 3);
-  }
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
-    FillSystems(staves, {2});
-    return 1;
-  });
+  DrawTwoStavesOfOneSystem(rig.page.get());
   SetOssiaCheck([](const TMeasureSpan&, int32_t stave, TStaveRecord& ossia) {
     if (stave != 1) return false;
     ossia = MakeStave(330, 5, 10, 300, 500);
