@@ -85,6 +85,9 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   bool IsScorePane() const { return m_paneCount != 2 || m_paneIndex != 0; }
   // The other pane of a split window; this view with one pane.
   CVarentolio4View* GetSiblingPane();
+  // Where score commands go: this view unless it is the image pane of a
+  // split window, whose commands act on the score beside it.
+  CVarentolio4View* GetScorePane() { return IsScorePane() ? this : GetSiblingPane(); }
 
   // ---- what the controller calls back ----
   bool IsCursorFresh();
