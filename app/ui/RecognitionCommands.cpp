@@ -7,6 +7,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/RecognitionDlg.h"
 #include "app/ui/dialogs/SummaryAfterRecogDlg.h"
 #include "score/layout/PageImageList.h"

@@ -2,6 +2,7 @@
 // Recognition dialog, measured, recognised on worker threads under the
 // progress window, and the score laid out, named and placed.
 
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include <algorithm>

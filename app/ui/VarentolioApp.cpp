@@ -10,6 +10,7 @@
 #include "app/application/RecoveryFiles.h"
 #include "app/application/Varentolio4App.h"
 #include "app/application/ZidFileType.h"
+#include "app/ui/ApplicationCommands.h"
 #include "app/document/ToolTable.h"
 #include "app/ui/CursorLibrary.h"
 #include "app/ui/DocTemplates.h"
@@ -159,6 +160,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   m_mainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, kCmdFileNew);
   InstallPreferences(*m_mainFrame);
   InstallRecognitionCommands(*m_mainFrame);
+  InstallApplicationCommands(*m_mainFrame);
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartWindowRequests();

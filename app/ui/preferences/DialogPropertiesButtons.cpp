@@ -3,7 +3,6 @@
 // printer, commands), with the spins, sliders and lists that act at once.
 
 #include <wx/app.h>
-#include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 #include <wx/slider.h>
@@ -12,6 +11,7 @@
 
 #include "app/settings/PropertyItemKinds.h"
 #include "app/settings/PropertySet.h"
+#include "app/ui/dialogs/RVColorDlg.h"
 #include "app/ui/preferences/DialogPropertiesManager.h"
 #include "app/ui/preferences/ScoreOptionsUpdate.h"
 #include "app/ui/preferences/SelectPdfPrinterDlg.h"
@@ -27,11 +27,6 @@ constexpr int32_t kGridPdfOther = 4;
 // The command items that install a PDF printer: the driver option follows.
 constexpr int32_t kFirstInstallItem = 8339;
 constexpr int32_t kLastInstallItem = 8341;
-
-uint32_t GridColorRef(const wxColour& colour) {
-  return static_cast<uint32_t>(colour.Red()) | (static_cast<uint32_t>(colour.Green()) << 8) |
-         (static_cast<uint32_t>(colour.Blue()) << 16);
-}
 
 wxFont GridFont(const TFontRecord& record) {
   const int32_t height = record.GetHeight();
@@ -121,11 +116,8 @@ void CDialogPropertiesManager::ChooseFont(CPropertyItem& item) {
 
 void CDialogPropertiesManager::ChooseColour(CPropertyItem& item) {
   auto& colour = static_cast<CPropertyItem_dword&>(item);
-  wxColourData data;
-  const uint32_t value = colour.GetEditCopy();
-  data.SetColour(wxColour(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
-  wxColourDialog dialog(this, &data);
-  if (dialog.ShowModal() == wxID_OK) colour.SetEditCopy(GridColorRef(dialog.GetColourData().GetColour()));
+  CRVColorDlg dialog(colour.GetEditCopy(), 0, this);
+  if (dialog.ShowModal() == wxID_OK) colour.SetEditCopy(dialog.GetColor());
 }
 
 void CDialogPropertiesManager::ChoosePdfPrinter(CPropertyItem& item) {

@@ -1,0 +1,38 @@
+#pragma once
+// The application's commands that need no open document: new MIDI documents
+// (also for MIDI input), the last document again, the printer set-up, how
+// scans reach the program, how the MIDI views show times and velocities,
+// the about box, the dealers list and the help commands.
+
+#include <functional>
+
+#include "platform/hooks/ProgramHook.h"
+
+class CMainFrame;
+class wxWindow;
+
+// The command ids.
+enum : int {
+  kCmdNewMidi = 32923,
+  kCmdMidiInput = 32913,
+  kCmdOpenLastDocument = 63529,
+  kCmdPrintSetup = 57606,
+  kCmdProgramScanInterface = 32949,
+  kCmdScannerScanInterface = 32950,
+  kCmdVelocityAsNumber = 22414,
+  kCmdVelocityAsPercent = 22415,
+  kCmdTimeAsTicks = 22416,
+  kCmdTimeAsBarBeatTick = 22417,
+  kCmdDealers = 32948,
+};
+
+// The about box (57664), run modally over the window, and the dealers list
+// (32948), run modally without a parent: installed by the program where
+// those dialogs are; nothing happens until then.
+using TAboutBoxRunner = std::function<void(wxWindow* parent)>;
+using TDealersListRunner = std::function<void()>;
+CProgramHook<TAboutBoxRunner>& AboutBoxHook();
+CProgramHook<TDealersListRunner>& DealersListHook();
+
+// Binds the commands and their menu states on the main window.
+void InstallApplicationCommands(CMainFrame& frame);

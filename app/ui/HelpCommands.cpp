@@ -1,0 +1,93 @@
+#include "app/ui/HelpCommands.h"
+
+#include <wx/event.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/ui/QuickReferencePrompt.h"
+#include "app/ui/dialogs/DownloadManualDlg.h"
+#include "platform/paths/Paths.h"
+#include "platform/process/OpenWithDesktop.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+constexpr long kStringManualFile = 1177;
+constexpr long kStringManualFileAgain = 1202;
+constexpr long kStringGuideFile = 64215;
+constexpr long kStringManualNotFound = 1312;
+
+// Each web command and the string of its address.
+struct TWebCommand {
+  int command;
+  long address;
+};
+constexpr TWebCommand kWebCommands[] = {
+    {kCmdHomePage, 63027},   {kCmdQuickReferenceOnline, 64216}, {kCmdManualOnline, 1178},
+    {kCmdUpdatesPage, 63042}, {kCmdOnlineStore, 63026},          {kCmdOrderPage, 1219},
+};
+
+// A file of the program folder: the folder with its separator, then the name.
+std::string ProgramFolderFile(const std::string& name) {
+  std::string folder = GetProgramFilePath("");
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + name;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+bool OpenLinkString(long id) {
+  const std::string address = LoadString(id);
+  if (address.empty()) return false;
+  const wxBusyCursor wait;
+  return OpenWithDesktop(address);
+}
+
+bool OpenProgramFile(long id) {
+  const std::string name = LoadString(id);
+  if (name.empty()) return false;
+  const std::string path = ProgramFolderFile(name);
+  if (!IsFile(path)) return false;
+  const wxBusyCursor wait;
+  // The file is there: whether a viewer opens it is the desktop's to show.
+  (void)OpenWithDesktop(path);
+  return true;
+}
+
+void OpenUserManual(wxWindow* parent) {
+  if (OpenProgramFile(kStringManualFile) || OpenProgramFile(kStringManualFileAgain)) return;
+  ShowManualNotFound(parent);
+}
+
+void OpenQuickReferenceGuide() { (void)OpenProgramFile(kStringGuideFile); }
+
+void ShowManualNotFound(wxWindow* parent) {
+  (void)ShowMessage(InsertManualFolder(LoadString(kStringManualNotFound), GetManualFolder()),
+                    EMessageIcon::kInformation, EMessageButtons::kOk, parent);
+}
+
+void InstallHelpCommands(wxWindow& mainWindow) {
+  wxWindow* window = &mainWindow;
+  mainWindow.Bind(
+      wxEVT_MENU,
+      [window](wxCommandEvent&) {
+        CDownloadManualDlg dialog(window);
+        (void)dialog.ShowModal();
+      },
+      kCmdDownloadManual);
+  mainWindow.Bind(wxEVT_MENU, [window](wxCommandEvent&) { OpenUserManual(window); }, kCmdUserManual);
+  mainWindow.Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenQuickReferenceGuide(); }, kCmdQuickReferenceGuide);
+  for (const TWebCommand& web : kWebCommands) {
+    const long address = web.address;
+    mainWindow.Bind(wxEVT_MENU, [address](wxCommandEvent&) { (void)OpenLinkString(address); }, web.command);
+  }
+}
