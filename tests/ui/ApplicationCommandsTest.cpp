@@ -46,6 +46,8 @@ constexpr int32_t kVelocityDisplayForTest = 1283;
 constexpr int32_t kLastDocumentForTest = 265;
 constexpr int32_t kPresetHintForTest = 546;
 constexpr int32_t kPlaybackConsoleForTest = 83;
+// A colour option of the options dialog, pink (255, 170, 255) by default.
+constexpr int kErrorColourItemForTest = 1553;
 
 // A per-track view, so that the MIDI input request has a track to record to.
 class CRecordTrackViewForCommands : public wxView, public CMidiView {
@@ -319,6 +321,14 @@ TEST_F(ApplicationCommandsTest, HelpFilesOpenFromTheProgramFolderAndWebPagesGoTo
   expected += folder + "/Varentolio_Quick_Reference_Guide.pdf\nEND\n";
   EXPECT_EQ(opener.Wait(3), expected);
   EXPECT_TRUE(m_dialogs.shown.empty());
+  // Yes to the start's question about the guide opens it the same way.
+  ASSERT_TRUE(Settings().SetSettingBool(kQuickReferenceSetting, true));
+  m_dialogs.answers = {wxID_YES};
+  OfferQuickReference(Settings(), &Frame());
+  Pump(250ms);
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  expected += folder + "/Varentolio_Quick_Reference_Guide.pdf\nEND\n";
+  EXPECT_EQ(opener.Wait(4), expected);
 
   // Each web command hands its address over as one argument.
   const struct {
@@ -326,7 +336,7 @@ TEST_F(ApplicationCommandsTest, HelpFilesOpenFromTheProgramFolderAndWebPagesGoTo
     long address;
   } pages[] = {{kCmdQuickReferenceOnline, 64216}, {kCmdManualOnline, 1178}, {kCmdUpdatesPage, 63042},
                {kCmdOnlineStore, 63026},          {kCmdOrderPage, 1219}};
-  int calls = 3;
+  int calls = 4;
   for (const auto& page : pages) {
     const std::string address = LoadString(page.address);
     EXPECT_EQ(address.rfind("https://www.varentolio.example/", 0), 0u) << page.address;
@@ -405,6 +415,16 @@ TEST_F(ApplicationCommandsTest, TheColourChooserSharesOneTableOfCustomColours) {
   }
   const TCustomColors after = GetCustomColors();
   EXPECT_EQ(std::count(after.begin(), after.end(), 0x336699u), 1);
+
+  // The options dialog's colour fields pick through the same chooser.
+  ResetCustomColors();
+  m_dialogs.shown.clear();
+  ASSERT_TRUE(DriveCommand<CDialogPropertiesManager>([&] { Command(kCmdProgramOptions); },
+                                                     [](CDialogPropertiesManager& dialog) {
+                                                       dialog.OnButtonId(kErrorColourItemForTest);
+                                                     }));
+  EXPECT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(GetCustomColors()[7], 0xFFAAFFu);
   ResetCustomColors();
 }
 
