@@ -17,6 +17,7 @@
 #include "app/ui/dialogs/AboutDevelopersDlg.h"
 #include "app/ui/dialogs/AboutDlg.h"
 #include "app/ui/dialogs/DealersDlg.h"
+#include "platform/clipboard/Clipboard.h"
 #include "platform/strings/StringTable.h"
 #include "playback/sound/SoundPlayer.h"
 #include "playback/sound/WaveFile.h"
@@ -63,6 +64,9 @@ class CHeldKeys {
 };
 
 void DoubleClickAt(wxWindow& window, const wxPoint& at) {
+  // Clicks closer to the last ones than the desktop's double-click time
+  // would count as a triple click.
+  PumpFor(600ms);
   wxUIActionSimulator mouse;
   mouse.MouseMove(window.ClientToScreen(at));
   PumpFor(60ms);

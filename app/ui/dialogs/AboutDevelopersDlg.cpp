@@ -70,4 +70,4 @@ void CAboutDevelopersDlg::OnLButtonDblClk(unsigned flags) {
 
 void CAboutDevelopersDlg::OnButton(wxCommandEvent&) { OnOK(); }
 
-void CAboutDevelopersDlg::OnDoubleClick(wxMouseEvent& event) { OnLButtonDblClk(event.ShiftDown() ? kShift : 0); }
+void CAboutDevelopersDlg::OnDoubleClick(wxMouseEvent& event) { OnLButtonDblClk(event.ShiftDown() ? unsigned{kShift} : 0u); }
