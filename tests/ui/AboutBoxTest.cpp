@@ -22,6 +22,7 @@
 #include "playback/sound/SoundPlayer.h"
 #include "playback/sound/WaveFile.h"
 #include "support/RunningApp.h"
+#include "support/ScreenShot.h"
 #include "support/WindowActions.h"
 
 namespace {
@@ -133,6 +134,15 @@ TEST_F(AboutBoxTest, StartUpShowsTheBoxOnceAndGoesOnWhenTheUserClosesIt) {
       EXPECT_TRUE(App().GetMainFrame()->IsShown());
       // The main window is up, and what start-up posts at its end is not.
       postedWhileOpen = !m_posted.posted.empty();
+      // The box shows its picture where its picture control is.
+      const wxImage shot = ScreenShotOf(*about, "about-box.png");
+      EXPECT_TRUE(shot.IsOk());
+      if (shot.IsOk()) {
+        const wxPoint picture = about->FindWindow(CAboutDlg::kIdPicture)->GetPosition();
+        // Inside the picture's frame, on its pale background.
+        EXPECT_EQ(shot.GetRed(picture.x + 3, picture.y + 3), 235);
+        EXPECT_EQ(shot.GetBlue(picture.x + 3, picture.y + 3), 250);
+      }
       ClickOn(*about->FindWindow(wxID_OK));
     });
     return true;

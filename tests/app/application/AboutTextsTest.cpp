@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 #include <string>
 
@@ -22,17 +24,17 @@ TEST(CreditsScramble, IsItsOwnInverseAndKeepsControlsAndMultiByteCharacters) {
   const std::string scrambled = ScrambleCreditsText(every);
   EXPECT_EQ(ScrambleCreditsText(scrambled), every);
   for (int code = 1; code < 256; ++code) {
-    const bool kept = code < 32 || code > 126;
-    EXPECT_EQ(scrambled[static_cast<size_t>(code - 1)] == every[static_cast<size_t>(code - 1)], kept) << code;
+    const int expected = code < 32 || code > 126 ? code : 158 - code;
+    EXPECT_EQ(static_cast<unsigned char>(scrambled[static_cast<size_t>(code - 1)]), expected) << code;
   }
   // "é" keeps both of its bytes.
   EXPECT_EQ(ScrambleCreditsText("\xc3\xa9\n\t"), "\xc3\xa9\n\t");
-  EXPECT_EQ(ScrambleCreditsText("Az ~"), "]E~ ");
+  EXPECT_EQ(ScrambleCreditsText("Az ~"), "]$~ ");
 }
 
 TEST(CreditsScramble, TheStoredFormEscapesBackslashesAndLineBreaks) {
   // 'B' scrambles to a backslash.
-  EXPECT_EQ(ScrambleForStringTable("B\r\n\tz"), "\\\\\\r\\n\tE");
+  EXPECT_EQ(ScrambleForStringTable("B\r\n\tz"), "\\\\\\r\\n\t$");
 }
 
 TEST(CreditsScramble, TheFourStoredPagesReadAsPlainText) {
@@ -40,8 +42,13 @@ TEST(CreditsScramble, TheFourStoredPagesReadAsPlainText) {
     const std::string stored = LoadString(id);
     ASSERT_FALSE(stored.empty()) << id;
     const std::string page = ScrambleCreditsText(stored);
-    EXPECT_EQ(stored.find(" the "), std::string::npos) << id << " is stored in plain text";
-    EXPECT_NE(page.find(" the "), std::string::npos) << id << ": " << page;
+    // Words apart: the stored form has no blanks, the page many, and
+    // letters and blanks make most of it.
+    EXPECT_EQ(stored.find(' '), std::string::npos) << id << " is stored in plain text";
+    EXPECT_GE(std::count(page.begin(), page.end(), ' '), 10) << id << ": " << page;
+    const auto plain = std::count_if(page.begin(), page.end(),
+                                     [](char c) { return c == ' ' || std::isalpha(static_cast<unsigned char>(c)); });
+    EXPECT_GT(plain * 10, static_cast<long>(page.size()) * 8) << id << ": " << page;
     EXPECT_NE(page.find('\n'), std::string::npos) << id;
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(page[0]))) << page;
     for (char c : page) EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << id << ": " << page;
@@ -76,7 +83,7 @@ TEST(RunStatistics, AFormWithOtherPlacesLeavesThemEmpty) {
     const char* expected;
   } cases[] = {
       {"%d %s", " "},  // values of another kind: empty
-      {"%s %d %5d|%-3d|%n%x", "4.0 3     0|1  ||"},
+      {"%s %d %5d|%-3d|%n%x", "4.0 3     0|1  |"},
       {"%99999999999999999999d", ""},
       {"100%% %s %d %d:%02d:%02d %d %d %s %s %d", "100% 4.0 3 0:01:05 0 0 Jan  1 2026  "},
       {"%", ""},
