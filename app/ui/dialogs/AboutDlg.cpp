@@ -122,6 +122,7 @@ void CAboutDlg::OnInitDialog() {
   m_nFullHeight = GetSize().y;
   m_nShortHeight = m_nFullHeight - (GetClientSize().y - m_statistics->GetPosition().y);
   SetSize(GetSize().x, m_nShortHeight);
+  m_statistics->Hide();
   // A busy device is not waited for; one more try catches a device that
   // was just being let go.
   if (!wxGetKeyState(WXK_SHIFT) && !PlaySound()) (void)PlaySound();
@@ -168,11 +169,13 @@ bool CAboutDlg::IsStatisticsShown() const { return m_nFullHeight > 0 && GetSize(
 
 void CAboutDlg::ToggleStatistics() {
   if (IsStatisticsShown()) {
+    m_statistics->Hide();
     SetSize(GetSize().x, m_nShortHeight);
     return;
   }
   SetSize(GetSize().x, m_nFullHeight);
   FillStatistics();
+  m_statistics->Show();
 }
 
 void CAboutDlg::FillStatistics() {
