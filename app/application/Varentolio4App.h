@@ -84,6 +84,10 @@ class CVarentolio4App : public IPropertiesOwner {
   // thread while the worker waits: 1 OK, 2 Cancel; 0 at once without a
   // main window.
   static int AskFromWorker(const std::string& text, const std::string& caption);
+  // Hands a file, web address or "mailto:" address to the desktop's opener
+  // and returns without waiting; false when the opener could not start.
+  // The caller shows the wait cursor while it runs.
+  static bool OpenWithShell(const std::string& target);
 
  private:
   std::array<uint8_t, 4> m_pdfPrinters{};

@@ -22,6 +22,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/Splash.h"
 #include "app/ui/WorkerRequestBridge.h"
+#include "app/ui/dialogs/AboutDlg.h"
 #include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "images/scan/TwainPresence.h"
@@ -171,6 +172,8 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   m_mainFrame->Show(true);
   m_mainFrame->DragAcceptFiles(true);
   ShowLaunchMilestone();
+  // Start-up goes on once the user has closed the about box.
+  if (const TAboutBoxRunner aboutBox = StartupAboutBoxHook().Get()) aboutBox(m_mainFrame);
   if (IsTwainInstalled()) m_app->m_nDocRequestFlags |= CVarentolio4App::kRequestScanEnabled;
   PostStartActions();
   return true;

@@ -1,5 +1,6 @@
-// The program itself, started with the sample score and closed as a window
-// manager closes a window: it ends with 0 and the sanitizers say nothing.
+// The program itself, started with the sample score, its about box and then
+// its main window closed as a window manager closes a window: it ends with 0
+// and the sanitizers say nothing.
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -158,7 +159,19 @@ TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
     run.Kill();
     FAIL() << "no window titled Varentolio";
   }
+  // Start-up waits for the user to close the about box.
+  Window about = 0;
+  while (!about && std::chrono::steady_clock::now() < deadline && !run.Ended(status)) {
+    std::this_thread::sleep_for(100ms);
+    about = FindWindowTitled(display, "About Varentolio");
+  }
+  if (!about) {
+    run.Kill();
+    FAIL() << "no about box at start-up";
+  }
+  RequestClose(display, about);
   std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(FindWindowTitled(display, "About Varentolio"), 0u);
   RequestClose(display, window);
   bool done = false;
   while (std::chrono::steady_clock::now() < deadline && !(done = run.Ended(status))) {

@@ -27,6 +27,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgressWindow.h"
 #include "app/ui/VarentolioApp.h"
+#include "app/ui/dialogs/AboutDlg.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/ui/ProgramMessages.h"
@@ -114,7 +115,9 @@ class RunningAppTest : public ::testing::Test {
     SetEnv("XDG_STATE_HOME", Folder("state"));
     // Where the running program listens for later starts: this test's own.
     SetEnv("XDG_RUNTIME_DIR", Folder("run"));
-    for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata", "bitmaps"}) ProvideResource(part);
+    for (const char* part : {"fonts", "menus", "samples", "cursors", "rcdata", "bitmaps", "sounds"}) {
+      ProvideResource(part);
+    }
     // The quick reference question and the task window come up only where
     // a test wants them.
     PresetSettingBool(kQuickReferenceSetting, false);
@@ -204,6 +207,9 @@ class RunningAppTest : public ::testing::Test {
   ScratchUserFolders m_folders;
   CDialogRecorder m_dialogs;
   CPostedRecorder m_posted;
+  // Start-up's about box would wait for the user: a test that wants it
+  // installs a runner of its own.
+  CHookInstaller<TAboutBoxRunner> m_aboutBox{StartupAboutBoxHook(), [](wxWindow*) {}};
 
  private:
   void SetEnv(const std::string& name, const std::string& value) {
