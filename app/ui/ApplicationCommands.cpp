@@ -11,6 +11,8 @@
 #include "app/ui/HelpCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/VarentolioApp.h"
+#include "app/ui/dialogs/AboutDlg.h"
+#include "app/ui/dialogs/DealersDlg.h"
 
 namespace {
 
@@ -112,13 +114,13 @@ void BindScanInterfaces(CMainFrame& frame) {
 
 }  // namespace
 
-CProgramHook<TAboutBoxRunner>& AboutBoxHook() {
-  static CProgramHook<TAboutBoxRunner> hook;
+CProgramHook<TAboutBoxCommand>& AboutBoxHook() {
+  static CProgramHook<TAboutBoxCommand> hook{RunAboutBox};
   return hook;
 }
 
 CProgramHook<TDealersListRunner>& DealersListHook() {
-  static CProgramHook<TDealersListRunner> hook;
+  static CProgramHook<TDealersListRunner> hook{RunDealersList};
   return hook;
 }
 
@@ -138,7 +140,7 @@ void InstallApplicationCommands(CMainFrame& frame) {
   frame.Bind(
       wxEVT_MENU,
       [window](wxCommandEvent&) {
-        if (const TAboutBoxRunner run = AboutBoxHook().Get()) run(window);
+        if (const TAboutBoxCommand run = AboutBoxHook().Get()) run(window);
       },
       kCmdAbout);
   frame.Bind(

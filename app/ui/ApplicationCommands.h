@@ -27,11 +27,10 @@ enum : int {
 };
 
 // The about box (57664), run modally over the window, and the dealers list
-// (32948), run modally without a parent: installed by the program where
-// those dialogs are; nothing happens until then.
-using TAboutBoxRunner = std::function<void(wxWindow* parent)>;
+// (32948), run modally without a parent; tests replace them.
+using TAboutBoxCommand = std::function<void(wxWindow* parent)>;
 using TDealersListRunner = std::function<void()>;
-CProgramHook<TAboutBoxRunner>& AboutBoxHook();
+CProgramHook<TAboutBoxCommand>& AboutBoxHook();
 CProgramHook<TDealersListRunner>& DealersListHook();
 
 // Binds the commands and their menu states on the main window.
