@@ -21,11 +21,16 @@ CEMFFrame::~CEMFFrame() {
   if (m_splitter) m_splitter->ReleaseImagePane();
 }
 
-int CEMFFrame::OnCreateFrame() {
+bool CEMFFrame::OnCreateClient() {
   auto* view = dynamic_cast<CVarentolio4View*>(GetView());
-  if (!view) return -1;
+  if (!view) return false;
   m_splitter = new CEMFSplitter(*this);
   m_viewWindow = m_splitter->CreateFirstPane(*view);
+  return true;
+}
+
+int CEMFFrame::OnCreateFrame() {
+  if (!OnCreateClient()) return -1;
   Bind(wxEVT_ACTIVATE, &CEMFFrame::OnMDIActivate, this);
   Bind(wxEVT_CLOSE_WINDOW, &CEMFFrame::OnCloseFrame, this);
   BindFrameCommands();

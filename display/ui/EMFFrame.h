@@ -42,6 +42,8 @@ class CEMFFrame : public CChildFrame {
 
  protected:
   int OnCreateFrame() override;
+  // The splitter with the frame's view as its only pane.
+  bool OnCreateClient();
 
  private:
   void BindFrameCommands();

@@ -27,6 +27,7 @@ CEMFSplitter::CEMFSplitter(CEMFFrame& frame)
       m_frame(frame) {
   SetMinimumPaneSize(kMinimumPane);
   Bind(wxEVT_SIZE, &CEMFSplitter::OnResize, this);
+  Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &CEMFSplitter::OnDrawSplitter, this);
 }
 
 CScoreViewWindow* CEMFSplitter::CreateFirstPane(CVarentolio4View& view) {
@@ -177,9 +178,29 @@ void CEMFSplitter::ReleaseImagePane() {
 }
 
 bool CEMFSplitter::SplitAt(int position) {
+  return m_orientation == kStacked ? SplitRow(position) : SplitColumn(position);
+}
+
+bool CEMFSplitter::SplitRow(int heightBefore) {
   if (IsSplit()) return false;
-  m_splitPosition = std::max(position, 1);
-  return m_orientation == kStacked ? CreateView(1, 0) : CreateView(0, 1);
+  m_splitPosition = std::max(heightBefore, 1);
+  return CreateView(1, 0);
+}
+
+bool CEMFSplitter::SplitColumn(int widthBefore) {
+  if (IsSplit()) return false;
+  m_splitPosition = std::max(widthBefore, 1);
+  return CreateView(0, 1);
+}
+
+void CEMFSplitter::OnDrawSplitter(wxSplitterEvent& event) {
+  event.Skip();
+  for (wxWindow* pane : {m_windowOne, m_windowTwo}) {
+    CVarentolio4View* view = ViewOf(pane);
+    if (!view) continue;
+    const wxSize size = pane->GetClientSize();
+    view->OnWindowSize({size.x, size.y});
+  }
 }
 
 void CEMFSplitter::RequestSplit(int position) {

@@ -50,6 +50,10 @@ class CEMFSplitter : public wxSplitterWindow {
   // Splits at the position (the first pane's height or width); false when
   // already split or the new pane cannot be made.
   bool SplitAt(int position);
+  // The two directions of SplitAt: the top pane's height, the left pane's
+  // width.
+  bool SplitRow(int heightBefore);
+  bool SplitColumn(int widthBefore);
   // Splits at the position after the current event, when still unsplit.
   void RequestSplit(int position);
   void MakeRows();
@@ -76,6 +80,8 @@ class CEMFSplitter : public wxSplitterWindow {
   // Switches the orientation of the live splitter, both views kept.
   void Reorient(int orientation);
   void OnResize(wxSizeEvent& event);
+  // The bar moved: both panes take their new sizes for their scroll bars.
+  void OnDrawSplitter(wxSplitterEvent& event);
   // The view of the window leaves the document now; both are deleted once
   // the current event is over.
   void RetirePane(wxWindow* window);

@@ -8,6 +8,7 @@
 #include <wx/splitter.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <string>
 
@@ -15,6 +16,9 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsole.h"
+#include "app/ui/ZoomWnd.h"
+#include "app/ui/ScanView.h"
+#include "app/ui/dialogs/MidiPlayRangeDialog.h"
 #include "app/ui/dialogs/SummaryAfterRecogDlg.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/EMFSplitter.h"
@@ -363,6 +367,85 @@ TEST_F(ScoreSplitterTest, CloseOverlayAsksOnceThenStacks) {
   EXPECT_EQ(Splitter().GetWindow1(), ImagePane()->GetWindow());
   Post(CEMFFrame::kCmdCloseOverlay);
   EXPECT_EQ(m_dialogs.shown.size(), 1u);
+}
+
+// A Scan View preset chosen in the image pane acts for the score pane: the
+// scanned page moves from the pane into the Scan View window.
+TEST_F(ScoreSplitterTest, AScanViewPresetTakesThePageOutOfThePane) {
+  AttachScan();
+  Post(CEMFFrame::kCmdSplitEvenly);
+  CVarentolio4View* image = ImagePane();
+  ASSERT_NE(image, nullptr);
+  image->OnPaneFocus();
+  CZoomWnd* scanView = GetScanView();
+  ASSERT_NE(scanView, nullptr);
+  ASSERT_FALSE(scanView->IsVisible());
+  Post(286);
+  EXPECT_EQ(scanView->GetZoomPercent(), 50);
+  EXPECT_TRUE(scanView->IsVisible());
+  EXPECT_FALSE(Splitter().IsSplit());
+  EXPECT_EQ(ScoreViewCount(), 1);
+  EXPECT_EQ(App().GetDocManager()->GetCurrentView(), m_view);
+  wxUpdateUIEvent update(287);
+  (void)m_view->ProcessEvent(update);
+  EXPECT_FALSE(update.GetChecked());
+  wxUpdateUIEvent shown(286);
+  (void)m_view->ProcessEvent(shown);
+  EXPECT_TRUE(shown.GetChecked());
+  // Shown already, a preset only zooms.
+  Post(CEMFFrame::kCmdSplitEvenly);
+  Post(285);
+  EXPECT_EQ(scanView->GetZoomPercent(), 100);
+  EXPECT_TRUE(Splitter().IsSplit());
+  scanView->GetWindow()->Hide();
+}
+
+TEST_F(ScoreSplitterTest, ReturnToMainViewRestoresTheSavedState) {
+  AttachScan();
+  auto state = std::make_unique<CVarentolio4View::TMainViewState>();
+  state->splitPosition = 150;
+  state->zoom = m_view->GetZoom() * 1.5;
+  state->scrollY = 200;
+  m_view->SetSavedMainView(std::move(state));
+  const double zoom = m_view->GetZoom() * 1.5;
+  Post(33199);
+  EXPECT_EQ(m_view->GetSavedMainView(), nullptr);
+  EXPECT_DOUBLE_EQ(m_view->GetZoom(), zoom);
+  EXPECT_EQ(m_view->GetScrollPosition().y, 200);
+  ASSERT_TRUE(Splitter().IsSplit());
+  EXPECT_EQ(Splitter().GetSashPosition(), 150);
+  // Without a saved state nothing more happens.
+  Post(33199);
+  EXPECT_TRUE(Splitter().IsSplit());
+}
+
+// Activating another score's window binds the open console and the range
+// dialog to that score.
+TEST_F(ScoreSplitterTest, ActivatingAnotherScoreRebindsTheConsoleAndTheRangeDialog) {
+  const std::string copy = Folder("scores") + "/Other.zid";
+  std::filesystem::copy_file(SampleScore(), copy);
+  auto* other = dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(copy));
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, m_document);
+  Pump(std::chrono::milliseconds(300));
+  auto activate = [](wxView* view) {
+    wxActivateEvent event(wxEVT_ACTIVATE, true);
+    event.SetEventObject(view->GetFrame());
+    (void)view->GetFrame()->ProcessWindowEvent(event);
+    Pump(std::chrono::milliseconds(200));
+  };
+  activate(m_view);
+  m_document->OnPlaybackConsole();
+  auto* range = new CMidiPlayRangeDialog(m_document->GetMidi(), App().GetMainFrame());
+  ASSERT_EQ(CMidiConsole::GetInstance()->GetMidi(), m_document->GetMidi());
+  activate(other->GetFirstView());
+  ASSERT_NE(CMidiConsole::GetInstance(), nullptr);
+  EXPECT_EQ(CMidiConsole::GetInstance()->GetMidi(), other->GetMidi());
+  EXPECT_EQ(range->GetMidi(), other->GetMidi());
+  activate(m_view);
+  EXPECT_EQ(CMidiConsole::GetInstance()->GetMidi(), m_document->GetMidi());
+  EXPECT_EQ(range->GetMidi(), m_document->GetMidi());
+  range->Destroy();
 }
 
 TEST_F(ScoreSplitterTest, ASynchronizeHintLeavesTheScoreViewAsItWas) {
