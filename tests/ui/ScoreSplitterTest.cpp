@@ -222,6 +222,21 @@ TEST_F(ScoreSplitterTest, ClosingEitherPaneKeepsTheScoresView) {
   EXPECT_LT(InkShare(*m_view, "unsplit-score.png"), 0.1);
 }
 
+// The split window closes as one: both views go and the document with
+// them.
+TEST_F(ScoreSplitterTest, ClosingASplitWindowClosesItsDocument) {
+  AttachScan();
+  Post(CEMFFrame::kCmdSplitEvenly);
+  ASSERT_TRUE(Splitter().IsSplit());
+  ImagePane()->OnPaneFocus();
+  m_document->Modify(false);
+  const size_t before = App().GetDocManager()->GetDocumentsVector().size();
+  ASSERT_TRUE(Frame().Close());
+  Pump(std::chrono::milliseconds(300));
+  EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), before - 1);
+  EXPECT_EQ(App().GetDocManager()->GetCurrentView(), nullptr);
+}
+
 TEST_F(ScoreSplitterTest, AResizeKeepsTheBarInTheMiddleAndTheImageTakesAllButAStrip) {
   AttachScan();
   Post(CEMFFrame::kCmdShowOnlyImage);
