@@ -236,6 +236,10 @@ void CVarentolio4App::DeclareOptions() {
 
   DeclareScoreOptionPages(*this);
 
+  // Whether the overlay stays the score window's view mode, as the Close
+  // Overlay question last answered.
+  DeclareBool(73, true, false);
+
   // The autosave rule and the number of edits between two saves of a
   // document's recovery file; a user expects a crash to lose little, so the
   // rule is on and every tenth edit saves.

@@ -18,15 +18,14 @@ namespace {
 constexpr int32_t kShowSystemReportOption = 8249;
 constexpr int kCmdLargestSystem = 32819;
 
-// The recognise request through the score template; then, for a score that
-// came of it, what follows a recognition.
+// The recognise request through the score template. The new score's window
+// runs what follows a recognition once the document is ready.
 wxDocument* RunRecognitionRequest() {
   if (!g_pApp) return nullptr;
   g_pApp->m_nDocRequestFlags |= CScoreDocument::kRequestRecognize;
   wxDocument* document = wxGetApp().NewDocument();
   // A document that could not be made never read the request.
   g_pApp->m_nDocRequestFlags &= ~CScoreDocument::kRequestRecognize;
-  if (auto* score = dynamic_cast<CScoreDocument*>(document)) RunAfterRecognition(*score, wxGetApp().GetMainFrame());
   return document;
 }
 

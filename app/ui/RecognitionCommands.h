@@ -30,5 +30,6 @@ std::string RecognitionPath(const std::string& folder, const std::string& title)
 // The system report of a document made by recognition, once, while option
 // 8249 is on; its ticked box switches the option off. Its answers open the
 // page images in the image editor (each file once) or ask the score window
-// for the system with the most parts.
+// for the system with the most parts. The score window runs it once its
+// document is ready.
 void RunAfterRecognition(CScoreDocument& document, wxWindow* parent);

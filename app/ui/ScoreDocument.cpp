@@ -7,6 +7,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/MidiConsoleViewProxy.h"
+#include "display/ui/EMFSplitter.h"
+#include "display/ui/Varentolio4View.h"
 #include "midi/Midi.h"
 #include "score/file/Autosave.h"
 
@@ -58,6 +60,15 @@ bool CScoreDocument::DeleteAllViews() {
   // The proxy is the console's, never deleted with the document's views.
   CMidiConsole* console = CMidiConsole::GetInstance();
   if (console && console->GetProxyDocument() == this) console->ReleaseProxy();
+  // A split window's image pane goes first: the window goes with the
+  // score's view.
+  std::vector<CEMFSplitter*> splitters;
+  for (wxView* view : GetViewsVector()) {
+    auto* score = dynamic_cast<CVarentolio4View*>(view);
+    CEMFSplitter* splitter = score ? score->GetSplitter() : nullptr;
+    if (splitter && splitter->IsSplit()) splitters.push_back(splitter);
+  }
+  for (CEMFSplitter* splitter : splitters) splitter->RemoveImagePane();
   return wxDocument::DeleteAllViews();
 }
 

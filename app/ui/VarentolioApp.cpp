@@ -40,6 +40,7 @@
 #include "platform/ui/ProgramMessages.h"
 #include "playback/MidiKeyboardMap.h"
 #include "recognition/classifiers/EngineConfig.h"
+#include "recognition/pipeline/ImageLibraryPageSource.h"
 
 namespace {
 
@@ -138,6 +139,8 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   m_app->DetectPdfPrinters();
   m_app->InitSettings();
   morvane::InitEngine(g_strProgramFolder + "/morvane");
+  // The score's scanned pages load through the image library.
+  (void)SetPageImageSource(&ImageLibraryPageSource());  // nothing was installed before
   m_app->InstallSampleImages();
   (void)CreateFolderPath(GetUserDataFolder());  // a folder that cannot be made shows when a file is saved there
   // A start begins with the tools as the program's first start has them,

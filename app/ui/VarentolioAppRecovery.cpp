@@ -53,7 +53,7 @@ ERecoveryOpen CVarentolioApp::OpenRecoveryFile(const std::string& path) {
   if (!document) return ERecoveryOpen::kNotOpened;
   auto* autosave = dynamic_cast<CAutosave*>(document->GetAutosave());
   if (!autosave || !autosave->Save()) return ERecoveryOpen::kNotKept;
-  // The files still left are offered one after the other.
-  OfferNextRecovery();
+  // The files still left are offered one after the other: the recovered
+  // score's window asks for the next once its document is ready.
   return ERecoveryOpen::kKept;
 }

@@ -158,6 +158,7 @@ CScoreViewWindow::CScoreViewWindow(wxWindow* parent, CVarentolio4View& view)
   Bind(wxEVT_KEY_DOWN, &CScoreViewWindow::OnKey, this);
   Bind(wxEVT_CHAR, &CScoreViewWindow::OnChar, this);
   Bind(wxEVT_TIMER, &CScoreViewWindow::OnTimer, this);
+  Bind(wxEVT_SET_FOCUS, &CScoreViewWindow::OnFocus, this);
   m_rulerMouse = std::make_unique<CRulerMouse>(*this, m_view);
   PushEventHandler(m_rulerMouse.get());
 }
@@ -243,4 +244,9 @@ void CScoreViewWindow::OnChar(wxKeyEvent& event) {
 
 void CScoreViewWindow::OnTimer(wxTimerEvent& event) {
   if (m_view) m_view->OnWindowTimer(event.GetId());
+}
+
+void CScoreViewWindow::OnFocus(wxFocusEvent& event) {
+  event.Skip();
+  if (m_view) m_view->OnPaneFocus();
 }

@@ -18,6 +18,7 @@ class CScoreViewWindow : public wxWindow {
   ~CScoreViewWindow() override;
   // The view goes before its window.
   void DetachView() { m_view = nullptr; }
+  CVarentolio4View* GetView() const { return m_view; }
 
  private:
   void OnPaint(wxPaintEvent& event);
@@ -31,6 +32,7 @@ class CScoreViewWindow : public wxWindow {
   void OnKey(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   void OnTimer(wxTimerEvent& event);
+  void OnFocus(wxFocusEvent& event);
 
   CVarentolio4View* m_view;
   // Sees the pointer in the ruler strips before the window's own handlers.

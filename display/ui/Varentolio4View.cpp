@@ -19,6 +19,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/AssociateDlg.h"
 #include "display/ui/EMFFrame.h"
+#include "display/ui/ScoreViewPaneCommands.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/TextStyleMenu.h"
 #include "display/view/ScoreViewStatus.h"
@@ -103,12 +104,18 @@ CVarentolio4View::~CVarentolio4View() {
 }
 
 bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
-  (void)flags;
+  // A pane of a split window gets its window from the splitter.
+  if ((flags & kCreateAsPane) == 0 && !OpenFrame(document)) return false;
+  BindPaneCommands(*this);
+  return true;
+}
+
+bool CVarentolio4View::OpenFrame(wxDocument* document) {
   auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp->GetTopWindow());
   if (!parent) return false;
   auto* frame = new CEMFFrame();
   if (!frame->OpenForView(document, this, parent)) return false;
-  m_window = frame->GetViewWindow();
+  AttachWindow(frame->GetViewWindow());
   const wxSize size = m_window->GetClientSize();
   OnWindowSize({size.x, size.y});
   OnInitialUpdate();
@@ -122,6 +129,7 @@ void CVarentolio4View::OnInitialUpdate() {
     SetZoom(zoom, 0, 0);
   else
     OnZoomCommand(kHundredPercent);
+  SplitForPageImages();
   OnUpdate(nullptr, nullptr);
 }
 
@@ -416,11 +424,13 @@ void CVarentolio4View::CenterOn(int32_t x, int32_t y, int32_t mode, bool propaga
 void CVarentolio4View::OnBarScroll(int bar, int32_t code, int32_t position) {
   const uint32_t byte = static_cast<uint32_t>(code) & 0xFF;
   const uint32_t combined = bar == kHorzBar ? (0xFF00 | byte) : ((byte << 8) | 0xFF);
+  // Stacked panes scroll together up and down, side by side across.
   CVarentolio4View* sibling = GetSiblingPane();
-  if (!m_scrollGuard && sibling != this) {
-    m_scrollGuard = true;
+  if (!m_scrollGuard && sibling != this && bar == SharedScrollBar()) {
+    // The sibling scrolls alone: it must not pass the scroll back.
+    sibling->m_scrollGuard = true;
     sibling->OnBarScroll(bar, code, position);
-    m_scrollGuard = false;
+    sibling->m_scrollGuard = false;
   }
   OnScroll(combined, position, true);
 }
@@ -521,7 +531,11 @@ void CVarentolio4View::RenderDirty() {
   const TGfxPoint scroll = GetScrollPosition();
   const TGfxPoint logical{scroll.x + dirty.left, scroll.y + dirty.top};
   part.SetViewportOrg({-logical.x, -logical.y});
-  m_controller->DrawScore(&part, {logical.x, logical.y, logical.x + dirty.Width(), logical.y + dirty.Height()});
+  const TGfxRect visible{logical.x, logical.y, logical.x + dirty.Width(), logical.y + dirty.Height()};
+  if (IsScorePane())
+    m_controller->DrawScore(&part, visible);
+  else
+    m_controller->DrawPageImage(&part, visible);
   CopyPixels(part.GetImageSurface(), m_surface->GetImageSurface(), dirty.left, dirty.top);
   ++m_renders;
 }
@@ -646,6 +660,10 @@ bool CVarentolio4View::IsTimerRunning(int id) const {
 }
 
 void CVarentolio4View::OnWindowTimer(int id) {
+  if (id == kAfterOpenTimer) {
+    OnAfterOpenTick();
+    return;
+  }
   if (id == kBusyTimer) {
     if (IsBusy()) return;
     KillTimer(kBusyTimer);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "display/view/ScrollZoomView.h"
 #include "display/view/ViewRuler.h"
@@ -20,6 +21,7 @@
 
 class CEditController;
 class CEMFFrame;
+class CEMFSplitter;
 class CScore;
 class CScoreViewWindow;
 class CVarentolio4Doc;
@@ -56,6 +58,8 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   ~CVarentolio4View() override;
 
   // ---- the document's view ----
+  // The creation flag of a view made for a pane of a split window.
+  static constexpr long kCreateAsPane = 0x100;
   bool OnCreate(wxDocument* document, long flags) override;
   void OnDraw(wxDC* dc) override;
   void OnUpdate(wxView* sender, wxObject* hint) override;
@@ -88,6 +92,39 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // Where score commands go: this view unless it is the image pane of a
   // split window, whose commands act on the score beside it.
   CVarentolio4View* GetScorePane() { return IsScorePane() ? this : GetSiblingPane(); }
+  int GetPaneIndex() const { return m_paneIndex; }
+  int GetPaneCount() const { return m_paneCount; }
+  CEMFSplitter* GetSplitter() const;
+  // The window the view draws, made by the frame or the splitter; the
+  // after-open timer starts with it.
+  void AttachWindow(CScoreViewWindow* window);
+  // The view leaves its pane for good: its timers stop, its controller goes
+  // and its window no longer reaches it.
+  void LeavePane();
+  // The pane's window took the keyboard: the window's commands come here.
+  void OnPaneFocus();
+
+  // ---- after opening (timer 5) ----
+  static constexpr int kAfterOpenTimer = 5;
+  static constexpr int kAfterOpenMilliseconds = 1000;
+  // The start-up task window closes; once the document is ready the score
+  // pane offers the next recovery file or reports on the recognition, and
+  // shows the playback console.
+  void OnAfterOpenTick();
+
+  // ---- "Return to Main View" ----
+  struct TMainViewState {
+    int splitPosition = 0;
+    int32_t pageMode = 0;
+    double zoom = 0;
+    uint32_t paletteFlags = 0;
+    int32_t scrollX = 0;
+    int32_t scrollY = 0;
+    bool scanViewShown = false;
+  };
+  void SetSavedMainView(std::unique_ptr<TMainViewState> state) { m_savedMainView = std::move(state); }
+  TMainViewState* GetSavedMainView() const { return m_savedMainView.get(); }
+  std::unique_ptr<TMainViewState> TakeSavedMainView() { return std::move(m_savedMainView); }
 
   // ---- what the controller calls back ----
   bool IsCursorFresh();
@@ -192,6 +229,8 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void SetScrollPos(int bar, int32_t position) override;
 
  private:
+  // The view's window in a frame of its own.
+  bool OpenFrame(wxDocument* document);
   bool IsBusy() const;
   bool ForwardKeyDown(int virtualKey, bool ctrl);
   // The controller exists once the document has a score.
@@ -207,6 +246,11 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void DrawOverlays();
   void DrawBusy(CDeviceContext& surface);
   void ShowStatus(int32_t pane, const std::string& text);
+  // The view's first update splits the window when the score has scanned
+  // pages.
+  void SplitForPageImages();
+  // The bar whose scrolling moves both panes.
+  int SharedScrollBar() const;
   // Window pixels to the controller's: scrolled, less the rulers.
   TGfxPoint ToDocument(TGfxPoint window) const;
   bool TakesPointer() const;
@@ -230,6 +274,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   CViewRuler* m_draggedRuler = nullptr;
   // The Shift state of the key event being handled, if any.
   std::optional<bool> m_keyShift;
+  std::unique_ptr<TMainViewState> m_savedMainView;
 
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);
 };

@@ -218,6 +218,9 @@ class CEditController : public CScoreEditController {
   void Teardown();
   // The pages that meet the rectangle (view pixels, scrolled).
   void DrawScore(CDeviceContext* dc, const TGfxRect& clip) { Draw(dc, clip); }
+  // The scanned images of the pages in the rectangle, as the image pane of
+  // a split window shows them instead of the score.
+  void DrawPageImage(CDeviceContext* dc, const TGfxRect& clip);
   // The object's display item drawn highlighted or plain straight onto the
   // view; only its rectangle is shown again. force draws a plain item even
   // while it is the touched one.

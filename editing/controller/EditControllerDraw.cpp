@@ -74,6 +74,15 @@ void CEditController::Draw(CDeviceContext* dc, const TGfxRect& clip) {
   if (m_parkedEditor) m_parkedEditor->Draw(dc, false);
 }
 
+void CEditController::DrawPageImage(CDeviceContext* dc, const TGfxRect& clip) {
+  (void)RefreshCursor();  // the pages' places come with the layout
+  if (!m_score || !dc) return;
+  if (m_gdiCache.empty()) FillGdiCache();
+  m_painter.BeginPaint(dc, false, false);
+  m_score->DrawPageImages(m_painter, clip, m_gdiCache);
+  m_painter.EndPaint();
+}
+
 void CEditController::DrawPlain(CDeviceContext* dc, const TGfxRect& clip) { PaintScore(dc, clip, false); }
 
 void CEditController::DrawItem(const TDisplayItem& item, uint32_t flags) {

@@ -124,6 +124,8 @@ class RunningAppTest : public ::testing::Test {
     PresetSettings([](CVarentolio4App& settings) {
       settings.DeclareOptions();
       ASSERT_TRUE(settings.SetPropBool(kTaskWindowOption, false));
+      // Nor does the playback console open with every score.
+      ASSERT_TRUE(settings.SetPropBool(kShowConsoleOption, false));
     });
     wxEvtHandler::AddFilter(&m_posted);
     m_dialogs.Register();
@@ -140,6 +142,7 @@ class RunningAppTest : public ::testing::Test {
 
   static constexpr int32_t kQuickReferenceSetting = 82;
   static constexpr int32_t kTaskWindowOption = 67;
+  static constexpr int32_t kShowConsoleOption = 83;
 
   static CVarentolioApp& App() { return wxGetApp(); }
 
