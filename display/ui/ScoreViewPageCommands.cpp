@@ -56,6 +56,11 @@ void OnPageMode(CVarentolio4View& view, int32_t mode) {
 
 }  // namespace
 
+int CVarentolio4View::GetPageArrangement() const {
+  const CScore* score = GetScore();
+  return score ? score->GetViewMode() : 1;
+}
+
 void BindScoreViewPageCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, true); }, kPageCmdNextPage);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, false); }, kPageCmdPreviousPage);

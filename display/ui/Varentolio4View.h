@@ -150,7 +150,8 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void UpdateAllViews() override;
   // At zoom 100 a layout unit is a pixel.
   double GetDpi() const override { return 9144.0; }
-  int GetPageArrangement() const override { return 1; }
+  // The score's page display mode: side by side, stacked, facing, long.
+  int GetPageArrangement() const override;
   bool IsOverview() const override { return false; }
   bool IsSecondaryPane() const override { return !IsScorePane(); }
   bool IsPlaying() const override;

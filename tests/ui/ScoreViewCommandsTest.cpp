@@ -304,6 +304,18 @@ TEST_F(RichScoreCommandsTest, NextAndPreviousPageMoveTheCursorAndPageModesLayOut
     if (status) {
       EXPECT_EQ(status->GetPagingMode(), row.mode);
     }
+    ASSERT_TRUE(Controller().RefreshCursor());
+    const TGfxPoint first = Controller().GetPainter().GetPageOriginPixels(0);
+    const TGfxPoint second = Controller().GetPainter().GetPageOriginPixels(1);
+    // Side by side, stacked, two a row: the second page beside or under
+    // the first.
+    if (row.mode == 0 || row.mode == 2) {
+      EXPECT_GT(second.x, first.x);
+      EXPECT_EQ(second.y, first.y);
+    } else {
+      EXPECT_EQ(second.x, first.x);
+      EXPECT_GT(second.y, first.y);
+    }
   }
   // The long view lays each part out as one page.
   EXPECT_EQ(Score().GetPages().size(), static_cast<size_t>(Score().GetPartCount()));
