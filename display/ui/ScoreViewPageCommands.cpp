@@ -6,7 +6,7 @@
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/bars/StatusBar.h"
-#include "display/ui/ScoreViewEditCommands.h"
+#include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "score/model/Score.h"
@@ -61,7 +61,7 @@ int CVarentolio4View::GetPageArrangement() const {
   return score ? score->GetViewMode() : 1;
 }
 
-void BindScoreViewPageCommands(CVarentolio4View& view) {
+void BindPageCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, true); }, kPageCmdNextPage);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, false); }, kPageCmdPreviousPage);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {

@@ -15,7 +15,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/RelinkDlg.h"
 #include "display/ui/ScoreViewCommandHost.h"
-#include "display/ui/ScoreViewEditCommands.h"
+#include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
@@ -226,7 +226,7 @@ void BindEnabledWhen(CVarentolio4View& view, int id, bool (*test)(CEditControlle
 
 }  // namespace
 
-void BindScoreViewStructureCommands(CVarentolio4View& view) {
+void BindStructureCommands(CVarentolio4View& view) {
   for (const TStructureCommand& command : kStructureCommands) {
     view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) {
       RunOnController(view, command.run);

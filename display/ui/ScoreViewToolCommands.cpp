@@ -11,7 +11,7 @@
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PasteManager.h"
-#include "display/ui/ScoreViewEditCommands.h"
+#include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewToolModes.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
@@ -49,7 +49,7 @@ void OnPaletteTool(CVarentolio4View& view, int id) {
   if (!palette) return;
   (void)palette->SelectTool(id);  // another id only refreshes the cursor
   if (CScoreViewWindow* window = view.GetWindow()) window->SetFocus();
-  SetToolMode(*palette, TEditMode::kInsert);
+  SetPaletteToolMode(*palette, TEditMode::kInsert);
   if (CEditController* controller = view.GetController()) controller->EndTextEdit(true);
   view.RefreshPalette(0);
 }
@@ -74,7 +74,7 @@ void OnUpdatePaletteTool(CVarentolio4View& view, wxUpdateUIEvent& event) {
 void OnHiddenSymbols(CVarentolio4View& view) {
   CPaletteBar* palette = GetScorePalette();
   if (!palette) return;
-  const bool wasOn = IsToolModeOn(*palette, TEditMode::kHiddenSymbols);
+  const bool wasOn = IsPaletteToolModeOn(*palette, TEditMode::kHiddenSymbols);
   (void)palette->ModifyFlags(TEditMode::kHiddenSymbols, wasOn ? 0 : TEditMode::kHiddenSymbols);
   IPropertiesOwner* options = GetAppSettings();
   if (!wasOn && options && options->GetPropBool(kHiddenSymbolsHintOption)) {
@@ -125,7 +125,7 @@ void CVarentolio4View::RefreshPalette(int repositionCursor) {
 
 CScoreClipboard* CVarentolio4View::GetClipboard() { return &ThePasteManager(); }
 
-void BindScoreViewToolCommands(CVarentolio4View& view) {
+void BindToolModeCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { OnPaletteTool(view, event.GetId()); }, CToolTable::kFirstTool,
             kLastPaletteCommand);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { OnUpdatePaletteTool(view, event); },
@@ -135,20 +135,27 @@ void BindScoreViewToolCommands(CVarentolio4View& view) {
       CPaletteBar* palette = GetScorePalette();
       if (!palette) return;
       if (command.toggles)
-        ToggleToolMode(*palette, command.mode);
+        TogglePaletteToolMode(*palette, command.mode);
       else
-        SetToolMode(*palette, command.mode);
+        SetPaletteToolMode(*palette, command.mode);
       RefreshToolMode(view);
     }, command.id);
     if (!command.radio) continue;
     view.Bind(wxEVT_UPDATE_UI, [command](wxUpdateUIEvent& event) {
       CPaletteBar* palette = GetScorePalette();
-      event.Check(palette && IsToolModeOn(*palette, command.mode));
+      event.Check(palette && IsPaletteToolModeOn(*palette, command.mode));
     }, command.id);
   }
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnHiddenSymbols(view); }, kToolCmdHiddenSymbols);
   view.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
     CPaletteBar* palette = GetScorePalette();
-    event.Check(palette && IsToolModeOn(*palette, TEditMode::kHiddenSymbols));
+    event.Check(palette && IsPaletteToolModeOn(*palette, TEditMode::kHiddenSymbols));
   }, kToolCmdHiddenSymbols);
+}
+
+void BindScoreViewToolCommands(CVarentolio4View& view) {
+  BindToolModeCommands(view);
+  BindClipboardCommands(view);
+  BindPageCommands(view);
+  BindStructureCommands(view);
 }

@@ -8,17 +8,17 @@ namespace {
 uint32_t g_savedToolModes = TEditMode::kInsert;
 }  // namespace
 
-void SetToolMode(CPaletteBar& palette, uint32_t mode) { (void)palette.ModifyFlags(kToolModeBits, mode); }
+void SetPaletteToolMode(CPaletteBar& palette, uint32_t mode) { (void)palette.ModifyFlags(kToolModeBits, mode); }
 
-void ToggleToolMode(CPaletteBar& palette, uint32_t mode) {
+void TogglePaletteToolMode(CPaletteBar& palette, uint32_t mode) {
   const uint32_t flags = palette.ModifyFlags(0, 0);
   if ((flags & mode) == 0) {
     g_savedToolModes = flags & kToolModeBits;
-    SetToolMode(palette, mode);
+    SetPaletteToolMode(palette, mode);
     return;
   }
   // The saved modes may hold this one: leaving it then ends in insert mode.
-  if (palette.ModifyFlags(kToolModeBits, g_savedToolModes) & mode) SetToolMode(palette, TEditMode::kInsert);
+  if (palette.ModifyFlags(kToolModeBits, g_savedToolModes) & mode) SetPaletteToolMode(palette, TEditMode::kInsert);
 }
 
-bool IsToolModeOn(CPaletteBar& palette, uint32_t mode) { return (palette.ModifyFlags(0, 0) & mode) != 0; }
+bool IsPaletteToolModeOn(CPaletteBar& palette, uint32_t mode) { return (palette.ModifyFlags(0, 0) & mode) != 0; }

@@ -12,6 +12,6 @@ class CPaletteBar;
 
 inline constexpr uint32_t kToolModeBits = 0x130BF58;
 
-void SetToolMode(CPaletteBar& palette, uint32_t mode);
-void ToggleToolMode(CPaletteBar& palette, uint32_t mode);
-bool IsToolModeOn(CPaletteBar& palette, uint32_t mode);
+void SetPaletteToolMode(CPaletteBar& palette, uint32_t mode);
+void TogglePaletteToolMode(CPaletteBar& palette, uint32_t mode);
+bool IsPaletteToolModeOn(CPaletteBar& palette, uint32_t mode);

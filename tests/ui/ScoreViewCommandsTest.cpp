@@ -24,7 +24,7 @@
 #include "app/ui/PaletteBar.h"
 #include "app/ui/bars/StatusBar.h"
 #include "app/ui/dialogs/RelinkDlg.h"
-#include "display/ui/ScoreViewEditCommands.h"
+#include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewToolModes.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
@@ -64,7 +64,7 @@ class ScoreViewCommandsTest : public OpenScoreViewTest {
     OpenSample(false);
     if (HasFatalFailure()) return;
     m_document->GetDoc().GetUndoHistory().DeleteAll();
-    SetToolMode(Palette(), TEditMode::kInsert);
+    SetPaletteToolMode(Palette(), TEditMode::kInsert);
   }
 
   static CPaletteBar& Palette() { return *GetScorePalette(); }
@@ -96,8 +96,8 @@ TEST_F(ScoreViewCommandsTest, EachModeCommandSetsOrTogglesItsModeAndChecksItsBut
                        {32957, TEditMode::kShapeEdit}};
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.id);
-    SetToolMode(Palette(), TEditMode::kDelete);
-    if (row.mode == TEditMode::kDelete) SetToolMode(Palette(), TEditMode::kInsert);
+    SetPaletteToolMode(Palette(), TEditMode::kDelete);
+    if (row.mode == TEditMode::kDelete) SetPaletteToolMode(Palette(), TEditMode::kInsert);
     EXPECT_FALSE(Update(*m_view, row.id).GetChecked());
     Command(row.id);
     // One mode at a time: the others are off, the flags outside them kept.
@@ -334,7 +334,7 @@ class ImagePaneCommandsTest : public ScoreViewCommandsTest {
     m_image->SetFrame(m_view->GetFrame());
     m_image->SetPanes(0, 2);
     m_view->SetPanes(1, 2);
-    BindScoreViewEditCommands(*m_image);
+    BindScoreViewToolCommands(*m_image);
     m_image->OnUpdate(nullptr, nullptr);
     ASSERT_NE(m_image->GetController(), nullptr);
     ASSERT_NE(m_image->GetController(), m_view->GetController());

@@ -9,12 +9,12 @@ class CPaletteBar;
 class CVarentolio4View;
 
 // Binds all of the families below.
-void BindScoreViewEditCommands(CVarentolio4View& view);
-
 void BindScoreViewToolCommands(CVarentolio4View& view);
-void BindScoreViewClipboardCommands(CVarentolio4View& view);
-void BindScoreViewPageCommands(CVarentolio4View& view);
-void BindScoreViewStructureCommands(CVarentolio4View& view);
+
+void BindToolModeCommands(CVarentolio4View& view);
+void BindClipboardCommands(CVarentolio4View& view);
+void BindPageCommands(CVarentolio4View& view);
+void BindStructureCommands(CVarentolio4View& view);
 
 // The main window's palettes; null without a main window.
 CPaletteBar* GetScorePalette();

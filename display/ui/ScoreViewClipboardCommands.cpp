@@ -6,7 +6,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PasteManager.h"
-#include "display/ui/ScoreViewEditCommands.h"
+#include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewToolModes.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
@@ -32,12 +32,12 @@ void OnPaste(CVarentolio4View& view, bool replace) {
   if (!controller) return;
   const uint32_t mode = replace ? TEditMode::kPasteReplace : TEditMode::kPasteInsert;
   CPaletteBar* palette = GetScorePalette();
-  const bool armed = palette && IsToolModeOn(*palette, mode);
+  const bool armed = palette && IsPaletteToolModeOn(*palette, mode);
   // With the mode on already the buffer is only armed again; an open text
   // editor takes the desktop's text instead.
   controller->OnEditPaste(ThePasteManager(), replace);
   if (!armed && !controller->GetTextEditor() && palette) {
-    SetToolMode(*palette, mode);
+    SetPaletteToolMode(*palette, mode);
     view.RefreshPalette(0);
   }
   view.UpdateAllViews();
@@ -97,7 +97,7 @@ void CVarentolio4View::UpdateLayoutForDC(CDeviceContext* dc) {
   ReleaseDC(dc);
 }
 
-void BindScoreViewClipboardCommands(CVarentolio4View& view) {
+void BindClipboardCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) {
     if (CEditController* controller = view.GetController()) controller->OnEditCopy(ThePasteManager());
   }, kEditCmdCopy);
@@ -121,11 +121,4 @@ void BindScoreViewClipboardCommands(CVarentolio4View& view) {
   for (const int id : {static_cast<int>(kCmdRedo), kEditCmdRedoList}) {
     view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Enable(CanUndoOrRedo(view, true)); }, id);
   }
-}
-
-void BindScoreViewEditCommands(CVarentolio4View& view) {
-  BindScoreViewToolCommands(view);
-  BindScoreViewClipboardCommands(view);
-  BindScoreViewPageCommands(view);
-  BindScoreViewStructureCommands(view);
 }
