@@ -35,7 +35,9 @@
 #include "formatting/ui/ENFSpacingDlg.h"
 #include "platform/hooks/ProgramHook.h"
 #include "platform/ui/ProgramMessages.h"
+#include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/SystemManager.h"
@@ -211,6 +213,34 @@ TEST_F(ScoreViewCommandsTest, StructureCommandsChangeTheScoreAsOneStepEach) {
   EXPECT_TRUE(Update(*m_view, 32951).GetChecked());
   // One part: it cannot be removed.
   EXPECT_EQ(Update(*m_view, 32831).GetEnabled(), Score().GetPartCount() > 1);
+}
+
+TEST_F(ScoreViewCommandsTest, AnOssiaGoesWhereTheContextMenuWasOpened) {
+  ASSERT_TRUE(Controller().RefreshCursor());
+  CPageLine* line = Controller().GetCurrentLine();
+  CStaffRow* row = line->GetRow(0);
+  const int32_t rows = line->GetRowCount();
+  // The press that opens the context menu, on the middle line of the first
+  // staff, a little into its first bar; in properties mode it changes
+  // nothing itself.
+  SetPaletteToolMode(Palette(), TEditMode::kProperties);
+  Controller().GetPainter().SetCurrentObject(row);
+  const CPage* page = Controller().GetCurrentPage();
+  CScorePainter& painter = Controller().GetPainter();
+  const int32_t layoutX = painter.GetPageOrigin(page->GetScoreIndex()).x + page->GetSetup().LeftMargin +
+                          line->GetLeftIndent() + 3000;
+  const TGfxPoint scroll = m_view->GetScrollPosition();
+  const TGfxPoint at{TruncToInt(layoutX * painter.GetZoom() / 100.0) - scroll.x + CVarentolio4View::kMargin,
+                     painter.FinePositionToY(0x88004 << 8) - scroll.y + CVarentolio4View::kMargin};
+  m_view->OnButtonDown(false, 0, at);
+  m_view->OnButtonUp(false, at);
+  EXPECT_EQ(UndoLabels(), std::vector<std::string>{});
+  Command(33213);
+  EXPECT_EQ(UndoLabels(), std::vector<std::string>{"Insert ossia"});
+  ASSERT_TRUE(Controller().RefreshCursor());
+  EXPECT_EQ(Controller().GetCurrentLine()->GetRowCount(), rows + 1);
+  // The ossia row is the current one now: it can be removed.
+  EXPECT_TRUE(Update(*m_view, 33215).GetEnabled());
 }
 
 // The rich sample score, saved and opened as the user opens a file.
