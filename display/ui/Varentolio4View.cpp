@@ -20,6 +20,7 @@
 #include "app/ui/dialogs/AssociateDlg.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewPaneCommands.h"
+#include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/TextStyleMenu.h"
 #include "display/view/ScoreViewStatus.h"
@@ -107,6 +108,7 @@ bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
   // A pane of a split window gets its window from the splitter.
   if ((flags & kCreateAsPane) == 0 && !OpenFrame(document)) return false;
   BindPaneCommands(*this);
+  BindScoreViewToolCommands(*this);
   return true;
 }
 
@@ -182,6 +184,7 @@ bool CVarentolio4View::TakesPointer() const {
 }
 
 void CVarentolio4View::OnButtonDown(bool left, uint32_t flags, TGfxPoint point) {
+  m_dragAnchor = point;
   if (!TakesPointer()) return;
   const TGfxPoint at = ToDocument(point);
   if (left) {

@@ -23,6 +23,7 @@ class CEditController;
 class CEMFFrame;
 class CEMFSplitter;
 class CScore;
+class CScoreClipboard;
 class CScoreViewWindow;
 class CVarentolio4Doc;
 class wxScrollBar;
@@ -80,6 +81,19 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // "Associate Image Files" (command 32814): the scanned pages linked to
   // the score's pages; after OK the views show the new images.
   void OnAssociateImages();
+
+  // ---- what the view's commands share ----
+  // The palette's checked tool applied again with the graphical
+  // controllers' editing state; repositionCursor shows its cursor at once.
+  void RefreshPalette(int repositionCursor);
+  // The score measures its texts on the clip DC, which is then released.
+  void UpdateLayoutForDC(CDeviceContext* dc);
+  // The window point of the last button press, and the same point in the
+  // controller's view pixels: where context-menu commands act.
+  TGfxPoint GetDragAnchor() const { return m_dragAnchor; }
+  TGfxPoint GetDragAnchorInDocument() const { return ToDocument(m_dragAnchor); }
+  // The program's paste buffer, which paste clicks take.
+  CScoreClipboard* GetClipboard() override;
 
   // ---- panes ----
   void SetPanes(int index, int count) {
@@ -173,7 +187,8 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void UpdateAllViews() override;
   // At zoom 100 a layout unit is a pixel.
   double GetDpi() const override { return 9144.0; }
-  int GetPageArrangement() const override { return 1; }
+  // The score's page display mode: side by side, stacked, facing, long.
+  int GetPageArrangement() const override;
   bool IsOverview() const override { return false; }
   bool IsSecondaryPane() const override { return !IsScorePane(); }
   bool IsPlaying() const override;
@@ -275,6 +290,7 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // The Shift state of the key event being handled, if any.
   std::optional<bool> m_keyShift;
   std::unique_ptr<TMainViewState> m_savedMainView;
+  TGfxPoint m_dragAnchor;
 
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);
 };

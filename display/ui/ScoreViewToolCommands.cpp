@@ -1,0 +1,161 @@
+// The score view's commands of the palette's tools and of the tool modes:
+// a tool chosen from a palette, menu or key; insert, delete, nudge, select,
+// zoom, hand and properties mode; and the hidden-symbols mode.
+
+#include <wx/app.h>
+
+#include "app/document/ToolTable.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
+#include "app/ui/CheckedMessageBox.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/PasteManager.h"
+#include "display/ui/ScoreViewToolCommands.h"
+#include "display/ui/ScoreViewToolModes.h"
+#include "display/ui/ScoreViewWindow.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
+#include "score/model/Score.h"
+
+namespace {
+
+constexpr int kLastPaletteCommand = 16574;
+constexpr int kLyricTool = 16530;
+constexpr int32_t kLyricsHiddenOption = 8247;
+constexpr int kToolCmdInsertMode = 32834;
+constexpr int kToolCmdInsertModeKey = 32845;
+constexpr int kToolCmdDeleteMode = 32836;
+constexpr int kToolCmdNudgeMode = 32957;
+constexpr int kToolCmdSelectMode = 32855;
+constexpr int kToolCmdZoomMode = 375;
+constexpr int kToolCmdHandMode = 33207;
+constexpr int kToolCmdPropertiesMode = 33186;
+constexpr int kToolCmdHiddenSymbols = 33159;
+constexpr int32_t kHiddenSymbolsHintOption = 1061;
+constexpr long kHiddenSymbolsHint = 132;
+constexpr long kDoNotShowAgain = 30;
+constexpr long kApplicationTitle = 57344;
+
+// The palette's refresh and an update of every view of the document.
+void RefreshToolMode(CVarentolio4View& view) {
+  view.RefreshPalette(0);
+  view.UpdateAllViews();
+}
+
+void OnPaletteTool(CVarentolio4View& view, int id) {
+  CPaletteBar* palette = GetScorePalette();
+  if (!palette) return;
+  (void)palette->SelectTool(id);  // another id only refreshes the cursor
+  if (CScoreViewWindow* window = view.GetWindow()) window->SetFocus();
+  SetPaletteToolMode(*palette, TEditMode::kInsert);
+  if (CEditController* controller = view.GetController()) controller->EndTextEdit(true);
+  view.RefreshPalette(0);
+}
+
+void OnUpdatePaletteTool(CVarentolio4View& view, wxUpdateUIEvent& event) {
+  CPaletteBar* palette = GetScorePalette();
+  const int id = event.GetId();
+  if (!palette || !CToolTable::IsToolId(id)) {
+    event.Enable(false);
+    return;
+  }
+  bool enable = palette->GetTools().IsEnabled(id);
+  if (id == kLyricTool) {
+    const CVarentolio4Doc* doc = view.GetDoc();
+    const IPropertiesOwner* options = doc ? doc->GetProperties() : nullptr;
+    if (options && options->GetPropInt(kLyricsHiddenOption) == 1) enable = false;
+  }
+  event.Enable(enable);
+  event.Check(palette->IsToolCheckedAndEnabled(id));
+}
+
+void OnHiddenSymbols(CVarentolio4View& view) {
+  CPaletteBar* palette = GetScorePalette();
+  if (!palette) return;
+  const bool wasOn = IsPaletteToolModeOn(*palette, TEditMode::kHiddenSymbols);
+  (void)palette->ModifyFlags(TEditMode::kHiddenSymbols, wasOn ? 0 : TEditMode::kHiddenSymbols);
+  IPropertiesOwner* options = GetAppSettings();
+  if (!wasOn && options && options->GetPropBool(kHiddenSymbolsHintOption)) {
+    int check = 0;
+    (void)CCheckedMessageBox::Show(kApplicationTitle, kHiddenSymbolsHint, kDoNotShowAgain, MB_OK | MB_ICONASTERISK,
+                                   &check, view.GetWindow());  // OK is the only answer
+    if (check != 0) (void)options->SetPropBool(kHiddenSymbolsHintOption, false);  // a store without it keeps showing it
+  }
+  palette->RefreshCheckedTool(false, false, false);
+  if (CScore* score = view.GetScore()) (void)score->RebuildPages(nullptr);  // it answers 1
+  view.InvalidateView(true);
+  view.UpdateAllViews();
+}
+
+// A command that sets or toggles one mode, and the radio of its update.
+struct TModeCommand {
+  int id;
+  uint32_t mode;
+  bool toggles;
+  bool radio;
+};
+
+constexpr TModeCommand kModeCommands[] = {
+    {kToolCmdInsertMode, TEditMode::kInsert, false, true},
+    {kToolCmdInsertModeKey, TEditMode::kInsert, false, false},
+    {kToolCmdDeleteMode, TEditMode::kDelete, false, true},
+    {kToolCmdNudgeMode, TEditMode::kShapeEdit, true, true},
+    {kToolCmdSelectMode, TEditMode::kSelect, true, true},
+    {kToolCmdZoomMode, TEditMode::kZoom, true, true},
+    {kToolCmdHandMode, TEditMode::kHand, false, true},
+    {kToolCmdPropertiesMode, TEditMode::kProperties, false, true},
+};
+
+}  // namespace
+
+CPaletteBar* GetScorePalette() {
+  auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  return frame ? &frame->GetPaletteBar() : nullptr;
+}
+
+void CVarentolio4View::RefreshPalette(int repositionCursor) {
+  CPaletteBar* palette = GetScorePalette();
+  if (!palette) return;
+  const bool velocity = m_controller && m_controller->IsVelocityEditing();
+  const bool tempo = m_controller && m_controller->IsTempoEditing();
+  palette->RefreshCheckedTool(velocity, tempo, repositionCursor != 0);
+}
+
+CScoreClipboard* CVarentolio4View::GetClipboard() { return &ThePasteManager(); }
+
+void BindToolModeCommands(CVarentolio4View& view) {
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { OnPaletteTool(view, event.GetId()); }, CToolTable::kFirstTool,
+            kLastPaletteCommand);
+  view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { OnUpdatePaletteTool(view, event); },
+            CToolTable::kFirstTool, kLastPaletteCommand);
+  for (const TModeCommand& command : kModeCommands) {
+    view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) {
+      CPaletteBar* palette = GetScorePalette();
+      if (!palette) return;
+      if (command.toggles)
+        TogglePaletteToolMode(*palette, command.mode);
+      else
+        SetPaletteToolMode(*palette, command.mode);
+      RefreshToolMode(view);
+    }, command.id);
+    if (!command.radio) continue;
+    view.Bind(wxEVT_UPDATE_UI, [command](wxUpdateUIEvent& event) {
+      CPaletteBar* palette = GetScorePalette();
+      event.Check(palette && IsPaletteToolModeOn(*palette, command.mode));
+    }, command.id);
+  }
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnHiddenSymbols(view); }, kToolCmdHiddenSymbols);
+  view.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+    CPaletteBar* palette = GetScorePalette();
+    event.Check(palette && IsPaletteToolModeOn(*palette, TEditMode::kHiddenSymbols));
+  }, kToolCmdHiddenSymbols);
+}
+
+void BindScoreViewToolCommands(CVarentolio4View& view) {
+  BindToolModeCommands(view);
+  BindClipboardCommands(view);
+  BindPageCommands(view);
+  BindStructureCommands(view);
+}
