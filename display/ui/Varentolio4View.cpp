@@ -19,6 +19,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/AssociateDlg.h"
 #include "display/ui/EMFFrame.h"
+#include "display/ui/ScoreViewEditCommands.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/TextStyleMenu.h"
 #include "display/view/ScoreViewStatus.h"
@@ -111,6 +112,7 @@ bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
   m_window = frame->GetViewWindow();
   const wxSize size = m_window->GetClientSize();
   OnWindowSize({size.x, size.y});
+  BindScoreViewEditCommands(*this);
   OnInitialUpdate();
   return true;
 }
