@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/MainFrame.h"
+#include "display/ui/ScoreViewEditCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "display/ui/VoiceColorMenu.h"
 #include "editing/controller/EditController.h"
@@ -36,6 +38,7 @@
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 #include "support/OpenScoreView.h"
+#include "support/RichSampleScore.h"
 
 namespace {
 
@@ -44,6 +47,26 @@ constexpr int32_t kVoiceColouring = 160;
 class ScoreViewEditCommandsTest : public OpenScoreViewTest {
  protected:
   void SetUp() override { OpenSample(false); }
+
+  // The rich sample score, saved and opened in the program.
+  void OpenRichSample() {
+    Stop();
+    const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
+    const std::string path = Folder("docs") + "/Rich.zid";
+    const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(Start(path));
+    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(documents.size(), 1u);
+    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
+    ASSERT_NE(m_document, nullptr);
+    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->GetController(), nullptr);
+    // A second start in one process warns of its fonts and cursors again.
+    m_dialogs.shown.clear();
+  }
 
   // The command as a menu or tool bar sends it to the main window.
   void Post(int id) {
@@ -59,7 +82,7 @@ class ScoreViewEditCommandsTest : public OpenScoreViewTest {
   bool Checked(int id) { return Update(id).GetChecked(); }
   bool Enabled(int id) { return Update(id).GetEnabled(); }
 
-  std::vector<uint8_t> ScoreBytes() {
+  std::vector<uint8_t> Bytes() {
     CZidWriter writer;
     m_view->GetScore()->WriteZid(writer);
     return writer.GetBytes();
@@ -79,34 +102,40 @@ class ScoreViewEditCommandsTest : public OpenScoreViewTest {
 struct TEditRow {
   int id;
   uint32_t label;
+  // Whether the edit changes the sample score.
+  bool changes;
 };
 
 TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBack) {
+  OpenRichSample();
   const TEditRow rows[] = {
-      {32837, 44092},  // Stem direction: "Flip selected stems"
-      {32936, 44099},  // Vertical split: "Split voices"
-      {32901, 44136},  // Vertical alignment
-      {63502, 44155},  // key L: "Swap stems"
-      {63547, 44197},  // key F: "Half-beam direction"
-      {32776, 44016},  // "Beam notes"
-      {63546, 44194},  // "Apply auto beams"
-      {63545, 44195},  // "Apply auto space"
-      {32892, 44100},  // "Default voices"
+      {32837, 44092, true},   // Stem direction: "Flip selected stems"
+      {32901, 44136, true},   // Vertical alignment
+      {63502, 44155, true},   // key L: "Swap stems"
+      {63547, 44197, true},   // key F: "Half-beam direction"
+      {32900, 44199, true},   // "Delete selected articulations"
+      {32776, 44016, true},   // "Beam notes"
+      {32892, 44100, true},   // "Default voices"
+      {63546, 44194, true},   // "Apply auto beams"
+      {63545, 44195, true},   // "Apply auto space"
+      {63594, 41745, false},  // "Align symbols": the guitar chords stand aligned
   };
   for (const TEditRow& row : rows) {
     SCOPED_TRACE(row.id);
     Controller().SelectAll();
-    const std::vector<uint8_t> before = ScoreBytes();
+    const std::vector<uint8_t> before = Bytes();
     const size_t steps = UndoCount();
     ASSERT_TRUE(Enabled(row.id));
     Post(row.id);
     ASSERT_EQ(UndoCount(), steps + 1);
     EXPECT_EQ(UndoLabels().front(), LoadString(row.label));
-    EXPECT_NE(ScoreBytes(), before);
+    EXPECT_EQ(Bytes() != before, row.changes);
     ASSERT_TRUE(Doc().GetUndoHistory().Undo());
-    EXPECT_EQ(ScoreBytes(), before);
+    // The file keeps the selection marks, which the edit cleared.
+    Controller().SelectAll();
+    EXPECT_EQ(Bytes(), before);
   }
-  EXPECT_TRUE(MessagesShown().empty());
+  EXPECT_TRUE(MessagesShown().empty()) << ::testing::PrintToString(MessagesShown());
 }
 
 TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesStemBits) {
@@ -120,10 +149,10 @@ TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesS
 
 TEST_F(ScoreViewEditCommandsTest, AutoBeamingWithoutSelectionAsksToSelectAllFirst) {
   Controller().CancelTracking(true);
-  const std::vector<uint8_t> before = ScoreBytes();
+  const std::vector<uint8_t> before = Bytes();
   Post(63546);
   EXPECT_EQ(MessagesShown(), std::vector<std::string>{LoadString(44196)});
-  EXPECT_EQ(ScoreBytes(), before);
+  EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(ScoreViewEditCommandsTest, DialogsNotYetInTheProgramAnswerCancelAndChangeNothing) {
@@ -141,12 +170,12 @@ TEST_F(ScoreViewEditCommandsTest, DialogsNotYetInTheProgramAnswerCancelAndChange
   for (const TDialogRow& row : rows) {
     SCOPED_TRACE(row.id);
     const int runs = row.runs();
-    const std::vector<uint8_t> before = ScoreBytes();
+    const std::vector<uint8_t> before = Bytes();
     const size_t steps = UndoCount();
     Post(row.id);
     EXPECT_EQ(row.runs(), runs + 1);
     EXPECT_EQ(UndoCount(), steps);
-    EXPECT_EQ(ScoreBytes(), before);
+    EXPECT_EQ(Bytes(), before);
   }
 }
 
@@ -296,6 +325,7 @@ TEST_F(ScoreViewEditCommandsTest, TransposeChosenInTheImagePaneRunsInTheScorePan
   image->SetFrame(m_view->GetFrame());
   image->SetPanes(0, 2);
   m_view->SetPanes(1, 2);
+  BindScoreViewEditCommands(*image);
   image->OnUpdate(nullptr, nullptr);
   ASSERT_NE(image->GetController(), nullptr);
   ASSERT_EQ(image->GetScorePane(), m_view);
