@@ -21,6 +21,7 @@
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewPaneCommands.h"
 #include "display/ui/ScoreViewToolCommands.h"
+#include "display/ui/ScoreViewEditCommands.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/TextStyleMenu.h"
 #include "display/view/ScoreViewStatus.h"
@@ -109,6 +110,7 @@ bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
   if ((flags & kCreateAsPane) == 0 && !OpenFrame(document)) return false;
   BindPaneCommands(*this);
   BindScoreViewToolCommands(*this);
+  BindScoreViewEditCommands(*this);
   return true;
 }
 

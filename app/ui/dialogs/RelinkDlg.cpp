@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/NoticeBoxes.h"
 #include "app/ui/ScrollListBox.h"
 #include "editing/controller/EditController.h"
 #include "editing/undo/EditTransaction.h"
@@ -32,21 +33,6 @@ constexpr uint32_t kRelinkPartsLabel = 44102;
 constexpr uint32_t kMergeSystemsLabel = 44101;
 constexpr int kRelinkSystemScope = 128;
 constexpr int kRelinkBoxColumn = 22;
-
-// The model's refusals, as message boxes of the string table.
-class CRelinkNotices : public IUserNotices {
- public:
-  explicit CRelinkNotices(wxWindow* parent) : m_parent(parent) {}
-  void ShowNotice(int32_t stringId, ENoticeIcon icon) override {
-    const EMessageIcon shown = icon == ENoticeIcon::kStop      ? EMessageIcon::kStop
-                               : icon == ENoticeIcon::kWarning ? EMessageIcon::kExclamation
-                                                               : EMessageIcon::kInformation;
-    (void)ShowMessageId(stringId, shown, EMessageButtons::kOk, std::string(), m_parent);
-  }
-
- private:
-  wxWindow* m_parent;
-};
 
 }  // namespace
 
@@ -244,7 +230,7 @@ bool CRelinkDlg::MergeSystem(bool next) {
   CEditController* controller = GetEditController();
   CPageLine* line = controller ? controller->GetCurrentLine() : nullptr;
   if (!line) return false;
-  CRelinkNotices notices(this);
+  CNoticeBoxes notices(this);
   if (!(next ? line->CanMergeWithNext(notices) : line->CanMergeWithPrevious(notices))) return false;
   m_transaction.Begin(kMergeSystemsLabel);
   const bool merged = next ? line->MergeWithNext(m_transaction) : line->MergeWithPrevious(m_transaction);

@@ -14,6 +14,7 @@
 #include "app/ui/preferences/DialogPropertiesManager.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "score/model/Score.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void OnDocumentOptions(wxCommandEvent& event) {
   (void)doc->GetProperties()->ShowPropertiesDialog(static_cast<wxEvtHandler*>(view), true, -1);
   // Whatever the answer, what was applied shows.
   if (CEditController* controller = view->GetController()) controller->EnsureCursorValid();
+  // The first bar's number and the numbering may have changed.
+  if (CScore* score = view->GetScore()) score->RenumberAllBars();
   view->GetDocument()->UpdateAllViews();
 }
 

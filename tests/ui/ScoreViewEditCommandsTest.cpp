@@ -1,0 +1,349 @@
+// The score view's notation edits, display options, voice colouring and
+// graphical controllers, posted to the running program's main window as the
+// menus and tool bars send them: each edit one undo step that undo takes
+// back, each option stored with the value its command names, and commands of
+// the score reaching the score pane from the image pane.
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application/Varentolio4App.h"
+#include "app/document/ToolTable.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/settings/PropertiesOwner.h"
+#include "app/ui/MainFrame.h"
+#include "display/ui/ScoreViewEditCommands.h"
+#include "display/ui/Varentolio4View.h"
+#include "display/ui/VoiceColorMenu.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/UndoHistory.h"
+#include "formatting/ui/FirstPageDialog.h"
+#include "formatting/ui/FormatScoreDialog.h"
+#include "formatting/ui/TextStylesCommand.h"
+#include "instruments/ui/SelectAutoDrumPtrnDialog.h"
+#include "instruments/ui/TransposeSheet.h"
+#include "notation/TempoMarkChunk.h"
+#include "platform/strings/StringTable.h"
+#include "score/file/ZidWriter.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+#include "support/OpenScoreView.h"
+#include "support/RichSampleScore.h"
+
+namespace {
+
+constexpr int32_t kVoiceColouring = 160;
+
+class ScoreViewEditCommandsTest : public OpenScoreViewTest {
+ protected:
+  void SetUp() override { OpenSample(false); }
+
+  // The rich sample score, saved and opened in the program.
+  void OpenRichSample() {
+    Stop();
+    const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
+    const std::string path = Folder("docs") + "/Rich.zid";
+    const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(Start(path));
+    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(documents.size(), 1u);
+    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
+    ASSERT_NE(m_document, nullptr);
+    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->GetController(), nullptr);
+    // A second start in one process warns of its fonts and cursors again.
+    m_dialogs.shown.clear();
+  }
+
+  // The command as a menu or tool bar sends it to the main window.
+  void Post(int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    wxPostEvent(App().GetMainFrame(), command);
+    Pump(std::chrono::milliseconds(60));
+  }
+  wxUpdateUIEvent Update(int id) {
+    wxUpdateUIEvent update(id);
+    (void)App().GetMainFrame()->ProcessWindowEvent(update);
+    return update;
+  }
+  bool Checked(int id) { return Update(id).GetChecked(); }
+  bool Enabled(int id) { return Update(id).GetEnabled(); }
+
+  std::vector<uint8_t> Bytes() {
+    CZidWriter writer;
+    m_view->GetScore()->WriteZid(writer);
+    return writer.GetBytes();
+  }
+  CEditController& Controller() { return *m_view->GetController(); }
+  CVarentolio4Doc& Doc() { return m_document->GetDoc(); }
+  IPropertiesOwner& DocOptions() { return *Doc().GetProperties(); }
+  CVarentolio4App& Settings() { return *App().GetSettingsApp(); }
+  size_t UndoCount() { return Doc().GetUndoHistory().GetUndoCount(); }
+  CMeasure* FirstMeasure() {
+    CPart* part = m_view->GetScore()->GetPartAt(0);
+    CStaff* staff = part && part->GetGrid() ? part->GetGrid()->GetStaff(0) : nullptr;
+    return staff ? staff->GetMeasure(0) : nullptr;
+  }
+};
+
+struct TEditRow {
+  int id;
+  uint32_t label;
+  // Whether the edit changes the sample score.
+  bool changes;
+};
+
+TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBack) {
+  OpenRichSample();
+  const TEditRow rows[] = {
+      {32837, 44092, true},   // Stem direction: "Flip selected stems"
+      {32901, 44136, true},   // Vertical alignment
+      {63502, 44155, true},   // key L: "Swap stems"
+      {63547, 44197, true},   // key F: "Half-beam direction"
+      {32900, 44199, true},   // "Delete selected articulations"
+      {32776, 44016, true},   // "Beam notes"
+      {32892, 44100, true},   // "Default voices"
+      {63546, 44194, true},   // "Apply auto beams"
+      {63545, 44195, true},   // "Apply auto space"
+      {63594, 41745, false},  // "Align symbols": the guitar chords stand aligned
+  };
+  for (const TEditRow& row : rows) {
+    SCOPED_TRACE(row.id);
+    Controller().SelectAll();
+    const std::vector<uint8_t> before = Bytes();
+    const size_t steps = UndoCount();
+    ASSERT_TRUE(Enabled(row.id));
+    Post(row.id);
+    ASSERT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(UndoLabels().front(), LoadString(row.label));
+    EXPECT_EQ(Bytes() != before, row.changes);
+    ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+    // The file keeps the selection marks, which the edit cleared.
+    Controller().SelectAll();
+    EXPECT_EQ(Bytes(), before);
+  }
+  EXPECT_TRUE(MessagesShown().empty()) << ::testing::PrintToString(MessagesShown());
+}
+
+TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesStemBits) {
+  Controller().CancelTracking(true);
+  const uint32_t before = TheToolTable().GetFlags();
+  const size_t steps = UndoCount();
+  Post(32837);
+  EXPECT_EQ(TheToolTable().GetFlags() ^ before, TEditMode::kStemFlip | TEditMode::kStemHint);
+  EXPECT_EQ(UndoCount(), steps);
+}
+
+TEST_F(ScoreViewEditCommandsTest, AutoBeamingWithoutSelectionAsksToSelectAllFirst) {
+  Controller().CancelTracking(true);
+  const std::vector<uint8_t> before = Bytes();
+  Post(63546);
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{LoadString(44196)});
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(ScoreViewEditCommandsTest, DialogsNotYetInTheProgramAnswerCancelAndChangeNothing) {
+  struct TDialogRow {
+    int id;
+    int (*runs)();
+  };
+  const TDialogRow rows[] = {
+      {32888, CFirstPageDialog::GetRunCount},
+      {32947, CFormatScoreDialog::GetRunCount},
+      {33212, TTextStylesCommand::GetRunCount},
+      {33174, CSelectAutoDrumPtrnDialog::GetRunCount},
+      {32851, GetTransposeSheetRequests},
+  };
+  for (const TDialogRow& row : rows) {
+    SCOPED_TRACE(row.id);
+    const int runs = row.runs();
+    const std::vector<uint8_t> before = Bytes();
+    const size_t steps = UndoCount();
+    Post(row.id);
+    EXPECT_EQ(row.runs(), runs + 1);
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
+TEST_F(ScoreViewEditCommandsTest, UnifySignaturesRunsItsDialog) {
+  m_dialogs.answers.push_back(wxID_CANCEL);
+  const size_t steps = UndoCount();
+  Post(32853);
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Unify Score");
+  EXPECT_EQ(UndoCount(), steps);
+}
+
+struct TOptionRow {
+  int id;
+  int32_t option;
+  int32_t value;
+};
+
+TEST_F(ScoreViewEditCommandsTest, DisplayOptionsStoreTheirValueAndCheckTheirItem) {
+  const TOptionRow rows[] = {
+      {63580, 8240, 0}, {63581, 8240, 1}, {63582, 8240, 2}, {63583, 8240, 4}, {63584, 8240, 5},
+      {63585, 8240, 3}, {63544, 8247, 1}, {63543, 8247, 0},
+  };
+  for (const TOptionRow& row : rows) {
+    SCOPED_TRACE(row.id);
+    Post(row.id);
+    EXPECT_EQ(DocOptions().GetPropInt(row.option), row.value);
+    for (const TOptionRow& other : rows) {
+      if (other.option != row.option) continue;
+      EXPECT_EQ(Checked(other.id), other.id == row.id) << other.id;
+    }
+  }
+}
+
+TEST_F(ScoreViewEditCommandsTest, BarNumbersGoOffAndComeBackAsTheyWere) {
+  ASSERT_TRUE(DocOptions().SetPropInt(8243, 1));
+  EXPECT_TRUE(Checked(63591));
+  Post(63591);
+  EXPECT_EQ(DocOptions().GetPropInt(8243), 0);
+  EXPECT_EQ(DocOptions().GetSettingInt(8299), 1);
+  EXPECT_FALSE(Checked(63591));
+  Post(63591);
+  EXPECT_EQ(DocOptions().GetPropInt(8243), 1);
+  EXPECT_TRUE(Checked(63591));
+}
+
+TEST_F(ScoreViewEditCommandsTest, TogglesOfTheDocumentAndTheProgramFlipTheirOption) {
+  const int32_t written = DocOptions().GetPropInt(8321);
+  Post(32770);
+  EXPECT_EQ(DocOptions().GetPropInt(8321), written == 1 ? 0 : 1);
+  EXPECT_EQ(Checked(32770), written != 1);
+  Post(32770);
+  EXPECT_EQ(DocOptions().GetPropInt(8321), written == 1 ? 1 : 0);
+
+  const bool errors = DocOptions().GetPropBool(8252);
+  Post(32960);
+  EXPECT_EQ(DocOptions().GetPropBool(8252), !errors);
+  EXPECT_EQ(Checked(32960), !errors);
+
+  const bool activeStaff = Settings().GetPropBool(65);
+  Post(32918);
+  EXPECT_EQ(Settings().GetPropBool(65), !activeStaff);
+  EXPECT_EQ(Checked(32918), !activeStaff);
+}
+
+TEST_F(ScoreViewEditCommandsTest, ColorByPartSetsTheLowBitsToTwoAndDisablesVoiceColor) {
+  ASSERT_TRUE(Settings().SetSettingDword(kVoiceColouring, 0x40 | 1));
+  EXPECT_TRUE(Enabled(32839));
+  Post(117);
+  EXPECT_EQ(Settings().GetSettingDword(kVoiceColouring), 0x40u | 2u);
+  EXPECT_TRUE(Checked(117));
+  EXPECT_FALSE(Checked(116));
+  EXPECT_FALSE(Enabled(32839));
+  // Voice Visibility: coloured voices go black, black ones get their colours.
+  Post(33189);
+  EXPECT_EQ(Settings().GetSettingDword(kVoiceColouring), 0x40u);
+  EXPECT_TRUE(Checked(115));
+  Post(33189);
+  EXPECT_EQ(Settings().GetSettingDword(kVoiceColouring), 0x40u | 1u);
+  EXPECT_TRUE(Enabled(32839));
+}
+
+TEST_F(ScoreViewEditCommandsTest, VoiceColorTurnsItsModeOnAndTheMenuChoosesTheVoice) {
+  ASSERT_TRUE(Settings().SetSettingDword(kVoiceColouring, 1));
+  Controller().SetCurrentVoice(2);
+  std::vector<std::string> items;
+  CHookInstaller tracker(CVoiceColorMenu::TrackerHook(), [&](wxWindow&, wxMenu& menu, wxPoint) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) items.push_back(item->GetItemLabelText().utf8_string());
+    return 302;
+  });
+  Post(32839);
+  EXPECT_EQ(items, (std::vector<std::string>{"Voice 1", "Voice 2", "Voice 3", "Voice 4"}));
+  EXPECT_NE(TheToolTable().GetFlags() & TEditMode::kVoiceColor, 0u);
+  EXPECT_TRUE(Checked(32839));
+  EXPECT_EQ(Controller().GetCurrentVoice(), 3);
+}
+
+TEST_F(ScoreViewEditCommandsTest, GraphicalControllersShowAsTheirCommandsSay) {
+  Post(32983);
+  EXPECT_EQ(Controller().GetControllerMode(), 3);
+  EXPECT_TRUE(Checked(32983));
+  EXPECT_FALSE(Checked(32980));
+  Post(32989);
+  EXPECT_TRUE(Controller().IsTempoKind());
+  EXPECT_TRUE(Checked(32989));
+  EXPECT_FALSE(Checked(32988));
+  Post(32980);
+  EXPECT_EQ(Controller().GetControllerMode(), 0);
+  EXPECT_FALSE(Checked(32989));
+}
+
+TEST_F(ScoreViewEditCommandsTest, NormalizeTempoBySixtyPercentMovesTempiBySixTenths) {
+  CMeasure* measure = FirstMeasure();
+  ASSERT_NE(measure, nullptr);
+  auto addMark = [&](int32_t beats) {
+    auto mark = std::make_unique<CTempoMarkChunk>(Doc().NewObjectId());
+    mark->SetTempo(4, 0, beats, true);
+    return measure->AddChunk(std::move(mark));
+  };
+  CTempoMarkChunk* slow = addMark(40);
+  CTempoMarkChunk* fast = addMark(180);
+  ASSERT_TRUE(slow && fast);
+  Post(33146);
+  const int32_t slowAfter = slow->GetBeatsPerMinute();
+  const int32_t fastAfter = fast->GetBeatsPerMinute();
+  EXPECT_GT(slowAfter, 40);
+  EXPECT_LT(fastAfter, 180);
+  ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+  ASSERT_EQ(slow->GetBeatsPerMinute(), 40);
+  // The same marks moved by the model with each factor: only 0.6 gives
+  // what the command gave.
+  for (const double factor : {0.2, 0.4, 0.6, 0.8}) {
+    {
+      CEditLevel level(Doc().GetTransaction(), 1);
+      ASSERT_TRUE(measure->CompressTempoMarks(Doc().GetTransaction(), factor));
+    }
+    EXPECT_EQ(slow->GetBeatsPerMinute() == slowAfter && fast->GetBeatsPerMinute() == fastAfter, factor == 0.6)
+        << factor;
+    ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+  }
+}
+
+TEST_F(ScoreViewEditCommandsTest, TransposeChosenInTheImagePaneRunsInTheScorePane) {
+  // A second pane on the same document in the same window, above the score.
+  auto* image = new CVarentolio4View();
+  image->SetDocument(m_document);
+  image->SetFrame(m_view->GetFrame());
+  image->SetPanes(0, 2);
+  m_view->SetPanes(1, 2);
+  BindScoreViewEditCommands(*image);
+  image->OnUpdate(nullptr, nullptr);
+  ASSERT_NE(image->GetController(), nullptr);
+  ASSERT_EQ(image->GetScorePane(), m_view);
+  App().GetDocManager()->ActivateView(image);
+
+  std::vector<CEditController*> asked;
+  CHookInstaller runner(TransposeRunnerHook(), [&](CEditController& controller, CScoreSelection*) {
+    asked.push_back(&controller);
+    return ETransposeOutcome::kFailed;
+  });
+  Post(32851);
+  EXPECT_EQ(asked, std::vector<CEditController*>{m_view->GetController()});
+  EXPECT_EQ(MessagesShown(),
+            std::vector<std::string>{"Transposition failed. Try to unify signatures first and then try again."});
+
+  App().GetDocManager()->ActivateView(m_view);
+  m_view->SetPanes(0, 1);
+  delete image;
+}
+
+}  // namespace
