@@ -14,6 +14,7 @@
 #include "app/ui/RecognitionCommands.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
+#include "app/ui/dialogs/SelectPresetsDlg.h"
 #include "app/ui/dialogs/TaskDlg.h"
 #include "display/ui/Varentolio4View.h"
 #include "platform/gfx/GfxTypes.h"
@@ -56,8 +57,8 @@ void ShowConsoleAfterOpening(CScoreDocument& document, bool recognisedUnreported
   const TGfxRect console = ShowConsoleAtRight(document, mainFrame);
   // The panel opens below the console.
   if (services.showSoundsPanel) services.showSoundsPanel({console.left, console.bottom, console.right, console.bottom});
-  if (!app->GetSettingBool(kPresetsHintSetting) || !services.runPresetHint) return;
-  if (services.runPresetHint(parent, *app)) return;
+  if (!app->GetSettingBool(kPresetsHintSetting)) return;
+  if (services.runPresetHint ? services.runPresetHint(parent, *app) : RunPresetHint(parent, *app).value_or(true)) return;
   if (CMidiConsole* shown = CMidiConsole::GetInstance()) shown->OnCloseConsole();
   if (services.hideSoundsPanel) services.hideSoundsPanel();
 }

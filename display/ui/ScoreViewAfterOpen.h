@@ -17,7 +17,7 @@ struct TAfterOpenServices {
   std::function<void(const TGfxRect& screen)> showSoundsPanel;
   std::function<void()> hideSoundsPanel;
   // The presets hint: true when it ended with OK. It keeps its own "do not
-  // show again" choice.
+  // show again" choice. Unset: the program's own hint.
   std::function<bool(wxWindow* parent, CVarentolio4App& app)> runPresetHint;
   // Whether the sound host is the built-in player.
   std::function<bool()> isNativePlayer;

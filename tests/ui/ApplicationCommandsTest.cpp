@@ -433,7 +433,7 @@ TEST_F(ApplicationCommandsTest, ThePresetHintStaysOnUntilItsBoxIsTicked) {
   ASSERT_TRUE(Settings().GetPropBool(kPlaybackConsoleForTest));
   ASSERT_TRUE(Settings().SetSettingBool(kPresetHintForTest, true));
   auto hint = [&](bool tick, bool& shown) {
-    return DriveCommand<CSelectPresetsDlg>([&] { shown = RunPresetHint(&Frame(), Settings()); },
+    return DriveCommand<CSelectPresetsDlg>([&] { shown = RunPresetHint(&Frame(), Settings()).has_value(); },
                                            [tick](CSelectPresetsDlg& dialog) {
                                              EXPECT_EQ(dialog.m_nCheck, 0);
                                              if (!tick) {

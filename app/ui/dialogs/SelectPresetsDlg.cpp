@@ -53,12 +53,12 @@ bool CSelectPresetsDlg::TransferDataFromWindow() {
 
 void CSelectPresetsDlg::OnDontShowAgain(wxCommandEvent& event) { m_nCheck = event.IsChecked() ? 1 : 0; }
 
-bool RunPresetHint(wxWindow* parent, CVarentolio4App& app) {
-  if (!app.GetPropBool(kPresetHintProperty) || !app.GetSettingBool(kPresetHintSetting)) return false;
+std::optional<bool> RunPresetHint(wxWindow* parent, CVarentolio4App& app) {
+  if (!app.GetPropBool(kPresetHintProperty) || !app.GetSettingBool(kPresetHintSetting)) return std::nullopt;
   CSelectPresetsDlg hint(parent);
   hint.m_nCheck = 0;
-  (void)hint.ShowModal();
+  const bool ok = hint.ShowModal() == wxID_OK;
   // A setting that cannot be kept shows the hint again next time.
   (void)app.SetSettingBool(kPresetHintSetting, hint.m_nCheck == 0);
-  return true;
+  return ok;
 }

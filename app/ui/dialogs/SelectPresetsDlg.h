@@ -4,6 +4,8 @@
 
 #include <wx/dialog.h>
 
+#include <optional>
+
 class CVarentolio4App;
 class wxCheckBox;
 
@@ -29,5 +31,5 @@ class CSelectPresetsDlg : public wxDialog {
 
 // After a score opened: while property 83 and setting 546 are both on, the
 // hint runs, unticked, and setting 546 stays on unless its box was ticked.
-// True when the hint was shown.
-bool RunPresetHint(wxWindow* parent, CVarentolio4App& app);
+// Whether it ended with OK; nothing when it was not shown.
+std::optional<bool> RunPresetHint(wxWindow* parent, CVarentolio4App& app);
