@@ -16,6 +16,7 @@
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/dialogs/SelectPresetsDlg.h"
 #include "app/ui/dialogs/TaskDlg.h"
+#include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/ui/ProgramMessages.h"
