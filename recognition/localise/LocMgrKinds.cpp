@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/pipeline/ScoreCursor.h"
@@ -9,6 +10,30 @@
 namespace {
 
 int ValueOf(const CLocMgr& manager, int i) { return static_cast<const TLocMgrValueData*>(manager.GetItem(i))->value; }
+
+// Whether column x holds ink between rows top and bottom that is not a staff
+// line's (outside every zone along the lines).
+bool HasSymbolInk(const CLocPageMask& mask, int x, int top, int bottom) {
+  std::vector<const CLocPageMask::TZone*> lines;
+  for (const CLocPageMask::TZone& zone : mask.GetZones()) {
+    if (zone.left <= x && x < zone.right) lines.push_back(&zone);
+  }
+  for (int y = top; y < bottom; ++y) {
+    if (mask.IsWhite(x, y)) continue;
+    bool onLine = false;
+    for (const CLocPageMask::TZone* zone : lines) onLine = onLine || (zone->top <= y && y <= zone->bottom);
+    if (!onLine) return true;
+  }
+  return false;
+}
+
+// The clef's box is where its scorer measured it, which may end before the
+// clef's ink does (the right side of a G clef's bowl); the ink right of the box
+// up to the first column without any would otherwise be read again as a rest.
+void GrowOverClefInk(const CLocPageMask& mask, RECT& r) {
+  const int limit = r.right + (r.bottom - r.top) / 3;
+  while (r.right < limit && HasSymbolInk(mask, r.right, r.top, r.bottom)) ++r.right;
+}
 
 }  // namespace
 
@@ -27,6 +52,7 @@ void CLocMgrClef::EraseFromMask(CLocPageMask& mask) {
       r.top -= grow;
       r.bottom += grow;
     }
+    GrowOverClefInk(mask, r);
     mask.EraseRect(r);
   }
 }

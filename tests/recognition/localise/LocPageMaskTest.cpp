@@ -157,19 +157,45 @@ TEST(LocPageMask, BandsSavedCopiesAndSwaps) {
 
 TEST(LocPageMask, ManagersEraseTheirItemsAndClefsOfKindOneReachFurther) {
   TMaskPage page(40, 40, NoStaves());
+  // Paper right of each clef: the clefs' ink ends with their boxes.
+  for (int y = 0; y < 40; ++y) {
+    page.mask.SetSpan(y, 6, 20);
+    page.mask.SetSpan(y, 24, 28);
+  }
   CLocMgrClef clefs(nullptr);
   clefs.AddItem(0, RECT{2, 12, 6, 18}, 0x81);  // a change inside the measure: the plain rectangle
   clefs.AddItem(0, RECT{20, 12, 24, 18}, 1);   // grown by 6 / 6 up and down
   clefs.EraseFromMask(page.mask);
-  EXPECT_EQ(page.WhiteIn(11, 0, 40), 4);
-  EXPECT_EQ(page.WhiteIn(12, 0, 40), 8);
-  EXPECT_EQ(page.WhiteIn(18, 0, 40), 4);
+  EXPECT_EQ(page.WhiteIn(11, 0, 6), 0);
+  EXPECT_EQ(page.WhiteIn(11, 20, 24), 4);
+  EXPECT_EQ(page.WhiteIn(12, 0, 6), 4);
+  EXPECT_EQ(page.WhiteIn(12, 20, 24), 4);
+  EXPECT_EQ(page.WhiteIn(18, 0, 6), 0);
   EXPECT_EQ(page.WhiteIn(18, 20, 24), 4);
-  EXPECT_EQ(page.WhiteIn(19, 0, 40), 0);
+  EXPECT_EQ(page.WhiteIn(19, 20, 24), 0);
   CLocMgrTrill trills(nullptr);
   trills.AddRectItem(0, RECT{30, 30, 35, 32});
   trills.EraseFromMask(page.mask);
-  EXPECT_EQ(page.WhiteIn(31, 0, 40), 5);
+  EXPECT_EQ(page.WhiteIn(31, 28, 40), 5);
+}
+
+// A clef's box may end before its ink does: the erase goes on over the
+// columns that still hold ink, up to the first without, and leaves what
+// stands after that gap (the key's first sharp).
+TEST(LocPageMask, AClefIsErasedToTheEndOfItsInk) {
+  TMaskPage page(40, 40, NoStaves());
+  for (int y = 0; y < 40; ++y) {
+    if (y < 12 || y >= 18) page.mask.SetSpan(y, 6, 8);  // the clef's ink runs on in column 6
+    page.mask.SetSpan(y, 7, 9);
+    page.mask.SetSpan(y, 10, 40);  // column 9: the sharp after the gap
+  }
+  CLocMgrClef clefs(nullptr);
+  clefs.AddItem(0, RECT{2, 12, 6, 18}, 0x81);
+  clefs.EraseFromMask(page.mask);
+  EXPECT_EQ(page.WhiteIn(12, 2, 7), 5);
+  EXPECT_EQ(page.WhiteIn(17, 2, 7), 5);
+  EXPECT_EQ(page.WhiteIn(12, 9, 10), 0);
+  EXPECT_EQ(page.WhiteIn(18, 0, 6), 0);
 }
 
 }  // namespace

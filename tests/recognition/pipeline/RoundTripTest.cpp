@@ -3,8 +3,6 @@
 // builder, the merge and the clean-up after it) and held against itself.
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -102,6 +100,9 @@ TEST_F(RoundTrip, CleanPageAt300Dpi) {
   EXPECT_EQ(figures.recognisedStaves, 3);
   EXPECT_GE(figures.Weakest(), 95.0);
   EXPECT_GE(figures.barlines.Percent(), 98.0);
+  // Nothing is read twice: the clefs' ink right of their measured boxes
+  // once came back as an eighth rest at the start of every system.
+  EXPECT_EQ(figures.rests.extra, 0) << figures.Describe();
 
   // Saved as the user saves it and opened again, the score holds the same.
   const std::string path = dir.File("recognised.zid");
