@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kCmdZoom50 = 40278;
-constexpr int32_t kSystemReportOption = 8249;
+constexpr int32_t kReportAfterRecognitionOption = 8249;
 constexpr int32_t kUnifyAfterRecognitionOption = 530;
 constexpr int32_t kShowConsoleOption = 83;
 constexpr int32_t kPresetsHintSetting = 546;
@@ -287,7 +287,7 @@ TEST_F(ScoreSplitterTest, StackedPanesZoomTogetherAndScrollTogetherUpAndDown) {
 // option unifies the signatures.
 TEST_F(ScoreSplitterTest, ARecognisedScoreReportsOnceWhenReady) {
   AttachScan(2);
-  ASSERT_TRUE(Settings().SetPropBool(kSystemReportOption, true));
+  ASSERT_TRUE(Settings().SetPropBool(kReportAfterRecognitionOption, true));
   ASSERT_TRUE(Settings().SetPropBool(kUnifyAfterRecognitionOption, true));
   int unified = 0;
   m_view->Bind(wxEVT_MENU, [&unified](wxCommandEvent&) { ++unified; }, kCmdUnifySignatures);
@@ -310,7 +310,7 @@ TEST_F(ScoreSplitterTest, ARecognisedScoreReportsOnceWhenReady) {
 }
 
 TEST_F(ScoreSplitterTest, ARecoveredScoreAsksForTheNextRecoveryFileInstead) {
-  ASSERT_TRUE(Settings().SetPropBool(kSystemReportOption, true));
+  ASSERT_TRUE(Settings().SetPropBool(kReportAfterRecognitionOption, true));
   m_document->m_bMadeByRecognition = 1;
   m_document->m_bOpenedFromRecovery = 1;
   m_posted.posted.clear();
