@@ -18,6 +18,9 @@ class CScoreViewWindow : public wxWindow {
   ~CScoreViewWindow() override;
   // The view goes before its window.
   void DetachView() { m_view = nullptr; }
+  // The view sees the pointer again where it last was, as after a release
+  // that changed what lies under it.
+  void RepeatPointerMove();
 
  private:
   void OnPaint(wxPaintEvent& event);
@@ -29,6 +32,7 @@ class CScoreViewWindow : public wxWindow {
   void OnLeave(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnKey(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   void OnTimer(wxTimerEvent& event);
 
