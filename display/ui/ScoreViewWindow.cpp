@@ -1,9 +1,13 @@
 #include "display/ui/ScoreViewWindow.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "app/ui/MainFrame.h"
+#include "app/ui/PaletteBar.h"
+#include "display/ui/ScoreViewToolKeys.h"
 #include "display/ui/Varentolio4View.h"
 
 namespace {
@@ -163,6 +167,8 @@ CScoreViewWindow::CScoreViewWindow(wxWindow* parent, CVarentolio4View& view)
   Bind(wxEVT_KEY_UP, &CScoreViewWindow::OnKeyUp, this);
   Bind(wxEVT_CHAR, &CScoreViewWindow::OnChar, this);
   Bind(wxEVT_TIMER, &CScoreViewWindow::OnTimer, this);
+  Bind(wxEVT_SET_CURSOR, &CScoreViewWindow::OnSetCursor, this);
+  Bind(wxEVT_SET_FOCUS, &CScoreViewWindow::OnFocus, this);
   m_rulerMouse = std::make_unique<CRulerMouse>(*this, m_view);
   PushEventHandler(m_rulerMouse.get());
 }
@@ -264,6 +270,23 @@ void CScoreViewWindow::OnChar(wxKeyEvent& event) {
 
 void CScoreViewWindow::RepeatPointerMove() {
   if (m_view) m_view->HandleMouseMove(0, m_view->GetLastMousePosition());
+}
+
+void CScoreViewWindow::OnSetCursor(wxSetCursorEvent& event) {
+  const CPaletteBar* palette = FindPaletteBar();
+  if (!m_view || !palette) {
+    event.Skip();
+    return;
+  }
+  // The rulers take the plain arrow; the score the cursor of the tool.
+  const bool rulers = event.GetX() < m_view->GetLeftMargin() || event.GetY() < m_view->GetTopMargin();
+  event.SetCursor(rulers ? wxCursor(wxCURSOR_ARROW) : palette->GetCursor());
+}
+
+void CScoreViewWindow::OnFocus(wxFocusEvent& event) {
+  event.Skip();
+  auto* frame = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow());
+  if (frame && m_view) frame->SetCurrentScoreView(m_view);
 }
 
 void CScoreViewWindow::OnTimer(wxTimerEvent& event) {

@@ -35,6 +35,8 @@ class CScoreViewWindow : public wxWindow {
   void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   void OnTimer(wxTimerEvent& event);
+  void OnSetCursor(wxSetCursorEvent& event);
+  void OnFocus(wxFocusEvent& event);
 
   CVarentolio4View* m_view;
   // Sees the pointer in the ruler strips before the window's own handlers.

@@ -254,6 +254,26 @@ TEST_F(ScoreViewInputTest, TheHandDragsTheScoreAlongInBothPanes) {
   EXPECT_EQ(CheckedTool(), 0);
 }
 
+TEST_F(ScoreViewInputTest, TheRulersShowTheArrowAndTheScoreTheToolsCursor) {
+  TheToolTable().Live().modeFlags = TEditMode::kHand;
+  Palette().RefreshCheckedTool(false, false, false);
+  ASSERT_NE(Palette().GetCursorId(), 0) << "the hand's cursor";
+  const auto cursorAt = [&](wxPoint at) {
+    m_sim.MouseMove(Client(at));
+    Pump(80ms);
+    wxSetCursorEvent event(at.x, at.y);
+    event.SetEventObject(m_view->GetWindow());
+    (void)m_view->GetWindow()->GetEventHandler()->ProcessEvent(event);
+    return event.GetCursor();
+  };
+  EXPECT_TRUE(cursorAt({300, 300}).IsSameAs(Palette().GetCursor()));
+  for (const wxPoint strip : {wxPoint(300, 8), wxPoint(8, 300), wxPoint(8, 8)}) {
+    const wxCursor cursor = cursorAt(strip);
+    EXPECT_TRUE(cursor.IsOk());
+    EXPECT_FALSE(cursor.IsSameAs(Palette().GetCursor())) << strip.x << "," << strip.y;
+  }
+}
+
 TEST_F(ScoreViewInputTest, TheZoomToolsRightClickZoomsOutAboutThePoint) {
   TheToolTable().Live().modeFlags = TEditMode::kZoom;
   // Close enough that the page overflows the window both ways after the
