@@ -131,6 +131,33 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsAndModesAsTheShortcutTableSays) {
   }
 }
 
+TEST_F(ScoreViewInputTest, AfterShiftThreeAClickInsertsAQuarterRest) {
+  m_sim.KeyDown(WXK_SHIFT);
+  Pump(100ms);
+  m_sim.KeyDown('3');
+  m_sim.KeyUp('3');
+  Pump(150ms);
+  m_sim.KeyUp(WXK_SHIFT);
+  Pump(200ms);
+  ASSERT_EQ(CheckedTool(), kQuarterRest);
+  CEditController& c = *m_view->GetController();
+  c.SetCursor(0, 0, 0);
+  CStaffRow* row = c.GetCurrentRow();
+  ASSERT_NE(row, nullptr);
+  c.GetPainter().SetCurrentObject(row);
+  const TGfxPoint scroll = m_view->GetScrollPosition();
+  const int32_t x = TruncToInt((row->GetStartX() + 600) * c.GetZoom() / 100.0) - scroll.x + CVarentolio4View::kMargin;
+  const int32_t y = c.GetPainter().FinePositionToY(0x88004 << 8) - scroll.y + CVarentolio4View::kMargin;
+  const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
+  m_sim.MouseMove(Client(wxPoint(x, y)));
+  Pump(80ms);
+  m_sim.MouseClick();
+  Pump(300ms);
+  EXPECT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
+  ASSERT_FALSE(UndoLabels().empty());
+  EXPECT_EQ(UndoLabels().front(), "Insert rest");
+}
+
 TEST_F(ScoreViewInputTest, FunctionKeysShowTheirPalettes) {
   CPaletteBar& palettes = Palette();
   if (palettes.IsPaletteVisible(16386)) palettes.TogglePalette(16386, 0);
