@@ -5,8 +5,8 @@
 // chosen before coming back then.
 
 #include "app/document/ToolTable.h"
-#include "app/ui/PaletteBar.h"
 #include "app/document/Varentolio4Doc.h"
+#include "app/ui/PaletteBar.h"
 #include "display/ui/ScoreViewShortcuts.h"
 #include "display/ui/ScoreViewToolKeys.h"
 #include "display/ui/ScoreViewWindow.h"
