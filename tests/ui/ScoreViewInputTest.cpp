@@ -117,6 +117,10 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsAndModesAsTheShortcutTableSays) {
       {"A again: the middle beam", [](auto& k) { k.Char('a'); }, 16404, std::nullopt, 16411},
       {"Z: the cluster", [](auto& k) { k.Char('z'); }, 16409, std::nullopt},
       {"Z again: back to the eighth", [](auto& k) { k.Char('z'); }, 16404, std::nullopt},
+      {"D: the Dot alone, inserting", [](auto& k) { k.Char('d'); }, kDot, TEditMode::kInsert},
+      {"X: deleting dots", [](auto& k) { k.Char('x'); }, kDot, TEditMode::kDelete},
+      {"X again: deleting by group type", [](auto& k) { k.Char('x'); }, 0, TEditMode::kDelete},
+      {"X once more: the Dot back", [](auto& k) { k.Char('x'); }, kDot, TEditMode::kDelete},
   };
   for (const TKeyStep& step : steps) {
     step.keys(m_sim);
