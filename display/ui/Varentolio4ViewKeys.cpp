@@ -102,7 +102,12 @@ bool CVarentolio4View::HandleViewKey(int virtualKey, bool shift, bool ctrl) {
   }
   if (const int palette = PaletteOfFunctionKey(virtualKey)) {
     CPaletteBar* palettes = FindPaletteBar();
-    if (palettes && !palettes->IsPaletteVisible(palette)) palettes->TogglePalette(palette, 0);
+    if (palettes && !palettes->IsPaletteVisible(palette)) {
+      palettes->TogglePalette(palette, 0);
+      // The keys stay with the score, not with the palette that came up
+      // once it is on the screen.
+      if (CScoreViewWindow* window = m_window) window->CallAfter([window] { window->SetFocus(); });
+    }
     return true;
   }
   return HandleShortcut(virtualKey, shift, ctrl);

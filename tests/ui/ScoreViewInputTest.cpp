@@ -85,9 +85,11 @@ struct TKeyStep {
   std::optional<uint32_t> mode;
   // A tool checked beside it, if any.
   int also = 0;
+  // A palette shown after it, if any.
+  int palette = 0;
 };
 
-TEST_F(ScoreViewInputTest, KeysChooseToolsAndModesAsTheShortcutTableSays) {
+TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays) {
   const std::vector<TKeyStep> steps = {
       {"D: the Dot tool in insert mode", [](auto& k) { k.Char('d'); }, kDot, TEditMode::kInsert},
       {"D again: deleting dots", [](auto& k) { k.Char('d'); }, kDot, TEditMode::kDelete},
@@ -109,6 +111,15 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsAndModesAsTheShortcutTableSays) {
       {"Shift up: the quarter rest chosen under it, inserting", [](auto& k) { k.KeyUp(WXK_SHIFT); }, kQuarterRest,
        TEditMode::kInsert},
       {"Ctrl+1: Natural", [](auto& k) { k.Char('1', wxMOD_CONTROL); }, kNatural, TEditMode::kInsert},
+      {"F4: its palette shows",
+       [this](auto& k) {
+         if (Palette().IsPaletteVisible(16386)) Palette().TogglePalette(16386, 0);
+         ASSERT_FALSE(Palette().IsPaletteVisible(16386));
+         Focus();
+         k.Char(WXK_F4);
+       },
+       kNatural, TEditMode::kInsert, 0, 16386},
+      {"F4 again: the palette stays", [](auto& k) { k.Char(WXK_F4); }, kNatural, TEditMode::kInsert, 0, 16386},
       {"Esc: the properties tool, no palette tool", [](auto& k) { k.Char(WXK_ESCAPE); }, 0,
        TEditMode::kProperties},
       {"X: delete by group type", [](auto& k) { k.Char('x'); }, 0, TEditMode::kDelete},
@@ -131,6 +142,9 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsAndModesAsTheShortcutTableSays) {
     }
     if (step.also) {
       EXPECT_TRUE(TheToolTable().IsChecked(step.also)) << step.what;
+    }
+    if (step.palette) {
+      EXPECT_TRUE(Palette().IsPaletteVisible(step.palette)) << step.what;
     }
   }
 }
@@ -160,21 +174,6 @@ TEST_F(ScoreViewInputTest, AfterShiftThreeAClickInsertsAQuarterRest) {
   EXPECT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
   ASSERT_FALSE(UndoLabels().empty());
   EXPECT_EQ(UndoLabels().front(), "Insert rest");
-}
-
-TEST_F(ScoreViewInputTest, FunctionKeysShowTheirPalettes) {
-  CPaletteBar& palettes = Palette();
-  if (palettes.IsPaletteVisible(16386)) palettes.TogglePalette(16386, 0);
-  ASSERT_FALSE(palettes.IsPaletteVisible(16386));
-  Focus();
-  m_sim.Char(WXK_F4);
-  Pump(250ms);
-  EXPECT_TRUE(palettes.IsPaletteVisible(16386));
-  // A shown palette stays shown.
-  Focus();
-  m_sim.Char(WXK_F4);
-  Pump(250ms);
-  EXPECT_TRUE(palettes.IsPaletteVisible(16386));
 }
 
 // The image pane of a split window beside the score view in its frame. It
