@@ -56,7 +56,7 @@ class CMidiPlayerEngine : public CMidiPlayer {
   void SetModelTime(int32_t t, bool resetEnds);
   void SeekTo(int32_t modelTick);
   void Seek(int32_t playTime);
-  void MoveByBars(int n);
+  void MoveByBars(int n) override;
   void FollowTo(int32_t playTime);
 
   // Tempo.

@@ -77,6 +77,8 @@ class CPaletteBar {
   uint32_t ModifyFlags(uint32_t clear, uint32_t set);
   void SaveToolSelection();
   void RestoreToolSelection();
+  // Unchecks the exclusive tools, or every tool with all; the buttons follow.
+  void UncheckTools(bool all);
   [[nodiscard]] bool CheckTemporaryTool();
   // Chooses the cursor of the checked tool and moves the pointer on the
   // spot, so that it shows at once.

@@ -73,6 +73,11 @@ void CPaletteBar::RestoreToolSelection() {
   m_tools.RestoreSelection([this](int id) { (void)SelectTool(id); });  // no tool saved: only the cursor
 }
 
+void CPaletteBar::UncheckTools(bool all) {
+  m_tools.UncheckTools(all);
+  RefreshToolButtons();
+}
+
 bool CPaletteBar::CheckTemporaryTool() {
   return m_tools.CheckTemporaryTool(KeyDown(WXK_SHIFT), wxGetKeyState(WXK_CAPITAL),
                                     [this](int id) { (void)SelectTool(id); });  // no tool saved: only the cursor

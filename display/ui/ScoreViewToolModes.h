@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "editing/controller/EditModes.h"
+
 class CPaletteBar;
 
-inline constexpr uint32_t kToolModeBits = 0x130BF58;
+inline constexpr uint32_t kToolModeBits = TEditMode::kExclusive;
 
 void SetPaletteToolMode(CPaletteBar& palette, uint32_t mode);
 void TogglePaletteToolMode(CPaletteBar& palette, uint32_t mode);

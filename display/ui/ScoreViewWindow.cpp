@@ -1,9 +1,14 @@
 #include "display/ui/ScoreViewWindow.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "app/ui/MainFrame.h"
+#include "app/ui/PaletteBar.h"
+#include "display/ui/ScoreViewToolCommands.h"
+#include "display/ui/ScoreViewToolKeys.h"
 #include "display/ui/Varentolio4View.h"
 
 namespace {
@@ -53,8 +58,12 @@ int ControllerKeyOf(const wxKeyEvent& event) {
     case WXK_DOWN: return 0x28;
     case WXK_INSERT: return 0x2D;
     case WXK_DELETE: return 0x2E;
+    case WXK_CAPITAL: return 0x14;
     default: break;
   }
+  // Function keys and the keypad's digits by their own codes.
+  if (code >= WXK_F1 && code <= WXK_F24) return 0x70 + (code - WXK_F1);
+  if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9) return 0x60 + (code - WXK_NUMPAD0);
   if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
   return code < WXK_START ? code : 0;
 }
@@ -156,8 +165,10 @@ CScoreViewWindow::CScoreViewWindow(wxWindow* parent, CVarentolio4View& view)
   Bind(wxEVT_LEAVE_WINDOW, &CScoreViewWindow::OnLeave, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CScoreViewWindow::OnCaptureLost, this);
   Bind(wxEVT_KEY_DOWN, &CScoreViewWindow::OnKey, this);
+  Bind(wxEVT_KEY_UP, &CScoreViewWindow::OnKeyUp, this);
   Bind(wxEVT_CHAR, &CScoreViewWindow::OnChar, this);
   Bind(wxEVT_TIMER, &CScoreViewWindow::OnTimer, this);
+  Bind(wxEVT_SET_CURSOR, &CScoreViewWindow::OnSetCursor, this);
   Bind(wxEVT_SET_FOCUS, &CScoreViewWindow::OnFocus, this);
   m_rulerMouse = std::make_unique<CRulerMouse>(*this, m_view);
   PushEventHandler(m_rulerMouse.get());
@@ -223,23 +234,54 @@ void CScoreViewWindow::OnCaptureLost(wxMouseCaptureLostEvent& event) {
 }
 
 void CScoreViewWindow::OnKey(wxKeyEvent& event) {
-  if (!m_view) {
+  const int key = ControllerKeyOf(event);
+  if (m_view && m_view->IsEditingText()) {
+    // The editor's clipboard keys are the view's commands, and no
+    // accelerator of the main window sees them; its other keys type.
+    if (m_view->SendEditorAccelerator(key, event.ShiftDown(), event.ControlDown(), event.AltDown())) return;
+    (void)m_view->HandleKeyDown(key, event.ShiftDown(), event.ControlDown());
+    event.Skip();
+    return;
+  }
+  // Keys with Alt belong to the menus.
+  if (!m_view || event.AltDown()) {
     event.Skip();
     return;
   }
   // A key the controller took still types its character, as the desktop
   // translates every key press into a character.
-  if (m_view->HandleKeyDown(ControllerKeyOf(event), event.ShiftDown(), event.ControlDown())) {
+  if (m_view->HandleKeyDown(key, event.ShiftDown(), event.ControlDown()) != CVarentolio4View::EKeyResult::kHandled)
     event.Skip();
-    return;
-  }
-  if (!m_view->OnScrollKey(event.GetKeyCode())) event.Skip();
+}
+
+void CScoreViewWindow::OnKeyUp(wxKeyEvent& event) {
+  event.Skip();
+  if (m_view) (void)m_view->HandleKeyUp(ControllerKeyOf(event));  // other keys change nothing
 }
 
 void CScoreViewWindow::OnChar(wxKeyEvent& event) {
   // Keys without a character (arrows, function keys) type nothing.
   const wxChar character = event.GetUnicodeKey();
-  if (!m_view || character == WXK_NONE || !m_view->HandleChar(static_cast<int>(character))) event.Skip();
+  const bool editing = m_view && m_view->IsEditingText();
+  const bool typed = m_view && character != WXK_NONE && m_view->HandleChar(static_cast<int>(character));
+  // The Text and Lyric tools' editor keeps every character from the
+  // accelerators.
+  if (!typed && !editing) event.Skip();
+}
+
+void CScoreViewWindow::RepeatPointerMove() {
+  if (m_view) m_view->HandleMouseMove(0, m_view->GetLastMousePosition());
+}
+
+void CScoreViewWindow::OnSetCursor(wxSetCursorEvent& event) {
+  const CPaletteBar* palette = GetScorePalette();
+  if (!m_view || !palette) {
+    event.Skip();
+    return;
+  }
+  // The rulers take the plain arrow; the score the cursor of the tool.
+  const bool rulers = event.GetX() < m_view->GetLeftMargin() || event.GetY() < m_view->GetTopMargin();
+  event.SetCursor(rulers ? wxCursor(wxCURSOR_ARROW) : palette->GetCursor());
 }
 
 void CScoreViewWindow::OnTimer(wxTimerEvent& event) {
@@ -248,5 +290,9 @@ void CScoreViewWindow::OnTimer(wxTimerEvent& event) {
 
 void CScoreViewWindow::OnFocus(wxFocusEvent& event) {
   event.Skip();
-  if (m_view) m_view->OnPaneFocus();
+  if (!m_view) return;
+  // The focused pane is the main window's current score view and takes the
+  // frame's commands.
+  if (auto* frame = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow())) frame->SetCurrentScoreView(m_view->GetScorePane());
+  m_view->OnPaneFocus();
 }

@@ -19,6 +19,9 @@ class CScoreViewWindow : public wxWindow {
   // The view goes before its window.
   void DetachView() { m_view = nullptr; }
   CVarentolio4View* GetView() const { return m_view; }
+  // The view sees the pointer again where it last was, as after a release
+  // that changed what lies under it.
+  void RepeatPointerMove();
 
  private:
   void OnPaint(wxPaintEvent& event);
@@ -30,8 +33,10 @@ class CScoreViewWindow : public wxWindow {
   void OnLeave(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnKey(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnChar(wxKeyEvent& event);
   void OnTimer(wxTimerEvent& event);
+  void OnSetCursor(wxSetCursorEvent& event);
   void OnFocus(wxFocusEvent& event);
 
   CVarentolio4View* m_view;

@@ -22,6 +22,7 @@
 #include "display/ui/ScoreViewPaneCommands.h"
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewEditCommands.h"
+#include "display/ui/ScoreViewToolKeys.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/TextStyleMenu.h"
 #include "display/view/ScoreViewStatus.h"
@@ -111,6 +112,7 @@ bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
   BindPaneCommands(*this);
   BindScoreViewToolCommands(*this);
   BindScoreViewEditCommands(*this);
+  BindScoreViewToolKeys(*this);
   return true;
 }
 
@@ -158,62 +160,6 @@ CScore* CVarentolio4View::GetScore() const {
 bool CVarentolio4View::IsBusy() const {
   const auto* document = dynamic_cast<const CScoreDocument*>(GetDocument());
   return document && document->IsBusy();
-}
-
-void CVarentolio4View::HandleMouseMove(uint32_t flags, TGfxPoint point) {
-  if (IsBusy()) return;
-  CScrollZoomView::HandleMouseMove(flags, point);
-  if (!TakesPointer()) return;
-  const TGfxPoint at = ToDocument(point);
-  if (m_controller->OnMouseMove(at.x, at.y, flags)) {
-    // The rulers show the handles of the line the pointer made current.
-    UpdateRulers();
-    InvalidateView(false);
-  }
-}
-
-// ---- the pointer ----
-
-TGfxPoint CVarentolio4View::ToDocument(TGfxPoint window) const {
-  const TGfxPoint scroll = CScrView::GetScrollPosition();
-  return {window.x + scroll.x - GetLeftMargin(), window.y + scroll.y - GetTopMargin()};
-}
-
-bool CVarentolio4View::TakesPointer() const {
-  if (!m_controller || IsBusy()) return false;
-  // The image pane takes the pointer only to zoom or scroll.
-  return IsScorePane() || (m_controller->GetModeWord() & TEditMode::kViewOnly) != 0;
-}
-
-void CVarentolio4View::OnButtonDown(bool left, uint32_t flags, TGfxPoint point) {
-  m_dragAnchor = point;
-  if (!TakesPointer()) return;
-  const TGfxPoint at = ToDocument(point);
-  if (left) {
-    m_controller->SetBandMode(0);
-    if (m_controller->OnLButtonDown(at.x, at.y, flags)) {
-      InvalidateView(false);
-      UpdateAllViews();
-    }
-  } else if (m_controller->TakesRightButton()) {
-    m_controller->OnRButtonDown(at.x, at.y, flags);
-  }
-}
-
-void CVarentolio4View::OnButtonUp(bool left, TGfxPoint point) {
-  if (!TakesPointer()) return;
-  const TGfxPoint at = ToDocument(point);
-  if (left)
-    m_controller->OnLButtonUp(at.x, at.y);
-  else
-    m_controller->OnRButtonUp(at.x, at.y);
-  InvalidateView(false);
-}
-
-void CVarentolio4View::OnPointerLeave() {
-  if (!TakesPointer()) return;
-  m_controller->OnMouseLeave();
-  InvalidateView(false);
 }
 
 void CVarentolio4View::Ask(TCheckedQuestion& question) {
@@ -438,18 +384,6 @@ void CVarentolio4View::OnBarScroll(int bar, int32_t code, int32_t position) {
     sibling->m_scrollGuard = false;
   }
   OnScroll(combined, position, true);
-}
-
-bool CVarentolio4View::OnScrollKey(int keyCode) {
-  switch (keyCode) {
-    case WXK_HOME: OnBarScroll(kVertBar, kTop, 0); return true;
-    case WXK_END: OnBarScroll(kVertBar, kBottom, 0); return true;
-    case WXK_UP: OnBarScroll(kVertBar, kLineUp, 0); return true;
-    case WXK_DOWN: OnBarScroll(kVertBar, kLineDown, 0); return true;
-    case WXK_LEFT: OnBarScroll(kHorzBar, kLineUp, 0); return true;
-    case WXK_RIGHT: OnBarScroll(kHorzBar, kLineDown, 0); return true;
-    default: return false;
-  }
 }
 
 // ---- the window's bars and pixels ----

@@ -168,8 +168,6 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void OnWindowTimer(int id);
   // A scroll code of one bar, from the bar or from a key.
   void OnBarScroll(int bar, int32_t code, int32_t position);
-  // Scroll keys: true when the key scrolled.
-  bool OnScrollKey(int keyCode);
 
   // ---- the controller's view services ----
   void SetTimer(int id, int milliseconds) override;
@@ -219,14 +217,30 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   using CScrollZoomView::ZoomToRect;
 
   // ---- keys and the rulers' handles ----
-  // A key by virtual key code: it ends a band being dragged, else goes to
-  // the controller, else Ctrl+Up and Ctrl+Down nudge the selection; true
-  // when one of them took it. Shift and Ctrl are the key event's: while it
-  // is handled the view answers Shift from it, as it was when the key was
-  // pressed.
-  bool HandleKeyDown(int virtualKey, bool shift, bool ctrl);
+  // What became of a pressed key: passed on, typed by the controller (its
+  // character follows), or handled here.
+  enum class EKeyResult { kPassedOn, kTyped, kHandled };
+  // A key by virtual key code: the image pane hands it to the score pane;
+  // the controller has it first, then a band being dragged ends, then the
+  // view's own keys and shortcuts act. Shift and Ctrl are the key event's:
+  // while it is handled the view answers Shift from it, as it was when the
+  // key was pressed.
+  EKeyResult HandleKeyDown(int virtualKey, bool shift, bool ctrl);
+  // A released key: Shift ends the temporary Shift mode; true when it did.
+  bool HandleKeyUp(int virtualKey);
   // A typed character, which only the controller takes.
   bool HandleChar(int character);
+  // While the Text or Lyric tool has its editor open, the editor has the
+  // keys before the main window's accelerators.
+  bool IsEditingText() const;
+  // In that state: a key that is one of the main window's clipboard
+  // accelerators goes to the view as its command; true when it was one.
+  bool SendEditorAccelerator(int virtualKey, bool shift, bool ctrl, bool alt);
+  void RefreshPalette() override { RefreshPalette(0); }
+  // The score context menu "Score Properties" at the client point, its
+  // commands going to the view; at the pointer, kept inside the client area,
+  // with no point.
+  void ShowScoreContextMenu(std::optional<TGfxPoint> at);
   // A press in a ruler's strip (client pixels) picks the handle there; true
   // when one was picked, and the drag then follows the pointer.
   bool BeginRulerDrag(int32_t x, int32_t y);
@@ -247,7 +261,16 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // The view's window in a frame of its own.
   bool OpenFrame(wxDocument* document);
   bool IsBusy() const;
-  bool ForwardKeyDown(int virtualKey, bool ctrl);
+  EKeyResult ForwardKeyDown(int virtualKey, bool shift, bool ctrl);
+  bool HandleViewKey(int virtualKey, bool shift, bool ctrl);
+  bool HandleShortcut(int virtualKey, bool shift, bool ctrl);
+  void BeginTemporaryShift();
+  bool EndTemporaryShift();
+  // A command to the view through its window, now or after this message.
+  void PostViewCommand(int command);
+  void SendViewCommand(int command);
+  // A hand-tool drag step: both panes scroll by the pointer's move.
+  void DragScroll(TGfxPoint point);
   // The controller exists once the document has a score.
   bool EnsureController();
   void UpdateStatus();
@@ -290,6 +313,8 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // The Shift state of the key event being handled, if any.
   std::optional<bool> m_keyShift;
   std::unique_ptr<TMainViewState> m_savedMainView;
+  // The client point of the last press, or of the last step of a hand-tool
+  // drag.
   TGfxPoint m_dragAnchor;
 
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);

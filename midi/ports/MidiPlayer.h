@@ -36,4 +36,7 @@ class CMidiPlayer {
   virtual void AddTrack(CMidiTrack* track) = 0;
   virtual void ForgetTrack(CMidiTrack* track) = 0;
   virtual void ForgetEvent(CMidiTrackEvent* event) = 0;
+  // The playing position n bars on (back when negative); a player that
+  // keeps no bars stays where it is.
+  virtual void MoveByBars(int n) { (void)n; }
 };

@@ -1,0 +1,114 @@
+#include "display/ui/ScoreViewToolKeys.h"
+
+#include <wx/app.h>
+
+#include "app/document/ToolTable.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/PaletteBar.h"
+#include "display/ui/ScoreViewToolCommands.h"
+#include "display/ui/ScoreViewToolModes.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/controller/EditModes.h"
+
+namespace {
+
+constexpr int kDotTool = 16432;
+constexpr int kMultipleTieTool = 16415;
+constexpr int kClusterTool = 16409;
+constexpr int kRightBeam = 16410;
+constexpr int kMiddleBeam = 16411;
+constexpr int kLeftBeam = 16412;
+constexpr uint32_t kInsertOrDelete = TEditMode::kInsert | TEditMode::kDelete;
+
+bool IsOn(CPaletteBar& palette, uint32_t bits) { return (palette.GetTools().GetFlags() & bits) != 0; }
+
+// After a tool key: the palette shows the tool and the views the mode.
+void RefreshAfter(CVarentolio4View& view) {
+  view.RefreshPalette(0);
+  view.UpdateAllViews();
+}
+
+}  // namespace
+
+void ToggleDeleteByGroup(CPaletteBar& palette) {
+  if (!IsOn(palette, TEditMode::kDelete)) {
+    SetPaletteToolMode(palette, TEditMode::kDelete);
+  } else if (palette.GetCheckedTool() != 0) {
+    // Deleting by group type: whatever the tool, until X again.
+    palette.SaveToolSelection();
+    palette.UncheckTools(true);
+  } else {
+    palette.RestoreToolSelection();
+  }
+}
+
+void ChooseToggledTool(CPaletteBar& palette, int tool) {
+  if (palette.GetCheckedTool() != tool) {
+    palette.UncheckTools(true);
+    (void)palette.SelectTool(tool);  // a tool's id
+    SetPaletteToolMode(palette, TEditMode::kInsert);
+  } else if (IsOn(palette, kInsertOrDelete)) {
+    // Inserting and deleting the tool's symbol alternate.
+    const uint32_t flipped = (palette.GetTools().GetFlags() & kInsertOrDelete) ^ kInsertOrDelete;
+    (void)palette.ModifyFlags(kInsertOrDelete, flipped);  // the new flags are not needed
+  } else {
+    SetPaletteToolMode(palette, TEditMode::kInsert);
+  }
+}
+
+bool CycleBeamTool(CPaletteBar& palette) {
+  const CToolTable& tools = palette.GetTools();
+  if (tools.FindCheckedTool(16404, 16408) == 0) return false;
+  if (tools.IsToolCheckedAndEnabled(kRightBeam))
+    (void)palette.SelectTool(kMiddleBeam);
+  else if (tools.IsToolCheckedAndEnabled(kMiddleBeam))
+    (void)palette.SelectTool(kLeftBeam);
+  else
+    (void)palette.SelectTool(kRightBeam);
+  return true;
+}
+
+void ToggleClusterTool(CPaletteBar& palette) {
+  const CToolTable& tools = palette.GetTools();
+  const bool cluster = tools.FindCheckedTool(16400, 16409) != 0 && tools.IsToolCheckedAndEnabled(kClusterTool);
+  (void)palette.SelectTool(cluster ? tools.GetLastDurationTool() : kClusterTool);  // tools' ids
+}
+
+void ChoosePropertiesTool(CPaletteBar& palette) {
+  SetPaletteToolMode(palette, TEditMode::kProperties);
+  palette.UncheckTools(true);
+  palette.RefreshCheckedTool(false, false, false);
+}
+
+void BindScoreViewToolKeys(CVarentolio4View& view) {
+  const auto bind = [&view](int command, void (*change)(CPaletteBar&)) {
+    view.Bind(
+        wxEVT_MENU,
+        [&view, change](wxCommandEvent&) {
+          CPaletteBar* palette = GetScorePalette();
+          if (!palette) return;
+          change(*palette);
+          RefreshAfter(view);
+        },
+        command);
+  };
+  bind(kCommandDeleteKey, ToggleDeleteByGroup);
+  bind(kCommandDotKey, [](CPaletteBar& palette) { ChooseToggledTool(palette, kDotTool); });
+  bind(kCommandMultipleTieKey, [](CPaletteBar& palette) { ChooseToggledTool(palette, kMultipleTieTool); });
+  bind(kCommandClusterKey, ToggleClusterTool);
+  view.Bind(
+      wxEVT_MENU,
+      [&view](wxCommandEvent&) {
+        CPaletteBar* palette = GetScorePalette();
+        if (palette && CycleBeamTool(*palette)) view.RefreshPalette(0);
+      },
+      kCommandBeamKey);
+  view.Bind(
+      wxEVT_MENU,
+      [](wxCommandEvent&) {
+        if (CPaletteBar* palette = GetScorePalette()) ChoosePropertiesTool(*palette);
+      },
+      kCommandProperties);
+  view.Bind(
+      wxEVT_MENU, [&view](wxCommandEvent&) { view.ShowScoreContextMenu(std::nullopt); }, kCommandScoreContextMenu);
+}
