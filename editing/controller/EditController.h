@@ -764,8 +764,6 @@ class CEditController : public CScoreEditController {
   bool IsVelocityKind() const { return (m_controllerDisplay & 0xF0) == kVelocityShown; }
   bool IsTempoKind() const { return (m_controllerDisplay & 0xF0) == kTempoShown; }
   bool AreControllersShown() const { return m_velocityActive != 0 || m_tempoActive != 0; }
-  bool IsVelocityEditing() const { return m_velocityActive != 0; }
-  bool IsTempoEditing() const { return m_tempoActive != 0; }
   void SetControllerMode(int mode);
   // The view's commands 32980 to 32983 (mode), 32988 and 32989 (kind), 32991
   // and 32992 (reset) and 33140 to 33147 (normalise); false for another id.
