@@ -77,6 +77,8 @@ void CVarentolio4View::DragScroll(TGfxPoint point) {
 }
 
 void CVarentolio4View::OnButtonDown(bool left, uint32_t flags, TGfxPoint point) {
+  // Either press is where the context menu's commands act.
+  m_dragAnchor = point;
   if (!left) {
     // Tools that do nothing with the right button leave it to the menu.
     if (m_controller && !IsBusy() && !m_controller->TakesRightButton()) {
@@ -89,7 +91,6 @@ void CVarentolio4View::OnButtonDown(bool left, uint32_t flags, TGfxPoint point) 
     InvalidateView(true);
     return;
   }
-  m_dragAnchor = point;
   if (TakesPointer()) {
     const TGfxPoint at = ToDocument(point);
     m_controller->SetBandMode(0);

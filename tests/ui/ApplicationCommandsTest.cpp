@@ -430,7 +430,8 @@ TEST_F(ApplicationCommandsTest, TheColourChooserSharesOneTableOfCustomColours) {
 
 TEST_F(ApplicationCommandsTest, ThePresetHintStaysOnUntilItsBoxIsTicked) {
   ASSERT_TRUE(Start(""));
-  ASSERT_TRUE(Settings().GetPropBool(kPlaybackConsoleForTest));
+  // The window tests start with the console option off; the hint needs it.
+  ASSERT_TRUE(Settings().SetPropBool(kPlaybackConsoleForTest, true));
   ASSERT_TRUE(Settings().SetSettingBool(kPresetHintForTest, true));
   auto hint = [&](bool tick, bool& shown) {
     return DriveCommand<CSelectPresetsDlg>([&] { shown = RunPresetHint(&Frame(), Settings()).has_value(); },

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdint>
@@ -232,8 +234,19 @@ TEST_F(ScoreViewCommandsTest, AnOssiaGoesWhereTheContextMenuWasOpened) {
   const TGfxPoint scroll = m_view->GetScrollPosition();
   const TGfxPoint at{TruncToInt(layoutX * painter.GetZoom() / 100.0) - scroll.x + CVarentolio4View::kMargin,
                      painter.FinePositionToY(0x88004 << 8) - scroll.y + CVarentolio4View::kMargin};
+  // The press opens the "Score Properties" menu; it is closed again with
+  // Esc, and the menu's Insert Ossia command follows as the menu posts it.
+  wxTimer escape;
+  int ticks = 0;
+  escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (++ticks < 3) return;
+    escape.Stop();
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  escape.Start(200);
   m_view->OnButtonDown(false, 0, at);
   m_view->OnButtonUp(false, at);
+  escape.Stop();
   EXPECT_EQ(UndoLabels(), std::vector<std::string>{});
   Command(33213);
   EXPECT_EQ(UndoLabels(), std::vector<std::string>{"Insert ossia"});
@@ -246,21 +259,7 @@ TEST_F(ScoreViewCommandsTest, AnOssiaGoesWhereTheContextMenuWasOpened) {
 // The rich sample score, saved and opened as the user opens a file.
 class RichScoreCommandsTest : public OpenScoreViewTest {
  protected:
-  void SetUp() override {
-    std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
-    const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
-    const std::string path = Folder("files") + "/rich.zid";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(Start(path));
-    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
-    ASSERT_EQ(documents.size(), 1u);
-    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
-    ASSERT_NE(m_document, nullptr);
-    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->GetController(), nullptr);
-  }
+  void SetUp() override { OpenRichSampleScore(); }
   CScore& Score() { return *m_document->GetDoc().GetScore(); }
   CEditController& Controller() { return *m_view->GetController(); }
   void Command(int id) {

@@ -51,20 +51,7 @@ class ScoreViewEditCommandsTest : public OpenScoreViewTest {
   // The rich sample score, saved and opened in the program.
   void OpenRichSample() {
     Stop();
-    const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
-    const std::string path = Folder("docs") + "/Rich.zid";
-    const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(Start(path));
-    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
-    ASSERT_EQ(documents.size(), 1u);
-    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
-    ASSERT_NE(m_document, nullptr);
-    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->GetController(), nullptr);
-    // A second start in one process warns of its fonts and cursors again.
+    OpenRichSampleScore();
     m_dialogs.shown.clear();
   }
 

@@ -43,7 +43,6 @@ constexpr int kDot = 16432;
 constexpr int kQuarterRest = 16425;
 constexpr int kNatural = 16420;
 constexpr int kTextTool = 16529;
-constexpr int kCopy = 57634;
 
 // The menu commands that reach a handler, with the object they came from.
 class CCommandRecorder : public wxEventFilter {
@@ -379,16 +378,6 @@ TEST_F(ScoreViewInputTest, ARightClickWithThePropertiesToolOpensTheMenuAndItsCho
 
 TEST_F(ScoreViewInputTest, CtrlCInTheTextToolsEditorCopiesTheEditorsText) {
   CEditController& c = *m_view->GetController();
-  // The view's Copy, as the edit commands give it: the controller's copy.
-  CScoreClipboard clipboard;
-  int copies = 0;
-  m_view->Bind(
-      wxEVT_MENU,
-      [&](wxCommandEvent&) {
-        ++copies;
-        c.OnEditCopy(clipboard);
-      },
-      kCopy);
   ASSERT_TRUE(SetClipboardText("before"));
   // The Text tool's click on the first staff opens a new text.
   PostCommand(App().GetMainFrame(), kTextTool);
@@ -414,7 +403,6 @@ TEST_F(ScoreViewInputTest, CtrlCInTheTextToolsEditorCopiesTheEditorsText) {
   Pump(100ms);
   m_sim.Char('c', wxMOD_CONTROL);
   Pump(250ms);
-  EXPECT_EQ(copies, 1);
   EXPECT_EQ(GetClipboardText(), "gro");
   ASSERT_NE(c.GetTextEditor(), nullptr);
   EXPECT_EQ(c.GetTextEditor()->GetText().GetLines(), std::vector<std::string>{"Allegro"}) << "nothing typed by the copy";

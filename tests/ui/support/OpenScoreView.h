@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/undo/UndoHistory.h"
+#include "support/RichSampleScore.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
 
@@ -22,8 +25,20 @@ class OpenScoreViewTest : public RunningAppTest {
   void SetUp() override { OpenSample(true); }
 
   // A maximised frame has room for a page's width and some of its height.
-  void OpenSample(bool maximise) {
-    ASSERT_TRUE(Start(SampleScore()));
+  void OpenSample(bool maximise) { OpenScoreFile(SampleScore(), maximise); }
+
+  // The rich sample score, saved and opened as the user opens a file.
+  void OpenRichSampleScore() {
+    const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
+    const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
+    const std::string path = Folder("docs") + "/Rich.zid";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    OpenScoreFile(path, false);
+  }
+
+  void OpenScoreFile(const std::string& path, bool maximise) {
+    ASSERT_TRUE(Start(path));
     const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
     ASSERT_EQ(documents.size(), 1u);
     m_document = dynamic_cast<CScoreDocument*>(documents[0]);
