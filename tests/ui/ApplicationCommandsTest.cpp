@@ -33,6 +33,7 @@
 #include "platform/ui/ProgramMessages.h"
 #include "support/RecordingOpener.h"
 #include "support/RunningApp.h"
+#include "support/TrackViewForTest.h"
 #include "support/WindowActions.h"
 
 namespace {
@@ -48,22 +49,6 @@ constexpr int32_t kPresetHintForTest = 546;
 constexpr int32_t kPlaybackConsoleForTest = 83;
 // A colour option of the options dialog, pink (255, 170, 255) by default.
 constexpr int kErrorColourItemForTest = 1553;
-
-// A per-track view, so that the MIDI input request has a track to record to.
-class CRecordTrackViewForCommands : public wxView, public CMidiView {
- public:
-  bool OnCreate(wxDocument* document, long flags) override {
-    (void)document;
-    (void)flags;
-    return true;
-  }
-  void OnDraw(wxDC* dc) override { (void)dc; }
-  EKind GetMidiViewKind() const override { return kPerTrack; }
-
- private:
-  wxDECLARE_DYNAMIC_CLASS(CRecordTrackViewForCommands);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(CRecordTrackViewForCommands, wxView);
 
 // Counts the updates its document sends it.
 class CCountingViewForCommands : public wxView {
@@ -139,7 +124,7 @@ class ApplicationCommandsTest : public RunningAppTest {
 TEST_F(ApplicationCommandsTest, NewDocumentCommandsMakeWhatTheirRequestBitsAsk) {
   ASSERT_TRUE(Start(""));
   wxDocTemplate trackTemplate(App().GetDocManager(), "Track", "*.trk", "", "trk", "Track", "Track",
-                              CLASSINFO(CScoreDocument), CLASSINFO(CRecordTrackViewForCommands),
+                              CLASSINFO(CScoreDocument), CLASSINFO(CTrackViewForTest),
                               wxTEMPLATE_INVISIBLE);
   App().SetMidiViewTemplate(CMidiView::kPerTrack, &trackTemplate);
   std::vector<wxDocTemplate*> recognitions;

@@ -31,6 +31,7 @@
 #include "platform/ui/ProgramMessages.h"
 #include "score/model/Score.h"
 #include "support/RunningApp.h"
+#include "support/TrackViewForTest.h"
 
 namespace {
 
@@ -38,22 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kLastFileSetting = 265;
 constexpr int32_t kLastFolderSetting = 266;
-
-// A per-track view, as the MIDI editing windows will register one.
-class CTrackViewForTest : public wxView, public CMidiView {
- public:
-  bool OnCreate(wxDocument* document, long flags) override {
-    (void)document;
-    (void)flags;
-    return true;
-  }
-  void OnDraw(wxDC* dc) override { (void)dc; }
-  EKind GetMidiViewKind() const override { return kPerTrack; }
-
- private:
-  wxDECLARE_DYNAMIC_CLASS(CTrackViewForTest);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(CTrackViewForTest, wxView);
 
 // One track of a chord (C, E, G held 60, 90 and 120 ticks) and then a
 // single note, at 120 ticks a quarter.

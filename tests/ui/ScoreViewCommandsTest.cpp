@@ -257,20 +257,9 @@ TEST_F(ScoreViewCommandsTest, AnOssiaGoesWhereTheContextMenuWasOpened) {
 }
 
 // The rich sample score, saved and opened as the user opens a file.
-class RichScoreCommandsTest : public OpenScoreViewTest {
+class RichScoreCommandsTest : public ScoreViewCommandsTest {
  protected:
   void SetUp() override { OpenRichSampleScore(); }
-  CScore& Score() { return *m_document->GetDoc().GetScore(); }
-  CEditController& Controller() { return *m_view->GetController(); }
-  void Command(int id) {
-    PostCommand(m_view->GetFrame(), id);
-    Pump(50ms);
-  }
-  static wxUpdateUIEvent Update(wxEvtHandler& view, int id) {
-    wxUpdateUIEvent event(id);
-    (void)view.ProcessEvent(event);
-    return event;
-  }
 };
 
 TEST_F(RichScoreCommandsTest, UndoAndRedoFromTheMainWindowRestoreEveryField) {
