@@ -15,6 +15,3 @@ void BindGraphicalControllerCommands(CVarentolio4View& view);
 void RebuildScoreViews(CVarentolio4View& view);
 // Every view of the document updated.
 void UpdateScoreViews(CVarentolio4View& view);
-// The palette shows its checked tool again with the state of the view's
-// graphical controllers; reposition moves the pointer's cursor too.
-void RefreshViewPalette(CVarentolio4View& view, bool reposition);

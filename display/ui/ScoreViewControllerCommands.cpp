@@ -33,7 +33,7 @@ void RunControllerCommand(CVarentolio4View& receiver, int id) {
   if (!controller || !controller->OnControllerCommand(id)) return;
   if (id == kCmdVelocityCurve || id == kCmdTempoCurve) {
     UpdateScoreViews(view);
-    RefreshViewPalette(view, false);
+    view.RefreshPalette(0);
   }
 }
 

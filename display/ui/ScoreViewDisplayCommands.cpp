@@ -165,7 +165,7 @@ void ChooseVoiceColor(CVarentolio4View& view) {
   if (!controller || !tools) return;
   if ((tools->GetFlags() & TEditMode::kVoiceColor) == 0) {
     (void)tools->ModifyFlags(TEditMode::kExclusive, TEditMode::kVoiceColor);
-    RefreshViewPalette(view, false);
+    view.RefreshPalette(0);
   }
   // The tool bars show the new mode before the menu opens over them.
   (void)wxTheApp->ProcessIdle();

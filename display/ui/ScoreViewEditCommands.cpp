@@ -9,16 +9,13 @@
 #include <wx/toplevel.h>
 
 #include "app/document/Varentolio4Doc.h"
-#include "app/ui/MainFrame.h"
 #include "app/ui/NoticeBoxes.h"
-#include "app/ui/VarentolioApp.h"
 #include "app/ui/dialogs/UnifyScoreDialog.h"
 #include "display/ui/ScoreViewCommandSupport.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreSelection.h"
-#include "editing/controller/SurfaceTextMeasure.h"
 #include "formatting/ui/FirstPageDialog.h"
 #include "formatting/ui/FormatScoreDialog.h"
 #include "formatting/ui/TextStylesCommand.h"
@@ -51,7 +48,7 @@ wxWindow* DialogParentOf(CVarentolio4View& view) {
 void FlipStemsOrDirection(CVarentolio4View& view, CEditController& controller) {
   // With nothing selected to flip, the controller flips the palette's stem
   // direction instead, which the palette then shows.
-  if (!controller.FlipStems()) RefreshViewPalette(view, false);
+  if (!controller.FlipStems()) view.RefreshPalette(0);
 }
 
 void ApplyAutoBeams(CVarentolio4View& view, CEditController& controller) {
@@ -84,21 +81,13 @@ void ChangeDrumPattern(CVarentolio4View&, CEditController& controller) {
   (void)controller.OnDrumPattern(dialog);  // the pattern editor is not opened from here
 }
 
-// The layout measured on the view's surface, as the score shows there.
-void PrepareLayoutOnView(CVarentolio4View& view) {
-  CScore* score = view.GetScore();
-  CDeviceContext* dc = view.GetClipDC();
-  if (score && dc) score->PrepareLayout(CSurfaceTextMeasure(dc, &score->GetTextStyles()));
-  view.ReleaseDC(dc);
-}
-
 void EditTextStyles(CVarentolio4View& view, CEditController& controller) {
   CVarentolio4Doc* doc = view.GetDoc();
   if (!doc) return;
   TTextStylesCommand command{controller.GetScore(), &doc->GetTransaction()};
   // On OK the selected texts already have the chosen style.
   (void)command.Run(0, false);
-  PrepareLayoutOnView(view);
+  view.UpdateLayoutForDC(view.GetClipDC());
 }
 
 const TNotationEdit kNotationEdits[] = {
@@ -179,15 +168,6 @@ void RebuildScoreViews(CVarentolio4View& view) {
 
 void UpdateScoreViews(CVarentolio4View& view) {
   if (wxDocument* document = view.GetDocument()) document->UpdateAllViews();
-}
-
-void RefreshViewPalette(CVarentolio4View& view, bool reposition) {
-  CMainFrame* frame = wxGetApp().GetMainFrame();
-  if (!frame) return;
-  CEditController* controller = view.GetController();
-  const bool velocity = controller && controller->IsControllerCommandChecked(32988);
-  const bool tempo = controller && controller->IsControllerCommandChecked(32989);
-  frame->GetPaletteBar().RefreshCheckedTool(velocity, tempo, reposition);
 }
 
 void BindNotationEditCommands(CVarentolio4View& view) {

@@ -118,8 +118,12 @@ CPaletteBar* GetScorePalette() {
 void CVarentolio4View::RefreshPalette(int repositionCursor) {
   CPaletteBar* palette = GetScorePalette();
   if (!palette) return;
-  const bool velocity = m_controller && m_controller->IsVelocityEditing();
-  const bool tempo = m_controller && m_controller->IsTempoEditing();
+  // The controllers' kind commands are checked while their curve is edited;
+  // asking them brings that state up to date.
+  constexpr int kVelocityKindCommand = 32988;
+  constexpr int kTempoKindCommand = 32989;
+  const bool velocity = m_controller && m_controller->IsControllerCommandChecked(kVelocityKindCommand);
+  const bool tempo = m_controller && m_controller->IsControllerCommandChecked(kTempoKindCommand);
   palette->RefreshCheckedTool(velocity, tempo, repositionCursor != 0);
 }
 

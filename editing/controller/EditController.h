@@ -136,9 +136,6 @@ class CEditController : public CScoreEditController {
   void SetWholeLineHighlight(bool on) { m_wholeLineHighlight = on ? 1 : 0; }
   void SetAllRowsActive(bool on) { m_allRowsActive = on ? 1 : 0; }
   void SetControllerActive(bool velocity, bool tempo);
-  // The graphical controllers' editing modes the view recomputes.
-  bool IsVelocityEditing() const { return m_velocityActive != 0; }
-  bool IsTempoEditing() const { return m_tempoActive != 0; }
   uint8_t GetControllerDisplay() const { return m_controllerDisplay; }
   void SetControllerDisplay(uint8_t display) { m_controllerDisplay = display; }
   void SetDialogsOpen(bool partLinking, bool spacing);

@@ -100,22 +100,7 @@ class ApplicationCommandsTest : public RunningAppTest {
   // false when none came.
   template <typename Dialog>
   bool DriveCommand(const std::function<void()>& open, const std::function<void(Dialog&)>& act) {
-    bool acted = false;
-    m_dialogs.drive = [&](wxDialog* shown) {
-      auto* dialog = dynamic_cast<Dialog*>(shown);
-      if (!dialog || acted) return false;
-      dialog->CallAfter([&acted, dialog, &act] {
-        WaitShown(*dialog);
-        act(*dialog);
-        acted = true;
-        PumpFor(100ms);
-        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-      });
-      return true;
-    };
-    open();
-    m_dialogs.drive = nullptr;
-    return acted;
+    return DriveDialog<Dialog>(open, act, 100ms);
   }
 };
 

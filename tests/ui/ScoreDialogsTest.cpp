@@ -101,26 +101,6 @@ class ScoreDialogsTest : public OpenScoreViewTest {
     return lines.empty() ? std::string() : lines.front();
   }
 
-  // Runs act inside the dialog of that class that open brings up; false
-  // when none came. Other dialogs are recorded and answered.
-  template <typename Dialog>
-  bool Drive(const std::function<void()>& open, const std::function<void(Dialog&)>& act) {
-    bool acted = false;
-    m_dialogs.drive = [&](wxDialog* shown) {
-      auto* dialog = dynamic_cast<Dialog*>(shown);
-      if (!dialog || acted) return false;
-      dialog->CallAfter([&acted, dialog, &act] {
-        WaitShown(*dialog);
-        act(*dialog);
-        acted = true;
-        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-      });
-      return true;
-    };
-    open();
-    m_dialogs.drive = nullptr;
-    return acted;
-  }
 
   static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
     ASSERT_NE(window, nullptr);
@@ -168,7 +148,7 @@ class ScoreDialogsTest : public OpenScoreViewTest {
   // Pages enough for the association and Go To tests, in one undo step.
   void AddPages(const std::string& systems, const std::string& measures) {
     CDialogsHost host(Frame());
-    ASSERT_TRUE(Drive<CAddEmptyPagesDlg>([&] { (void)Controller().AddEmptyPages(host); },
+    ASSERT_TRUE(DriveDialog<CAddEmptyPagesDlg>([&] { (void)Controller().AddEmptyPages(host); },
                                          [&](CAddEmptyPagesDlg& dialog) {
                                            Type(dialog.FindWindow(CAddEmptyPagesDlg::kIdSystems), systems);
                                            Type(dialog.FindWindow(CAddEmptyPagesDlg::kIdMeasures), measures);
@@ -224,7 +204,7 @@ TEST_F(ScoreDialogsTest, GoToHoldsTheTypedNumberToTheKindsRange) {
     values.lastBarNumber = 40;
     CGotoDlg::SetLastKind(CGotoDlg::kPage);
     bool ok = false;
-    EXPECT_TRUE(Drive<CGotoDlg>([&] { ok = RunGotoDlg(Frame(), values); },
+    EXPECT_TRUE(DriveDialog<CGotoDlg>([&] { ok = RunGotoDlg(Frame(), values); },
                                 [&](CGotoDlg& dialog) {
                                   EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(CGotoDlg::kIdNumber))->GetValue(),
                                             "5");
@@ -245,7 +225,7 @@ TEST_F(ScoreDialogsTest, GoToOpensOnTheRequestedKindWithoutScoreParts) {
   values.lastBarNumber = 40;
   values.firstColumnNumber = 9;
   bool ok = false;
-  EXPECT_TRUE(Drive<CGotoDlg>([&] { ok = RunGotoDlg(Frame(), values); }, [&](CGotoDlg& dialog) {
+  EXPECT_TRUE(DriveDialog<CGotoDlg>([&] { ok = RunGotoDlg(Frame(), values); }, [&](CGotoDlg& dialog) {
     auto* measure = static_cast<wxRadioButton*>(dialog.FindWindow(CGotoDlg::kIdMeasure));
     EXPECT_TRUE(measure->GetValue());
     EXPECT_FALSE(dialog.FindWindow(CGotoDlg::kIdScorePart)->IsShown());
@@ -280,14 +260,14 @@ TEST_F(ScoreDialogsTest, GoToOpensOnTheRequestedKindWithoutScoreParts) {
 
   // A last kind of score part opens on Page.
   CGotoDlg::SetLastKind(CGotoDlg::kScorePart);
-  EXPECT_TRUE(Drive<CGotoDlg>([&] { (void)RunGotoDlg(Frame(), values); }, [&](CGotoDlg& dialog) {
+  EXPECT_TRUE(DriveDialog<CGotoDlg>([&] { (void)RunGotoDlg(Frame(), values); }, [&](CGotoDlg& dialog) {
     EXPECT_TRUE(static_cast<wxRadioButton*>(dialog.FindWindow(CGotoDlg::kIdPage))->GetValue());
   }));
 }
 
 TEST_F(ScoreDialogsTest, EmptyPagesAddedInOneStepThenGoToReachesTheLastPage) {
   CAddEmptyPagesDlg fresh(Frame());
-  EXPECT_TRUE(Drive<CAddEmptyPagesDlg>([&] { (void)fresh.ShowModal(); }, [&](CAddEmptyPagesDlg& dialog) {
+  EXPECT_TRUE(DriveDialog<CAddEmptyPagesDlg>([&] { (void)fresh.ShowModal(); }, [&](CAddEmptyPagesDlg& dialog) {
     EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(CAddEmptyPagesDlg::kIdSystems))->GetValue(), "3");
     EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(CAddEmptyPagesDlg::kIdMeasures))->GetValue(), "3");
     EXPECT_EQ(dialog.GetSystemsSpin().GetMin(), 1);
@@ -309,7 +289,7 @@ TEST_F(ScoreDialogsTest, EmptyPagesAddedInOneStepThenGoToReachesTheLastPage) {
   CDialogsHost host(Frame());
   const int32_t last = static_cast<int32_t>(Score().GetPages().size());
   CGotoDlg::SetLastKind(CGotoDlg::kPage);
-  EXPECT_TRUE(Drive<CGotoDlg>([&] { EXPECT_TRUE(Controller().GoToDialog(host)); },
+  EXPECT_TRUE(DriveDialog<CGotoDlg>([&] { EXPECT_TRUE(Controller().GoToDialog(host)); },
                               [&](CGotoDlg& dialog) {
                                 Type(dialog.FindWindow(CGotoDlg::kIdNumber), "999");
                                 Click(dialog.FindWindow(wxID_OK));
@@ -326,7 +306,7 @@ TEST_F(ScoreDialogsTest, EmptyPagesAddedInOneStepThenGoToReachesTheLastPage) {
 TEST_F(ScoreDialogsTest, UnifyScoreStartsWithKeysAndRunsAsOneStep) {
   ASSERT_TRUE(g_pApp->SetPropBool(530, true));
   CUnifyScoreDialog dialog(Frame());
-  EXPECT_TRUE(Drive<CUnifyScoreDialog>([&] { (void)Controller().OnUnifySignatures(dialog); },
+  EXPECT_TRUE(DriveDialog<CUnifyScoreDialog>([&] { (void)Controller().OnUnifySignatures(dialog); },
                                        [&](CUnifyScoreDialog& shown) {
     const auto box = [&](int id) { return static_cast<wxCheckBox*>(shown.FindWindow(id)); };
     const auto radio = [&](int id) { return static_cast<wxRadioButton*>(shown.FindWindow(id)); };
@@ -368,7 +348,7 @@ TEST_F(ScoreDialogsTest, UnifyScoreStartsWithKeysAndRunsAsOneStep) {
 
   // Cancelled: no step, but the box still counts.
   CUnifyScoreDialog cancelled(Frame());
-  EXPECT_TRUE(Drive<CUnifyScoreDialog>([&] { (void)Controller().OnUnifySignatures(cancelled); },
+  EXPECT_TRUE(DriveDialog<CUnifyScoreDialog>([&] { (void)Controller().OnUnifySignatures(cancelled); },
                                        [&](CUnifyScoreDialog& shown) {
     EXPECT_TRUE(static_cast<wxCheckBox*>(shown.FindWindow(CUnifyScoreDialog::kIdDontLaunch))->GetValue());
     Click(shown.FindWindow(CUnifyScoreDialog::kIdDontLaunch));
@@ -381,7 +361,7 @@ TEST_F(ScoreDialogsTest, UnifyScoreStartsWithKeysAndRunsAsOneStep) {
 TEST_F(ScoreDialogsTest, PartNameKeepsAtMostSixtyFourCharacters) {
   CPartNameDlg dialog(Frame());
   dialog.m_strName = "Soprano";
-  EXPECT_TRUE(Drive<CPartNameDlg>([&] { EXPECT_EQ(dialog.ShowModal(), wxID_OK); }, [&](CPartNameDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CPartNameDlg>([&] { EXPECT_EQ(dialog.ShowModal(), wxID_OK); }, [&](CPartNameDlg& shown) {
     auto* field = static_cast<wxTextCtrl*>(shown.FindWindow(CPartNameDlg::kIdName));
     EXPECT_EQ(field->GetValue(), "Soprano");
     Type(field, std::string(70, 'x'));
@@ -450,7 +430,7 @@ TEST_F(ScoreDialogsTest, AssociationRowsAndLoadedImagePages) {
     dialog.AddRecord("", 0, 0, 0, 0);
     dialog.AddRecord(File("one.tif"), 1, 1, c.parts == 1 ? 0 : 1, c.parts == 1 ? 1 : 0);
     dialog.SetPartCount(c.parts);
-    EXPECT_TRUE(Drive<CAssociateDlg>([&] { EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL); }, [&](CAssociateDlg& shown) {
+    EXPECT_TRUE(DriveDialog<CAssociateDlg>([&] { EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL); }, [&](CAssociateDlg& shown) {
       wxListCtrl& rows = shown.GetScorePages();
       ASSERT_EQ(rows.GetItemCount(), 2);
       EXPECT_EQ(Cell(rows, 0, 0), c.rows[0]);
@@ -486,7 +466,7 @@ TEST_F(ScoreDialogsTest, APdfFileIsConvertedAndAnExistingTiffIsNotReplacedUnaske
   const std::string before = bytes(File("Y.tif"));
   CAssociateDlg dialog(Frame());
   dialog.AddRecord("", 0, 0, 0, 0);
-  EXPECT_TRUE(Drive<CAssociateDlg>([&] { (void)dialog.ShowModal(); }, [&](CAssociateDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CAssociateDlg>([&] { (void)dialog.ShowModal(); }, [&](CAssociateDlg& shown) {
     EXPECT_TRUE(shown.AddImageFile(File("X.PDF")));
     EXPECT_EQ(Entries(shown.GetImagePages()), (std::vector<std::string>{"X.tif, p. 1", "X.tif, p. 2"}));
     EXPECT_TRUE(std::filesystem::exists(File("X.tif")));
@@ -509,7 +489,7 @@ TEST_F(ScoreDialogsTest, AssociatingDisassociatingAndCancellingReachTheScore) {
 
   // Rows 1 to 3 take the three pages in turn; the last image page empties
   // the list and the row after it is chosen.
-  EXPECT_TRUE(Drive<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
     ASSERT_TRUE(shown.AddImageFile(File("three.tif")));
     shown.GetImagePages().SetSelection(0);
     Click(shown.FindWindow(CAssociateDlg::kIdAssociate));
@@ -535,7 +515,7 @@ TEST_F(ScoreDialogsTest, AssociatingDisassociatingAndCancellingReachTheScore) {
   EXPECT_TRUE(Score().HasPageImages());
 
   // Cancel leaves the links as they are.
-  EXPECT_TRUE(Drive<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
     EXPECT_EQ(Cell(shown.GetScorePages(), 0, 1), "three.tif, p. 1");
     Click(shown.FindWindow(CAssociateDlg::kIdDisassociate));
     Click(shown.FindWindow(wxID_CANCEL));
@@ -543,7 +523,7 @@ TEST_F(ScoreDialogsTest, AssociatingDisassociatingAndCancellingReachTheScore) {
   EXPECT_EQ(PageImages(), images);
 
   // Disassociate, OK: every page that had an image loses it.
-  EXPECT_TRUE(Drive<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CAssociateDlg>([&] { m_view->OnAssociateImages(); }, [&](CAssociateDlg& shown) {
     Click(shown.FindWindow(CAssociateDlg::kIdDisassociate));
     EXPECT_EQ(Cell(shown.GetScorePages(), 0, 1), ", p. 0");
     EXPECT_EQ(Cell(shown.GetScorePages(), 3, 1), "");
@@ -558,7 +538,7 @@ TEST_F(ScoreDialogsTest, AssociatingDisassociatingAndCancellingReachTheScore) {
 TEST_F(ScoreDialogsTest, FourteenStavesShowTenBoxesThatFollowTheScrolledList) {
   ShapeFirstLine(14, 6);
   CRelinkDlg dialog(Frame(), Controller(), Doc().GetTransaction());
-  EXPECT_TRUE(Drive<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
     EXPECT_EQ(shown.GetList().GetCount(), 14);
     for (int j = 0; j < CRelinkDlg::kBoxCount; ++j) {
       EXPECT_TRUE(shown.GetBox(j).IsShown()) << j;
@@ -579,7 +559,7 @@ TEST_F(ScoreDialogsTest, FourteenStavesShowTenBoxesThatFollowTheScrolledList) {
 TEST_F(ScoreDialogsTest, ThreeStavesShowThreeBoxes) {
   ShapeFirstLine(3, 3);
   CRelinkDlg dialog(Frame(), Controller(), Doc().GetTransaction());
-  EXPECT_TRUE(Drive<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
     for (int j = 0; j < CRelinkDlg::kBoxCount; ++j) EXPECT_EQ(shown.GetBox(j).IsShown(), j < 3) << j;
     EXPECT_EQ(static_cast<wxChoice*>(shown.FindWindow(CRelinkDlg::kIdScope))->GetSelection(), 0);
     Click(shown.FindWindow(wxID_CANCEL));
@@ -591,7 +571,7 @@ TEST_F(ScoreDialogsTest, RelinkRefusesAnotherCountAndAppliesAsOneUndoStep) {
   ASSERT_EQ(Controller().GetCurrentLine()->CountRegularRows(), 4);
   const std::vector<bool> before = VisibleOnFirstColumn();
   CRelinkDlg dialog(Frame(), Controller(), Doc().GetTransaction());
-  EXPECT_TRUE(Drive<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
     // Three ticked: one more to check; six ticked: two to uncheck.
     Click(&shown.GetBox(0));
     EXPECT_EQ(shown.GetCheckedCount(), 3);
@@ -645,7 +625,7 @@ TEST_F(ScoreDialogsTest, MergingWithASystemOfOtherBarCountsIsRefusedAndKeepsTheL
   const int32_t lineIndex = Controller().GetLineIndex();
   const int32_t pageIndex = Controller().GetPageIndex();
   CRelinkDlg dialog(Frame(), Controller(), Doc().GetTransaction());
-  EXPECT_TRUE(Drive<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CRelinkDlg>([&] { (void)dialog.ShowModal(); }, [&](CRelinkDlg& shown) {
     Click(&shown.GetMergeWith());
     const int rows = shown.GetList().GetCount();
     shown.GetList().SetCurSel(0);

@@ -72,6 +72,20 @@ class ScoreViewInputTest : public OpenScoreViewTest {
   static int CheckedTool() { return TheToolTable().GetCheckedTool(); }
   static uint32_t ToolMode() { return TheToolTable().GetFlags() & kToolModes; }
   wxPoint Client(wxPoint at) { return m_view->GetWindow()->ClientToScreen(at); }
+  // The window point on the middle line of the first staff, a little into
+  // its first bar; the cursor is put on that staff.
+  wxPoint IntoFirstStaff() {
+    CEditController& c = *m_view->GetController();
+    c.SetCursor(0, 0, 0);
+    CStaffRow* row = c.GetCurrentRow();
+    EXPECT_NE(row, nullptr);
+    if (!row) return {};
+    c.GetPainter().SetCurrentObject(row);
+    const TGfxPoint scroll = m_view->GetScrollPosition();
+    const int32_t x = TruncToInt((row->GetStartX() + 600) * c.GetZoom() / 100.0) - scroll.x + CVarentolio4View::kMargin;
+    const int32_t y = c.GetPainter().FinePositionToY(0x88004 << 8) - scroll.y + CVarentolio4View::kMargin;
+    return {x, y};
+  }
 
   wxUIActionSimulator m_sim;
 };
@@ -157,16 +171,10 @@ TEST_F(ScoreViewInputTest, AfterShiftThreeAClickInsertsAQuarterRest) {
   m_sim.KeyUp(WXK_SHIFT);
   Pump(200ms);
   ASSERT_EQ(CheckedTool(), kQuarterRest);
-  CEditController& c = *m_view->GetController();
-  c.SetCursor(0, 0, 0);
-  CStaffRow* row = c.GetCurrentRow();
-  ASSERT_NE(row, nullptr);
-  c.GetPainter().SetCurrentObject(row);
-  const TGfxPoint scroll = m_view->GetScrollPosition();
-  const int32_t x = TruncToInt((row->GetStartX() + 600) * c.GetZoom() / 100.0) - scroll.x + CVarentolio4View::kMargin;
-  const int32_t y = c.GetPainter().FinePositionToY(0x88004 << 8) - scroll.y + CVarentolio4View::kMargin;
+  const wxPoint staff = IntoFirstStaff();
+  ASSERT_FALSE(HasFailure());
   const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
-  m_sim.MouseMove(Client(wxPoint(x, y)));
+  m_sim.MouseMove(Client(staff));
   Pump(80ms);
   m_sim.MouseClick();
   Pump(300ms);
@@ -383,14 +391,9 @@ TEST_F(ScoreViewInputTest, CtrlCInTheTextToolsEditorCopiesTheEditorsText) {
   PostCommand(App().GetMainFrame(), kTextTool);
   Pump(150ms);
   ASSERT_EQ(CheckedTool(), kTextTool);
-  c.SetCursor(0, 0, 0);
-  CStaffRow* row = c.GetCurrentRow();
-  ASSERT_NE(row, nullptr);
-  c.GetPainter().SetCurrentObject(row);
-  const TGfxPoint scroll = m_view->GetScrollPosition();
-  const int32_t x = TruncToInt((row->GetStartX() + 600) * c.GetZoom() / 100.0) - scroll.x + CVarentolio4View::kMargin;
-  const int32_t y = c.GetPainter().FinePositionToY(0x88004 << 8) - scroll.y + CVarentolio4View::kMargin;
-  m_sim.MouseMove(Client(wxPoint(x, y)));
+  const wxPoint staff = IntoFirstStaff();
+  ASSERT_FALSE(HasFailure());
+  m_sim.MouseMove(Client(staff));
   Pump(60ms);
   m_sim.MouseClick();
   Pump(200ms);

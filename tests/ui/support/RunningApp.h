@@ -32,6 +32,7 @@
 #include "platform/registry/RegistryLocation.h"
 #include "platform/ui/ProgramMessages.h"
 #include "support/ScratchUserFolders.h"
+#include "support/WindowActions.h"
 
 struct TShownDialog {
   std::string title;
@@ -199,6 +200,30 @@ class RunningAppTest : public ::testing::Test {
       wxTheApp->ProcessIdle();
       wxMilliSleep(5);
     } while (std::chrono::steady_clock::now() < end);
+  }
+
+  // Runs act inside the first dialog of that class that open brings up,
+  // lets it settle for the time given and cancels it when it is still
+  // modal; false when none came. Other dialogs are recorded and answered.
+  template <typename Dialog>
+  bool DriveDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act,
+                   std::chrono::milliseconds settle = std::chrono::milliseconds(0)) {
+    bool acted = false;
+    m_dialogs.drive = [&](wxDialog* shown) {
+      auto* dialog = dynamic_cast<Dialog*>(shown);
+      if (!dialog || acted) return false;
+      dialog->CallAfter([&acted, dialog, &act, settle] {
+        WaitShown(*dialog);
+        act(*dialog);
+        acted = true;
+        PumpFor(settle);
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+      });
+      return true;
+    };
+    open();
+    m_dialogs.drive = nullptr;
+    return acted;
   }
 
   std::vector<std::string> MessagesShown() const {
