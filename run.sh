@@ -7,7 +7,14 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 
 BUILD=${BUILD_DIR:-build/release}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARENTOLIO_TESTS=OFF >/dev/null
+# Configured once: later the build itself runs CMake again when a list file
+# or the set of sources changes. A folder configured with other options is
+# configured anew.
+OPTIONS=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DVARENTOLIO_TESTS=OFF -DVARENTOLIO_UNITY=ON)
+if [ ! -f "$BUILD/build.ninja" ] || [ "$(cat "$BUILD/run-options.txt" 2>/dev/null)" != "${OPTIONS[*]}" ]; then
+  cmake -S . -B "$BUILD" "${OPTIONS[@]}" >/dev/null
+  echo "${OPTIONS[*]}" >"$BUILD/run-options.txt"
+fi
 cmake --build "$BUILD" -j "$(nproc)"
 
 echo "Built in $BUILD:"

@@ -1,6 +1,7 @@
 // The score view as one of the two panes of a split score window.
 
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include "display/ui/EMFFrame.h"
 #include "display/ui/EMFSplitter.h"
