@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test. Exits non-zero on any include across the layers, build error,
-# warning or failed test.
+# warning, source that does not compile on its own, or failed test.
 set -euo pipefail
 cd "$(dirname "$0")"
 # With VARENTOLIO_STEP_TIMES=FILE, the end of each step is added to FILE: its
@@ -22,6 +22,9 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVARENTOLIO_SANITIZE=ON -DVARENTOLIO_WERROR=ON -DVARENTOLIO_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
+# The batches hide a source's missing include behind an earlier source's: the
+# sources and headers changed of late are compiled on their own too.
+python3 tools/check-own-compile.py "$BUILD" -j "$JOBS"
 mark build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

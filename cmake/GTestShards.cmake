@@ -9,7 +9,8 @@
 # program's weight, so that the longest programs start first on a fresh tree).
 # GTEST_SHARDS_LAUNCHER, when set, is a command list the program runs under
 # (the window tests' virtual X server), GTEST_SHARDS_MAX caps the shards and
-# GTEST_SHARDS_MIN raises them (ctest then runs them a few at a time).
+# GTEST_SHARDS_MIN raises them (ctest then runs them a few at a time);
+# GTEST_SHARDS_SUITES names suites that run apart, one test a suite.
 #
 # The shard count is VARENTOLIO_TEST_SHARDS from the environment (test.sh sets
 # its job count) or else the number of cores this process may run on.
@@ -39,13 +40,48 @@ endif()
 if(DEFINED GTEST_SHARDS_MAX AND _shards GREATER GTEST_SHARDS_MAX)
   set(_shards ${GTEST_SHARDS_MAX})
 endif()
+# Suites named by GTEST_SHARDS_SUITES (a regular expression) run each as a
+# test of its own, so that what its cases share (a page recognised once) is
+# made once; the shards run the other suites.
+set(_suite_filters "")
+set(_others "")
+if(DEFINED GTEST_SHARDS_SUITES)
+  execute_process(COMMAND "${GTEST_SHARDS_EXE}" --gtest_list_tests
+                  OUTPUT_VARIABLE _listing RESULT_VARIABLE _rc ERROR_QUIET)
+  if(NOT _rc EQUAL 0)
+    add_test("${GTEST_SHARDS_PREFIX}:LIST_FAILED" "${GTEST_SHARDS_EXE}" --gtest_list_tests)
+    return()
+  endif()
+  string(REPLACE "\n" ";" _lines "${_listing}")
+  foreach(_line IN LISTS _lines)
+    # A suite's line starts at the margin and ends with a full stop, perhaps
+    # followed by a comment naming its type parameter.
+    if(_line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\." AND CMAKE_MATCH_1 MATCHES "${GTEST_SHARDS_SUITES}")
+      list(APPEND _suite_filters "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  foreach(_suite IN LISTS _suite_filters)
+    string(REPLACE "/" "_" _label "${_suite}")
+    set(_name "${GTEST_SHARDS_PREFIX}:${_label}")
+    add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 "--gtest_filter=${_suite}.*")
+    # Started before the shards: these are the long ones.
+    math(EXPR _suite_cost "${GTEST_SHARDS_COST} * 4")
+    set_tests_properties("${_name}" PROPERTIES TIMEOUT "${GTEST_SHARDS_TIMEOUT}" COST "${_suite_cost}")
+    string(APPEND _others ":${_suite}.*")
+  endforeach()
+  if(_others)
+    string(SUBSTRING "${_others}" 1 -1 _others)
+    set(_others "--gtest_filter=-${_others}")
+  endif()
+endif()
+
 math(EXPR _last "${_shards} - 1")
 foreach(_index RANGE ${_last})
   math(EXPR _number "${_index} + 1")
   set(_name "${GTEST_SHARDS_PREFIX}:${_number}/${_shards}")
   # Brief output: a failing shard prints its failed cases with their messages
   # and the list of them, not a line for every case that passed.
-  add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1)
+  add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 ${_others})
   set_tests_properties("${_name}" PROPERTIES
     ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}"
     TIMEOUT "${GTEST_SHARDS_TIMEOUT}"
