@@ -170,7 +170,12 @@ TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
     FAIL() << "no about box at start-up";
   }
   RequestClose(display, about);
-  std::this_thread::sleep_for(500ms);
+  // The box goes when the program has handled the request, which a busy
+  // machine may take a while to do.
+  while (FindWindowTitled(display, "About Varentolio") && std::chrono::steady_clock::now() < deadline &&
+         !run.Ended(status)) {
+    std::this_thread::sleep_for(50ms);
+  }
   EXPECT_EQ(FindWindowTitled(display, "About Varentolio"), 0u);
   RequestClose(display, window);
   bool done = false;
