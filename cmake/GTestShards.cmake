@@ -56,8 +56,11 @@ if(DEFINED GTEST_SHARDS_SUITES)
   foreach(_line IN LISTS _lines)
     # A suite's line starts at the margin and ends with a full stop, perhaps
     # followed by a comment naming its type parameter.
-    if(_line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\." AND CMAKE_MATCH_1 MATCHES "${GTEST_SHARDS_SUITES}")
-      list(APPEND _suite_filters "${CMAKE_MATCH_1}")
+    if(_line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.")
+      set(_suite "${CMAKE_MATCH_1}")
+      if(_suite MATCHES "${GTEST_SHARDS_SUITES}")
+        list(APPEND _suite_filters "${_suite}")
+      endif()
     endif()
   endforeach()
   foreach(_suite IN LISTS _suite_filters)
