@@ -11,7 +11,7 @@ target it belongs to, taken from BUILD_DIR's compile_commands.json.
     tools/check-own-compile.py BUILD_DIR [--all] [--hours N] [-j JOBS] [FILE...]
 
 By default it checks the sources and headers changed in the commits of the
-N hours (24 unless told) before the newest commit, and those changed in the
+N hours (6 unless told: a working session's) before the newest commit, and those changed in the
 work tree; a header that lost an include line brings the sources that
 include it. --all checks every source and header; FILE... checks just those.
 """
@@ -31,7 +31,7 @@ UNITY_INCLUDE = re.compile(r'^#include\s+"([^"]+)"', re.M)
 
 
 def git(root, *args):
-    out = subprocess.run(['git', '-C', root, *args], capture_output=True, text=True)
+    out = subprocess.run(['git', '-C', root, *args], capture_output=True, text=True, errors='replace')
     return out.stdout if out.returncode == 0 else ''
 
 
@@ -50,10 +50,11 @@ def source_commands(build_dir):
                     members = UNITY_INCLUDE.findall(f.read())
             except OSError:
                 continue
-            for m in members:
-                commands[os.path.normpath(m)] = (e['directory'], args, path)
+            for i, m in enumerate(members):
+                # The first source of a batch is compiled as it would be alone.
+                commands[os.path.normpath(m)] = (e['directory'], args, path, i == 0)
         else:
-            commands[path] = (e['directory'], args, path)
+            commands[path] = (e['directory'], args, path, True)
     return commands
 
 
@@ -144,7 +145,7 @@ def check(job):
     else:
         target = label
     try:
-        r = subprocess.run(args + [target], cwd=directory, capture_output=True, text=True)
+        r = subprocess.run(args + [target], cwd=directory, capture_output=True, text=True, errors='replace')
     finally:
         if header:
             os.unlink(target)
@@ -155,7 +156,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('build_dir')
     ap.add_argument('--all', action='store_true')
-    ap.add_argument('--hours', type=int, default=24)
+    ap.add_argument('--hours', type=int, default=6)
     ap.add_argument('-j', type=int, default=os.cpu_count() or 1)
     ap.add_argument('files', nargs='*')
     opts = ap.parse_args()
@@ -179,12 +180,14 @@ def main():
         if not os.path.isfile(f) or not f.startswith(root + os.sep):
             continue
         if f.endswith(SOURCE_EXTS) and f in commands:
-            directory, args, compiled = commands[f]
+            directory, args, compiled, first = commands[f]
+            if first and not opts.files:
+                continue
             jobs.append((directory, alone(args, compiled), f, None))
         elif f.endswith(HEADER_EXTS):
             found = command_for_header(f, commands)
             if found:
-                directory, args, compiled = found
+                directory, args, compiled, _ = found
                 jobs.append((directory, alone(args, compiled), f, f))
 
     failed = 0
