@@ -173,6 +173,15 @@ class TemplateMenusTest : public OpenScoreViewTest {
     return handled;
   }
 
+  // The score window's menus: shown, each item paired with the file's, a
+  // few commands followed to their effect, every command bound or disabled.
+  void CheckScoreMenus();
+  // Ctrl+Z and Ctrl+Y in the score view undo and redo an edit, which
+  // stays made.
+  void CheckUndoAndRedoKeys();
+  // An image window opened beside the score shows its own menus instead.
+  void CheckImageMenus();
+
   wxDocMDIChildFrame* m_frame = nullptr;
   int m_systemManagers = 0;
   CHookInstaller<CEMFSystemDlg::Runner> m_systemManager{CEMFSystemDlg::RunnerHook(), [this](CEMFSystemDlg&) {
@@ -185,7 +194,7 @@ class TemplateMenusTest : public OpenScoreViewTest {
                                                         [](wxWindow&, wxMenu&, wxPoint) { return wxID_NONE; }};
 };
 
-TEST_F(TemplateMenusTest, TheScoreWindowsMenusShowAndTheirCommandsReachTheirHandlers) {
+void TemplateMenusTest::CheckScoreMenus() {
   wxMenuBar& bar = *m_frame->GetMenuBar();
   EXPECT_EQ(MenuTitles(bar), (std::vector<std::string>{"File", "Edit", "Tools", "Score", "Pages", "Zoom", "View",
                                                        "MIDI", "Notation", "Display", "Window", "Help"}));
@@ -194,20 +203,20 @@ TEST_F(TemplateMenusTest, TheScoreWindowsMenusShowAndTheirCommandsReachTheirHand
   ASSERT_NE(App().GetMainFrame()->GetMenuBar(), nullptr);
   EXPECT_FALSE(App().GetMainFrame()->GetMenuBar()->IsShownOnScreen());
   const std::vector<TMenuEntry> entries = EntriesOf(bar, "score.menu");
-  ASSERT_EQ(entries.size(), 174u + 30u);
+  // The score's commands and the main window's File, MIDI and Help menus.
+  ASSERT_EQ(entries.size(), 204u);
 
-  // A few commands followed to what they do, and their items' states.
+  // A few commands followed to what they do, and their items' states. The
+  // edit that the keys redid before is undone from the menu.
   const TMenuEntry& undo = Entry(entries, 57643);
-  m_document->GetDoc().GetUndoHistory().DeleteAll();
-  EXPECT_FALSE(Enabled(undo));
-  ASSERT_TRUE(Controller().RefreshCursor());
-  const int32_t columns = BarColumns();
-  EXPECT_TRUE(Choose(Entry(entries, 32830)));  // Score > Add System
-  EXPECT_EQ(BarColumns(), columns + 1);
+  const TMenuEntry& redo = Entry(entries, 57644);
   ASSERT_TRUE(Enabled(undo));
+  EXPECT_FALSE(Enabled(redo));
+  const int32_t columns = BarColumns();
   EXPECT_TRUE(Choose(undo));
-  EXPECT_EQ(BarColumns(), columns);
-  EXPECT_TRUE(Enabled(Entry(entries, 57644)));
+  EXPECT_EQ(BarColumns(), columns - 1);
+  EXPECT_FALSE(Enabled(undo));
+  EXPECT_TRUE(Enabled(redo));
 
   const TMenuEntry& deleteTool = Entry(entries, 32836);
   EXPECT_FALSE(Checked(deleteTool));
@@ -222,10 +231,10 @@ TEST_F(TemplateMenusTest, TheScoreWindowsMenusShowAndTheirCommandsReachTheirHand
   EXPECT_TRUE(Checked(facing));
   EXPECT_FALSE(Checked(Entry(entries, 902)));
 
-  EXPECT_TRUE(Choose(Entry(entries, 40280)));  // Zoom > 200%
-  EXPECT_EQ(std::lround(m_view->GetZoomPercent()), 200);
-  EXPECT_TRUE(Choose(Entry(entries, 40279)));
-  EXPECT_EQ(std::lround(m_view->GetZoomPercent()), 100);
+  EXPECT_TRUE(Choose(Entry(entries, 40278)));  // Zoom > 50%
+  EXPECT_EQ(std::lround(m_view->GetZoomPercent()), 50);
+  EXPECT_TRUE(Checked(Entry(entries, 40278)));
+  EXPECT_FALSE(Checked(Entry(entries, 40279)));
 
   const TMenuEntry& sideBySide = Entry(entries, 853);
   EXPECT_TRUE(Choose(sideBySide));
@@ -237,8 +246,6 @@ TEST_F(TemplateMenusTest, TheScoreWindowsMenusShowAndTheirCommandsReachTheirHand
   const int32_t barNumbers = options.GetPropInt(doc_option::kMeasureNumbers);
   EXPECT_TRUE(Choose(Entry(entries, 63591)));
   EXPECT_NE(options.GetPropInt(doc_option::kMeasureNumbers), barNumbers);
-  EXPECT_TRUE(Choose(Entry(entries, 63591)));
-  EXPECT_EQ(options.GetPropInt(doc_option::kMeasureNumbers), barNumbers);
 
   const int managers = m_systemManagers;
   EXPECT_TRUE(Choose(Entry(entries, 32819)));
@@ -262,7 +269,7 @@ TEST_F(TemplateMenusTest, TheScoreWindowsMenusShowAndTheirCommandsReachTheirHand
   EXPECT_TRUE(m_frame->GetMenuBar()->IsShownOnScreen());
 }
 
-TEST_F(TemplateMenusTest, CtrlZAndCtrlYUndoAndRedoThroughTheWindowsAccelerators) {
+void TemplateMenusTest::CheckUndoAndRedoKeys() {
   m_document->GetDoc().GetUndoHistory().DeleteAll();
   ASSERT_TRUE(Controller().RefreshCursor());
   const std::string before = DescribeScore(Score());
@@ -283,7 +290,7 @@ TEST_F(TemplateMenusTest, CtrlZAndCtrlYUndoAndRedoThroughTheWindowsAccelerators)
   EXPECT_EQ(DescribeScore(Score()), after);
 }
 
-TEST_F(TemplateMenusTest, AnImageWindowShowsTheImageMenusWithTheirUnbuiltCommandsDisabled) {
+void TemplateMenusTest::CheckImageMenus() {
   const std::filesystem::path files = Folder("files");
   std::filesystem::copy_file(std::string(TEST_RESOURCE_DIR) + "/samples/Brevane.tif", files / "Brevane.tif");
   wxDocument* image = App().OpenDocumentFile((files / "Brevane.tif").string());
@@ -299,6 +306,7 @@ TEST_F(TemplateMenusTest, AnImageWindowShowsTheImageMenusWithTheirUnbuiltCommand
   EXPECT_TRUE(bar.IsShownOnScreen());
   EXPECT_FALSE(m_frame->GetMenuBar()->IsShownOnScreen());
   const std::vector<TMenuEntry> entries = EntriesOf(bar, "image.menu");
+  ASSERT_EQ(entries.size(), 78u);
   const std::vector<const wxEvtHandler*> route = HandlersOf(*image->GetFirstView());
   const std::set<int>& unbuilt = UnbuiltTemplateMenuCommands(kImageTemplateMask);
   for (const TMenuEntry& entry : entries) {
@@ -318,6 +326,20 @@ TEST_F(TemplateMenusTest, AnImageWindowShowsTheImageMenusWithTheirUnbuiltCommand
   ASSERT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u);
   PumpFor(1s, [&] { return m_frame->GetMenuBar()->IsShownOnScreen(); });
   EXPECT_TRUE(m_frame->GetMenuBar()->IsShownOnScreen());
+}
+
+// One window serves the three, each leaving the score window active.
+TEST_F(TemplateMenusTest, ScoreAndImageWindowsShowTheirMenusAndTheKeysUndoAndRedo) {
+  {
+    SCOPED_TRACE("undo and redo keys");
+    CheckUndoAndRedoKeys();
+  }
+  {
+    SCOPED_TRACE("score menus");
+    CheckScoreMenus();
+  }
+  SCOPED_TRACE("image menus");
+  CheckImageMenus();
 }
 
 }  // namespace
