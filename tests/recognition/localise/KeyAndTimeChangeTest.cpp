@@ -11,102 +11,15 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/localise/KeyAndTimeChangeTally.h"
 #include "support/TruthPage.h"
 
 namespace {
 
-
-// What one stave's change should give, and the inputs its barline hands the
-// reader.
-struct TStaveChange {
-  int stave = -1;    // found stave
-  int barline = 0;   // the column right of the barline
-  int oldKey = 0;    // key code in force
-  int newKey = 0;    // expected key code out
-  int naturals = 0;  // drawn cancelling naturals
-  int time = 0;      // expected time code
-};
-
-int KeyCode(int count, int flat) { return count == 0 ? 0 : count | (flat ? 0x200 : 0x100); }
-
-struct TChangePage {
-  explicit TChangePage(const CTruthPage& truth) : drawn(truth.Width(), truth.Height()) { truth.CopyTo(drawn.page); }
-
-  int StaveAt(int y) {
-    const TStaveTable& table = *drawn.recogniser.GetStaveTable();
-    for (int n = 0; n < table.count; ++n) {
-      TStaffLines lines;
-      lines.x = table.staves[n].xStart + 20;
-      InterpolateStaffLines(lines, table.staves[n]);
-      if (y >= lines.GetLineY(0) && y <= lines.GetLineY(4)) return n;
-    }
-    return -1;
-  }
-
-  // The truth's changes stave by stave, in the found staves' terms.
-  std::vector<TStaveChange> Changes(const CTruthPage& truth) {
-    drawn.Analyse();
-    std::vector<TStaveChange> changes;
-    for (size_t i = 0; i < truth.Staves().size(); ++i) {
-      TStaveChange change;
-      const TTruthStave& stave = truth.Staves()[i];
-      change.stave = StaveAt(stave.top + 2 * stave.spacing);
-      int keys = 0;
-      for (const TTruthSymbol& symbol : truth.Symbols()) {
-        if (symbol.stave != static_cast<int>(i)) continue;
-        if (symbol.kind == ETruthKind::kBarline && change.barline == 0) change.barline = symbol.box.right + 1;
-        if (symbol.kind == ETruthKind::kKeySignature && keys++ == 0) change.oldKey = KeyCode(symbol.code, symbol.second);
-        if (symbol.kind == ETruthKind::kKeySignature && keys == 2) {
-          change.naturals = symbol.step;
-          const bool changed = KeyCode(symbol.code, symbol.second) != change.oldKey;
-          change.newKey = !changed ? 0 : symbol.code == 0 ? -symbol.step : KeyCode(symbol.code, symbol.second);
-        }
-        if (symbol.kind == ETruthKind::kTimeSignature && change.barline != 0) {
-          change.time = symbol.code * 256 + symbol.second;
-        }
-      }
-      changes.push_back(change);
-    }
-    return changes;
-  }
-
-  SystemPage drawn;
-};
-
-struct TChangeTally {
-  int staves = 0;
-  int naturals = 0;  // cancel counts read right at the barline
-  int keys = 0;
-  int times = 0;
-  int answers = 0;
-};
-
-TChangeTally ReadChanges(const CTruthPage& truth) {
-  TChangePage page(truth);
-  TChangeTally tally;
-  CPageRecognizer& r = page.drawn.recogniser;
-  for (const TStaveChange& c : page.Changes(truth)) {
-    ++tally.staves;
-    if (c.stave < 0 || c.barline == 0) continue;
-    const TStaveTable& table = *r.GetStaveTable();
-    const size_t count = static_cast<size_t>(table.count);
-    const size_t n = static_cast<size_t>(c.stave);
-    std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
-    std::vector<TRleRect> extents(count * 9);
-    keys[n] = c.oldKey;
-    TRleRect region;
-    region.Set(c.barline, 0, c.barline, 1);
-    const int d = r.ReadCancelNaturals(1, c.oldKey, region, table.staves[c.stave]);
-    tally.naturals += d == c.naturals;
-    const bool answer = r.ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
-    tally.keys += keys[n] == c.newKey;
-    tally.times += times[n] == c.time;
-    tally.answers += answer == (c.newKey != 0 || c.time != 0);
-    if (d != c.naturals || keys[n] != c.newKey || times[n] != c.time) {
-      std::printf("stave %d: naturals %d of %d, key %#x for %#x, time %#x for %#x\n", c.stave, d, c.naturals,
-                  keys[n], c.newKey, times[n], c.time);
-    }
-  }
+// The clean page of changes, read once for the cases that read it; degraded
+// pages are the accuracy benchmark's.
+const TChangeTally& CleanChangePage() {
+  static const TChangeTally tally = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
   return tally;
 }
 
@@ -118,28 +31,17 @@ TChangeTally ReadChanges(const CTruthPage& truth) {
 // The new key is read after them, and right after a barline that starts
 // one without naturals (three flats over one): its first sign stands less
 // than a space past the naturals' end, and a unit from the barline.
-TEST(KeyAndTimeChange, NaturalsAndTheNewKeyAreReadOnCleanAndDegradedPages) {
-  const TChangeTally clean = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
+TEST(KeyAndTimeChange, NaturalsAndTheNewKeyAreReadOnACleanPage) {
+  const TChangeTally& clean = CleanChangePage();
   EXPECT_EQ(clean.staves, 6);
   EXPECT_EQ(clean.naturals, 6);
   EXPECT_EQ(clean.keys, 6);
-  TChangeTally sum;
-  const TTruthDegradation degradations[] = {{1, 0, 0, 0, 3}, {-1, 0, 0, 0, 4}, {0, 300, 0.3, 0, 5}};
-  unsigned seed = 20;
-  for (const TTruthDegradation& d : degradations) {
-    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kKeyTimeChanges);
-    truth.Degrade(d);
-    const TChangeTally t = ReadChanges(truth);
-    sum.staves += t.staves, sum.naturals += t.naturals, sum.keys += t.keys;
-  }
-  EXPECT_GE(sum.naturals * 100, sum.staves * 87) << sum.naturals << " of " << sum.staves;
-  EXPECT_GE(sum.keys * 100, sum.staves * 87) << sum.keys << " of " << sum.staves;
 }
 
 // Measured on the clean page: times 6 of 6, answers 6 of 6 (the 6 over 8
 // after three naturals: its 6 ends in a hanging ball, see the loops test).
 TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineAreReadOnCleanPages) {
-  const TChangeTally tally = ReadChanges(CTruthPage(300, 7, 6, 630, ETruthContent::kKeyTimeChanges));
+  const TChangeTally& tally = CleanChangePage();
   EXPECT_EQ(tally.staves, 6);
   EXPECT_EQ(tally.times, 6);
   EXPECT_EQ(tally.answers, 6);

@@ -3,80 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include "recognition/localise/StemsTally.h"
 
-#include "support/RecognitionHarness.h"
-
-namespace {
-
-struct TStemTally {
-  int drawn = 0;
-  int found = 0;
-  int held = 0;
-  int stray = 0;  // held stems that are no drawn stem
-  // Of those, the upright strokes of other symbols (barlines, accidentals,
-  // flags, the clef, figures, rests), which the note pass drops as headless
-  // stems.
-  int otherStrokes = 0;
-};
-
-bool Overlaps(const RECT& held, const TInkBox& box) {
-  return held.left <= box.right && held.right > box.left && held.top <= box.bottom && held.bottom > box.top;
-}
-
-bool IsDrawnStem(const RECT& held, const TTruthSymbol& drawn, int spacing) {
-  return std::abs(held.left - drawn.box.left) <= 2 && 2 * std::abs(held.top - drawn.box.top) <= spacing &&
-         2 * std::abs(held.bottom - 1 - drawn.box.bottom) <= spacing;
-}
-
-void Tally(const CTruthPage& truth, TStemTally& tally) {
-  const CRecognitionHarness harness(truth);
-  ASSERT_TRUE(harness.StepsRan());
-  ASSERT_EQ(harness.Staves().size(), truth.Staves().size());
-  for (const TTruthSymbol& symbol : truth.Symbols()) {
-    if (symbol.kind != ETruthKind::kStem) continue;
-    ++tally.drawn;
-    const TFoundStave& stave = harness.Staves()[static_cast<size_t>(symbol.stave)];
-    const int spacing = truth.Staves()[static_cast<size_t>(symbol.stave)].spacing;
-    for (const RECT& held : stave.stems) {
-      if (IsDrawnStem(held, symbol, spacing)) {
-        ++tally.found;
-        break;
-      }
-    }
-  }
-  for (const TFoundStave& stave : harness.Staves()) {
-    const int spacing = truth.Staves()[static_cast<size_t>(stave.number)].spacing;
-    for (size_t i = 0; i < stave.stems.size(); ++i) {
-      // Whole notes stand in the stem table as chords without a stem.
-      if (i < stave.stemRecords.size() && stave.stemRecords[i].stemless) continue;
-      const RECT& held = stave.stems[i];
-      ++tally.held;
-      bool drawn = false, other = false;
-      for (const TTruthSymbol& symbol : truth.Symbols()) {
-        const bool stem = symbol.kind == ETruthKind::kStem;
-        drawn = drawn || (stem && symbol.stave == stave.number && IsDrawnStem(held, symbol, spacing));
-        // A stroke of a stem's flags lies in the stem's box; a barline runs
-        // through every stave of the system, its box only round its own.
-        const bool barline = symbol.kind == ETruthKind::kBarline && held.left <= symbol.box.right &&
-                             held.right > symbol.box.left;
-        other = other || barline || (symbol.kind != ETruthKind::kNoteHead && Overlaps(held, symbol.box));
-      }
-      tally.stray += !drawn;
-      tally.otherStrokes += !drawn && other;
-    }
-  }
-}
-
-void Report(const char* name, const TStemTally& tally) {
-  ::testing::Test::RecordProperty(std::string(name) + "_found",
-                                  std::to_string(tally.found) + " of " + std::to_string(tally.drawn));
-  ::testing::Test::RecordProperty(std::string(name) + "_stray",
-                                  std::to_string(tally.stray) + " of " + std::to_string(tally.held));
-  std::printf("%s: %d of %d drawn stems held; %d of %d held stems are none, %d of them strokes of other symbols\n",
-              name, tally.found, tally.drawn, tally.stray, tally.held, tally.otherStrokes);
-}
+namespace stems_truth {
 
 TEST(StemsTruth, EveryStaveHoldsTheStemsDrawnOnIt) {
   TStemTally tally;
@@ -95,30 +24,4 @@ TEST(StemsTruth, EveryStaveHoldsTheStemsDrawnOnIt) {
   EXPECT_LE((tally.stray - tally.otherStrokes) * 100, tally.held * 2);
 }
 
-TEST(StemsTruth, DegradedPagesStillHoldMostStems) {
-  TStemTally tally;
-  // The painter's stems are one pixel wide at this resolution: thinning or
-  // blurring the page wipes them out, so the scans are thickened, speckled
-  // and turned.
-  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5},
-                                     {0, 0, 0.25, 0, 6}};
-  unsigned seed = 10;
-  for (const TTruthDegradation& degradation : kinds) {
-    const ETruthContent content = seed % 2 ? ETruthContent::kBeams : ETruthContent::kMusic;
-    CTruthPage truth(300, seed++, 6, 630, content);
-    truth.Degrade(degradation);
-    TStemTally one;
-    Tally(truth, one);
-    Report(("degradation " + std::to_string(seed - 10)).c_str(), one);
-    tally.drawn += one.drawn, tally.found += one.found, tally.held += one.held;
-    tally.stray += one.stray, tally.otherStrokes += one.otherStrokes;
-  }
-  Report("degraded", tally);
-  ASSERT_GT(tally.drawn, 200);
-  // Short of nine in ten: a turned one-pixel stem steps sideways into the
-  // next column and its trace stops there, and on a thickened page a stem's
-  // tip six rows from a staff line is bridged to the line.
-  EXPECT_GE(tally.found * 100, tally.drawn * 88);
-}
-
-}  // namespace
+}  // namespace stems_truth

@@ -4,267 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <initializer_list>
-#include <vector>
-
-#include "notation/RestChunk.h"
-#include "notation/StemChunk.h"
-#include "score/chunks/VerticalEventChunk.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
-#include "recognition/recognisers/RestRecognizer.h"
-#include "recognition/recognisers/WholeNoteRecognizer.h"
-#include "score/model/TagCast.h"
-#include "support/RecognitionHarness.h"
-#include "support/TruthPage.h"
+#include "recognition/recognisers/RestsTally.h"
 
 namespace {
 
-struct TRestsTally {
-  int rests = 0;
-  int restsRight = 0;  // filed with the drawn kind on the drawn rest
-  int wholes = 0;
-  int wholesRight = 0;  // found at the drawn step
-  int storedRests = 0;  // rests of kinds 2 to 7 in the page score
-  int storedWholes = 0;  // heads of whole-note chords in the page score
-  int pathRests = 0;     // rests the page's own signs pass filed
-  int pathRight = 0;     // drawn rests it filed with their kind
-  int kindDrawn[8] = {};
-  int kindRight[8] = {};
-  int kindPathRight[8] = {};
-  void Add(const TRestsTally& t) {
-    for (int k = 0; k < 8; ++k) {
-      kindDrawn[k] += t.kindDrawn[k], kindRight[k] += t.kindRight[k], kindPathRight[k] += t.kindPathRight[k];
-    }
-    rests += t.rests, restsRight += t.restsRight, wholes += t.wholes, wholesRight += t.wholesRight;
-    storedRests += t.storedRests, storedWholes += t.storedWholes, pathRests += t.pathRests;
-    pathRight += t.pathRight;
-  }
-  double RestShare() const { return rests ? static_cast<double>(restsRight) / rests : 0.0; }
-  double PathShare() const { return rests ? static_cast<double>(pathRight) / rests : 0.0; }
-  double WholeShare() const { return wholes ? static_cast<double>(wholesRight) / wholes : 0.0; }
-};
-
-RECT RestsBoxOf(const TInkBox& box) { return RECT{box.left, box.top, box.right + 1, box.bottom + 1}; }
-
-bool RestsOverlap(const RECT& a, const TInkBox& b) {
-  const TFoundSymbol found{ETruthKind::kRest, 0, {}, TInkBox{a.left, a.top, a.right - 1, a.bottom - 1}};
-  TTruthSymbol drawn;
-  drawn.kind = ETruthKind::kRest;
-  drawn.box = b;
-  return CRecognitionHarness::Matches(found, drawn);
-}
-
-// A rest of the drawn kind filed on the drawn one's stave and ink.
-bool FiledRight(const CLocMgrRest& manager, const TTruthSymbol& drawn) {
-  for (int i = 0; i < manager.GetCount(); ++i) {
-    const CLocMgrRest::TRestData& rest = manager.GetRest(i);
-    if (rest.stave == drawn.stave && rest.kind == drawn.code && RestsOverlap(rest.rect, drawn.box)) return true;
-  }
-  return false;
-}
-
-// The box as the signs pass cuts it: the rows of ink over the symbol's
-// columns that touch it belong to it, so a staff line the rest hangs from
-// or sits on comes along.
-RECT CandidateOf(const CLocPage& page, RECT box) {
-  const CRleImage& rle = *page.GetRleImage();
-  auto inked = [&](int y) {
-    for (int x = box.left; x < box.right;) {
-      int start = x, end = x;
-      const int colour = rle.GetRowRun(start, end, y);
-      if (end <= x) return false;
-      if (colour == kBlackRun) return true;
-      x = end;
-    }
-    return false;
-  };
-  for (int k = 0; k < 6 && box.top > 0 && inked(box.top - 1); ++k) --box.top;
-  for (int k = 0; k < 6 && inked(box.bottom); ++k) ++box.bottom;
-  return box;
-}
-
-// One rest: the geometric path first, the net path for what it refuses.
-void OfferRest(CLocPage& page, CLocRestRecognizer& recogniser, const TTruthSymbol& drawn, int n) {
-  RECT box = CandidateOf(page, RestsBoxOf(drawn.box));
-  int kind = 0, aux = 0;
-  if (recogniser.Classify(box, n, kind, aux)) {
-    page.rests.AddRest(n, box, kind, 0);
-    return;
-  }
-  const morvane::SymbolData result =
-      recogniser.CheckByNet(RectToOriginSize(box.left, box.top, box.right, box.bottom), &page.GetOrCreateStave(n), kind);
-  if (result.width != 0 && result.height != 0) {
-    page.rests.AddRest(n, RECT{result.x, result.y, result.x + result.width, result.y + result.height}, kind,
-                       result.classId);
-  }
-}
-
-// The drawn whole notes grouped into chords: heads of one stave whose
-// columns meet.
-std::vector<std::vector<const TTruthSymbol*>> WholeChords(const CTruthPage& truth) {
-  std::vector<std::vector<const TTruthSymbol*>> chords;
-  for (const TTruthSymbol& s : truth.Symbols()) {
-    if (s.kind != ETruthKind::kNoteHead || s.code != 2) continue;
-    if (!chords.empty()) {
-      const TTruthSymbol& last = *chords.back().front();
-      if (last.stave == s.stave && last.box.left <= s.box.right && s.box.left <= last.box.right) {
-        chords.back().push_back(&s);
-        continue;
-      }
-    }
-    chords.push_back({&s});
-  }
-  return chords;
-}
-
-TRestsTally RecogniseRests(const CTruthPage& truth) {
-  TRestsTally tally;
-  CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    TStaveTable* const* holder = page.GetStaveTableHolder();
-    const TStaveTable* table = holder ? *holder : nullptr;
-    if (!table) return;
-    std::vector<uint16_t> buffer(static_cast<size_t>(page.GetPageWidth() + page.GetPageHeight() + 2), 0);
-    // What the page's own run filed was emitted before this look; the
-    // recognisers are then measured on their own, drawn box by drawn box.
-    tally.pathRests = page.rests.GetCount();
-    for (const TTruthSymbol& s : truth.Symbols()) {
-      if (s.kind != ETruthKind::kRest || !FiledRight(page.rests, s)) continue;
-      ++tally.pathRight;
-      ++tally.kindPathRight[s.code & 7];
-    }
-    page.rests.Clear();
-    CLocRestRecognizer rests(&page, page.GetRleImage(), holder, &recogniser.GetPageBitmap(), table, buffer.data());
-    WholeNoteRecognizer wholes(page.GetRleImage(), holder, table, buffer.data(), &page);
-    for (const TTruthSymbol& s : truth.Symbols()) {
-      if (s.kind != ETruthKind::kRest) continue;
-      ++tally.rests;
-      ++tally.kindDrawn[s.code & 7];
-      RECT box = RestsBoxOf(s.box);
-      int n = -1;
-      if (!page.FindNearestStave(&box, &n) || n != s.stave) continue;
-      OfferRest(page, rests, s, n);
-      if (FiledRight(page.rests, s)) {
-        ++tally.restsRight;
-        ++tally.kindRight[s.code & 7];
-      }
-    }
-    for (const std::vector<const TTruthSymbol*>& chord : WholeChords(truth)) {
-      tally.wholes += static_cast<int>(chord.size());
-      // A chord is one candidate, cut a little loose of the ink.
-      RECT candidate = RestsBoxOf(chord.front()->box);
-      for (const TTruthSymbol* head : chord) {
-        candidate.left = std::min<int>(candidate.left, head->box.left);
-        candidate.top = std::min<int>(candidate.top, head->box.top);
-        candidate.right = std::max<int>(candidate.right, head->box.right + 1);
-        candidate.bottom = std::max<int>(candidate.bottom, head->box.bottom + 1);
-      }
-      candidate = RECT{candidate.left - 2, candidate.top - 2, candidate.right + 2, candidate.bottom + 2};
-      int n = -1;
-      if (!page.FindNearestStave(&candidate, &n) || n != chord.front()->stave) continue;
-      CLocStave& stave = page.GetOrCreateStave(n);
-      float score = 0;
-      if (!wholes.RecognizeCandidate(&candidate, n, &score, &stave.GetParams())) continue;
-      CLocStem stem(&page);
-      for (int i = 0; i < wholes.GetFoundCount(); ++i) stem.AddNote(wholes.GetFoundCode(i), wholes.GetFoundRect(i));
-      stave.InsertStemOrdered(stem);
-      for (const TTruthSymbol* head : chord) {
-        for (int i = 0; i < wholes.GetFoundCount(); ++i) {
-          if (wholes.GetFoundCode(i) == 128 + head->step) {
-            ++tally.wholesRight;
-            break;
-          }
-        }
-      }
-    }
-  });
-  EXPECT_TRUE(harness.StepsRan());
-  for (CMeasureChunk* chunk : harness.Stored()) {
-    const auto* column = DynCast<CVerticalEventChunk>(chunk);
-    for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
-      CDurationChunk* voice = column->GetVoiceChunk(slot);
-      if (!voice) continue;
-      if (const auto* rest = DynCast<CRestChunk>(voice)) {
-        if (rest->GetDurationCode() >= 2 && rest->GetDurationCode() <= 7) ++tally.storedRests;
-      } else if (const auto* chord = DynCast<CStemChunk>(voice)) {
-        if (chord->GetDurationCode() == 2) tally.storedWholes += static_cast<int>(chord->GetHeads().size());
-      }
-    }
-  }
-  return tally;
-}
-
-// Rest and whole-note figures of the pages of one seed list, clean and,
-// when asked, degraded.
-void MeasureRests(std::initializer_list<unsigned> seeds, ETruthContent content, TRestsTally& clean,
-                  TRestsTally& degraded, bool withDegraded = true) {
-  for (unsigned seed : seeds) {
-    clean.Add(RecogniseRests(CTruthPage(300, seed, 6, 630, content)));
-    if (!withDegraded) continue;
-    CTruthPage worn(300, seed, 6, 630, content);
-    worn.Degrade({1, 400, 0.3, 0.6, seed});
-    degraded.Add(RecogniseRests(worn));
-  }
-  std::printf("rests of the right kind: clean %d of %d, degraded %d of %d\n", clean.restsRight, clean.rests,
-              degraded.restsRight, degraded.rests);
-  for (int k = 2; k < 8; ++k) {
-    std::printf("  rest kind %d: clean %d of %d, degraded %d of %d; page's run clean %d, degraded %d\n", k,
-                clean.kindRight[k], clean.kindDrawn[k], degraded.kindRight[k], degraded.kindDrawn[k],
-                clean.kindPathRight[k], degraded.kindPathRight[k]);
-  }
-  std::printf("whole notes at their step: clean %d of %d, degraded %d of %d\n", clean.wholesRight, clean.wholes,
-              degraded.wholesRight, degraded.wholes);
-  std::printf("page's run: clean %d rests filed, %d of the right kind; degraded %d filed, %d right\n",
-              clean.pathRests, clean.pathRight, degraded.pathRests, degraded.pathRight);
-  std::printf("stored: clean %d rests %d whole notes, degraded %d rests %d whole notes\n", clean.storedRests,
-              clean.storedWholes, degraded.storedRests, degraded.storedWholes);
-}
-
+// One clean page of each content; the figures over two pages, clean and
+// degraded, are the accuracy benchmark's.
 TEST(RestsTruth, RestsOfTheRightKindAndWholeNotesAtTheirStepReachThePageScore) {
   TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
+  MeasureRests({2U}, ETruthContent::kWholeNotes, clean, degraded, false);
   ASSERT_GT(clean.rests, 20);
-  ASSERT_GT(clean.wholes, 10);
+  ASSERT_GT(clean.wholes, 5);
   EXPECT_GE(clean.RestShare(), 0.95);
   EXPECT_GE(clean.WholeShare(), 0.95);
-  EXPECT_GE(degraded.WholeShare(), 0.87);
   // Every rest the page's own run filed reaches the score in its measure,
   // and its whole notes reach it as heads of stemless chords.
   EXPECT_EQ(clean.storedRests, clean.pathRests);
   EXPECT_GE(clean.storedWholes, clean.wholesRight * 9 / 10);
-}
-
-// Degraded, at 300 dpi on seeds 2 and 9: 71 of 80 rests of the right kind
-// (89 %). Whole rests 10 of 19: the blurred block's fill falls to the band's
-// limit of 0.89; the other kinds all.
-TEST(RestsTruth, DegradedRestsOfTheRightKind) {
-  TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
-  EXPECT_GE(degraded.RestShare(), 0.87);
-}
-
-// The page's own run, measured at 300 dpi on seeds 2 and 9: clean 50 of 80
-// rests of the right kind, every miss a whole (19) or half rest (11): their
-// block score is 0.847 to 0.850 against a threshold of more than 0.85. The
-// painter's block rests are 23 columns (1.15 spacings) wide with rounded
-// corners; the signs pass's cut ends one column short of the ink (its column
-// split reads right - left columns), and the last column holds 10 of the
-// box's 12 rows (0.83, not above 0.85), so the block test's extension stops
-// there: width 1.1 spacings, 0.4 from the width band's centre of 1.5, a
-// width term of 0.6. Offered whole (the drawn box) the same rests score
-// 0.86. Printed block rests, 1.2 spacings wide and more, pass (the engraved
-// pages below). Degraded 76 of 80: whole rests 15 of 19 (as above, and the
-// blurred fill); the other kinds all.
-TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesRestsOfTheRightKind) {
-  TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, ETruthContent::kWholeNotes, clean, degraded);
-  EXPECT_GE(clean.PathShare(), 0.95);
-  EXPECT_GE(degraded.PathShare(), 0.87);
 }
 
 // Whole and half rests set as printers set them, the shorter rests the
@@ -272,23 +28,11 @@ TEST(RestsTruth, DISABLED_ThePagesOwnRunFilesRestsOfTheRightKind) {
 // with its kind.
 TEST(RestsTruth, ThePagesOwnRunFilesEngravedRestsOfTheRightKind) {
   TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, ETruthContent::kEngravedRests, clean, degraded, false);
-  ASSERT_GT(clean.rests, 100);
-  ASSERT_GT(clean.kindDrawn[2] + clean.kindDrawn[3], 30);
+  MeasureRests({2U}, ETruthContent::kEngravedRests, clean, degraded, false);
+  ASSERT_GT(clean.rests, 50);
+  ASSERT_GT(clean.kindDrawn[2] + clean.kindDrawn[3], 15);
   EXPECT_GE(clean.PathShare(), 0.95);
   EXPECT_EQ(clean.storedRests, clean.pathRests);
-}
-
-// Degraded, the page's own run files 115 of 116 drawn rests with their
-// kind (one whole rest misses). It also files 81 false block rests, net
-// class 194 on filled quarter-note heads: the erase and rescan, not built
-// yet, takes the stems and heads off the page before the signs pass cuts
-// its candidates, and no rule of the rest recogniser looks for a head
-// under a rest.
-TEST(RestsTruth, ThePagesOwnRunFilesDegradedEngravedRestsOfTheRightKind) {
-  TRestsTally clean, degraded;
-  MeasureRests({2U, 9U}, ETruthContent::kEngravedRests, clean, degraded);
-  EXPECT_GE(degraded.PathShare(), 0.87);
 }
 
 }  // namespace

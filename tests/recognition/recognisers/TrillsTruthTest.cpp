@@ -13,6 +13,7 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/LocSignsPass.h"
 #include "recognition/recognisers/LocTrillCheck.h"
+#include "recognition/recognisers/TrillsTally.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 
@@ -21,42 +22,16 @@ namespace {
 constexpr int kTruthDpi = 300;
 constexpr int kTrillClass = 201;
 
-struct TTrillTally {
-  int drawn = 0;
-  int right = 0;
-  int found = 0;
-  void Add(const THarnessScore& s) { drawn += s.drawn, right += s.right, found += s.found; }
-};
-
 TLocRect LocRectOf(const TInkBox& box) { return {box.left, box.top, box.Width(), box.Height()}; }
 
-TTrillTally TrillsOfPages(bool degrade) {
-  TTrillTally tally;
-  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 2000, 0, 0, 3}, {-1, 0, 0, 0, 4}};
-  for (unsigned i = 0; i < 3; ++i) {
-    CTruthPage truth(kTruthDpi, 60 + i, 6, 630, ETruthContent::kSigns);
-    if (degrade) truth.Degrade(kinds[i]);
-    const CRecognitionHarness harness(truth);
-    tally.Add(harness.Score(ETruthKind::kTrill));
-  }
-  return tally;
-}
-
-// Measured: 72 of 73 drawn trills filed, none where nothing was drawn.
-TEST(TrillsTruth, TrillsOfDrawnPagesAreFiled) {
-  const TTrillTally t = TrillsOfPages(false);
+// The trills of one clean page; three clean and three degraded pages are the
+// accuracy benchmark's (72 of 73 each).
+TEST(TrillsTruth, TrillsOfADrawnPageAreFiled) {
+  const TTrillTally t = TrillsOfPages(false, 1);
   std::printf("clean: %d of %d drawn trills filed, %d filed in all\n", t.right, t.drawn, t.found);
   ASSERT_GT(t.drawn, 10);
   EXPECT_GE(t.right * 100, t.drawn * 90);
   EXPECT_LE((t.found - t.right) * 100, t.found * 10);
-}
-
-// Measured: 72 of 73.
-TEST(TrillsTruth, TrillsOfDegradedPagesAreFiled) {
-  const TTrillTally t = TrillsOfPages(true);
-  std::printf("degraded: %d of %d drawn trills filed, %d filed in all\n", t.right, t.drawn, t.found);
-  ASSERT_GT(t.drawn, 10);
-  EXPECT_GE(t.right * 100, t.drawn * 82);
 }
 
 // Each drawn trill the check accepts is refused once moved onto its stave's

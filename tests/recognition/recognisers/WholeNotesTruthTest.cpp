@@ -4,49 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "recognition/recognisers/WholeNotesTally.h"
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
-#include "recognition/recognisers/LocStem.h"
-#include "support/RecognitionHarness.h"
-#include "support/TruthPage.h"
-
-namespace {
-
-struct TWholeTally {
-  int drawn = 0;
-  int right = 0;
-  int held = 0;  // stemless heads the staves hold
-};
-
-bool Meets(const RECT& r, const TInkBox& box) {
-  return r.left <= box.right && r.right >= box.left && r.top <= box.bottom && r.bottom >= box.top;
-}
-
-void TallyWholeNotes(const CTruthPage& truth, TWholeTally& tally) {
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
-    for (int n = 0; n < page.GetStaveCount(); ++n) {
-      const CLocStave& stave = *page.GetStave(n);
-      for (int i = 0; i < stave.GetStemCount(); ++i) {
-        if (stave.GetStem(i)->stemless) tally.held += stave.GetStem(i)->noteCount;
-      }
-    }
-    for (const TTruthSymbol& s : truth.Symbols()) {
-      if (s.kind != ETruthKind::kNoteHead || s.code != 2) continue;
-      ++tally.drawn;
-      const CLocStave* stave = page.GetStave(s.stave);
-      bool found = false;
-      for (int i = 0; stave && i < stave->GetStemCount() && !found; ++i) {
-        const CLocStem& stem = *stave->GetStem(i);
-        for (int h = 0; stem.stemless && h < stem.noteCount && !found; ++h) {
-          found = stem.GetNote(h)->step == 128 + s.step && Meets(stem.GetNote(h)->rect, s.box);
-        }
-      }
-      tally.right += found;
-    }
-  });
-}
+namespace whole_notes_truth {
 
 // Measured: 40 of 40 drawn whole notes at their steps, 47 stemless heads held.
 TEST(WholeNotesTruth, WholeNotesOfDrawnPagesReachTheirStavesAtTheirSteps) {
@@ -56,22 +16,6 @@ TEST(WholeNotesTruth, WholeNotesOfDrawnPagesReachTheirStavesAtTheirSteps) {
               tally.held);
   ASSERT_GT(tally.drawn, 20);
   EXPECT_GE(tally.right * 100, tally.drawn * 95);
-}
-
-// Measured: 30 of 32, 39 stemless heads held.
-TEST(WholeNotesTruth, WholeNotesOfDegradedPagesReachTheirStavesAtTheirSteps) {
-  TWholeTally tally;
-  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 2000, 0, 0, 3}, {-1, 0, 0, 0, 4}};
-  unsigned seed = 8;
-  for (const TTruthDegradation& d : kinds) {
-    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kMusic);
-    truth.Degrade(d);
-    TallyWholeNotes(truth, tally);
-  }
-  std::printf("degraded: %d of %d drawn whole notes at their steps, %d stemless heads held\n", tally.right,
-              tally.drawn, tally.held);
-  ASSERT_GT(tally.drawn, 20);
-  EXPECT_GE(tally.right * 100, tally.drawn * 87);
 }
 
 // Whole notes in seconds, set side by side as engravers set them, over and
@@ -104,4 +48,4 @@ TEST(WholeNotesTruth, WholeNoteSecondsReachTheirStavesAtTheirSteps) {
   EXPECT_GE(degraded.right * 100, degraded.drawn * 87);
 }
 
-}  // namespace
+}  // namespace whole_notes_truth

@@ -1,0 +1,53 @@
+#pragma once
+// Whole notes of drawn pages through the page's path: the signs pass's
+// whole-note scan finds them and the late stems put them into their staves
+// as stemless chords at their steps.
+// Shared by the recognition tests and the accuracy benchmark.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocStave.h"
+#include "recognition/recognisers/LocStem.h"
+#include "support/RecognitionHarness.h"
+#include "support/TruthPage.h"
+
+namespace whole_notes_truth {
+
+struct TWholeTally {
+  int drawn = 0;
+  int right = 0;
+  int held = 0;  // stemless heads the staves hold
+};
+
+inline bool Meets(const RECT& r, const TInkBox& box) {
+  return r.left <= box.right && r.right >= box.left && r.top <= box.bottom && r.bottom >= box.top;
+}
+
+inline void TallyWholeNotes(const CTruthPage& truth, TWholeTally& tally) {
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+    for (int n = 0; n < page.GetStaveCount(); ++n) {
+      const CLocStave& stave = *page.GetStave(n);
+      for (int i = 0; i < stave.GetStemCount(); ++i) {
+        if (stave.GetStem(i)->stemless) tally.held += stave.GetStem(i)->noteCount;
+      }
+    }
+    for (const TTruthSymbol& s : truth.Symbols()) {
+      if (s.kind != ETruthKind::kNoteHead || s.code != 2) continue;
+      ++tally.drawn;
+      const CLocStave* stave = page.GetStave(s.stave);
+      bool found = false;
+      for (int i = 0; stave && i < stave->GetStemCount() && !found; ++i) {
+        const CLocStem& stem = *stave->GetStem(i);
+        for (int h = 0; stem.stemless && h < stem.noteCount && !found; ++h) {
+          found = stem.GetNote(h)->step == 128 + s.step && Meets(stem.GetNote(h)->rect, s.box);
+        }
+      }
+      tally.right += found;
+    }
+  });
+}
+
+}  // namespace whole_notes_truth
