@@ -50,11 +50,11 @@ class CHeldKeys {
  public:
   explicit CHeldKeys(std::vector<int> keys) : m_keys(std::move(keys)) {
     for (int key : m_keys) m_input.KeyDown(key);
-    PumpFor(100ms);
+    Settle();
   }
   ~CHeldKeys() {
     for (auto key = m_keys.rbegin(); key != m_keys.rend(); ++key) m_input.KeyUp(*key);
-    PumpFor(100ms);
+    Settle();
   }
   CHeldKeys(const CHeldKeys&) = delete;
   CHeldKeys& operator=(const CHeldKeys&) = delete;
@@ -66,13 +66,14 @@ class CHeldKeys {
 
 void DoubleClickAt(wxWindow& window, const wxPoint& at) {
   // Clicks closer to the last ones than the desktop's double-click time
-  // would count as a triple click.
+  // would count as a triple click: a time, not a condition, is what keeps
+  // them apart.
   PumpFor(600ms);
   wxUIActionSimulator mouse;
   mouse.MouseMove(window.ClientToScreen(at));
-  PumpFor(60ms);
+  Settle();
   mouse.MouseDblClick();
-  PumpFor(200ms);
+  Settle();
 }
 
 class AboutBoxTest : public RunningAppTest {
@@ -166,7 +167,7 @@ TEST_F(AboutBoxTest, ShiftAtOpeningIsSilentAndOkWithShiftReplaysAndStaysOpen) {
       EXPECT_EQ(*m_sounds, std::vector<std::string>{"play"});
       // Now without Shift: the sound stops and the box closes.
       wxUIActionSimulator().KeyUp(WXK_SHIFT);
-      PumpFor(100ms);
+      Settle();
       ClickOn(*about.FindWindow(wxID_OK));
       EXPECT_FALSE(about.IsModal());
     });

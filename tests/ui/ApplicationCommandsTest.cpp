@@ -80,7 +80,7 @@ class ApplicationCommandsTest : public RunningAppTest {
   }
   void Command(int command) {
     PostCommand(&Frame(), command);
-    Pump(250ms);
+    Settle();
   }
   // The item as the menu shows it when the user opens it.
   TMenuState MenuItem(const char* menu, const char* label) {
@@ -100,7 +100,7 @@ class ApplicationCommandsTest : public RunningAppTest {
   // false when none came.
   template <typename Dialog>
   bool DriveCommand(const std::function<void()>& open, const std::function<void(Dialog&)>& act) {
-    return DriveDialog<Dialog>(open, act, 100ms);
+    return DriveDialog<Dialog>(open, act);
   }
 };
 
@@ -295,7 +295,7 @@ TEST_F(ApplicationCommandsTest, HelpFilesOpenFromTheProgramFolderAndWebPagesGoTo
   ASSERT_TRUE(Settings().SetSettingBool(kQuickReferenceSetting, true));
   m_dialogs.answers = {wxID_YES};
   OfferQuickReference(Settings(), &Frame());
-  Pump(250ms);
+  Settle();
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   expected += folder + "/Varentolio_Quick_Reference_Guide.pdf\nEND\n";
   EXPECT_EQ(opener.Wait(4), expected);

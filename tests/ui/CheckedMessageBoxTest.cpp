@@ -38,7 +38,7 @@ void Act(CCheckedMessageBox& box, EAction action) {
     case EAction::kThird: ClickOn(Control(box, kButtonIds[2])); break;
     case EAction::kTick: ClickOn(Control(box, CCheckedMessageBox::kIdCheckBox), wxPoint(8, 8)); break;
   }
-  PumpFor(std::chrono::milliseconds(50));
+  Settle();
 }
 
 // Runs the box; once it is on the screen, look() sees it and the actions
@@ -119,7 +119,7 @@ TEST(CheckedMessageBox, ShowPresetsTheCheckBox) {
   auto showAndLook = [&](int* check, const std::vector<EAction>& actions) {
     wxTheApp->CallAfter([&] {
       CCheckedMessageBox* box = nullptr;
-      PumpFor(std::chrono::milliseconds(2000), [&] {
+      PumpUntil([&] {
         for (wxWindow* window : wxTopLevelWindows) {
           if (auto* found = dynamic_cast<CCheckedMessageBox*>(window); found && found->IsModal()) box = found;
         }

@@ -101,7 +101,7 @@ class DocumentRequestsTest : public RunningAppTest {
   CScoreDocument* New(uint32_t bits, wxDocTemplate* docTemplate = nullptr) {
     Requests() |= bits;
     auto* document = dynamic_cast<CScoreDocument*>(App().NewDocument(docTemplate));
-    Pump(std::chrono::milliseconds(50));
+    Settle();
     return document;
   }
   template <typename View>
@@ -140,7 +140,7 @@ TEST_F(DocumentRequestsTest, OpeningByExtension) {
     m_dialogs.shown.clear();
     const size_t before = OpenCount();
     CScoreDocument* document = Open(c.name);
-    Pump(std::chrono::milliseconds(50));
+    Settle();
     EXPECT_EQ(document != nullptr, c.opens) << c.name;
     EXPECT_EQ(OpenCount(), before + (c.opens ? 1 : 0)) << c.name;
     EXPECT_EQ(m_dialogs.shown.size(), c.messages) << c.name;
@@ -241,7 +241,7 @@ TEST_F(DocumentRequestsTest, NewDocumentsByRequestBits) {
   EXPECT_EQ(OpenCount(), before);
   m_dialogs.shown.clear();
   PostCommand(App().GetMainFrame(), kCmdFileNew);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   ASSERT_EQ(OpenCount(), before + 1);
   auto* score = dynamic_cast<CScoreDocument*>(App().GetDocManager()->GetDocumentsVector().back());
   ASSERT_NE(score, nullptr);
@@ -301,7 +301,7 @@ TEST_F(DocumentRequestsTest, ARecoveryFileThatDoesNotOpenIsKeptAndTheUserTold) {
   g_pRecoveryAnswer.reset();
   m_dialogs.answers = {wxID_YES};
   ASSERT_TRUE(Start(""));
-  Pump(std::chrono::milliseconds(400));
+  Settle();
   // The torn file stays and the user is told; the next one opens and, kept
   // in a file of its own, goes.
   EXPECT_TRUE(fs::exists(folder / "recover0003.zid"));
@@ -319,12 +319,12 @@ TEST_F(DocumentRequestsTest, MidiViewsAndTheConsole) {
   ASSERT_TRUE(Start(""));
   CScoreDocument* first = Open("Chords.MID");
   ASSERT_NE(first, nullptr);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   ASSERT_EQ(first->GetMidi()->GetPartCount(), 1);
   // One part: the overview opens at once, on that part.
   m_dialogs.shown.clear();
   PostCommand(first->GetFirstView()->GetFrame(), CScoreDocument::kCmdOpenOverview);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   EXPECT_TRUE(m_dialogs.shown.empty());
   std::vector<CMidiOverView*> overviews = ViewsOf<CMidiOverView>(*first);
   ASSERT_EQ(overviews.size(), 2u);
@@ -362,7 +362,7 @@ TEST_F(DocumentRequestsTest, MidiViewsAndTheConsole) {
   // moves there.
   CScoreDocument* second = Open("Chords.MID");
   ASSERT_NE(second, nullptr);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   ASSERT_EQ(CMidiConsole::GetInstance(), console);
   EXPECT_EQ(console->GetMidi(), second->GetMidi());
   EXPECT_EQ(console->GetProxyDocument(), second);
@@ -378,10 +378,10 @@ TEST_F(DocumentRequestsTest, MidiViewsAndTheConsole) {
 
   // Closing another document leaves the console; closing its own deletes it.
   ASSERT_TRUE(App().GetDocManager()->CloseDocument(second, true));
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(CMidiConsole::GetInstance(), console);
   ASSERT_TRUE(App().GetDocManager()->CloseDocument(first, true));
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(CMidiConsole::GetInstance(), nullptr);
   EXPECT_EQ(OpenCount(), 0u);
 }
@@ -410,7 +410,7 @@ TEST_F(DocumentRequestsTest, MidiToScore) {
   for (const TCase& c : cases) {
     CScoreDocument* midi = Open("Chords.MID");
     ASSERT_NE(midi, nullptr);
-    Pump(std::chrono::milliseconds(100));
+    Settle();
     EXPECT_TRUE(midi->CanConvertToScore());
     CHookInstaller preset(CMidi2ScoreDialog::PresetHook(), [&](CMidi2ScoreDialog& dialog) {
       dialog.m_nNoteOnGrid = 30;
@@ -420,7 +420,7 @@ TEST_F(DocumentRequestsTest, MidiToScore) {
     m_dialogs.shown.clear();
     const size_t before = OpenCount();
     PostCommand(midi->GetFirstView()->GetFrame(), CScoreDocument::kCmdMidiToScore);
-    Pump(std::chrono::milliseconds(300));
+    Settle();
     ASSERT_FALSE(m_dialogs.shown.empty());
     EXPECT_EQ(m_dialogs.shown[0].title, "MIDI To ZID");
     EXPECT_EQ(NoteLengths(*midi->GetMidi()), c.lengths) << c.maxVoices;
@@ -442,11 +442,11 @@ TEST_F(DocumentRequestsTest, MidiToScore) {
   CScoreDocument* midi = Open("Chords.MID");
   ASSERT_NE(midi, nullptr);
   midi->OnMidiToScore();
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   const int tracks = midi->GetMidi()->GetPart(0)->GetTrackCount();
   EXPECT_EQ(midi->GetMidi()->GetTracksSplit(), 1);
   midi->OnMidiToScore();
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(midi->GetMidi()->GetPart(0)->GetTrackCount(), tracks);
   // Cancelled, nothing is converted.
   const size_t before = OpenCount();

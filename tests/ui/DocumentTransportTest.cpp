@@ -94,7 +94,7 @@ class DocumentTransportTest : public RunningAppTest {
     ASSERT_NE(button, nullptr);
     button->OnLeftDown(false);
     button->OnLeftUp();
-    Pump(std::chrono::milliseconds(30));
+    Settle();
   }
   static int32_t PlayTime(CMidi& model) {
     auto* player = dynamic_cast<CMidiPlayerEngine*>(model.GetExistingPlayer());
@@ -120,7 +120,7 @@ class DocumentTransportTest : public RunningAppTest {
   CScoreDocument* NewMidiDocument() {
     App().GetSettingsApp()->m_nDocRequestFlags |= CScoreDocument::kRequestNewMidi;
     auto* document = dynamic_cast<CScoreDocument*>(App().NewDocument(App().m_pMidiTemplate));
-    Pump(std::chrono::milliseconds(50));
+    Settle();
     return document;
   }
 
@@ -136,10 +136,14 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
   Console()->Enable(true);
 
   Click(CRVMiniConsole::kCmdPlayPause);
-  Pump(std::chrono::milliseconds(600));
+  size_t notesOn = 0;
+  PumpUntil([&] {
+    notesOn += NoteOns(SoftwareDeviceLog().Take());
+    return model.IsPlaying() && notesOn > 0 && PlayTime(model) > 0;
+  });
   ASSERT_TRUE(model.IsPlaying());
   EXPECT_TRUE(document->IsPlaying());
-  EXPECT_GT(NoteOns(SoftwareDeviceLog().Take()), 0u) << "the score sounds on the software device";
+  EXPECT_GT(notesOn, 0u) << "the score sounds on the software device";
   EXPECT_TRUE(Console()->GetButton(CRVMiniConsole::kCmdPlayPause)->GetCheck()) << "Play shows that it plays";
 
   // Play while playing pauses: the position stays.
@@ -148,16 +152,17 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
   EXPECT_FALSE(Console()->GetButton(CRVMiniConsole::kCmdPlayPause)->GetCheck());
   const int32_t paused = PlayTime(model);
   EXPECT_GT(paused, 0);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   (void)SoftwareDeviceLog().Take();
-  Pump(std::chrono::milliseconds(200));
+  // Silence has no event to wait for: only time passing shows it.
+  PumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(NoteOns(SoftwareDeviceLog().Take()), 0u) << "nothing sounds while paused";
   EXPECT_EQ(PlayTime(model), paused);
 
   // The next Play goes on from there.
   Click(CRVMiniConsole::kCmdPlayPause);
   ASSERT_TRUE(model.IsPlaying());
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_GE(PlayTime(model), paused);
 
   // Stop resets the player to the range start and the sound.
@@ -188,7 +193,7 @@ TEST_F(DocumentTransportTest, NothingStartsWhileTheJukeboxPlaysAndNothingHappens
     CHookInstaller<CJukebox*> installed(JukeboxHook(), &jukebox);
     EXPECT_FALSE(Enabled(*document, CScoreDocument::kCmdPlay));
     document->OnPlay();
-    Pump(std::chrono::milliseconds(100));
+    Settle();
     EXPECT_FALSE(document->GetMidi()->IsPlaying());
   }
   EXPECT_TRUE(Enabled(*document, CScoreDocument::kCmdPlay));

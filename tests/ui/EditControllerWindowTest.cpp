@@ -24,18 +24,9 @@
 #include "score/layout/PageLayout.h"
 #include "score/model/GridTestSupport.h"
 #include "support/ScreenShot.h"
+#include "support/WindowActions.h"
 
 namespace {
-
-void Pump(std::chrono::milliseconds time) {
-  const auto end = std::chrono::steady_clock::now() + time;
-  do {
-    wxTheApp->ProcessPendingEvents();
-    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
-    wxTheApp->ProcessIdle();
-    wxMilliSleep(5);
-  } while (std::chrono::steady_clock::now() < end);
-}
 
 // Twelve bar columns of two staves on pages one below the other, taller
 // together than the window.
@@ -76,11 +67,11 @@ class EditControllerWindowTest : public ::testing::Test {
     m_frame = new wxFrame(nullptr, wxID_ANY, "controller", wxPoint(40, 40), wxSize(420, 320));
     m_window = new CEditControllerWindow(m_frame, m_score.score, m_score.Transaction(), nullptr, &m_palette);
     m_frame->Show();
-    Pump(std::chrono::milliseconds(300));
+    Settle();
   }
   ~EditControllerWindowTest() override {
     m_frame->Destroy();
-    Pump(std::chrono::milliseconds(50));
+    Settle();
     wxLog::SetActiveTarget(m_logBefore);
   }
   void Mouse(wxEventType type, int x, int y, bool leftDown) {
@@ -108,7 +99,7 @@ TEST_F(EditControllerWindowTest, TheScreenShowsTheControllersPictureWithTheTouch
   controller.RefreshTouchedHighlight();
   m_window->Refresh();
   m_window->Update();
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   const wxImage shot = ScreenShotOf(*m_window, "edit-controller-window.png");
   ASSERT_TRUE(shot.IsOk());
   CDeviceContext* surface = m_window->GetDeviceContext();
@@ -145,7 +136,7 @@ TEST_F(EditControllerWindowTest, ABandPastTheBottomScrollsTheView) {
   Mouse(wxEVT_LEFT_DOWN, 50, 50, true);
   Mouse(wxEVT_MOTION, 200, height + 60, true);
   EXPECT_TRUE(m_window->IsTimerRunning(2));
-  Pump(std::chrono::milliseconds(150));
+  Settle();
   EXPECT_GE(m_window->GetScrollPosition().y, 30);
   ASSERT_NE(controller.GetRubberBand(), nullptr);
   // The band's corner stays inside the client area as the view scrolls.
@@ -163,7 +154,7 @@ TEST_F(EditControllerWindowTest, AnOpenEditorsCaretBlinks) {
   controller.OpenTextEditor(std::move(editor), CEditController::kNewTextEditor);
   EXPECT_TRUE(m_window->IsTimerRunning(3));
   const int before = controller.GetCaretBlinks();
-  Pump(std::chrono::milliseconds(1200));
+  PumpUntil([&] { return controller.GetCaretBlinks() - before >= 2; });
   EXPECT_GE(controller.GetCaretBlinks() - before, 2);
   controller.CloseTextEditor();
   EXPECT_FALSE(m_window->IsTimerRunning(3));

@@ -83,12 +83,12 @@ TEST_F(KeysAndRulersWindowTest, ALyricTypedUnderANoteIsOneStep) {
   // The lyric tool's click opens the editor on the note's first verse.
   c.OpenLyricEditor(item, CEditController::kFirstLyricEditor);
   m_view->GetWindow()->SetFocus();
-  Pump(100ms);
+  Settle();
   wxUIActionSimulator keys;
   keys.Text("Ky");
-  Pump(100ms);
+  Settle();
   keys.Char(WXK_SPACE);
-  Pump(200ms);
+  Settle();
   EXPECT_EQ(column->GetLyric(0).text, "Ky");
   EXPECT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
   ASSERT_FALSE(UndoLabels().empty());
@@ -96,7 +96,7 @@ TEST_F(KeysAndRulersWindowTest, ALyricTypedUnderANoteIsOneStep) {
   // The editor went on to the next note.
   EXPECT_EQ(c.GetTextEditorKind(), CEditController::kFirstLyricEditor);
   keys.Char(WXK_ESCAPE);
-  Pump(200ms);
+  Settle();
   EXPECT_EQ(c.GetTextEditor(), nullptr);
   const wxImage typed = Shot("keys-lyric-typed.png");
   EXPECT_GT(InkPixels(typed, box), before + 20) << "the syllable under the note";
@@ -133,15 +133,15 @@ TEST_F(KeysAndRulersWindowTest, ARowHandleDraggedDownTheRulerMovesTheStaff) {
   wxWindow& window = *m_view->GetWindow();
   wxUIActionSimulator mouse;
   mouse.MouseMove(window.ClientToScreen(wxPoint(4, handleY)));
-  Pump(50ms);
+  Settle();
   mouse.MouseDown();
-  Pump(50ms);
+  Settle();
   mouse.MouseMove(window.ClientToScreen(wxPoint(4, handleY + 20)));
-  Pump(50ms);
+  Settle();
   mouse.MouseMove(window.ClientToScreen(wxPoint(4, handleY + 40)));
-  Pump(50ms);
+  Settle();
   mouse.MouseUp();
-  Pump(300ms);
+  Settle();
 
   EXPECT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
   ASSERT_FALSE(UndoLabels().empty());
@@ -168,19 +168,19 @@ TEST_F(KeysAndRulersWindowTest, AKeyEndsABandAndCtrlUpNudgesTheSelection) {
   CEditController& c = *m_view->GetController();
   c.SetCursor(0, 0, 0);
   m_view->GetWindow()->SetFocus();
-  Pump(100ms);
+  Settle();
   wxUIActionSimulator keys;
   // A band being dragged goes with the next key.
   c.BeginBand(EDragState::kSelectBand, c.MakePoint(60, 60));
   ASSERT_EQ(c.GetDragState(), EDragState::kSelectBand);
   keys.Char('q');
-  Pump(150ms);
+  Settle();
   EXPECT_EQ(c.GetDragState(), EDragState::kNone);
   // Ctrl+Up moves the selected chords a step, as one undo step.
   c.SelectAll();
   const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
   keys.Char(WXK_UP, wxMOD_CONTROL);
-  Pump(300ms);
+  Settle();
   EXPECT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
   ASSERT_FALSE(UndoLabels().empty());
   EXPECT_EQ(UndoLabels().front(), "Edit object's shape and position");

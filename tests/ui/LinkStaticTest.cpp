@@ -44,7 +44,7 @@ class CRecordingOpener {
   // The targets opened so far, once there are at least that many lines.
   std::string WaitForLines(size_t lines) const {
     std::string text;
-    PumpFor(5s, [&] {
+    PumpUntil([&] {
       std::ifstream in(m_log);
       std::stringstream read;
       read << in.rdbuf();
@@ -78,7 +78,7 @@ class LinkStaticTest : public ::testing::Test {
   }
   ~LinkStaticTest() override {
     m_frame->Destroy();
-    PumpFor(50ms);
+    Settle();
   }
 
   ScratchUserFolders m_folders;
@@ -109,22 +109,22 @@ TEST_F(LinkStaticTest, AReleaseOutsideTheLinkOpensNothing) {
   ASSERT_TRUE(WaitShown(*m_frame));
   wxUIActionSimulator mouse;
   mouse.MouseMove(m_mail->ClientToScreen(wxPoint(5, m_mail->GetClientSize().y / 2)));
-  PumpFor(60ms);
+  Settle();
   mouse.MouseDown();
-  PumpFor(60ms);
+  Settle();
   EXPECT_TRUE(m_mail->IsPressed());
   EXPECT_TRUE(m_mail->HasCapture());
   // Released over the frame, below the last link.
   mouse.MouseMove(m_frame->ClientToScreen(wxPoint(300, 280)));
-  PumpFor(60ms);
+  Settle();
   mouse.MouseUp();
-  PumpFor(100ms);
+  Settle();
   EXPECT_FALSE(m_mail->IsPressed());
   EXPECT_FALSE(m_mail->HasCapture());
   // Only the next click's target arrives.
   ClickOn(*m_web);
   EXPECT_EQ(m_opener.WaitForLines(1), "www.varentolio.example\n");
-  PumpFor(200ms);
+  Settle();
   EXPECT_EQ(m_opener.WaitForLines(1), "www.varentolio.example\n");
 }
 

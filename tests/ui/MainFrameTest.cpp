@@ -62,7 +62,7 @@ class MainFrameTest : public RunningAppTest {
   // A command as a menu or a button sends it.
   void Command(int id) {
     PostCommand(App().GetMainFrame(), id);
-    Pump(std::chrono::milliseconds(60));
+    Settle();
   }
   // The state a menu item or a button of the command would take.
   wxUpdateUIEvent Update(int id) {
@@ -91,13 +91,13 @@ class MainFrameTest : public RunningAppTest {
   }
   void CloseFrame() {
     ASSERT_TRUE(App().GetMainFrame()->Close());
-    Pump(std::chrono::milliseconds(100));
+    Settle();
     ASSERT_EQ(App().GetMainFrame(), nullptr);
   }
   void CloseDocument(wxDocument* document) {
     ASSERT_TRUE(document->Close());
     ASSERT_TRUE(document->DeleteAllViews());
-    Pump(std::chrono::milliseconds(150));
+    Settle();
   }
 };
 
@@ -115,7 +115,7 @@ TEST_F(MainFrameTest, EachModeShowsItsBarsAndTheConsolePlaysOnlyScoresAndMidi) {
   EXPECT_FALSE(Frame().IsMiniConsoleEnabled());
   for (int mode : {1, 2, 3, 5, 4, 0}) {
     Frame().SetToolMode(mode, true);
-    Pump(std::chrono::milliseconds(30));
+    Settle();
     EXPECT_EQ(Frame().GetToolMode(), mode);
     EXPECT_EQ(Shown(), kDefaultBars.at(mode)) << "mode " << mode;
     EXPECT_EQ(Frame().IsMiniConsoleEnabled(), mode == 1 || mode == 2 || mode == 5) << "mode " << mode;
@@ -227,7 +227,7 @@ TEST_F(MainFrameTest, DocumentsSwitchTheBarsAndTheLastClosedLeavesNone) {
 
   wxDocument* image = App().OpenDocumentFile((files / "Brevane.tif").string());
   ASSERT_NE(image, nullptr);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   EXPECT_EQ(Frame().GetToolMode(), 3);
   EXPECT_EQ(Shown(), kDefaultBars.at(3));
   EXPECT_TRUE(ScreenShotOf(Frame(), "main-frame-image-mode.png").IsOk());
@@ -255,7 +255,7 @@ TEST_F(MainFrameTest, StatusPanesFollowTheActiveViewAndPdfWritersStayDisabled) {
   }
   EXPECT_FALSE(Update(kCmdVstEditor).GetEnabled());
   ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   for (int pane : {16, 40000, 22, 18, 21}) EXPECT_TRUE(Update(pane).GetEnabled()) << pane;
   for (int command : {kCmdInstallPdfWriter1, kCmdInstallPdfWriter2, kCmdInstallPdfWriter3}) {
     EXPECT_FALSE(Update(command).GetEnabled()) << command;
@@ -269,7 +269,7 @@ TEST_F(MainFrameTest, ClosingKeepsTheWindowAndPalettePlaces) {
   const wxRect first = Frame().GetScreenRect();
   EXPECT_EQ(first.GetLeft(), area.left + 54);
   Frame().SetSize(wxRect(area.left + 100, area.top + 80, 900, 700));
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   const wxRect placed = Frame().GetScreenRect();
   CloseFrame();
   const std::vector<uint8_t> rect = Stored("Settings", "WindowRect");
@@ -355,7 +355,7 @@ TEST_F(MainFrameTest, ClosingMaximisedKeepsTheStoredPlace) {
   const TGfxRect area = GetDesktopWorkArea();
   Frame().SetSize(wxRect(area.left, area.top, area.Width(), area.Height()));
   MarkMaximised(Frame().GetTitle().utf8_string());
-  Pump(std::chrono::milliseconds(300));
+  Settle();
   ASSERT_TRUE(Frame().IsMaximized());
   CloseFrame();
   EXPECT_EQ(Stored("Settings", "WindowRect"), stored);
@@ -462,7 +462,7 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
   Command(kCmdPlayPause);
   EXPECT_FALSE(Update(kCmdPlayPause).GetEnabled());
   ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   for (int command : {kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}) Command(command);
   EXPECT_EQ(calls.transport, (std::vector<int>{kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}));
   EXPECT_TRUE(Update(kCmdRecord).GetEnabled());
@@ -519,7 +519,7 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
   // The program's own list: the drop-down under the Undo button.
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 3);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   CDialogUndoRedo* dropDown = nullptr;
   for (wxWindow* window : wxTopLevelWindows) {
     if (auto* found = dynamic_cast<CDialogUndoRedo*>(window)) dropDown = found;
@@ -550,7 +550,7 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   EXPECT_EQ(shown[0].button, main->GetButtonScreenRect(kCmdUndo));
   EXPECT_EQ(shown[1].button, main->GetButtonScreenRect(kCmdRedo));
   Frame().ShowBar(kBarMain, false);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
   EXPECT_EQ(shown.back().button, main->GetScreenRect());
 }
@@ -592,7 +592,7 @@ TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) 
 
   ASSERT_TRUE(Start(SampleScore()));
   Frame().SetSize(1280, 900);
-  Pump(std::chrono::milliseconds(400));
+  Settle();
   ASSERT_EQ(Frame().GetToolMode(), 1);
   const wxImage shot = ScreenShotOf(Frame(), "main-window-score.png");
   ASSERT_TRUE(shot.IsOk());

@@ -58,7 +58,7 @@ TEST_F(MessageFiltersTest, ANoticeBeforeThePlaybackWindowExistsMakesItAndIsDeliv
   for (const uint32_t message : {WM_ENDOFPLAY, kWmUser + 266 + 8}) {
     ASSERT_EQ(engine.GetWindow(false) == nullptr, message == WM_ENDOFPLAY);
     wxTheApp->QueueEvent(new CLibraryNoticeEvent({message, 0, 0}));
-    PumpFor(50ms);
+    Settle();
     EXPECT_NE(engine.GetWindow(false), nullptr);
   }
   EXPECT_EQ(passedOn, std::vector<uint32_t>{kWmUser + 266 + 8});
@@ -139,7 +139,7 @@ int IdleEventsWhile(CMainFrame& frame, std::chrono::milliseconds time, Poster po
 
 TEST_F(MessageFiltersTest, ClockNoticesAndTimerTicksDoNotKeepIdleEventsComing) {
   ASSERT_TRUE(Start(""));
-  PumpFor(300ms);
+  Settle();
   CMainFrame& frame = *App().GetMainFrame();
   CTimerMessageQueue* library = App().GetPlayback()->GetWindow()->GetTimerWindow();
   // The library's clock thread posts a tick every 10 ms, and the notice pump

@@ -85,7 +85,7 @@ TEST_F(OpeningTest, TemplateByExtension) {
     EXPECT_EQ(OpenCount(), before + (c.opens ? 1 : 0)) << c.name;
     if (document) {
       EXPECT_EQ(document->GetDocumentTemplate(), found) << c.name;
-      Pump(std::chrono::milliseconds(50));
+      Settle();
       EXPECT_EQ(GetActiveViewKind(manager, 7), c.mask) << c.name;
     }
   }
@@ -114,7 +114,7 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   ASSERT_TRUE(settings.SetSettingInt(195, 7));
   // The document made for the PDF file goes; the TIFF file opens in its place.
   EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_TRUE(std::filesystem::exists(File("scan.tif")));
   ASSERT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   auto* image = dynamic_cast<CImageDocument*>(manager.GetDocumentsVector().back());
@@ -128,11 +128,11 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   const int corner = ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10];
   EXPECT_LT(corner, 20);  // inside the black box
   PostCommand(frame, 32771);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_EQ(ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10], 255 - corner);
   EXPECT_TRUE(image->IsModified());
   PostCommand(frame, 57643);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_EQ(ImageGetRow(image->GetImageDoc().GetCurrentPage(), 10)[10], corner);
   image->Modify(false);
   // The line width comes from the settings and goes back there on closing.
@@ -152,7 +152,7 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 0);
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u);
   EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_EQ(m_dialogs.shown.size(), 2u);
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u) << "never replaced";
@@ -174,16 +174,16 @@ TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
   first->Modify(true);
   wxDocument* other = App().OpenDocumentFile(File("Tune.midi"));
   ASSERT_NE(other, nullptr);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   ASSERT_EQ(App().GetDocManager()->GetCurrentDocument(), other);
   m_dialogs.answers = {wxID_NO};
   EXPECT_EQ(App().OpenDocumentFile(File("Chorale.zid")), nullptr);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_EQ(App().GetDocManager()->GetCurrentDocument(), first);
   // The second window goes whatever it answers; the dialogs are checked below.
   (void)other->Close();
   (void)other->DeleteAllViews();
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].message,
             "Document \"" + File("Chorale.zid") + "\" has been modified since last saving.\nReload ?");
@@ -194,7 +194,7 @@ TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
   m_dialogs.answers = {wxID_YES};
   wxDocument* reloaded = App().OpenDocumentFile(File("Chorale.zid"));
   ASSERT_NE(reloaded, nullptr);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_EQ(OpenCount(), 2u);
   EXPECT_EQ(m_dialogs.shown.size(), 2u);
   for (wxDocument* open : App().GetDocManager()->GetDocumentsVector()) EXPECT_FALSE(open->IsModified());
@@ -214,7 +214,7 @@ TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
       });
   // Cancelled: the filter stays.
   PostCommand(App().GetMainFrame(), kCmdFileOpen);
-  Pump(std::chrono::milliseconds(50));
+  Settle();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].filterIndex, 4);
   EXPECT_EQ(requests[0].folder, settings.GetSettingString(266));
@@ -222,7 +222,7 @@ TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
   // The image variant presets its filter; what is chosen opens.
   answer = {File("Chorale.zid"), File("Tune.midi")};
   PostCommand(App().GetMainFrame(), kCmdOpenImage);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].filterIndex, 2);
   EXPECT_EQ(settings.GetSettingInt(kFilterSetting), 6);

@@ -67,7 +67,7 @@ class PaletteBarTest : public RunningAppTest {
   }
   bool StartWithScore(const std::string& path) {
     if (!Start(path)) return false;
-    Pump(std::chrono::milliseconds(200));
+    Settle();
     return Palettes().GetAttachedState() != nullptr;
   }
   std::string CopyOfSample(const std::string& name) {
@@ -90,7 +90,7 @@ class PaletteBarTest : public RunningAppTest {
     wxView* view = document->GetFirstView();
     ASSERT_NE(view, nullptr);
     view->Activate(true);
-    Pump(std::chrono::milliseconds(150));
+    Settle();
   }
 };
 
@@ -105,7 +105,7 @@ TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
 
   ClickOn(*quarter);
   ClickOn(*dot);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_TRUE(Tools().IsChecked(kQuarter));
   EXPECT_TRUE(Tools().IsChecked(kDot));
   EXPECT_TRUE(quarter->GetCheck());
@@ -119,20 +119,20 @@ TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
   EXPECT_GT(shot.GetBlue(inside.x, inside.y), shot.GetRed(inside.x, inside.y));
 
   ClickOn(*quarter);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_FALSE(Tools().IsChecked(kQuarter));
   EXPECT_TRUE(Tools().IsChecked(kDot));
   EXPECT_FALSE(quarter->GetCheck());
   // The editing reads the tools the palettes chose.
   ASSERT_TRUE(Palettes().SelectTool(kEighth));
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(Palettes().GetCheckedTool(), kEighth);
   EXPECT_FALSE(Tools().IsChecked(kDot));
   EXPECT_TRUE(Button(kNotes, 16410)->IsThisEnabled());
   EXPECT_EQ(TheToolTable().Live().checked[kEighth - CToolTable::kFirstTool], 1);
   // The notes' flyout floats beside its button, as large as its buttons.
   quarter->OpenFlyout();
-  Pump(std::chrono::milliseconds(150));
+  Settle();
   CRVToolBox* flyout = quarter->GetFlyout();
   ASSERT_NE(flyout, nullptr);
   EXPECT_TRUE(flyout->IsFlyoutShown());
@@ -245,7 +245,7 @@ TEST_F(PaletteBarTest, RecycledPalettesTakeTheirPlaceAndOthersMoveAside) {
   // Without recycling, a palette shown on top of another moves aside.
   // Switched off by the menu's command.
   PostCommand(&Frame(), kCmdRecycle);
-  Pump(std::chrono::milliseconds(60));
+  Settle();
   ASSERT_FALSE(App().GetSettingsApp()->GetPropBool(kOptionRecycle));
   shiftAndCtrl = false;
   Palettes().TogglePalette(kTempo, 0);
@@ -301,7 +301,7 @@ TEST_F(PaletteBarTest, EachScoreBringsBackItsOwnToolsAndPlaces) {
 
   wxDocument* secondDoc = App().OpenDocumentFile(second);
   ASSERT_NE(secondDoc, nullptr);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   // A score without a record of its own keeps what the palettes showed.
   EXPECT_EQ(Palettes().GetCheckedTool(), kRest);
   ASSERT_TRUE(Palettes().SelectTool(kTreble));

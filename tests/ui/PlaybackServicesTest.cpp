@@ -54,21 +54,15 @@ TEST_F(PlaybackServicesTest, TheSampleScorePlaysThroughTheServicesStartUpMade) {
     CMidi* model = SampleModel();
     ASSERT_NE(model, nullptr);
     model->StartPlayback();
-    Pump(std::chrono::milliseconds(500));
+    PumpUntil([&] { return playback->GetWindow()->IsPlayingFor(model->GetPlayer(false)); });
     ASSERT_TRUE(playback->GetWindow()->IsPlayingFor(model->GetPlayer(false))) << start;
     // The clock's notices reach the player on the window's thread; a busy
     // machine may take a while to deliver the first.
     int32_t early = PlayTime(*model);
-    for (int wait = 0; wait < 50 && early <= 0; ++wait) {
-      Pump(std::chrono::milliseconds(100));
-      early = PlayTime(*model);
-    }
+    PumpUntil([&] { return (early = PlayTime(*model)) > 0; });
     EXPECT_GT(early, 0) << start;
     int32_t later = early;
-    for (int wait = 0; wait < 50 && later <= early; ++wait) {
-      Pump(std::chrono::milliseconds(100));
-      later = PlayTime(*model);
-    }
+    PumpUntil([&] { return (later = PlayTime(*model)) > early; });
     EXPECT_GT(later, early) << start;
     Stop();
     EXPECT_EQ(GetMidiPlaybackEngine(), nullptr);

@@ -76,7 +76,7 @@ class PreferencesDialogTest : public RunningAppTest {
     return Drive(
         [&] {
           PostCommand(App().GetMainFrame(), command);
-          Pump(300ms);
+          Settle();
         },
         act);
   }
@@ -96,23 +96,23 @@ class PreferencesDialogTest : public RunningAppTest {
   static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
     ASSERT_NE(window, nullptr);
     ClickOn(*window, at);
-    PumpFor(60ms);
+    Settle();
   }
   static void Type(wxWindow* field, const std::string& text) {
     Click(field);
     wxUIActionSimulator keys;
     keys.Char('a', wxMOD_CONTROL);
     keys.Text(text.c_str());
-    PumpFor(100ms);
+    Settle();
   }
   static void Choose(wxWindow* list, int index) {
     auto* choice = dynamic_cast<wxChoice*>(list);
     ASSERT_NE(choice, nullptr);
     choice->SetFocus();
-    PumpFor(60ms);
+    Settle();
     wxUIActionSimulator keys;
     ASSERT_TRUE(keys.Select(choice->GetString(static_cast<unsigned>(index))));
-    PumpFor(150ms);
+    Settle();
     ASSERT_EQ(choice->GetSelection(), index);
   }
   template <class Window>
@@ -127,7 +127,7 @@ class PreferencesDialogTest : public RunningAppTest {
     const int index = dialog.GetPageList().FindString(wxString::FromUTF8(LoadString(titleId)), true);
     ASSERT_NE(index, wxNOT_FOUND);
     dialog.SelectPage(index);
-    PumpFor(100ms);
+    Settle();
   }
 };
 
@@ -215,7 +215,7 @@ TEST_F(PreferencesDialogTest, ProgramPagesListInDeclarationOrderWithTheirControl
     Click(&dialog.GetPageList(), wxPoint(20, 8));
     wxUIActionSimulator keys;
     keys.Char(WXK_DOWN);
-    PumpFor(150ms);
+    Settle();
     ASSERT_EQ(dialog.GetSelectedPage(), 1);
     EXPECT_EQ(dialog.GetHeaderTitle(), "Page Type & Printing");
     EXPECT_TRUE(dialog.FindWindow(50)->IsShown());
@@ -388,7 +388,7 @@ TEST_F(PreferencesDialogTest, AScoresOptionsRenumberItsBarsAndGiveTheRehearsalFa
     const int k = button->GetCommandId() - 16536;
     EXPECT_EQ(button->GetFaces()[0], 41577 + 8 * k + 4) << button->GetCommandId();
   }
-  Pump(200ms);
+  Settle();
   EXPECT_GT(view->GetRenderCount(), renders);
 }
 

@@ -120,9 +120,9 @@ TEST_F(ProgressWindowTest, AJobDoneBeforeTheFirstTickNeverShowsTheWindow) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CProgressWindow::kTickMs - 50));
 }
 
-// Runs until cancelled, for three seconds at most.
+// Runs until cancelled, for a minute at most.
 int32_t JobUntilCancelled(CProgressTask& task, void*) {
-  const auto end = std::chrono::steady_clock::now() + 3s;
+  const auto end = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < end) {
     if (task.IsCancelled()) return -1;
     std::this_thread::sleep_for(10ms);

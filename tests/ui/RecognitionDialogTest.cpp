@@ -398,7 +398,7 @@ TEST_F(RecognitionDialogTest, CancellingBeginRecognitionMakesNoDocumentAndClears
   App().GetSettingsApp()->m_nDocRequestFlags |= 0x2000;
   m_dialogs.answers = {wxID_CANCEL};
   PostCommand(App().GetMainFrame(), static_cast<int>(kCmdRecognize));
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, "Begin Recognition");
   EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), before);
@@ -437,7 +437,7 @@ TEST_F(RecognitionDialogTest, ADrawnPageBecomesANewScoreThroughTheRecognizeComma
   const size_t before = App().GetDocManager()->GetDocumentsVector().size();
   PostCommand(App().GetMainFrame(), static_cast<int>(kCmdRecognize));
   for (int i = 0; i < 600 && App().GetDocManager()->GetDocumentsVector().size() == before; ++i) {
-    Pump(std::chrono::milliseconds(100));
+    Settle();
   }
   watcher.Unregister();
   ASSERT_EQ(App().GetDocManager()->GetDocumentsVector().size(), before + 1);

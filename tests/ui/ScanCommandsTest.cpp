@@ -67,7 +67,7 @@ class ScanCommandsTest : public RunningAppTest {
   }
   void Acquire() {
     PostCommand(App().GetMainFrame(), static_cast<int>(kCmdAcquire));
-    Pump(std::chrono::milliseconds(300));
+    Settle();
   }
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;
@@ -179,7 +179,7 @@ TEST_F(ScanCommandsTest, TheScanDialogsPagesAreKeptOverScanNextPageSavedAndRecog
   std::ofstream(Folder("scans") + "/my.TIF") << "old";
   m_dialogs.answers = {kAnswerScanNextPage, wxID_OK, wxID_YES};
   Acquire();
-  Pump(std::chrono::milliseconds(300));
+  Settle();
   m_dialogs.drive = nullptr;
 
   EXPECT_EQ(scans, 2);

@@ -91,8 +91,8 @@ TEST_F(ScanDialogTest, DefaultOptionsScanAt350DpiAndPreviewBySelf) {
   // Shown, it prescans by itself; the test device's white picture is blank.
   m_dialogs.answers = {wxID_CANCEL};
   dialog.Show();
-  Pump(std::chrono::milliseconds(800));
-  Pump(std::chrono::milliseconds(200));
+  PumpUntil([&] { return !m_dialogs.shown.empty(); });
+  Settle();
   ASSERT_FALSE(m_dialogs.shown.empty());
   EXPECT_EQ(m_dialogs.shown.front().title, "No image detected");
   EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
@@ -105,7 +105,7 @@ TEST_F(ScanDialogTest, TheScanCommandOpensTheScanDialog) {
   ASSERT_TRUE(App().GetSettingsApp()->SetSettingBool(215, false));
   m_dialogs.answers = {wxID_CANCEL};
   PostCommand(App().GetMainFrame(), static_cast<int>(kCmdAcquire));
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, "Scan");
 }

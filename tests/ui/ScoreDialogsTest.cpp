@@ -105,14 +105,14 @@ class ScoreDialogsTest : public OpenScoreViewTest {
   static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
     ASSERT_NE(window, nullptr);
     ClickOn(*window, at);
-    PumpFor(60ms);
+    Settle();
   }
   static void Type(wxWindow* field, const std::string& text) {
     Click(field);
     wxUIActionSimulator keys;
     keys.Char('a', wxMOD_CONTROL);
     keys.Text(text.c_str());
-    PumpFor(100ms);
+    Settle();
   }
   std::string File(const std::string& name) { return Folder("files") + "/" + name; }
   // A file of bilevel pages through the program's TIFF writer.
@@ -233,7 +233,7 @@ TEST_F(ScoreDialogsTest, GoToOpensOnTheRequestedKindWithoutScoreParts) {
     EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(CGotoDlg::kIdNumber))->GetValue(), "9");
     EXPECT_TRUE(dialog.FindWindow(CGotoDlg::kIdNewView)->IsEnabled());
     // The line from the chosen button to the label, dark at its middle.
-    PumpFor(100ms);
+    Settle();
     const wxImage shot = ScreenShotOf(dialog, "goto-measure.png");
     ASSERT_TRUE(shot.IsOk());
     const wxRect from = measure->GetRect();
@@ -394,7 +394,7 @@ TEST_F(ScoreDialogsTest, CellRectangleFollowsTheTabStopsAndThePointer) {
   // The pointer beyond 80 units: the last column, to the row's right edge.
   wxUIActionSimulator mouse;
   mouse.MouseMove(list->ClientToScreen(wxPoint(at80 + 15, item.GetTop() + item.GetHeight() / 2)));
-  PumpFor(100ms);
+  Settle();
   TListBoxCell cell;
   wxRect rect;
   EXPECT_EQ(GetListBoxCellRect(*dialog, *list, stops, cell, rect, true), 2);
@@ -403,7 +403,7 @@ TEST_F(ScoreDialogsTest, CellRectangleFollowsTheTabStopsAndThePointer) {
   EXPECT_EQ(rect, expected(80, item.GetRight() + 1));
   // Over the second column.
   mouse.MouseMove(list->ClientToScreen(wxPoint(at40 + 3, item.GetTop() + 2)));
-  PumpFor(100ms);
+  Settle();
   EXPECT_EQ(GetListBoxCellRect(*dialog, *list, stops, cell, rect, true), 1);
   EXPECT_EQ(rect, expected(40, at80));
   // By column, wherever the pointer is; the cell is not touched.
@@ -548,7 +548,7 @@ TEST_F(ScoreDialogsTest, FourteenStavesShowTenBoxesThatFollowTheScrolledList) {
     Click(&shown.GetList(), wxPoint(40, shown.GetList().GetCharHeight() / 2));
     wxUIActionSimulator keys;
     for (int i = 0; i < 13; ++i) keys.Char(WXK_DOWN);
-    PumpFor(200ms);
+    Settle();
     EXPECT_EQ(shown.GetList().GetTopIndex(), 4);
     for (int j = 0; j < CRelinkDlg::kBoxCount; ++j) EXPECT_EQ(shown.GetBox(j).GetValue(), 4 + j < 6) << j;
     (void)ScreenShotOf(shown, "relink-14.png");

@@ -63,7 +63,13 @@ class ScoreSplitterTest : public OpenScoreViewTest {
 
   void Post(int command) {
     PostCommand(App().GetMainFrame(), command);
-    Pump(std::chrono::milliseconds(300));
+    Settle();
+  }
+  // Waits for the view's after-open timer to fire and what it set off to be
+  // handled.
+  void AfterOpenTimerFired() {
+    PumpUntil([&] { return !m_view->IsTimerRunning(CVarentolio4View::kAfterOpenTimer); });
+    Settle();
   }
 
   CVarentolio4View* ImagePane() { return Splitter().GetImagePane(); }
@@ -78,7 +84,7 @@ class ScoreSplitterTest : public OpenScoreViewTest {
   double InkShare(CVarentolio4View& pane, const std::string& name) {
     pane.GetWindow()->Refresh(false);
     pane.GetWindow()->Update();
-    Pump(std::chrono::milliseconds(150));
+    Settle();
     const wxImage shot = ScreenShotOf(*pane.GetWindow(), name);
     if (!shot.IsOk()) return -1;
     long ink = 0;
@@ -131,7 +137,7 @@ TEST_F(ScoreSplitterTest, SplittingPutsTheScanOnTopAndKeepsTheScoresView) {
 TEST_F(ScoreSplitterTest, ScannedPagesSplitANewWindowOfTheScore) {
   AttachScan();
   Post(kCmdWindowNew);
-  Pump(std::chrono::milliseconds(300));
+  Settle();
   // The new window's first update found the scan and asked for the split.
   CEMFFrame* second = nullptr;
   for (wxView* view : m_document->GetViewsVector()) {
@@ -198,7 +204,7 @@ TEST_F(ScoreSplitterTest, ClosingEitherPaneKeepsTheScoresView) {
     CVarentolio4View* image = ImagePane();
     // The image pane has the keyboard: the window's commands go to it.
     image->GetWindow()->SetFocus();
-    Pump(std::chrono::milliseconds(100));
+    Settle();
     image->OnPaneFocus();
     EXPECT_EQ(App().GetDocManager()->GetCurrentView(), image) << c.name;
     EXPECT_EQ(Frame().GetView(), image) << c.name;
@@ -207,7 +213,7 @@ TEST_F(ScoreSplitterTest, ClosingEitherPaneKeepsTheScoresView) {
       ASSERT_TRUE(Splitter().Unsplit(closing)) << c.name;
     else
       Splitter().DeleteView(c.closeScorePane ? 1 : 0, 0);
-    Pump(std::chrono::milliseconds(200));
+    Settle();
     EXPECT_FALSE(Splitter().IsSplit()) << c.name;
     EXPECT_EQ(Splitter().GetWindow1(), m_view->GetWindow()) << c.name;
     EXPECT_TRUE(m_view->GetWindow()->IsShown()) << c.name;
@@ -232,7 +238,7 @@ TEST_F(ScoreSplitterTest, ClosingASplitWindowClosesItsDocument) {
   m_document->Modify(false);
   const size_t before = App().GetDocManager()->GetDocumentsVector().size();
   ASSERT_TRUE(Frame().Close());
-  Pump(std::chrono::milliseconds(300));
+  Settle();
   EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), before - 1);
   EXPECT_EQ(App().GetDocManager()->GetCurrentView(), nullptr);
 }
@@ -250,7 +256,8 @@ TEST_F(ScoreSplitterTest, AResizeKeepsTheBarInTheMiddleAndTheImageTakesAllButASt
 
   wxFrame* main = App().GetMainFrame();
   main->SetSize(main->GetSize() - wxSize(0, 120));
-  Pump(std::chrono::milliseconds(400));
+  PumpUntil([&] { return Splitter().GetClientSize().y != height; });
+  Settle();
   ASSERT_NE(Splitter().GetClientSize().y, height);
   const int top = Splitter().GetWindow1()->GetSize().y;
   const int bottom = Splitter().GetWindow2()->GetSize().y;
@@ -269,7 +276,7 @@ TEST_F(ScoreSplitterTest, StackedPanesZoomTogetherAndScrollTogetherUpAndDown) {
   ASSERT_NE(image, nullptr);
   EXPECT_DOUBLE_EQ(image->GetZoom(), m_view->GetZoom());
   image->OnZoomCommand(kCmdZoom50);
-  Pump(std::chrono::milliseconds(150));
+  Settle();
   EXPECT_NEAR(m_view->GetZoomPercent(), 50.0, 1.0);
   EXPECT_DOUBLE_EQ(image->GetZoom(), m_view->GetZoom());
 
@@ -298,7 +305,7 @@ TEST_F(ScoreSplitterTest, ARecognisedScoreReportsOnceWhenReady) {
   m_dialogs.answers = {CSummaryAfterRecogDlg::kOpenImageEditor};
   for (int tick = 0; tick < 2; ++tick) {
     m_view->SetTimer(CVarentolio4View::kAfterOpenTimer, CVarentolio4View::kAfterOpenMilliseconds);
-    Pump(std::chrono::milliseconds(1400));
+    AfterOpenTimerFired();
     EXPECT_FALSE(m_view->IsTimerRunning(CVarentolio4View::kAfterOpenTimer));
   }
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
@@ -316,7 +323,7 @@ TEST_F(ScoreSplitterTest, ARecoveredScoreAsksForTheNextRecoveryFileInstead) {
   m_posted.posted.clear();
   m_dialogs.shown.clear();
   m_view->SetTimer(CVarentolio4View::kAfterOpenTimer, CVarentolio4View::kAfterOpenMilliseconds);
-  Pump(std::chrono::milliseconds(1400));
+  AfterOpenTimerFired();
   EXPECT_EQ(std::count(m_posted.posted.begin(), m_posted.posted.end(), static_cast<int>(kMsgOfferRecovery)), 1);
   EXPECT_EQ(m_document->m_bOpenedFromRecovery, 0);
   EXPECT_TRUE(m_dialogs.shown.empty());
@@ -345,7 +352,7 @@ TEST_F(ScoreSplitterTest, TheConsoleAndThePresetsHintFollowTheOpening) {
   for (const bool answer : {true, false}) {
     hintAnswer = answer;
     m_view->SetTimer(CVarentolio4View::kAfterOpenTimer, CVarentolio4View::kAfterOpenMilliseconds);
-    Pump(std::chrono::milliseconds(1400));
+    AfterOpenTimerFired();
     CMidiConsole* console = CMidiConsole::GetInstance();
     if (answer) {
       ASSERT_NE(console, nullptr);
@@ -442,12 +449,12 @@ TEST_F(ScoreSplitterTest, ActivatingAnotherScoreRebindsTheConsoleAndTheRangeDial
   auto* other = dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(copy));
   ASSERT_NE(other, nullptr);
   ASSERT_NE(other, m_document);
-  Pump(std::chrono::milliseconds(300));
+  Settle();
   auto activate = [](wxView* view) {
     wxActivateEvent event(wxEVT_ACTIVATE, true);
     event.SetEventObject(view->GetFrame());
     (void)view->GetFrame()->ProcessWindowEvent(event);
-    Pump(std::chrono::milliseconds(200));
+    Settle();
   };
   activate(m_view);
   m_document->OnPlaybackConsole();
@@ -464,13 +471,13 @@ TEST_F(ScoreSplitterTest, ActivatingAnotherScoreRebindsTheConsoleAndTheRangeDial
 }
 
 TEST_F(ScoreSplitterTest, ASynchronizeHintLeavesTheScoreViewAsItWas) {
-  Pump(std::chrono::milliseconds(150));
+  Settle();
   const int renders = m_view->GetRenderCount();
   const TGfxPoint scroll = m_view->GetScrollPosition();
   CSynchronizeHint hint(3, 960);
   EXPECT_EQ(hint.GetKind(), 11);
   m_document->UpdateAllViews(nullptr, &hint);
-  Pump(std::chrono::milliseconds(150));
+  Settle();
   EXPECT_EQ(m_view->GetRenderCount(), renders);
   EXPECT_EQ(m_view->GetScrollPosition(), scroll);
 }

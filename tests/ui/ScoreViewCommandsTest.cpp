@@ -80,7 +80,7 @@ class ScoreViewCommandsTest : public OpenScoreViewTest {
   // The command as a menu or button of the score window sends it.
   void Command(int id) {
     PostCommand(m_view->GetFrame(), id);
-    Pump(50ms);
+    Settle();
   }
   // What the command's menu item and button show.
   static wxUpdateUIEvent Update(wxEvtHandler& view, int id) {
@@ -272,7 +272,7 @@ TEST_F(RichScoreCommandsTest, UndoAndRedoFromTheMainWindowRestoreEveryField) {
   // Edits through the main window, as its menus send them.
   for (const int id : {32830, 32827, 32953}) {
     PostCommand(main, id);
-    Pump(50ms);
+    Settle();
   }
   const std::string after = DescribeScore(Score());
   ASSERT_NE(after, before);
@@ -280,7 +280,7 @@ TEST_F(RichScoreCommandsTest, UndoAndRedoFromTheMainWindowRestoreEveryField) {
 
   for (int i = 0; i < 3; ++i) {
     PostCommand(main, 57643);
-    Pump(50ms);
+    Settle();
   }
   EXPECT_EQ(DescribeScore(Score()), before);
   wxUpdateUIEvent undoState(57643);
@@ -292,7 +292,7 @@ TEST_F(RichScoreCommandsTest, UndoAndRedoFromTheMainWindowRestoreEveryField) {
 
   for (int i = 0; i < 3; ++i) {
     PostCommand(main, 57644);
-    Pump(50ms);
+    Settle();
   }
   EXPECT_EQ(DescribeScore(Score()), after);
 }
@@ -366,7 +366,7 @@ class ImagePaneCommandsTest : public ScoreViewCommandsTest {
   void ImageCommand(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     (void)m_image->ProcessEvent(event);
-    Pump(50ms);
+    Settle();
   }
 
   CVarentolio4View* m_image = nullptr;

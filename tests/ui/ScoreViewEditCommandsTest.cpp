@@ -59,7 +59,7 @@ class ScoreViewEditCommandsTest : public OpenScoreViewTest {
   void Post(int id) {
     wxCommandEvent command(wxEVT_MENU, id);
     wxPostEvent(App().GetMainFrame(), command);
-    Pump(std::chrono::milliseconds(60));
+    Settle();
   }
   wxUpdateUIEvent Update(int id) {
     wxUpdateUIEvent update(id);

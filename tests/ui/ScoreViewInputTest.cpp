@@ -66,7 +66,7 @@ class ScoreViewInputTest : public OpenScoreViewTest {
   }
   void Focus() {
     m_view->GetWindow()->SetFocus();
-    Pump(100ms);
+    Settle();
   }
   static CPaletteBar& Palette() { return App().GetMainFrame()->GetPaletteBar(); }
   static int CheckedTool() { return TheToolTable().GetCheckedTool(); }
@@ -148,7 +148,7 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays
   };
   for (const TKeyStep& step : steps) {
     step.keys(m_sim);
-    Pump(250ms);
+    Settle();
     EXPECT_EQ(CheckedTool(), step.tool) << step.what;
     if (step.mode) {
       EXPECT_EQ(ToolMode(), *step.mode) << step.what;
@@ -164,20 +164,20 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays
 
 TEST_F(ScoreViewInputTest, AfterShiftThreeAClickInsertsAQuarterRest) {
   m_sim.KeyDown(WXK_SHIFT);
-  Pump(100ms);
+  Settle();
   m_sim.KeyDown('3');
   m_sim.KeyUp('3');
-  Pump(150ms);
+  Settle();
   m_sim.KeyUp(WXK_SHIFT);
-  Pump(200ms);
+  Settle();
   ASSERT_EQ(CheckedTool(), kQuarterRest);
   const wxPoint staff = IntoFirstStaff();
   ASSERT_FALSE(HasFailure());
   const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
   m_sim.MouseMove(Client(staff));
-  Pump(80ms);
+  Settle();
   m_sim.MouseClick();
-  Pump(300ms);
+  Settle();
   EXPECT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
   ASSERT_FALSE(UndoLabels().empty());
   EXPECT_EQ(UndoLabels().front(), "Insert rest");
@@ -209,7 +209,7 @@ TEST_F(ScoreViewInputTest, KeysInTheImagePaneActOnTheScorePane) {
   ASSERT_EQ(image->GetSiblingPane(), m_view);
   ASSERT_EQ(m_view->GetSiblingPane(), image.get());
   EXPECT_EQ(image->HandleKeyDown('D', false, false), CVarentolio4View::EKeyResult::kHandled);
-  Pump(200ms);
+  Settle();
   EXPECT_EQ(CheckedTool(), kDot);
   EXPECT_EQ(image->HandleKeyDown(0x10, true, false), CVarentolio4View::EKeyResult::kHandled);
   EXPECT_EQ(ToolMode(), TEditMode::kShapeEdit | TEditMode::kTemporaryShape);
@@ -222,7 +222,7 @@ TEST_F(ScoreViewInputTest, APressInTheRulersCornerGoesToTheHorizontalRuler) {
   CEditController& c = *m_view->GetController();
   // Wide enough to scroll a handle into the corner.
   m_view->OnZoomCommand(40281);  // 400 %
-  Pump(100ms);
+  Settle();
   c.SetCursor(0, 0, 0);
   m_view->UpdateRulers();
   // The top ruler's handle nearest the page's left edge scrolled into the
@@ -237,7 +237,7 @@ TEST_F(ScoreViewInputTest, APressInTheRulersCornerGoesToTheHorizontalRuler) {
            static_cast<int32_t>(handle->position * m_view->GetZoom() / 100) - m_view->GetScrollPosition().x;
   };
   m_view->ScrollTo(m_view->GetScrollPosition().x + handleX() - 10, m_view->GetScrollPosition().y);
-  Pump(100ms);
+  Settle();
   m_view->UpdateRulers();
   handle = nullptr;
   for (const TRulerMarker& marker : m_view->GetHorzRuler().GetMarkers())
@@ -249,20 +249,20 @@ TEST_F(ScoreViewInputTest, APressInTheRulersCornerGoesToTheHorizontalRuler) {
 
   // A handle of the top half is picked there, the others in the bottom half.
   m_sim.MouseMove(Client(wxPoint(x, handle->kind != 0 ? 5 : 15)));
-  Pump(60ms);
+  Settle();
   m_sim.MouseDown();
-  Pump(100ms);
+  Settle();
   EXPECT_TRUE(m_view->IsRulerDragging());
   EXPECT_EQ(m_view->GetHorzRuler().GetDraggedId(), id);
   m_sim.MouseUp();
-  Pump(200ms);
+  Settle();
   EXPECT_FALSE(m_view->IsRulerDragging());
 }
 
 TEST_F(ScoreViewInputTest, TheHandDragsTheScoreAlongInBothPanes) {
   TheToolTable().Live().modeFlags = TEditMode::kHand;
   m_view->OnZoomCommand(40280);  // 200 %: room to scroll both ways
-  Pump(100ms);
+  Settle();
   auto image = std::make_unique<CImagePane>(*m_view);
   // The panes show the same score: the same scroll steps.
   const TGfxSize extent = m_view->GetController()->GetScoreExtent();
@@ -270,19 +270,19 @@ TEST_F(ScoreViewInputTest, TheHandDragsTheScoreAlongInBothPanes) {
   image->SetScrollSizes(extent.cx + client.cx / 4, extent.cy + client.cy / 4, 36, 36);
   ASSERT_EQ(image->GetUnits(), m_view->GetUnits());
   m_view->ScrollTo(300, 300);
-  Pump(100ms);
+  Settle();
   const TGfxPoint before = m_view->GetScrollPosition();
   const wxPoint from(400, 400);
   m_sim.MouseMove(Client(from));
-  Pump(60ms);
+  Settle();
   m_sim.MouseDown();
-  Pump(60ms);
+  Settle();
   for (int step = 1; step <= 5; ++step) {
     m_sim.MouseMove(Client(from - wxSize(20 * step, 14 * step)));
-    Pump(40ms);
+    Settle();
   }
   m_sim.MouseUp();
-  Pump(150ms);
+  Settle();
   const TGfxPoint after = m_view->GetScrollPosition();
   const TGfxSize unit = m_view->GetUnits();
   EXPECT_NEAR(after.x - before.x, 100, unit.cx);
@@ -297,7 +297,7 @@ TEST_F(ScoreViewInputTest, TheRulersShowTheArrowAndTheScoreTheToolsCursor) {
   ASSERT_NE(Palette().GetCursorId(), 0) << "the hand's cursor";
   const auto cursorAt = [&](wxPoint at) {
     m_sim.MouseMove(Client(at));
-    Pump(80ms);
+    Settle();
     wxSetCursorEvent event(at.x, at.y);
     event.SetEventObject(m_view->GetWindow());
     (void)m_view->GetWindow()->GetEventHandler()->ProcessEvent(event);
@@ -317,7 +317,7 @@ TEST_F(ScoreViewInputTest, TheZoomToolsRightClickZoomsOutAboutThePoint) {
   // zoom out, so that nothing holds the point from staying.
   m_view->OnZoomCommand(40282);  // 800 %
   m_view->ScrollTo(2000, 2000);
-  Pump(150ms);
+  Settle();
   const double zoom = m_view->GetZoom();
   const wxPoint at(300, 250);
   // The score's point under the pointer, in layout units.
@@ -328,9 +328,9 @@ TEST_F(ScoreViewInputTest, TheZoomToolsRightClickZoomsOutAboutThePoint) {
   };
   const auto point = underPointer();
   m_sim.MouseMove(Client(at));
-  Pump(60ms);
+  Settle();
   m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  Pump(250ms);
+  Settle();
   EXPECT_NEAR(m_view->GetZoom(), zoom * 0.7071067811865475, 1e-6);
   const auto now = underPointer();
   EXPECT_NEAR(now.first, point.first, 4 * 100 / m_view->GetZoom());
@@ -374,10 +374,11 @@ TEST_F(ScoreViewInputTest, ARightClickWithThePropertiesToolOpensTheMenuAndItsCho
     press.Char(WXK_RETURN);
   });
   m_sim.MouseMove(Client(wxPoint(300, 300)));
-  Pump(60ms);
+  Settle();
   keys.Start(200);
   m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  Pump(1500ms);
+  PumpUntil([&] { return recorder.Saw(35025); });
+  Settle();
   wxEvtHandler::RemoveFilter(&recorder);
   EXPECT_TRUE(recorder.Saw(35025));
   // Nothing was zoomed or inserted by the click itself.
@@ -389,23 +390,23 @@ TEST_F(ScoreViewInputTest, CtrlCInTheTextToolsEditorCopiesTheEditorsText) {
   ASSERT_TRUE(SetClipboardText("before"));
   // The Text tool's click on the first staff opens a new text.
   PostCommand(App().GetMainFrame(), kTextTool);
-  Pump(150ms);
+  Settle();
   ASSERT_EQ(CheckedTool(), kTextTool);
   const wxPoint staff = IntoFirstStaff();
   ASSERT_FALSE(HasFailure());
   m_sim.MouseMove(Client(staff));
-  Pump(60ms);
+  Settle();
   m_sim.MouseClick();
-  Pump(200ms);
+  Settle();
   ASSERT_NE(c.GetTextEditor(), nullptr);
   Focus();
   m_sim.Text("Allegro");
-  Pump(150ms);
+  Settle();
   // The last three letters selected, then copied.
   for (int i = 0; i < 3; ++i) m_sim.Char(WXK_LEFT, wxMOD_SHIFT);
-  Pump(100ms);
+  Settle();
   m_sim.Char('c', wxMOD_CONTROL);
-  Pump(250ms);
+  Settle();
   EXPECT_EQ(GetClipboardText(), "gro");
   ASSERT_NE(c.GetTextEditor(), nullptr);
   EXPECT_EQ(c.GetTextEditor()->GetText().GetLines(), std::vector<std::string>{"Allegro"}) << "nothing typed by the copy";

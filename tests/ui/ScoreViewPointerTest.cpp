@@ -110,16 +110,16 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
   wxWindow& window = *m_view->GetWindow();
   wxUIActionSimulator mouse;
   mouse.MouseMove(window.ClientToScreen(from));
-  Pump(std::chrono::milliseconds(80));
+  Settle();
   mouse.MouseDown();
-  Pump(std::chrono::milliseconds(80));
+  Settle();
   for (int step = 1; step <= 8; ++step) {
     const wxPoint at = from + wxSize((to.x - from.x) * step / 8, (to.y - from.y) * step / 8);
     mouse.MouseMove(window.ClientToScreen(at));
-    Pump(std::chrono::milliseconds(40));
+    Settle();
   }
   mouse.MouseUp();
-  Pump(std::chrono::milliseconds(300));
+  Settle();
 
   ASSERT_EQ(staff->GetSpans().size(), spansBefore + 1);
   auto* slur = dynamic_cast<CSlurChunkData*>(staff->GetSpans().back());
@@ -161,7 +161,7 @@ TEST_F(ScoreViewPointerTest, TheGhostOfANoteFollowsThePointerAndGoesWhenItLeaves
   wxUIActionSimulator mouse;
   // Off the window first, so that nothing shows under the pointer.
   mouse.MouseMove(window.ClientToScreen(wxPoint(-40, -40)));
-  Pump(std::chrono::milliseconds(150));
+  Settle();
   const wxImage before = Shot("ghost-before.png");
   ASSERT_TRUE(before.IsOk());
 
@@ -172,7 +172,7 @@ TEST_F(ScoreViewPointerTest, TheGhostOfANoteFollowsThePointerAndGoesWhenItLeaves
   const int32_t between = (std::max(first->left, first->right) + std::min(second->left, second->right)) / 2;
   const wxPoint at = WindowPoint(row, between, 0x8800A << 8);
   mouse.MouseMove(window.ClientToScreen(at));
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   EXPECT_TRUE(c.IsInsertGhostShown());
   const wxImage shown = Shot("ghost-shown.png");
   const wxRect around(at.x - 40, at.y - 40, 80, 80);
@@ -183,7 +183,7 @@ TEST_F(ScoreViewPointerTest, TheGhostOfANoteFollowsThePointerAndGoesWhenItLeaves
 
   // Leaving the window takes it away, and the page is as it was.
   mouse.MouseMove(window.ClientToScreen(wxPoint(-40, -40)));
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   EXPECT_FALSE(c.IsInsertGhostShown());
   const wxImage gone = Shot("ghost-gone.png");
   EXPECT_EQ(Changed(before, gone, around), 0);
@@ -206,11 +206,11 @@ TEST_F(ScoreViewPointerTest, ARightClickOnALyricEditorOffersTheStylesAndTheChoic
   c.OpenLyricEditor(item, CEditController::kFirstLyricEditor);
   ASSERT_NE(c.GetTextEditor(), nullptr);
   // The view scrolls to the note first.
-  Pump(std::chrono::milliseconds(300));
+  Settle();
   EXPECT_EQ(c.GetTextEditor()->GetText().GetStyleIndex(), CTextEditor::kLyricStyle);
   wxWindow& window = *m_view->GetWindow();
   window.SetFocus();
-  Pump(std::chrono::milliseconds(100));
+  Settle();
 
   // The open menu seen on the screen, then its third style chosen with the
   // keys.
@@ -242,13 +242,14 @@ TEST_F(ScoreViewPointerTest, ARightClickOnALyricEditorOffersTheStylesAndTheChoic
   });
   wxUIActionSimulator mouse;
   mouse.MouseMove(window.ClientToScreen(inEditor()));
-  Pump(std::chrono::milliseconds(80));
+  Settle();
   ASSERT_NE(c.GetTextEditor(), nullptr);
   mouse.MouseMove(window.ClientToScreen(inEditor()));
-  Pump(std::chrono::milliseconds(80));
+  Settle();
   keys.Start(250);
   mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-  Pump(std::chrono::milliseconds(1500));
+  PumpUntil([&] { return !keys.IsRunning(); });
+  Settle();
 
   ASSERT_TRUE(open.IsOk());
   // The menu lies over the page where the screen has room; on a busy display

@@ -145,7 +145,7 @@ TEST_F(ScoreViewTest, PagesUnderTheRulersScrollAndZoom) {
   m_view->GetWindow()->GetEventHandler()->ProcessEvent(wheel);
   EXPECT_NEAR(m_view->GetZoom(), zoom * 1.189207115002721, 1e-9);
   EXPECT_NEAR(Painter().GetPageRect(0).Width(), width * 1.189207115002721, 2);
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(StatusField(9), "119%");
 
   // The zoom command 200 % and back to 100 %.
@@ -183,7 +183,10 @@ TEST_F(ScoreViewTest, ABusyDocumentWaitsOnGreyAndComesBack) {
   m_view->HandleMouseMove(0, {before.x + 17, before.y + 9});
   EXPECT_EQ(m_view->GetLastMousePosition().x, before.x + 17);
   const int renders = m_view->GetRenderCount();
-  Pump(std::chrono::milliseconds(700));
+  PumpUntil([&] {
+    return !m_view->IsTimerRunning(CVarentolio4View::kBusyTimer) && m_view->GetRenderCount() > renders;
+  });
+  Settle();
   EXPECT_FALSE(m_view->IsTimerRunning(CVarentolio4View::kBusyTimer));
   EXPECT_GT(m_view->GetRenderCount(), renders);
   const wxImage back = ScreenShotOf(*m_view->GetWindow(), "score-view-after-busy.png");
@@ -198,7 +201,7 @@ TEST_F(ScoreViewTest, TheControllerComesWithAScoreAndFollowsAReopenedOne) {
   m_document->UpdateAllViews();
   EXPECT_EQ(m_view->GetController(), nullptr);
   PostCommand(App().GetMainFrame(), kCmdWindowNew);
-  Pump(std::chrono::milliseconds(300));
+  Settle();
   ASSERT_EQ(m_document->GetViewsVector().size(), 2u);
   auto* second = dynamic_cast<CVarentolio4View*>(m_document->GetViewsVector()[1]);
   ASSERT_NE(second, nullptr);
@@ -214,7 +217,7 @@ TEST_F(ScoreViewTest, TheControllerComesWithAScoreAndFollowsAReopenedOne) {
     EXPECT_EQ(view->GetController()->GetScore(), doc.GetScore());
   }
   delete second;
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   const wxImage reopened = Shot("score-view-reopened.png");
   ExpectFirstStaffAt(reopened, Painter(), m_view->GetScrollPosition(), "reopened");
 
@@ -263,7 +266,7 @@ TEST_F(ScoreViewTest, APlayHighlightChangesOnlyItsNotesRectangle) {
   played.scoreNote = note;
   CScoreViewHint hint(CScoreViewHint::kPlayHighlight, &played);
   m_document->UpdateAllViews(nullptr, &hint);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   const wxImage after = ScreenShotOf(*m_view->GetWindow(), "score-view-highlight.png");
   ASSERT_TRUE(after.IsOk());
   EXPECT_EQ(m_view->GetRenderCount(), renders) << "drawn into the picture, not painted again";
@@ -292,7 +295,7 @@ TEST_F(ScoreViewTest, APlayHighlightChangesOnlyItsNotesRectangle) {
   // Off again: the note as it was.
   played.on = 0;
   m_document->UpdateAllViews(nullptr, &hint);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   const wxImage off = ScreenShotOf(*m_view->GetWindow(), "score-view-highlight-off.png");
   int differing = 0;
   for (int y = margin + rect.top; y < margin + rect.bottom; ++y)

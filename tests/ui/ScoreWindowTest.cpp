@@ -46,7 +46,7 @@ TEST_F(ScoreWindowTest, ASecondWindowIsNumbered) {
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(FrameTitles(*document), std::vector<std::string>{"Chorale.zid"});
   PostCommand(App().GetMainFrame(), kCmdWindowNew);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   EXPECT_EQ(FrameTitles(*document), (std::vector<std::string>{"Chorale.zid:1", "Chorale.zid:2"}));
   document->SetViewTitleSuffix(document->GetViewsVector()[1], "Upper");
   EXPECT_EQ(FrameTitles(*document), (std::vector<std::string>{"Chorale.zid:1", "Chorale.zid:2 : Upper"}));
@@ -60,7 +60,7 @@ TEST_F(ScoreWindowTest, ASecondWindowIsNumbered) {
   // The second window closed, the first is the only one again.
   document->SetTitle("Chorale.zid");
   delete document->GetViewsVector()[1];
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(FrameTitles(*document), std::vector<std::string>{"Chorale.zid"});
 }
 
@@ -78,7 +78,7 @@ TEST_F(ScoreWindowTest, ACopyOpensInAnUntitledWindowOfItsOwn) {
   ASSERT_NE(whole, nullptr);
   CScoreDocument* onePart = scores.CreateDocumentFrom(*source, original->GetPartAt(0));
   ASSERT_NE(onePart, nullptr);
-  Pump(std::chrono::milliseconds(200));
+  Settle();
   EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 3u);
   EXPECT_EQ(FrameTitles(*whole), std::vector<std::string>{"ZID1"});
   EXPECT_EQ(FrameTitles(*onePart), std::vector<std::string>{"ZID2"});
@@ -98,7 +98,7 @@ TEST_F(ScoreWindowTest, ACopyOpensInAnUntitledWindowOfItsOwn) {
   source->Modify(false);
   ASSERT_TRUE(source->Close());
   ASSERT_TRUE(source->DeleteAllViews());
-  Pump(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 2u);
   EXPECT_EQ(whole->GetDoc().GetScore()->GetPartCount(), parts);
   auto* view = dynamic_cast<CVarentolio4View*>(whole->GetFirstView());

@@ -49,7 +49,7 @@ class ScrollListBoxTest : public ::testing::Test {
   }
   ~ScrollListBoxTest() override {
     m_parent->Destroy();
-    PumpFor(std::chrono::milliseconds(30));
+    Settle();
   }
 
   // Three columns with stops at the pixels given.
@@ -95,7 +95,7 @@ class ScrollListBoxTest : public ::testing::Test {
   wxImage Shot(const std::string& name) {
     m_list->Refresh();
     m_list->Update();
-    PumpFor(std::chrono::milliseconds(80));
+    Settle();
     return ScreenShotOf(*m_list, name);
   }
 
@@ -223,7 +223,7 @@ TEST_F(ScrollListBoxTest, RowRecordsAndTheirAnswers) {
 TEST_F(ScrollListBoxTest, ReplacingTheLastVisibleRowKeepsTheFirst) {
   for (int i = 0; i < 60; ++i) (void)m_list->AddString("row " + std::to_string(i));
   m_list->SetTopIndex(20);
-  PumpFor(std::chrono::milliseconds(30));
+  Settle();
   ASSERT_EQ(m_list->GetTopIndex(), 20);
   // The last row shown whole.
   const int last = m_list->GetTopIndex() + m_list->GetClientSize().y / m_list->GetCharHeight() - 1;
@@ -232,7 +232,7 @@ TEST_F(ScrollListBoxTest, ReplacingTheLastVisibleRowKeepsTheFirst) {
   EXPECT_EQ(m_list->SetItemColor(last, kRed), last);
   EXPECT_EQ(m_list->SetItemEnabled(last, 0), last);
   EXPECT_EQ(m_list->ReplaceItemText(last, "new\ttext"), last);
-  PumpFor(std::chrono::milliseconds(30));
+  Settle();
   EXPECT_EQ(m_list->GetTopIndex(), 20);
   EXPECT_EQ(m_list->GetText(last), "new\ttext");
   EXPECT_EQ(m_list->GetCurSel(), last - 1);
@@ -257,7 +257,7 @@ TEST_F(ScrollListBoxTest, ScrollsKeysAndClicksReachTheParent) {
     key.m_keyCode = k.key;
     key.SetEventObject(m_list);
     m_list->GetEventHandler()->ProcessEvent(key);
-    PumpFor(std::chrono::milliseconds(20));
+    Settle();
     ASSERT_FALSE(m_parent->scrolls.empty()) << k.key;
     EXPECT_EQ(m_parent->scrolls.back(), std::make_pair(k.code, 0)) << k.key;
   }
@@ -268,7 +268,7 @@ TEST_F(ScrollListBoxTest, ScrollsKeysAndClicksReachTheParent) {
   wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
   scroll.SetEventObject(m_list);
   m_list->GetEventHandler()->ProcessEvent(scroll);
-  PumpFor(std::chrono::milliseconds(20));
+  Settle();
   EXPECT_EQ(m_list->GetTopIndex(), 1);
   ASSERT_EQ(m_parent->scrolls.size(), 1u);
   EXPECT_EQ(m_parent->scrolls[0].first, SB_LINEDOWN);

@@ -36,7 +36,7 @@ class SecondStartTest : public RunningAppTest {
     if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
     int status = 0;
     bool ended = false;
-    PumpFor(60s, [&] {
+    PumpUntil([&] {
       ended = waitpid(child, &status, WNOHANG) == child;
       return ended;
     });
@@ -46,7 +46,7 @@ class SecondStartTest : public RunningAppTest {
       return std::nullopt;
     }
     // What the running program was handed is handled next.
-    PumpFor(300ms);
+    Settle();
     return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
   }
   size_t OpenDocuments() const { return App().GetDocManager()->GetDocuments().GetCount(); }

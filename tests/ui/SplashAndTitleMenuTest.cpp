@@ -51,7 +51,7 @@ TEST_F(SplashTest, ShowsItsPictureAndEndsAfterItsTime) {
   EXPECT_EQ(splash->GetReturnCode(), wxID_OK);
   // Start-up ends after the timer: nothing more happens.
   splash->Close();
-  PumpFor(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_FALSE(splash);
 }
 
@@ -63,7 +63,7 @@ TEST_F(SplashTest, StartUpEndingFirstClosesItAndItsTimer) {
   EXPECT_FALSE(splash->IsTimerRunning());
   splash->Close();
   splash->OnTimerTick(CSplash::kTimer);
-  PumpFor(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_FALSE(splash);
 }
 

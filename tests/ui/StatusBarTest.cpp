@@ -56,7 +56,7 @@ class StatusBarTest : public ::testing::Test {
   }
   ~StatusBarTest() override {
     m_frame->Destroy();
-    PumpFor(std::chrono::milliseconds(30));
+    Settle();
     g_pApp = m_oldApp;
     SetToolBitmapFolder(std::string());
   }
@@ -66,7 +66,7 @@ class StatusBarTest : public ::testing::Test {
     return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
   }
   std::vector<int> Posted() {
-    PumpFor(std::chrono::milliseconds(20));
+    Settle();
     std::vector<int> posted;
     posted.swap(m_commands);
     return posted;
@@ -122,7 +122,7 @@ TEST_F(StatusBarTest, PanesDrawTheirTextsAndIcons) {
   m_bar->SetIconPanesEnabled(true, true, true, true, true);
   m_bar->SetPagingMode(CRVStatusBar::kLongView);
   m_bar->Refresh();
-  PumpFor(std::chrono::milliseconds(150));
+  Settle();
   const wxImage shot = ScreenShotOf(*m_bar, "status-bar.png");
   ASSERT_TRUE(shot.IsOk());
   const wxImage drawn = m_bar->RenderOffScreen().ConvertToImage();

@@ -45,7 +45,7 @@ class TaskWindowTest : public RunningAppTest {
   static void MoveTo(const wxPoint& point) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(point);
-    PumpFor(150ms);
+    Settle();
   }
   // A point of the window on no button.
   wxPoint EmptyArea() const { return m_window->ClientToScreen(wxPoint(8, 250)); }
@@ -100,17 +100,17 @@ TEST_F(TaskWindowTest, OnlyAPressAndReleaseOnTheSameButtonPostsItsCommand) {
   wxUIActionSimulator mouse;
   MoveTo(CentreOf(kBrowse));
   mouse.MouseDown();
-  PumpFor(100ms);
+  Settle();
   MoveTo(EmptyArea());
   mouse.MouseUp();
-  PumpFor(200ms);
+  Settle();
   EXPECT_FALSE(Posted(static_cast<int>(kCmdOpenAllReadable)));
   EXPECT_TRUE(m_window->IsShown());
   EXPECT_EQ(g_pTaskDlg, m_window.get());
 
   MoveTo(CentreOf(kBrowse));
   mouse.MouseClick();
-  PumpFor(100ms);
+  Settle();
   EXPECT_TRUE(Posted(static_cast<int>(kCmdOpenAllReadable)));
   EXPECT_EQ(g_pTaskDlg, nullptr) << "a click closes the window";
 }
@@ -129,8 +129,8 @@ TEST_F(TaskWindowTest, AFileHandedOverByASecondStartClosesTheWindowFirst) {
     return true;
   };
   PostCommand(App().GetMainFrame(), static_cast<int>(kCmdTaskWindow));
-  PumpFor(5s, [&] { return App().GetDocManager()->GetCurrentDocument() != nullptr; });
-  PumpFor(200ms);
+  PumpUntil([&] { return App().GetDocManager()->GetCurrentDocument() != nullptr; });
+  Settle();
   m_dialogs.drive = nullptr;
   if (secondStart.joinable()) secondStart.join();
   EXPECT_TRUE(wasOpen);

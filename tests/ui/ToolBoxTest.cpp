@@ -46,11 +46,11 @@ class ToolBoxTest : public ::testing::Test {
   }
   ~ToolBoxTest() override {
     m_frame->Destroy();
-    PumpFor(std::chrono::milliseconds(30));
+    Settle();
     SetToolBitmapFolder(std::string());
   }
   std::vector<int> Posted() {
-    PumpFor(std::chrono::milliseconds(20));
+    Settle();
     std::vector<int> posted;
     posted.swap(m_frame->commands);
     return posted;
@@ -162,11 +162,11 @@ TEST_F(ToolBoxTest, AClickThroughTheServerPostsTheButtonsCommand) {
   // follows posts nothing more.
   wxUIActionSimulator mouse;
   mouse.MouseMove(m_opener->ClientToScreen(wxPoint(10, 10)));
-  PumpFor(std::chrono::milliseconds(30));
+  Settle();
   mouse.MouseDown();
-  PumpFor(std::chrono::milliseconds(300));
+  Settle();
   EXPECT_FALSE(m_flyout->IsFlyoutShown());
-  PumpFor(std::chrono::milliseconds(1000), [&] { return m_flyout->IsFlyoutShown(); });
+  PumpUntil([&] { return m_flyout->IsFlyoutShown(); });
   EXPECT_TRUE(m_flyout->IsFlyoutShown());
   mouse.MouseUp();
   EXPECT_EQ(Posted(), std::vector<int>{100});
@@ -216,7 +216,7 @@ TEST_F(ToolBoxTest, CtrlClickMiddleClickAndDraggingOutOpenTheFlyoutAtOnce) {
     m_flyout->CloseFlyout();
     ASSERT_FALSE(m_flyout->IsFlyoutShown());
     open();
-    PumpFor(std::chrono::milliseconds(100), [&] { return m_flyout->IsFlyoutShown(); });
+    PumpUntil([&] { return m_flyout->IsFlyoutShown(); });
     EXPECT_TRUE(m_flyout->IsFlyoutShown()) << name;
     EXPECT_EQ(Posted(), std::vector<int>{100}) << name;
     EXPECT_FALSE(m_opener->IsArmed()) << name;
@@ -249,7 +249,7 @@ TEST_F(ToolBoxTest, AMovedFlyoutStaysOpenWhenAToolIsChosen) {
   m_opener->OnFlyoutTimer();
   ASSERT_TRUE(m_flyout->IsFlyoutShown());
   m_flyout->GetFloatingFrame()->Move(m_flyout->GetFloatingFrame()->GetPosition() + wxPoint(60, 80));
-  PumpFor(std::chrono::milliseconds(50));
+  Settle();
   m_first->OnLeftDown(false);
   m_first->OnLeftUp();
   EXPECT_TRUE(m_flyout->IsFlyoutShown());
@@ -359,7 +359,7 @@ TEST_F(MiniConsoleTest, ButtonsAndSliderHaveTheirPlaces) {
   m_transport.canRecord = true;
   m_console->Enable(true);
   m_console->Refresh();
-  PumpFor(std::chrono::milliseconds(150));
+  Settle();
   const wxImage shot = ScreenShotOf(*m_console, "mini-console.png");
   ASSERT_TRUE(shot.IsOk());
   // The record button's red disc, drawn by us.

@@ -60,7 +60,7 @@ class UndoListTest : public RunningAppTest {
     m_dropDown->Fill(std::move(lines), command);
     m_dropDown->Place(wxRect(100, 100, 30, 40), count);
     m_dropDown->Show();
-    Pump(std::chrono::milliseconds(50));
+    Settle();
   }
   wxPoint Row(int row) const {
     const int height = m_dropDown->GetList().GetLineHeight();

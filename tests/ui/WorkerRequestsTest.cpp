@@ -28,7 +28,7 @@ class WorkerRequestsTest : public RunningAppTest {
   template <typename Request>
   int AskOnWorker(Request request) {
     auto answer = std::async(std::launch::async, request);
-    PumpFor(10s, [&] { return answer.wait_for(0ms) == std::future_status::ready; });
+    PumpUntil([&] { return answer.wait_for(0ms) == std::future_status::ready; });
     return answer.get();
   }
 };
@@ -44,7 +44,7 @@ TEST_F(WorkerRequestsTest, TwoWorkersAskingAtOnceEachGetTheirOwnAnswer) {
   };
   auto first = std::async(std::launch::async, ask, "first worker", "One", true);
   auto second = std::async(std::launch::async, ask, "second worker", "Two", false);
-  PumpFor(10s, [&] {
+  PumpUntil([&] {
     return first.wait_for(0ms) == std::future_status::ready && second.wait_for(0ms) == std::future_status::ready;
   });
   const int firstAnswer = first.get();

@@ -53,7 +53,7 @@ class ZoomWndTest : public ::testing::Test {
   ~ZoomWndTest() override {
     m_zoom.reset();
     m_main->Destroy();
-    PumpFor(std::chrono::milliseconds(50));
+    Settle();
   }
 
   // A page file as the scanner writes it.
@@ -85,7 +85,7 @@ TEST_F(ZoomWndTest, FlagsAndPlaceComeFromTheProfileAndGoBack) {
 
   EXPECT_EQ(m_zoom->SetZoomMode(1), 1);
   m_zoom->DestroyWindow();
-  PumpFor(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_EQ(m_zoom->GetWindow(), nullptr);
   EXPECT_EQ(GetProfileIntById(m_profile, kProfileZoomWndFlags), 0x10102);
   TGfxRect saved;
@@ -219,7 +219,7 @@ TEST_F(ZoomWndTest, ItsClientPaintsItAndClosingGoesToTheClient) {
   window.Show();
   ASSERT_TRUE(WaitShown(window));
   EXPECT_TRUE(m_zoom->Refresh(TGfxPoint{3, 4}, 42, true));
-  PumpFor(std::chrono::milliseconds(100));
+  Settle();
   EXPECT_EQ(m_zoom->GetLastPoint(), (TGfxPoint{3, 4}));
   ASSERT_FALSE(view->values.empty());
   EXPECT_EQ(view->values.back(), 42);
@@ -239,14 +239,14 @@ TEST_F(ZoomWndTest, ItsClientPaintsItAndClosingGoesToTheClient) {
 
   // The close box asks the view to switch the window off.
   window.Close();
-  PumpFor(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_EQ(view->commands, std::vector<int>{CZoomWnd::kCmdShowHide});
   EXPECT_TRUE(m_zoom->IsVisible());
   // Without a live client it hides.
   view->Destroy();
-  PumpFor(std::chrono::milliseconds(20));
+  Settle();
   window.Close();
-  PumpFor(std::chrono::milliseconds(50));
+  Settle();
   EXPECT_FALSE(m_zoom->IsVisible());
   EXPECT_NE(m_zoom->GetWindow(), nullptr);
 }

@@ -49,14 +49,14 @@ class OpenScoreViewTest : public RunningAppTest {
     ASSERT_NE(m_view->GetWindow(), nullptr);
     if (!maximise) return;
     m_view->GetScoreFrame()->Maximize();
-    Pump(std::chrono::milliseconds(300));
+    Settle();
   }
 
   // The view's window as drawn now, kept under the name.
   wxImage Shot(const std::string& name) {
     m_view->GetWindow()->Refresh(false);
     m_view->GetWindow()->Update();
-    Pump(std::chrono::milliseconds(150));
+    Settle();
     return ScreenShotOf(*m_view->GetWindow(), name);
   }
 

@@ -183,40 +183,31 @@ class RunningAppTest : public ::testing::Test {
   bool Start(const std::string& commandLine) {
     m_started = true;
     const bool started = App().InitInstance(commandLine);
-    Pump(std::chrono::milliseconds(400));
+    Settle();
     return started;
   }
   void Stop() {
     if (!m_started) return;
     App().ExitInstance();
-    Pump(std::chrono::milliseconds(50));
+    Settle();
     m_started = false;
-  }
-  static void Pump(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    do {
-      wxTheApp->ProcessPendingEvents();
-      wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
-      wxTheApp->ProcessIdle();
-      wxMilliSleep(5);
-    } while (std::chrono::steady_clock::now() < end);
   }
 
   // Runs act inside the first dialog of that class that open brings up,
-  // lets it settle for the time given and cancels it when it is still
-  // modal; false when none came. Other dialogs are recorded and answered.
+  // lets what it set off be handled and cancels the dialog when it is
+  // still modal; false when none came. Other dialogs are recorded and
+  // answered.
   template <typename Dialog>
-  bool DriveDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act,
-                   std::chrono::milliseconds settle = std::chrono::milliseconds(0)) {
+  bool DriveDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act) {
     bool acted = false;
     m_dialogs.drive = [&](wxDialog* shown) {
       auto* dialog = dynamic_cast<Dialog*>(shown);
       if (!dialog || acted) return false;
-      dialog->CallAfter([&acted, dialog, &act, settle] {
+      dialog->CallAfter([&acted, dialog, &act] {
         WaitShown(*dialog);
         act(*dialog);
         acted = true;
-        PumpFor(settle);
+        Settle();
         if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
       });
       return true;
