@@ -249,8 +249,8 @@ class CEditController : public CScoreEditController {
   // 0, 0) when no page with a loaded image lies there. A point on the page
   // beyond the image's edge takes the nearest pixel of the image.
   TGfxPoint MapToPageImage(TGfxPoint point, int32_t& imageIndex);
-  // The image file of the page with the index in the score (the current
-  // page for -1) and the page inside it, from 0; false without an image.
+  // The image file of the page with the index in the score and the page
+  // inside it, from 0; false without a loaded image.
   bool GetPageImageFile(int32_t imageIndex, std::string& path, int32_t& page);
 
   // ---- play following ----

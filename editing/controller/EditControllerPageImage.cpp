@@ -58,12 +58,9 @@ bool CEditController::GetPageImageFile(int32_t imageIndex, std::string& path, in
   (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (!m_score) return false;
   const std::vector<CPage*>& pages = m_score->GetPages();
-  const CPage* shown = nullptr;
-  if (imageIndex < 0)
-    shown = GetCurrentPage();
-  else if (static_cast<size_t>(imageIndex) < pages.size())
-    shown = pages[static_cast<size_t>(imageIndex)];
-  const TPageImage* image = shown ? LoadedImageOf(*shown) : nullptr;
+  if (imageIndex < 0 || static_cast<size_t>(imageIndex) >= pages.size() || !pages[static_cast<size_t>(imageIndex)])
+    return false;
+  const TPageImage* image = LoadedImageOf(*pages[static_cast<size_t>(imageIndex)]);
   if (!image) return false;
   path = image->path;
   page = image->page;

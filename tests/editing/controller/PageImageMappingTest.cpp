@@ -123,19 +123,13 @@ TEST_F(PageImageMapping, APageWithoutALoadedScanMapsToNothing) {
   EXPECT_EQ(c.MapToPageImage({third.left + 3, third.top + 3}, index), (TGfxPoint{0, 0}));
   EXPECT_EQ(index, -1);
 
-  // The Scan View loads the file of the page it shows, or of the current
-  // page without one.
+  // The Scan View loads the file of the page it shows.
   std::string file;
   int32_t filePage = -1;
   EXPECT_TRUE(c.GetPageImageFile(0, file, filePage));
   EXPECT_EQ(file, path);
   EXPECT_EQ(filePage, 0);
-  EXPECT_FALSE(c.GetPageImageFile(1, file, filePage));
-  EXPECT_FALSE(c.GetPageImageFile(99, file, filePage));
-  c.SetCursor(0, 0, 0);
-  EXPECT_TRUE(c.GetPageImageFile(-1, file, filePage));
-  c.SetCursor(2, 0, 0);
-  EXPECT_FALSE(c.GetPageImageFile(-1, file, filePage));
+  for (const int32_t none : {1, 2, 99, -1}) EXPECT_FALSE(c.GetPageImageFile(none, file, filePage)) << none;
 }
 
 TEST_F(PageImageMapping, ALowResolutionScanIsStretchedOverThePage) {
