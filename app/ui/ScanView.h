@@ -6,3 +6,6 @@ class CZoomWnd;
 
 // Null while there is no main window.
 CZoomWnd* GetScanView();
+// The Scan View while its window exists, without making one: what a view
+// that goes or only refreshes it asks for.
+CZoomWnd* FindScanView();

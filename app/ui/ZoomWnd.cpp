@@ -168,7 +168,8 @@ bool CZoomWnd::SetImage(const char* path, int page) {
   }
   // A name in other letter case is taken for the file held unless it names
   // another file that exists.
-  if (page == m_page && ::strcasecmp(path, m_path.c_str()) == 0 && ImageGetBits(m_gear.GetImage())) {
+  if (page == m_page && ::strcasecmp(path, m_path.c_str()) == 0 && m_gear.GetImage() &&
+      ImageGetBits(m_gear.GetImage())) {
     std::error_code error;
     const bool other = m_path != path && std::filesystem::exists(path, error) &&
                        !std::filesystem::equivalent(path, m_path, error);

@@ -52,6 +52,11 @@ class CZoomWnd {
   static constexpr uint32_t kModeMask = 0xff;
   static constexpr uint32_t kSkipRefresh = 0x8000;
   static constexpr uint32_t kInitialFlags = 0x10102;
+  // Any of these bits: the clients draw the page image into the window and
+  // move it with the pointer over the score.
+  static constexpr uint32_t kImageModeMask = 0xFF00;
+  // A client that becomes active goes to the front of the list.
+  static constexpr uint32_t kRaiseOnActivate = 0x10000;
 
   // The profile keeps the window's place and flags (none without one).
   explicit CZoomWnd(CRegistryFile* profile);
@@ -70,6 +75,7 @@ class CZoomWnd {
   // loaded. A null path empties the window.
   bool SetImage(const char* path, int page);
   const CGear& GetGear() const { return m_gear; }
+  CGear& GetGear() { return m_gear; }
   const std::string& GetImagePath() const { return m_path; }
   int GetImagePage() const { return m_page; }
 
@@ -94,6 +100,7 @@ class CZoomWnd {
   // The menu id of an entry (0 for the separator), and the entry of one.
   static int ZoomMenuId(int entry);
   uint32_t GetFlags() const { return m_flags; }
+  bool IsImageMode() const { return (m_flags & kImageModeMask) != 0; }
   void SetFlags(uint32_t flags) { m_flags = flags; }
 
   // The window's context menu: the zoom entries, the current one checked,

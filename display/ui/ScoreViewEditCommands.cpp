@@ -71,9 +71,11 @@ void UnifySignatures(CVarentolio4View& view, CEditController& controller) {
   (void)controller.OnUnifySignatures(dialog);  // a cancelled dialog changed nothing
 }
 
-void FormatScore(CVarentolio4View&, CEditController& controller) {
+void FormatScore(CVarentolio4View& view, CEditController& controller) {
+  view.TakeScoreFlagSnapshot();
   CFormatScoreDialog dialog;
   (void)controller.OnFormatScore(dialog);  // as above
+  view.CheckScanViewAfterAction(false);
 }
 
 void ChangeDrumPattern(CVarentolio4View&, CEditController& controller) {
@@ -154,7 +156,7 @@ void Transpose(CVarentolio4View& receiver) {
   }
   // Whatever the outcome, the band and the selections go, and the cursor
   // follows what the job left.
-  controller->CancelTracking(true);
+  controller->CancelRubberBand(true);
   controller->EnsureCursorValid();
   UpdateScoreViews(view);
 }

@@ -101,6 +101,7 @@ CVarentolio4View::~CVarentolio4View() {
   for (auto& [id, timer] : m_timers) timer->Stop();
   if (m_controller) m_controller->Teardown();
   m_controller.reset();
+  LeaveScanView();
   if (m_window) m_window->DetachView();
   m_horzRuler.ClearMarkers();
   m_vertRuler.ClearMarkers();
@@ -110,6 +111,7 @@ bool CVarentolio4View::OnCreate(wxDocument* document, long flags) {
   // A pane of a split window gets its window from the splitter.
   if ((flags & kCreateAsPane) == 0 && !OpenFrame(document)) return false;
   BindPaneCommands(*this);
+  BindScanViewCommands(*this);
   BindScoreViewToolCommands(*this);
   BindScoreViewEditCommands(*this);
   BindScoreViewToolKeys(*this);
@@ -137,6 +139,7 @@ void CVarentolio4View::OnInitialUpdate() {
     OnZoomCommand(kHundredPercent);
   SplitForPageImages();
   OnUpdate(nullptr, nullptr);
+  JoinScanView();
 }
 
 void CVarentolio4View::OnDraw(wxDC* dc) {
@@ -204,6 +207,7 @@ void CVarentolio4View::OnChangeFilename() {
 
 void CVarentolio4View::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) {
   if (m_controller) m_controller->EndTextEdit(false);
+  if (activate) RaiseInScanView();
   wxView::OnActivateView(activate, activeView, deactiveView);
 }
 
@@ -248,6 +252,7 @@ void CVarentolio4View::OnUpdate(wxView* sender, wxObject* hint) {
       UpdateRulers();
       InvalidateView(false);
       SetScrollSizesForScore();
+      RefreshScanView();
       break;
     case CScoreViewHint::kPlayHighlight:
       if (IsScorePane()) PlayHighlight(viewHint->GetData());

@@ -26,6 +26,7 @@ class CScore;
 class CScoreClipboard;
 class CScoreViewWindow;
 class CVarentolio4Doc;
+class CZoomWndEvent;
 class wxScrollBar;
 class wxTimer;
 class wxWindowDC;
@@ -249,6 +250,35 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // The handle is dropped where it was left, as the controller's edit.
   void EndRulerDrag();
 
+  // ---- the Scan View window ----
+  // The view's window is one of the Scan View's clients from its first
+  // update to its end, and paints it while it is the first.
+  void JoinScanView();
+  void LeaveScanView();
+  // The Scan View shows this view's pages: its window goes to the front.
+  void LeadScanView();
+  // The window shown afresh starts at the scan of the current page.
+  void ShowCurrentPageInScanView();
+  // An activated view moves ahead of the others when the window asks so.
+  void RaiseInScanView();
+  // The page held is drawn again when the window shows.
+  void RefreshScanView();
+  // The pointer at a document point: the Scan View shows the scanned page
+  // there.
+  void FollowPointerInScanView(TGfxPoint at);
+  // What the Scan View asks of its first client: its page image drawn at
+  // the window's zoom, and whether that covers its background.
+  void PaintScanView(CZoomWndEvent& event);
+  void EraseScanView(CZoomWndEvent& event);
+  // The page image last shown in the Scan View: a page's index in the
+  // score, -1 for none.
+  int32_t GetScanViewImageIndex() const { return m_scanViewImageIndex; }
+  // A press or Format Score may apply the recognised layout; when it did,
+  // the scanned page shows in the Scan View (or the saved main view keeps
+  // it for its return).
+  void TakeScoreFlagSnapshot();
+  void CheckScanViewAfterAction(bool buttonRelease);
+
  protected:
   void OnUpdate() override;
   void ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area) override;
@@ -316,6 +346,10 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   // The client point of the last press, or of the last step of a hand-tool
   // drag.
   TGfxPoint m_dragAnchor;
+  int32_t m_scanViewImageIndex = -1;
+  // The window that asks for the Scan View's paints.
+  CScoreViewWindow* m_scanViewClient = nullptr;
+  bool m_scoreFlagSnapshot = false;
 
   wxDECLARE_DYNAMIC_CLASS(CVarentolio4View);
 };

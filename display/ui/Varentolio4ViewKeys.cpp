@@ -63,7 +63,7 @@ CVarentolio4View::EKeyResult CVarentolio4View::ForwardKeyDown(int virtualKey, bo
   }
   // A key ends a band being dragged; Ctrl keeps what it selected.
   if (IsBandDragState(m_controller->GetDragState())) {
-    m_controller->CancelTracking(virtualKey != kControlKey);
+    m_controller->CancelRubberBand(virtualKey != kControlKey);
     InvalidateView(false);
   }
   return HandleViewKey(virtualKey, shift, ctrl) ? EKeyResult::kHandled : EKeyResult::kPassedOn;
@@ -95,7 +95,7 @@ bool CVarentolio4View::HandleViewKey(int virtualKey, bool shift, bool ctrl) {
         OnBarScroll(kVertBar, virtualKey == kUpKey ? kLineUp : kLineDown, 0);
         return true;
       }
-      m_controller->NudgeSelection(virtualKey == kUpKey ? 1 : -1);
+      m_controller->ShiftSelectedVertically(virtualKey == kUpKey ? 1 : -1);
       InvalidateView(false);
       UpdateAllViews();
       return true;

@@ -27,6 +27,7 @@ void CVarentolio4View::LeavePane() {
   m_controller.reset();
   m_horzRuler.ClearMarkers();
   m_vertRuler.ClearMarkers();
+  LeaveScanView();
   if (m_window) m_window->DetachView();
   m_window = nullptr;
   m_paneCount = 0;

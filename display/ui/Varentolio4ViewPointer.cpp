@@ -45,7 +45,9 @@ void CVarentolio4View::HandleMouseMove(uint32_t flags, TGfxPoint point) {
   const bool buttonDown = (flags & (kLeftButtonDown | kRightButtonDown)) != 0;
   if (!(buttonDown || inContent) || !TakesPointer()) return;
   const TGfxPoint at = ToDocument(point);
-  if (m_controller->OnMouseMove(at.x, at.y, flags)) {
+  const bool changed = m_controller->OnMouseMove(at.x, at.y, flags);
+  FollowPointerInScanView(at);
+  if (changed) {
     // The rulers show the handles of the line the pointer made current.
     UpdateRulers();
     InvalidateView(false);
@@ -79,6 +81,7 @@ void CVarentolio4View::DragScroll(TGfxPoint point) {
 void CVarentolio4View::OnButtonDown(bool left, uint32_t flags, TGfxPoint point) {
   // Either press is where the context menu's commands act.
   m_dragAnchor = point;
+  TakeScoreFlagSnapshot();
   if (!left) {
     // Tools that do nothing with the right button leave it to the menu.
     if (m_controller && !IsBusy() && !m_controller->TakesRightButton()) {
@@ -100,11 +103,15 @@ void CVarentolio4View::OnButtonDown(bool left, uint32_t flags, TGfxPoint point) 
     }
   }
   RefreshPalette(1);
+  LeadScanView();
 }
 
 void CVarentolio4View::OnButtonUp(bool left, TGfxPoint point) {
   if (left) RefreshPalette(0);
-  if (!TakesPointer()) return;
+  if (!TakesPointer()) {
+    CheckScanViewAfterAction(true);
+    return;
+  }
   // Each release updates the document's views itself.
   const TGfxPoint at = ToDocument(point);
   if (left)
@@ -114,6 +121,7 @@ void CVarentolio4View::OnButtonUp(bool left, TGfxPoint point) {
   InvalidateView(false);
   // The hover and the insert ghost follow what the release changed.
   if (CScoreViewWindow* window = m_window) window->CallAfter([window] { window->RepeatPointerMove(); });
+  CheckScanViewAfterAction(true);
 }
 
 void CVarentolio4View::OnPointerLeave() {

@@ -186,7 +186,7 @@ class CEditController : public CScoreEditController {
   void SetBandMode(int32_t kind);
   // A button release ends the drag.
   void OnButtonUp();
-  void CancelTracking(bool dropSelection);
+  void CancelRubberBand(bool dropSelection);
   EDragState GetDragState() const { return m_dragState; }
   const CSelectionRect* GetRubberBand() const { return m_rubberBand.get(); }
   const TViewPoint& GetLastPoint() const { return m_lastPoint; }
@@ -243,6 +243,15 @@ class CEditController : public CScoreEditController {
   TGfxSize GetScoreExtent();
   // Where the last highlight drew, in view pixels of the scrolled view.
   const TGfxRect& GetLastHighlightRect() const { return m_lastHighlight; }
+  // The pixel of the scanned image under a point (view pixels, as the
+  // pages are drawn), for the Scan View window. imageIndex becomes the
+  // index in the score of the page under the point, or -1 (and the point
+  // 0, 0) when no page with a loaded image lies there. A point on the page
+  // beyond the image's edge takes the nearest pixel of the image.
+  TGfxPoint MapToPageImage(TGfxPoint point, int32_t& imageIndex);
+  // The image file of the page with the index in the score and the page
+  // inside it, from 0; false without a loaded image.
+  bool GetPageImageFile(int32_t imageIndex, std::string& path, int32_t& page);
 
   // ---- play following ----
   void FollowItem(TDisplayItem* item, bool samePartOnly, const TGfxRect& visibleRect, bool centred);
@@ -504,7 +513,7 @@ class CEditController : public CScoreEditController {
   void InsertTempoFromController(const TViewPoint& point, int32_t fineStep);
   void PlaceProgramChange(const TViewPoint& point);
   void UpdateStemDirectionHint(int32_t y);
-  void NudgeSelection(int32_t steps);
+  void ShiftSelectedVertically(int32_t steps);
 
   // ---- the operations of the clicks, each one undo step ----
   bool InsertNoteAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool primary, bool grace,

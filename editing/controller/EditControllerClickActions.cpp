@@ -249,7 +249,7 @@ void CEditController::PlaceProgramChange(const TViewPoint& point) {
   }
 }
 
-void CEditController::NudgeSelection(int32_t steps) {
+void CEditController::ShiftSelectedVertically(int32_t steps) {
   (void)RefreshCursor();  // an empty score leaves the cursor empty
   CPart* part = GetCurrentPart();
   CSystemManager* grid = part ? part->GetGrid() : nullptr;

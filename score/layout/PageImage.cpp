@@ -153,6 +153,16 @@ bool TPageImage::CreateDisplayBitmap(const TBilevelPage& image) {
   return true;
 }
 
+double TPageImage::LayoutUnitsPerPixel(int32_t pageWidth, int32_t pageHeight) const {
+  double scale = kLayoutPerInch / resolution;
+  if (resolution < kLowResolution && width > 0 && height > 0) {
+    const double byHeight = (pageHeight / kLayoutPerInch) / (height / resolution);
+    const double byWidth = (pageWidth / kLayoutPerInch) / (width / resolution);
+    scale *= std::min(byHeight, byWidth);
+  }
+  return scale;
+}
+
 std::unique_ptr<CBitmap> TPageImage::DrawScaled(int32_t zoom, int32_t pageWidth, int32_t pageHeight) const {
   if (!loaded) {
     char text[1024];
@@ -160,12 +170,7 @@ std::unique_ptr<CBitmap> TPageImage::DrawScaled(int32_t zoom, int32_t pageWidth,
     const TScaledSize size(pageWidth, pageHeight, zoom);
     return MakePlaceholder(size.scaledWidth, size.scaledHeight, text);
   }
-  double scale = kLayoutPerInch / resolution;
-  if (resolution < kLowResolution && width > 0 && height > 0) {
-    const double byHeight = (pageHeight / kLayoutPerInch) / (height / resolution);
-    const double byWidth = (pageWidth / kLayoutPerInch) / (width / resolution);
-    scale *= std::min(byHeight, byWidth);
-  }
+  const double scale = LayoutUnitsPerPixel(pageWidth, pageHeight);
   const int32_t outWidth = ScaledSide(scale * width, zoom);
   const int32_t outHeight = ScaledSide(scale * height, zoom);
   IPageImageSource* source = GetPageImageSource();

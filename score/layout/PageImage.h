@@ -21,6 +21,10 @@ struct TPageImage {
   // A new bitmap of the page at the zoom (per cent) for a page of that size
   // (layout units); the "Image not found" placeholder when not loaded.
   std::unique_ptr<CBitmap> DrawScaled(int32_t zoom, int32_t pageWidth, int32_t pageHeight) const;
+  // The layout units one pixel of the loaded page covers on a page of that
+  // size: the page keeps its stated size, unless its resolution is so low
+  // that it is stretched to fill the paper.
+  double LayoutUnitsPerPixel(int32_t pageWidth, int32_t pageHeight) const;
 
   std::string path;  // code page 1252
   int32_t page;      // from 0

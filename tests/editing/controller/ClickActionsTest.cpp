@@ -164,7 +164,7 @@ TEST(ClickActions, NudgingMovesTheSelectedChordsInOneStep) {
   chord->Select();
   s.c->SetCursor(s.r.piano->GetFirstPage()->GetScoreIndex(), 0, 0);
   const ScoreState before = s.State();
-  s.c->NudgeSelection(1);
+  s.c->ShiftSelectedVertically(1);
   EXPECT_EQ(chord->GetFirstHead()->GetPosition(), position + 1);
   ExpectOneStep(s, before, "Edit object's shape and position");
 }
