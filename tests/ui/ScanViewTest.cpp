@@ -62,7 +62,7 @@ class ScanViewTest : public OpenScoreViewTest {
 
   void Command(int id, const std::function<bool()>& done) {
     PostCommand(App().GetMainFrame(), id);
-    PumpFor(std::chrono::milliseconds(2000), done);
+    PumpUntil(done);
   }
 
   // The window point over the first page, at a share of the page's visible
@@ -80,7 +80,7 @@ class ScanViewTest : public OpenScoreViewTest {
 
   wxImage ShotAfter(const std::function<bool(const wxImage&)>& done, const std::string& name) {
     wxImage shot;
-    PumpFor(std::chrono::milliseconds(3000), [&] {
+    PumpUntil([&] {
       shot = ScreenShotOf(*m_scanView->GetWindow(), name);
       return done(shot);
     });
@@ -148,7 +148,7 @@ TEST_F(ScanViewTest, ThePageUnderThePointerShowsAtTheWindowsZoom) {
 
   // Its close box asks the view, which hides it.
   m_scanView->GetWindow()->Close();
-  PumpFor(std::chrono::milliseconds(2000), [this] { return !m_scanView->IsVisible(); });
+  PumpUntil([this] { return !m_scanView->IsVisible(); });
   EXPECT_FALSE(m_scanView->IsVisible());
 }
 
