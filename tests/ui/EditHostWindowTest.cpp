@@ -1,7 +1,8 @@
 // The score window answers its controller's requests: the properties tool on
 // a note opens the note's dialog and OK changes the note, the tempo-mark tool
 // asks for the mark's values and inserts it, deleting a barline at a line end
-// asks first; a new note sounds through the program's playback window.
+// asks first; a head added to a chord sounds through the program's playback
+// window.
 // The pointer goes through the X server as the user's does.
 
 #include <gtest/gtest.h>
@@ -47,7 +48,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kTempoMarkTool = 16528;
-constexpr int kQuarterNoteTool = 16403;
+// The note tool of a duration code is this plus the code (16403 the quarter).
+constexpr int kToolOfDuration = 16399;
+// The tag of a note head's position code.
+constexpr int32_t kHeadTag = 0x80000;
 // The middle line of a five-line staff, as a fine position.
 constexpr int32_t kMiddleLineFine = 0x88004 << 8;
 
@@ -74,6 +78,17 @@ class EditHostWindowTest : public OpenScoreViewTest {
   wxPoint Middle(const TDisplayItem& item) {
     return WindowPoint(item.row, (item.left + item.right) / 2,
                        static_cast<int32_t>((int64_t{item.top} + item.bottom) / 2));
+  }
+  // The first chord of the row's first voice.
+  static CStemChunk* FirstChord(CStaffRow& row) {
+    for (CMeasure* measure : row.GetMeasures()) {
+      for (CMeasureChunk* chunk = measure->FindFirstChunk(tags::kVertical); chunk;
+           chunk = measure->FindNextChunk(chunk, tags::kVertical)) {
+        auto* chord = DynCast<CStemChunk>(static_cast<CVerticalEventChunk*>(chunk)->GetVoiceChunk(0));
+        if (chord && chord->GetFirstDrawItem()) return chord;
+      }
+    }
+    return nullptr;
   }
   static void ChooseTool(int tool, uint32_t mode) {
     CToolTable& tools = TheToolTable();
@@ -107,14 +122,7 @@ class EditHostWindowTest : public OpenScoreViewTest {
 TEST_F(EditHostWindowTest, ThePropertiesToolOnANoteOpensItsDialogAndOkChangesTheHead) {
   CStaffRow* row = FirstRow();
   ASSERT_NE(row, nullptr);
-  CStemChunk* chord = nullptr;
-  for (CMeasure* measure : row->GetMeasures()) {
-    for (CMeasureChunk* chunk = measure->FindFirstChunk(tags::kVertical); chunk && !chord;
-         chunk = measure->FindNextChunk(chunk, tags::kVertical)) {
-      chord = DynCast<CStemChunk>(static_cast<CVerticalEventChunk*>(chunk)->GetVoiceChunk(0));
-    }
-    if (chord) break;
-  }
+  CStemChunk* chord = FirstChord(*row);
   ASSERT_NE(chord, nullptr);
   CNoteChunk* head = chord->GetFirstHead();
   ASSERT_NE(head, nullptr);
@@ -187,22 +195,31 @@ TEST_F(EditHostWindowTest, DeletingALineEndBarlineAsksAndCancelKeepsIt) {
   EXPECT_EQ(UndoLabels().front(), "Delete barline");
 }
 
-TEST_F(EditHostWindowTest, ANewNoteSoundsThroughTheProgramsPlaybackWindow) {
+TEST_F(EditHostWindowTest, ANoteHeadAddedToAChordSoundsThroughTheProgramsPlaybackWindow) {
   CMidiPlaybackWindow* playback = App().GetPlayback() ? App().GetPlayback()->GetWindow() : nullptr;
   ASSERT_NE(playback, nullptr);
   ASSERT_FALSE(playback->GetPreviewTimerDelay().has_value());
   CStaffRow* row = FirstRow();
   ASSERT_NE(row, nullptr);
-  ChooseTool(kQuarterNoteTool, TEditMode::kInsert);
+  CStemChunk* chord = FirstChord(*row);
+  ASSERT_NE(chord, nullptr);
+  TDisplayItem* item = chord->GetFirstDrawItem();
+  ASSERT_NE(item, nullptr);
+  // A step of the staff where the chord has no head yet.
+  int32_t step = 0x88000;
+  while (chord->FindNoteAtPosition(step | kHeadTag) && step < 0x8800C) ++step;
+  ASSERT_EQ(chord->FindNoteAtPosition(step | kHeadTag), nullptr);
+  ChooseTool(kToolOfDuration + chord->GetDurationCode(), TEditMode::kInsert);
   CEditController& c = Controller();
   c.GetPainter().SetCurrentObject(row);
-  const int32_t x = TruncToInt((row->GetStartX() + row->GetMeasures().front()->GetSystem()->GetLayoutWidth() / 2) *
-                               c.GetZoom() / 100.0);
-  const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
+  const int32_t x = TruncToInt((row->GetStartX() + (item->left + item->right) / 2) * c.GetZoom() / 100.0);
+  const size_t heads = chord->GetHeads().size();
+  c.SetTouchedItem(item);
   // The preview's end is a timer of the window, which cannot run before
   // this returns.
-  c.InsertWithTool(c.MakePoint(x, c.GetPainter().FinePositionToY(kMiddleLineFine)), true);
-  ASSERT_EQ(m_document->GetDoc().GetUndoHistory().GetUndoCount(), steps + 1);
+  c.InsertWithTool(c.MakePoint(x, c.GetPainter().FinePositionToY(step << 8)), true);
+  ASSERT_EQ(chord->GetHeads().size(), heads + 1);
+  EXPECT_EQ(UndoLabels().front(), "Add notehead");
   EXPECT_TRUE(playback->GetPreviewTimerDelay().has_value());
 }
 
