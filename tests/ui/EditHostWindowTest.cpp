@@ -3,7 +3,9 @@
 // asks for the mark's values and inserts it, deleting a barline at a line end
 // asks first; a head added to a chord sounds through the program's playback
 // window.
-// The pointer goes through the X server as the user's does.
+// The tools' clicks go through the X server as the user's do; the head is
+// added through the controller, so that its preview is seen before its
+// timer can end it.
 
 #include <gtest/gtest.h>
 #include <wx/spinctrl.h>
