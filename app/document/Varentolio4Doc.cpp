@@ -11,6 +11,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
 #include "midi/MidiInstrumentSet.h"
+#include "midi/ports/MidiPlaybackEngine.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -38,6 +39,10 @@ CVarentolio4Doc::CVarentolio4Doc()
 }
 
 CVarentolio4Doc::~CVarentolio4Doc() {
+  // A note preview may still sound on an instrument of this document, which
+  // goes with the document. Asked while the model still stands, since the
+  // instruments find their model through it (without one, they have none).
+  if (IMidiPlaybackEngine* engine = GetMidiPlaybackEngine()) engine->ForgetInstrumentsOf(m_midi.get());
   // The score goes while the document it reads from still stands: taking its
   // chunks apart lays out what they leave, which reads the document's options.
   m_midi.reset();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/ui/PaletteCountDialogs.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
@@ -69,4 +70,11 @@ bool CPalCustomRhytmicGroupDlg::TransferDataFromWindow() {
     }
   }
   return wxDialog::TransferDataFromWindow();
+}
+
+bool RunMultiRestCountDialog(wxWindow* parent, int32_t& count) {
+  CPalCustomRestDlg dialog(parent, count);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  count = dialog.GetFirst();
+  return true;
 }

@@ -19,6 +19,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/AssociateDlg.h"
 #include "display/ui/EMFFrame.h"
+#include "display/ui/ScoreViewEditHost.h"
 #include "display/ui/ScoreViewPaneCommands.h"
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewEditCommands.h"
@@ -237,6 +238,8 @@ bool CVarentolio4View::EnsureController() {
   m_controller = std::make_unique<CEditController>(doc->GetScore(), doc->GetTransaction(), this);
   m_controller->SetZoom(GetZoom());
   m_controller->SetPointerHost(this);
+  if (!m_editHost) m_editHost = std::make_unique<CScoreViewEditHost>(*this);
+  m_controller->SetEditHost(m_editHost.get());
   return true;
 }
 

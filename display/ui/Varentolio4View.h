@@ -24,6 +24,7 @@ class CEMFFrame;
 class CEMFSplitter;
 class CScore;
 class CScoreClipboard;
+class CScoreViewEditHost;
 class CScoreViewWindow;
 class CVarentolio4Doc;
 class CZoomWndEvent;
@@ -328,6 +329,9 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   bool m_scrollGuard = false;
   CViewRuler m_horzRuler{CViewRuler::kHorizontal};
   CViewRuler m_vertRuler{CViewRuler::kVertical};
+  // The controller's dialogs, questions and note preview; it outlives the
+  // controller.
+  std::unique_ptr<CScoreViewEditHost> m_editHost;
   std::unique_ptr<CEditController> m_controller;
   bool m_skipPostPaint = false;
   CScoreViewWindow* m_window = nullptr;

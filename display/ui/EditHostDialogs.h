@@ -1,0 +1,32 @@
+#pragma once
+// The dialogs that the score view's edit host opens for the controller's
+// requests, all in one place. A request runs the window that the program's
+// dialog code installs for its class (its modal runner); until one is
+// installed, the program's own dialog for it runs: the multi-measure rest's
+// count dialog, and for the others a stand-in window that shows the
+// request's chief values.
+
+#include "app/ui/dialogs/ModalRunner.h"
+#include "editing/controller/EditHost.h"
+
+class wxWindow;
+
+bool RunProgramDialog(wxWindow* parent, CTempoDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CExpressionDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CAltEndRepDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CDynaChunkPropDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CArpeggioPropDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CTrillPropDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CKeySignaturePropertiesDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CTimeSignaturePropertiesDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CTupletPropertiesDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CBarlinePropertiesDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CStemPropDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CPalCustomRestDlg& dialog);
+
+// True for OK; on Cancel the request's values are left as they came.
+template <typename TDialog>
+bool RunEditHostDialog(wxWindow* parent, TDialog& dialog) {
+  if (CModalRunner<TDialog>::Hook().Get()) return CModalRunner<TDialog>::Run(dialog);
+  return RunProgramDialog(parent, dialog);
+}

@@ -1,0 +1,228 @@
+// The score window answers its controller's requests: the properties tool on
+// a note opens the note's dialog and OK changes the note, the tempo-mark tool
+// asks for the mark's values and inserts it, deleting a barline at a line end
+// asks first; a head added to a chord sounds through the program's playback
+// window.
+// The tools' clicks go through the X server as the user's do; the head is
+// added through the controller, so that its preview is seen before its
+// timer can end it.
+
+#include <gtest/gtest.h>
+#include <wx/spinctrl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/document/ToolTable.h"
+#include "app/document/Varentolio4Doc.h"
+#include "app/ui/ProgramPlayback.h"
+#include "app/ui/ScoreDocument.h"
+#include "display/ui/EditHostStandInDlg.h"
+#include "display/ui/ScoreViewWindow.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditModes.h"
+#include "editing/undo/UndoHistory.h"
+#include "notation/BarlineChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
+#include "notation/TempoMarkChunk.h"
+#include "playback/MidiPlaybackWindow.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+#include "score/model/TagCast.h"
+#include "support/OpenScoreView.h"
+#include "support/RunningApp.h"
+#include "support/WindowActions.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTempoMarkTool = 16528;
+// The note tool of a duration code is this plus the code (16403 the quarter).
+constexpr int kToolOfDuration = 16399;
+// The tag of a note head's position code.
+constexpr int32_t kHeadTag = 0x80000;
+// The middle line of a five-line staff, as a fine position.
+constexpr int32_t kMiddleLineFine = 0x88004 << 8;
+
+class EditHostWindowTest : public OpenScoreViewTest {
+ protected:
+  CEditController& Controller() { return *m_view->GetController(); }
+  // The first staff's row on the first line of the first page.
+  CStaffRow* FirstRow() {
+    Controller().SetCursor(0, 0, 0);
+    CPage* page = Controller().GetCurrentPage();
+    CPageLine* line = page ? page->GetLine(0) : nullptr;
+    return line ? line->GetRow(0) : nullptr;
+  }
+  // A point of the row at a layout x from the row's start and a fine staff
+  // position, in the window's pixels.
+  wxPoint WindowPoint(CStaffRow* row, int32_t rowX, int32_t fine) {
+    CEditController& c = Controller();
+    c.GetPainter().SetCurrentObject(row);
+    const TGfxPoint scroll = m_view->GetScrollPosition();
+    const int32_t x = TruncToInt((row->GetStartX() + rowX) * c.GetZoom() / 100.0);
+    const int32_t y = c.GetPainter().FinePositionToY(fine);
+    return {x - scroll.x + CVarentolio4View::kMargin, y - scroll.y + CVarentolio4View::kMargin};
+  }
+  wxPoint Middle(const TDisplayItem& item) {
+    return WindowPoint(item.row, (item.left + item.right) / 2,
+                       static_cast<int32_t>((int64_t{item.top} + item.bottom) / 2));
+  }
+  // The first chord of the row's first voice.
+  static CStemChunk* FirstChord(CStaffRow& row) {
+    for (CMeasure* measure : row.GetMeasures()) {
+      for (CMeasureChunk* chunk = measure->FindFirstChunk(tags::kVertical); chunk;
+           chunk = measure->FindNextChunk(chunk, tags::kVertical)) {
+        auto* chord = DynCast<CStemChunk>(static_cast<CVerticalEventChunk*>(chunk)->GetVoiceChunk(0));
+        if (chord && chord->GetFirstDrawItem()) return chord;
+      }
+    }
+    return nullptr;
+  }
+  static void ChooseTool(int tool, uint32_t mode) {
+    CToolTable& tools = TheToolTable();
+    tools.UncheckTools(true);
+    if (tool != 0) (void)tools.Toggle(tool);
+    tools.Live().modeFlags = mode;
+  }
+  // Clicks the view at the point; the stand-in dialog that comes up gets
+  // act, then OK. False when none came.
+  bool ClickAndAnswer(wxPoint at, const std::function<void(CEditHostStandInDlg&)>& act) {
+    bool answered = false;
+    const bool driven = DriveDialog<CEditHostStandInDlg>(
+        [&] {
+          ClickOn(*m_view->GetWindow(), at);
+          PumpFor(3000ms, [&] { return answered; });
+        },
+        [&](CEditHostStandInDlg& dialog) {
+          act(dialog);
+          ClickOn(*dialog.FindWindow(wxID_OK));
+          answered = true;
+        });
+    return driven && answered;
+  }
+  static void SetNumber(CEditHostStandInDlg& dialog, const std::string& label, int value) {
+    auto* spin = dynamic_cast<wxSpinCtrl*>(dialog.GetField(label));
+    ASSERT_NE(spin, nullptr) << label;
+    spin->SetValue(value);
+  }
+};
+
+TEST_F(EditHostWindowTest, ThePropertiesToolOnANoteOpensItsDialogAndOkChangesTheHead) {
+  CStaffRow* row = FirstRow();
+  ASSERT_NE(row, nullptr);
+  CStemChunk* chord = FirstChord(*row);
+  ASSERT_NE(chord, nullptr);
+  CNoteChunk* head = chord->GetFirstHead();
+  ASSERT_NE(head, nullptr);
+  ASSERT_NE(head->GetFirstDrawItem(), nullptr);
+  ASSERT_EQ(head->GetParam(CNoteChunk::kParamHeadShape), 0);
+  const wxPoint at = Middle(*head->GetFirstDrawItem());
+  ChooseTool(0, TEditMode::kProperties);
+
+  std::string title;
+  int shownDuration = -1;
+  ASSERT_TRUE(ClickAndAnswer(at, [&](CEditHostStandInDlg& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    auto* duration = dynamic_cast<wxSpinCtrl*>(dialog.GetField("Duration"));
+    if (duration) shownDuration = duration->GetValue();
+    SetNumber(dialog, "Note head type", 5);
+  }));
+  EXPECT_EQ(title, "Properties");
+  EXPECT_EQ(shownDuration, chord->GetDurationCode() - 1);
+  EXPECT_EQ(head->GetParam(CNoteChunk::kParamHeadShape), 5);
+  ASSERT_FALSE(UndoLabels().empty());
+  EXPECT_EQ(UndoLabels().front(), "Properties");
+}
+
+TEST_F(EditHostWindowTest, TheTempoMarkToolInsertsAMarkWithTheValuesEntered) {
+  CStaffRow* row = FirstRow();
+  ASSERT_NE(row, nullptr);
+  CMeasure* measure = row->GetMeasures().front();
+  ASSERT_EQ(measure->FindFirstChunk(tags::kTempoMark), nullptr);
+  ChooseTool(kTempoMarkTool, TEditMode::kInsert);
+  const int32_t x = measure->GetSystem()->GetLayoutWidth() / 3;
+
+  ASSERT_TRUE(ClickAndAnswer(WindowPoint(row, x, kMiddleLineFine), [&](CEditHostStandInDlg& dialog) {
+    EXPECT_EQ(dialog.GetTitle(), "Tempo");
+    SetNumber(dialog, "Tempo value", 144);
+  }));
+  auto* mark = DynCast<CTempoMarkChunk>(measure->FindFirstChunk(tags::kTempoMark));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetBeatsPerMinute(), 144);
+  ASSERT_FALSE(UndoLabels().empty());
+  EXPECT_EQ(UndoLabels().front(), "Insert tempo mark");
+}
+
+TEST_F(EditHostWindowTest, DeletingALineEndBarlineAsksAndCancelKeepsIt) {
+  CStaffRow* row = FirstRow();
+  ASSERT_NE(row, nullptr);
+  CBarlineChunk* barline = row->GetMeasures().back()->GetSystem()->GetRightBarline();
+  ASSERT_NE(barline, nullptr);
+  const TDisplayItem* end = nullptr;
+  for (int32_t index : barline->GetDrawItemIndices()) {
+    const TDisplayItem* item = barline->GetFirstDrawItem()->pool->Get(index);
+    if (item->row == row && (item->kind & 0x8) && !(item->kind & 0x4) && !(item->kind & 0x40)) end = item;
+  }
+  ASSERT_NE(end, nullptr);
+  const wxPoint at = WindowPoint(row, (end->left + end->right) / 2, kMiddleLineFine);
+  CSystemManager& grid = *Controller().GetCurrentPart()->GetGrid();
+  const int32_t columns = grid.GetSystemCount();
+  ChooseTool(0, TEditMode::kDelete);
+
+  for (const int answer : {wxID_CANCEL, wxID_OK}) {
+    const size_t asked = m_dialogs.shown.size();
+    m_dialogs.answers = {answer};
+    ClickOn(*m_view->GetWindow(), at);
+    PumpFor(3000ms, [&] { return m_dialogs.shown.size() > asked; });
+    ASSERT_EQ(m_dialogs.shown.size(), asked + 1) << answer;
+    EXPECT_EQ(m_dialogs.shown.back().message.rfind("Removing a barline at the end of a system", 0), 0u);
+    PumpFor(200ms, [&] { return grid.GetSystemCount() != columns; });
+    EXPECT_EQ(grid.GetSystemCount(), answer == wxID_OK ? columns - 1 : columns) << answer;
+  }
+  ASSERT_FALSE(UndoLabels().empty());
+  EXPECT_EQ(UndoLabels().front(), "Delete barline");
+}
+
+TEST_F(EditHostWindowTest, ANoteHeadAddedToAChordSoundsThroughTheProgramsPlaybackWindow) {
+  CMidiPlaybackWindow* playback = App().GetPlayback() ? App().GetPlayback()->GetWindow() : nullptr;
+  ASSERT_NE(playback, nullptr);
+  ASSERT_FALSE(playback->GetPreviewTimerDelay().has_value());
+  CStaffRow* row = FirstRow();
+  ASSERT_NE(row, nullptr);
+  CStemChunk* chord = FirstChord(*row);
+  ASSERT_NE(chord, nullptr);
+  TDisplayItem* item = chord->GetFirstDrawItem();
+  ASSERT_NE(item, nullptr);
+  // A step of the staff where the chord has no head yet.
+  int32_t step = 0x88000;
+  while (chord->FindNoteAtPosition(step | kHeadTag) && step < 0x8800C) ++step;
+  ASSERT_EQ(chord->FindNoteAtPosition(step | kHeadTag), nullptr);
+  ChooseTool(kToolOfDuration + chord->GetDurationCode(), TEditMode::kInsert);
+  CEditController& c = Controller();
+  c.GetPainter().SetCurrentObject(row);
+  const int32_t x = TruncToInt((row->GetStartX() + (item->left + item->right) / 2) * c.GetZoom() / 100.0);
+  const size_t heads = chord->GetHeads().size();
+  c.SetTouchedItem(item);
+  // The preview's end is a timer of the window, which cannot run before
+  // this returns.
+  c.InsertWithTool(c.MakePoint(x, c.GetPainter().FinePositionToY(step << 8)), true);
+  ASSERT_EQ(chord->GetHeads().size(), heads + 1);
+  EXPECT_EQ(UndoLabels().front(), "Add notehead");
+  EXPECT_TRUE(playback->GetPreviewTimerDelay().has_value());
+}
+
+}  // namespace
