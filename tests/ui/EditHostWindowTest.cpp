@@ -105,7 +105,7 @@ class EditHostWindowTest : public OpenScoreViewTest {
     const bool driven = DriveDialog<CEditHostStandInDlg>(
         [&] {
           ClickOn(*m_view->GetWindow(), at);
-          PumpFor(3000ms, [&] { return answered; });
+          PumpUntil([&] { return answered; });
         },
         [&](CEditHostStandInDlg& dialog) {
           act(dialog);
@@ -187,10 +187,14 @@ TEST_F(EditHostWindowTest, DeletingALineEndBarlineAsksAndCancelKeepsIt) {
     const size_t asked = m_dialogs.shown.size();
     m_dialogs.answers = {answer};
     ClickOn(*m_view->GetWindow(), at);
-    PumpFor(3000ms, [&] { return m_dialogs.shown.size() > asked; });
+    PumpUntil([&] { return m_dialogs.shown.size() > asked; });
     ASSERT_EQ(m_dialogs.shown.size(), asked + 1) << answer;
     EXPECT_EQ(m_dialogs.shown.back().message.rfind("Removing a barline at the end of a system", 0), 0u);
-    PumpFor(200ms, [&] { return grid.GetSystemCount() != columns; });
+    if (answer == wxID_OK) {
+      PumpUntil([&] { return grid.GetSystemCount() != columns; });
+    } else {
+      Settle();
+    }
     EXPECT_EQ(grid.GetSystemCount(), answer == wxID_OK ? columns - 1 : columns) << answer;
   }
   ASSERT_FALSE(UndoLabels().empty());
