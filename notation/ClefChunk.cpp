@@ -225,5 +225,5 @@ bool DetachClef(CClefChunk* clef) {
 }
 
 void RebuildClefsOf(CMeasure* measure) {
-  if (CStaff* staff = measure ? measure->GetStaff() : nullptr) staff->RebuildStartClefs();
+  if (CStaff* staff = measure ? measure->GetStaff() : nullptr) staff->RelinkClefsFrom(measure);
 }

@@ -1,5 +1,7 @@
 #include "editing/undo/ClefOperations.h"
 
+#include <vector>
+
 #include "notation/ClefChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/TagCast.h"
@@ -52,6 +54,11 @@ CClefChunk* COpClefChg::FindTarget() { return AsClef(FindChunk()); }
 void COpClefChg::Store(CClefChunk& clef, int32_t kind) {
   clef.SetKind(kind);
   RebuildClefsOf(clef.GetMeasure());
+  // The links stay; the bars that start under the clef spell their notes
+  // anew.
+  for (CMeasure* measure : std::vector<CMeasure*>(clef.GetMeasures(CClefChunk::kRoleStart))) {
+    if (measure) measure->PropagateClefs();
+  }
 }
 
 COpClefTabStringPitch::COpClefTabStringPitch(CClefChunk* clef, int32_t index, int32_t pitch)

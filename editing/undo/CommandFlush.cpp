@@ -8,13 +8,19 @@
 #include "editing/undo/ScoreAtomOperation.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
+#include "midi/MidiMeasure.h"
 #include "notation/ClefChunk.h"
+#include "notation/DurationChunk.h"
+#include "notation/NoteBaseChunk.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -26,22 +32,49 @@ bool StartsWithClef(const CMeasure& measure, const CClefChunk* inForce) {
   return measure.GetStartClef() == (own ? own : inForce);
 }
 
+CMidiMeasure* TwinOfHead(const CNoteBaseChunk* head) {
+  const CStemChunk* chord = head ? head->GetStem() : nullptr;
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  return measure ? measure->GetMidiMeasure() : nullptr;
+}
+
+// A note tied on from a bar laid out again carries that bar's alteration
+// (the layout hands it over along the tie) and links to its note: the bar it
+// lies in is rebuilt too.
+void QueueTiePartners(const CMeasure& measure) {
+  const CMidiMeasure* own = measure.GetMidiMeasure();
+  if (!own) return;
+  for (CMeasureChunk* chunk : measure.GetChunks()) {
+    if (chunk->GetTag() != tags::kVertical) continue;
+    const auto* column = static_cast<const CVerticalEventChunk*>(chunk);
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      const CDurationChunk* voice = column->GetVoiceChunk(slot);
+      if (!voice || (voice->GetTag() != tags::kStem && voice->GetTag() != tags::kTabStem)) continue;
+      for (const CNoteBaseChunk* head : static_cast<const CStemChunk*>(voice)->GetSoundingHeads()) {
+        CMidiMeasure* partner = TwinOfHead(head->GetTiedNext());
+        if (partner && partner != own) partner->SetModified(false);
+      }
+    }
+  }
+}
+
 // Each bar starts with the clef in force where the bar before it ends (a
 // bar brought back by an undo links the one it had), then lays out its
-// accidentals and times. Given the columns, the bars before the first of
-// them are left as they are, unless a start clef is no longer the one in
-// force; from it on every bar is laid out, since what a bar holds (a clef,
-// a key, a dynamics mark) may reach every bar after it.
+// accidentals and times. Given the columns, only their bars are laid out,
+// and a later bar only while it does not start with the clef in force: the
+// key and the dynamics in force are carried along the staff by the steps
+// that change them, and a bar that starts as it did holds what it held.
+// Without columns every bar is laid out.
 void LayOutStaff(CStaff& staff, const std::unordered_set<uint32_t>* columns) {
   CClefChunk* clef = nullptr;
   bool notesMade = false;
-  bool reached = false;
   for (int32_t m = 0; m < staff.GetMeasureCount(); ++m) {
     CMeasure* measure = staff.GetMeasure(m);
     if (!measure) continue;
     CClefChunk* inForce = clef ? clef : measure->GetStartClef();
-    reached = reached || !columns || columns->contains(ColumnIdOf(*measure));
-    if (!reached && StartsWithClef(*measure, inForce)) {
+    const bool named = !columns || columns->contains(ColumnIdOf(*measure));
+    if (!named && StartsWithClef(*measure, inForce)) {
       clef = measure->GetEndClef();
       continue;
     }
@@ -50,6 +83,7 @@ void LayOutStaff(CStaff& staff, const std::unordered_set<uint32_t>* columns) {
     // A chord moved here from another bar, or made again by an undo, sounds
     // here.
     notesMade = SyncMeasureNotes(measure) || notesMade;
+    QueueTiePartners(*measure);
   }
   staff.FixSpanLinks();
   if (notesMade) staff.UpdateSpanMidiTwins();

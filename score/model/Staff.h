@@ -226,6 +226,9 @@ class CStaff : public CScoreObject {
   // the run of measures it governs. The clef chain is built only while its
   // switch is on.
   void RebuildStartClefs();
+  // The links from the changed measure on, up to the first later measure
+  // that already starts with the clef in force.
+  void RelinkClefsFrom(const CMeasure* changed);
   void ClearClefChain();
   void BuildClefChain();
   bool IsClefChainOn() const { return m_clefChain != 0; }

@@ -33,6 +33,32 @@ void CStaff::RebuildStartClefs() {
   BuildClefChain();
 }
 
+void CStaff::RelinkClefsFrom(const CMeasure* changed) {
+  if (!IsClefChainOn()) return;
+  const int32_t first = IndexOfMeasure(changed);
+  if (first < 0) {
+    RebuildStartClefs();
+    return;
+  }
+  CClefChunk* current = nullptr;
+  for (int32_t i = first - 1; i >= 0; --i) {
+    if (const CMeasure* measure = m_measures[static_cast<size_t>(i)]) {
+      current = measure->GetEndClef();
+      break;
+    }
+  }
+  // The measures before the change keep their links; after it, the first
+  // measure that already starts with the clef in force ends the walk, as
+  // every measure from there on was linked from the same start.
+  for (size_t i = static_cast<size_t>(first); i < m_measures.size(); ++i) {
+    CMeasure* measure = m_measures[i];
+    if (!measure) continue;
+    const CClefChunk* own = measure->FindStartClefChunk();
+    if (i > static_cast<size_t>(first) && measure->GetStartClef() == (own ? own : current)) break;
+    current = measure->SetStartClef(current);
+  }
+}
+
 void CStaff::EnableClefChain() {
   m_clefChain = 1;
   ClearClefChain();
@@ -118,13 +144,9 @@ void CStaff::RelinkKeySignatures(const CMeasure* changed) {
     PropagateAllClefs();
     return;
   }
-  // The run of the key now in force at the change starts where that key
-  // does, and ends where the next key starts.
-  const auto runs = [this](size_t a, size_t b) {
-    return m_measures[a] && m_measures[b] && !m_measures[b]->OwnsKeySignature() &&
-           m_measures[a]->GetKeySignature() == m_measures[b]->GetKeySignature();
-  };
-  while (start > 0 && runs(static_cast<size_t>(start) - 1, static_cast<size_t>(start))) --start;
+  // The measures before the change keep the key they had; from it on the
+  // run of the key now in force is spelled again, up to where the next key
+  // starts.
   for (size_t i = static_cast<size_t>(start); i < m_measures.size(); ++i) {
     CMeasure* measure = m_measures[i];
     if (i > static_cast<size_t>(start) && measure && measure->OwnsKeySignature()) break;

@@ -21,6 +21,7 @@
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "support/EditSequences.h"
+#include "support/LongScore.h"
 #include "support/RichSampleScore.h"
 
 namespace {
@@ -32,12 +33,13 @@ CMeasure* PianoMeasure(FileDocument& d, int32_t staff, int32_t column) {
 
 // The notes the part's heads make (a group's own notes aside), in the bar
 // columns from `first` to `last`.
-int64_t NotesOfColumns(FileDocument& d, int32_t first, int32_t last) {
+int64_t NotesOfColumns(const CPart& part, int32_t first, int32_t last) {
   int64_t notes = 0;
-  const CSystemManager* grid = d.score->GetPartAt(0)->GetGrid();
+  const CSystemManager* grid = part.GetGrid();
   for (int32_t column = first; column <= last; ++column) {
-    for (int32_t staff = 0; staff < grid->GetStaffCount(); ++staff) {
-      const CMeasure* measure = PianoMeasure(d, staff, column);
+    const CSystem* system = grid->GetSystem(column);
+    for (int32_t staff = 0; system && staff < grid->GetStaffCount(); ++staff) {
+      const CMeasure* measure = system->GetMeasure(staff);
       const CMidiMeasure* twin = measure ? measure->GetMidiMeasure() : nullptr;
       for (const CMidiTrackEvent* event : twin ? twin->GetEvents() : std::vector<CMidiTrackEvent*>{}) {
         const auto* note = dynamic_cast<const CMidiNote*>(event);
@@ -110,23 +112,27 @@ TEST(CommandEnd, AReadInsideTheCommandSeesTheChordLaidOut) {
   EXPECT_NE(lower->IsLeftColumn(), upper->IsLeftColumn());
 }
 
-// A note added in the third bar column rebuilds the notes of that column's
-// bars (the new one made and then refreshed with its bar) and at most those
-// of the second column, where a span's group reaches in from; no note of the
-// first or the last column.
+// A note added in the third bar column of a long score rebuilds the notes
+// of that column's bars (the new one made and then refreshed with its bar)
+// and no note of the many bars after it.
 TEST(CommandEnd, OnlyTheBarsOfTheNamedColumnAreRebuilt) {
-  std::unique_ptr<FileDocument> d = MakeRichSampleDocument();
-  CMeasure* measure = PianoMeasure(*d, 0, 2);
+  FileDocument d;
+  const TLongScoreShape shape;
+  CPart* part = BuildLongScore(d.doc, shape);
+  ASSERT_NE(part, nullptr);
+  d.History().DeleteAll();
+  CMeasure* measure = LongScoreMeasure(*part, 1, 2);
   ASSERT_NE(measure, nullptr);
   const uint64_t before = GetMidiNoteBuildCount();
   {
-    CEditLevel level(d->Transaction(), 1);
-    ASSERT_NE(measure->InsertNoteAt(d->Transaction(), 62, 0.75, 64, 3), nullptr);
+    CEditLevel level(d.Transaction(), 1);
+    ASSERT_NE(measure->InsertNoteAt(d.Transaction(), 62, 0.75, 64, 3), nullptr);
   }
   const auto built = static_cast<int64_t>(GetMidiNoteBuildCount() - before);
-  EXPECT_LE(built, NotesOfColumns(*d, 1, 2) + 1);
-  EXPECT_LT(built, NotesOfColumns(*d, 0, 3));
-  EXPECT_EQ(TwinDifferenceFromFreshBuild(*d), "");
+  EXPECT_LE(built, NotesOfColumns(*part, 2, 2) + 1);
+  // What a walk to the end of the part would have built, many times more.
+  EXPECT_GT(NotesOfColumns(*part, 3, shape.bars - 1), 4 * built);
+  EXPECT_EQ(TwinDifferenceFromFreshBuild(d), "");
 }
 
 // A clef added, removed or changed in one bar reaches the bars after it, and
