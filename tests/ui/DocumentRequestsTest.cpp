@@ -289,7 +289,7 @@ TEST_F(DocumentRequestsTest, ARecoveryRequestOpensTheFileAsADocumentOfItsOwn) {
     EXPECT_TRUE(recovered->GetFilename().empty());
     // Named as a new score is, on its window too.
     EXPECT_TRUE(recovered->GetUserReadableName().StartsWith("ZID")) << recovered->GetUserReadableName();
-    EXPECT_TRUE(recovered->GetFirstView()->GetFrame()->GetTitle().StartsWith("ZID"));
+    EXPECT_TRUE(recovered->GetFirstView()->GetFrame()->GetLabel().StartsWith("ZID"));
     EXPECT_TRUE(recovered->IsModified());
     recovered->Modify(false);
   }
