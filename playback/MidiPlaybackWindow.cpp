@@ -1,6 +1,7 @@
 #include "playback/MidiPlaybackWindow.h"
 
 #include <algorithm>
+#include <string>
 
 #include "midi/Midi.h"
 #include "midi/MidiSystem.h"
@@ -16,6 +17,7 @@
 #include "playback/TimerCommands.h"
 #include "playback/TimerLibraryBinding.h"
 #include "playback/devices/MidiDeviceNames.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/RtAudioWaveOutput.h"
 #include "playback/vst/VstHost.h"
 
@@ -27,17 +29,28 @@ constexpr uint32_t kMetronomeFlags = 0x6;
 constexpr int kDrumKitMode = 1;
 constexpr int kStepMode = 2;
 constexpr long kStringNoSoundCard = 44300;
+constexpr long kStringOutputFailed = 9197;
 
-// The built-in player is chosen but did not open, and the machine has no
-// sound card for it to play through.
-bool BuiltInPlayerHasNoSoundCard(const CPlaybackChannelAllocator& allocator) {
-  if (GetCurrentVstHost()) return false;
+// What to tell when the built-in player is chosen but did not open: that
+// the machine has no sound card for it, or why its output failed; empty
+// when it plays or is not chosen.
+std::string BuiltInPlayerFailure(const CPlaybackChannelAllocator& allocator) {
+  if (GetCurrentVstHost()) return {};
   bool chosen = false;
   for (const TMidiOutDevice& device : allocator.GetOutputDevices()) {
     const bool enabled = device.IsDeviceInMask(allocator.GetOutputMask());
     chosen = chosen || (enabled && device.GetName() == kBuiltInPlayerDeviceName);
   }
-  return chosen && CRtAudioWaveOutput().GetNumDevs() == 0;
+  if (!chosen) return {};
+  const std::string why = GetNativeSoundsOpenFailure();
+  if (why == CRtAudioWaveOutput::kNoDeviceError || (why.empty() && CRtAudioWaveOutput().GetNumDevs() == 0)) {
+    return LoadString(kStringNoSoundCard);
+  }
+  if (why.empty()) return {};
+  std::string text = LoadString(kStringOutputFailed);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, why);
+  return text;
 }
 
 }  // namespace
@@ -180,10 +193,12 @@ void CMidiPlaybackWindow::StartOutput() {
   CPlaybackChannelAllocator* allocator = m_engine.GetPlaybackAllocator();
   if (!allocator) return;
   allocator->SendDeviceVolumes();
-  if (!m_noSoundCardTold && BuiltInPlayerHasNoSoundCard(*allocator)) {
-    m_noSoundCardTold = true;
-    m_engine.GetLibrary().ShowMessage(LoadString(kStringNoSoundCard));
-  }
+  if (m_noSoundCardTold) return;
+  const std::string failure = BuiltInPlayerFailure(*allocator);
+  if (failure.empty()) return;
+  // Once a run: the highlight follows the score all the same.
+  m_noSoundCardTold = true;
+  m_engine.GetLibrary().ShowMessage(failure);
 }
 
 void CMidiPlaybackWindow::FailStart() {

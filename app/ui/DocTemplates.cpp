@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/document/Varentolio4Doc.h"
@@ -36,6 +37,34 @@ std::string ExtensionOf(const std::string& path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+// The file dialogs' pattern of the extensions (".zid;.x" gives "*.zid;*.x").
+std::string PatternOf(const std::string& extensions) {
+  std::string pattern;
+  size_t start = 0;
+  while (start <= extensions.size()) {
+    const size_t end = std::min(extensions.find(';', start), extensions.size());
+    const std::string piece = extensions.substr(start, end - start);
+    if (!piece.empty()) pattern += (pattern.empty() ? "*" : ";*") + piece;
+    start = end + 1;
+  }
+  return pattern;
+}
+
+// The dialogs add the pattern to the description themselves: a pattern
+// the description already ends with is left out of it.
+std::string DescriptionOf(const std::string& filterName) {
+  const size_t open = filterName.rfind(" (");
+  if (open == std::string::npos || filterName.empty() || filterName.back() != ')') return filterName;
+  return filterName.substr(0, open);
+}
+
+// The first extension without its dot, which a name typed without one gets.
+std::string DefaultExtensionOf(const std::string& extensions) {
+  std::string first = extensions.substr(0, extensions.find(';'));
+  if (!first.empty() && first.front() == '.') first.erase(0, 1);
+  return first;
+}
+
 template <typename Visit>
 void ForEachTemplate(wxDocManager& manager, Visit visit) {
   for (wxDocTemplate* object : manager.GetTemplatesVector()) {
@@ -49,9 +78,11 @@ void ForEachTemplate(wxDocManager& manager, Visit visit) {
 
 CMultiExtDocTemplate::CMultiExtDocTemplate(wxDocManager* manager, int resourceId, const std::string& docStrings,
                                            wxClassInfo* document, wxClassInfo* view, int mask)
-    : wxDocTemplate(manager, wxString::FromUTF8(NthLine(docStrings, 3)), wxString::FromUTF8(NthLine(docStrings, 4)),
-                    wxString(), wxString::FromUTF8(NthLine(docStrings, 4)), wxString::FromUTF8(NthLine(docStrings, 5)),
-                    wxString::FromUTF8(NthLine(docStrings, 5)), document, view),
+    : wxDocTemplate(manager, wxString::FromUTF8(DescriptionOf(NthLine(docStrings, 3))),
+                    wxString::FromUTF8(PatternOf(NthLine(docStrings, 4))), wxString(),
+                    wxString::FromUTF8(DefaultExtensionOf(NthLine(docStrings, 4))),
+                    wxString::FromUTF8(NthLine(docStrings, 5)), wxString::FromUTF8(NthLine(docStrings, 5)), document,
+                    view),
       m_resourceId(resourceId),
       m_docStrings(docStrings),
       m_mask(mask) {}

@@ -1,5 +1,6 @@
 #include "app/ui/HelpCommands.h"
 
+#include <wx/app.h>
 #include <wx/event.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -43,13 +44,46 @@ bool IsFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+constexpr long kStringNothingOpened = 9193;
+constexpr long kStringNoOpener = 9194;
+constexpr long kStringNoViewer = 9195;
+constexpr long kStringViewerFailed = 9196;
+// xdg-open's status when no program for the target is installed.
+constexpr int kOpenerFoundNoProgram = 3;
+
+void TellNothingOpened(const std::string& target, const std::string& reason) {
+  std::string text = LoadString(kStringNothingOpened);
+  for (const std::string& part : {target, reason}) {
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, part);
+  }
+  (void)ShowMessage(text, EMessageIcon::kExclamation, EMessageButtons::kOk, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);  // OK is the only answer
+}
+
+// Hands the target to the desktop's opener; when no program shows it, the
+// user is told why, from the event loop.
+bool OpenOrTell(const std::string& target) {
+  const bool started = OpenWithDesktop(target, [target](int status) {
+    if (status == 0 || !wxTheApp) return;
+    std::string reason = LoadString(kStringNoViewer);
+    if (status != kOpenerFoundNoProgram) {
+      reason = LoadString(kStringViewerFailed);
+      const size_t at = reason.find("%d");
+      if (at != std::string::npos) reason.replace(at, 2, std::to_string(status));
+    }
+    wxTheApp->CallAfter([target, reason] { TellNothingOpened(target, reason); });
+  });
+  if (!started) TellNothingOpened(target, LoadString(kStringNoOpener));
+  return started;
+}
+
 }  // namespace
 
 bool OpenLinkString(long id) {
   const std::string address = LoadString(id);
   if (address.empty()) return false;
   const wxBusyCursor wait;
-  return OpenWithDesktop(address);
+  return OpenOrTell(address);
 }
 
 bool OpenProgramFile(long id) {
@@ -58,8 +92,8 @@ bool OpenProgramFile(long id) {
   const std::string path = ProgramFolderFile(name);
   if (!IsFile(path)) return false;
   const wxBusyCursor wait;
-  // The file is there: whether a viewer opens it is the desktop's to show.
-  (void)OpenWithDesktop(path);
+  // The file is there: a viewer that does not open it is told of apart.
+  (void)OpenOrTell(path);
   return true;
 }
 

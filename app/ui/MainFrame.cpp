@@ -6,6 +6,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/document/ToolTable.h"
 #include "app/ui/ControlBarFactory.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/CursorLibrary.h"
 #include "app/ui/DialogUndoRedo.h"
 #include "app/ui/DocTemplates.h"
@@ -135,6 +136,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile, CRegi
   }
   // Before the document manager's own closing, which the handler lets run.
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdleTitle, this);
 }
 
 CMainFrame::~CMainFrame() { m_dock.UnInit(); }
@@ -251,8 +253,24 @@ void CMainFrame::SetServices(TMainFrameServices services) {
 }
 
 void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
-  (void)addToTitle;  // the documents' titles show on their own windows
-  SetTitle(wxString::FromUTF8(LoadString(kStringApplicationTitle)));
+  std::string title = LoadString(kStringApplicationTitle);
+  // The documents' windows are tabs inside this one: its title names the
+  // active one's.
+  wxMDIChildFrame* active = addToTitle ? GetActiveChild() : nullptr;
+  if (active && !active->IsBeingDeleted()) {
+    auto* child = dynamic_cast<CChildFrame*>(active);
+    const std::string name = child ? child->ComposeTitle() : active->GetTitle().utf8_string();
+    if (!name.empty()) title += " - " + name;
+  }
+  const wxString text = wxString::FromUTF8(title);
+  if (GetTitle() != text) SetTitle(text);
+}
+
+void CMainFrame::OnIdleTitle(wxIdleEvent& event) {
+  // Windows activate, close and change their documents' names without
+  // telling this frame each time.
+  OnUpdateFrameTitle(true);
+  event.Skip();
 }
 
 void CMainFrame::OnFileOpen(wxCommandEvent& event) { wxGetApp().OnFileOpen(event.GetId()); }

@@ -36,7 +36,8 @@ class CMainFrame : public wxDocMDIParentFrame {
   // document: 0, or -1 when a bar cannot be made.
   int OnCreate();
 
-  // The window's title: the program's name.
+  // The window's title: the program's name, and with addToTitle the title
+  // of the active document window after it.
   void OnUpdateFrameTitle(bool addToTitle);
   // Why the menu bar could not be loaded; empty when it was.
   const std::string& GetMenuError() const { return m_menuError; }
@@ -126,6 +127,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   };
 
   void OnClose(wxCloseEvent& event);
+  void OnIdleTitle(wxIdleEvent& event);
   [[nodiscard]] bool AddBar(int barId);
   void ShowDefaultLayout(int mode);
   // The docking layout without the palettes' panes.

@@ -156,10 +156,16 @@ void CScoreDocument::FinishNewDocument() {
 bool CScoreDocument::NewFromRecoveryFile() {
   wxDocument* opened = wxGetApp().OpenDocumentFile(g_strRecoveryPath);
   if (opened) {
-    // Untitled and modified: closing it asks where to save it.
+    // Untitled and modified: closing it asks where to save it. It is named
+    // as a new score is, never left without a name.
     opened->SetFilename(wxString(), false);
-    opened->SetTitle(wxString());
+    if (auto* recovered = dynamic_cast<CScoreDocument*>(opened)) {
+      recovered->TitleUntitled();
+    } else {
+      opened->SetTitle(wxString());
+    }
     opened->Modify(true);
+    for (wxView* view : opened->GetViewsVector()) view->OnChangeFilename();
     if (g_pApp) g_pApp->m_nDocRequestFlags &= ~kRequestRecovery;
   }
   // The offer tells the user of a file that did not open and offers the next.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/application/ProgramGlobals.h"
@@ -29,6 +31,20 @@ namespace {
 
 constexpr long kStringMidiFileCaption = 314;
 constexpr long kStringLoadingFile = 46102;
+constexpr long kStringKeyMovedOn = 9159;
+constexpr long kStringImportLeftOut = 9191;
+constexpr long kStringSkippedElement = 9192;
+
+// The text of a string-table format with its arguments.
+template <typename... Args>
+std::string FormatString(const std::string& format, Args... args) {
+  const int length = std::snprintf(nullptr, 0, format.c_str(), args...);
+  if (length <= 0) return format;
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  (void)std::snprintf(text.data(), text.size(), format.c_str(), args...);  // measured above
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
 
 // The text after the last dot of the path (the whole path without one),
 // lower-cased.
@@ -55,6 +71,23 @@ int32_t LoadScoreJob(CProgressTask& task, void* data) {
   (void)task;
   auto* job = static_cast<TScoreLoadJob*>(data);
   return job->document->LoadScoreFile(job->path) ? 1 : 0;
+}
+
+// What the import left out, as the command-line import lists it: each kind
+// of element skipped and each key change moved on; empty when nothing was.
+std::string ImportOmissionsText(const std::string& path, const TScoreImportReport& report) {
+  if (report.skipped.empty() && report.keysMovedOn.empty()) return {};
+  const std::string name = std::filesystem::path(path).filename().string();
+  std::string text = FormatString(LoadString(kStringImportLeftOut), name.c_str());
+  const std::string skippedLine = LoadString(kStringSkippedElement);
+  for (const auto& [element, count] : report.skipped) {
+    text += "\n" + FormatString(skippedLine, static_cast<long long>(count), element.c_str());
+  }
+  const std::string movedOn = LoadString(kStringKeyMovedOn);
+  for (int32_t k : report.keysMovedOn) {
+    text += "\n" + FormatString(movedOn, static_cast<int>(k + 1), static_cast<int>(k + 2));
+  }
+  return text;
 }
 
 std::string LoadingText(const std::string& path) {
@@ -132,6 +165,9 @@ bool CScoreDocument::OpenImport(const std::string& path) {
   // What was built before a NIFF file's music pass stopped is kept and
   // opened, with a warning.
   if (!report.stop) ShowMessage(FormatLoadResult(path, report.stop), EMessageIcon::kExclamation);
+  // One box for all that was left out; OK dismisses it.
+  const std::string omissions = ImportOmissionsText(path, report);
+  if (!omissions.empty()) (void)ShowMessage(omissions, EMessageIcon::kInformation);  // OK is the only answer
   auto midi = std::make_unique<CMidi>();
   midi->AttachToScore(GetScore());
   SetMidi(std::move(midi));

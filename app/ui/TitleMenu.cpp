@@ -68,9 +68,25 @@ wxBitmap CTitleMenu::RenderTitle() const {
   return bitmap;
 }
 
+namespace {
+
+// A title's '&' is shown, not taken for a mnemonic.
+std::string EscapeMnemonics(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '&') escaped += '&';
+    escaped += c;
+  }
+  return escaped;
+}
+
+}  // namespace
+
 void CTitleMenu::AddTitle(const std::string& text) {
   m_title = text;
-  auto* item = new wxMenuItem(this, wxID_ANY, " ");
+  // The toolkit may leave a menu item's picture out (GTK 3 does): the item
+  // names the title itself, so that the line is never blank.
+  auto* item = new wxMenuItem(this, wxID_ANY, wxString::FromUTF8(EscapeMnemonics(text)));
   item->SetBitmap(RenderTitle());
   Insert(0, item);
   item->Enable(false);

@@ -209,6 +209,8 @@ void CVarentolio4View::OnChangeFilename() {
 void CVarentolio4View::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) {
   if (m_controller) m_controller->EndTextEdit(false);
   if (activate) RaiseInScanView();
+  // The status bar is the main window's: it shows the active score's pages.
+  if (activate && m_controller && IsScorePane()) UpdateStatus();
   wxView::OnActivateView(activate, activeView, deactiveView);
 }
 

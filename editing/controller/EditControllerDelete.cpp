@@ -61,6 +61,9 @@ void CEditController::DeleteWithTool(const TViewPoint& point) {
     if (tool == TClickTools::kMultiRest || tool == 0) RemoveMultiMeasureRest(point, step);
   }
   RebuildPartAndResync();
+  // The selection may have held what went: it keeps only what is still
+  // marked in the score.
+  RebuildSelectionFromMarks();
 }
 
 bool CEditController::DeleteTouched(const TViewPoint& point, int tool) {

@@ -30,36 +30,35 @@ void CUndoHistory::TickAutosave() {
 
 void CUndoHistory::Add(std::unique_ptr<CMultiOperation> group) {
   if (!group) return;
-  TickAutosave();
   DiscardRedo();
   m_steps.push_back(std::move(group));
   m_applied = m_steps.size();
+  // After the step, so that a copy saved now holds it.
+  TickAutosave();
 }
 
 bool CUndoHistory::Undo() {
   if (!CanUndo()) return false;
-  TickAutosave();
   DeferTwinsToCommandEnd(m_document);
   BeginDeferredChordLayouts();
   const bool undone = m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole();
   FlushDeferredChordLayouts();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied - 1]));
-  if (!undone) return false;
-  --m_applied;
-  return true;
+  if (undone) --m_applied;
+  TickAutosave();
+  return undone;
 }
 
 bool CUndoHistory::Redo() {
   if (!CanRedo()) return false;
-  TickAutosave();
   DeferTwinsToCommandEnd(m_document);
   BeginDeferredChordLayouts();
   const bool redone = m_steps[m_applied]->ApplyWhole();
   FlushDeferredChordLayouts();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied]));
-  if (!redone) return false;
-  ++m_applied;
-  return true;
+  if (redone) ++m_applied;
+  TickAutosave();
+  return redone;
 }
 
 void CUndoHistory::FillList(std::vector<std::string>& lines, uint32_t commandId) const {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
@@ -11,9 +13,18 @@
 namespace {
 
 constexpr int32_t kPluginChainSetting = 1824;
+constexpr const char* kInstrumentsDidNotLoad = "no instrument of its chain (setting 1824) loads";
+constexpr const char* kTimerDidNotStart = "its timer did not start";
 
 std::mutex g_outputLock;
 TNativeSoundsOutput g_output;
+// Why the last open of the player failed; empty after one that opened.
+std::string g_openFailure;
+
+void SetOpenFailure(std::string why) {
+  std::lock_guard lock(g_outputLock);
+  g_openFailure = std::move(why);
+}
 
 CNativeSoundsPlayer* PlayerOf(TMidiOutHandle handle) { return static_cast<CNativeSoundsPlayer*>(handle); }
 
@@ -54,11 +65,19 @@ uint32_t Open(TMidiOutHandle* handle, uint32_t device) {
   } catch (const std::bad_alloc&) {
     return kMmNoMemory;
   }
-  if (!player->Open()) return kMidiNoDevice;
-  if (!player->GetEngine().StartTimer()) {
-    player->Close();
+  if (!player->Open()) {
+    // The sound output says why it failed; without its word, the chain's
+    // instruments did not load.
+    const std::string why = player->GetEngine().GetWaveDevice().GetOpenError();
+    SetOpenFailure(why.empty() ? kInstrumentsDidNotLoad : why);
     return kMidiNoDevice;
   }
+  if (!player->GetEngine().StartTimer()) {
+    player->Close();
+    SetOpenFailure(kTimerDidNotStart);
+    return kMidiNoDevice;
+  }
+  SetOpenFailure({});
   *handle = player.release();
   return kMmNoError;
 }
@@ -103,6 +122,11 @@ uint32_t Volume(TMidiOutHandle, uint32_t*) { return kMmNotSupported; }
 
 }  // namespace
 
+std::string GetNativeSoundsOpenFailure() {
+  std::lock_guard lock(g_outputLock);
+  return g_openFailure;
+}
+
 std::string GetPluginChain() {
   {
     std::lock_guard lock(g_outputLock);
@@ -115,6 +139,8 @@ std::string GetPluginChain() {
 void SetNativeSoundsOutput(TNativeSoundsOutput output) {
   std::lock_guard lock(g_outputLock);
   g_output = std::move(output);
+  // A failure of another output says nothing of this one.
+  g_openFailure.clear();
 }
 
 TSoftwareMidiOutProcs NativeSoundsMidiOutProcs() {

@@ -23,6 +23,9 @@ struct TNativeSoundsOutput {
 void SetNativeSoundsOutput(TNativeSoundsOutput output);
 // The chain the player loads: the output's, else setting 1824.
 std::string GetPluginChain();
+// Why the player's last open failed (the sound system's words, or that no
+// instrument loaded); empty when the last open succeeded or none was tried.
+std::string GetNativeSoundsOpenFailure();
 
 // The routines, for the timer library binding to register.
 TSoftwareMidiOutProcs NativeSoundsMidiOutProcs();

@@ -55,8 +55,12 @@ bool CRtAudioWaveOutput::GetCaps(TWaveOutCaps& caps) {
 
 bool CRtAudioWaveOutput::Open(const TWaveFormat& format, int32_t deviceId, TNotify notify) {
   if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 || format.channels == 0) return false;
+  m_openError.clear();
   const std::vector<unsigned int> devices = OutputDevices();
-  if (devices.empty()) return false;
+  if (devices.empty()) {
+    m_openError = kNoDeviceError;
+    return false;
+  }
   if (deviceId == kWaveMapper) {
     const unsigned int preferred = m_audio->getDefaultOutputDevice();
     m_device = std::find(devices.begin(), devices.end(), preferred) != devices.end() ? preferred : devices.front();
@@ -75,7 +79,9 @@ bool CRtAudioWaveOutput::Open(const TWaveFormat& format, int32_t deviceId, TNoti
   try {
     m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, format.samplesPerSec, &frames, Callback, this);
     m_audio->startStream();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // The sound system's own words: a refused connection, a busy device.
+    m_openError = error.what();
     try {
       if (m_audio->isStreamOpen()) m_audio->closeStream();
     } catch (const std::exception&) {

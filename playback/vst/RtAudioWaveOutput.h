@@ -6,6 +6,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "playback/vst/WaveOutput.h"
 
@@ -13,6 +15,9 @@ class RtAudio;
 
 class CRtAudioWaveOutput : public IWaveOutput {
  public:
+  // The open error when the machine lists no sound output device.
+  static constexpr const char* kNoDeviceError = "no sound output device is listed";
+
   CRtAudioWaveOutput();
   ~CRtAudioWaveOutput() override;
 
@@ -23,6 +28,7 @@ class CRtAudioWaveOutput : public IWaveOutput {
   bool Reset() override;
   [[nodiscard]] bool Write(TWaveHeader* header) override;
   uint64_t GetPosition() override;
+  std::string GetOpenError() const override { return m_openError; }
 
  private:
   static int Callback(void* output, void* input, unsigned int frames, double time, unsigned int status, void* self);
@@ -39,4 +45,5 @@ class CRtAudioWaveOutput : public IWaveOutput {
   uint64_t m_played = 0;
   unsigned int m_device = 0;
   uint16_t m_channels = 0;
+  std::string m_openError;
 };

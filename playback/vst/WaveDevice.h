@@ -57,6 +57,8 @@ class COutWaveDevice : public CWaveDevice {
   ~COutWaveDevice() override;
 
   uint32_t GetNumDevs() override;
+  // Why the output did not open; empty when it did or cannot say.
+  std::string GetOpenError() const { return m_output->GetOpenError(); }
   [[nodiscard]] bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
             uint32_t flags) override;
   bool Close() override;

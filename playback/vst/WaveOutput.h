@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct TWaveFormat {
   uint16_t formatTag = 0;
@@ -74,4 +75,7 @@ class IWaveOutput {
   // do; false when the output takes them as fast as they come, so that a
   // writer may wait for one rather than lose a block.
   virtual bool KeepsPace() const { return true; }
+  // Why the last Open failed, in the words of the sound system; empty when
+  // it opened or the output cannot say.
+  virtual std::string GetOpenError() const { return {}; }
 };

@@ -9,7 +9,9 @@
 #include "notation/BarlineChunk.h"
 #include "platform/strings/StringTable.h"
 #include "playback/PlaybackEngineFixture.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/RtAudioWaveOutput.h"
+#include "playback/vst/WaveOutput.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/System.h"
@@ -131,6 +133,51 @@ TEST_F(PlaybackEndToEnd, WithoutASoundCardTheUserIsToldOnce) {
   EXPECT_NE(told[0].find("sound card"), std::string::npos);
   EXPECT_NE(told[0].find("\"VST plugins\""), std::string::npos);
   EXPECT_NE(told[0].find("WAV file"), std::string::npos);
+}
+
+// A sound output that the sound system refuses.
+class CRefusedOutput : public IWaveOutput {
+ public:
+  uint32_t GetNumDevs() override { return 1; }
+  bool GetCaps(TWaveOutCaps&) override { return false; }
+  bool Open(const TWaveFormat&, int32_t, TNotify) override { return false; }
+  bool Close() override { return true; }
+  bool Reset() override { return true; }
+  bool Write(TWaveHeader*) override { return false; }
+  uint64_t GetPosition() override { return 0; }
+  std::string GetOpenError() const override { return "Connection refused"; }
+};
+
+// The built-in player itself behind the software device, its instrument a
+// test plug-in, its sound output refused; set before the fixture lists the
+// devices.
+struct RefusedBuiltInPlayer {
+  RefusedBuiltInPlayer() {
+    SetNativeSoundsOutput({[] { return std::make_unique<CRefusedOutput>(); }, nullptr,
+                           std::string(TEST_PLUGIN_DIR) + "/test_sine.so\n"});
+  }
+  ~RefusedBuiltInPlayer() { SetNativeSoundsOutput({}); }
+};
+
+class RefusedOutputEndToEnd : public RefusedBuiltInPlayer, public PlaybackEngineFixture {
+ protected:
+  RefusedOutputEndToEnd() : PlaybackEngineFixture(NativeSoundsMidiOutProcs()) {}
+};
+
+// Whatever the machine's sound cards, a refused output is told once, in the
+// sound system's words; the play itself goes on as the highlight's.
+TEST_F(RefusedOutputEndToEnd, ARefusedSoundOutputIsToldOnceWithItsReason) {
+  std::vector<std::string> told;
+  binding.SetMessageBox([&](const std::string& text) { told.push_back(text); });
+  PlainModel model(1);
+  model.Note(0, 0, 120);
+  for (int play = 0; play < 2; ++play) {
+    model.root->StartPlayback();
+    RunToEnd(2000);
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("did not open: Connection refused."), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("WAV file"), std::string::npos) << told[0];
 }
 
 }  // namespace

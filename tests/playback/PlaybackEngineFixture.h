@@ -107,9 +107,11 @@ class PlaybackEngineFixture : public ::testing::Test {
   static constexpr int64_t kStartMicros = 1000000;
   static constexpr int64_t kStepMicros = 1000000 / 240 + 1;
 
-  PlaybackEngineFixture() {
+  // procs: the routines of the software device, the test's recorder unless
+  // given.
+  explicit PlaybackEngineFixture(const TSoftwareMidiOutProcs& procs = RecordingSoftwareProcs()) {
     m_previousProcs = GetSoftwareMidiOutProcs();
-    SetSoftwareMidiOutProcs(RecordingSoftwareProcs());
+    SetSoftwareMidiOutProcs(procs);
     SoftwareDeviceLog().count = 1;
     SoftwareDeviceLog().Take();
     LibraryWords().clear();

@@ -13,10 +13,11 @@
 
 class RecordingOpener {
  public:
-  explicit RecordingOpener(const std::filesystem::path& folder) : m_log(folder / "opened.txt") {
+  // exitStatus: what the opener ends with (3: no program for the target).
+  explicit RecordingOpener(const std::filesystem::path& folder, int exitStatus = 0) : m_log(folder / "opened.txt") {
     const std::filesystem::path script = folder / "xdg-open";
     std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" << m_log.string()
-                          << "\"; done\necho END >> \"" << m_log.string() << "\"\n";
+                          << "\"; done\necho END >> \"" << m_log.string() << "\"\nexit " << exitStatus << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     m_oldPath = path ? path : "";

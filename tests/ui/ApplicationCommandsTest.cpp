@@ -321,6 +321,47 @@ TEST_F(ApplicationCommandsTest, HelpFilesOpenFromTheProgramFolderAndWebPagesGoTo
   }
 }
 
+TEST_F(ApplicationCommandsTest, AHelpItemThatNothingShowsTellsWhy) {
+  ASSERT_TRUE(Start(""));
+  const std::string folder = Folder("program files");
+  SetProgramFolder(folder);
+  fs::copy_file(fs::path(TEST_RESOURCE_DIR) / "manuals" / "Using_Varentolio_Qz4.pdf",
+                fs::path(folder) / "Using_Varentolio_Qz4.pdf");
+  const std::string manual = folder + "/Using_Varentolio_Qz4.pdf";
+  const std::string advice =
+      ".\nInstall a program that shows it (a PDF viewer for the manuals, a web browser for the web pages), or open "
+      "it yourself.";
+  const auto toldOnce = [&] {
+    PumpUntil([&] { return !m_dialogs.shown.empty(); });
+    Settle();
+    std::vector<std::string> told;
+    for (const TShownDialog& shown : m_dialogs.shown) told.push_back(shown.message);
+    m_dialogs.shown.clear();
+    return told;
+  };
+  {
+    // The opener finds no program for the file (its status 3), or the
+    // program fails.
+    RecordingOpener opener(Folder("none"), 3);
+    Command(kCmdUserManual);
+    EXPECT_EQ(toldOnce(), std::vector<std::string>{"Nothing opened " + manual + ": no program that shows it is installed" + advice});
+  }
+  {
+    RecordingOpener opener(Folder("failing"), 4);
+    Command(kCmdHomePage);
+    EXPECT_EQ(toldOnce(), std::vector<std::string>{"Nothing opened https://www.varentolio.example/: the program that "
+                                                   "shows it failed (xdg-open ended with status 4)" + advice});
+  }
+  // No opener at all on the path.
+  const char* path = std::getenv("PATH");
+  const std::string oldPath = path ? path : "";
+  ::setenv("PATH", Folder("empty").c_str(), 1);
+  Command(kCmdUserManual);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(toldOnce(), std::vector<std::string>{"Nothing opened " + manual + ": xdg-open, which hands files and web pages "
+                                                 "to the programs that show them, is not installed" + advice});
+}
+
 TEST_F(ApplicationCommandsTest, TheDownloadDialogNamesTheProgramFolderAndOpensTheManualsAddress) {
   ASSERT_TRUE(Start(""));
   RecordingOpener opener(Folder("opener"));

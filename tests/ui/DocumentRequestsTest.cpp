@@ -287,6 +287,9 @@ TEST_F(DocumentRequestsTest, ARecoveryRequestOpensTheFileAsADocumentOfItsOwn) {
     ASSERT_NE(recovered, nullptr);
     EXPECT_EQ(recovered->m_bOpenedFromRecovery, 1);
     EXPECT_TRUE(recovered->GetFilename().empty());
+    // Named as a new score is, on its window too.
+    EXPECT_TRUE(recovered->GetUserReadableName().StartsWith("ZID")) << recovered->GetUserReadableName();
+    EXPECT_TRUE(recovered->GetFirstView()->GetFrame()->GetLabel().StartsWith("ZID"));
     EXPECT_TRUE(recovered->IsModified());
     recovered->Modify(false);
   }

@@ -200,6 +200,29 @@ TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {
   for (wxDocument* open : App().GetDocManager()->GetDocumentsVector()) EXPECT_FALSE(open->IsModified());
 }
 
+TEST_F(OpeningTest, AnImportListsOnceWhatItLeftOut) {
+  std::ofstream(m_files / "Chords.xml")
+      << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+         "<score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>"
+         "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+         "<time><beats>4</beats><beat-type>4</beat-type></time></attributes>"
+         "<harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>"
+         "<harmony><root><root-step>G</root-step></root><kind>major</kind></harmony>"
+         "<figured-bass><figure><figure-number>6</figure-number></figure></figured-bass>"
+         "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>"
+         "</measure></part></score-partwise>";
+  ASSERT_TRUE(Start(""));
+  ASSERT_NE(App().OpenDocumentFile(File("Chords.xml")), nullptr);
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].message,
+            "Chords.xml was imported without what the program does not read:\n"
+            "skipped 1 <measure/figured-bass>\nskipped 2 <measure/harmony>");
+  // A file the reader takes whole opens without a word.
+  m_dialogs.shown.clear();
+  ASSERT_NE(App().OpenDocumentFile(File("Flute.xml")), nullptr);
+  EXPECT_TRUE(m_dialogs.shown.empty());
+}
+
 TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
   ASSERT_TRUE(Start(""));
   CVarentolio4App& settings = *App().GetSettingsApp();

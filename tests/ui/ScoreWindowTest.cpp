@@ -3,7 +3,9 @@
 // the open scores brought in line with the playback devices.
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/document/Varentolio4Doc.h"
@@ -20,6 +22,7 @@
 #include "midi/MidiInstrumentSet.h"
 #include "playback/PlaybackConsoleLink.h"
 #include "playback/PlaybackEngine.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "support/RunningApp.h"
 
@@ -106,6 +109,61 @@ TEST_F(ScoreWindowTest, ACopyOpensInAnUntitledWindowOfItsOwn) {
   ASSERT_NE(view->GetController(), nullptr);
   view->OnUpdate(nullptr, nullptr);
   EXPECT_GT(view->GetController()->GetPainter().GetPageCount(), 0u);
+}
+
+TEST_F(ScoreWindowTest, TheMainWindowNamesTheActiveScoreAndShowsItsPages) {
+  ASSERT_TRUE(Start(SampleScore()));
+  CScoreDocument* sample = OnlyDocument();
+  ASSERT_NE(sample, nullptr);
+  const int32_t samplePages = sample->GetDoc().GetScore()->GetPartAt(0)->GetPageCount();
+  wxFrame& main = *App().GetMainFrame();
+  const auto pagePane = [&] { return main.GetStatusBar()->GetStatusText(1).utf8_string(); };
+  PumpUntil([&] { return main.GetTitle().utf8_string() == "Varentolio - Chorale.zid"; });
+  EXPECT_EQ(main.GetTitle().utf8_string(), "Varentolio - Chorale.zid");
+  EXPECT_EQ(pagePane(), "Page 1 / " + std::to_string(samplePages));
+
+  // Save As lists score files, under one pattern.
+  wxString wildcard;
+  m_dialogs.drive = [&](wxDialog* dialog) {
+    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) wildcard = files->GetWildcard();
+    return false;
+  };
+  m_dialogs.answers = {wxID_CANCEL};
+  EXPECT_FALSE(sample->SaveAs());
+  EXPECT_TRUE(wildcard.StartsWith("ZID Files (*.zid)|*.zid")) << wildcard;
+
+  // A longer score: the title and the page count follow it, and go back
+  // with the sample's window.
+  const std::string longer = Folder("files") + "/Long.xml";
+  {
+    std::ofstream out(longer);
+    out << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+           "<score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list><part id=\"P1\">";
+    for (int bar = 1; bar <= 240; ++bar) {
+      out << "<measure number=\"" << bar << "\">" << (bar == 1 ? "<attributes><divisions>1</divisions></attributes>" : "")
+          << "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>"
+             "</measure>";
+    }
+    out << "</part></score-partwise>";
+  }
+  auto* other = dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(longer));
+  ASSERT_NE(other, nullptr);
+  const int32_t longerPages = other->GetDoc().GetScore()->GetPartAt(0)->GetPageCount();
+  ASSERT_NE(longerPages, samplePages);
+  PumpUntil([&] { return main.GetTitle().utf8_string() == "Varentolio - Long.xml"; });
+  EXPECT_EQ(main.GetTitle().utf8_string(), "Varentolio - Long.xml");
+  EXPECT_EQ(pagePane(), "Page 1 / " + std::to_string(longerPages));
+  sample->GetFirstView()->Activate(true);
+  PumpUntil([&] { return pagePane() == "Page 1 / " + std::to_string(samplePages); });
+  EXPECT_EQ(pagePane(), "Page 1 / " + std::to_string(samplePages));
+  // Without a document the title is the program's name alone.
+  for (CScoreDocument* document : {sample, other}) {
+    document->Modify(false);
+    ASSERT_TRUE(document->Close());
+    ASSERT_TRUE(document->DeleteAllViews());
+  }
+  PumpUntil([&] { return main.GetTitle().utf8_string() == "Varentolio"; });
+  EXPECT_EQ(main.GetTitle().utf8_string(), "Varentolio");
 }
 
 // Records what the playback console is told.

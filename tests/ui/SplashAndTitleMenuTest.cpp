@@ -98,6 +98,8 @@ TEST(TitleMenu, TheTitleIsADisabledPictureAtTheTop) {
   const wxMenuItem* title = menu.FindItemByPosition(0);
   EXPECT_FALSE(title->IsEnabled());
   EXPECT_TRUE(title->GetBitmap().IsOk());
+  // Where the toolkit shows no picture in a menu, the line still reads.
+  EXPECT_EQ(title->GetItemLabelText(), "Score Properties");
   EXPECT_EQ(menu.FindItemByPosition(1)->GetId(), 100);
   EXPECT_EQ(menu.GetTitleText(), "Score Properties");
 

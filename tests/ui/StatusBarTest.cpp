@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,9 +29,12 @@ class TestStatusBar : public CRVStatusBar {
  public:
   using CRVStatusBar::CRVStatusBar;
   std::vector<int> shownItems;
+  // The menu pops up on the screen as it does for the user.
+  bool popUp = false;
 
  protected:
-  bool TrackZoomMenu(wxMenu& menu, wxPoint /*point*/) override {
+  bool TrackZoomMenu(wxMenu& menu, wxPoint point) override {
+    if (popUp) return CRVStatusBar::TrackZoomMenu(menu, point);
     for (wxMenuItem* item : menu.GetMenuItems()) shownItems.push_back(item->GetId());
     return true;
   }
@@ -220,6 +225,29 @@ TEST_F(StatusBarTest, TheZoomPaneOpensTheMenuHoldingTheFirstZoomCommand) {
   m_bar->SetZoomMenuFile((std::filesystem::path(TEST_RESOURCE_DIR).parent_path() / CRVStatusBar::kZoomMenuFile).string());
   EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(9)));
   EXPECT_EQ(m_bar->shownItems.size(), 16u);
+}
+
+TEST_F(StatusBarTest, TheZoomMenuPopsUpReturnsAndPostsTheChosenZoom) {
+  m_bar->popUp = true;
+  m_bar->SetZoomMenuFile((std::filesystem::path(TEST_RESOURCE_DIR).parent_path() / CRVStatusBar::kZoomMenuFile).string());
+  // Chosen with the keys while the menu is up: the first item, then Enter.
+  wxTimer keys;
+  int ticks = 0;
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++ticks;
+    if (ticks == 3) wxUIActionSimulator().Char(WXK_DOWN);
+    if (ticks == 5) {
+      keys.Stop();
+      wxUIActionSimulator().Char(WXK_RETURN);
+    }
+  });
+  keys.Start(150);
+  EXPECT_TRUE(m_bar->OnLButtonDown(MiddleOf(9)));
+  keys.Stop();
+  const std::vector<int> posted = Posted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_GE(posted[0], CRVStatusBar::kZoomCommand);
+  EXPECT_LE(posted[0], CRVStatusBar::kZoomCommand + 15);
 }
 
 TEST(FindMenuWithCommand, SearchesSubmenusDepthFirst) {

@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
@@ -41,6 +42,24 @@ constexpr const char* kIconPaneSizing = "         ";
 
 void SetDocRequestBits(uint32_t bits) {
   if (g_pApp) g_pApp->m_nDocRequestFlags |= bits;
+}
+
+// A menu of its own with the items of one that belongs to a menu bar: the
+// toolkit cannot pop up a bar's submenu (it neither shows it nor returns).
+std::unique_ptr<wxMenu> DetachedCopy(const wxMenu& menu) {
+  auto copy = std::make_unique<wxMenu>();
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) {
+      copy->AppendSeparator();
+    } else if (const wxMenu* sub = item->GetSubMenu()) {
+      copy->AppendSubMenu(DetachedCopy(*sub).release(), item->GetItemLabel());
+    } else {
+      wxMenuItem* made = copy->Append(item->GetId(), item->GetItemLabel(), item->GetHelp(), item->GetKind());
+      if (item->IsCheckable()) made->Check(item->IsChecked());
+      made->Enable(item->IsEnabled());
+    }
+  }
+  return copy;
 }
 
 }  // namespace
@@ -223,7 +242,8 @@ void CRVStatusBar::OpenZoomMenu(wxPoint point) {
   // Kept until the next menu: the chosen item may arrive after the menu
   // has closed.
   m_menuCommands = commands;
-  const bool shown = zoom && TrackZoomMenu(*zoom, point);
+  const std::unique_ptr<wxMenu> shownMenu = zoom ? DetachedCopy(*zoom) : nullptr;
+  const bool shown = shownMenu && TrackZoomMenu(*shownMenu, point);
   if (!shown) ShowMessageId(kStringNoMenu, EMessageIcon::kExclamation);
 }
 

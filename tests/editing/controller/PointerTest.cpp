@@ -162,6 +162,34 @@ TEST(Pointer, ALeftBandSelectsObjectsARightBandMeasuresAndCtrlKeepsTheEarlierOne
   EXPECT_EQ(s.History().GetUndoCount(), 0u);
 }
 
+TEST(Pointer, DeletingTheSelectedChordLeavesTheSelectionWithoutIt) {
+  PointerClicks s;
+  CStemChunk* chord = s.Chord(0, 1);
+  ASSERT_NE(chord, nullptr);
+  const auto click = [&](const TViewPoint& point) {
+    s.c->OnLButtonDown(point.x, point.y, 0);
+    s.c->OnLButtonUp(point.x, point.y);
+  };
+  s.Tools({}, TEditMode::kSelect);
+  click(s.Touch(SampleClicks::ItemOf(chord)));
+  ASSERT_FALSE(s.c->GetSelection().IsEmpty());
+  const std::list<CScoreObject*> selected = s.c->GetSelection().GetObjects();
+  // The delete tool on the same chord: the press that deletes it marks the
+  // selection again, which must no longer hold it.
+  s.Tools({}, TEditMode::kDelete);
+  const TViewPoint point = s.Touch(SampleClicks::ItemOf(chord));
+  ASSERT_EQ(s.c->GetTouchedItem()->chunk, chord);
+  click(point);
+  ASSERT_EQ(s.History().GetUndoCount(), 1u);
+  for (CScoreObject* object : selected) EXPECT_FALSE(s.c->IsInSelection(object));
+  // Undo brings the chord back, and the next selection press works on it.
+  ASSERT_TRUE(s.History().Undo());
+  s.Draw();
+  s.Tools({}, TEditMode::kSelect);
+  click(s.Touch(SampleClicks::ItemOf(s.Chord(0, 1))));
+  EXPECT_FALSE(s.c->GetSelection().IsEmpty());
+}
+
 TEST(Pointer, WithCapsLockOnTheRowDoesNotFollowThePointer) {
   for (bool locked : {false, true}) {
     PointerClicks s;

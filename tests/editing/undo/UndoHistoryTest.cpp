@@ -15,11 +15,17 @@ namespace {
 
 class CountingAutosave : public IAutosaveTick {
  public:
-  explicit CountingAutosave(int* ticks) : m_ticks(ticks) {}
-  void OnUndoTick() override { ++*m_ticks; }
+  explicit CountingAutosave(int* ticks, const TestStore* store = nullptr) : m_ticks(ticks), m_store(store) {}
+  void OnUndoTick() override {
+    ++*m_ticks;
+    if (m_store) seen.push_back(m_store->values.at(1));
+  }
+  // The value a copy saved at each tick would hold.
+  std::vector<int> seen;
 
  private:
   int* m_ticks;
+  const TestStore* m_store;
 };
 
 constexpr uint32_t kA = 44009;  // "Insert note"
@@ -131,6 +137,19 @@ TEST_F(UndoHistoryTest, AutosaveTicksOnAddAndOnUndoRedoThatCanRun) {
   EXPECT_EQ(ticks, 2);
   ASSERT_TRUE(history.Redo());
   EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(UndoHistoryTest, AutosaveTicksAfterTheStepSoThatTheCopyHoldsIt) {
+  int ticks = 0;
+  doc.SetScore(std::make_unique<CScore>());
+  auto autosave = std::make_unique<CountingAutosave>(&ticks, &store);
+  const CountingAutosave& counting = *autosave;
+  doc.SetAutosave(std::move(autosave));
+  Command(kA, 5);
+  Command(kB, 7);
+  ASSERT_TRUE(history.Undo());
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(counting.seen, (std::vector<int>{5, 7, 5, 7}));
 }
 
 TEST_F(UndoHistoryTest, AutosaveTicksOnlyForADocumentWithAScore) {
