@@ -56,9 +56,12 @@ class ScoreViewPrintedPageTest : public OpenScoreViewTest {
   // An imported file is read by a job: the view draws the score once it
   // has ended.
   void WaitUntilRead() {
-    PumpUntil([this] { return !m_document->GetDoc().IsBusy(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m_document->GetDoc().IsBusy() && std::chrono::steady_clock::now() < deadline) {
+      Pump(std::chrono::milliseconds(50));
+    }
     ASSERT_FALSE(m_document->GetDoc().IsBusy());
-    Settle();
+    Pump(std::chrono::milliseconds(200));
   }
 
   void ShowAtPercent(double percent) {
