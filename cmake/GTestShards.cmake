@@ -15,6 +15,11 @@
 # The shard count is VARENTOLIO_TEST_SHARDS from the environment (test.sh sets
 # its job count) or else the number of cores this process may run on.
 
+# The variables are the caller's for this program only: taken here and
+# cleared, so that the next program's include file does not inherit them.
+set(_suites_expression "${GTEST_SHARDS_SUITES}")
+unset(GTEST_SHARDS_SUITES)
+
 if(DEFINED ENV{VARENTOLIO_TEST_SHARDS} AND "$ENV{VARENTOLIO_TEST_SHARDS}" MATCHES "^[1-9][0-9]*$")
   set(_shards "$ENV{VARENTOLIO_TEST_SHARDS}")
 else()
@@ -45,7 +50,7 @@ endif()
 # made once; the shards run the other suites.
 set(_suite_filters "")
 set(_others "")
-if(DEFINED GTEST_SHARDS_SUITES)
+if(_suites_expression)
   execute_process(COMMAND "${GTEST_SHARDS_EXE}" --gtest_list_tests
                   OUTPUT_VARIABLE _listing RESULT_VARIABLE _rc ERROR_QUIET)
   if(NOT _rc EQUAL 0)
@@ -58,7 +63,7 @@ if(DEFINED GTEST_SHARDS_SUITES)
     # followed by a comment naming its type parameter.
     if(_line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.")
       set(_suite "${CMAKE_MATCH_1}")
-      if(_suite MATCHES "${GTEST_SHARDS_SUITES}")
+      if(_suite MATCHES "${_suites_expression}")
         list(APPEND _suite_filters "${_suite}")
       endif()
     endif()

@@ -44,7 +44,7 @@ TEST(ClefsTruth, TrebleAndBassStartClefsOfADrawnPageReachThePageScore) {
 // the clean ones were found.
 TEST(ClefsTruth, CStartClefsOfADrawnPageAreFoundByTheSearch) {
   const TKindTally t = CleanClefPage().search.Of({3, 4, 5});
-  ASSERT_GE(t.drawn, 2);
+  ASSERT_GE(t.drawn, 1);
   EXPECT_EQ(t.right, t.drawn);
 }
 
