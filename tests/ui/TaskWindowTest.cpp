@@ -45,7 +45,7 @@ class TaskWindowTest : public RunningAppTest {
   static void MoveTo(const wxPoint& point) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(point);
-    Settle();
+    PumpFor(150ms);
   }
   // A point of the window on no button.
   wxPoint EmptyArea() const { return m_window->ClientToScreen(wxPoint(8, 250)); }
@@ -100,17 +100,17 @@ TEST_F(TaskWindowTest, OnlyAPressAndReleaseOnTheSameButtonPostsItsCommand) {
   wxUIActionSimulator mouse;
   MoveTo(CentreOf(kBrowse));
   mouse.MouseDown();
-  Settle();
+  PumpFor(100ms);
   MoveTo(EmptyArea());
   mouse.MouseUp();
-  Settle();
+  PumpFor(200ms);
   EXPECT_FALSE(Posted(static_cast<int>(kCmdOpenAllReadable)));
   EXPECT_TRUE(m_window->IsShown());
   EXPECT_EQ(g_pTaskDlg, m_window.get());
 
   MoveTo(CentreOf(kBrowse));
   mouse.MouseClick();
-  Settle();
+  PumpUntil([&] { return Posted(static_cast<int>(kCmdOpenAllReadable)) && g_pTaskDlg == nullptr; });
   EXPECT_TRUE(Posted(static_cast<int>(kCmdOpenAllReadable)));
   EXPECT_EQ(g_pTaskDlg, nullptr) << "a click closes the window";
 }
@@ -130,7 +130,7 @@ TEST_F(TaskWindowTest, AFileHandedOverByASecondStartClosesTheWindowFirst) {
   };
   PostCommand(App().GetMainFrame(), static_cast<int>(kCmdTaskWindow));
   PumpUntil([&] { return App().GetDocManager()->GetCurrentDocument() != nullptr; });
-  Settle();
+  PumpFor(200ms);
   m_dialogs.drive = nullptr;
   if (secondStart.joinable()) secondStart.join();
   EXPECT_TRUE(wasOpen);
