@@ -148,7 +148,8 @@ TEST(ProgramExit, ClosingTheMainWindowEndsWithZero) {
   bool ended = false;
   while (!window && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(100ms);
-    window = FindWindowTitled(display, "Varentolio");
+    // The main window names the score it shows.
+    window = FindWindowTitled(display, "Varentolio - Chorale.zid");
     if (run.Ended(status)) {
       ended = true;
       break;
