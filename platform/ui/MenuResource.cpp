@@ -150,12 +150,10 @@ void RouteMenuCommands(wxFrame& frame, const TMenuCommandMap& commands) {
     const int id = command;
     frame.Bind(
         wxEVT_MENU,
-        [&frame, id](wxCommandEvent& chosen) {
+        [&frame, id](wxCommandEvent&) {
           wxCommandEvent event(wxEVT_MENU, id);
           event.SetEventObject(&frame);
-          event.SetInt(chosen.GetInt());
-          // A command nobody carries out stays unhandled for the menu too.
-          if (!frame.ProcessWindowEvent(event)) chosen.Skip();
+          frame.ProcessWindowEvent(event);
         },
         item);
     frame.Bind(
