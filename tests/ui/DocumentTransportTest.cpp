@@ -139,7 +139,9 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
   size_t notesOn = 0;
   PumpUntil([&] {
     notesOn += NoteOns(SoftwareDeviceLog().Take());
-    return model.IsPlaying() && notesOn > 0 && PlayTime(model) > 0;
+    // Far enough along that a play from the start is still behind it when
+    // the test looks.
+    return model.IsPlaying() && notesOn > 0 && PlayTime(model) >= 250;
   });
   ASSERT_TRUE(model.IsPlaying());
   EXPECT_TRUE(document->IsPlaying());

@@ -136,7 +136,7 @@ TEST_F(EditControllerWindowTest, ABandPastTheBottomScrollsTheView) {
   Mouse(wxEVT_LEFT_DOWN, 50, 50, true);
   Mouse(wxEVT_MOTION, 200, height + 60, true);
   EXPECT_TRUE(m_window->IsTimerRunning(2));
-  Settle();
+  PumpUntil([&] { return m_window->GetScrollPosition().y >= 30; });
   EXPECT_GE(m_window->GetScrollPosition().y, 30);
   ASSERT_NE(controller.GetRubberBand(), nullptr);
   // The band's corner stays inside the client area as the view scrolls.
