@@ -159,7 +159,7 @@ def main():
     ap.add_argument('--hours', type=int, default=6)
     ap.add_argument('-j', type=int, default=os.cpu_count() or 1)
     ap.add_argument('files', nargs='*')
-    opts = ap.parse_args()
+    opts = ap.parse_intermixed_args()
 
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     commands = source_commands(opts.build_dir)

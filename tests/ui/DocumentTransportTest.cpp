@@ -8,6 +8,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/PropertiesOwner.h"
+#include "app/ui/DocTemplates.h"
 #include "app/ui/DocumentRecording.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiView.h"

@@ -8,6 +8,7 @@
 #include "editing/controller/ScoreClipboard.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/DynaSymbolChunk.h"
+#include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
