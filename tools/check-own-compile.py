@@ -96,6 +96,10 @@ def changed_files(root, hours):
     newest = git(root, 'log', '-1', '--format=%ct').strip()
     files = set()
     lost_includes = set()
+    # A shallow clone has no history to tell what changed: only the work
+    # tree's changes are checked there.
+    if git(root, 'rev-parse', '--is-shallow-repository').strip() == 'true':
+        newest = ''
     if newest:
         since = int(newest) - hours * 3600
         base = git(root, 'rev-list', '-1', f'--before={since}', 'HEAD').strip()
