@@ -15,9 +15,15 @@
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 
+#include "recognition/localise/StemBeamFinderTally.h"
 #include "support/RecognitionHarness.h"
 
 namespace beam_attach_truth {
+
+// Which end of a drawn stem its beam is at, shared with the stem-beam finder's pages.
+using stem_beam_truth::BeamedEndOfStem;
+using stem_beam_truth::IsInBeamedGroup;
+using stem_beam_truth::StemFarRow;
 
 struct TBeamTally {
   int drawn = 0;  // drawn stems of beamed groups
@@ -26,38 +32,13 @@ struct TBeamTally {
   int attached = 0;  // the line attached ends the stem at its beam
 };
 
-// 0 for a stem pointing up (its head below it), 1 for one pointing down.
-inline int BeamedEndOf(const CTruthPage& truth, const TTruthSymbol& stem) {
-  for (const TTruthSymbol& head : truth.Symbols()) {
-    if (head.kind != ETruthKind::kNoteHead || head.stave != stem.stave) continue;
-    if (head.box.left > stem.box.right + 1 || head.box.right < stem.box.left - 1) continue;
-    if (head.box.bottom < stem.box.top || head.box.top > stem.box.bottom) continue;
-    return head.box.top + head.box.bottom > stem.box.top + stem.box.bottom ? 0 : 1;
-  }
-  return -1;
-}
-
-inline int FarRow(const TTruthSymbol& stem, int end) { return end == 0 ? stem.box.top : stem.box.bottom + 1; }
-
-// A stem of a beamed group has a neighbour three spacings away, pointing
-// the same way and ending on the same row.
-inline bool IsBeamed(const CTruthPage& truth, const TTruthSymbol& stem, int end) {
-  const int spacing = truth.Staves()[static_cast<size_t>(stem.stave)].spacing;
-  for (const TTruthSymbol& other : truth.Symbols()) {
-    if (&other == &stem || other.kind != ETruthKind::kStem || other.stave != stem.stave) continue;
-    if (std::abs(std::abs(other.box.left - stem.box.left) - 3 * spacing) > spacing / 3) continue;
-    if (BeamedEndOf(truth, other) == end && std::abs(FarRow(other, end) - FarRow(stem, end)) <= 1) return true;
-  }
-  return false;
-}
-
 inline void Tally(const CTruthPage& truth, TBeamTally& tally, bool verbose) {
   const CRecognitionHarness harness(truth);
   ASSERT_TRUE(harness.StepsRan());
   for (const TTruthSymbol& drawn : truth.Symbols()) {
     if (drawn.kind != ETruthKind::kStem) continue;
-    const int end = BeamedEndOf(truth, drawn);
-    if (end < 0 || !IsBeamed(truth, drawn, end)) continue;
+    const int end = BeamedEndOfStem(truth, drawn);
+    if (end < 0 || !IsInBeamedGroup(truth, drawn, end)) continue;
     ++tally.drawn;
     const TFoundStave& stave = harness.Staves()[static_cast<size_t>(drawn.stave)];
     const int spacing = truth.Staves()[static_cast<size_t>(drawn.stave)].spacing;
@@ -70,7 +51,7 @@ inline void Tally(const CTruthPage& truth, TBeamTally& tally, bool verbose) {
     ++tally.held;
     const TLocBeamLine& line = held->endSegment[static_cast<size_t>(end)];
     if (!line.valid) {
-      if (verbose) std::printf("  untraced stem at %d,%d end %d\n", drawn.box.left, FarRow(drawn, end), end);
+      if (verbose) std::printf("  untraced stem at %d,%d end %d\n", drawn.box.left, StemFarRow(drawn, end), end);
       continue;
     }
     ++tally.traced;
@@ -87,11 +68,11 @@ inline void Tally(const CTruthPage& truth, TBeamTally& tally, bool verbose) {
     // Where the beams meet the stem: at the stem's drawn end.
     const int endY = attached.endInfo[static_cast<size_t>(end)].endY;
     const int slack = std::max(2, spacing / 8);
-    if (ok && std::abs(stemEnd - FarRow(drawn, end)) <= slack && std::abs(endY - FarRow(drawn, end)) <= slack) {
+    if (ok && std::abs(stemEnd - StemFarRow(drawn, end)) <= slack && std::abs(endY - StemFarRow(drawn, end)) <= slack) {
       ++tally.attached;
     } else if (verbose) {
       std::printf("  stem at %d: drawn end %d, held end %d, line %d,%d-%d,%d t %d, attached %d\n", drawn.box.left,
-                  FarRow(drawn, end), stemEnd, line.x0, line.y0, line.x1, line.y1, line.thickness, ok);
+                  StemFarRow(drawn, end), stemEnd, line.x0, line.y0, line.x1, line.y1, line.thickness, ok);
     }
   }
 }

@@ -24,8 +24,8 @@ TEST(BeamAttachTruth, APageFileOfBeamedGroupsShowsTheStemEndsOnBeams) {
   const CTruthPage truth(300, 6, 3, 630, ETruthContent::kBeams);
   int beamed = 0;
   for (const TTruthSymbol& drawn : truth.Symbols()) {
-    const int end = drawn.kind == ETruthKind::kStem ? BeamedEndOf(truth, drawn) : -1;
-    beamed += end >= 0 && IsBeamed(truth, drawn, end);
+    const int end = drawn.kind == ETruthKind::kStem ? BeamedEndOfStem(truth, drawn) : -1;
+    beamed += end >= 0 && IsInBeamedGroup(truth, drawn, end);
   }
   ASSERT_GT(beamed, 20);
   TImageRecPtr record = CRecognitionHarness::MakePageRecord(truth);
