@@ -24,9 +24,10 @@ inline morvane::Image DrawTextCrop(const std::string& text, const TGfxFontSpec& 
   dc.SetTextColor(0);
   dc.TextOut(side / 4, side / 4, text);
   morvane::Image grey = morvane::Image{side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side)};
+  const CSurfacePixels pixels(dc);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x)
-      grey.pixels[static_cast<size_t>(y) * side + x] = static_cast<uint8_t>(RedOf(dc.GetPixel(x, y)));
+      grey.pixels[static_cast<size_t>(y) * side + x] = static_cast<uint8_t>(RedOf(pixels.At(x, y)));
   const int kind = static_cast<int>(random() % 5);
   if (kind == 1) {  // blurred
     std::vector<uint8_t> out(grey.pixels.size());

@@ -18,16 +18,7 @@ inline bool IsInk(COLORREF c) { return c != 0xffffff; }
 
 // Ink inside a device rectangle only.
 inline TInkBox FindInkIn(const CDeviceContext& dc, const TGfxRect& area, const std::function<bool(COLORREF)>& isInk) {
-  TInkBox box{area.right, area.bottom, -1, -1};
-  for (int y = std::max(0, area.top); y < std::min(dc.GetHeight(), area.bottom); ++y) {
-    for (int x = std::max(0, area.left); x < std::min(dc.GetWidth(), area.right); ++x) {
-      if (!isInk(dc.GetPixel(x, y))) continue;
-      box.left = std::min(box.left, x), box.right = std::max(box.right, x);
-      box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
-    }
-  }
-  if (box.right < 0) box = TInkBox{};
-  return box;
+  return FindInkWithin(CSurfacePixels(dc), area.left, area.top, area.right, area.bottom, isInk);
 }
 
 class PaintedPageTest : public ::testing::Test {

@@ -806,10 +806,11 @@ class CTruthPage {
       draw();
       m_painter.EndPaint();
       out.ink.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+      const CSurfacePixels pixels(scratch);
       for (int y = 0; y < out.height; ++y) {
         for (int px = 0; px < out.width; ++px) {
           out.ink[static_cast<size_t>(y) * static_cast<size_t>(out.width) + px] =
-              Luma(scratch.GetPixel(px, y)) < kThreshold;
+              Luma(pixels.At(px, y)) < kThreshold;
         }
       }
     }
