@@ -2,6 +2,7 @@
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/ui/TemplateMenus.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ std::string ComposeFrameTitle(const std::string& documentTitle, int number, cons
 
 bool CChildFrame::CreateFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent) {
   if (!Create(document, view, parent, wxID_ANY, wxString())) return false;
+  (void)SetTemplateMenuBar(*this);  // without menus of its own the window shows the main window's
   if (OnCreateFrame() != 0) {
     Destroy();
     return false;

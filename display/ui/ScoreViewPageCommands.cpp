@@ -1,6 +1,6 @@
-// The score view's commands of the pages: the previous and next page, and
-// how the pages are laid out on the screen (side by side, stacked, facing
-// or as one long line).
+// The score view's commands of the pages: the previous and next page, how
+// the pages are laid out on the screen (side by side, stacked, facing or as
+// one long line), and the zoom they are shown at.
 
 #include <wx/app.h>
 
@@ -79,4 +79,12 @@ void BindPageCommands(CVarentolio4View& view) {
       event.Check(score && score->GetViewMode() == command.mode);
     }, command.id);
   }
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { view.OnZoomCommand(event.GetId()); },
+            CScrollZoomView::kFirstZoomCommand, CScrollZoomView::kLargestZoomCommand);
+  view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
+    const TZoomCommandState state = view.OnUpdateZoomCommand(event.GetId());
+    event.Enable(state.enabled);
+    // Between two presets no preset is marked.
+    event.Check(state.radio.value_or(false));
+  }, CScrollZoomView::kFirstZoomCommand, CScrollZoomView::kLargestZoomCommand);
 }

@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
+#include "app/ui/TemplateMenus.h"
 #include "images/library/ImageRec.h"
 #include "images/ui/ImageDoc.h"
 
@@ -43,6 +44,7 @@ wxImage PageImage(const TImageRec* record) {
 
 bool CImageFrame::CreateFrame(CImageDocument* document, wxView* view, wxMDIParentFrame* parent) {
   if (!Create(document, view, parent, wxID_ANY, wxString())) return false;
+  (void)SetTemplateMenuBar(*this);  // without menus of its own the window shows the main window's
   m_document = document;
   m_panel = new wxWindow(this, wxID_ANY);
   m_panel->Bind(wxEVT_PAINT, &CImageFrame::OnPaint, this);

@@ -150,10 +150,12 @@ void RouteMenuCommands(wxFrame& frame, const TMenuCommandMap& commands) {
     const int id = command;
     frame.Bind(
         wxEVT_MENU,
-        [&frame, id](wxCommandEvent&) {
+        [&frame, id](wxCommandEvent& chosen) {
           wxCommandEvent event(wxEVT_MENU, id);
           event.SetEventObject(&frame);
-          frame.ProcessWindowEvent(event);
+          event.SetInt(chosen.GetInt());
+          // A command nobody carries out stays unhandled for the menu too.
+          if (!frame.ProcessWindowEvent(event)) chosen.Skip();
         },
         item);
     frame.Bind(
