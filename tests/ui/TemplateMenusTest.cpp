@@ -169,7 +169,7 @@ class TemplateMenusTest : public OpenScoreViewTest {
   // the command.
   static bool Choose(const TMenuEntry& entry) {
     const bool handled = entry.menu->SendEvent(entry.item->GetId(), entry.item->IsCheckable() ? 1 : -1);
-    Pump(20ms);
+    Settle();
     return handled;
   }
 
@@ -275,18 +275,17 @@ void TemplateMenusTest::CheckUndoAndRedoKeys() {
   const std::string before = DescribeScore(Score());
   const int32_t columns = BarColumns();
   PostCommand(m_frame, 32830);  // Score > Add System
-  Pump(50ms);
-  ASSERT_EQ(BarColumns(), columns + 1);
+  ASSERT_TRUE(PumpUntil([&] { return BarColumns() == columns + 1; }));
   const std::string after = DescribeScore(Score());
 
   m_view->GetWindow()->SetFocus();
-  Pump(100ms);
+  Settle();
   wxUIActionSimulator keys;
   keys.Char('z', wxMOD_CONTROL);
-  PumpFor(2s, [&] { return BarColumns() == columns; });
+  PumpUntil([&] { return BarColumns() == columns; });
   EXPECT_EQ(DescribeScore(Score()), before);
   keys.Char('y', wxMOD_CONTROL);
-  PumpFor(2s, [&] { return BarColumns() == columns + 1; });
+  PumpUntil([&] { return BarColumns() == columns + 1; });
   EXPECT_EQ(DescribeScore(Score()), after);
 }
 
@@ -295,7 +294,7 @@ void TemplateMenusTest::CheckImageMenus() {
   std::filesystem::copy_file(std::string(TEST_RESOURCE_DIR) + "/samples/Brevane.tif", files / "Brevane.tif");
   wxDocument* image = App().OpenDocumentFile((files / "Brevane.tif").string());
   ASSERT_NE(image, nullptr);
-  Pump(200ms);
+  Settle();
   auto* frame = dynamic_cast<wxDocMDIChildFrame*>(image->GetFirstView()->GetFrame());
   ASSERT_NE(frame, nullptr);
   ASSERT_NE(frame->GetMenuBar(), nullptr);
@@ -322,9 +321,9 @@ void TemplateMenusTest::CheckImageMenus() {
   // menus' do: Close closes the image.
   EXPECT_TRUE(Enabled(Entry(entries, kCmdFileClose)));
   EXPECT_TRUE(Choose(Entry(entries, kCmdFileClose)));
-  PumpFor(2s, [&] { return App().GetDocManager()->GetDocumentsVector().size() == 1; });
+  PumpUntil([&] { return App().GetDocManager()->GetDocumentsVector().size() == 1; });
   ASSERT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u);
-  PumpFor(1s, [&] { return m_frame->GetMenuBar()->IsShownOnScreen(); });
+  PumpUntil([&] { return m_frame->GetMenuBar()->IsShownOnScreen(); });
   EXPECT_TRUE(m_frame->GetMenuBar()->IsShownOnScreen());
 }
 
