@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "app/application/StartupPlan.h"
@@ -233,6 +234,25 @@ CScoreDocument* CMainFrame::GetCurrentScoreDocument() const {
 IDocumentTransport* CMainFrame::GetActiveTransport() const {
   wxDocument* score = GetActiveScoreDocument();
   return score ? &m_services.transportOf(*score) : nullptr;
+}
+
+void CMainFrame::OnInternalIdle() {
+  // After a window is added the toolkit's next idle brings the newest window
+  // to the front and attaches the active window's menus without asking
+  // whether they are attached already. When the added window closed before
+  // that idle (New Score cancelled) the active one is an older window whose
+  // menus are attached, and attaching them again fails. So the newest window
+  // is brought to the front here, and the usual idle work shows and attaches
+  // the menus of whichever window is active, once.
+  if (m_justInserted) {
+    m_justInserted = false;
+    wxMDIChildFrame* newest = nullptr;
+    for (wxWindow* window : GetClientWindow()->GetChildren()) {
+      if (auto* child = dynamic_cast<wxMDIChildFrame*>(window); child && !child->IsBeingDeleted()) newest = child;
+    }
+    if (newest) newest->Activate();
+  }
+  wxDocMDIParentFrame::OnInternalIdle();
 }
 
 wxStatusBar* CMainFrame::GetStatusBar() const {

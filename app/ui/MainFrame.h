@@ -88,6 +88,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   IDocumentTransport* GetActiveTransport() const;
   // The docked status bar; null before the bars are made.
   wxStatusBar* GetStatusBar() const override;
+  void OnInternalIdle() override;
 
   // Installs what the program has of the plug-in windows, the jukebox, the
   // transport and the undo list; parts left null keep the ones in use.

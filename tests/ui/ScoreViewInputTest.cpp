@@ -277,14 +277,18 @@ TEST_F(ScoreViewInputTest, TheHandDragsTheScoreAlongInBothPanes) {
   Settle();
   m_sim.MouseDown();
   Settle();
+  const TGfxSize unit = m_view->GetUnits();
+  // Each move has reached the view once the score has scrolled along with it.
   for (int step = 1; step <= 5; ++step) {
     m_sim.MouseMove(Client(from - wxSize(20 * step, 14 * step)));
-    Settle();
+    PumpUntil([&] {
+      const TGfxPoint now = m_view->GetScrollPosition();
+      return now.x - before.x >= 20 * step - unit.cx && now.y - before.y >= 14 * step - unit.cy;
+    });
   }
   m_sim.MouseUp();
   Settle();
   const TGfxPoint after = m_view->GetScrollPosition();
-  const TGfxSize unit = m_view->GetUnits();
   EXPECT_NEAR(after.x - before.x, 100, unit.cx);
   EXPECT_NEAR(after.y - before.y, 70, unit.cy);
   EXPECT_EQ(image->GetScrollPosition(), after) << "the image pane went along";
