@@ -27,18 +27,16 @@
 #include "recognition/pipeline/SongPage.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/pipeline/TurnedPagesFixture.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/SystemManager.h"
 
 using namespace fixtures;
+using namespace turned_pages;
 
 namespace {
-
-constexpr int kWidth = 2550;
-constexpr int kHeight = 3300;
-constexpr int32_t k300DpiPpm = 11811;
 
 void DrawTwelveStaves(CPageDrawer& drawer) {
   for (int k = 0; k < 12; ++k) drawer.Stave(230 + 250 * k, 20 + k % 7, 2 + k % 3, 200, 2350);
@@ -145,114 +143,23 @@ TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLeve
   }
 }
 
-namespace {
-
-// Answers every question at once with OK and keeps what was asked.
-struct OkResponder : IWorkerRequests {
-  int WorkerMessageBox(const std::string& text, const std::string&) override {
-    std::lock_guard lock(mutex);
-    asked.push_back(text);
-    return 1;
-  }
-  void SetBusy(bool) override {}
-  std::mutex mutex;
-  std::vector<std::string> asked;
-};
-
-// What a recognised page held: its systems' stave counts, and whether it was
-// recognised on a turned retry.
-struct TPageSeen {
-  std::vector<int> systems;
-  bool turned = false;
-};
-
-std::vector<int> SystemSizes(const TStaveTable& table) {
-  std::vector<int> sizes;
-  for (int s = 0; s < table.count; ++s) {
-    if (sizes.empty() || !(table.staves[s].groupFlags & kGroupContinues)) sizes.push_back(0);
-    ++sizes.back();
-  }
-  return sizes;
-}
-
-std::vector<int> DrawnSystems() {
-  std::vector<int> sizes;
-  for (const TSongSystem& system : SongPageSystems()) sizes.push_back(system.staves);
-  return sizes;
-}
-
-// A 300-dpi page record as pages come from files (ink as set bits), drawn by
-// the function.
-RecordPtr DrawRecord(double degrees, const std::function<void(CPageDrawer&)>& draw) {
-  RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
-  TImageRec* page = record.get();
-  CPageDrawer drawer(
-      kWidth, kHeight, 300, [page](int x, int y) { SetBit(page, x, y); }, degrees,
-      [page](int x, int y) { SetBit(page, x, y, false); });
-  draw(drawer);
-  return record;
-}
-
-CRecogItem* AddRecord(CRecogList& list, const std::string& path, int32_t page, RecordPtr record) {
-  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, page));
-  EXPECT_EQ(item->GetLoaderImage().SetImageFromHandle(&record), 0);
-  item->GetLoaderImage().Normalize();
-  EXPECT_TRUE(item->PrepareImages());
-  for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
-    gear->GetHeader()->biXPelsPerMeter = k300DpiPpm;
-    gear->GetHeader()->biYPelsPerMeter = k300DpiPpm;
-  }
-  return item;
-}
-
-// Pages recognised by the driver; the systems of every page that reached
-// the symbols, by page number.
-class TurnedPages : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetWorkerRequests(&m_responder);
-    SetSymbolSequence([this](CPageRecognizer& recogniser, TRecogJob& job) {
-      std::lock_guard lock(m_mutex);
-      m_seen[job.pageNumber] = {SystemSizes(*recogniser.GetStaveTable()), job.firstAttempt == 0};
-      return 1;
-    });
-  }
-  void TearDown() override {
-    SetSymbolSequence({});
-    SetWorkerRequests(nullptr);
-  }
-
-  // The list's pages into the document's new score; the driver's result.
-  EStepResult Run(CRecogList& list, int workers) {
-    m_doc.SetScore(std::make_unique<CScore>());
-    CMultiProgressTask task(workers, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
-    m_driver = std::make_unique<CRecognitionDriver>(m_doc.GetScore(), &list, 0);
-    return m_driver->RunWorkers(&task);
-  }
-
-  OkResponder m_responder;
-  CVarentolio4Doc m_doc;
-  std::unique_ptr<CRecognitionDriver> m_driver;
-  std::mutex m_mutex;
-  std::map<int32_t, TPageSeen> m_seen;
-};
-
-}  // namespace
-
-TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegrees) {
-  // Page 2k + 1 clean and 2k + 2 with noise, turned by -5 + k / 2 degrees.
-  for (int k = 0; k <= 20; ++k) {
-    const double degrees = -5 + 0.5 * k;
+TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegreesEitherWay) {
+  // Page 2k + 1 clean and 2k + 2 with noise, turned by the k-th angle: the
+  // steepest, the one degree from which the page is turned back either way,
+  // and under it. The half-degree sweep is the accuracy benchmark's.
+  const std::vector<double> turns{-5, -1, 0.5, 1, 3.5};
+  const int count = static_cast<int>(turns.size());
+  for (int k = 0; k < count; ++k) {
     CRecogList list;
     for (bool noisy : {false, true}) {
       AddRecord(list, "turned.tif", 2 * k + (noisy ? 2 : 1),
-                DrawRecord(degrees, [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
+                DrawRecord(turns[static_cast<size_t>(k)], [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
     }
     ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   }
   EXPECT_TRUE(m_responder.asked.empty());
-  for (int k = 0; k <= 20; ++k) {
-    const double degrees = -5 + 0.5 * k;
+  for (int k = 0; k < count; ++k) {
+    const double degrees = turns[static_cast<size_t>(k)];
     for (int32_t page : {2 * k + 1, 2 * k + 2}) {
       SCOPED_TRACE(testing::Message() << degrees << " degrees, page " << page);
       ASSERT_TRUE(m_seen.count(page));

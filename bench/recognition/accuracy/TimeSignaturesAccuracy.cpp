@@ -1,0 +1,42 @@
+// The time signatures, multi-measure rests and octave lines of degraded
+// drawn pages.
+
+#include <gtest/gtest.h>
+
+#include "recognition/localise/TimeSignaturesTally.h"
+
+namespace time_signatures_truth {
+
+// Measured: signatures 24 of 24, rests 21 of 24; no stem left on a
+// signature.
+TEST(TimeSignaturesAccuracy, DegradedPagesKeepTheirSignaturesAndRestCounts) {
+  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {1, 2000, -0.3, 0, 5}};
+  TTimeTally sum;
+  unsigned seed = 50;
+  for (const TTruthDegradation& degradation : kinds) {
+    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kTimeSignatures);
+    truth.Degrade(degradation);
+    sum.Add(TallyTimePage(truth));
+  }
+  ReportTimeTally("degraded", sum);
+  EXPECT_EQ(sum.stems, 0);
+  ExpectTimeShare(sum.signatures, 87, "time signatures, degraded");
+  ExpectTimeShare(sum.rests, 82, "multi-measure rests, degraded");
+}
+
+// Measured: 34 of 34; with their side 23 of 23.
+TEST(TimeSignaturesAccuracy, DegradedPagesKeepTheirOctaveLines) {
+  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}};
+  TOctaveTally tally;
+  unsigned seed = 70;
+  for (const TTruthDegradation& degradation : kinds) {
+    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kOctaveLines);
+    truth.Degrade(degradation);
+    tally.Add(truth);
+  }
+  tally.Report("degraded");
+  ExpectTimeShare(tally.any, 82, "octave lines, degraded");
+  ExpectTimeShare(tally.withSide, 82, "octave lines with their side, degraded");
+}
+
+}  // namespace time_signatures_truth
