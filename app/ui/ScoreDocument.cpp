@@ -1,5 +1,7 @@
 #include "app/ui/ScoreDocument.h"
 
+#include <wx/filename.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -78,6 +80,25 @@ bool CScoreDocument::DoSaveDocument(const wxString& path) {
   // The file keeps the palettes as the user left them.
   SaveDocumentPaletteState(GetPaletteState());
   return CVarentolio4Doc::OnSaveDocument(path.utf8_string());
+}
+
+bool CScoreDocument::Save() {
+  if (m_imported) return SaveAs();
+  return wxDocument::Save();
+}
+
+bool CScoreDocument::SaveAs() {
+  if (!m_imported) return wxDocument::SaveAs();
+  // The question offers the score file's name beside the imported file; the
+  // document keeps the imported file's name when it is cancelled.
+  const wxString imported = m_documentFile;
+  wxFileName proposed(imported);
+  proposed.SetExt("zid");
+  m_documentFile = proposed.GetFullPath();
+  const bool saved = wxDocument::SaveAs();
+  if (saved) m_imported = false;
+  else m_documentFile = imported;
+  return saved;
 }
 
 void CScoreDocument::OnChangedViewList() {

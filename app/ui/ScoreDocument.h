@@ -106,6 +106,11 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   bool OnCloseDocument() override;
   bool DeleteAllViews() override;
   bool DoSaveDocument(const wxString& path) override;
+  // A score imported from another program's file is saved as a score file
+  // of a name the user confirms, offered as the file's name ending in
+  // ".zid": the file it came from is never written over.
+  bool Save() override;
+  bool SaveAs() override;
   // A document that has nothing left but the console's proxy closes.
   void OnChangedViewList() override;
 
@@ -229,6 +234,8 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   [[nodiscard]] bool OpenMidiFile(const std::string& path);
   [[nodiscard]] bool OpenScoreFile(const std::string& path);
   [[nodiscard]] bool OpenImport(const std::string& path);
+  // Opened from a file that is not a score file and not saved since.
+  bool m_imported = false;
   void RunMidiViewDialog(int kind);
   void BindPlaybackCommands();
   // Update 13 to the mini console and the playback console.

@@ -173,5 +173,6 @@ bool CScoreDocument::OpenImport(const std::string& path) {
   SetMidi(std::move(midi));
   ApplyPlaybackStyles();
   SetMainFrameToolMode(kDocumentKindScore, false);
+  m_imported = true;
   return true;
 }

@@ -1,9 +1,14 @@
 #include "display/ui/ScoreViewWindow.h"
 
 #include <wx/app.h>
+#include <wx/accel.h>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+
+#include <memory>
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/PaletteBar.h"
@@ -33,6 +38,39 @@ uint32_t KeyFlags(const wxMouseEvent& event) {
   if (event.ShiftDown()) flags |= 0x4;
   if (event.ControlDown()) flags |= 0x8;
   return flags;
+}
+
+bool MenuHoldsAccelerator(const wxMenu& menu, int flags, int code) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (const wxMenu* sub = item->GetSubMenu()) {
+      if (MenuHoldsAccelerator(*sub, flags, code)) return true;
+      continue;
+    }
+    const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    if (accel && accel->GetFlags() == flags && accel->GetKeyCode() == code) return true;
+  }
+  return false;
+}
+
+// Whether a key pressed with Ctrl is the accelerator of an item of the menus
+// the window's frame shows (a score window's own, or else the main
+// window's): the menus take such keys before the score does, so that Ctrl+F4
+// closes the window rather than showing a palette.
+bool IsMenuAccelerator(const wxKeyEvent& event, const wxWindow& window) {
+  if (!event.ControlDown()) return false;
+  int flags = wxACCEL_CTRL;
+  if (event.ShiftDown()) flags |= wxACCEL_SHIFT;
+  if (event.AltDown()) flags |= wxACCEL_ALT;
+  for (const wxWindow* parent = window.GetParent(); parent; parent = parent->GetParent()) {
+    const auto* frame = dynamic_cast<const wxFrame*>(parent);
+    const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (!bar) continue;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+      if (MenuHoldsAccelerator(*bar->GetMenu(i), flags, event.GetKeyCode())) return true;
+    }
+    return false;
+  }
+  return false;
 }
 
 // The virtual key code of a key event, as the controller reads keys:
@@ -243,8 +281,8 @@ void CScoreViewWindow::OnKey(wxKeyEvent& event) {
     event.Skip();
     return;
   }
-  // Keys with Alt belong to the menus.
-  if (!m_view || event.AltDown()) {
+  // Keys with Alt belong to the menus, and so do their accelerators.
+  if (!m_view || event.AltDown() || IsMenuAccelerator(event, *this)) {
     event.Skip();
     return;
   }

@@ -43,6 +43,7 @@
 #include "score/model/TagCast.h"
 #include "support/OpenScoreView.h"
 #include "support/RunningApp.h"
+#include "support/ScoreViewPoints.h"
 #include "support/WindowActions.h"
 
 namespace {
@@ -60,38 +61,10 @@ constexpr int32_t kMiddleLineFine = 0x88004 << 8;
 class EditHostWindowTest : public OpenScoreViewTest {
  protected:
   CEditController& Controller() { return *m_view->GetController(); }
-  // The first staff's row on the first line of the first page.
-  CStaffRow* FirstRow() {
-    Controller().SetCursor(0, 0, 0);
-    CPage* page = Controller().GetCurrentPage();
-    CPageLine* line = page ? page->GetLine(0) : nullptr;
-    return line ? line->GetRow(0) : nullptr;
-  }
-  // A point of the row at a layout x from the row's start and a fine staff
-  // position, in the window's pixels.
-  wxPoint WindowPoint(CStaffRow* row, int32_t rowX, int32_t fine) {
-    CEditController& c = Controller();
-    c.GetPainter().SetCurrentObject(row);
-    const TGfxPoint scroll = m_view->GetScrollPosition();
-    const int32_t x = TruncToInt((row->GetStartX() + rowX) * c.GetZoom() / 100.0);
-    const int32_t y = c.GetPainter().FinePositionToY(fine);
-    return {x - scroll.x + CVarentolio4View::kMargin, y - scroll.y + CVarentolio4View::kMargin};
-  }
-  wxPoint Middle(const TDisplayItem& item) {
-    return WindowPoint(item.row, (item.left + item.right) / 2,
-                       static_cast<int32_t>((int64_t{item.top} + item.bottom) / 2));
-  }
-  // The first chord of the row's first voice.
-  static CStemChunk* FirstChord(CStaffRow& row) {
-    for (CMeasure* measure : row.GetMeasures()) {
-      for (CMeasureChunk* chunk = measure->FindFirstChunk(tags::kVertical); chunk;
-           chunk = measure->FindNextChunk(chunk, tags::kVertical)) {
-        auto* chord = DynCast<CStemChunk>(static_cast<CVerticalEventChunk*>(chunk)->GetVoiceChunk(0));
-        if (chord && chord->GetFirstDrawItem()) return chord;
-      }
-    }
-    return nullptr;
-  }
+  CStaffRow* FirstRow() { return FirstViewRow(*m_view); }
+  wxPoint WindowPoint(CStaffRow* row, int32_t rowX, int32_t fine) { return ViewWindowPoint(*m_view, row, rowX, fine); }
+  wxPoint Middle(const TDisplayItem& item) { return ViewItemMiddle(*m_view, item); }
+  static CStemChunk* FirstChord(CStaffRow& row) { return FirstDrawnChord(row); }
   static void ChooseTool(int tool, uint32_t mode) {
     CToolTable& tools = TheToolTable();
     tools.UncheckTools(true);

@@ -200,9 +200,14 @@ class RunningAppTest : public ::testing::Test {
   template <typename Dialog>
   bool DriveDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& act) {
     bool acted = false;
+    // A file dialog passes the hook twice on its way to the screen: it is
+    // driven once.
+    wxDialog* taken = nullptr;
     m_dialogs.drive = [&](wxDialog* shown) {
+      if (shown == taken) return true;
       auto* dialog = dynamic_cast<Dialog*>(shown);
-      if (!dialog || acted) return false;
+      if (!dialog || acted || taken) return false;
+      taken = shown;
       dialog->CallAfter([&acted, dialog, &act] {
         WaitShown(*dialog);
         act(*dialog);
