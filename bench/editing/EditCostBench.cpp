@@ -22,6 +22,7 @@
 #include "notation/StemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/SystemManager.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/System.h"
@@ -121,5 +122,14 @@ void Undo(benchmark::State& state) { RunEditCost(state, true); }
 // Kind: 0 insert, 1 change, 2 delete; place: 0 bar 2, 1 bar 64, 2 bar 128.
 BENCHMARK(Edit)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"kind", "place"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Undo)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->ArgNames({"kind", "place"})->Unit(benchmark::kMicrosecond);
+
+// What the score view does after each edit: the part's pages laid out
+// again, line breaks and all.
+void Repaginate(benchmark::State& state) {
+  TBenchScore& s = BenchScore();
+  for (auto _ : state) s.part->RebuildPages();
+  state.counters["pages"] = static_cast<double>(s.part->GetPageCount());
+}
+BENCHMARK(Repaginate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
