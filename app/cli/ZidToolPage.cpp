@@ -4,8 +4,10 @@
 // attempt does, the time of every stage that ran is printed, and what the
 // localiser page holds once its steps ran.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/cli/ZidToolCommands.h"
 #include "images/library/ImageFiles.h"
@@ -33,8 +35,18 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
     std::printf("    not prepared for recognition\n");
     return;
   }
+  const std::vector<std::string> standIns = SymbolStepNames(true);
   for (const TStageTime& stage : run.stages) {
-    std::printf("    %-20.*s %8.1f ms\n", static_cast<int>(stage.name.size()), stage.name.data(), stage.seconds * 1000);
+    std::printf("    %-28.*s %8.1f ms\n", static_cast<int>(stage.name.size()), stage.name.data(), stage.seconds * 1000);
+    if (stage.name != "symbols") continue;
+    for (const TStageTime& step : run.symbolSteps) {
+      const bool standIn = std::find(standIns.begin(), standIns.end(), step.name) != standIns.end();
+      std::printf("      %-26.*s %8.1f ms%s\n", static_cast<int>(step.name.size()), step.name.data(),
+                  step.seconds * 1000, standIn ? "  (stand-in: finds nothing yet)" : "");
+    }
+  }
+  if (!run.failedStep.empty()) {
+    std::printf("    failed in %.*s\n", static_cast<int>(run.failedStep.size()), run.failedStep.data());
   }
   if (run.skewRequest != 0) {
     std::printf("    skewed: a worker turns the page (skew %d) and tries again\n", static_cast<int>(run.skewRequest));

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -167,68 +170,234 @@ TStaveSeeds StaveSeedWidths(const TStaveRecord& stave) {
   return {static_cast<uint8_t>(w1), static_cast<uint8_t>(w2)};
 }
 
-bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress) {
-  CLocPage& page = recogniser.GetLocPage();
-  const int count = std::clamp(staves.count, 0, kMaxStaves);
-  if (count == 0) return true;
-  const CProgressStage stage(progress, kChecks);
-  const auto checked = [&stage, progress] { return Checked(stage, progress); };
-  if (!checked()) return false;
-  const TPageBitmap& bitmap = recogniser.GetPageBitmap();
-  recogniser.RunDynamicsPass(&bitmap, staves, progress);
-  TScanBuffers buffers(std::max(bitmap.width, bitmap.height) + 1);
-  uint16_t* const* trBufs = page.PrepareTransitionBuffers(buffers.zone.size());
-  std::vector<int> zoneStarts(static_cast<size_t>(count), 0);
+namespace {
+
+// What the steps of a page hand on to one another.
+struct TSymbolStepWork {
+  TSymbolStepWork(CPageRecognizer& r, TStaveTable& t, TSequenceWork& w, CJobProgress p, int staveCount)
+      : recogniser(r),
+        staves(t),
+        work(w),
+        progress(p),
+        page(r.GetLocPage()),
+        bitmap(r.GetPageBitmap()),
+        count(staveCount),
+        buffers(static_cast<size_t>(std::max(bitmap.width, bitmap.height)) + 1),
+        zoneStarts(static_cast<size_t>(staveCount), 0) {}
+  CPageRecognizer& recogniser;
+  TStaveTable& staves;
+  TSequenceWork& work;
+  CJobProgress progress;
+  CLocPage& page;
+  const TPageBitmap& bitmap;
+  const int count;
+  TScanBuffers buffers;
+  uint16_t* const* transitions = nullptr;
+  std::vector<int> zoneStarts;
   std::vector<TRleRect> keyExtents;
-  std::vector<int> keyCodes, timeCodes;
-  LocateStartClefs(recogniser, staves);
-  ScanStartKeySignatures(recogniser, staves, count, keyExtents, keyCodes, work);
-  recogniser.ReadTimeSignatures(kEmitSlot, keyExtents, keyCodes, timeCodes);
-  LocateClefChanges(recogniser, staves, MusicStarts(recogniser, staves, count, keyExtents));
-  if (work.divideMeasures && !work.divideMeasures()) return false;
-  for (int n = 0; n < count; ++n) {
-    TStaveRecord& stave = staves.staves[n];
+  std::vector<int> keyCodes;
+  std::vector<int> timeCodes;
+};
+
+bool StaveScans(TSymbolStepWork& w) {
+  for (int n = 0; n < w.count; ++n) {
+    TStaveRecord& stave = w.staves.staves[n];
     // A stave whose steps fail keeps what they reached; the next one goes on.
     try {
-      zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(recogniser, staves, n, buffers);
-      FindStaveMultiRests(recogniser, staves, n);
-      const int ink = page.MeasureLineInk(n, stave, buffers.stroke);
+      w.zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(w.recogniser, w.staves, n, w.buffers);
+      FindStaveMultiRests(w.recogniser, w.staves, n);
+      const int ink = w.page.MeasureLineInk(n, stave, w.buffers.stroke);
       const TStaveSeeds seeds = StaveSeedWidths(stave);
-      page.InitStaveParams(n, &stave, &recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
-      page.CollectVerticalLines(n, trBufs);
+      w.page.InitStaveParams(n, &stave, &w.recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
+      w.page.CollectVerticalLines(n, w.transitions);
     } catch (const CLocExc&) {
     }
   }
-  page.MeasureStemWidths();
-  page.ShareCrossStaveStems();
-  page.keySigns.Locate();
-  page.timeSigns.Locate();
-  page.timeSigns.RemoveStemsUnderDigits(page);
-  page.DropStemsBeforeFirstMeasure(zoneStarts.data(), count);
-  page.keySigns.RemoveStemsUnderAccidentals();
-  page.TraceStemBeams();
-  page.FindStemlessNotes();
-  page.DropBeamCoveredCandidates();
-  page.beams.Sort();
-  if (!checked()) return false;
-  page.CheckStaveCandidates();
-  page.TestThinStems();
-  page.FindStemHeads();
-  page.RunNotePass();
-  page.keySigns.DropWeakNaturalsOnStems();
-  page.barlines.Sort();
-  page.FindGraceNotes();
-  if (!checked() || !checked()) return false;
-  page.ReadTextBands();
-  if (!checked()) return false;
-  TRecogJob* job = recogniser.GetJob();
-  page.EraseAndRescan(job ? &job->pageHeader : nullptr, staves, page.GetEngine());
-  if (!checked()) return false;
-  page.RecognizeSigns(&bitmap, &staves, &work.leftovers, progress);
-  if (!checked()) return false;
-  page.octaveLines.FindOctaveLines();
-  RunLatePageSteps(page);
-  return checked();
+  return true;
+}
+
+// Each step of a page with staves, in the order they run: its name, whether
+// it is a stand-in that finds nothing yet, how many of the progress's
+// cancellation points follow it, and its work (false ends the page's steps).
+struct TSymbolStep {
+  std::string_view name;
+  bool standIn;
+  int checks;
+  bool (*run)(TSymbolStepWork&);
+};
+
+constexpr TSymbolStep kSymbolSteps[] = {
+    {"dynamics pass", false, 0,
+     [](TSymbolStepWork& w) {
+       w.recogniser.RunDynamicsPass(&w.bitmap, w.staves, w.progress);
+       w.transitions = w.page.PrepareTransitionBuffers(w.buffers.zone.size());
+       return true;
+     }},
+    {"start clefs", false, 0,
+     [](TSymbolStepWork& w) {
+       LocateStartClefs(w.recogniser, w.staves);
+       return true;
+     }},
+    {"start key signatures", false, 0,
+     [](TSymbolStepWork& w) {
+       ScanStartKeySignatures(w.recogniser, w.staves, w.count, w.keyExtents, w.keyCodes, w.work);
+       return true;
+     }},
+    {"time signatures", false, 0,
+     [](TSymbolStepWork& w) {
+       w.recogniser.ReadTimeSignatures(kEmitSlot, w.keyExtents, w.keyCodes, w.timeCodes);
+       return true;
+     }},
+    {"clef changes", false, 0,
+     [](TSymbolStepWork& w) {
+       LocateClefChanges(w.recogniser, w.staves, MusicStarts(w.recogniser, w.staves, w.count, w.keyExtents));
+       return true;
+     }},
+    {"measures", false, 0, [](TSymbolStepWork& w) { return !w.work.divideMeasures || w.work.divideMeasures(); }},
+    {"stave scans", false, 0, StaveScans},
+    {"stem widths", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.MeasureStemWidths();
+       return true;
+     }},
+    {"cross-stave stems", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.ShareCrossStaveStems();
+       return true;
+     }},
+    {"key signs", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.keySigns.Locate();
+       return true;
+     }},
+    {"time signs", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.timeSigns.Locate();
+       w.page.timeSigns.RemoveStemsUnderDigits(w.page);
+       return true;
+     }},
+    {"stems before bars", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.DropStemsBeforeFirstMeasure(w.zoneStarts.data(), w.count);
+       return true;
+     }},
+    {"stems of accidentals", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.keySigns.RemoveStemsUnderAccidentals();
+       return true;
+     }},
+    {"stem beams", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.TraceStemBeams();
+       return true;
+     }},
+    {"stemless notes", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.FindStemlessNotes();
+       return true;
+     }},
+    {"beams", false, 1,
+     [](TSymbolStepWork& w) {
+       w.page.DropBeamCoveredCandidates();
+       w.page.beams.Sort();
+       return true;
+     }},
+    {"stave candidates", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.CheckStaveCandidates();
+       return true;
+     }},
+    {"thin stems", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.TestThinStems();
+       return true;
+     }},
+    {"stem heads", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.FindStemHeads();
+       return true;
+     }},
+    {"note pass", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.RunNotePass();
+       w.page.keySigns.DropWeakNaturalsOnStems();
+       return true;
+     }},
+    {"barlines", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.barlines.Sort();
+       return true;
+     }},
+    {"grace notes", false, 2,
+     [](TSymbolStepWork& w) {
+       w.page.FindGraceNotes();
+       return true;
+     }},
+    {"text bands", true, 1,
+     [](TSymbolStepWork& w) {
+       w.page.ReadTextBands();
+       return true;
+     }},
+    {"erase and rescan", false, 1,
+     [](TSymbolStepWork& w) {
+       TRecogJob* job = w.recogniser.GetJob();
+       w.page.EraseAndRescan(job ? &job->pageHeader : nullptr, w.staves, w.page.GetEngine());
+       return true;
+     }},
+    {"signs", false, 1,
+     [](TSymbolStepWork& w) {
+       w.page.RecognizeSigns(&w.bitmap, &w.staves, &w.work.leftovers, w.progress);
+       return true;
+     }},
+    {"octave lines", false, 0,
+     [](TSymbolStepWork& w) {
+       w.page.octaveLines.FindOctaveLines();
+       return true;
+     }},
+    {"long marks and fingerings", false, 1,
+     [](TSymbolStepWork& w) {
+       RunLatePageSteps(w.page);
+       return true;
+     }},
+};
+
+}  // namespace
+
+std::vector<std::string> SymbolStepNames(bool standInsOnly) {
+  std::vector<std::string> names;
+  for (const TSymbolStep& step : kSymbolSteps) {
+    if (!standInsOnly || step.standIn) names.emplace_back(step.name);
+  }
+  return names;
+}
+
+bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress) {
+  std::vector<TStageTime>& times = recogniser.SymbolStepTimes();
+  times.clear();
+  const int count = std::clamp(staves.count, 0, kMaxStaves);
+  if (count == 0) return true;
+  const CProgressStage stage(progress, kChecks);
+  if (!Checked(stage, progress)) return false;
+  TSymbolStepWork stepWork(recogniser, staves, work, progress, count);
+  for (const TSymbolStep& step : kSymbolSteps) {
+    const auto start = std::chrono::steady_clock::now();
+    bool goOn = false;
+    try {
+      goOn = step.run(stepWork);
+    } catch (...) {
+      // The page fails in this step: its name is the reason given.
+      recogniser.SetFailedStep(step.name);
+      throw;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    times.push_back({step.name, took.count()});
+    if (!goOn) return false;
+    for (int k = 0; k < step.checks; ++k) {
+      if (!Checked(stage, progress)) return false;
+    }
+    if (progress.IsCancelled()) return false;
+  }
+  return true;
 }
 
 std::string DescribeLocPage(CLocPage& page) {

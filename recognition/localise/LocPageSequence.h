@@ -41,8 +41,14 @@ struct TSequenceWork {
   std::vector<TLocRect> leftovers;
 };
 
-// False when the run was cancelled; neither emitted nor reset here.
+// False when the run was cancelled; neither emitted nor reset here. Each
+// step's time goes to the recogniser's symbol step times; a step that throws
+// is named as the recogniser's failed step.
 bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress);
+
+// The names of the page's steps in their order; only those that stand in
+// and find nothing yet when asked.
+std::vector<std::string> SymbolStepNames(bool standInsOnly = false);
 
 // What the page holds, a line a stave and a line a manager that holds items.
 std::string DescribeLocPage(CLocPage& page);

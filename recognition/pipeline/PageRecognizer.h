@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -86,6 +87,13 @@ class CPageRecognizer {
   static std::span<const TPageStage> GetPageStages();
   // The stages the last page ran, each with its time.
   const std::vector<TStageTime>& GetStageTimes() const { return m_stageTimes; }
+  // The steps of the symbols stage the last page ran, each with its time.
+  const std::vector<TStageTime>& GetSymbolStepTimes() const { return m_symbolStepTimes; }
+  std::vector<TStageTime>& SymbolStepTimes() { return m_symbolStepTimes; }
+  // The stage, or the step of the symbols stage, in which the last page
+  // failed by a fault; empty when none did.
+  std::string_view GetFailedStep() const { return m_failedStep; }
+  void SetFailedStep(std::string_view step) { m_failedStep = step; }
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder. Always 0.
   int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CJobProgress progress);
@@ -114,6 +122,9 @@ class CPageRecognizer {
   void SetBarlineBlocks(std::vector<int> blocks) { m_barlineBlocks = std::move(blocks); }
   // What the signs pass left, regrown and shown to the music-symbol net; the
   // confident answers to the managers.
+  // Runs one step of the symbols stage after the localiser page's own,
+  // timed among them; a step that throws is named as the failed step.
+  void TimeSymbolStep(std::string_view name, const std::function<void()>& step);
   void RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
                         const std::vector<TLocRect>& leftovers);
 
@@ -624,4 +635,6 @@ class CPageRecognizer {
   TPageBitmap m_pageBitmap;
   CRleImage m_rleImage;
   std::vector<TStageTime> m_stageTimes;
+  std::vector<TStageTime> m_symbolStepTimes;
+  std::string_view m_failedStep;
 };

@@ -52,9 +52,18 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
   const std::span<const TPageStage> stages = GetPageStages();
   CProgressStage stage(context.progress, static_cast<int32_t>(stages.size()));
   m_stageTimes.clear();
+  m_symbolStepTimes.clear();
+  m_failedStep = {};
   for (const TPageStage& row : stages) {
     const auto start = std::chrono::steady_clock::now();
-    const EStageOutcome outcome = (this->*row.run)(context);
+    EStageOutcome outcome = EStageOutcome::kEndPage;
+    try {
+      outcome = (this->*row.run)(context);
+    } catch (...) {
+      // The page fails in this stage, or in the step of it already named.
+      if (m_failedStep.empty()) m_failedStep = row.name;
+      throw;
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     m_stageTimes.push_back({row.name, took.count()});
     if (outcome == EStageOutcome::kEndPage) return;

@@ -109,6 +109,8 @@ TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
   run.result = recognizer.RecognizePage(job, nullptr);
   run.skewRequest = job.skewRequest;
   run.stages = recognizer.GetStageTimes();
+  run.symbolSteps = recognizer.GetSymbolStepTimes();
+  run.failedStep = recognizer.GetFailedStep();
   return run;
 }
 

@@ -11,6 +11,7 @@
 #include <semaphore>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recognition/classifiers/nets/SymbolData.h"
@@ -35,6 +36,10 @@ struct TPageStagesRun {
   // none.
   int32_t skewRequest = 0;
   std::vector<TStageTime> stages;
+  // The steps of the symbols stage, each with its time.
+  std::vector<TStageTime> symbolSteps;
+  // The stage or step a fault failed the page in; empty when none did.
+  std::string_view failedStep;
 };
 
 // A page of a file recognised on this thread as a worker's first attempt

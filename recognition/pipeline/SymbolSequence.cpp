@@ -8,7 +8,9 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "app/progress/JobProgress.h"
@@ -215,11 +217,25 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
   };
   if (progress.IsCancelled() || !RunLocPageSteps(*this, staves, work, progress)) return 0;
 
-  RunNetSymbolPass(job, engine, withNets, work.leftovers);
-  if (CScoreCursor* builder = GetPageBuilder()) m_locPage->EmitAll(builder, kSequenceSlot);
+  TimeSymbolStep("net symbols", [&] { RunNetSymbolPass(job, engine, withNets, work.leftovers); });
+  TimeSymbolStep("emission", [&] {
+    if (CScoreCursor* builder = GetPageBuilder()) m_locPage->EmitAll(builder, kSequenceSlot);
+  });
   // The inspection sees the page as the steps left it.
   const int result = g_inspect ? g_inspect(*this, job) : 1;
   return static_cast<int16_t>(result != 0 ? 1 : 0);
+}
+
+void CPageRecognizer::TimeSymbolStep(std::string_view name, const std::function<void()>& step) {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    step();
+  } catch (...) {
+    SetFailedStep(name);
+    throw;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  m_symbolStepTimes.push_back({name, took.count()});
 }
 
 void CPageRecognizer::RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,

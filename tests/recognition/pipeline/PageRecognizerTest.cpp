@@ -234,8 +234,11 @@ TEST_F(PageRecognizer, AFaultInsideAPageFailsThatPageAloneAndTheNextOneGoesOn) {
     EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0) << fault;
     EXPECT_EQ(rig.Recogniser().GetLocPage().GetEngine(), nullptr) << fault;
     EXPECT_EQ(rig.builder->GetPagesFinished(), 1) << fault;
+    // The fault is told with the stage it happened in.
+    EXPECT_EQ(rig.Recogniser().GetFailedStep(), "symbols") << fault;
     SetSymbolSequence({});
     EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised) << fault;
+    EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty()) << fault;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
 #include "images/library/ImageFiles.h"
+#include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
@@ -281,6 +282,17 @@ TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
       EXPECT_GE(time.seconds, 0.0) << time.name;
     }
     EXPECT_EQ(ran, c.ran);
+    // The symbols stage lists every step of the localiser page, then the
+    // net pass and the emission, each timed.
+    std::vector<std::string> steps;
+    for (const TStageTime& time : run.symbolSteps) steps.emplace_back(time.name);
+    std::vector<std::string> expected;
+    if (c.result == EPageResult::kRecognised) {
+      expected = SymbolStepNames();
+      expected.insert(expected.end(), {"net symbols", "emission"});
+    }
+    EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(run.failedStep.empty()) << run.failedStep;
   }
   EXPECT_FALSE(RecognisePageAlone(dir.File("missing.tif"), 1).loaded);
 }
