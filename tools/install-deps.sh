@@ -6,8 +6,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  cmake ninja-build g++ pkg-config ccache
+  # build; the LLVM linker links the large test programs several times faster
+  cmake ninja-build g++ pkg-config ccache lld
   # tests and benchmarks; python3 runs the check of the batched build's names
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # the reference PDF renderer the PDF benchmark compares with
