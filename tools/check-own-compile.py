@@ -8,12 +8,14 @@ its batch includes it, and breaks in a build that compiles it alone. This
 check parses each chosen file alone (-fsyntax-only) with the flags of the
 target it belongs to, taken from BUILD_DIR's compile_commands.json.
 
-    tools/check-own-compile.py BUILD_DIR [--all] [--hours N] [-j JOBS] [FILE...]
+    tools/check-own-compile.py BUILD_DIR [--all] [--hours N] [--max-files M]
+                               [-j JOBS] [FILE...]
 
-By default it checks the sources and headers changed in the commits of the
-N hours (6 unless told: a working session's) before the newest commit, and those changed in the
-work tree; a header that lost an include line brings the sources that
-include it. --all checks every source and header; FILE... checks just those.
+By default it checks the sources and headers changed in the work tree and in
+the commits of the N hours (6 unless told: a working session's) before the
+newest commit, newest first and at most M of them (60 unless told); a header
+that lost an include line brings the sources that include it. --all checks
+every source and header; FILE... checks just those.
 """
 import argparse
 import concurrent.futures
@@ -93,9 +95,20 @@ def command_for_header(header, commands):
 
 
 def changed_files(root, hours):
+    """The files changed in the work tree, then those of the window's
+    commits, newest first; and the headers whose diff takes out an include."""
     newest = git(root, 'log', '-1', '--format=%ct').strip()
-    files = set()
+    ordered = []
     lost_includes = set()
+
+    def add(names):
+        for n in names:
+            if n not in ordered:
+                ordered.append(n)
+
+    add(git(root, 'diff', '--name-only', 'HEAD').split())
+    add(git(root, 'ls-files', '--others', '--exclude-standard').split())
+    lost_includes.update(removed_include_headers(git(root, 'diff', '-U0', 'HEAD')))
     # A shallow clone has no history to tell what changed: only the work
     # tree's changes are checked there.
     if git(root, 'rev-parse', '--is-shallow-repository').strip() == 'true':
@@ -105,12 +118,9 @@ def changed_files(root, hours):
         base = git(root, 'rev-list', '-1', f'--before={since}', 'HEAD').strip()
         # With no commit older than the window, the whole history is new.
         rng = [base, 'HEAD'] if base else [git(root, 'hash-object', '-t', 'tree', '/dev/null').strip(), 'HEAD']
-        files.update(git(root, 'diff', '--name-only', *rng).split())
+        add(git(root, 'log', '--format=', '--name-only', f'{rng[0]}..HEAD' if base else 'HEAD').split())
         lost_includes.update(removed_include_headers(git(root, 'diff', '-U0', *rng)))
-    files.update(git(root, 'diff', '--name-only', 'HEAD').split())
-    lost_includes.update(removed_include_headers(git(root, 'diff', '-U0', 'HEAD')))
-    files.update(git(root, 'ls-files', '--others', '--exclude-standard').split())
-    return files, lost_includes
+    return ordered, lost_includes
 
 
 def removed_include_headers(diff):
@@ -161,6 +171,10 @@ def main():
     ap.add_argument('build_dir')
     ap.add_argument('--all', action='store_true')
     ap.add_argument('--hours', type=int, default=6)
+    # Each file costs a few CPU-seconds: a long session's changes are
+    # checked newest first up to this many, which keeps the check inside the
+    # test run's time on a small machine.
+    ap.add_argument('--max-files', type=int, default=60)
     ap.add_argument('-j', type=int, default=os.cpu_count() or 1)
     ap.add_argument('files', nargs='*')
     opts = ap.parse_intermixed_args()
@@ -176,11 +190,11 @@ def main():
         chosen = {os.path.abspath(f) for f in opts.files}
     else:
         files, lost = changed_files(root, opts.hours)
-        chosen = {os.path.join(root, f) for f in files}
-        chosen |= includers(root, lost, [s for s in commands if s.startswith(root)])
+        chosen = [os.path.join(root, f) for f in files]
+        chosen += sorted(includers(root, lost, [s for s in commands if s.startswith(root)]) - set(chosen))
 
     jobs = []
-    for f in sorted(chosen):
+    for f in (sorted(chosen) if opts.all or opts.files else chosen):
         if not os.path.isfile(f) or not f.startswith(root + os.sep):
             continue
         if f.endswith(SOURCE_EXTS) and f in commands:
@@ -194,6 +208,10 @@ def main():
                 directory, args, compiled, _ = found
                 jobs.append((directory, alone(args, compiled), f, f))
 
+    left = len(jobs) - opts.max_files
+    if left > 0 and not (opts.all or opts.files):
+        jobs = jobs[:opts.max_files]
+        print(f'compiled on their own: the {opts.max_files} changed last; {left} older changes left unchecked')
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opts.j)) as pool:
         for label, rc, output in pool.map(check, jobs):
