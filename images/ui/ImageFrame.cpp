@@ -3,11 +3,17 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
+#include <string>
+#include <vector>
+
+#include "app/ui/RecognitionCommands.h"
 #include "app/ui/TemplateMenus.h"
 #include "images/library/ImageRec.h"
 #include "images/ui/ImageDoc.h"
 
 namespace {
+
+constexpr int kCmdRecognition = 32863;
 
 // The grey level of a pixel of any kind the library loads.
 unsigned char GreyAt(const TImageRec* record, const uint8_t* row, int x, int type, const TRgbQuad* palette) {
@@ -48,7 +54,16 @@ bool CImageFrame::CreateFrame(CImageDocument* document, wxView* view, wxMDIParen
   m_document = document;
   m_panel = new wxWindow(this, wxID_ANY);
   m_panel->Bind(wxEVT_PAINT, &CImageFrame::OnPaint, this);
+  Bind(wxEVT_MENU, &CImageFrame::OnRecognition, this, kCmdRecognition);
   return true;
+}
+
+void CImageFrame::OnRecognition(wxCommandEvent& event) {
+  (void)event;
+  if (!m_document) return;
+  (void)m_document->OnSaveModified();  // the file is offered as it stands either way
+  const std::string path = m_document->GetFilename().utf8_string();
+  (void)RecognisePageFiles(path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
 }
 
 void CImageFrame::ShowPage() {

@@ -12,6 +12,9 @@ class CImageFrame : public wxDocMDIChildFrame {
 
  private:
   void OnPaint(wxPaintEvent& event);
+  // Recognition reads pages from files, not from the window: the document
+  // is offered its save, and its file goes to the recognition set-up.
+  void OnRecognition(wxCommandEvent& event);
 
   CImageDocument* m_document = nullptr;
   wxWindow* m_panel = nullptr;

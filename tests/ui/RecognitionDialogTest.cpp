@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/StartupPlan.h"
@@ -236,6 +238,27 @@ TEST_F(RecognitionDialogTest, EachPageIsALineThatMovesAndGoes) {
   EXPECT_FALSE(Enabled(wxID_OK));
   EXPECT_FALSE(Enabled(CRecognitionDlg::kIdSaveAs));
   EXPECT_FALSE(Enabled(CRecognitionDlg::kIdRemove));
+}
+
+// Recognition from an image window offers the window's file.
+TEST_F(RecognitionDialogTest, AnImageWindowsRecognitionOffersItsFile) {
+  const std::string path = WritePages("open.tif", 2);
+  wxDocument* image = App().OpenDocumentFile(path);
+  ASSERT_NE(image, nullptr);
+  wxWindow* frame = image->GetFirstView()->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  std::vector<std::string> lines;
+  const bool driven = DriveDialog<CRecognitionDlg>(
+      [&] {
+        wxCommandEvent recognition(wxEVT_MENU, 32863);
+        recognition.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(recognition);
+      },
+      [&](CRecognitionDlg& dialog) {
+        for (size_t i = 0; i < dialog.GetLineCount(); ++i) lines.push_back(dialog.GetLineText(i));
+      });
+  ASSERT_TRUE(driven);
+  EXPECT_EQ(lines, (std::vector<std::string>{"open.tif p  1", "open.tif p  2"}));
 }
 
 TEST_F(RecognitionDialogTest, AFileThatIsNoImageAddsNothingAndSaysSo) {
