@@ -56,12 +56,9 @@ class ScoreViewPrintedPageTest : public OpenScoreViewTest {
   // An imported file is read by a job: the view draws the score once it
   // has ended.
   void WaitUntilRead() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (m_document->GetDoc().IsBusy() && std::chrono::steady_clock::now() < deadline) {
-      Pump(std::chrono::milliseconds(50));
-    }
+    PumpUntil([this] { return !m_document->GetDoc().IsBusy(); });
     ASSERT_FALSE(m_document->GetDoc().IsBusy());
-    Pump(std::chrono::milliseconds(200));
+    Settle();
   }
 
   void ShowAtPercent(double percent) {
