@@ -132,7 +132,7 @@ class CScorePainter : public IScorePainter {
   const void* SetCurrentObject(const void* object) override;
   const void* GetCurrentObject() const override { return m_currentObject; }
   const TPainterRow* GetCurrentRow() const;
-  void SetOriginFromRow();
+  void SetOriginFromRow() override;
   void PushOrigin() { m_originStack.push_back(m_originX); }
   void PopOrigin();
   int32_t GetLineSpacing() const;

@@ -262,6 +262,10 @@ class CEditController : public CScoreEditController {
   void FillGdiCache();
   void PaintScore(CDeviceContext* dc, const TGfxRect& clip, bool overlays);
   void DrawItem(const TDisplayItem& item, uint32_t flags);
+  // Layout x of the row's start as the page draws it: from the page's place
+  // in the painter's layout, its left margin and the line's indent. Makes the
+  // row the painter's current object.
+  int32_t RowStartX(const CStaffRow* row);
   // The item's rectangle in view pixels, scrolled, a line's width around it.
   TGfxRect ItemRectOnView(const TDisplayItem& item);
   TGfxRect BandOnView() const;

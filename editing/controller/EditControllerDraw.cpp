@@ -85,14 +85,21 @@ void CEditController::DrawPageImage(CDeviceContext* dc, const TGfxRect& clip) {
 
 void CEditController::DrawPlain(CDeviceContext* dc, const TGfxRect& clip) { PaintScore(dc, clip, false); }
 
+int32_t CEditController::RowStartX(const CStaffRow* row) {
+  m_painter.SetCurrentObject(row);
+  if (const TPainterRow* place = m_painter.GetCurrentRow()) return place->xOrigin;
+  const CPageLine* line = row ? row->GetLine() : nullptr;
+  const CPage* page = line ? line->GetPage() : nullptr;
+  return page ? page->GetSetup().LeftMargin + line->GetLeftIndent() : 0;
+}
+
 void CEditController::DrawItem(const TDisplayItem& item, uint32_t flags) {
   // The item's symbol draws from its own place along the row, as the page
-  // draws it: from the page's left margin and the line's indent.
+  // draws it.
   const CPageLine* line = item.row->GetLine();
   const CPage* page = line ? line->GetPage() : nullptr;
   if (!page) return;
-  m_painter.SetCurrentObject(item.row);
-  m_painter.SetCurrentX(page->GetSetup().LeftMargin + line->GetLeftIndent() + GetItemOrigin(item));
+  m_painter.SetCurrentX(RowStartX(item.row) + GetItemOrigin(item));
   const TDisplayItem copy = item;
   const bool barline = (item.kind & TDisplayItem::kBarline) != 0;
   item.chunk->Draw(m_painter, &copy, flags, barline ? 0 : 1);

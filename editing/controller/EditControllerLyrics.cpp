@@ -61,9 +61,7 @@ bool CEditController::OpenTextEditorOn(const TViewPoint& point, TDisplayItem* it
   if (!text || !page) return false;
   ReleaseEditedChunk();
   text->SetEditing(true);
-  m_painter.SetCurrentObject(item->row);
-  const int32_t x = m_painter.ToDevice(page->GetSetup().LeftMargin + line->GetLeftIndent() + GetItemOrigin(*item) +
-                                       item->left);
+  const int32_t x = m_painter.ToDevice(RowStartX(item->row) + GetItemOrigin(*item) + item->left);
   const int32_t y = m_painter.FinePositionToY(item->bottom);
   auto editor = std::make_unique<CTextEditor>(x, y, m_painter.GetZoom(), m_view,
                                               m_score ? &m_score->GetTextStyles() : nullptr);
@@ -91,8 +89,7 @@ void CEditController::OpenLyricEditor(TDisplayItem* item, int kind) {
   if (!page) return;
   ReleaseEditedChunk();
   const int32_t verse = kind - kFirstLyricEditor;
-  m_painter.SetCurrentObject(item->row);
-  const int32_t x = m_painter.ToDevice(page->GetSetup().LeftMargin + line->GetLeftIndent() + item->value);
+  const int32_t x = m_painter.ToDevice(RowStartX(item->row) + item->value);
   const int32_t y = m_painter.GetVerseBaseline(verse);
   auto editor = std::make_unique<CTextEditor>(x, y, m_painter.GetZoom(), m_view,
                                               m_score ? &m_score->GetTextStyles() : nullptr);

@@ -31,12 +31,11 @@ TGfxRect CEditController::ItemRectOnView(const TDisplayItem& item) {
   const CPage* page = line ? line->GetPage() : nullptr;
   const TPainterPage* placed = page ? m_painter.GetPage(static_cast<size_t>(page->GetScoreIndex())) : nullptr;
   if (!placed) return {};
-  m_painter.SetCurrentObject(item.row);
-  const TPainterRow* row = m_painter.GetCurrentRow();
-  if (!row) return {};
   // The symbol's x values count from the row's start, which the painter
   // places as DrawItem does.
-  const int64_t rowStart = int64_t{page->GetSetup().LeftMargin} + line->GetLeftIndent();
+  const int64_t rowStart = RowStartX(item.row);
+  const TPainterRow* row = m_painter.GetCurrentRow();
+  if (!row) return {};
   const int32_t x1 = m_painter.ToDevice(ClampToInt(rowStart + item.left));
   const int32_t x2 = m_painter.ToDevice(ClampToInt(rowStart + item.right));
   // Glyphs reach past their item by up to a staff space; a time column's

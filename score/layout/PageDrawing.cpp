@@ -180,6 +180,10 @@ void CPageLine::Draw(IScorePainter& painter, const CScoreEditController* control
   }
   painter.PushCurrentX();
   painter.SetCurrentX(painter.GetCurrentX() + m_leftIndent);
+  // On the screen the page lies where the painter placed it, not at the
+  // picture's corner: the rows take their x from there.
+  painter.SetCurrentObject(m_rows.front().get());
+  painter.SetOriginFromRow();
   for (const auto& row : m_rows) row->Draw(painter, controller, m_columns, nullptr);
   const bool lyricsShown = Option(options, kOptionLyricsHidden, 0) == 0;
   const CStaffRow* firstRegular = GetFirstRegularRow();

@@ -183,6 +183,9 @@ class IScorePainter {
   // A row's ossia ranges into its layout record.
   virtual void SetRowStretches(const void* rowKey, const TStretchList& stretches) = 0;
   virtual void SetCurrentX(int32_t x) = 0;
+  // The current x origin becomes the current row's, which counts from the
+  // page's place on the screen; a painter without places keeps its x.
+  virtual void SetOriginFromRow() = 0;
   virtual double GetZoom() const = 0;
   // A page's rectangle on the screen by its index; empty for a page the
   // painter does not hold.

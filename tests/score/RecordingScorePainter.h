@@ -29,6 +29,7 @@ class RecordingScorePainter : public IScorePainter {
   }
   int32_t GetCurrentX() const override { return m_x; }
   void SetCurrentX(int32_t x) override { m_x = x; }
+  void SetOriginFromRow() override {}
   int32_t PositionToX(int32_t code) const override { return code; }
   int32_t XToPosition(int32_t y) const override { return y; }
   void DrawHandle(int32_t x, int32_t code, int32_t kind) override { Add("Handle", {x, code, kind}); }

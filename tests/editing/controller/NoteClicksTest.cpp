@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SampleClicks.h"
 #include "notation/BeamChunkData.h"
 #include "notation/NoteChunk.h"
@@ -87,7 +89,11 @@ TEST(NoteClicks, ANewNoteAtTheLeftEdgeStandsAtPositionOneAndItsStepChoosesTheSte
     s.Tools({kQuarter});
     CStaffRow* row = s.RowOf(empty);
     ASSERT_NE(row, nullptr);
-    const int32_t headOffset = row->GetStaffSpace() * 9 / 8;
+    // The click lands a head's offset and one screen pixel into the bar: a
+    // click names a pixel, which may start a little before the layout x
+    // the point was made from.
+    const int32_t pixel = static_cast<int32_t>(std::ceil(100.0 / s.c->GetPainter().GetZoom()));
+    const int32_t headOffset = row->GetStaffSpace() * 9 / 8 + pixel;
     const TViewPoint point = s.Empty(empty, headOffset, k.step);
     const ScoreState before = s.State();
     s.c->InsertWithTool(point, k.primary);
