@@ -191,8 +191,12 @@ TEST_F(AboutBoxTest, EachShiftCtrlDoubleClickTogglesTheStatisticsFilledAnew) {
   ASSERT_TRUE(settings.SetSettingInt(144, 12));
   ASSERT_TRUE(settings.SetSettingInt(145, 3));
   RunAbout([&](CAboutDlg& about) {
-    const int shortHeight = about.GetSize().y;
+    const int shortHeight = about.GetClientSize().y;
     EXPECT_LT(shortHeight, about.GetFullHeight());
+    // The shortened box still shows its buttons whole.
+    const wxWindow* ok = about.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(ok->GetPosition().y + ok->GetSize().y, shortHeight);
     EXPECT_FALSE(about.IsStatisticsShown());
     // A margin of the box, on no control.
     const wxPoint margin(3, 3);
@@ -201,7 +205,7 @@ TEST_F(AboutBoxTest, EachShiftCtrlDoubleClickTogglesTheStatisticsFilledAnew) {
       DoubleClickAt(about, margin);
     }
     ASSERT_TRUE(about.IsStatisticsShown());
-    EXPECT_EQ(about.GetSize().y, about.GetFullHeight());
+    EXPECT_EQ(about.GetClientSize().y, about.GetFullHeight());
     const std::string first = Statistics(about);
     EXPECT_NE(first.find("\tApplication version:\t4.0\n"), std::string::npos) << first;
     EXPECT_NE(first.find("\tInstance version:\t41\n"), std::string::npos) << first;
@@ -218,7 +222,7 @@ TEST_F(AboutBoxTest, EachShiftCtrlDoubleClickTogglesTheStatisticsFilledAnew) {
       DoubleClickAt(about, margin);
     }
     EXPECT_FALSE(about.IsStatisticsShown());
-    EXPECT_EQ(about.GetSize().y, shortHeight);
+    EXPECT_EQ(about.GetClientSize().y, shortHeight);
     {
       const CHeldKeys keys({WXK_SHIFT, WXK_CONTROL});
       DoubleClickAt(about, margin);

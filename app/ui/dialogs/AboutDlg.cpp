@@ -115,13 +115,20 @@ std::string CAboutDlg::SoundPath() { return GetProgramFilePath("resources/sounds
 
 int CAboutDlg::ShowModal() {
   OnInitDialog();
+  // At start-up the main window is mapped after the box and a window manager
+  // may stack it over the box, which then waits unseen for its answer: once
+  // shown, the box comes to the front.
+  CallAfter([this] { Raise(); });
   return wxDialog::ShowModal();
 }
 
 void CAboutDlg::OnInitDialog() {
-  m_nFullHeight = GetSize().y;
-  m_nShortHeight = m_nFullHeight - (GetClientSize().y - m_statistics->GetPosition().y);
-  SetSize(GetSize().x, m_nShortHeight);
+  // Heights of the client area: before the box is first shown the window
+  // manager has not yet given it its frame, so its outer size would leave
+  // out the title bar and the shortened box would cut off its buttons.
+  m_nFullHeight = GetClientSize().y;
+  m_nShortHeight = m_statistics->GetPosition().y;
+  SetClientSize(GetClientSize().x, m_nShortHeight);
   m_statistics->Hide();
   // A busy device is not waited for; one more try catches a device that
   // was just being let go.
@@ -165,15 +172,15 @@ void CAboutDlg::OnDealers() {
   dealers.ShowModal();
 }
 
-bool CAboutDlg::IsStatisticsShown() const { return m_nFullHeight > 0 && GetSize().y >= m_nFullHeight; }
+bool CAboutDlg::IsStatisticsShown() const { return m_nFullHeight > 0 && GetClientSize().y >= m_nFullHeight; }
 
 void CAboutDlg::ToggleStatistics() {
   if (IsStatisticsShown()) {
     m_statistics->Hide();
-    SetSize(GetSize().x, m_nShortHeight);
+    SetClientSize(GetClientSize().x, m_nShortHeight);
     return;
   }
-  SetSize(GetSize().x, m_nFullHeight);
+  SetClientSize(GetClientSize().x, m_nFullHeight);
   FillStatistics();
   m_statistics->Show();
 }

@@ -48,6 +48,7 @@ class CAboutDlg : public wxDialog {
 
   // The statistics box is in sight while the box has its full height.
   bool IsStatisticsShown() const;
+  // The height of the client area with the statistics box in sight.
   int GetFullHeight() const { return m_nFullHeight; }
   // Where the program keeps the chime.
   static std::string SoundPath();
