@@ -69,12 +69,11 @@ TEST_F(KeysAndRulersWindowTest, ALyricTypedUnderANoteIsOneStep) {
   (void)Shot("keys-lyric-before.png");
   TDisplayItem* item = column->GetFirstDrawItem();
   ASSERT_NE(item, nullptr);
-  // Where the first verse stands under the note, on the window.
-  const CPageLine* line = row->GetLine();
+  // Where the first verse stands under the note, on the window: from the
+  // row's start, where the view draws the row.
   CScorePainter& painter = c.GetPainter();
   painter.SetCurrentObject(row);
-  const int32_t x =
-      painter.ToDevice(line->GetPage()->GetSetup().LeftMargin + line->GetLeftIndent() + item->value);
+  const int32_t x = painter.ToDevice(row->GetStartX() + item->value);
   const wxPoint baseline = OnWindow(x, painter.GetVerseBaseline(0));
   const wxRect box(baseline.x - 25, baseline.y - 5, 50, 30);
   const int before = InkPixels(Shot("keys-lyric-empty.png"), box);
