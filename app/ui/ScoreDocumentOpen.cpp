@@ -158,7 +158,13 @@ bool CScoreDocument::OpenScoreFile(const std::string& path) {
 
 bool CScoreDocument::OpenImport(const std::string& path) {
   TScoreImportReport report;
-  if (!OpenImportedScore(*this, path, report)) {
+  // The reader works on a job of its own while the progress window keeps
+  // the windows going: the views draw the busy picture until the score and
+  // its pages stand.
+  SetBusy(true);
+  const bool imported = OpenImportedScore(*this, path, report);
+  SetBusy(false);
+  if (!imported) {
     ShowMessage(FormatLoadResult(path, report.error), EMessageIcon::kStop);
     return false;
   }

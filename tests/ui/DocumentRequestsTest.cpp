@@ -184,6 +184,31 @@ TEST_F(DocumentRequestsTest, AScoreFileOpensUnderTheProgressWindowWhileTheDocume
   EXPECT_GT(document->GetScore()->GetPartCount(), 0);
 }
 
+// An imported file is read by a job while the windows go on: its views
+// must not draw the score the job is still building.
+TEST_F(DocumentRequestsTest, AnImportedFileIsBusyWhileItsJobRuns) {
+  ASSERT_TRUE(Start(""));
+  std::ofstream(File("Tune.xml")) << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                                     "<score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>"
+                                     "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                                     "</attributes><note><pitch><step>C</step><octave>5</octave></pitch>"
+                                     "<duration>4</duration><type>whole</type></note></measure></part>"
+                                     "</score-partwise>";
+  std::vector<bool> busyDuringJob;
+  const CProgressDlg::ModalRunner previous = CProgressDlg::ModalRunnerHook().Get();
+  CHookInstaller watch(CProgressDlg::ModalRunnerHook(), [&](CProgressDlg& dialog) {
+    auto* document = dynamic_cast<CScoreDocument*>(App().GetDocManager()->GetDocumentsVector().back());
+    busyDuringJob.push_back(document && document->GetDoc().IsBusy());
+    if (previous) previous(dialog);
+    else dialog.WaitUntilDone();
+  });
+  CScoreDocument* document = Open("Tune.xml");
+  ASSERT_NE(document, nullptr);
+  ASSERT_FALSE(busyDuringJob.empty());
+  EXPECT_EQ(std::count(busyDuringJob.begin(), busyDuringJob.end(), false), 0);
+  EXPECT_FALSE(document->GetDoc().IsBusy());
+}
+
 TEST_F(DocumentRequestsTest, NewDocumentsByRequestBits) {
   ASSERT_TRUE(Start(""));
   // A per-track view registered, the record request opens one on the new
