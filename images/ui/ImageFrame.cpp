@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/application/StartupPlan.h"
 #include "app/ui/RecognitionCommands.h"
 #include "app/ui/TemplateMenus.h"
 #include "images/library/ImageRec.h"
 #include "images/ui/ImageDoc.h"
 
 namespace {
-
-constexpr int kCmdRecognition = 32863;
 
 // The grey level of a pixel of any kind the library loads.
 unsigned char GreyAt(const TImageRec* record, const uint8_t* row, int x, int type, const TRgbQuad* palette) {
@@ -54,7 +53,7 @@ bool CImageFrame::CreateFrame(CImageDocument* document, wxView* view, wxMDIParen
   m_document = document;
   m_panel = new wxWindow(this, wxID_ANY);
   m_panel->Bind(wxEVT_PAINT, &CImageFrame::OnPaint, this);
-  Bind(wxEVT_MENU, &CImageFrame::OnRecognition, this, kCmdRecognition);
+  Bind(wxEVT_MENU, &CImageFrame::OnRecognition, this, static_cast<int>(kCmdRecognize));
   return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -372,25 +371,14 @@ std::vector<std::string> SymbolStepNames(bool standInsOnly) {
 }
 
 bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress) {
-  std::vector<TStageTime>& times = recogniser.SymbolStepTimes();
-  times.clear();
   const int count = std::clamp(staves.count, 0, kMaxStaves);
   if (count == 0) return true;
   const CProgressStage stage(progress, kChecks);
   if (!Checked(stage, progress)) return false;
   TSymbolStepWork stepWork(recogniser, staves, work, progress, count);
   for (const TSymbolStep& step : kSymbolSteps) {
-    const auto start = std::chrono::steady_clock::now();
     bool goOn = false;
-    try {
-      goOn = step.run(stepWork);
-    } catch (...) {
-      // The page fails in this step: its name is the reason given.
-      recogniser.SetFailedStep(step.name);
-      throw;
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    times.push_back({step.name, took.count()});
+    recogniser.TimeSymbolStep(step.name, [&] { goOn = step.run(stepWork); });
     if (!goOn) return false;
     for (int k = 0; k < step.checks; ++k) {
       if (!Checked(stage, progress)) return false;

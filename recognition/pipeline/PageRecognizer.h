@@ -89,11 +89,9 @@ class CPageRecognizer {
   const std::vector<TStageTime>& GetStageTimes() const { return m_stageTimes; }
   // The steps of the symbols stage the last page ran, each with its time.
   const std::vector<TStageTime>& GetSymbolStepTimes() const { return m_symbolStepTimes; }
-  std::vector<TStageTime>& SymbolStepTimes() { return m_symbolStepTimes; }
   // The stage, or the step of the symbols stage, in which the last page
   // failed by a fault; empty when none did.
   std::string_view GetFailedStep() const { return m_failedStep; }
-  void SetFailedStep(std::string_view step) { m_failedStep = step; }
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder. Always 0.
   int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CJobProgress progress);
@@ -120,11 +118,11 @@ class CPageRecognizer {
   void FindStaveMeasureColumns(const TStaveContext& context, const TBarlineRow& row, const TRleRect& window, int H,
                                TMeasureColumnBuffers& columns);
   void SetBarlineBlocks(std::vector<int> blocks) { m_barlineBlocks = std::move(blocks); }
+  // Runs one step of the symbols stage, its time kept among the symbol step
+  // times; a step that throws is named as the failed step.
+  void TimeSymbolStep(std::string_view name, const std::function<void()>& step);
   // What the signs pass left, regrown and shown to the music-symbol net; the
   // confident answers to the managers.
-  // Runs one step of the symbols stage after the localiser page's own,
-  // timed among them; a step that throws is named as the failed step.
-  void TimeSymbolStep(std::string_view name, const std::function<void()>& step);
   void RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
                         const std::vector<TLocRect>& leftovers);
 

@@ -231,7 +231,7 @@ void CPageRecognizer::TimeSymbolStep(std::string_view name, const std::function<
   try {
     step();
   } catch (...) {
-    SetFailedStep(name);
+    m_failedStep = name;
     throw;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
