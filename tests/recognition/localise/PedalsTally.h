@@ -340,46 +340,34 @@ inline const TTruthDegradation kPedalDegradations[] = {
     {1, 0, 0, 0, 1}, {0, 3000, 0, 0, 3}, {0, 0, 0.4, 0, 4}, {-1, 2000, -0.3, 0, 5}};
 
 
-inline TPedalTally DegradedPedalMarks() {
-  TPedalTally tally;
+// A tally over the clean pages of seeds 1 and 2 of the content.
+template <typename Tally, typename Count>
+Tally OverCleanPages(ETruthContent content, Count count) {
+  Tally tally;
+  for (unsigned seed : {1u, 2u}) tally.Add(count(CTruthPage(300, seed, 6, 630, content)));
+  return tally;
+}
+
+// A tally over pages of the content degraded in each of the ways above.
+template <typename Tally, typename Count>
+Tally OverDegradedPages(ETruthContent content, Count count) {
+  Tally tally;
   for (const TTruthDegradation& d : kPedalDegradations) {
-    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kMarks);
+    CTruthPage truth(300, d.seed, 6, 630, content);
     truth.Degrade(d);
-    tally.Add(PedalMarksOf(truth));
+    tally.Add(count(truth));
   }
   return tally;
 }
 
-inline TRepeatTally CleanRepeats() {
-  TRepeatTally tally;
-  for (unsigned seed : {1u, 2u}) tally.Add(MeasureRepeatsOf(CTruthPage(300, seed, 6, 630, ETruthContent::kSigns)));
-  return tally;
-}
-
+inline TPedalTally DegradedPedalMarks() { return OverDegradedPages<TPedalTally>(ETruthContent::kMarks, PedalMarksOf); }
+inline TRepeatTally CleanRepeats() { return OverCleanPages<TRepeatTally>(ETruthContent::kSigns, MeasureRepeatsOf); }
 inline TRepeatTally DegradedRepeats() {
-  TRepeatTally tally;
-  for (const TTruthDegradation& d : kPedalDegradations) {
-    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kSigns);
-    truth.Degrade(d);
-    tally.Add(MeasureRepeatsOf(truth));
-  }
-  return tally;
+  return OverDegradedPages<TRepeatTally>(ETruthContent::kSigns, MeasureRepeatsOf);
 }
-
-inline TLineTally CleanPedalLines() {
-  TLineTally tally;
-  for (unsigned seed : {1u, 2u}) tally.Add(PedalLinesOf(CTruthPage(300, seed, 6, 630, ETruthContent::kPedalLines)));
-  return tally;
-}
-
+inline TLineTally CleanPedalLines() { return OverCleanPages<TLineTally>(ETruthContent::kPedalLines, PedalLinesOf); }
 inline TLineTally DegradedPedalLines() {
-  TLineTally tally;
-  for (const TTruthDegradation& d : kPedalDegradations) {
-    CTruthPage truth(300, d.seed, 6, 630, ETruthContent::kPedalLines);
-    truth.Degrade(d);
-    tally.Add(PedalLinesOf(truth));
-  }
-  return tally;
+  return OverDegradedPages<TLineTally>(ETruthContent::kPedalLines, PedalLinesOf);
 }
 
 inline TArpeggioTally ArpeggiosOfPages(bool degrade) {
