@@ -157,7 +157,7 @@ class CAcceptingHost : public IEditHost {
     if (Flag("head-like")) d.headShapeForStaff = true;
     return true;
   }
-  bool DoModal(CPalCustomRestDlg& d) override {
+  bool DoModal(CPalCustomRestRequest& d) override {
     Take("count", d.count);
     return true;
   }

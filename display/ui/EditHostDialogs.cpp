@@ -138,6 +138,6 @@ bool RunProgramDialog(wxWindow* parent, CStemPropDlg& dialog) {
   return standIn.Run();
 }
 
-bool RunProgramDialog(wxWindow* parent, CPalCustomRestDlg& dialog) {
+bool RunProgramDialog(wxWindow* parent, CPalCustomRestRequest& dialog) {
   return RunMultiRestCountDialog(parent, dialog.count);
 }

@@ -22,7 +22,7 @@ bool RunProgramDialog(wxWindow* parent, CTimeSignaturePropertiesDlg& dialog);
 bool RunProgramDialog(wxWindow* parent, CTupletPropertiesDlg& dialog);
 bool RunProgramDialog(wxWindow* parent, CBarlinePropertiesDlg& dialog);
 bool RunProgramDialog(wxWindow* parent, CStemPropDlg& dialog);
-bool RunProgramDialog(wxWindow* parent, CPalCustomRestDlg& dialog);
+bool RunProgramDialog(wxWindow* parent, CPalCustomRestRequest& dialog);
 
 // True for OK; on Cancel the request's values are left as they came.
 template <typename TDialog>

@@ -28,7 +28,7 @@ bool CScoreViewEditHost::DoModal(CTimeSignaturePropertiesDlg& dialog) {
 bool CScoreViewEditHost::DoModal(CTupletPropertiesDlg& dialog) { return RunEditHostDialog(DialogParent(), dialog); }
 bool CScoreViewEditHost::DoModal(CBarlinePropertiesDlg& dialog) { return RunEditHostDialog(DialogParent(), dialog); }
 bool CScoreViewEditHost::DoModal(CStemPropDlg& dialog) { return RunEditHostDialog(DialogParent(), dialog); }
-bool CScoreViewEditHost::DoModal(CPalCustomRestDlg& dialog) { return RunEditHostDialog(DialogParent(), dialog); }
+bool CScoreViewEditHost::DoModal(CPalCustomRestRequest& dialog) { return RunEditHostDialog(DialogParent(), dialog); }
 
 bool CScoreViewEditHost::AskOkCancel(int32_t stringId) {
   return ShowMessageId(stringId, EMessageIcon::kInformation, EMessageButtons::kOkCancel, std::string(),

@@ -29,7 +29,7 @@ class CScoreViewEditHost : public IEditHost {
   bool DoModal(CTupletPropertiesDlg& dialog) override;
   bool DoModal(CBarlinePropertiesDlg& dialog) override;
   bool DoModal(CStemPropDlg& dialog) override;
-  bool DoModal(CPalCustomRestDlg& dialog) override;
+  bool DoModal(CPalCustomRestRequest& dialog) override;
   bool AskOkCancel(int32_t stringId) override;
   IScoreCommandHost* GetCommandHost() override;
   void PlayNotePreview(int32_t key, int32_t length, CMidiInstrument* owner, bool force) override;

@@ -530,7 +530,7 @@ void CEditController::EditStaffProperties(CStaffRow* row) {
 
 void CEditController::EditMultiRestProperties(CSystem* column) {
   if (!column || !m_host) return;
-  CPalCustomRestDlg dialog;
+  CPalCustomRestRequest dialog;
   dialog.count = column->GetMultiRestCount();
   if (!m_host->DoModal(dialog)) return;
   CEditLevel level(m_transaction, kPropertiesLabel);

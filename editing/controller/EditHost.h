@@ -156,8 +156,9 @@ class CStemPropDlg {
   std::array<int32_t, 2> ornamentAccidentals{};
 };
 
-// The count of a multi-measure rest.
-class CPalCustomRestDlg {
+// The count of a multi-measure rest, asked for by the palette's own count
+// dialog.
+class CPalCustomRestRequest {
  public:
   int32_t count = 2;
 };
@@ -177,7 +178,7 @@ class IEditHost {
   virtual bool DoModal(CTupletPropertiesDlg& dialog) = 0;
   virtual bool DoModal(CBarlinePropertiesDlg& dialog) = 0;
   virtual bool DoModal(CStemPropDlg& dialog) = 0;
-  virtual bool DoModal(CPalCustomRestDlg& dialog) = 0;
+  virtual bool DoModal(CPalCustomRestRequest& dialog) = 0;
   // A message box of the string with OK and Cancel and an information icon;
   // true for OK.
   virtual bool AskOkCancel(int32_t stringId) = 0;

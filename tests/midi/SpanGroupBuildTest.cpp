@@ -32,35 +32,35 @@
 
 namespace {
 
-struct Played {
+struct PlayedNote {
   int32_t pitch;
   int32_t tick;
   int32_t length;
-  bool operator==(const Played&) const = default;
-  friend std::ostream& operator<<(std::ostream& out, const Played& p) {
+  bool operator==(const PlayedNote&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const PlayedNote& p) {
     return out << p.pitch << "@" << p.tick << "+" << p.length;
   }
 };
 
 // The notes of a MIDI measure in time order.
-std::vector<Played> NotesOf(const CMidiMeasure& measure) {
-  std::vector<Played> notes;
+std::vector<PlayedNote> NotesOf(const CMidiMeasure& measure) {
+  std::vector<PlayedNote> notes;
   for (const CMidiTrackEvent* event : measure.GetEvents()) {
     if (const auto* note = dynamic_cast<const CMidiNote*>(event)) {
       notes.push_back({note->GetPitch(), note->GetTick(), note->GetLength()});
     }
   }
-  std::stable_sort(notes.begin(), notes.end(), [](const Played& a, const Played& b) { return a.tick < b.tick; });
+  std::stable_sort(notes.begin(), notes.end(), [](const PlayedNote& a, const PlayedNote& b) { return a.tick < b.tick; });
   return notes;
 }
 
 // The figure of the group's algorithm: from start, the two pitches take
 // turns in notes of the stroke value, each sounding two thirds of it.
-std::vector<Played> Alternating(int32_t first, int32_t second, int32_t start, int32_t end, int32_t division,
+std::vector<PlayedNote> Alternating(int32_t first, int32_t second, int32_t start, int32_t end, int32_t division,
                                 int32_t strokes) {
   const double share = division / static_cast<double>(1 << strokes);
   const auto length = static_cast<int32_t>(share - share / 3 + 0.5);
-  std::vector<Played> figure;
+  std::vector<PlayedNote> figure;
   double h = start;
   for (int32_t i = 1; h < end - share || i == 1; ++i, h += share) {
     figure.push_back({i % 2 == 1 ? first : second, static_cast<int32_t>(h + 0.5), length});
@@ -127,7 +127,7 @@ TEST(SpanGroupBuild, TheBuiltBarPlaysTheChordsAlternatingInNotesOfTheStrokeValue
   EXPECT_EQ(group->GetNotes().size(), 2u);
   const int32_t division = bar.s.midi->GetDivision();
   // Each half chord of the tremolo sounds a quarter, after the half rest.
-  const std::vector<Played> expected =
+  const std::vector<PlayedNote> expected =
       Alternating(bar.PitchOf(bar.first), bar.PitchOf(bar.second), 2 * division, 4 * division, division, 2);
   EXPECT_EQ(expected.size(), 8u);
   EXPECT_EQ(NotesOf(*bar.measure->GetMidiMeasure()), expected);
@@ -138,7 +138,7 @@ TEST(SpanGroupBuild, ChordsTheBarHasNoRoomForStaySilentAtItsEnd) {
   TremoloBar bar(kDurationWhole, 2);
   const CMidiMeasure& measure = *bar.measure->GetMidiMeasure();
   const int32_t end = measure.GetLengthTicks();
-  const std::vector<Played> expected = {{bar.PitchOf(bar.first), end, 0}, {bar.PitchOf(bar.second), end, 0}};
+  const std::vector<PlayedNote> expected = {{bar.PitchOf(bar.first), end, 0}, {bar.PitchOf(bar.second), end, 0}};
   EXPECT_EQ(NotesOf(measure), expected);
 }
 
@@ -151,7 +151,7 @@ TEST(SpanGroupBuild, TheSamplesTremoloPlaysItsFigureAfterTheBuild) {
   const int32_t division = d->doc.GetMidi()->GetDivision();
   const int32_t low = tremolo->GetFirstChord()->GetLastHead()->GetMidiPitch(false);
   const int32_t high = tremolo->GetSecondChord()->GetLastHead()->GetMidiPitch(false);
-  const std::vector<Played> expected = Alternating(low, high, 2 * division, 4 * division, division, 3);
+  const std::vector<PlayedNote> expected = Alternating(low, high, 2 * division, 4 * division, division, 3);
   EXPECT_EQ(expected.size(), 16u);
   EXPECT_EQ(NotesOf(*bass->GetMeasure(0)->GetMidiMeasure()), expected);
 }
@@ -159,7 +159,7 @@ TEST(SpanGroupBuild, TheSamplesTremoloPlaysItsFigureAfterTheBuild) {
 TEST(SpanGroupBuild, ATremoloMadeByAnEditPlaysItsFigureWhichUndoAndRedoFollow) {
   TremoloBar bar(kDurationHalf, 0);
   const CMidiMeasure& measure = *bar.measure->GetMidiMeasure();
-  const std::vector<Played> plain = NotesOf(measure);
+  const std::vector<PlayedNote> plain = NotesOf(measure);
   ASSERT_EQ(plain.size(), 2u);
   CEditTransaction& t = bar.s.doc.GetTransaction();
   {
@@ -171,7 +171,7 @@ TEST(SpanGroupBuild, ATremoloMadeByAnEditPlaysItsFigureWhichUndoAndRedoFollow) {
   const int32_t division = bar.s.midi->GetDivision();
   const int32_t low = bar.PitchOf(bar.first);
   const int32_t high = bar.PitchOf(bar.second);
-  const std::vector<Played> figure = Alternating(low, high, 2 * division, 4 * division, division, 1);
+  const std::vector<PlayedNote> figure = Alternating(low, high, 2 * division, 4 * division, division, 1);
   EXPECT_EQ(NotesOf(measure), figure);
   ASSERT_TRUE(bar.s.doc.GetUndoHistory().Undo());
   EXPECT_EQ(NotesOf(measure), plain);

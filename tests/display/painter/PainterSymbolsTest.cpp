@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr COLORREF kRed = 0x0000ff;
-constexpr int32_t kRow = CScorePainter::kCurrentRow;
+constexpr COLORREF kMarkRed = 0x0000ff;
+constexpr int32_t kPainterRow = CScorePainter::kCurrentRow;
 
 class PainterSymbolsTest : public PaintedPageTest {
  protected:
@@ -15,7 +15,7 @@ class PainterSymbolsTest : public PaintedPageTest {
     CDeviceContext dc(900, 1000);
     Begin(dc, printing);
     Row(row);
-    m_painter.PushSolidColor(kRed);
+    m_painter.PushSolidColor(kMarkRed);
     draw();
     m_painter.PopColor(1);
     End();
@@ -48,12 +48,12 @@ class PainterSymbolsTest : public PaintedPageTest {
 };
 
 TEST_F(PainterSymbolsTest, LedgerLinesStopFiftyHalfSpacesFromTheStaff) {
-  const int32_t head = (0x8000 - 60) | kRow;
-  const TInkBox ink = Ink([&] { m_painter.DrawLedgerLines(2000, head, head, head, head, 0, kFirstLine, 0x8008 | kRow); });
+  const int32_t head = (0x8000 - 60) | kPainterRow;
+  const TInkBox ink = Ink([&] { m_painter.DrawLedgerLines(2000, head, head, head, head, 0, kFirstLine, 0x8008 | kPainterRow); });
   ASSERT_FALSE(ink.Empty());
   const int32_t t = Thin();
-  EXPECT_EQ(ink.top, Y((0x8000 - 2) | kRow) - t / 2);
-  EXPECT_EQ(ink.bottom, Y((0x8000 - 50) | kRow) - t / 2 + t - 1);
+  EXPECT_EQ(ink.top, Y((0x8000 - 2) | kPainterRow) - t / 2);
+  EXPECT_EQ(ink.bottom, Y((0x8000 - 50) | kPainterRow) - t / 2 + t - 1);
   EXPECT_EQ(ink.Width(), 6 * S / 4 + 6 * S / 4);
 }
 
@@ -61,12 +61,12 @@ TEST_F(PainterSymbolsTest, LedgerLinesAreNarrowWhereASideHasNoHead) {
   // Left heads stop two positions above the lowest right head.
   CDeviceContext dc(900, 1000);
   BeginBlack(dc);
-  m_painter.DrawLedgerLines(2000, (0x8000 - 6) | kRow, (0x8000 - 6) | kRow, (0x8000 - 8) | kRow,
-                            (0x8000 - 8) | kRow, 0, kFirstLine, 0x8008 | kRow);
+  m_painter.DrawLedgerLines(2000, (0x8000 - 6) | kPainterRow, (0x8000 - 6) | kPainterRow, (0x8000 - 8) | kPainterRow,
+                            (0x8000 - 8) | kPainterRow, 0, kFirstLine, 0x8008 | kPainterRow);
   End();
   const int32_t X0 = X(2000);
   auto extent = [&](int32_t position) {
-    const int32_t y = Y(position | kRow);
+    const int32_t y = Y(position | kPainterRow);
     return FindInkIn(dc, {0, y - 1, 900, y + 2}, IsInk);
   };
   const TInkBox lowest = extent(0x8000 - 8);
@@ -75,7 +75,7 @@ TEST_F(PainterSymbolsTest, LedgerLinesAreNarrowWhereASideHasNoHead) {
   EXPECT_EQ(lowest.left, X0 - S / 2);
   EXPECT_EQ(lowest.right + 1, X0 + 6 * S / 4);
   EXPECT_EQ(above.left, X0 - 6 * S / 4);
-  EXPECT_EQ(FindInk(dc, IsInk).bottom, Y((0x8000 - 8) | kRow) - Thin() / 2 + Thin() - 1);
+  EXPECT_EQ(FindInk(dc, IsInk).bottom, Y((0x8000 - 8) | kPainterRow) - Thin() / 2 + Thin() - 1);
 }
 
 TEST_F(PainterSymbolsTest, RepeatStartAtALineEndIsOneThinLine) {
@@ -140,7 +140,7 @@ TEST_F(PainterSymbolsTest, BarlinesJoinRowsAsTheirFlagsSay) {
 TEST_F(PainterSymbolsTest, RepeatDotsSitInTheSecondAndThirdSpaces) {
   CDeviceContext dc(900, 1000);
   BeginBlack(dc);
-  m_painter.PushSolidColor(kRed);
+  m_painter.PushSolidColor(kMarkRed);
   m_painter.DrawRepeatDots(400);
   m_painter.PopColor(1);
   End();
@@ -165,8 +165,8 @@ TEST_F(PainterSymbolsTest, MeasureStaffHidesMaskedLinesAndFillsErrorsOnScreenOnl
   End();
   const int32_t x = RowLeft() + 10;
   EXPECT_TRUE(IsDark(dc.GetPixel(x, Y(kFirstLine))));
-  EXPECT_FALSE(IsDark(dc.GetPixel(x, Y((0x8002) | kRow))));
-  EXPECT_TRUE(IsDark(dc.GetPixel(x, Y((0x8004) | kRow))));
+  EXPECT_FALSE(IsDark(dc.GetPixel(x, Y((0x8002) | kPainterRow))));
+  EXPECT_TRUE(IsDark(dc.GetPixel(x, Y((0x8004) | kPainterRow))));
 
   auto spaceColour = [&](bool printing) {
     CDeviceContext error(900, 1000);
@@ -198,14 +198,14 @@ TEST_F(PainterSymbolsTest, VoltaLabelsItsNumbersAndMeasureNumberZeroDrawsNothing
 // A 3/4 measure: treble clef, two sharps, a quarter chord C-E-G with its
 // stem up, a half rest, and the barline that ends it.
 TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
-  const int32_t C4 = 0x7ffe | kRow, E4 = 0x8000 | kRow, G4 = 0x8002 | kRow;
-  const int32_t sharpF = 0x8008 | kRow, sharpC = 0x8005 | kRow;
+  const int32_t C4 = 0x7ffe | kPainterRow, E4 = 0x8000 | kPainterRow, G4 = 0x8002 | kPainterRow;
+  const int32_t sharpF = 0x8008 | kPainterRow, sharpC = 0x8005 | kPainterRow;
   const int32_t clefX = 200, keyX = 2500, timeX = 4800, chordX = 6500, restX = 9000, width = 12000;
   const int32_t stemX = chordX + 780;  // right of the heads
   const int32_t positions[] = {sharpF, sharpC};
   const int32_t heads[] = {C4, E4, G4};
 
-  const TInkBox clef = Ink([&] { m_painter.DrawClefAt(1, clefX, 0x8002 | kRow, false); });
+  const TInkBox clef = Ink([&] { m_painter.DrawClefAt(1, clefX, 0x8002 | kPainterRow, false); });
   ASSERT_FALSE(clef.Empty());
   EXPECT_GE(clef.left, X(clefX));
   EXPECT_LT(clef.top, RowTop(0));            // the G clef rises above the staff
@@ -233,7 +233,7 @@ TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
     EXPECT_NEAR(ink.left, X(chordX) - m_painter.GetLineWidth() / 2, 1);
   }
   const TInkBox ledger =
-      Ink([&] { m_painter.DrawLedgerLines(stemX, C4, G4, E4, E4, 0, kFirstLine, 0x8008 | kRow); });
+      Ink([&] { m_painter.DrawLedgerLines(stemX, C4, G4, E4, E4, 0, kFirstLine, 0x8008 | kPainterRow); });
   EXPECT_EQ(ledger.top, Y(C4) - Thin() / 2);
   EXPECT_EQ(ledger.Height(), Thin());  // C4 only
 
@@ -242,13 +242,13 @@ TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
   ASSERT_FALSE(stem.Empty());
   EXPECT_EQ(stem.left, X(stemX) - m_painter.GetLineWidth() / 2);
   EXPECT_EQ(stem.Width(), m_painter.GetLineWidth());
-  EXPECT_EQ(stem.top, Y((0x8002 + 7) | kRow));
+  EXPECT_EQ(stem.top, Y((0x8002 + 7) | kPainterRow));
   EXPECT_EQ(stem.bottom + 1, Y(C4));
 
-  const TInkBox rest = Ink([&] { m_painter.DrawRestAt(restX, 3, 0x8004 | kRow); });
+  const TInkBox rest = Ink([&] { m_painter.DrawRestAt(restX, 3, 0x8004 | kPainterRow); });
   ASSERT_FALSE(rest.Empty());
   EXPECT_GE(rest.left, X(restX));
-  EXPECT_NEAR(rest.bottom, Y(0x8004 | kRow), 2);  // a half rest sits on the middle line
+  EXPECT_NEAR(rest.bottom, Y(0x8004 | kPainterRow), 2);  // a half rest sits on the middle line
 
   m_painter.m_originX = 0;
   const TInkBox bar = Ink([&] {
@@ -262,13 +262,13 @@ TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
   CDeviceContext dc(900, 1000);
   BeginBlack(dc);
   m_painter.DrawMeasureStaff(5, kFirstLine, 0, width, false, false, false, false);
-  m_painter.DrawClefAt(1, clefX, 0x8002 | kRow, false);
+  m_painter.DrawClefAt(1, clefX, 0x8002 | kPainterRow, false);
   m_painter.DrawKeySignatureAt(keyX, 0x80, 0, nullptr, 2, positions);
   m_painter.DrawTimeSignatureAt(timeX, 3, 4, false);
   for (int32_t head : heads) m_painter.DrawNoteHeadAt(chordX, 4, head, false, 0);
-  m_painter.DrawLedgerLines(stemX, C4, G4, E4, E4, 0, kFirstLine, 0x8008 | kRow);
+  m_painter.DrawLedgerLines(stemX, C4, G4, E4, E4, 0, kFirstLine, 0x8008 | kPainterRow);
   m_painter.DrawStemAt(stemX, 4, C4, G4, 7 * 256, false, 0, false);
-  m_painter.DrawRestAt(restX, 3, 0x8004 | kRow);
+  m_painter.DrawRestAt(restX, 3, 0x8004 | kPainterRow);
   m_painter.m_originX += width;
   m_painter.DrawBarline(1, false, false);
   End();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kQuarter = 16403;
+constexpr int kQuarterClick = 16403;
 constexpr int kEighth = 16404;
 constexpr int kLeftBeam = 16412;
 constexpr int kRightBeam = 16410;
@@ -38,7 +38,7 @@ TEST(NoteClicks, AToolOfTheChordsValueAddsAHeadAtANewPitchAndChangesTheChordAtAn
     SampleClicks s;
     CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
     ASSERT_NE(chord, nullptr);
-    s.Tools({kQuarter});
+    s.Tools({kQuarterClick});
     TDisplayItem* outline = SampleClicks::ItemOf(chord);
     ASSERT_NE(outline, nullptr);
     const TViewPoint point = s.PointAt(outline->row, (outline->left + outline->right) / 2, k.step << 8);
@@ -53,7 +53,7 @@ TEST(NoteClicks, AToolOfTheChordsValueAddsAHeadAtANewPitchAndChangesTheChordAtAn
   // The added head sounds through the player's preview.
   SampleClicks s;
   CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
-  s.Tools({kQuarter});
+  s.Tools({kQuarterClick});
   TDisplayItem* outline = SampleClicks::ItemOf(chord);
   const TViewPoint point = s.PointAt(outline->row, (outline->left + outline->right) / 2, kA4 << 8);
   (void)s.c->HitTest(point, false, false);
@@ -65,7 +65,7 @@ TEST(NoteClicks, ARightClickOnAChordFlipsItsStem) {
   SampleClicks s;
   CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
   const int32_t length = chord->GetStoredStemLength();
-  s.Tools({kQuarter});
+  s.Tools({kQuarterClick});
   const TViewPoint point = s.Touch(SampleClicks::ItemOf(chord));
   ASSERT_EQ(s.c->GetTouchedItem()->chunk, chord);
   const ScoreState before = s.State();
@@ -86,7 +86,7 @@ TEST(NoteClicks, ANewNoteAtTheLeftEdgeStandsAtPositionOneAndItsStepChoosesTheSte
     SampleClicks s;
     CMeasure* empty = s.Measure(s.r.piano, 0, 3);
     ASSERT_EQ(empty->CountColumns(), 0);
-    s.Tools({kQuarter});
+    s.Tools({kQuarterClick});
     CStaffRow* row = s.RowOf(empty);
     ASSERT_NE(row, nullptr);
     // The click lands a head's offset and one screen pixel into the bar: a
@@ -135,7 +135,7 @@ TEST(NoteClicks, AFullColumnAStepOffTheStaffOrAPlaceOutsideEveryMeasureRecordNot
   SampleClicks s;
   CMeasure* first = s.Measure(s.r.piano, 0, 0);
   CVerticalEventChunk* column = SampleClicks::FirstColumn(first);
-  s.Tools({kQuarter});
+  s.Tools({kQuarterClick});
   // Voices 2 and 3 fill the column.
   ASSERT_TRUE(s.c->InsertNoteInColumn(column, 4, kB4, 0, true, false));
   ASSERT_TRUE(s.c->InsertNoteInColumn(column, 4, kA4, 0, true, false));

@@ -32,7 +32,7 @@ struct TestEditHost : IEditHost {
   bool DoModal(CTupletPropertiesDlg& d) override { return Answer(d, shownTuplet, answerTuplet); }
   bool DoModal(CBarlinePropertiesDlg& d) override { return Answer(d, shownBarline, answerBarline); }
   bool DoModal(CStemPropDlg& d) override { return Answer(d, shownStem, answerStem); }
-  bool DoModal(CPalCustomRestDlg& d) override { return Answer(d, shownRest, answerRest); }
+  bool DoModal(CPalCustomRestRequest& d) override { return Answer(d, shownRest, answerRest); }
   bool AskOkCancel(int32_t stringId) override {
     questions.push_back(stringId);
     return ok;
@@ -69,7 +69,7 @@ struct TestEditHost : IEditHost {
   std::optional<CTupletPropertiesDlg> shownTuplet;
   std::optional<CBarlinePropertiesDlg> shownBarline;
   std::optional<CStemPropDlg> shownStem;
-  std::optional<CPalCustomRestDlg> shownRest;
+  std::optional<CPalCustomRestRequest> shownRest;
   std::function<void(CTempoDlg&)> answerTempo;
   std::function<void(CExpressionDlg&)> answerExpression;
   std::function<void(CAltEndRepDlg&)> answerEnding;
@@ -81,7 +81,7 @@ struct TestEditHost : IEditHost {
   std::function<void(CTupletPropertiesDlg&)> answerTuplet;
   std::function<void(CBarlinePropertiesDlg&)> answerBarline;
   std::function<void(CStemPropDlg&)> answerStem;
-  std::function<void(CPalCustomRestDlg&)> answerRest;
+  std::function<void(CPalCustomRestRequest&)> answerRest;
   std::vector<int32_t> questions;
   IScoreCommandHost* commandHost = nullptr;
   struct Preview {

@@ -16,7 +16,7 @@ using namespace niff_test;
 
 namespace {
 
-struct ListReporter : INiffReporter {
+struct ReadListReporter : INiffReporter {
   void Report(long stringId, const std::string& text) override {
     ids.push_back(stringId);
     texts.push_back(text);
@@ -82,7 +82,7 @@ TEST(NiffRead, TableOfFiles) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ListReporter reporter;
+    ReadListReporter reporter;
     CNiffRead reader(&reporter);
     const TLoadResult result = reader.LoadBytes(c.file, "in.nif");
     EXPECT_EQ(result.Ok(), c.message == 0);
@@ -102,7 +102,7 @@ TEST(NiffRead, SubChunkOverrunningItsListIsDataDamageWithItsOffset) {
   const size_t cltAt = 8 + 4 + Info().size();
   const Bytes huge = Be32(0x7ffffff0);
   std::copy(huge.begin(), huge.end(), setup.begin() + static_cast<long>(cltAt) + 4);
-  ListReporter reporter;
+  ReadListReporter reporter;
   CNiffRead reader(&reporter);
   const TLoadResult result = reader.LoadBytes(Form({setup, kData}), "in.nif");
   EXPECT_EQ(result.stringId, kStringNiffBadData);
@@ -118,7 +118,7 @@ TEST(NiffRead, LongerFileIsReadToFormLengthOnly) {
 }
 
 TEST(NiffRead, VersionMessageShowsAtMostSevenCharacters) {
-  ListReporter reporter;
+  ReadListReporter reporter;
   CNiffRead reader(&reporter);
   const Bytes file = Form({NiffSetup(Info("6cXYZ789")), kData});
   EXPECT_EQ(reader.LoadBytes(file, "in.nif").status, ELoadStatus::kIncorrectVersion);
@@ -206,7 +206,7 @@ TEST(NiffRead, LoadFileReadsTheFormFromDisk) {
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     }
-    ListReporter reporter;
+    ReadListReporter reporter;
     CNiffRead reader(&reporter);
     EXPECT_EQ(reader.LoadFile(path).stringId, message);
     if (message == 0) {

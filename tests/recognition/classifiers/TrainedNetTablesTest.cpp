@@ -140,7 +140,7 @@ morvane::Image GreyPage(const CTruthPage& truth) {
 
 // The flag counter's and the dot finder's square: a side of the stave's
 // height (top line to bottom line) about a point.
-morvane::Rect StaveSquareAbout(int x, int y, int spacing) {
+morvane::Rect NetStaveSquareAbout(int x, int y, int spacing) {
   const int side = 4 * spacing;
   return {x - side / 2, y - side / 2, side, side};
 }
@@ -188,7 +188,7 @@ TEST(TrainedNetTablesTest, RestsAndFlagsOfUnseenPagesAreClassified) {
                     : up    ? s.box.top + spacing
                             : s.box.bottom - spacing;
       morvane::SymbolData result;
-      flags->Classify(chordPage, StaveSquareAbout(x, y, spacing), result);
+      flags->Classify(chordPage, NetStaveSquareAbout(x, y, spacing), result);
       ++stemsSeen;
       stemsRight += result.classId == (s.code == 0 ? 171 : 201 + std::min(s.code, 5));
     }
@@ -333,7 +333,7 @@ TEST(TrainedNetTablesTest, HeadsDotsAndWholeNotesOfAnUnseenPageAreTold) {
   };
   const auto frame = [](EFrame f, const TInkBox& box, int spacing) {
     const int x = static_cast<int>(box.CentreX()), y = static_cast<int>(box.CentreY());
-    if (f == EFrame::kStave) return StaveSquareAbout(x, y, spacing);
+    if (f == EFrame::kStave) return NetStaveSquareAbout(x, y, spacing);
     return f == EFrame::kThreeSpaces ? SquareAbout(box, spacing) : QuarterSpaceAround(box, spacing);
   };
   CTruthPage truth(250, 7006, 6, 600);
