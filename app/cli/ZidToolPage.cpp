@@ -46,7 +46,8 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
     }
   }
   if (!run.failedStep.empty()) {
-    std::printf("    failed in %.*s\n", static_cast<int>(run.failedStep.size()), run.failedStep.data());
+    std::printf("    failed in %.*s%s%s\n", static_cast<int>(run.failedStep.size()), run.failedStep.data(),
+                run.failure.empty() ? "" : ": ", run.failure.c_str());
   }
   if (run.skewRequest != 0) {
     std::printf("    skewed: a worker turns the page (skew %d) and tries again\n", static_cast<int>(run.skewRequest));

@@ -190,6 +190,7 @@ int TLateStemLists::MergeIntoStaves() {
         if (c.stem->noteCount == 0) continue;
         InsertStemSorted(i, *c.stem);
       } catch (const CLocExc&) {
+        // Local to this collected stem: it is not merged, the others are.
       }
     }
   }

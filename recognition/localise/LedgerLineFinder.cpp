@@ -143,6 +143,7 @@ bool TLedgerLineFinder::IsOwnLedgerLine(const LedgerSegment& piece, const CStave
   try {
     own = m_page.FindStaveOfParams(&params);
   } catch (const CLocExc&) {
+    // Local to this piece: a stave not found among the page's keeps it as its own.
     return true;
   }
   if (!own) return true;

@@ -33,3 +33,4 @@ std::string CLocExc_NotRecognizedBeam::GetText() const { return "CLocExc_NotReco
 std::string CLocExc_BadStaveParams::GetText() const { return "CLocExc_BadStaveParams"; }
 std::string CLocExc_BadStaveParamsTrBuf::GetText() const { return "CLocExc_BadStaveParamsTrBuf"; }
 std::string CLocExc_BadStaveParamsCut::GetText() const { return "CLocExc_BadStaveParamsCut"; }
+std::string CLocExc_StepFault::GetText() const { return reason; }

@@ -1,11 +1,13 @@
 #pragma once
 // Broken preconditions inside the localisers and recognisers of one page: an
 // index out of range, a missing parameter record, no free slot, an empty
-// rectangle. Thrown by value and caught by the loop that works through staves,
-// stems, notes or candidates, which drops the current element and goes on.
-// They never reach the user; the text is for diagnostics.
+// rectangle. Thrown by value and caught by the loop that works through stems,
+// notes or candidates, which drops the current element and goes on; a step
+// that cannot drop one element notes the fault on the localiser page, or lets
+// it fly, and the page fails in that step. The text is for diagnostics.
 
 #include <string>
+#include <utility>
 
 struct CLocExc {
   virtual ~CLocExc() = default;
@@ -85,6 +87,14 @@ struct CLocExc_BadStaveParamsTrBuf : CLocExc {
 
 struct CLocExc_BadStaveParamsCut : CLocExc {
   std::string GetText() const override;
+};
+
+// A fault that a step caught, noted on the localiser page and could not work
+// around: raised once the step returns, so that the page fails in that step.
+struct CLocExc_StepFault : CLocExc {
+  explicit CLocExc_StepFault(std::string why) : reason(std::move(why)) {}
+  std::string GetText() const override;
+  std::string reason;
 };
 
 // An array of the signs pass that cannot be allocated; outside the CLocExc

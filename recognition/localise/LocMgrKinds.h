@@ -87,7 +87,13 @@ class CLocMgrRest : public CLocMgr {
     TRestData(int s, const RECT& r, int k, int c) : TLocMgrData(s, r), kind(k), code(c) {}
     int kind = 0;  // duration code: 2 whole to 7 thirty-second
     int code = 0;  // 0 from the geometric recogniser, else the rest net's class
-    RECT fermata;  // empty until the emission finds one
+    RECT fermata;  // empty until the rest marks step finds one
+    // What the rest marks step found: the fermata bits (4 above, 8 below)
+    // and the dots; sought once, by the step or by the emission for a rest
+    // added after it.
+    bool marksSought = false;
+    int fermataBits = 0;
+    int dots = 0;
   };
 
   using CLocMgr::CLocMgr;
@@ -95,10 +101,15 @@ class CLocMgrRest : public CLocMgr {
   void AddRest(int stave, const RECT& rect, int kind, int code);
   // Both corners of r inside a rest's fermata grown by half its size.
   bool IsInFermataZone(const RECT& r) const;
+  // The rest marks step: the fermata and the dots of every rest held.
+  void FindAllRestMarks();
   void EmitItem(int i, CScoreCursor* cursor, int slot) override;
   TRestData& GetRest(int i) const;
 
  private:
+  // The marks of one rest into its record; a rest whose searches fail keeps
+  // none. A bad stave number is left to the emission.
+  void SeekRestMarks(TRestData& rest);
   // The fermata bits (4 above, 8 below) and the dots of the rest; the
   // localiser failures of the search are caught by the caller.
   int FindRestMarks(TRestData& rest, CLocStave& stave, int x, int& dots) const;

@@ -58,20 +58,33 @@ bool CLocMgrRest::IsInFermataZone(const RECT& r) const {
   return false;
 }
 
-void CLocMgrRest::EmitItem(int i, CScoreCursor* cursor, int slot) {
-  TRestData& rest = GetRest(i);
-  const auto x = static_cast<int16_t>((rest.rect.left + rest.rect.right) / 2);
-  // A bad stave number leaves the emission; past it the rest is stored
-  // whatever its searches throw.
+void CLocMgrRest::FindAllRestMarks() {
+  for (int i = 0; i < GetCount(); ++i) SeekRestMarks(GetRest(i));
+}
+
+void CLocMgrRest::SeekRestMarks(TRestData& rest) {
+  rest.marksSought = true;
+  if (rest.stave < 0 || rest.stave >= CLocPage::kStaveSlots) return;
   CLocStave& stave = GetPage()->GetOrCreateStave(rest.stave);
+  const auto x = static_cast<int16_t>((rest.rect.left + rest.rect.right) / 2);
   int dots = 0;
-  int fermata = 0;
   try {
-    fermata = FindRestMarks(rest, stave, x, dots);
+    rest.fermataBits = FindRestMarks(rest, stave, x, dots);
   } catch (const CLocExc&) {
+    // Local to this rest: a stave without its work buffers cannot be
+    // searched, and the rest stands without marks.
     dots = 0;
   }
   if (dots == 0 && FindInkAfterRest(rest, stave)) dots = 1;
-  CDurationChunk* chunk = cursor ? cursor->StoreRest(slot, rest.rect.left, rest.kind, dots, rest.rect) : nullptr;
-  if (chunk && (fermata & 12) != 0) chunk->SetFermata(fermata == 4 ? -1 : 1);
+  rest.dots = dots;
+}
+
+void CLocMgrRest::EmitItem(int i, CScoreCursor* cursor, int slot) {
+  TRestData& rest = GetRest(i);
+  // A bad stave number leaves the emission.
+  GetPage()->GetOrCreateStave(rest.stave);
+  // The net pass adds its rests after the rest marks step.
+  if (!rest.marksSought) SeekRestMarks(rest);
+  CDurationChunk* chunk = cursor ? cursor->StoreRest(slot, rest.rect.left, rest.kind, rest.dots, rest.rect) : nullptr;
+  if (chunk && (rest.fermataBits & 12) != 0) chunk->SetFermata(rest.fermataBits == 4 ? -1 : 1);
 }

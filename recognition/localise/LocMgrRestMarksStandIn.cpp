@@ -1,7 +1,8 @@
-// Stand-in for the fermata and dot searches of an emitted rest: until the
-// fermata finder, the dot finder and its net, and the ink finder stand, a
-// rest has no fermata and no dots. The stave's work buffers are asked for
-// first, as the searches will, so a stave without them fails the same way.
+// Stand-in for the fermata and dot searches of a rest, run by the "rest
+// marks" step: until the fermata finder, the dot finder and its net, and the
+// ink finder stand, a rest has no fermata and no dots. The stave's work
+// buffers are asked for first, as the searches will, so a stave without them
+// fails the same way.
 
 #include "recognition/localise/LocMgrKinds.h"
 #include "recognition/localise/LocStave.h"

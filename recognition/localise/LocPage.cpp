@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -51,6 +53,13 @@ std::array<CLocMgr*, 32> CLocPage::GetManagers() {
           &dynamicFP,   &dynamicMF,   &dynamicF,          &dynamicFF,   &dynamicFFF,     &dynamicFFFF,
           &dynamicSF,   &dynamicSFZ};
 }
+
+void CLocPage::NoteFault(std::string reason) {
+  if (!m_fault.empty()) return;
+  m_fault = reason.empty() ? "a fault without a description" : std::move(reason);
+}
+
+std::string CLocPage::TakeFault() { return std::exchange(m_fault, std::string()); }
 
 void CLocPage::ClearPage() {
   barlines.Clear();

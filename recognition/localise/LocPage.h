@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/progress/JobProgress.h"
@@ -60,6 +61,12 @@ class CLocPage {
   // unprepared, the staves and the saved mask freed. The engine, the
   // thin-stem flag and the managers themselves stay.
   void ClearPage();
+  // A fault that a step caught and cannot work around, noted so that the
+  // step's runner fails the page in that step; the first noted counts until
+  // it is taken (the page's end leaves it for the runner).
+  void NoteFault(std::string reason);
+  // The noted fault, taken off the page; empty when none was noted.
+  std::string TakeFault();
   // Every stave freed, every flag pair (1, 1), the stave count 0.
   void FreeStaves();
 
@@ -138,7 +145,8 @@ class CLocPage {
   // w1 and w2 seed the head widths, ink is the line ink.
   void InitStaveParams(int n, TStaveRecord* lines, const TPageBitmap* pageSize, int w1, int w2, int ink);
   // The finders' strokes handed to stave n as stems and stroke
-  // rectangles; a failure leaves the stave with what it had.
+  // rectangles. A stave whose slots are full keeps the stems that fit; any
+  // other failure is noted as the page's fault.
   void CollectVerticalLines(int n, uint16_t* const* buffers);
   // A five-line stave in r (right and bottom exclusive) added to the stave
   // table, appended or inserted at position, on the scale of the reference
@@ -281,6 +289,7 @@ class CLocPage {
   int m_staveCount = 0;
   std::array<std::unique_ptr<CLocStave>, kStaveSlots> m_staves;
   uint8_t m_thinStems = 0;
+  std::string m_fault;
   CLocVLineFinder m_finderA;
   CLocVLineFinder m_finderB;
 

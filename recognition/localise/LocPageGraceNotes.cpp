@@ -34,7 +34,8 @@ void CLocPage::FindGraceNotes() {
         }
       }
     }
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    NoteFault(fault.GetText());
   }
 }
 

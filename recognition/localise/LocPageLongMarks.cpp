@@ -18,7 +18,8 @@ void CLocPage::FindLongMarks() {
   }
   try {
     m_longMarks->LocateLongMarks(m_staveTableHolder ? *m_staveTableHolder : nullptr);
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    NoteFault(fault.GetText());
   }
   if (swap) SwapSavedMask();
 }

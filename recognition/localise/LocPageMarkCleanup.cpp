@@ -80,7 +80,8 @@ void CLocPage::RemoveDotsUnderRests() {
         if (s.headsRect.right < rest.rect.left) s.ReduceDotsUnder(rest.rect);
       }
     }
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    NoteFault(fault.GetText());
   }
 }
 
@@ -138,7 +139,8 @@ void CLocPage::ResolveKeySignAccidentals() {
       }
       ++i;
     }
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    NoteFault(fault.GetText());
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <span>
 
 #include "images/library/ImageRec.h"
@@ -55,13 +54,9 @@ void CLocPageMask::Prepare(TBitmapInfoHeader** bitmapHolder, const TStaveTable& 
     const int intervals = std::clamp(staves.staves[s].sampleCount, 1, kMaxStaveSamples) - 1;
     zoneCount += static_cast<size_t>(g) * static_cast<size_t>(intervals) * 5;
   }
-  try {
-    m_zones.reserve(zoneCount);
-  } catch (const std::bad_alloc&) {
-    // No zones: erasing then ignores protection.
-    m_zones.clear();
-    zoneCount = 0;
-  }
+  // Without its zones the erasing would ignore the lines' protection: a
+  // failed reservation fails the step rather than erase the staff lines.
+  m_zones.reserve(zoneCount);
   std::vector<int> X(static_cast<size_t>(g) + 1), Y(static_cast<size_t>(g) + 1);
   for (int s = 0; s < staveCount && m_zones.size() < zoneCount; ++s) {
     const TStaveRecord& stave = staves.staves[s];

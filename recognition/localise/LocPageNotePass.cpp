@@ -55,6 +55,7 @@ void WalkStems(CLocPage& page, const TVisit& visit) {
       try {
         j = visit(n, stave, j);
       } catch (const CLocExc&) {
+        // Local to this stem: the step passes it over and goes on with the next.
         ++j;
       }
     }
@@ -77,7 +78,9 @@ void CLocPage::InsertStemAfter(int stave, int index, const CLocStem& stem) {
   try {
     GetOrCreateStave(stave).InsertStem(index + 1, stem);
     beams.OnStemInserted(stave, index, 1);
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    // The heads split off into the stem would be lost without a word.
+    NoteFault(fault.GetText());
   }
 }
 

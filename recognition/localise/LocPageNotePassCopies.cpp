@@ -4,6 +4,7 @@
 // stems lose to them.
 
 #include <algorithm>
+#include <string>
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
@@ -182,7 +183,10 @@ void CLocPage::ResolveStemCopiesAbove() {
         }
         if (!removedQ) ++q;
       }
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
+      // The copies left unresolved would be emitted twice.
+      NoteFault("staves " + std::to_string(i - 1) + " and " + std::to_string(i) + ": " + fault.GetText());
+      return;
     }
   }
 }

@@ -14,6 +14,7 @@ void CLocPage::EraseStems(CLocPageMask& mask, int mode) {
       try {
         stave.GetStem(s)->EraseFromMask(mask, mode, &stave.GetParams());
       } catch (const CLocExc&) {
+        // Local to this stem: it stays on the mask, and the other stems are erased.
       }
     }
   }
@@ -30,6 +31,7 @@ int CLocPage::FindAccidentalsAll() {
         stem.OrderNotes();
         found += stem.FindAccidentals(&stave.GetParams(), 1);
       } catch (const CLocExc&) {
+        // Local to this stem: it keeps the accidentals it had.
       }
     }
   }
@@ -52,6 +54,7 @@ void CLocPage::DropDuplicateAccidentalsAll() {
           if (IntersectRect(common, first.bounds, second.bounds)) first.ClearAccidentalsUnder(second, &params);
         }
       } catch (const CLocExc&) {
+        // Local to this stem: its accidentals are not compared with the stems after it.
       }
     }
   }

@@ -189,7 +189,8 @@ struct TSymbolStepWork {
   CJobProgress progress;
   CLocPage& page;
   const TPageBitmap& bitmap;
-  const int count;
+  // The staves as the ossia check left them.
+  int count;
   TScanBuffers buffers;
   uint16_t* const* transitions = nullptr;
   std::vector<int> zoneStarts;
@@ -201,7 +202,8 @@ struct TSymbolStepWork {
 bool StaveScans(TSymbolStepWork& w) {
   for (int n = 0; n < w.count; ++n) {
     TStaveRecord& stave = w.staves.staves[n];
-    // A stave whose steps fail keeps what they reached; the next one goes on.
+    // A stave whose scans fail would go on half set up, its symbols lost
+    // without a word: the fault ends the step and fails the page.
     try {
       w.zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(w.recogniser, w.staves, n, w.buffers);
       FindStaveMultiRests(w.recogniser, w.staves, n);
@@ -209,7 +211,9 @@ bool StaveScans(TSymbolStepWork& w) {
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       w.page.InitStaveParams(n, &stave, &w.recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
       w.page.CollectVerticalLines(n, w.transitions);
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
+      w.page.NoteFault("stave " + std::to_string(n) + ": " + fault.GetText());
+      return true;
     }
   }
   return true;
@@ -226,6 +230,23 @@ struct TSymbolStep {
 };
 
 constexpr TSymbolStep kSymbolSteps[] = {
+    {"measure span bands", true, 0,
+     [](TSymbolStepWork& w) {
+       w.recogniser.FindMeasureSpanBands();
+       return true;
+     }},
+    {"ossia check", true, 0,
+     [](TSymbolStepWork& w) {
+       if (w.work.findOssias) w.work.findOssias();
+       return true;
+     }},
+    {"measure table", false, 0,
+     [](TSymbolStepWork& w) {
+       if (w.work.prepareMeasures) w.work.prepareMeasures();
+       w.count = std::clamp(w.staves.count, 0, kMaxStaves);
+       w.zoneStarts.assign(static_cast<size_t>(w.count), 0);
+       return true;
+     }},
     {"dynamics pass", false, 0,
      [](TSymbolStepWork& w) {
        w.recogniser.RunDynamicsPass(&w.bitmap, w.staves, w.progress);
@@ -358,6 +379,11 @@ constexpr TSymbolStep kSymbolSteps[] = {
        RunLatePageSteps(w.page);
        return true;
      }},
+    {"rest marks", true, 0,
+     [](TSymbolStepWork& w) {
+       w.page.rests.FindAllRestMarks();
+       return true;
+     }},
 };
 
 }  // namespace
@@ -400,6 +426,8 @@ std::string DescribeLocPage(CLocPage& page) {
     try {
       std::tie(left, top) = params.GetTopLeft();
     } catch (const CLocExc&) {
+      // Local to the description: a stave without its line table is shown
+      // at (0, 0), and the rest of the page is still described.
     }
     std::snprintf(line, sizeof line,
                   "  stave %d: top-left (%d, %d), height %d, slope %.4f, head widths %d/%d, beam %d, line ratio %d\n",

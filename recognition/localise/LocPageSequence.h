@@ -1,9 +1,10 @@
 #pragma once
 // The localiser page's steps in the order the symbol driver runs them on a
-// page with staves: the per-stave steps stave by stave, then the page steps,
-// the progress asked for cancellation after each checked step. The symbol
-// sequence emits what they found. Steps whose finders are not built stand in
-// and find nothing.
+// page with staves: the ossia check and the measure table first, the
+// per-stave steps stave by stave, then the page steps, the progress asked
+// for cancellation after each checked step. The symbol sequence emits what
+// they found. Steps whose finders are not built are rows of their own that
+// stand in and find nothing.
 
 #include <functional>
 #include <string>
@@ -28,6 +29,12 @@ TStaveSeeds StaveSeedWidths(const TStaveRecord& stave);
 
 // What the symbol sequence lends its steps and takes back from them.
 struct TSequenceWork {
+  // Looks for the ossia staves of every measure and inserts them into the
+  // stave table, before the measure table is laid out over the staves.
+  std::function<void()> findOssias;
+  // Lays out the stave-to-block map and the measure table over the staves
+  // the ossia check left.
+  std::function<void()> prepareMeasures;
   // The measure table, slot 0 of which receives every stave's start clef and
   // key; null when the caller keeps none.
   std::vector<TMeasureSlot>* measures = nullptr;
@@ -42,8 +49,9 @@ struct TSequenceWork {
 };
 
 // False when the run was cancelled; neither emitted nor reset here. Each
-// step's time goes to the recogniser's symbol step times; a step that throws
-// is named as the recogniser's failed step.
+// step's time goes to the recogniser's symbol step times; a step that throws,
+// or that notes a fault on the localiser page, is named as the recogniser's
+// failed step and the exception goes on to fail the page.
 bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress);
 
 // The names of the page's steps in their order; only those that stand in

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "recognition/classifiers/Image.h"
@@ -155,7 +156,11 @@ void CLocPage::CollectVerticalLines(int n, uint16_t* const* buffers) {
   m_finderB.Compact();
   try {
     GetOrCreateStave(n).CollectLines(buffers, m_finderA, m_finderB);
-  } catch (const CLocExc&) {
+  } catch (const CLocExc_NoEmptyStem&) {
+    // Local to the stave: its stem slots are full, and it keeps the stems
+    // that fit.
+  } catch (const CLocExc& fault) {
+    NoteFault("stave " + std::to_string(n) + " lines: " + fault.GetText());
   }
 }
 

@@ -154,14 +154,16 @@ void CLocPage::DropStemsBeforeFirstMeasure(const int* limits, int n) {
 void CLocPage::TraceStemBeams() {
   try {
     for (int n = 0; n < kStaveSlots && GetStave(n); ++n) GetStave(n)->TraceAllStemEnds(1);
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    NoteFault(fault.GetText());
   }
 }
 
 void CLocPage::FindStemlessNotes() {
   try {
     for (int n = 0; n < kStaveSlots && GetStave(n); ++n) GetStave(n)->FindStemlessNotes();
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    NoteFault(fault.GetText());
   }
 }
 
@@ -187,6 +189,7 @@ void CLocPage::TestThinStems() {
 void CLocPage::FindStemHeads() {
   try {
     for (int n = 0; n < kStaveSlots && GetStave(n); ++n) GetStave(n)->FindAllHeads();
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    NoteFault(fault.GetText());
   }
 }

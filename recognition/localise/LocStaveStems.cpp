@@ -99,6 +99,7 @@ void CLocStave::TraceAllStemEnds(int mode) {
     try {
       m_stems[static_cast<size_t>(i)].RefineEnds(&m_params, mode);
     } catch (const CLocExc&) {
+      // Local to this stem: it keeps the ends it had.
     }
   }
 }
@@ -109,6 +110,7 @@ void CLocStave::FindAllHeads() {
     try {
       m_stems[static_cast<size_t>(i)].FindHeadsFull(&m_params);
     } catch (const CLocExc&) {
+      // Local to this stem: it keeps the heads found before the failure.
     }
   }
 }

@@ -69,6 +69,7 @@ EStepResult CPageRecognizer::GetBarlines(CJobProgress progress) {
     work.assign(static_cast<size_t>(16) * m_pageBitmap.stride + 1, 0);
   } catch (const std::bad_alloc&) {
     WorkerMessageBox(LoadString(kTextNoMemory), LoadString(kCaptionError));
+    NoteFault("barlines: not enough memory");
     return EStepResult::kFailed;
   }
   for (int s = 0; s < count; ++s) table.staves[s].lineWeight = MeasureLineWeight(table.staves[s], work.data());

@@ -7,6 +7,7 @@
 // function it replaces; none is to be changed while pages are recognised.
 
 #include <functional>
+#include <string_view>
 
 class CPageRecognizer;
 struct TRecogJob;
@@ -17,3 +18,9 @@ StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect);
 
 using SymbolSequenceFunction = std::function<int(CPageRecognizer& recognizer, TRecogJob& job)>;
 SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise);
+
+// Test seam: a function called with each symbol step's name as the step
+// begins, inside the step's timing, so that a test can make any one step
+// fail as a fault inside it would.
+using SymbolStepSeam = std::function<void(std::string_view step, CPageRecognizer& recognizer)>;
+SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam);

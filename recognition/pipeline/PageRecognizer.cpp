@@ -60,6 +60,9 @@ EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
   ReleasePageMemory();
   m_stageTimes.clear();
+  m_symbolStepTimes.clear();
+  m_failedStep = {};
+  m_failure.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
   std::span<const uint8_t> bits;
   if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return EPageResult::kFailed;
@@ -79,12 +82,16 @@ EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress
 void CPageRecognizer::RunPageStagesGuarded(TPageStageContext& context) {
   // A fault inside one page fails that page alone: the worker goes on with
   // the next one, the localiser page cleared of what the page left.
+  // The stage runner has named the stage or step; the reason is kept here.
   try {
     RunPageStages(context);
     return;
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    m_failure = fault.GetText();
   } catch (const std::bad_alloc&) {
-  } catch (const std::exception&) {
+    m_failure = "not enough memory";
+  } catch (const std::exception& fault) {
+    m_failure = fault.what();
   }
   context.result = EPageResult::kFailed;
   m_locPage->SetEngine(nullptr);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -92,8 +93,14 @@ class CPageRecognizer {
   // The stage, or the step of the symbols stage, in which the last page
   // failed by a fault; empty when none did.
   std::string_view GetFailedStep() const { return m_failedStep; }
+  // What the fault of the last page was, for diagnostics; empty when none.
+  const std::string& GetFailure() const { return m_failure; }
+  // A fault that a stage or step caught and cannot work around: once that
+  // stage or step returns, the page fails in it.
+  void NoteFault(std::string reason);
   // The ossia staves of the page, looked for measure by measure and inserted
-  // into the stave table and the page builder. Always 0.
+  // into the stave table and the page builder, when the ossia option is set
+  // (the "ossia check" step). Always 0.
   int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CJobProgress progress);
   // The symbols of the page, emitted into the page builder; nonzero on success.
   int16_t RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
@@ -119,7 +126,8 @@ class CPageRecognizer {
                                TMeasureColumnBuffers& columns);
   void SetBarlineBlocks(std::vector<int> blocks) { m_barlineBlocks = std::move(blocks); }
   // Runs one step of the symbols stage, its time kept among the symbol step
-  // times; a step that throws is named as the failed step.
+  // times; a step that throws, or that noted a fault, is named as the failed
+  // step and the fault goes on to the stage runner.
   void TimeSymbolStep(std::string_view name, const std::function<void()>& step);
   // What the signs pass left, regrown and shown to the music-symbol net; the
   // confident answers to the managers.
@@ -327,6 +335,10 @@ class CPageRecognizer {
   // with the span filled (its rectangle first set to the search
   // window by the caller).
   bool GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row);
+  // The "measure span bands" step: the division of the measures into their
+  // three bands. A stand-in that finds none yet, so GetMeasureSpan gives
+  // each band the whole span.
+  void FindMeasureSpanBands();
   // The three zones of a stave, clear of its neighbours: always 1. The two
   // work records receive the lines at the stave's ends.
   int ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right, TStaveZones* out) const;
@@ -581,15 +593,17 @@ class CPageRecognizer {
   // cancelled (which fails the page).
   void RunPageStages(TPageStageContext& context);
   // The same; a localiser failure, a missing allocation or any other
-  // exception of the page fails the page instead of the worker.
+  // exception of the page fails the page instead of the worker, its reason
+  // kept as the page's failure.
   void RunPageStagesGuarded(TPageStageContext& context);
+  // Throws the fault a stage or step noted on the localiser page, if any.
+  void RaiseNotedFault();
   EStageOutcome AnalyseStage(TPageStageContext& context);
   EStageOutcome TurnRequestStage(TPageStageContext& context);
   EStageOutcome SetUpPageStage(TPageStageContext& context);
   EStageOutcome BarlinesStage(TPageStageContext& context);
   EStageOutcome SystemBarlinesStage(TPageStageContext& context);
   EStageOutcome HandOverStage(TPageStageContext& context);
-  EStageOutcome OssiasStage(TPageStageContext& context);
   EStageOutcome SymbolsStage(TPageStageContext& context);
   // The stave table and both barline tables, empty, for a new page.
   void AllocatePageTables();
@@ -635,4 +649,5 @@ class CPageRecognizer {
   std::vector<TStageTime> m_stageTimes;
   std::vector<TStageTime> m_symbolStepTimes;
   std::string_view m_failedStep;
+  std::string m_failure;
 };

@@ -1,7 +1,9 @@
-// The ossia pass of a page: every measure of every stave is checked for an
-// ossia above it, and the staves found join the stave table and the page
-// builder.
+// The ossia pass of a page (the "ossia check" step, when the ossia option
+// is set): every measure of every stave is checked for an ossia above it,
+// and the staves found join the stave table and the page builder.
 
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
@@ -10,6 +12,13 @@
 #include "recognition/pipeline/StaveTable.h"
 
 namespace {
+
+constexpr int kOptionOssias = 529;
+
+bool OssiasWanted() {
+  IPropertiesOwner* settings = GetAppSettings();
+  return settings && settings->GetSettingBool(kOptionOssias);
+}
 
 // The table's cursor on stave d, with its neighbours for the measure scans.
 void SetCurrentStave(TStaveTable& staves, int d) {
@@ -26,7 +35,7 @@ int CPageRecognizer::FindOssias(TStaveTable& staves, TBarlineTable& staveBarline
   (void)job;
   (void)progress;
   CScoreCursor* builder = GetPageBuilder();
-  if (!builder) return 0;
+  if (!builder || !OssiasWanted()) return 0;
   builder->ResetSlot(0);
   int d = 0;
   size_t k = 0;

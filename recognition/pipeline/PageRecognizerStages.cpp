@@ -2,22 +2,17 @@
 // page's recognition on the context it is handed.
 
 #include <chrono>
+#include <string>
+#include <utility>
 
-#include "app/settings/AppSettings.h"
-#include "app/settings/PropertiesOwner.h"
+#include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
 
 namespace {
-
-constexpr int kOptionOssias = 529;
-
-bool OptionSet(int id) {
-  IPropertiesOwner* settings = GetAppSettings();
-  return settings && settings->GetSettingBool(id);
-}
 
 constexpr EPageData kJob = EPageData::kJob;
 constexpr EPageData kPageBits = EPageData::kPageBits;
@@ -40,10 +35,10 @@ std::span<const CPageRecognizer::TPageStage> CPageRecognizer::GetPageStages() {
       {"system barlines", kStaveTable | kBarlineTables | kPageBuilder, kBarlineTables | kLocPage,
        &CPageRecognizer::SystemBarlinesStage},
       {"hand over barlines", kStaveTable | kBarlineTables, kLocPage, &CPageRecognizer::HandOverStage},
-      {"ossias", kJob | kStaveTable | kBarlineTables | kPageBuilder | kLocPage,
-       kStaveTable | kPageBuilder | kLocPage, &CPageRecognizer::OssiasStage},
-      {"symbols", kJob | kStaveTable | kBarlineTables | kLocPage, kPageBuilder | kLocPage,
-       &CPageRecognizer::SymbolsStage},
+      // The ossia staves join the stave table in the first steps of the
+      // symbols.
+      {"symbols", kJob | kStaveTable | kBarlineTables | kPageBuilder | kLocPage,
+       kStaveTable | kPageBuilder | kLocPage, &CPageRecognizer::SymbolsStage},
   };
   return kStages;
 }
@@ -54,11 +49,14 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
   m_stageTimes.clear();
   m_symbolStepTimes.clear();
   m_failedStep = {};
+  m_failure.clear();
+  (void)m_locPage->TakeFault();
   for (const TPageStage& row : stages) {
     const auto start = std::chrono::steady_clock::now();
     EStageOutcome outcome = EStageOutcome::kEndPage;
     try {
       outcome = (this->*row.run)(context);
+      RaiseNotedFault();
     } catch (...) {
       // The page fails in this stage, or in the step of it already named.
       if (m_failedStep.empty()) m_failedStep = row.name;
@@ -72,6 +70,13 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
       return;
     }
   }
+}
+
+void CPageRecognizer::NoteFault(std::string reason) { m_locPage->NoteFault(std::move(reason)); }
+
+void CPageRecognizer::RaiseNotedFault() {
+  std::string fault = m_locPage->TakeFault();
+  if (!fault.empty()) throw CLocExc_StepFault(std::move(fault));
 }
 
 EStageOutcome CPageRecognizer::AnalyseStage(TPageStageContext& context) {
@@ -122,11 +127,6 @@ EStageOutcome CPageRecognizer::SystemBarlinesStage(TPageStageContext& context) {
 
 EStageOutcome CPageRecognizer::HandOverStage(TPageStageContext& context) {
   HandOverBarlines(*context.staves, *context.staveBarlines, *context.gapBarlines);
-  return EStageOutcome::kNext;
-}
-
-EStageOutcome CPageRecognizer::OssiasStage(TPageStageContext& context) {
-  if (OptionSet(kOptionOssias)) FindOssias(*context.staves, *context.staveBarlines, context.job, context.progress);
   return EStageOutcome::kNext;
 }
 

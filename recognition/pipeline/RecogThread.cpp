@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "app/progress/MultiProgressTask.h"
 #include "app/progress/WorkerRequests.h"
@@ -29,9 +30,14 @@ std::string PageStatusText(const char* path, int32_t pageNumber) {
   return name + page;
 }
 
-// Why the page failed, with its file and page.
-std::string FailureText(const TRecogJob& job, const std::string& status) {
-  if (job.failure != kJobNoStaves) return LoadString(kTextPageFailed) + status;
+// Why the page failed, with its file and page, and the stage or step a
+// fault failed it in.
+std::string FailureText(const TRecogJob& job, const std::string& status, std::string_view failedStep) {
+  if (job.failure != kJobNoStaves) {
+    std::string text = LoadString(kTextPageFailed) + status;
+    if (!failedStep.empty()) text += ", in \"" + std::string(failedStep) + "\"";
+    return text;
+  }
   char reason[160];
   std::snprintf(reason, sizeof reason, LoadString(kTextNoStaves).c_str(), static_cast<int>(job.pageNumber));
   const size_t comma = status.rfind(", p. ");
@@ -105,7 +111,7 @@ uint8_t CRecogThread::JobLoop() {
     CScoreCursor* failed = m_pageBuilder;
     SetPageBuilder(nullptr);
     driver.GetResults().DiscardPage(failed);
-    const std::string text = FailureText(job, status);
+    const std::string text = FailureText(job, status, m_recognizer->GetFailedStep());
     driver.GetResults().NotePageNotRecognised(text);
     if (driver.IsCancelled()) break;
     // Asked with the lock held: the other workers wait at their next lock

@@ -111,6 +111,7 @@ TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
   run.stages = recognizer.GetStageTimes();
   run.symbolSteps = recognizer.GetSymbolStepTimes();
   run.failedStep = recognizer.GetFailedStep();
+  run.failure = recognizer.GetFailure();
   return run;
 }
 
@@ -189,6 +190,7 @@ EStepResult CRecognitionDriver::RunWorkers(CMultiProgressTask* progress) {
   try {
     m_semaphore = std::make_unique<std::counting_semaphore<>>(0);
   } catch (const std::bad_alloc&) {
+    // No page was begun: the run fails as a whole, as its caller reports.
     return EStepResult::kFailed;
   }
 

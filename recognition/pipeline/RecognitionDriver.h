@@ -38,8 +38,10 @@ struct TPageStagesRun {
   std::vector<TStageTime> stages;
   // The steps of the symbols stage, each with its time.
   std::vector<TStageTime> symbolSteps;
-  // The stage or step a fault failed the page in; empty when none did.
+  // The stage or step a fault failed the page in, and what the fault was;
+  // empty when none did.
   std::string_view failedStep;
+  std::string failure;
 };
 
 // A page of a file recognised on this thread as a worker's first attempt

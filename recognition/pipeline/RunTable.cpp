@@ -121,6 +121,8 @@ size_t BuildRowRuns(const TPageBitmap& page, std::span<const uint8_t> bits, TRun
     table.lineCount = height;
     return used;
   } catch (const std::bad_alloc&) {
+    // Not swallowed: an empty table is this function's failure, which the
+    // page analysis reports.
     return Fail(table);
   }
 }
@@ -173,6 +175,7 @@ size_t BuildColumnRuns(const TPageBitmap& page, std::span<const uint8_t> bits, T
     table.lineCount = columns;
     return used;
   } catch (const std::bad_alloc&) {
+    // Not swallowed: as for the row runs.
     return Fail(table);
   }
 }

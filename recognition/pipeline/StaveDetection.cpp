@@ -40,7 +40,11 @@ EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProg
   // Running out of memory fails this page only; the worker goes on with the next.
   try {
     m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
-    if (!m_rleImage.Build(m_pageBitmap, bits)) return EStepResult::kFailed;
+    if (!m_rleImage.Build(m_pageBitmap, bits)) {
+      // The run-length tables report their failure only by coming back empty.
+      NoteFault("the page's run lengths cannot be built");
+      return EStepResult::kFailed;
+    }
     AllocatePageTables();
     m_foundNoStaves = false;
     if (!g_detect) {
@@ -52,6 +56,7 @@ EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProg
     m_staveTable->count = std::clamp(m_staveTable->count, 0, kMaxStaves);
     return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
   } catch (const std::bad_alloc&) {
+    NoteFault("page analysis: not enough memory");
     return EStepResult::kFailed;
   }
 }

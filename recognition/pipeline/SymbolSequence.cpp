@@ -1,6 +1,7 @@
 // The symbol recognition sequence of a page: the engine built over the page
-// and lent to the localiser page, the measure table laid out and the staves
-// divided into measures, the localiser page's steps run in their order, the
+// and lent to the localiser page, the localiser page's steps run in their
+// order (the ossia check, the measure table laid out over the staves it
+// left, the staves divided into measures, and on), the
 // net pass over what the signs pass left, the emission into the page builder,
 // and the localiser page cleared for the next page whatever the outcome.
 
@@ -12,9 +13,9 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 
 #include "app/progress/JobProgress.h"
-#include "app/progress/WorkerRequests.h"
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/NetSymbolPass.h"
@@ -33,6 +34,7 @@
 namespace {
 
 SymbolSequenceFunction g_inspect;
+SymbolStepSeam g_stepSeam;
 
 // The slot of the emission.
 constexpr int kSequenceSlot = 0;
@@ -104,6 +106,12 @@ CNetSymbolPass::TGreyImage ToGreyPage(const morvane::Image& image) {
 SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise) {
   SymbolSequenceFunction previous = std::move(g_inspect);
   g_inspect = std::move(recognise);
+  return previous;
+}
+
+SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
+  SymbolStepSeam previous = std::move(g_stepSeam);
+  g_stepSeam = std::move(seam);
   return previous;
 }
 
@@ -197,16 +205,18 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
   const CPageRunScope scope(*m_locPage, withNets ? &engine : nullptr);
   if (staves.count <= 0) return 0;
 
-  const std::vector<TStaveBlock> map = MapStaveBlocks(staves, static_cast<int>(staveBarlines.size()));
-  const CBarlineBlocksScope blocks(*this, map);
   TSequenceWork work;
+  work.findOssias = [&] { FindOssias(staves, staveBarlines, job, progress); };
+  // The map and the measure table are laid out over the staves the ossia
+  // check left; the blocks are forgotten when the page's run ends.
+  std::vector<TStaveBlock> map;
   std::vector<TMeasureSlot> measures;
-  try {
+  std::optional<CBarlineBlocksScope> blocks;
+  work.prepareMeasures = [&] {
+    map = MapStaveBlocks(staves, static_cast<int>(staveBarlines.size()));
+    blocks.emplace(*this, map);
     measures = MakeMeasureTable(LargestBarlineCount(staveBarlines, map));
-  } catch (const std::bad_alloc&) {
-    WorkerMessageBox("RecognizeSigns: Not enough memory.", "ERROR");
-    return 0;
-  }
+  };
   work.measures = &measures;
   work.map = &map;
   TMeasureColumnBuffers columns(GetPageBitmap().width);
@@ -229,7 +239,9 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
 void CPageRecognizer::TimeSymbolStep(std::string_view name, const std::function<void()>& step) {
   const auto start = std::chrono::steady_clock::now();
   try {
+    if (g_stepSeam) g_stepSeam(name, *this);
     step();
+    RaiseNotedFault();
   } catch (...) {
     m_failedStep = name;
     throw;

@@ -364,6 +364,8 @@ EStepResult CPageRecognizer::DetectSystems(CJobProgress progress) {
     for (auto& p : profiles) p.emplace(m_rleImage, W, H);
   } catch (const std::bad_alloc&) {
     ShowMemoryMessage();
+    // Stave detection goes on with the staves ungrouped: the page fails.
+    NoteFault("systems: not enough memory");
     return EStepResult::kFailed;
   }
   const TSystemProfiles windows{*profiles[0], *profiles[1], *profiles[2]};

@@ -109,6 +109,8 @@ EStepResult CPageRecognizer::SplitSystemsAtGaps() {
   try {
     work.assign(kWorkValues, 0);
   } catch (const std::bad_alloc&) {
+    // Its caller goes on with the systems unsplit: the page fails instead.
+    NoteFault("system gaps: not enough memory");
     return EStepResult::kFailed;
   }
   TStaveTable& table = *m_staveTable;

@@ -68,8 +68,8 @@ void CLocMgrBeam::LocateBeams() {
     }
   }
   if (m_beams.empty()) return;
-  // A failure that leaves a pass ends the clean-up there; the page goes on
-  // with the beams as far as they got.
+  // A failure that leaves a pass ends the clean-up there, and the page fails
+  // in its step: beams cleaned only part way would be emitted as found.
   try {
     CollectStems();
     ExtendStemsToHeads();
@@ -79,7 +79,8 @@ void CLocMgrBeam::LocateBeams() {
     EqualizeBeamThickness();
     ReestimateLineCounts();
     AttachBeamsToStems();
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
+    m_page->NoteFault(fault.GetText());
   }
 }
 
@@ -104,6 +105,7 @@ void CLocMgrBeam::AddStemFragments(CLocStem& stem, CStaveParams* params, int sta
       if (!housed) AddBeam(fragment, stave, index, e);
     }
   } catch (const CLocExc&) {
+    // Local to this stem: its end fragments stay out of the beam candidates.
   }
 }
 
@@ -169,6 +171,7 @@ void CLocMgrBeam::EmitAll(CScoreCursor* cursor, int slot) {
         EmitBeamedStem(*beam.GetLocStem(n), cursor, slot, params, entry.stave - m, i, me, entry.end, beam);
       }
     } catch (const CLocExc&) {
+      // Local to this beam: its stems are emitted on their own, the other beams go on.
     }
     ++i;
   }
@@ -198,6 +201,7 @@ void CLocMgrBeam::EraseBeamsFromMask(CLocPageMask* mask) {
         }
       }
     } catch (const CLocExc&) {
+      // Local to this beam: it stays on the mask, the other beams are erased.
     }
   }
 }
@@ -244,6 +248,7 @@ void CLocMgrBeam::ResolveMinorityEnds() {
         if (entry.end != end) beam.GetLocStem(n)->CountEndBeams(entry.end, &StaveOf(entry.stave).GetParams());
       }
     } catch (const CLocExc&) {
+      // Local to this beam: its minority ends keep their counts.
     }
   }
 }
@@ -268,6 +273,7 @@ CStaveParams* CLocMgrBeam::GetBeamStaveParams(int n) {
     beam.GetLocStem(0);
     return &m_page->GetOrCreateStave(beam.stems[0].stave).GetParams();
   } catch (const CLocExc&) {
+    // Local to this beam: without a stave of its own it is measured on the first one.
     return &m_page->GetOrCreateStave(0).GetParams();
   }
 }

@@ -190,6 +190,7 @@ void CLocMgrBeam::MergeCollinearBeams() {
           break;
         }
       } catch (const CLocExc&) {
+        // Local to this pair of beams: they stay apart.
       }
     }
     if (!merged) ++i;
@@ -228,6 +229,7 @@ void CLocMgrBeam::ClipLinesToStems() {
       hi = std::min(hi, beam.line.x1);
       if (lo != beam.line.x0 || hi != beam.line.x1) beam.line.MoveEnds(lo, hi);
     } catch (const CLocExc&) {
+      // Local to this beam: its line keeps its ends.
     }
   }
 }
@@ -241,6 +243,7 @@ void CLocMgrBeam::DropShortBeams() {
       const int shortest = beam.savedStemCount < 2 ? (h + 1) / 2 : (h + 2) / 3;
       drop = beam.GetStemCount() < 2 || beam.line.x1 - beam.line.x0 <= shortest;
     } catch (const CLocExc&) {
+      // Local to this beam: it is kept.
     }
     if (drop) {
       RemoveBeam(i);
@@ -259,6 +262,7 @@ void CLocMgrBeam::DropShortBeams() {
       try {
         merged = MergeSharedBeams(f, g, which);
       } catch (const CLocExc&) {
+        // Local to this pair of beams: they stay apart.
       }
       if (!merged) {
         ++i;
@@ -340,6 +344,7 @@ void CLocMgrBeam::ReestimateLineCounts() {
         const TLocBeamStem& entry = beam.stems[static_cast<size_t>(n)];
         beam.GetLocStem(n)->EvalEndSegment(entry.end, &StaveOf(entry.stave).GetParams());
       } catch (const CLocExc&) {
+        // Local to this stem end: it keeps the line count it had.
       }
     }
   }
@@ -356,6 +361,7 @@ void CLocMgrBeam::AttachBeamsToStems() {
         const TLocBeamStem& entry = beam.stems[static_cast<size_t>(n)];
         taken = AttachToStem(beam, *beam.GetLocStem(n), entry.stave, entry.end) != 0;
       } catch (const CLocExc&) {
+        // Local to this stem: the beam keeps it, unattached.
       }
       if (taken) {
         ++n;

@@ -123,6 +123,7 @@ bool CLocSignsPass::ClassifyCandidate(TSignBox& box) {
     try {
       found = RecognizeWholeNoteBox(*m_page, r, s, m_stemCollector);
     } catch (const CLocExc&) {
+      // Local to this candidate: it is taken as handled, and the others go on.
       found = true;
     }
     if (found) return true;
@@ -161,6 +162,7 @@ bool CLocSignsPass::ClassifyRest(TSignBox& box, int s) {
     m_page->GetOrCreateStave(s);
     m_page->rests.AddRest(s, ToRect(accepted), acceptedKind, 0);
   } catch (const CLocExc&) {
+    // Local to this candidate: a rest its stave cannot hold is not kept.
   }
   box = accepted;
   return true;
@@ -280,6 +282,7 @@ void CLocSignsPass::RestsByNet() {
       m_page->GetOrCreateStave(s);
       found = CheckRestByNet(*m_page, ToLocRect(m_boxes[i]), s, kind, netClass);
     } catch (const CLocExc&) {
+      // Local to this candidate: the rest net's check is taken as no rest.
     }
     if (found.width != 0 && found.height != 0) {
       m_page->rests.AddRest(s, RECT{found.left, found.top, found.left + found.width, found.top + found.height}, kind,

@@ -127,6 +127,7 @@ int CLocStem::MatchHeads(CLocStem& other, const RECT& r, int* fa, int* fb, int& 
       }
     }
   } catch (const CLocExc&) {
+    // Local to this pair of stems: their heads are taken as not shared.
     return 0;
   }
   if (updateThis) UpdateBounds(true);
@@ -264,6 +265,7 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& loser, CStaveParams* para
     weaker.UpdateBounds(true);
     return 0;
   } catch (const CLocExc&) {
+    // Local to this pair of stems: both keep their heads.
     return 0;
   }
 }

@@ -90,7 +90,7 @@ void CLocStem::FindDotsByNet(CStaveParams* params) {
       floor = dots.bottom;
     }
   } catch (const CLocExc&) {
-    // What was stored stays.
+    // Local to this stem: the dots stored before the failure stay.
   }
 }
 

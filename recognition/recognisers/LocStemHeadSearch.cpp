@@ -138,6 +138,7 @@ int CLocStem::SearchHeads(CStaveParams* params) {
   } catch (const CLocExc_NoEmptyNote&) {
     // Every slot the search may fill is used: what it found stays.
   } catch (const CLocExc&) {
+    // Local to this stem: the heads the search reached stay.
   }
   OrderNotes();
   const int H = params ? params->GetStaveHeight() : 0;

@@ -209,7 +209,7 @@ int CLocStem::BuildHollowTries(CStaveParams* params) {
       }
     }
   } catch (const CLocExc&) {
-    // The tries made so far stay.
+    // Local to this stem: the tries made so far stay.
   }
   return hollowTryCount;
 }

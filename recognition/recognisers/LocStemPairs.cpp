@@ -99,6 +99,7 @@ int CLocStem::ResolveAccidentalCut(CLocStem& other, int& loser, CStaveParams* pa
       if (removed) left.UpdateBounds(true);
     }
   } catch (const CLocExc&) {
+    // Local to this pair of stems: neither loses its heads to the accidental.
   }
   return 0;
 }

@@ -340,6 +340,7 @@ int GroupWholeNotes(std::vector<TWholeNoteRecord>& records, TLateStemLists* coll
     try {
       collector->AddNoteGroup(chord.front().stave, group);
     } catch (const CLocExc&) {
+      // Local to this chord: the collector refuses it, the other chords go on.
     }
   }
   return handed;

@@ -160,6 +160,7 @@ TLocRect CNetSymbolPass::Regrow(const TLocRect& rect, CRegionGrower& grower, TGr
   try {
     stave = m_locPage->FindNearestStaveChecked(&near, &index);
   } catch (const CLocExc&) {
+    // Local to this region: without a stave near it, it is not regrown.
     stave = nullptr;
   }
   const int H = stave ? stave->GetParams().GetStaveHeight() : 0;
@@ -199,6 +200,7 @@ CLocStave* CNetSymbolPass::NearestStave(const TLocRect& r, int& index) const {
   try {
     return m_locPage->FindNearestStave(&near, &index);
   } catch (const CLocExc&) {
+    // Local to this candidate: without a stave near it, the net's answer is not placed.
     return nullptr;
   }
 }
@@ -312,6 +314,7 @@ bool CNetSymbolPass::StoreAccidental(const morvane::SymbolData& d) {
   try {
     head = stave->FindNoteAt(x, y);
   } catch (const CLocExc&) {
+    // Local to this accidental: without a head there, it is not placed.
     head = nullptr;
   }
   if (!head || head->accidentalKind != -1) return false;

@@ -1,0 +1,237 @@
+// A fault in any stage or step of a page fails that page, named by the step
+// it happened in, whether it was thrown or caught and noted there; the
+// worker's report of the page carries the name.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/MultiProgressTask.h"
+#include "app/progress/WorkerRequests.h"
+#include "images/ImageFixtures.h"
+#include "images/gear/Gear.h"
+#include "images/library/ImageRec.h"
+#include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/RecogJob.h"
+#include "recognition/pipeline/RecogList.h"
+#include "recognition/pipeline/RecogResults.h"
+#include "recognition/pipeline/RecogThread.h"
+#include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveFixtures.h"
+#include "score/model/Score.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int32_t kFailedStep300DpiPpm = 11811;
+
+// A worker with its page builder and one blank page whose one stave the
+// stave detection hands over: every stage and step runs on it.
+struct FailingStepRig {
+  FailingStepRig() : page(MakeRecord(1200, 1600, kPixelBilevel, 0xFF)) {
+    doc.SetScore(std::make_unique<CScore>());
+    driver = std::make_unique<CRecognitionDriver>(doc.GetScore(), &list, 0);
+    worker = std::make_unique<CRecogThread>(driver.get(), 0);
+    builder = driver->GetResults().NewPage();
+    builder->NewPart();
+    worker->SetPageBuilder(builder);
+    page->header->biXPelsPerMeter = kFailedStep300DpiPpm;
+    page->header->biYPelsPerMeter = kFailedStep300DpiPpm;
+    SetJobPath(job, "page.tif");
+    job.pageNumber = 1;
+    job.pageHeader = page->header;
+    job.firstAttempt = 1;
+  }
+
+  EPageResult Recognise() { return Recogniser().RecognizePage(job, nullptr); }
+  CPageRecognizer& Recogniser() { return worker->GetRecognizer(); }
+  std::vector<std::string> StepsTimed() {
+    std::vector<std::string> names;
+    for (const TStageTime& time : Recogniser().GetSymbolStepTimes()) names.emplace_back(time.name);
+    return names;
+  }
+
+  CVarentolio4Doc doc;
+  CRecogList list;
+  std::unique_ptr<CRecognitionDriver> driver;
+  std::unique_ptr<CRecogThread> worker;
+  CScoreCursor* builder = nullptr;
+  RecordPtr page;
+  TRecogJob job{};
+};
+
+// Answers every question with OK and keeps the texts.
+struct FailingStepResponder : IWorkerRequests {
+  int WorkerMessageBox(const std::string& text, const std::string&) override {
+    std::lock_guard lock(mutex);
+    asked.push_back(text);
+    return 1;
+  }
+  void SetBusy(bool) override {}
+  std::mutex mutex;
+  std::vector<std::string> asked;
+};
+
+class FailingStep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+      FillSystems(staves, {1});
+      return 1;
+    });
+  }
+  void TearDown() override {
+    SetSymbolStepSeam({});
+    SetStaveDetection({});
+    SetWorkerRequests(nullptr);
+  }
+
+  // Makes the named step fail by fault as it begins, something left on the
+  // localiser page first that the failed page must not keep.
+  static void FailIn(std::string target, std::function<void(CPageRecognizer&)> fault) {
+    SetSymbolStepSeam([target = std::move(target), fault = std::move(fault)](std::string_view step,
+                                                                             CPageRecognizer& recogniser) {
+      if (step != target) return;
+      recogniser.GetLocPage().rests.AddRest(0, RECT{10, 10, 20, 30}, 4, 0);
+      fault(recogniser);
+    });
+  }
+};
+
+TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTheirOwn) {
+  FailingStepRig rig;
+  ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
+  std::vector<std::string> expected = SymbolStepNames();
+  expected.insert(expected.end(), {"net symbols", "emission"});
+  EXPECT_EQ(rig.StepsTimed(), expected);
+  // The steps that find nothing yet, in the order their work has in the
+  // sequence: the bands before the ossia check that reads them, the rests'
+  // marks after every step that finds rests of its own.
+  EXPECT_EQ(SymbolStepNames(true),
+            (std::vector<std::string>{"measure span bands", "ossia check", "text bands", "rest marks"}));
+  EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
+  EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
+}
+
+TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
+  std::vector<std::string> steps = SymbolStepNames();
+  steps.insert(steps.end(), {"net symbols", "emission"});
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i]);
+    FailingStepRig rig;
+    FailIn(steps[i], [](CPageRecognizer&) { throw CLocExc_BadNumStave(77); });
+    EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
+    EXPECT_EQ(rig.Recogniser().GetFailedStep(), steps[i]);
+    EXPECT_EQ(rig.Recogniser().GetFailure(), "CLocExc_BadNumStave(77)");
+    // The steps before it ran and have their times; it has none.
+    EXPECT_EQ(rig.StepsTimed(), std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(i)));
+    EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
+    EXPECT_EQ(rig.builder->GetPagesFinished(), 1);
+    // The next page starts clean.
+    SetSymbolStepSeam({});
+    EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
+    EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
+    EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
+  }
+}
+
+TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
+  struct Case {
+    const char* step;
+    std::function<void(CPageRecognizer&)> fault;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"stave scans", [](CPageRecognizer&) { throw CLocExc_BadStaveParams(); }, "CLocExc_BadStaveParams"},
+      {"measure table", [](CPageRecognizer&) { throw std::bad_alloc(); }, "not enough memory"},
+      {"emission", [](CPageRecognizer&) { throw std::runtime_error("broken page"); }, "broken page"},
+      // A step's own catch notes what it cannot work around; the step runs
+      // to its end and the page fails once it returns.
+      {"stem heads", [](CPageRecognizer& r) { r.GetLocPage().NoteFault("stave 0: no heads"); }, "stave 0: no heads"},
+      {"rest marks", [](CPageRecognizer& r) { r.NoteFault("rest marks: noted"); }, "rest marks: noted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    FailingStepRig rig;
+    FailIn(c.step, c.fault);
+    EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
+    EXPECT_EQ(rig.Recogniser().GetFailedStep(), c.step);
+    EXPECT_EQ(rig.Recogniser().GetFailure(), c.failure);
+    EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
+    // Nothing of the failed page reaches the next one.
+    EXPECT_TRUE(rig.Recogniser().GetLocPage().TakeFault().empty());
+  }
+}
+
+TEST_F(FailingStep, AFaultNotedOutsideTheSymbolStepsFailsThePageInItsStage) {
+  FailingStepRig rig;
+  SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
+    FillSystems(staves, {1});
+    recogniser.NoteFault("systems: not enough memory");
+    return 1;
+  });
+  bool stepRan = false;
+  SetSymbolStepSeam([&stepRan](std::string_view, CPageRecognizer&) { stepRan = true; });
+  EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
+  EXPECT_EQ(rig.Recogniser().GetFailedStep(), "analyse page");
+  EXPECT_EQ(rig.Recogniser().GetFailure(), "systems: not enough memory");
+  EXPECT_FALSE(stepRan);
+  EXPECT_TRUE(rig.Recogniser().GetStageTimes().empty());
+}
+
+TEST(FailingStepCatch, AStaveStepThatCannotWorkAroundItsFaultNotesItInsteadOfGoingOn) {
+  CLocPage page(nullptr, nullptr, nullptr);
+  // A stave without its parameters cannot take its strokes: the step notes
+  // why, and the caller, not knowing the runner, sees no exception.
+  EXPECT_NO_THROW(page.CollectVerticalLines(0, nullptr));
+  EXPECT_EQ(page.GetStave(0)->GetStemCount(), 0);
+  EXPECT_EQ(page.TakeFault(), "stave 0 lines: CLocExc_BadStaveParams");
+  EXPECT_TRUE(page.TakeFault().empty());
+  // The first fault noted is the one reported.
+  page.NoteFault("first");
+  page.NoteFault("second");
+  EXPECT_EQ(page.TakeFault(), "first");
+}
+
+TEST_F(FailingStep, TheWorkersReportOfAFailedPageNamesTheStep) {
+  FailingStepResponder responder;
+  SetWorkerRequests(&responder);
+  CVarentolio4Doc doc;
+  doc.SetScore(std::make_unique<CScore>());
+  CRecogList list;
+  RecordPtr record = MakeRecord(1200, 1600, kPixelBilevel, 0);
+  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("scans/page.tif", 2));
+  ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&record), 0);
+  item->GetLoaderImage().Normalize();
+  ASSERT_TRUE(item->PrepareImages());
+  for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
+    gear->GetHeader()->biXPelsPerMeter = kFailedStep300DpiPpm;
+    gear->GetHeader()->biYPelsPerMeter = kFailedStep300DpiPpm;
+  }
+  FailIn("stem heads", [](CPageRecognizer&) { throw CLocExc_BadNumStem(3); });
+  CMultiProgressTask task(1, 1, nullptr, nullptr);
+  CRecognitionDriver driver(doc.GetScore(), &list, task.GetExtra());
+  EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kFailed);
+  const std::string text = "Recognition failed for page page.tif, p. 2, in \"stem heads\"";
+  EXPECT_EQ(responder.asked, std::vector<std::string>{text});
+  TRecogSummary summary;
+  driver.CollectStatistics(summary);
+  EXPECT_EQ(summary.notRecognised, std::vector<std::string>{text});
+}
+
+}  // namespace
