@@ -302,6 +302,7 @@ TEST_F(DocumentRequestsTest, ARecoveryRequestOpensTheFileAsADocumentOfItsOwn) {
     if (c.readable) fs::copy_file(SampleScore(), g_strRecoveryPath, fs::copy_options::overwrite_existing);
     else std::ofstream(g_strRecoveryPath) << "ZID but torn";
     m_dialogs.shown.clear();
+    m_posted.posted.clear();
     const size_t before = OpenCount();
     EXPECT_EQ(New(CScoreDocument::kRequestRecovery), nullptr) << c.readable;
     ASSERT_EQ(OpenCount(), before + (c.readable ? 1 : 0)) << c.readable;
@@ -310,7 +311,12 @@ TEST_F(DocumentRequestsTest, ARecoveryRequestOpensTheFileAsADocumentOfItsOwn) {
     if (!c.readable) continue;
     auto* recovered = dynamic_cast<CScoreDocument*>(App().GetDocManager()->GetDocumentsVector().back());
     ASSERT_NE(recovered, nullptr);
-    EXPECT_EQ(recovered->m_bOpenedFromRecovery, 1);
+    // Its window, once the score is open, goes on to offer what else there
+    // is to recover; when that happens depends on the machine's speed.
+    EXPECT_TRUE(PumpUntil([&] {
+      return std::count(m_posted.posted.begin(), m_posted.posted.end(), static_cast<int>(kMsgOfferRecovery)) > 0;
+    }));
+    EXPECT_EQ(recovered->m_bOpenedFromRecovery, 0);
     EXPECT_TRUE(recovered->GetFilename().empty());
     // Named as a new score is, on its window too.
     EXPECT_TRUE(recovered->GetUserReadableName().StartsWith("ZID")) << recovered->GetUserReadableName();

@@ -594,6 +594,13 @@ TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) 
   Frame().SetSize(1280, 900);
   Settle();
   ASSERT_EQ(Frame().GetToolMode(), 1);
+  // The view writes its page to the status bar once the score has opened,
+  // which on a busy machine may come after start-up has settled.
+  auto* statusBar = dynamic_cast<CRVStatusBar*>(Frame().GetBarWindow(kBarStatus));
+  ASSERT_NE(statusBar, nullptr);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return statusBar->GetStatusText(CRVStatusBar::IndexOfPane(22)).StartsWith("Page 1 / "); }));
+  Settle();
   const wxImage shot = ScreenShotOf(Frame(), "main-window-score.png");
   ASSERT_TRUE(shot.IsOk());
   const wxPoint origin = Frame().ClientToScreen(wxPoint(0, 0));
