@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,10 +42,13 @@ class CSurfacePixels {
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   // Native-endian 32-bit pixels: blue in the low byte.
-  COLORREF At(int x, int y) const {
-    const uint32_t p = reinterpret_cast<const uint32_t*>(m_data + static_cast<ptrdiff_t>(y) * m_stride)[x];
+  const uint32_t* Row(int y) const {
+    return reinterpret_cast<const uint32_t*>(m_data + static_cast<ptrdiff_t>(y) * m_stride);
+  }
+  static COLORREF ColourOf(uint32_t p) {
     return MakeRgb(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
   }
+  COLORREF At(int x, int y) const { return ColourOf(Row(y)[x]); }
 
  private:
   const unsigned char* m_data = nullptr;
@@ -53,24 +57,95 @@ class CSurfacePixels {
   int m_height = 0;
 };
 
-// The box of the pixels in [left, right) x [top, bottom) that pass isInk. A
-// picture is mostly one colour, so the test is asked again only when the
+// Which pixels of rows pass isInk, leftmost or rightmost first. The test
+// builds compile without optimisation, where a call a pixel is what a scan
+// costs: a picture is mostly paper, so runs of the paper's pixel value are
+// compared whole and passed over, and the test is asked again only when the
 // colour changes.
+class CInkRowScan {
+ public:
+  CInkRowScan(uint32_t paper, int width, const std::function<bool(COLORREF)>& isInk)
+      : m_isInk(isInk), m_last(paper), m_lastInk(isInk(CSurfacePixels::ColourOf(paper))) {
+    // Paper that is ink itself is never passed over.
+    if (!m_lastInk) m_paper.assign(static_cast<size_t>(std::min(width, kChunk)), paper);
+  }
+  // The first x of [from, to) whose pixel is ink, or to.
+  int First(const uint32_t* row, int from, int to) {
+    for (int x = from; x < to;) {
+      const int n = std::min(kChunk, to - x);
+      if (IsPaper(row + x, n)) {
+        x += n;
+        continue;
+      }
+      for (const int end = x + n; x < end; ++x) {
+        if (Ink(row[x])) return x;
+      }
+    }
+    return to;
+  }
+  // The last x of [from, to) whose pixel is ink, or from - 1.
+  int Last(const uint32_t* row, int from, int to) {
+    for (int x = to; x > from;) {
+      const int n = std::min(kChunk, x - from);
+      if (IsPaper(row + x - n, n)) {
+        x -= n;
+        continue;
+      }
+      for (const int end = x - n; x > end; --x) {
+        if (Ink(row[x - 1])) return x - 1;
+      }
+    }
+    return from - 1;
+  }
+
+ private:
+  static constexpr int kChunk = 64;
+  bool IsPaper(const uint32_t* pixels, int n) const {
+    return static_cast<size_t>(n) <= m_paper.size() && std::memcmp(pixels, m_paper.data(), sizeof(uint32_t) * n) == 0;
+  }
+  bool Ink(uint32_t p) {
+    if (p != m_last) m_last = p, m_lastInk = m_isInk(CSurfacePixels::ColourOf(p));
+    return m_lastInk;
+  }
+  const std::function<bool(COLORREF)>& m_isInk;
+  std::vector<uint32_t> m_paper;
+  uint32_t m_last;
+  bool m_lastInk;
+};
+
+// The box of the pixels in [left, right) x [top, bottom) that pass isInk:
+// the first and last rows with ink, and between them only the columns
+// outside the box found so far.
 inline TInkBox FindInkWithin(const CSurfacePixels& pixels, int left, int top, int right, int bottom,
                              const std::function<bool(COLORREF)>& isInk) {
-  TInkBox box{right, bottom, -1, -1};
-  COLORREF last = 0;
-  bool lastInk = isInk(last);
-  for (int y = std::max(0, top); y < std::min(pixels.Height(), bottom); ++y) {
-    for (int x = std::max(0, left); x < std::min(pixels.Width(), right); ++x) {
-      const COLORREF c = pixels.At(x, y);
-      if (c != last) last = c, lastInk = isInk(c);
-      if (!lastInk) continue;
-      box.left = std::min(box.left, x), box.right = std::max(box.right, x);
-      box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
-    }
+  const int x0 = std::max(0, left), x1 = std::min(pixels.Width(), right);
+  const int y0 = std::max(0, top), y1 = std::min(pixels.Height(), bottom);
+  if (x0 >= x1 || y0 >= y1) return TInkBox{};
+  CInkRowScan scan(pixels.Row(y0)[x0], x1 - x0, isInk);
+  TInkBox box;
+  int y = y0;
+  for (; y < y1; ++y) {
+    const uint32_t* row = pixels.Row(y);
+    const int first = scan.First(row, x0, x1);
+    if (first == x1) continue;
+    box = TInkBox{first, y, scan.Last(row, first, x1), y};
+    break;
   }
-  if (box.right < 0) box = TInkBox{};
+  if (y == y1) return TInkBox{};
+  for (int last = y1 - 1; last > box.top; --last) {
+    const uint32_t* row = pixels.Row(last);
+    const int first = scan.First(row, x0, x1);
+    if (first == x1) continue;
+    box.bottom = last;
+    box.left = std::min(box.left, first);
+    box.right = std::max(box.right, scan.Last(row, first, x1));
+    break;
+  }
+  for (y = box.top + 1; y < box.bottom; ++y) {
+    const uint32_t* row = pixels.Row(y);
+    box.left = std::min(box.left, scan.First(row, x0, box.left));
+    box.right = std::max(box.right, scan.Last(row, box.right + 1, x1));
+  }
   return box;
 }
 

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -184,6 +187,118 @@ struct TTruthDegradation {
   unsigned seed = 1;
 };
 
+// A grey page (0 black to 255 white, rows of width pixels) worn as a scan
+// wears a page, in this order: turned about its centre, blurred, made
+// bilevel, its strokes thickened or thinned, speckled. The truth pages and
+// the round trip's pages wear alike. The test builds compile without
+// optimisation: the loops read and write through row pointers.
+inline void TurnGreyPage(std::vector<uint8_t>& page, int width, int height, double degrees) {
+  const double radians = degrees * 3.14159265358979323846 / 180;
+  const double s = std::sin(radians), c = std::cos(radians);
+  const double cx = width / 2.0, cy = height / 2.0;
+  std::vector<uint8_t> turned(page.size(), 255);
+  const uint8_t* grey = page.data();
+  for (int y = 0; y < height; ++y) {
+    uint8_t* out = turned.data() + static_cast<ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      // The source of each pixel, turned back; bilinear between the four.
+      const double sx = cx + (x + 0.5 - cx) * c + (y + 0.5 - cy) * s - 0.5;
+      const double sy = cy - (x + 0.5 - cx) * s + (y + 0.5 - cy) * c - 0.5;
+      const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+      if (x0 < 0 || y0 < 0 || x0 + 1 >= width || y0 + 1 >= height) continue;
+      const uint8_t* above = grey + static_cast<ptrdiff_t>(y0) * width + x0;
+      const uint8_t* below = above + width;
+      // Four of one grey blend to that grey: the weights' rounding is far
+      // below half a level.
+      if (above[0] == above[1] && above[0] == below[0] && above[0] == below[1]) {
+        out[x] = above[0];
+        continue;
+      }
+      const double fx = sx - x0, fy = sy - y0;
+      const double v = (1 - fy) * ((1 - fx) * above[0] + fx * above[1]) + fy * ((1 - fx) * below[0] + fx * below[1]);
+      out[x] = static_cast<uint8_t>(std::lround(v));
+    }
+  }
+  page.swap(turned);
+}
+
+// The mean of the square of the radius about each pixel, of those on the
+// page: the sums of each row's run first, then of the rows' sums.
+inline void BlurGreyPage(std::vector<uint8_t>& page, int width, int height, int radius) {
+  const auto at = [width](int x, int y) { return static_cast<ptrdiff_t>(y) * width + x; };
+  std::vector<int> rowSums(page.size());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* grey = page.data() + at(0, y);
+    int* sums = rowSums.data() + at(0, y);
+    int sum = 0;
+    for (int x = 0; x < std::min(radius, width); ++x) sum += grey[x];
+    for (int x = 0; x < width; ++x) {
+      if (x + radius < width) sum += grey[x + radius];
+      if (x - radius - 1 >= 0) sum -= grey[x - radius - 1];
+      sums[x] = sum;
+    }
+  }
+  std::vector<uint8_t> out(page.size());
+  std::vector<int> sums(static_cast<size_t>(width), 0), widths(static_cast<size_t>(width));
+  int* sum = sums.data();
+  for (int x = 0; x < width; ++x) {
+    widths[static_cast<size_t>(x)] = std::min(x + radius, width - 1) - std::max(x - radius, 0) + 1;
+  }
+  for (int y = 0; y < std::min(radius, height); ++y) {
+    const int* added = rowSums.data() + at(0, y);
+    for (int x = 0; x < width; ++x) sum[x] += added[x];
+  }
+  for (int y = 0; y < height; ++y) {
+    if (y + radius < height) {
+      const int* added = rowSums.data() + at(0, y + radius);
+      for (int x = 0; x < width; ++x) sum[x] += added[x];
+    }
+    if (y - radius - 1 >= 0) {
+      const int* dropped = rowSums.data() + at(0, y - radius - 1);
+      for (int x = 0; x < width; ++x) sum[x] -= dropped[x];
+    }
+    const int rows = std::min(y + radius, height - 1) - std::max(y - radius, 0) + 1;
+    const int* columns = widths.data();
+    uint8_t* blurred = out.data() + at(0, y);
+    for (int x = 0; x < width; ++x) blurred[x] = static_cast<uint8_t>(sum[x] / (rows * columns[x]));
+  }
+  page.swap(out);
+}
+
+// One pixel of ink more on the bottom and right edge of every stroke, or
+// one less on its top and left edge.
+inline void MorphGreyPage(std::vector<uint8_t>& page, int width, int height, bool thicken) {
+  std::vector<uint8_t> out = page;
+  const uint8_t grow = thicken ? 0 : 255;
+  for (int y = 1; y + 1 < height; ++y) {
+    const uint8_t* row = page.data() + static_cast<ptrdiff_t>(y) * width;
+    const uint8_t* above = row - width;
+    uint8_t* grown = out.data() + static_cast<ptrdiff_t>(y) * width;
+    for (int x = 1; x + 1 < width; ++x) {
+      if (row[x - 1] == grow || above[x] == grow) grown[x] = grow;
+    }
+  }
+  page.swap(out);
+}
+
+inline void WearGreyPage(std::vector<uint8_t>& page, int width, int height, const TTruthDegradation& d) {
+  if (d.degrees != 0) TurnGreyPage(page, width, height, d.degrees);
+  if (d.blur > 0) BlurGreyPage(page, width, height, static_cast<int>(std::lround(d.blur)));
+  uint8_t* grey = page.data();
+  for (size_t i = 0; i < page.size(); ++i) grey[i] = grey[i] < 128 ? 0 : 255;
+  for (int k = 0; k < std::abs(d.strokeDelta); ++k) MorphGreyPage(page, width, height, d.strokeDelta > 0);
+  if (d.speckles > 0) {
+    std::mt19937 random(d.seed);
+    for (int k = 0; k < d.speckles; ++k) {
+      const int x = static_cast<int>(random() % static_cast<unsigned>(width - 1));
+      const int y = static_cast<int>(random() % static_cast<unsigned>(height - 1));
+      const int size = 1 + static_cast<int>(random() % 2);
+      for (int dy = 0; dy < size; ++dy)
+        for (int dx = 0; dx < size; ++dx) page[static_cast<size_t>(y + dy) * width + x + dx] = 0;
+    }
+  }
+}
+
 class CTruthPage {
  public:
   static constexpr double kUnitsPerInch = 9144.0;
@@ -287,12 +402,15 @@ class CTruthPage {
     for (int y = 0; y < m_height; ++y) {
       // Native-endian 32-bit pixels: blue in the low byte.
       const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      uint8_t* grey = m_grey.data() + Index(0, y);
+      uint32_t last = row[0];
+      uint8_t luma = LumaOf(last);
       for (int x = 0; x < m_width; ++x) {
-        const uint32_t p = row[x];
-        m_grey[Index(x, y)] =
-            static_cast<uint8_t>((((p >> 16) & 0xff) * 299 + ((p >> 8) & 0xff) * 587 + (p & 0xff) * 114) / 1000);
+        if (row[x] != last) last = row[x], luma = LumaOf(last);
+        grey[x] = luma;
       }
     }
+    m_scratch.reset();
   }
 
   int Dpi() const { return m_dpi; }
@@ -305,18 +423,17 @@ class CTruthPage {
   bool IsInk(int x, int y) const { return Grey(x, y) < kThreshold; }
 
   void Degrade(const TTruthDegradation& d) {
-    if (d.degrees != 0) Turn(d.degrees);
-    if (d.blur > 0) Blur(static_cast<int>(std::lround(d.blur)));
-    Threshold();
-    for (int k = 0; k < std::abs(d.strokeDelta); ++k) Morph(d.strokeDelta > 0);
-    if (d.speckles > 0) Speckle(d.speckles, d.seed);
+    WearGreyPage(m_grey, m_width, m_height, d);
+    if (d.degrees != 0) TurnBoxes(d.degrees);
   }
 
   // The page as the recognisers are handed it.
   void CopyTo(CTestPage& page) const {
+    const int width = std::min(m_width, page.Width());
     for (int y = 0; y < std::min(m_height, page.Height()); ++y) {
-      for (int x = 0; x < std::min(m_width, page.Width()); ++x) {
-        if (IsInk(x, y)) page.SetBlack(x, y);
+      const uint8_t* grey = m_grey.data() + Index(0, y);
+      for (int x = 0; x < width; ++x) {
+        if (grey[x] < kThreshold) page.SetBlack(x, y);
       }
     }
   }
@@ -340,6 +457,9 @@ class CTruthPage {
   int32_t Device(int32_t layout) const { return static_cast<int32_t>(layout * m_zoom / 100); }
   static uint8_t Luma(COLORREF c) {
     return static_cast<uint8_t>((RedOf(c) * 299 + GreenOf(c) * 587 + BlueOf(c) * 114) / 1000);
+  }
+  static uint8_t LumaOf(uint32_t p) {
+    return static_cast<uint8_t>((((p >> 16) & 0xff) * 299 + ((p >> 8) & 0xff) * 587 + (p & 0xff) * 114) / 1000);
   }
 
   void DeclareFonts() {
@@ -365,24 +485,45 @@ class CTruthPage {
     const int offset = Device(kPageOffset);
     const int left = m_painter.DeviceX(x) - offset - 6 * S;
     const int top = row->y - offset - 8 * S;
-    {
-      CDeviceContext scratch(14 * S, 20 * S);
-      scratch.SetViewportOrg({-(left + offset), -(top + offset)});
-      m_painter.EndPaint();
-      Begin(scratch);
-      Row(m_rowIndex);
-      draw();
-      m_painter.EndPaint();
-      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
-      if (!box.Empty()) {
-        box.left += left, box.right += left, box.top += top, box.bottom += top;
-        m_symbols.push_back({kind, code, m_secondCode, m_rowIndex, step, box});
-      }
-    }
+    TInkBox box = InkBoxAlone(SymbolScratch(left, top), left, top, draw);
+    if (!box.Empty()) m_symbols.push_back({kind, code, m_secondCode, m_rowIndex, step, box});
     Begin(page);
     Row(m_rowIndex);
     draw();
   }
+
+  // The scratch picture of one symbol, 14 by 20 spacings, white, its top
+  // left at page pixel (left, top). One is kept for the page: a picture made
+  // for every symbol cost more than the drawing on it.
+  CDeviceContext& SymbolScratch(int left, int top) {
+    const int S = m_painter.GetCurrentRow()->spacing;
+    if (m_scratch && m_scratch->GetWidth() == 14 * S && m_scratch->GetHeight() == 20 * S) {
+      cairo_t* cr = cairo_create(m_scratch->GetImageSurface());
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      m_scratch->SelectNoClip();
+    } else {
+      m_scratch = std::make_unique<CDeviceContext>(14 * S, 20 * S);
+    }
+    const int offset = Device(kPageOffset);
+    m_scratch->SetViewportOrg({-(left + offset), -(top + offset)});
+    return *m_scratch;
+  }
+
+  // What draw leaves on the scratch picture whose top left is page pixel
+  // (left, top): the box of its ink in page pixels.
+  TInkBox InkBoxAlone(CDeviceContext& scratch, int left, int top, const std::function<void()>& draw) {
+    m_painter.EndPaint();
+    Begin(scratch);
+    Row(m_rowIndex);
+    draw();
+    m_painter.EndPaint();
+    TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
+    if (!box.Empty()) box.left += left, box.right += left, box.top += top, box.bottom += top;
+    return box;
+  }
+
   void DrawWholeNotesStave(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
@@ -786,7 +927,8 @@ class CTruthPage {
   struct TScratchInk {
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<uint8_t> ink;
-    bool At(int x, int y) const { return ink[static_cast<size_t>(y) * static_cast<size_t>(width) + x] != 0; }
+    const uint8_t* Row(int y) const { return ink.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+    bool Inked(int y) const { return std::memchr(Row(y), 1, static_cast<size_t>(width)) != nullptr; }
   };
   TScratchInk ScratchInk(CDeviceContext& page, int32_t x, const std::function<void()>& draw) {
     const TPainterRow* row = m_painter.GetCurrentRow();
@@ -797,22 +939,23 @@ class CTruthPage {
     out.top = row->y - offset - 8 * S;
     out.width = 14 * S;
     out.height = 20 * S;
-    {
-      CDeviceContext scratch(out.width, out.height);
-      scratch.SetViewportOrg({-(out.left + offset), -(out.top + offset)});
-      m_painter.EndPaint();
-      Begin(scratch);
-      Row(m_rowIndex);
-      draw();
-      m_painter.EndPaint();
-      out.ink.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
-      const CSurfacePixels pixels(scratch);
-      for (int y = 0; y < out.height; ++y) {
-        for (int px = 0; px < out.width; ++px) {
-          out.ink[static_cast<size_t>(y) * static_cast<size_t>(out.width) + px] =
-              Luma(pixels.At(px, y)) < kThreshold;
-        }
-      }
+    CDeviceContext& scratch = SymbolScratch(out.left, out.top);
+    m_painter.EndPaint();
+    Begin(scratch);
+    Row(m_rowIndex);
+    draw();
+    m_painter.EndPaint();
+    out.ink.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+    const CSurfacePixels pixels(scratch);
+    const std::function<bool(COLORREF)> isInk = [](COLORREF c) { return Luma(c) < kThreshold; };
+    CInkRowScan scan(pixels.Row(0)[0], out.width, isInk);
+    for (int y = 0; y < out.height; ++y) {
+      const uint32_t* source = pixels.Row(y);
+      const int first = scan.First(source, 0, out.width);
+      if (first == out.width) continue;
+      const int last = scan.Last(source, first, out.width);
+      uint8_t* ink = out.ink.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
+      for (int px = first; px <= last; ++px) ink[px] = isInk(CSurfacePixels::ColourOf(source[px]));
     }
     Begin(page);
     Row(m_rowIndex);
@@ -824,8 +967,11 @@ class CTruthPage {
   static TInkBox InkBoxOf(const TScratchInk& a, const TScratchInk* b, int top, int bottom) {
     TInkBox box{a.width, a.height, -1, -1};
     for (int y = top; y <= bottom; ++y) {
+      if (!a.Inked(y)) continue;
+      const uint8_t* inA = a.Row(y);
+      const uint8_t* inB = b ? b->Row(y) : nullptr;
       for (int x = 0; x < a.width; ++x) {
-        if (!a.At(x, y) || (b && b->At(x, y))) continue;
+        if (!inA[x] || (inB && inB[x])) continue;
         box.left = std::min(box.left, x), box.right = std::max(box.right, x);
         box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
       }
@@ -859,18 +1005,12 @@ class CTruthPage {
     draw();
     const int offset = Device(kPageOffset);
     for (int y = 0; y < lines.height;) {
-      auto inked = [&](int row) {
-        for (int x = 0; x < lines.width; ++x) {
-          if (lines.At(x, row)) return true;
-        }
-        return false;
-      };
-      if (!inked(y)) {
+      if (!lines.Inked(y)) {
         ++y;
         continue;
       }
       int end = y;
-      while (end + 1 < lines.height && inked(end + 1)) ++end;
+      while (end + 1 < lines.height && lines.Inked(end + 1)) ++end;
       const TInkBox box = InkBoxOf(lines, nullptr, y, end);
       int best = 0;
       double distance = 1e9;
@@ -1026,25 +1166,11 @@ class CTruthPage {
     }
   }
 
-  void Turn(double degrees) {
+  // The symbols' boxes turned with the page about its centre.
+  void TurnBoxes(double degrees) {
     const double radians = degrees * 3.14159265358979323846 / 180;
     const double s = std::sin(radians), c = std::cos(radians);
     const double cx = m_width / 2.0, cy = m_height / 2.0;
-    std::vector<uint8_t> turned(m_grey.size(), 255);
-    for (int y = 0; y < m_height; ++y) {
-      for (int x = 0; x < m_width; ++x) {
-        // The source of each pixel, turned back; bilinear between the four.
-        const double sx = cx + (x + 0.5 - cx) * c + (y + 0.5 - cy) * s - 0.5;
-        const double sy = cy - (x + 0.5 - cx) * s + (y + 0.5 - cy) * c - 0.5;
-        const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-        if (x0 < 0 || y0 < 0 || x0 + 1 >= m_width || y0 + 1 >= m_height) continue;
-        const double fx = sx - x0, fy = sy - y0;
-        const double v = (1 - fy) * ((1 - fx) * Grey(x0, y0) + fx * Grey(x0 + 1, y0)) +
-                         fy * ((1 - fx) * Grey(x0, y0 + 1) + fx * Grey(x0 + 1, y0 + 1));
-        turned[Index(x, y)] = static_cast<uint8_t>(std::lround(v));
-      }
-    }
-    m_grey.swap(turned);
     auto move = [&](double x, double y, double& px, double& py) {
       px = cx + (x - cx) * c - (y - cy) * s;
       py = cy + (x - cx) * s + (y - cy) * c;
@@ -1060,52 +1186,6 @@ class CTruthPage {
       symbol.box.right = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) - 1;
       symbol.box.top = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
       symbol.box.bottom = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) - 1;
-    }
-  }
-
-  void Blur(int radius) {
-    std::vector<uint8_t> out(m_grey.size());
-    for (int y = 0; y < m_height; ++y) {
-      for (int x = 0; x < m_width; ++x) {
-        int sum = 0, n = 0;
-        for (int dy = -radius; dy <= radius; ++dy) {
-          for (int dx = -radius; dx <= radius; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= m_width || py >= m_height) continue;
-            sum += Grey(px, py), ++n;
-          }
-        }
-        out[Index(x, y)] = static_cast<uint8_t>(sum / n);
-      }
-    }
-    m_grey.swap(out);
-  }
-
-  void Threshold() {
-    for (uint8_t& p : m_grey) p = p < kThreshold ? 0 : 255;
-  }
-
-  // One pixel of ink more on the bottom and right edge of every stroke, or
-  // one less on its top and left edge.
-  void Morph(bool thicken) {
-    std::vector<uint8_t> out = m_grey;
-    const uint8_t grow = thicken ? 0 : 255;
-    for (int y = 1; y + 1 < m_height; ++y) {
-      for (int x = 1; x + 1 < m_width; ++x) {
-        if (Grey(x - 1, y) == grow || Grey(x, y - 1) == grow) out[Index(x, y)] = grow;
-      }
-    }
-    m_grey.swap(out);
-  }
-
-  void Speckle(int count, unsigned seed) {
-    std::mt19937 random(seed);
-    for (int k = 0; k < count; ++k) {
-      const int x = static_cast<int>(random() % static_cast<unsigned>(m_width - 1));
-      const int y = static_cast<int>(random() % static_cast<unsigned>(m_height - 1));
-      const int size = 1 + static_cast<int>(random() % 2);
-      for (int dy = 0; dy < size; ++dy)
-        for (int dx = 0; dx < size; ++dx) m_grey[Index(x + dx, y + dy)] = 0;
     }
   }
 
@@ -1536,16 +1616,8 @@ class CTruthPage {
     {
       CDeviceContext scratch(width, 20 * S);
       scratch.SetViewportOrg({-(left + offset), -(top + offset)});
-      m_painter.EndPaint();
-      Begin(scratch);
-      Row(m_rowIndex);
-      draw();
-      m_painter.EndPaint();
-      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
-      if (!box.Empty()) {
-        box.left += left, box.right += left, box.top += top, box.bottom += top;
-        m_symbols.push_back({ETruthKind::kArc, slur ? 1 : 0, sign, m_rowIndex, s1, box});
-      }
+      const TInkBox box = InkBoxAlone(scratch, left, top, draw);
+      if (!box.Empty()) m_symbols.push_back({ETruthKind::kArc, slur ? 1 : 0, sign, m_rowIndex, s1, box});
     }
     Begin(page);
     Row(m_rowIndex);
@@ -1646,16 +1718,8 @@ class CTruthPage {
     {
       CDeviceContext scratch(width, 20 * S);
       scratch.SetViewportOrg({-(left + offset), -(top + offset)});
-      m_painter.EndPaint();
-      Begin(scratch);
-      Row(m_rowIndex);
-      draw();
-      m_painter.EndPaint();
-      TInkBox box = FindInk(scratch, [](COLORREF c) { return Luma(c) < kThreshold; });
-      if (!box.Empty()) {
-        box.left += left, box.right += left, box.top += top, box.bottom += top;
-        m_symbols.push_back({kind, code, second, m_rowIndex, step, box});
-      }
+      const TInkBox box = InkBoxAlone(scratch, left, top, draw);
+      if (!box.Empty()) m_symbols.push_back({kind, code, second, m_rowIndex, step, box});
     }
     Begin(page);
     Row(m_rowIndex);
@@ -2133,4 +2197,5 @@ class CTruthPage {
   std::vector<TTruthStave> m_staves;
   std::vector<TTruthSymbol> m_symbols;
   std::vector<uint8_t> m_grey;
+  std::unique_ptr<CDeviceContext> m_scratch;
 };

@@ -22,4 +22,28 @@ TEST(BarlinesAccuracy, DegradedPagesKeepMostBarlines) {
   EXPECT_GE(tally.found * 100, tally.drawn * 90);
 }
 
+// Measured: 72 of 72 drawn barlines, with their kinds.
+TEST(BarlinesAccuracy, CleanPagesKeepTheirBarlines) {
+  TBarlineTally tally;
+  for (unsigned seed : {5u, 21u, 33u}) {
+    TallyBarlines(CTruthPage(kTruthDpi, seed), tally);
+    if (HasFatalFailure()) return;
+  }
+  ReportBarlines("clean", tally);
+  ASSERT_GT(tally.drawn, 30);
+  EXPECT_GE(tally.found * 100, tally.drawn * 98);
+}
+
+// Measured: 111 of 111.
+TEST(BarlinesAccuracy, CleanPagesKeepEveryKindOfBarline) {
+  TBarlineTally tally;
+  for (unsigned seed : {7u, 8u, 9u}) {
+    TallyBarlines(CTruthPage(kTruthDpi, seed, 6, 630, ETruthContent::kBarlines), tally);
+    if (HasFatalFailure()) return;
+  }
+  ReportBarlines("kinds", tally);
+  ASSERT_GT(tally.drawn, 30);
+  EXPECT_GE(tally.found * 100, tally.drawn * 98);
+}
+
 }  // namespace barlines_truth

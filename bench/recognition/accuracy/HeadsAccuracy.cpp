@@ -26,4 +26,17 @@ TEST(HeadsAccuracy, DegradedPagesStillGiveMostHeads) {
   EXPECT_GE(tally.found * 100, tally.drawn * 88);
 }
 
+// Clean pages of two seeds, each in the three contents.
+TEST(HeadsAccuracy, CleanPagesGiveTheHeadsBesideTheirStems) {
+  THeadTally tally;
+  for (unsigned seed : {3u, 4u}) {
+    for (ETruthContent content : {ETruthContent::kMusic, ETruthContent::kBeams, ETruthContent::kChords}) {
+      tally.Add(TallyHeads(CTruthPage(300, seed, 6, 630, content)));
+    }
+  }
+  ReportHeads("clean", tally);
+  ASSERT_GT(tally.touching, 100);
+  EXPECT_GE(tally.touchingFound * 100, tally.touching * 95);
+}
+
 }  // namespace heads_truth

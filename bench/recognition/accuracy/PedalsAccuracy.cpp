@@ -68,6 +68,33 @@ TEST(PedalsAccuracy, DISABLED_PedalMarksOfDegradedPagesFoundByThePageRunReachThe
   EXPECT_EQ(degraded.stored, degraded.filed);
 }
 
+// Measured on the clean pages: 42 of 42 signs taken, each marking its
+// measure; no rest or accidental taken.
+TEST(PedalsAccuracy, MeasureRepeatsOfCleanPagesMarkTheirMeasures) {
+  const TRepeatTally clean = OverCleanPages<TRepeatTally>(ETruthContent::kSigns, MeasureRepeatsOf);
+  ASSERT_GT(clean.drawn, 10);
+  EXPECT_GE(clean.flagged * 100, clean.drawn * 95) << clean.flagged << " of " << clean.drawn;
+  EXPECT_EQ(clean.stray, 0);
+}
+
+// Measured on the clean pages: 76 of 76 lines, every notch a break.
+TEST(PedalsAccuracy, PedalLinesOfCleanPagesReachThePageScoreWithTheirNotches) {
+  const TLineTally clean = CleanPedalLines();
+  ASSERT_GT(clean.drawn, 20);
+  EXPECT_GE(clean.right * 100, clean.drawn * 90) << clean.right << " of " << clean.drawn;
+  EXPECT_GE(clean.stored, clean.right);
+}
+
+// Measured on the clean pages: 142 of 142, none given to a chord drawn
+// without.
+TEST(PedalsAccuracy, ArpeggiosOfCleanPagesReachTheirChordsInThePageScore) {
+  const TArpeggioTally clean = ArpeggiosOfPages(false);
+  ASSERT_GT(clean.drawn, 20);
+  EXPECT_GE(clean.right * 100, clean.present * 90) << clean.right << " of " << clean.present;
+  EXPECT_GE(clean.present * 100, clean.drawn * 90) << clean.present << " of " << clean.drawn;
+  EXPECT_EQ(clean.stray, 0);
+}
+
 // Measured on the degraded pages: 85 of 97 (88 %), no rest or accidental
 // taken. The shape test takes 90: the thinned page's one-row lines step a
 // row within 7 of its 31 signs, so no row closes a pass. The net refuses 5

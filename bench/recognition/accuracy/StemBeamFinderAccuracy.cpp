@@ -26,4 +26,17 @@ TEST(StemBeamFinderAccuracy, DegradedPagesKeepMostSegments) {
   EXPECT_LE(tally.stray * 100, tally.single * 5);
 }
 
+TEST(StemBeamFinderAccuracy, CleanPagesGiveBeamedStemsTheirSegment) {
+  TSegmentTally tally;
+  for (unsigned seed : {3u, 4u}) {
+    TallySegments(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams), tally);
+    TallySegments(CTruthPage(300, seed, 6, 630, ETruthContent::kMusic), tally);
+  }
+  ReportSegments("clean", tally);
+  ASSERT_GT(tally.beamed, 100);
+  ASSERT_GT(tally.single, 50);
+  EXPECT_GE(tally.found * 100, tally.beamed * 95);
+  EXPECT_LE(tally.stray * 100, tally.single * 5);
+}
+
 }  // namespace stem_beam_truth

@@ -24,4 +24,13 @@ TEST(StemHeadsAccuracy, DegradedPagesStillGiveMostHeads) {
   EXPECT_GE(tally.found * 100, tally.drawn * 88);
 }
 
+TEST(StemHeadsAccuracy, CleanPagesGiveTheHeadsOfTheirStems) {
+  const THeadsTally tally = TallyClean({3, 4});
+  Report("clean", tally);
+  ASSERT_GT(tally.drawn, 200);
+  EXPECT_GE(tally.found * 100, tally.drawn * 95);
+  ASSERT_GT(tally.held, 200);
+  EXPECT_LE(tally.extra * 100, tally.held * 3);
+}
+
 }  // namespace stem_heads_truth

@@ -32,4 +32,16 @@ TEST(StemsAccuracy, DegradedPagesStillHoldMostStems) {
   EXPECT_GE(tally.found * 100, tally.drawn * 88);
 }
 
+TEST(StemsAccuracy, CleanPagesHoldTheirStems) {
+  TStemTally tally;
+  for (unsigned seed : {3u, 4u}) {
+    Tally(CTruthPage(300, seed), tally);
+    Tally(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams), tally);
+  }
+  Report("clean", tally);
+  ASSERT_GT(tally.drawn, 100);
+  EXPECT_GE(tally.found * 100, tally.drawn * 97);
+  EXPECT_LE((tally.stray - tally.otherStrokes) * 100, tally.held * 2);
+}
+
 }  // namespace stems_truth

@@ -7,6 +7,19 @@
 
 namespace time_signatures_truth {
 
+// Measured: signatures 24 of 24, rests 22 of 24; no stem left on a
+// signature.
+TEST(TimeSignaturesAccuracy, CleanPagesKeepTheirSignaturesAndRestCounts) {
+  TTimeTally sum;
+  for (unsigned seed : {41u, 42u, 43u, 44u}) {
+    sum.Add(TallyTimePage(CTruthPage(300, seed, 6, 630, ETruthContent::kTimeSignatures)));
+  }
+  ReportTimeTally("clean", sum);
+  EXPECT_EQ(sum.stems, 0);
+  ExpectTimeShare(sum.signatures, 95, "time signatures");
+  ExpectTimeShare(sum.rests, 90, "multi-measure rests");
+}
+
 // Measured: signatures 24 of 24, rests 21 of 24; no stem left on a
 // signature.
 TEST(TimeSignaturesAccuracy, DegradedPagesKeepTheirSignaturesAndRestCounts) {
@@ -22,6 +35,17 @@ TEST(TimeSignaturesAccuracy, DegradedPagesKeepTheirSignaturesAndRestCounts) {
   EXPECT_EQ(sum.stems, 0);
   ExpectTimeShare(sum.signatures, 87, "time signatures, degraded");
   ExpectTimeShare(sum.rests, 82, "multi-measure rests, degraded");
+}
+
+// Measured: 34 of 34; with their side, engravers' hooks, 27 of 27.
+TEST(TimeSignaturesAccuracy, CleanPagesKeepTheirOctaveLines) {
+  TOctaveTally tally;
+  for (unsigned seed : {61u, 62u, 63u}) tally.Add(CTruthPage(300, seed, 6, 630, ETruthContent::kOctaveLines));
+  tally.Report("clean");
+  ASSERT_GE(tally.any.drawn, 12);
+  ASSERT_GE(tally.withSide.drawn, 12);
+  ExpectTimeShare(tally.any, 90, "octave lines");
+  ExpectTimeShare(tally.withSide, 90, "octave lines with their side");
 }
 
 // Measured: 34 of 34; with their side 23 of 23.

@@ -4,7 +4,11 @@
 // the reader, and the
 // measures of what the reader made of it.
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -48,19 +52,29 @@ inline TDrawnText DrawText(const std::string& text, const TGfxFontSpec& spec, ED
   dc.SetTextColor(0);
   dc.TextOut(em, em / 2, text);
   TDrawnText drawn(width, height);
+  // The red of each pixel, read off the picture's rows: a read through the
+  // device context flushes the picture for every pixel.
   std::vector<int> grey(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) grey[static_cast<size_t>(y) * width + x] = RedOf(dc.GetPixel(x, y));
+  cairo_surface_t* surface = dc.GetImageSurface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    int* red = grey.data() + static_cast<ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) red[x] = static_cast<int>((row[x] >> 16) & 0xff);
+  }
   if (degradation == EDrawnDegradation::kBlur) {
     std::vector<int> blurred(grey.size());
+    const int* in = grey.data();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         int sum = 0, n = 0;
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx)
             if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height)
-              sum += grey[static_cast<size_t>(y + dy) * width + x + dx], ++n;
-        blurred[static_cast<size_t>(y) * width + x] = sum / n;
+              sum += in[static_cast<ptrdiff_t>(y + dy) * width + x + dx], ++n;
+        blurred.data()[static_cast<ptrdiff_t>(y) * width + x] = sum / n;
       }
     grey.swap(blurred);
   }
@@ -68,9 +82,10 @@ inline TDrawnText DrawText(const std::string& text, const TGfxFontSpec& spec, ED
                         : degradation == EDrawnDegradation::kThinner ? 90
                                                                      : 128;
   int inkLeft = width, inkTop = height, inkRight = -1, inkBottom = -1;
+  const int* ink = grey.data();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      if (grey[static_cast<size_t>(y) * width + x] >= threshold) continue;
+      if (ink[static_cast<ptrdiff_t>(y) * width + x] >= threshold) continue;
       drawn.page.SetInk(x, y, true);
       inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
       inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);

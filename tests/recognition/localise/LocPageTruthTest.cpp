@@ -18,9 +18,26 @@
 
 namespace {
 
-TEST(LocPageTruth, EveryStaveSlotHoldsItsStaveAndParameters) {
-  const CTruthPage truth(300, 21);
-  const CRecognitionHarness harness(truth);
+// A clean page of music, recognised once for the cases that read it.
+class LocPageTruth : public ::testing::Test {
+ protected:
+  struct TRecognisedMusic {
+    CTruthPage truth{300, 5};
+    CRecognitionHarness harness{truth};
+  };
+  static const TRecognisedMusic& Music() {
+    if (!s_music) s_music = std::make_unique<TRecognisedMusic>();
+    return *s_music;
+  }
+  static void TearDownTestSuite() { s_music.reset(); }
+
+ private:
+  static inline std::unique_ptr<TRecognisedMusic> s_music;
+};
+
+TEST_F(LocPageTruth, EveryStaveSlotHoldsItsStaveAndParameters) {
+  const CTruthPage& truth = Music().truth;
+  const CRecognitionHarness& harness = Music().harness;
   EXPECT_EQ(harness.Result(), EPageResult::kRecognised);
   ASSERT_TRUE(harness.StepsRan());
   ASSERT_EQ(harness.StaveCount(), 6);
@@ -43,9 +60,8 @@ TEST(LocPageTruth, EveryStaveSlotHoldsItsStaveAndParameters) {
   }
 }
 
-TEST(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
-  const CTruthPage truth(300, 5);
-  const CRecognitionHarness harness(truth);
+TEST_F(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
+  const CRecognitionHarness& harness = Music().harness;
   ASSERT_TRUE(harness.StepsRan());
   // Barlines are found by the steps built so far.
   const THarnessScore barlines = harness.Score(ETruthKind::kBarline);
@@ -84,7 +100,7 @@ TEST(LocPageTruth, TheHarnessScoresFoundSymbolsAgainstTheDrawnOnes) {
   EXPECT_FALSE(CRecognitionHarness::Matches(found, drawn));
 }
 
-TEST(LocPageTruth, APageFileFillsTheLocaliserPageAsTheProgramRecognisesIt) {
+TEST_F(LocPageTruth, APageFileFillsTheLocaliserPageAsTheProgramRecognisesIt) {
   const CTruthPage truth(300, 8, 4);
   TImageRecPtr record = CRecognitionHarness::MakePageRecord(truth);
   ASSERT_NE(record, nullptr);
@@ -134,7 +150,7 @@ std::unique_ptr<CImage> CutOut(const CTruthPage& truth, const TInkBox& box) {
   return image;
 }
 
-TEST(LocPageTruth, GraceNotesCodasAndSegnosOfTruthPagesAreClassedRight) {
+TEST_F(LocPageTruth, GraceNotesCodasAndSegnosOfTruthPagesAreClassedRight) {
   TGraceGlyphClassifier grace;
   TJumpGlyphClassifier jump;
   std::map<int, std::pair<int, int>> right;  // code: right, seen

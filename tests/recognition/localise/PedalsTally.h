@@ -95,82 +95,108 @@ inline std::vector<int> StoredPedalKinds(CScoreCursor& builder) {
   return kinds;
 }
 
-inline TPedalTally PedalMarksOf(const CTruthPage& truth) {
-  TPedalTally tally;
+// Each Ped sign, release star and time signature drawn offered to the
+// shape tests as the signs pass offers its pieces; what passes is filed and
+// handed to the page score. The page's own run's marks are cleared first.
+inline void OfferPedalMarks(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page, TPedalTally& tally) {
   std::vector<int> filedKinds;
-  std::vector<int> before, after;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    // What the page's own run filed and stored stays out of the count.
-    page.pedalPed.Clear();
-    page.pedalStar.Clear();
-    before = StoredPedalKinds(*recogniser.GetPageBuilder());
-    const CRleImage& image = recogniser.GetRleImage();
-    std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
-    for (const TTruthSymbol& s : truth.Symbols()) {
-      if (s.kind != ETruthKind::kPedalMark && s.kind != ETruthKind::kTimeSignature) continue;
-      const RECT inked = TrimmedToInk(image, s.box);
-      const RECT box = s.kind == ETruthKind::kPedalMark && s.code == 1
-                           ? WithoutDetachedDot(image, inked, truth.Staves()[static_cast<size_t>(s.stave)].spacing)
-                           : inked;
-      const TLocRect rect{box.left, box.top, box.right - box.left, box.bottom - box.top};
-      const int black = image.CountBlackPixels(rect, buffer.data());
-      int kind = 0;
-      if (page.pedalPed.TestShape(box, s.stave, {CPedalPed::kReference.invariants, black}) >= 0) {
-        page.pedalPed.AddRectItem(s.stave, box);
-        kind = 1;
-      } else if (page.pedalStar.ShapeTest(box, s.stave, {CPedalStar::kReference.invariants, black}) >= 0) {
-        page.pedalStar.AddRectItem(s.stave, box);
-        kind = 2;
-      }
-      if (s.kind == ETruthKind::kPedalMark) {
-        const int k = s.code == 1 ? 0 : 1;
-        ++tally.drawn[k];
-        tally.right[k] += kind == s.code;
-      } else {
-        tally.stray += kind != 0;
-      }
-      if (kind != 0) filedKinds.push_back(kind == 1 ? 1 : 0);
+  // What the page's own run filed and stored stays out of the count.
+  page.pedalPed.Clear();
+  page.pedalStar.Clear();
+  const std::vector<int> before = StoredPedalKinds(*recogniser.GetPageBuilder());
+  const CRleImage& image = recogniser.GetRleImage();
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind != ETruthKind::kPedalMark && s.kind != ETruthKind::kTimeSignature) continue;
+    const RECT inked = TrimmedToInk(image, s.box);
+    const RECT box = s.kind == ETruthKind::kPedalMark && s.code == 1
+                         ? WithoutDetachedDot(image, inked, truth.Staves()[static_cast<size_t>(s.stave)].spacing)
+                         : inked;
+    const TLocRect rect{box.left, box.top, box.right - box.left, box.bottom - box.top};
+    const int black = image.CountBlackPixels(rect, buffer.data());
+    int kind = 0;
+    if (page.pedalPed.TestShape(box, s.stave, {CPedalPed::kReference.invariants, black}) >= 0) {
+      page.pedalPed.AddRectItem(s.stave, box);
+      kind = 1;
+    } else if (page.pedalStar.ShapeTest(box, s.stave, {CPedalStar::kReference.invariants, black}) >= 0) {
+      page.pedalStar.AddRectItem(s.stave, box);
+      kind = 2;
     }
-    page.pedalPed.EmitAll(recogniser.GetPageBuilder(), 0);
-    page.pedalStar.EmitAll(recogniser.GetPageBuilder(), 0);
-    after = StoredPedalKinds(*recogniser.GetPageBuilder());
-  });
-  tally.filed = static_cast<int>(filedKinds.size());
+    if (s.kind == ETruthKind::kPedalMark) {
+      const int k = s.code == 1 ? 0 : 1;
+      ++tally.drawn[k];
+      tally.right[k] += kind == s.code;
+    } else {
+      tally.stray += kind != 0;
+    }
+    if (kind != 0) filedKinds.push_back(kind == 1 ? 1 : 0);
+  }
+  page.pedalPed.EmitAll(recogniser.GetPageBuilder(), 0);
+  page.pedalStar.EmitAll(recogniser.GetPageBuilder(), 0);
+  const std::vector<int> after = StoredPedalKinds(*recogniser.GetPageBuilder());
+  tally.filed += static_cast<int>(filedKinds.size());
   // A mark stored twice, or as the other kind, counts against.
   for (int kind : {0, 1}) {
     const auto filed = std::count(filedKinds.begin(), filedKinds.end(), kind);
     const auto stored = std::count(after.begin(), after.end(), kind) - std::count(before.begin(), before.end(), kind);
     tally.stored += static_cast<int>(std::min(filed, stored) - std::max<std::ptrdiff_t>(0, stored - filed));
   }
+}
+
+inline TPedalTally PedalMarksOf(const CTruthPage& truth) {
+  TPedalTally tally;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    OfferPedalMarks(truth, recogniser, page, tally);
+  });
   return tally;
 }
 
 // The marks the page's own run filed (the signs pass offers its candidates
 // to the dynamics recogniser, which measures their features and asks the
-// pedal net) and handed to the page score.
+// pedal net) and handed to the page score; read as the run left the page.
+inline void ReadPageRunMarks(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page,
+                             TPedalTally& tally) {
+  const CPedalSymbol* managers[2] = {&page.pedalPed, &page.pedalStar};
+  for (int k : {0, 1}) {
+    for (int i = 0; i < managers[k]->GetCount(); ++i) {
+      const CLocMgr::TLocMgrData& item = *managers[k]->GetItem(i);
+      const TFoundSymbol found{ETruthKind::kPedalMark, item.stave, {},
+                               TInkBox{item.rect.left, item.rect.top, item.rect.right, item.rect.bottom}};
+      const auto drawn = std::find_if(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
+        return s.code == (k == 0 ? 1 : 2) && CRecognitionHarness::Matches(found, s);
+      });
+      tally.right[k] += drawn != truth.Symbols().end();
+      tally.stray += drawn == truth.Symbols().end();
+      ++tally.filed;
+    }
+  }
+  for (const TTruthSymbol& s : truth.Symbols()) tally.drawn[s.code == 1 ? 0 : 1] += s.kind == ETruthKind::kPedalMark;
+  tally.stored += static_cast<int>(StoredPedalKinds(*recogniser.GetPageBuilder()).size());
+}
+
 inline TPedalTally PedalMarksOfPageRun(const CTruthPage& truth) {
   TPedalTally tally;
-  std::vector<int> filedKinds;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
-    const CPedalSymbol* managers[2] = {&page.pedalPed, &page.pedalStar};
-    for (int k : {0, 1}) {
-      for (int i = 0; i < managers[k]->GetCount(); ++i) {
-        const CLocMgr::TLocMgrData& item = *managers[k]->GetItem(i);
-        const TFoundSymbol found{ETruthKind::kPedalMark, item.stave, {},
-                                 TInkBox{item.rect.left, item.rect.top, item.rect.right, item.rect.bottom}};
-        const auto drawn = std::find_if(truth.Symbols().begin(), truth.Symbols().end(), [&](const TTruthSymbol& s) {
-          return s.code == (k == 0 ? 1 : 2) && CRecognitionHarness::Matches(found, s);
-        });
-        tally.right[k] += drawn != truth.Symbols().end();
-        tally.stray += drawn == truth.Symbols().end();
-        filedKinds.push_back(k == 0 ? 1 : 0);
-      }
-    }
-    for (const TTruthSymbol& s : truth.Symbols()) tally.drawn[s.code == 1 ? 0 : 1] += s.kind == ETruthKind::kPedalMark;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    ReadPageRunMarks(truth, recogniser, page, tally);
   });
-  tally.filed = static_cast<int>(filedKinds.size());
-  for (CMeasureChunk* chunk : harness.Stored()) tally.stored += DynCast<CPedalChunk>(chunk) != nullptr;
   return tally;
+}
+
+// Both from one run of the page: what the run filed, read first, then the
+// marks offered in its place.
+struct TPedalMarkRuns {
+  TPedalTally pageRun;
+  TPedalTally offered;
+  void Add(const TPedalMarkRuns& o) { pageRun.Add(o.pageRun), offered.Add(o.offered); }
+};
+
+inline TPedalMarkRuns PedalMarkRunsOf(const CTruthPage& truth) {
+  TPedalMarkRuns runs;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    ReadPageRunMarks(truth, recogniser, page, runs.pageRun);
+    OfferPedalMarks(truth, recogniser, page, runs.offered);
+  });
+  return runs;
 }
 
 struct TRepeatTally {
@@ -183,60 +209,65 @@ struct TRepeatTally {
 
 // Each sign is offered as the box of its ink between the stave's outer
 // lines; notes, rests and accidentals of the same pages as strays.
+inline void OfferMeasureRepeats(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page,
+                                TRepeatTally& tally) {
+  std::vector<std::pair<int, RECT>> signs;
+  TMeasureRepeatTester tester;
+  tester.Bind(&recogniser.GetPageBitmap(), &recogniser.GetRleImage(), recogniser.GetStaveTable());
+  morvane::Morvane* engine = page.GetEngine();
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    const bool sign = s.kind == ETruthKind::kSimileMark;
+    if (!sign && s.kind != ETruthKind::kRest && s.kind != ETruthKind::kAccidental) continue;
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
+    RECT box = PedalWinRectOf(s.box);
+    if (sign) {
+      // Between the second and fourth lines as the page found them there:
+      // a turned page moves the stave as well as the sign.
+      const TStaveTable& table = *recogniser.GetStaveTable();
+      const int centre = s.box.left + (s.box.right - s.box.left) / 2;
+      TStaffLines lines;
+      lines.x = centre;
+      lines.count = 5;
+      for (int k = 0; k < 5; ++k) lines.y[k] = stave.top + k * stave.spacing;
+      if (s.stave < table.count) InterpolateStaffLines(lines, table.staves[s.stave]);
+      box.top = lines.y[1] + 1;
+      box.bottom = lines.y[3];
+      box.left = centre - stave.spacing;
+      box.right = box.left + 2 * stave.spacing;
+    }
+    bool taken = tester.Check(s.stave, box);
+    if (taken && engine) {
+      // The signs pass shows the net the stave's square about the box the
+      // shape test narrowed.
+      morvane::SymbolData data;
+      const RECT& r = tester.GetRect();
+      TStaffLines at;
+      at.x = (r.left + r.right) / 2;
+      InterpolateStaffLines(at, recogniser.GetStaveTable()->staves[s.stave]);
+      const int side = at.y[4] - at.y[0] + 1;
+      const TLocRect square{at.x - side / 2, (r.top + r.bottom) / 2 - side / 2, side, side};
+      taken = engine->ClassifySimileMark(data, square).classId == kSimileClass;
+    }
+    if (sign) ++tally.drawn, tally.taken += taken;
+    if (!sign) tally.stray += taken;
+    if (!taken) continue;
+    page.measureRepeats.AddItem(s.stave, tester.GetRect(), tester.IsWeak() ? 1 : 0);
+    if (sign) signs.emplace_back(s.stave, tester.GetRect());
+  }
+  CScoreCursor* builder = recogniser.GetPageBuilder();
+  page.measureRepeats.EmitAll(builder, 0);
+  const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
+  for (const auto& [stave, r] : signs) {
+    int32_t inside = 0;
+    CMeasure* measure = builder->SelectStave(0, stave) ? builder->FindChunkAtX(0, (layout(r.left) + layout(r.right)) / 2, inside) : nullptr;
+    tally.flagged += measure && measure->IsRepeatLast();
+  }
+}
+
 inline TRepeatTally MeasureRepeatsOf(const CTruthPage& truth) {
   TRepeatTally tally;
   const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    std::vector<std::pair<int, RECT>> signs;
-    TMeasureRepeatTester tester;
-    tester.Bind(&recogniser.GetPageBitmap(), &recogniser.GetRleImage(), recogniser.GetStaveTable());
-    morvane::Morvane* engine = page.GetEngine();
-    for (const TTruthSymbol& s : truth.Symbols()) {
-      const bool sign = s.kind == ETruthKind::kSimileMark;
-      if (!sign && s.kind != ETruthKind::kRest && s.kind != ETruthKind::kAccidental) continue;
-      const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
-      RECT box = PedalWinRectOf(s.box);
-      if (sign) {
-        // Between the second and fourth lines as the page found them there:
-        // a turned page moves the stave as well as the sign.
-        const TStaveTable& table = *recogniser.GetStaveTable();
-        const int centre = s.box.left + (s.box.right - s.box.left) / 2;
-        TStaffLines lines;
-        lines.x = centre;
-        lines.count = 5;
-        for (int k = 0; k < 5; ++k) lines.y[k] = stave.top + k * stave.spacing;
-        if (s.stave < table.count) InterpolateStaffLines(lines, table.staves[s.stave]);
-        box.top = lines.y[1] + 1;
-        box.bottom = lines.y[3];
-        box.left = centre - stave.spacing;
-        box.right = box.left + 2 * stave.spacing;
-      }
-      bool taken = tester.Check(s.stave, box);
-      if (taken && engine) {
-        // The signs pass shows the net the stave's square about the box the
-        // shape test narrowed.
-        morvane::SymbolData data;
-        const RECT& r = tester.GetRect();
-        TStaffLines at;
-        at.x = (r.left + r.right) / 2;
-        InterpolateStaffLines(at, recogniser.GetStaveTable()->staves[s.stave]);
-        const int side = at.y[4] - at.y[0] + 1;
-        const TLocRect square{at.x - side / 2, (r.top + r.bottom) / 2 - side / 2, side, side};
-        taken = engine->ClassifySimileMark(data, square).classId == kSimileClass;
-      }
-      if (sign) ++tally.drawn, tally.taken += taken;
-      if (!sign) tally.stray += taken;
-      if (!taken) continue;
-      page.measureRepeats.AddItem(s.stave, tester.GetRect(), tester.IsWeak() ? 1 : 0);
-      if (sign) signs.emplace_back(s.stave, tester.GetRect());
-    }
-    CScoreCursor* builder = recogniser.GetPageBuilder();
-    page.measureRepeats.EmitAll(builder, 0);
-    const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
-    for (const auto& [stave, r] : signs) {
-      int32_t inside = 0;
-      CMeasure* measure = builder->SelectStave(0, stave) ? builder->FindChunkAtX(0, (layout(r.left) + layout(r.right)) / 2, inside) : nullptr;
-      tally.flagged += measure && measure->IsRepeatLast();
-    }
+    OfferMeasureRepeats(truth, recogniser, page, tally);
   });
   return tally;
 }
@@ -361,7 +392,6 @@ Tally OverDegradedPages(ETruthContent content, Count count) {
 }
 
 inline TPedalTally DegradedPedalMarks() { return OverDegradedPages<TPedalTally>(ETruthContent::kMarks, PedalMarksOf); }
-inline TRepeatTally CleanRepeats() { return OverCleanPages<TRepeatTally>(ETruthContent::kSigns, MeasureRepeatsOf); }
 inline TRepeatTally DegradedRepeats() {
   return OverDegradedPages<TRepeatTally>(ETruthContent::kSigns, MeasureRepeatsOf);
 }
@@ -392,41 +422,62 @@ inline TArpeggioTally ArpeggiosOfPages(bool degrade) {
 // measures under the signs are then marked in the page score. A stray is
 // a filed sign that meets no drawn one (a sign filed again from another of
 // its pieces is no stray).
+inline void ReadPageRunRepeats(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page,
+                               TRepeatTally& tally) {
+  std::vector<const TTruthSymbol*> signs;
+  for (const TTruthSymbol& s : truth.Symbols()) {
+    if (s.kind == ETruthKind::kSimileMark) signs.push_back(&s);
+  }
+  const auto meets = [](const TInkBox& b, const RECT& r) {
+    return b.left <= r.right && b.right >= r.left && b.top <= r.bottom && b.bottom >= r.top;
+  };
+  std::vector<bool> filed(signs.size(), false);
+  for (int i = 0; i < page.measureRepeats.GetCount(); ++i) {
+    const auto* item = page.measureRepeats.GetItem(i);
+    bool onSign = false;
+    for (size_t k = 0; k < signs.size(); ++k) {
+      if (signs[k]->stave != item->stave || !meets(signs[k]->box, item->rect)) continue;
+      filed[k] = onSign = true;
+    }
+    tally.stray += !onSign;
+  }
+  CScoreCursor* builder = recogniser.GetPageBuilder();
+  page.measureRepeats.EmitAll(builder, 0);
+  const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
+  for (size_t k = 0; k < signs.size(); ++k) {
+    ++tally.drawn;
+    tally.taken += filed[k];
+    int32_t inside = 0;
+    const TInkBox& b = signs[k]->box;
+    CMeasure* measure = builder->SelectStave(0, signs[k]->stave)
+                            ? builder->FindChunkAtX(0, (layout(b.left) + layout(b.right)) / 2, inside)
+                            : nullptr;
+    tally.flagged += filed[k] && measure && measure->IsRepeatLast();
+  }
+}
+
 inline TRepeatTally MeasureRepeatsOfPageRun(const CTruthPage& truth) {
   TRepeatTally tally;
   const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    std::vector<const TTruthSymbol*> signs;
-    for (const TTruthSymbol& s : truth.Symbols()) {
-      if (s.kind == ETruthKind::kSimileMark) signs.push_back(&s);
-    }
-    const auto meets = [](const TInkBox& b, const RECT& r) {
-      return b.left <= r.right && b.right >= r.left && b.top <= r.bottom && b.bottom >= r.top;
-    };
-    std::vector<bool> filed(signs.size(), false);
-    for (int i = 0; i < page.measureRepeats.GetCount(); ++i) {
-      const auto* item = page.measureRepeats.GetItem(i);
-      bool onSign = false;
-      for (size_t k = 0; k < signs.size(); ++k) {
-        if (signs[k]->stave != item->stave || !meets(signs[k]->box, item->rect)) continue;
-        filed[k] = onSign = true;
-      }
-      tally.stray += !onSign;
-    }
-    CScoreCursor* builder = recogniser.GetPageBuilder();
-    page.measureRepeats.EmitAll(builder, 0);
-    const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
-    for (size_t k = 0; k < signs.size(); ++k) {
-      ++tally.drawn;
-      tally.taken += filed[k];
-      int32_t inside = 0;
-      const TInkBox& b = signs[k]->box;
-      CMeasure* measure = builder->SelectStave(0, signs[k]->stave)
-                              ? builder->FindChunkAtX(0, (layout(b.left) + layout(b.right)) / 2, inside)
-                              : nullptr;
-      tally.flagged += filed[k] && measure && measure->IsRepeatLast();
-    }
+    ReadPageRunRepeats(truth, recogniser, page, tally);
   });
   return tally;
+}
+
+// Both from one run of the page: the run's own signs first (handed to the
+// page score once more, as the run handed them), then the signs offered.
+struct TRepeatRuns {
+  TRepeatTally pageRun;
+  TRepeatTally offered;
+};
+
+inline TRepeatRuns RepeatRunsOf(const CTruthPage& truth) {
+  TRepeatRuns runs;
+  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+    ReadPageRunRepeats(truth, recogniser, page, runs.pageRun);
+    OfferMeasureRepeats(truth, recogniser, page, runs.offered);
+  });
+  return runs;
 }
 
 // Release stars in both forms through the page's own run: the painter's

@@ -10,15 +10,22 @@
 
 namespace {
 
-// The clean pages of marks, recognised once for the cases that read them;
-// the degraded pages are the accuracy benchmark's.
-const TPedalTally& CleanPedalMarkPages() {
-  static const TPedalTally tally = [] {
-    TPedalTally sum;
-    for (unsigned seed : {1u, 2u}) sum.Add(PedalMarksOf(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
+// The clean pages of marks and the clean page of signs, each recognised
+// once for the cases that read what its own run found and those that offer
+// the drawn marks. Two clean pages of every content and the degraded pages
+// are the accuracy benchmark's.
+const TPedalMarkRuns& CleanPedalMarkPages() {
+  static const TPedalMarkRuns runs = [] {
+    TPedalMarkRuns sum;
+    for (unsigned seed : {1u, 2u}) sum.Add(PedalMarkRunsOf(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
     return sum;
   }();
-  return tally;
+  return runs;
+}
+
+const TRepeatRuns& CleanRepeatPage() {
+  static const TRepeatRuns runs = RepeatRunsOf(CTruthPage(300, 1, 6, 630, ETruthContent::kSigns));
+  return runs;
 }
 
 // Measured on the clean pages (seeds 1 and 2): 35 of 35 stars, no time
@@ -27,7 +34,7 @@ const TPedalTally& CleanPedalMarkPages() {
 // (edges inclusive), lie 37.0 from it (the first invariant 263 against 227:
 // the ink stands in knobs about a hollow ring), within the star's limit.
 TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
-  const TPedalTally& clean = CleanPedalMarkPages();
+  const TPedalTally& clean = CleanPedalMarkPages().offered;
   ASSERT_GT(clean.drawn[1], 20);
   EXPECT_GE(clean.right[1] * 100, clean.drawn[1] * 90) << clean.right[1] << " of " << clean.drawn[1];
   EXPECT_EQ(clean.stored, clean.filed);
@@ -42,7 +49,7 @@ TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
 // upright and italic, two spacings high) is 4.0 to 6.0 spacings wide
 // without its dot, over the size test.
 TEST(PedalsTruth, PedSignsOfDrawnPagesReachThePageScore) {
-  const TPedalTally& clean = CleanPedalMarkPages();
+  const TPedalTally& clean = CleanPedalMarkPages().offered;
   ASSERT_GT(clean.drawn[0], 20);
   EXPECT_GE(clean.right[0] * 100, clean.drawn[0] * 90) << clean.right[0] << " of " << clean.drawn[0];
   EXPECT_EQ(clean.stored, clean.filed);
@@ -54,8 +61,7 @@ TEST(PedalsTruth, PedSignsOfDrawnPagesReachThePageScore) {
 // 32 Ped signs and 35 of 35 stars of the music font, nothing filed from a
 // time signature, every filed mark stored.
 TEST(PedalsTruth, PedalMarksFoundByThePageRunReachThePageScore) {
-  TPedalTally clean;
-  for (unsigned seed : {1u, 2u}) clean.Add(PedalMarksOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
+  const TPedalTally& clean = CleanPedalMarkPages().pageRun;
   for (int k : {0, 1}) {
     ASSERT_GT(clean.drawn[k], 10);
     EXPECT_GE(clean.right[k] * 100, clean.drawn[k] * 90) << k << ": " << clean.right[k] << " of " << clean.drawn[k];
@@ -64,18 +70,19 @@ TEST(PedalsTruth, PedalMarksFoundByThePageRunReachThePageScore) {
   EXPECT_EQ(clean.stored, clean.filed);
 }
 
-// Measured on the clean pages: 42 of 42 signs taken, each marking its
-// measure; no rest or accidental taken.
+// Measured on the clean page: 21 of 21 signs taken, each marking its
+// measure; no rest or accidental taken (42 of 42 over the benchmark's two).
 TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
-  const TRepeatTally clean = CleanRepeats();
+  const TRepeatTally& clean = CleanRepeatPage().offered;
   ASSERT_GT(clean.drawn, 10);
   EXPECT_GE(clean.flagged * 100, clean.drawn * 95) << clean.flagged << " of " << clean.drawn;
   EXPECT_EQ(clean.stray, 0);
 }
 
-// Measured on the clean pages: 76 of 76 lines, every notch a break.
+// Measured on the clean page: 38 of 38 lines, every notch a break (76 of 76
+// over the benchmark's two).
 TEST(PedalsTruth, PedalLinesOfDrawnPagesReachThePageScoreWithTheirNotches) {
-  const TLineTally clean = CleanPedalLines();
+  const TLineTally clean = PedalLinesOf(CTruthPage(300, 1, 6, 630, ETruthContent::kPedalLines));
   ASSERT_GT(clean.drawn, 20);
   EXPECT_GE(clean.right * 100, clean.drawn * 90) << clean.right << " of " << clean.drawn;
   EXPECT_GE(clean.stored, clean.right);
@@ -115,34 +122,33 @@ TEST(PedalsTruth, ThinnedTupletBracketsAreNoPedalLines) {
   EXPECT_EQ(filed, 0) << "of " << brackets;
 }
 
-// Measured on the clean pages: 142 of 142, none given to a chord drawn
-// without.
+// Measured on the clean page: 63 of 63, none given to a chord drawn
+// without (142 of 142 over the benchmark's two).
 TEST(PedalsTruth, ArpeggiosOfDrawnPagesReachTheirChordsInThePageScore) {
-  const TArpeggioTally clean = ArpeggiosOfPages(false);
+  const TArpeggioTally clean = ArpeggiosOf(CTruthPage(300, 1, 6, 630, ETruthContent::kArpeggios));
   ASSERT_GT(clean.drawn, 20);
   EXPECT_GE(clean.right * 100, clean.present * 90) << clean.right << " of " << clean.present;
   EXPECT_GE(clean.present * 100, clean.drawn * 90) << clean.present << " of " << clean.drawn;
   EXPECT_EQ(clean.stray, 0);
 }
 
-// The whole way on the clean pages: 42 of 42 signs filed and marking their
-// measures, 1 stray (a sharp before a head, which the shape test and the
-// net both take); the degraded pages are the accuracy benchmark's.
+// The whole way on the clean page: 21 of 21 signs filed and marking their
+// measures, no stray (over the benchmark's two pages 42 of 42, 1 stray: a
+// sharp before a head, which the shape test and the net both take); the
+// degraded pages are the benchmark's too.
 TEST(PedalsTruth, MeasureRepeatsFoundByThePageRunMarkTheirMeasures) {
-  TRepeatTally clean;
-  for (unsigned seed : {1u, 2u}) clean.Add(MeasureRepeatsOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kSigns)));
+  const TRepeatTally& clean = CleanRepeatPage().pageRun;
   ASSERT_GT(clean.drawn, 10);
   EXPECT_GE(clean.flagged * 100, clean.drawn * 95) << clean.flagged << " of " << clean.drawn;
   EXPECT_LE(clean.stray * 20, clean.taken) << clean.stray;
 }
 
-// Release stars in both forms on clean pages, the whole way: printed stars
-// 82 of 82, the music font's 72 of 72; nothing filed from a Ped sign or a
-// time signature, and every filed star stored. The degraded pages are the
-// accuracy benchmark's.
+// Release stars in both forms on a clean page, the whole way: printed stars
+// 35 of 35, the music font's 40 of 40; nothing filed from a Ped sign or a
+// time signature, and every filed star stored. Two clean pages (82 of 82
+// and 72 of 72) and the degraded ones are the accuracy benchmark's.
 TEST(PedalsTruth, PrintedReleaseStarsFoundByThePageRunReachThePageScore) {
-  TStarForms clean;
-  for (unsigned seed : {1u, 2u}) clean.Add(StarFormsOfPageRun(CTruthPage(300, seed, 6, 630, ETruthContent::kPedalMarks)));
+  const TStarForms clean = StarFormsOfPageRun(CTruthPage(300, 1, 6, 630, ETruthContent::kPedalMarks));
   ASSERT_GT(clean.drawn[1], 10);
   EXPECT_GE(clean.right[1] * 100, clean.drawn[1] * 90) << clean.right[1] << " of " << clean.drawn[1];
   EXPECT_EQ(clean.stray, 0);

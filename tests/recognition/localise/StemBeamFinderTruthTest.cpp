@@ -10,14 +10,13 @@ namespace stem_beam_truth {
 
 TEST(StemBeamFinderTruth, BeamedStemsHaveTheirSegmentAndSingleStemsNone) {
   TSegmentTally tally;
-  for (unsigned seed : {3u, 4u}) {
-    TallySegments(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams), tally);
-    TallySegments(CTruthPage(300, seed, 6, 630, ETruthContent::kMusic), tally);
-  }
+  TallySegments(CTruthPage(300, 3, 6, 630, ETruthContent::kBeams), tally);
+  TallySegments(CTruthPage(300, 3, 6, 630, ETruthContent::kMusic), tally);
   ReportSegments("clean", tally);
-  ASSERT_GT(tally.beamed, 100);
+  ASSERT_GT(tally.beamed, 80);
   ASSERT_GT(tally.single, 50);
-  // Measured 190 of 190, and no single stem with a segment.
+  // Measured 93 of 93, and no single stem with a segment (over the seeds 3
+  // and 4 of the accuracy benchmark 190 of 190).
   EXPECT_GE(tally.found * 100, tally.beamed * 95);
   EXPECT_LE(tally.stray * 100, tally.single * 5);
 }

@@ -9,12 +9,8 @@ namespace stems_truth {
 
 TEST(StemsTruth, EveryStaveHoldsTheStemsDrawnOnIt) {
   TStemTally tally;
-  for (unsigned seed : {3u, 4u}) {
-    const CTruthPage truth(300, seed);
-    Tally(truth, tally);
-    const CTruthPage beamed(300, seed, 6, 630, ETruthContent::kBeams);
-    Tally(beamed, tally);
-  }
+  Tally(CTruthPage(300, 3), tally);
+  Tally(CTruthPage(300, 3, 6, 630, ETruthContent::kBeams), tally);
   Report("clean", tally);
   ASSERT_GT(tally.drawn, 100);
   // The note pass keeps a flagged stem whose flags the next head's

@@ -16,10 +16,8 @@ namespace heads_truth {
 
 TEST(HeadsTruth, FilledHeadsAreFoundBesideTheirStems) {
   THeadTally tally;
-  for (unsigned seed : {3u, 4u}) {
-    tally.Add(TallyHeads(CTruthPage(300, seed)));
-    tally.Add(TallyHeads(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams)));
-    tally.Add(TallyHeads(CTruthPage(300, seed, 6, 630, ETruthContent::kChords)));
+  for (ETruthContent content : {ETruthContent::kMusic, ETruthContent::kBeams, ETruthContent::kChords}) {
+    tally.Add(TallyHeads(CTruthPage(300, 3, 6, 630, content)));
   }
   ReportHeads("clean", tally);
   ASSERT_GT(tally.touching, 100);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -328,84 +327,11 @@ const char* NameOf(ETripKind kind) {
   return kNames[static_cast<int>(kind)];
 }
 
-size_t PixelIndex(const TPageInk& page, int x, int y) {
-  return static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x);
-}
-
-// Turned about the page centre, each pixel bilinear between its four sources.
-void TurnPage(TPageInk& page, double degrees) {
-  const double radians = degrees * 3.14159265358979323846 / 180;
-  const double s = std::sin(radians), c = std::cos(radians);
-  const double cx = page.width / 2.0, cy = page.height / 2.0;
-  std::vector<uint8_t> turned(page.grey.size(), 255);
-  for (int y = 0; y < page.height; ++y) {
-    for (int x = 0; x < page.width; ++x) {
-      const double sx = cx + (x + 0.5 - cx) * c + (y + 0.5 - cy) * s - 0.5;
-      const double sy = cy - (x + 0.5 - cx) * s + (y + 0.5 - cy) * c - 0.5;
-      const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-      if (x0 < 0 || y0 < 0 || x0 + 1 >= page.width || y0 + 1 >= page.height) continue;
-      const double fx = sx - x0, fy = sy - y0;
-      auto at = [&page](int px, int py) { return static_cast<double>(page.grey[PixelIndex(page, px, py)]); };
-      const double v = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
-                       fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
-      turned[PixelIndex(page, x, y)] = static_cast<uint8_t>(std::lround(v));
-    }
-  }
-  page.grey.swap(turned);
-}
-
-// A box blur of the radius, summed over running columns of rows.
-void BlurPage(TPageInk& page, int radius) {
-  std::vector<uint8_t> out(page.grey.size());
-  for (int y = 0; y < page.height; ++y) {
-    for (int x = 0; x < page.width; ++x) {
-      int sum = 0, n = 0;
-      for (int py = std::max(0, y - radius); py <= std::min(page.height - 1, y + radius); ++py) {
-        for (int px = std::max(0, x - radius); px <= std::min(page.width - 1, x + radius); ++px) {
-          sum += page.grey[PixelIndex(page, px, py)], ++n;
-        }
-      }
-      out[PixelIndex(page, x, y)] = static_cast<uint8_t>(sum / n);
-    }
-  }
-  page.grey.swap(out);
-}
-
-// One pixel of ink more on the bottom and right edge of every stroke, or
-// one less on its top and left edge.
-void MorphPage(TPageInk& page, bool thicken) {
-  std::vector<uint8_t> out = page.grey;
-  const uint8_t grow = thicken ? 0 : 255;
-  for (int y = 1; y + 1 < page.height; ++y) {
-    for (int x = 1; x + 1 < page.width; ++x) {
-      if (page.grey[PixelIndex(page, x - 1, y)] == grow || page.grey[PixelIndex(page, x, y - 1)] == grow) {
-        out[PixelIndex(page, x, y)] = grow;
-      }
-    }
-  }
-  page.grey.swap(out);
-}
-
-void SpecklePage(TPageInk& page, int count, unsigned seed) {
-  std::mt19937 random(seed);
-  for (int k = 0; k < count; ++k) {
-    const int x = static_cast<int>(random() % static_cast<unsigned>(page.width - 1));
-    const int y = static_cast<int>(random() % static_cast<unsigned>(page.height - 1));
-    const int size = 1 + static_cast<int>(random() % 2);
-    for (int dy = 0; dy < size; ++dy)
-      for (int dx = 0; dx < size; ++dx) page.grey[PixelIndex(page, x + dx, y + dy)] = 0;
-  }
-}
-
 }  // namespace
 
 void DegradePage(TPageInk& page, const TTruthDegradation& d) {
   if (page.width < 3 || page.height < 3) return;
-  if (d.degrees != 0) TurnPage(page, d.degrees);
-  if (d.blur > 0) BlurPage(page, static_cast<int>(std::lround(d.blur)));
-  for (uint8_t& p : page.grey) p = p < 128 ? 0 : 255;
-  for (int k = 0; k < std::abs(d.strokeDelta); ++k) MorphPage(page, d.strokeDelta > 0);
-  if (d.speckles > 0) SpecklePage(page, d.speckles, d.seed);
+  WearGreyPage(page.grey, page.width, page.height, d);
 }
 
 std::string RoundTripMusicXml(int measures) {

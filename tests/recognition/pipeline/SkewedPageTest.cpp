@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -145,41 +147,41 @@ TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLeve
 }
 
 TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegreesEitherWay) {
-  // Page 2k + 1 clean and 2k + 2 with noise, turned by the k-th angle: the
-  // steepest, the one degree from which the page is turned back either way,
-  // and under it. The half-degree sweep is the accuracy benchmark's.
-  const std::vector<double> turns{-5, -1, 0.5, 1, 3.5};
-  const int count = static_cast<int>(turns.size());
-  for (int k = 0; k < count; ++k) {
-    CRecogList list;
-    for (bool noisy : {false, true}) {
-      AddRecord(list, "turned.tif", 2 * k + (noisy ? 2 : 1),
-                DrawRecord(turns[static_cast<size_t>(k)], [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
-    }
-    ASSERT_EQ(Run(list, 2), EStepResult::kDone);
+  // The steepest turn, the one degree from which a page is turned back
+  // either way, and turns under and between them, clean and with noise in
+  // turn. Both kinds at every half degree are the accuracy benchmark's.
+  struct TTurn {
+    double degrees;
+    bool noisy;
+  };
+  const TTurn turns[] = {{-5, true}, {-1, false}, {0.5, true}, {1, true}, {3.5, false}};
+  CRecogList list;
+  for (size_t k = 0; k < std::size(turns); ++k) {
+    const bool noisy = turns[k].noisy;
+    AddRecord(list, "turned.tif", static_cast<int32_t>(k + 1),
+              DrawRecord(turns[k].degrees, [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
   }
+  ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   EXPECT_TRUE(m_responder.asked.empty());
-  for (int k = 0; k < count; ++k) {
-    const double degrees = turns[static_cast<size_t>(k)];
-    for (int32_t page : {2 * k + 1, 2 * k + 2}) {
-      SCOPED_TRACE(testing::Message() << degrees << " degrees, page " << page);
-      ASSERT_TRUE(m_seen.count(page));
-      EXPECT_EQ(m_seen[page].systems, DrawnSystems());
-      if (std::abs(degrees) >= 1) {
-        EXPECT_TRUE(m_seen[page].turned);
-      }
+  for (size_t k = 0; k < std::size(turns); ++k) {
+    const auto page = static_cast<int32_t>(k + 1);
+    SCOPED_TRACE(testing::Message() << turns[k].degrees << " degrees, page " << page);
+    ASSERT_TRUE(m_seen.count(page));
+    EXPECT_EQ(m_seen[page].systems, DrawnSystems());
+    if (std::abs(turns[k].degrees) >= 1) {
+      EXPECT_TRUE(m_seen[page].turned);
     }
   }
 }
 
+// The margin stays as the camera left it while the music is turned: a
+// retried page turns it back one way or the other, a page under a degree
+// keeps it. The other turns are the accuracy benchmark's.
 TEST_F(TurnedPages, APhotographsFadedMarginJoinsNoSystems) {
-  const std::vector<double> turns{-3, -1.5, 0, 0.7, 1.5};
+  const std::vector<double> turns{-3, 0.7, 1.5};
   CRecogList list;
   for (size_t k = 0; k < turns.size(); ++k) {
-    RecordPtr record = DrawRecord(turns[k], [](CPageDrawer& drawer) { DrawSongPage(drawer, true); });
-    TImageRec* page = record.get();
-    DrawFadedMargin(kHeight, [page](int x, int y) { SetBit(page, x, y); });
-    AddRecord(list, "photo.tif", static_cast<int32_t>(k + 1), std::move(record));
+    AddRecord(list, "photo.tif", static_cast<int32_t>(k + 1), DrawPhotograph(turns[k]));
   }
   ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   for (size_t k = 0; k < turns.size(); ++k) {

@@ -82,6 +82,15 @@ inline RecordPtr DrawRecord(double degrees, const std::function<void(CPageDrawer
   return record;
 }
 
+// A noisy song page turned by the degrees, photographed: a faded margin
+// runs down its left edge, unturned.
+inline RecordPtr DrawPhotograph(double degrees) {
+  RecordPtr record = DrawRecord(degrees, [](CPageDrawer& drawer) { DrawSongPage(drawer, true); });
+  TImageRec* page = record.get();
+  DrawFadedMargin(kHeight, [page](int x, int y) { SetBit(page, x, y); });
+  return record;
+}
+
 inline CRecogItem* AddRecord(CRecogList& list, const std::string& path, int32_t page, RecordPtr record) {
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, page));
   EXPECT_EQ(item->GetLoaderImage().SetImageFromHandle(&record), 0);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,10 @@ inline void Report(const std::string& name, const THeadsTally& t) {
               name.c_str(), t.found, t.drawn, t.onHeldStems, t.extra, t.held, t.onOtherStems);
 }
 
-inline THeadsTally TallyClean() {
+// The clean pages of chords and beamed groups of the seeds.
+inline THeadsTally TallyClean(std::initializer_list<unsigned> seeds) {
   THeadsTally tally;
-  for (unsigned seed : {3u, 4u}) {
+  for (unsigned seed : seeds) {
     tally.Add(TallyPage(CTruthPage(300, seed, 6, 630, ETruthContent::kChords)));
     tally.Add(TallyPage(CTruthPage(300, seed, 6, 630, ETruthContent::kBeams)));
   }

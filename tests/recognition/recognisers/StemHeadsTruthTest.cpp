@@ -15,7 +15,7 @@ namespace stem_heads_truth {
 // the head net may call it filled (37 of 603 heads held were such). The
 // flags, counted by the flag net, drop those heads.
 TEST(StemHeadsTruth, TheHeadsOfDrawnStemsAreFoundAtTheirStepsAndFewOthers) {
-  const THeadsTally tally = TallyClean();
+  const THeadsTally tally = TallyClean({3});
   Report("clean", tally);
   ASSERT_GT(tally.drawn, 200);
   EXPECT_GE(tally.found * 100, tally.drawn * 95);

@@ -50,4 +50,18 @@ inline void TallyWholeNotes(const CTruthPage& truth, TWholeTally& tally) {
   });
 }
 
+// The ways of wear of the degraded pages of seconds, from seed 8 on.
+inline const TTruthDegradation kSecondsDegradations[] = {{1, 0, 0, 0, 1}, {0, 2000, 0, 0, 3}, {-1, 0, 0, 0, 4}};
+
+// The page of seconds of seed 8 + k worn in the k-th way.
+inline void TallyDegradedSeconds(size_t k, TWholeTally& tally) {
+  CTruthPage truth(300, static_cast<unsigned>(8 + k), 6, 630, ETruthContent::kWholeNoteSeconds);
+  truth.Degrade(kSecondsDegradations[k]);
+  TWholeTally one;
+  TallyWholeNotes(truth, one);
+  std::printf("seconds degradation %zu: %d of %d drawn whole notes at their steps, %d stemless heads held\n", k + 1,
+              one.right, one.drawn, one.held);
+  tally.drawn += one.drawn, tally.right += one.right, tally.held += one.held;
+}
+
 }  // namespace whole_notes_truth

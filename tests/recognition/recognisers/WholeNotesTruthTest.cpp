@@ -8,10 +8,11 @@
 
 namespace whole_notes_truth {
 
-// Measured: 40 of 40 drawn whole notes at their steps, 47 stemless heads held.
+// Measured: 27 of 28 drawn whole notes at their steps (over seeds 5 to 7,
+// the accuracy benchmark's, 39 of 40).
 TEST(WholeNotesTruth, WholeNotesOfDrawnPagesReachTheirStavesAtTheirSteps) {
   TWholeTally tally;
-  for (unsigned seed : {5u, 6u, 7u}) TallyWholeNotes(CTruthPage(300, seed, 6, 630, ETruthContent::kMusic), tally);
+  for (unsigned seed : {5u, 6u}) TallyWholeNotes(CTruthPage(300, seed, 6, 630, ETruthContent::kMusic), tally);
   std::printf("clean: %d of %d drawn whole notes at their steps, %d stemless heads held\n", tally.right, tally.drawn,
               tally.held);
   ASSERT_GT(tally.drawn, 20);
@@ -21,27 +22,20 @@ TEST(WholeNotesTruth, WholeNotesOfDrawnPagesReachTheirStavesAtTheirSteps) {
 // Whole notes in seconds, set side by side as engravers set them, over and
 // under thirds and in clusters: every head reaches its stave, the heads of
 // a second both.
-// Measured: clean 455 of 472, degraded 607 of 690 (with every stemless head
-// counted on one side, a second lost a head: 320 and 473). The heads still
-// missed are of three-head chords with a second: the recogniser's slices of
-// such a candidate are two heads wide and fit no head, so no slice hit
-// invites the neighbour probes.
+// Measured on the clean page 226 of 237, on the thinned one 208 of 229;
+// over the benchmark's two clean pages 450 of 472, over its three degraded
+// ones 629 of 690 (with every stemless head counted on one side, a second
+// lost a head: 320 and 473). The heads still missed are of three-head chords with
+// a second: the recogniser's slices of such a candidate are two heads wide
+// and fit no head, so no slice hit invites the neighbour probes. One page
+// of each here, the thinned one of the degraded; all of them are the
+// accuracy benchmark's.
 TEST(WholeNotesTruth, WholeNoteSecondsReachTheirStavesAtTheirSteps) {
   TWholeTally clean, degraded;
-  for (unsigned seed : {5u, 6u}) {
-    TallyWholeNotes(CTruthPage(300, seed, 6, 630, ETruthContent::kWholeNoteSeconds), clean);
-  }
-  const TTruthDegradation kinds[] = {{1, 0, 0, 0, 1}, {0, 2000, 0, 0, 3}, {-1, 0, 0, 0, 4}};
-  unsigned seed = 8;
-  for (const TTruthDegradation& d : kinds) {
-    CTruthPage truth(300, seed++, 6, 630, ETruthContent::kWholeNoteSeconds);
-    truth.Degrade(d);
-    TallyWholeNotes(truth, degraded);
-  }
+  TallyWholeNotes(CTruthPage(300, 5, 6, 630, ETruthContent::kWholeNoteSeconds), clean);
+  TallyDegradedSeconds(2, degraded);
   std::printf("seconds clean: %d of %d drawn whole notes at their steps, %d stemless heads held\n", clean.right,
               clean.drawn, clean.held);
-  std::printf("seconds degraded: %d of %d drawn whole notes at their steps, %d stemless heads held\n",
-              degraded.right, degraded.drawn, degraded.held);
   ASSERT_GT(clean.drawn, 40);
   ASSERT_GT(degraded.drawn, 60);
   EXPECT_GE(clean.right * 100, clean.drawn * 95);
