@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the tool boxes, the mini console, the status bar's
-icon panes and the splash window into resources/bitmaps/ as ID.png.
+"""Writes the pictures of the mini console, the voice-colour button, the
+flyout marker, the status bar's icon panes and the splash window into
+resources/bitmaps/ as ID.png. The tool boxes' and the task window's button
+faces are drawn by the program itself.
 
 Magenta (255, 0, 255) is the transparent colour of every picture. A button
 has four faces in the order normal, hot, disabled, pressed; FACES lists each
@@ -124,13 +126,6 @@ def glyph_record(p, colour, dx):
     disc(p, p.width // 2 + dx, p.height // 2 + dx, 5, RED if colour == INK else colour)
 
 
-def glyph_label(label):
-    def draw(p, colour, dx):
-        width = len(label) * 6 - 1
-        text(p, (p.width - width) // 2 + dx, (p.height - 7) // 2 + dx, label, colour)
-    return draw
-
-
 def glyph_voice_colour(mode):
     colours = [(200, 30, 30), (30, 140, 30), (40, 80, 200), (200, 140, 0)]
 
@@ -160,47 +155,10 @@ FACES = [
     ((665, 667, 666, 664), 29, 24, glyph_stop),
     ((661, 663, 662, 660), 31, 24, glyph_begin),
     ((657, 659, 658, 656), 31, 24, glyph_record),
-    # The voice-visibility button, shown and hidden.
-    ((645, 647, 646, 644), 40, 40, glyph_label("VIS")),
-    ((649, 651, 650, 648), 40, 40, glyph_label("HID")),
 ] + [
     # The voice-colour button, colour modes 1 to 4.
     ((629 + 4 * m, 631 + 4 * m, 630 + 4 * m, 628 + 4 * m), 40, 40, glyph_voice_colour(m + 1)) for m in range(4)
 ]
-
-
-def glyph_arrow_down(p, colour, dx):
-    for step in range(5):
-        p.rect(p.width // 2 - 5 + step + dx, p.height // 2 - 2 + step + dx, p.width // 2 + 5 - step + dx,
-               p.height // 2 - 1 + step + dx, colour)
-
-
-# The tool boxes' buttons in the order of ControlBarButtons (app/ui/
-# ControlBarFactory.cpp), None for a separator: bar id, button size, labels.
-# The faces of the button at index i are bar * 1000 + 4 * i and the three
-# after it (ControlBarButtonFaces).
-BARS = [
-    (500, 40, 40, ["NEW", "OPN", "SAV", "CUT", "CPY", "PST", "UND", glyph_arrow_down, "RED", glyph_arrow_down,
-                   "SCN", "REC", "ZM", "HND", "RST", "TIL", "<", ">", None, "PLY", "VST", "XML", "WEB"]),
-    (502, 40, 40, ["PRP", "SEL", "INS", "DEL", None, "VIS", "VC", None, "TRP", "SPC", "BM", None, "H/S", None,
-                   "DRM", "VEL", "TMP", None]),
-    (504, 40, 40, ["CRP", "DSK", "SEL", "INV", None, "DEL", None, "BRS", "LIN", "LW", "B/W", "<R", "R>", None,
-                   "CBW"]),
-    (505, 41, 46, ["OPEN", "SCAN", "REC", "UNI", "SYS", "PAGE", "PRV", "NEW", "TILE", "CD"]),
-    (507, 67, 21, ["HAND", "ZOOM", "PAGE", "CLOSE"]),
-]
-
-
-def bar_faces():
-    faces = []
-    for bar, width, height, labels in BARS:
-        for index, label in enumerate(labels):
-            if label is None:
-                continue
-            normal = bar * 1000 + 4 * index
-            glyph = glyph_label(label) if isinstance(label, str) else label
-            faces.append(((normal, normal + 1, normal + 2, normal + 3), width, height, glyph))
-    return faces
 
 
 def flyout_marker():
@@ -286,7 +244,7 @@ def main():
     pictures = {334: flyout_marker(), 668: slider_track(True), 669: slider_track(False),
                 670: slider_thumb((210, 210, 210)), 671: slider_thumb(HOT), 672: slider_thumb((235, 235, 235)),
                 290: splash()}
-    for ids, width, height, glyph in FACES + bar_faces():
+    for ids, width, height, glyph in FACES:
         for state, picture_id in enumerate(ids):
             pictures[picture_id] = face(width, height, state, glyph)
     for pane in range(5):

@@ -173,6 +173,7 @@ int CMainFrame::OnCreate() {
   }
   // Without its palettes the window still edits through the menus.
   (void)m_palettes.CreatePalettes(this);
+  BindFloatingWindows();
   m_palettes.SetOptionSource([](int option) {
     const CVarentolio4App* settings = wxGetApp().GetSettingsApp();
     return settings && settings->GetPropBool(option);

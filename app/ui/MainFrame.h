@@ -7,10 +7,12 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/docmdi.h>
+#include <wx/timer.h>
 
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/ui/MainFrameServices.h"
@@ -95,6 +97,25 @@ class CMainFrame : public wxDocMDIParentFrame {
   void SetServices(TMainFrameServices services);
   CPaletteBar& GetPaletteBar() { return m_palettes; }
 
+  // Where the floating tool windows may stand now, for palettes as wide as
+  // paletteWidth.
+  TFloatingArea GetFloatingArea(int paletteWidth) const;
+  // The playback console at the place it stood last, else in the bottom
+  // right corner of the documents; kept clear of the bars and palettes.
+  void PlaceConsole(wxWindow& console);
+  // Where the console stood when it closed: the next one stands there.
+  void RememberConsolePlace(const wxWindow& console);
+  // The console placed again, for its size now, unless the user moved it.
+  void FollowConsole(wxWindow& console);
+  // The shown palettes, their open flyouts and the console in front of this
+  // window again, unless a modal dialog is up.
+  void RaiseFloatingWindows();
+  // The window moved, changed its size or shows another document: the
+  // palettes and the console still at the places they were given follow,
+  // once it has settled.
+  void OnMovedOrSized();
+  void FollowMainWindow();
+
   // What reaches the window from outside its thread, handled on it: a
   // second start's command line (the window comes to the front; "-r" and
   // "-s" start their commands, anything else is opened), the dialogs and
@@ -129,6 +150,10 @@ class CMainFrame : public wxDocMDIParentFrame {
 
   void OnClose(wxCloseEvent& event);
   void OnIdleTitle(wxIdleEvent& event);
+  // The floating windows follow the window's place and come to the front
+  // with it.
+  void BindFloatingWindows();
+  void OnActivateFloating(wxActivateEvent& event);
   [[nodiscard]] bool AddBar(int barId);
   void ShowDefaultLayout(int mode);
   // The docking layout without the palettes' panes.
@@ -177,6 +202,13 @@ class CMainFrame : public wxDocMDIParentFrame {
   TButtonFaces m_voiceColorFaces{};
   TButtonFaces m_voiceVisibilityFaces{};
   int m_nToolMode = -1;
+  // Where the user left the console when it last closed.
+  std::optional<wxPoint> m_consolePlace;
+  // Where the console was put; empty once the user moved it.
+  std::optional<wxPoint> m_consolePlacedAt;
+  // The window manager moves and sizes a new window in several steps: the
+  // floating windows follow once the window has kept still a moment.
+  wxTimer m_followTimer;
   // The mode before the last switch, which ResetBars shows again.
   int m_nPreviousMode = -1;
   std::array<TModeLayout, 6> m_modeLayouts;

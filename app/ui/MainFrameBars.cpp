@@ -300,6 +300,8 @@ void NotifyMainFrameOfView(wxView* view, bool activate) {
   if (!kindTemplate) return;
   auto* scoreView = dynamic_cast<CVarentolio4View*>(view);
   if (scoreView) frame->SetCurrentScoreView(scoreView);
+  // The document's window may bring the tabs, which the palettes keep off.
+  frame->OnMovedOrSized();
   SetMainFrameToolMode(kindTemplate->GetMask(), false);
   CVarentolio4Doc* doc = scoreView ? scoreView->GetDoc() : nullptr;
   if (!doc) return;

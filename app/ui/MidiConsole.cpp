@@ -8,6 +8,7 @@
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsoleViewProxy.h"
+#include "app/ui/FloatingOrder.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
 #include "midi/Midi.h"
@@ -37,6 +38,10 @@ CMidiConsole::CMidiConsole(CMidi* model, wxWindow* parent)
   // The console it replaces, if any, was closed before.
   (void)SetPlaybackConsole(this);
   SetMidi(model);
+  // Never where the toolkit would put it, over the middle of the score:
+  // where the last console stood, else in a corner of the documents.
+  if (auto* frame = dynamic_cast<CMainFrame*>(parent)) frame->PlaceConsole(*this);
+  m_placed = true;
 }
 
 CMidiConsole::~CMidiConsole() {
@@ -52,6 +57,8 @@ void CMidiConsole::SetMidi(CMidi* model) {
   m_midi = model;
   AttachProxy();
   ShowBinding();
+  // A longer text widens the window: it keeps to its corner.
+  if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()); frame && m_placed) frame->FollowConsole(*this);
 }
 
 CScoreDocument* CMidiConsole::GetProxyDocument() const { return dynamic_cast<CScoreDocument*>(m_proxy->GetDocument()); }
@@ -73,8 +80,15 @@ void CMidiConsole::OnCloseConsole() {
   m_midi = nullptr;
   if (g_midiConsole == this) g_midiConsole = nullptr;
   if (GetPlaybackConsole() == this) (void)SetPlaybackConsole(nullptr);  // nothing was installed after
+  if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()); frame && IsShown()) frame->RememberConsolePlace(*this);
   Hide();
   Destroy();
+}
+
+bool CMidiConsole::Show(bool show) {
+  const bool changed = wxDialog::Show(show);
+  if (show) KeepModalDialogsOnTop();
+  return changed;
 }
 
 void CMidiConsole::ShowBinding() {
@@ -85,7 +99,7 @@ void CMidiConsole::ShowBinding() {
     text += ": " + std::to_string(m_midi->GetPartCount()) + (m_midi->GetPartCount() == 1 ? " part" : " parts");
   }
   m_binding->SetLabel(wxString::FromUTF8(text));
-  Layout();
+  Fit();
 }
 
 int CMidiConsole::OnMidiUpdate(CVarentolio4Doc* source, int code, void* data) {

@@ -51,6 +51,8 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
 
   int OnMidiUpdate(CVarentolio4Doc* source, int code, void* data) override;
   void Reopen() override;
+  // Shown, the console stays below a modal dialog that is up.
+  bool Show(bool show = true) override;
 
  private:
   void AttachProxy();
@@ -61,4 +63,6 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   wxStaticText* m_binding = nullptr;
   std::vector<TNotice> m_notices;
   bool m_closed = false;
+  // The console has had its place.
+  bool m_placed = false;
 };

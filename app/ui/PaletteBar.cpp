@@ -6,10 +6,12 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/document/PaletteState.h"
 #include "app/document/ToolTable.h"
+#include "app/ui/FloatingOrder.h"
 #include "app/ui/bars/ToolBox.h"
 #include "platform/registry/ProfileValues.h"
 #include "platform/ui/DesktopServices.h"
@@ -40,6 +42,23 @@ constexpr std::array<TDefaultPalettePlace, CPaletteBar::kPaletteCount> kDefaultP
 
 int PaletteLeft(uint32_t packed) { return static_cast<int>(packed & kCoordinateMask); }
 int PaletteTop(uint32_t packed) { return static_cast<int>((packed >> 12) & kCoordinateMask); }
+
+// The palettes down the stack in the order of their old fixed places, top
+// to bottom, the ones hidden at first after them.
+constexpr std::array<int, CPaletteBar::kPaletteCount> kPaletteStackOrder = {0, 2, 1, 3, 4, 5, 6};
+
+TGfxRect PaletteScreenRect(const wxWindow& window) {
+  const wxPoint at = window.GetPosition();
+  const wxSize size = window.GetSize();
+  return {at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
+// A window placed by the program may stand a pixel or two off where it was
+// put once the window manager has framed it.
+bool StandsAt(const wxWindow& window, TGfxPoint at) {
+  const wxPoint now = window.GetPosition();
+  return std::abs(now.x - at.x) <= 2 && std::abs(now.y - at.y) <= 2;
+}
 
 }  // namespace
 
@@ -90,7 +109,9 @@ bool CPaletteBar::KeyDown(int key) const {
 
 void CPaletteBar::ShowPaletteWindow(wxWindow& window, bool show) {
   window.Show(show);
-  if (show) window.Raise();
+  if (!show) return;
+  RaiseWithoutActivating(window);
+  KeepModalDialogsOnTop();
 }
 
 void CPaletteBar::FloatPalette(int index, wxPoint at) {
@@ -109,6 +130,80 @@ void CPaletteBar::FloatPalette(int index, wxPoint at) {
   window->Move(at);
 }
 
+std::optional<TFloatingArea> CPaletteBar::FloatingArea() const {
+  if (!m_floatingArea) return std::nullopt;
+  int widest = 0;
+  for (const wxWindow* window : m_windows) {
+    if (window) widest = std::max(widest, window->GetSize().x);
+  }
+  return m_floatingArea(widest);
+}
+
+std::vector<TGfxPoint> CPaletteBar::StackedPlaces(const TFloatingArea& area) const {
+  std::vector<int> stacked;
+  std::vector<TGfxSize> sizes;
+  for (const int index : kPaletteStackOrder) {
+    const wxWindow* window = m_windows[static_cast<size_t>(index)];
+    if (!window) continue;
+    stacked.push_back(index);
+    sizes.push_back({window->GetSize().x, window->GetSize().y});
+  }
+  const std::vector<TGfxPoint> corners = StackDownColumns(area, sizes);
+  std::vector<TGfxPoint> places(kPaletteCount);
+  for (size_t i = 0; i < stacked.size(); ++i) places[static_cast<size_t>(stacked[i])] = corners[i];
+  return places;
+}
+
+void CPaletteBar::ArrangeDefaultPlaces(const TFloatingArea& area) {
+  if (std::none_of(m_defaultPlace.begin(), m_defaultPlace.end(), [](bool pending) { return pending; })) return;
+  const std::vector<TGfxPoint> places = StackedPlaces(area);
+  for (size_t i = 0; i < m_positions.size(); ++i) {
+    if (!m_defaultPlace[i] || !m_windows[i]) continue;
+    m_positions[i] = PackPosition(places[i].x, places[i].y, (m_positions[i] & kShownBit) != 0);
+    m_defaultPlace[i] = false;
+    m_stackedAt[i] = places[i];
+  }
+}
+
+void CPaletteBar::FollowMainWindow() {
+  if (!m_shown || MainWindowMinimised()) return;
+  const std::optional<TFloatingArea> area = FloatingArea();
+  if (!area) return;
+  const std::vector<TGfxPoint> places = StackedPlaces(*area);
+  for (size_t i = 0; i < m_windows.size(); ++i) {
+    wxWindow* window = m_windows[i];
+    if (!window || !m_stackedAt[i]) continue;
+    // A palette the user has moved stays where it was put.
+    if (!StandsAt(*window, *m_stackedAt[i])) {
+      m_stackedAt[i].reset();
+      continue;
+    }
+    window->Move(places[i].x, places[i].y);
+    m_stackedAt[i] = places[i];
+  }
+  KeepPalettesClear(*area);
+}
+
+void CPaletteBar::KeepPalettesClear(const TFloatingArea& area, int onlyIndex) {
+  std::vector<TGfxRect> taken;
+  for (const int index : kPaletteStackOrder) {
+    const wxWindow* window = m_windows[static_cast<size_t>(index)];
+    if (window && window->IsShown() && onlyIndex >= 0 && index != onlyIndex) taken.push_back(PaletteScreenRect(*window));
+  }
+  for (const int index : kPaletteStackOrder) {
+    wxWindow* window = m_windows[static_cast<size_t>(index)];
+    if (!window || !window->IsShown() || (onlyIndex >= 0 && index != onlyIndex)) continue;
+    const TGfxRect rect = PaletteScreenRect(*window);
+    const TGfxPoint at = FreePlaceFor(rect, taken, area);
+    if (at.x != rect.left || at.y != rect.top) {
+      window->Move(at.x, at.y);
+      std::optional<TGfxPoint>& stacked = m_stackedAt[static_cast<size_t>(index)];
+      if (stacked) stacked = at;
+    }
+    taken.push_back({at.x, at.y, at.x + rect.Width(), at.y + rect.Height()});
+  }
+}
+
 void CPaletteBar::ResetPositions(const TGfxRect& workArea) {
   for (size_t i = 0; i < m_positions.size(); ++i) {
     const TDefaultPalettePlace& place = kDefaultPalettePlaces[i];
@@ -117,11 +212,16 @@ void CPaletteBar::ResetPositions(const TGfxRect& workArea) {
                       ((static_cast<uint32_t>(place.top + workArea.top) & kCoordinateMask) << 12) |
                       (place.shown ? kShownBit : 0u));
   }
+  // With a floating area the defaults become places stacked in it.
+  m_defaultPlace.fill(true);
+  m_stackedAt.fill(std::nullopt);
 }
 
 void CPaletteBar::UpdatePositions(bool capture, const TGfxRect& workArea) {
   if (MainWindowMinimised()) return;
   if (capture && !m_shown) return;
+  const std::optional<TFloatingArea> area = capture ? std::nullopt : FloatingArea();
+  if (area) ArrangeDefaultPlaces(*area);
   for (size_t i = 0; i < m_windows.size(); ++i) {
     wxWindow* window = m_windows[i];
     if (!window) continue;
@@ -138,6 +238,7 @@ void CPaletteBar::UpdatePositions(bool capture, const TGfxRect& workArea) {
     const int y = std::min(std::max(PaletteTop(m_positions[i]), workArea.top), workArea.bottom - size.y / 2);
     if (x != PaletteLeft(m_positions[i]) || y != PaletteTop(m_positions[i])) window->Move(x, y);
   }
+  if (area) KeepPalettesClear(*area);
 }
 
 void CPaletteBar::LoadPositions(const CRegistryFile* registry, const TGfxRect& workArea) {
@@ -148,6 +249,7 @@ void CPaletteBar::LoadPositions(const CRegistryFile* registry, const TGfxRect& w
   if (!GetProfileBinaryByResource(*registry, kProfilePalettes, stored, sizeof stored, &copied)) return;
   // A shorter value replaces only the palettes it holds whole.
   for (size_t i = 0; i < m_positions.size() && (i + 1) * 4 <= copied; ++i) {
+    m_defaultPlace[i] = false;
     m_positions[i] = static_cast<uint32_t>(stored[i * 4]) | (static_cast<uint32_t>(stored[i * 4 + 1]) << 8) |
                      (static_cast<uint32_t>(stored[i * 4 + 2]) << 16) | (static_cast<uint32_t>(stored[i * 4 + 3]) << 24);
   }
@@ -184,11 +286,13 @@ void CPaletteBar::TogglePalette(int paletteId, int toolId) {
     m_paletteToReplace = 0;
   }
   wxWindow* replaced = GetPaletteWindow(m_paletteToReplace - kFirstPaletteId);
+  const std::optional<TFloatingArea> area = FloatingArea();
   if (replaced && m_paletteToReplace != paletteId && Option(kOptionRecycle)) {
     ShowPaletteWindow(*replaced, false);
     FloatPalette(index, replaced->GetPosition());
-  } else {
+  } else if (!area) {
     // Not on top of another palette: each shown later moves on a little.
+    // With a floating area it goes where it covers none, once it shows.
     wxPoint at = window->GetPosition();
     const wxPoint first = at;
     for (bool moved = true; moved;) {
@@ -203,6 +307,7 @@ void CPaletteBar::TogglePalette(int paletteId, int toolId) {
     if (at != first) FloatPalette(index, at);
   }
   ShowPaletteWindow(*window, true);
+  if (area) KeepPalettesClear(*area, index);
   m_paletteToReplace = 0;
 }
 
@@ -211,6 +316,8 @@ void CPaletteBar::ShowAll(bool show) {
   for (wxWindow* window : m_windows) {
     if (window) ShowPaletteWindow(*window, show);
   }
+  if (!show) return;
+  if (const std::optional<TFloatingArea> area = FloatingArea()) KeepPalettesClear(*area);
 }
 
 bool CPaletteBar::IsPaletteVisible(int paletteId) const {
@@ -297,7 +404,11 @@ void CPaletteBar::ApplyState(const CPaletteState& state) {
     const TPaletteWindowState& place = state.palettes[i];
     if (place.shown != 0) FloatPalette(static_cast<int>(i), wxPoint(std::max(place.left, workArea.left), place.top));
     ShowPaletteWindow(*window, place.shown != 0);
+    // The document's own place: no default any more.
+    m_defaultPlace[i] = false;
+    m_stackedAt[i].reset();
   }
+  if (const std::optional<TFloatingArea> area = FloatingArea()) KeepPalettesClear(*area);
   for (size_t i = 0; i < m_flyouts.size(); ++i) {
     CRVToolBox* flyout = m_flyouts[i];
     if (!flyout) continue;

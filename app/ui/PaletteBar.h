@@ -14,7 +14,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "app/ui/FloatingPlaces.h"
 #include "platform/gfx/GfxTypes.h"
 
 class CPaletteState;
@@ -67,6 +70,15 @@ class CPaletteBar {
   void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
   // The program's cursors by id; whether it has one.
   void SetCursorSource(std::function<wxCursor(int)> cursor, std::function<bool(int)> hasCursor);
+  // Where the palettes may stand, given the widest palette's width. With
+  // it, the default places are stacked in that area when the palettes first
+  // show, and shown palettes are kept off the main window's bars and off
+  // each other; without it, the defaults are fixed places by the work
+  // area's corner.
+  void SetFloatingArea(std::function<TFloatingArea(int widest)> area) { m_floatingArea = std::move(area); }
+  // The main window moved or changed its size: the palettes that still
+  // stand at the default places they were given go with it.
+  void FollowMainWindow();
 
   // Chooses the tool (an id from 16400 to 16573): its palette shows, its
   // check toggles, the buttons follow, its custom dialog opens and the
@@ -139,6 +151,14 @@ class CPaletteBar {
   void MakeFlyoutButtons(CRVToolBoxBtn& button, int flyoutId);
   void ShowPaletteWindow(wxWindow& window, bool show);
   void FloatPalette(int index, wxPoint at);
+  std::optional<TFloatingArea> FloatingArea() const;
+  // The palettes still at a default place get their places stacked in the
+  // area.
+  void ArrangeDefaultPlaces(const TFloatingArea& area);
+  std::vector<TGfxPoint> StackedPlaces(const TFloatingArea& area) const;
+  // Moves the shown palettes (or only the one of the index) off the bars
+  // and off each other.
+  void KeepPalettesClear(const TFloatingArea& area, int onlyIndex = -1);
   void ShowToolOnFlyoutButtons(int index, int toolId);
   void RefreshToolButtons();
   void FocusActiveView();
@@ -148,6 +168,12 @@ class CPaletteBar {
 
   CToolTable& m_tools;
   std::array<uint32_t, kPaletteCount> m_positions{};
+  // A palette whose place is still the default, to be stacked in the
+  // floating area when it first floats.
+  std::array<bool, kPaletteCount> m_defaultPlace{};
+  // Where a palette was stacked; empty once it stood elsewhere.
+  std::array<std::optional<TGfxPoint>, kPaletteCount> m_stackedAt{};
+  std::function<TFloatingArea(int)> m_floatingArea;
   // The floating windows, and the palettes' tool boxes inside them.
   std::array<wxWindow*, kPaletteCount> m_windows{};
   std::array<CRVToolBox*, kPaletteCount> m_boxes{};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "app/progress/MultiProgressTask.h"
@@ -106,10 +107,13 @@ std::string CProgressWindow::GetStatusLine() const { return m_status->GetLabel()
 void CProgressWindow::UpdateProgress() {
   const double fraction = std::clamp(ShownFraction(), 0.0, 1.0);
   m_bar->SetValue(static_cast<int>(fraction * kBarRange));
-  const auto elapsed = static_cast<int64_t>(m_job.GetElapsedSeconds());
+  const double seconds = m_job.GetElapsedSeconds();
+  const auto elapsed = static_cast<int64_t>(seconds);
   m_elapsedText = FormatProgressTime(elapsed);
   if (fraction > kEstimateFrom) {
-    const auto total = static_cast<int64_t>(static_cast<double>(elapsed) / fraction);
+    // Estimated from the time to the fraction of a second: a job shorter
+    // than its first whole second has a length too.
+    const int64_t total = std::llround(seconds / fraction);
     m_totalText = FormatProgressTime(total);
     m_remainingText = FormatProgressTime(total - elapsed);
   }

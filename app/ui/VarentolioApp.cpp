@@ -174,11 +174,12 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
   m_mainFrame->Show(true);
   m_mainFrame->DragAcceptFiles(true);
-  ShowLaunchMilestone();
+  const int32_t launches = m_app->CountLaunch();
+  ShowLaunchMilestone(launches);
   // Start-up goes on once the user has closed the about box.
   if (const TAboutBoxRunner aboutBox = StartupAboutBoxHook().Get()) aboutBox(m_mainFrame);
   if (IsTwainInstalled()) m_app->m_nDocRequestFlags |= CVarentolio4App::kRequestScanEnabled;
-  PostStartActions();
+  PostStartActions(launches);
   return true;
 }
 
@@ -217,15 +218,23 @@ void CVarentolioApp::StartPlaybackServices() {
   (void)m_playback->StartEchoIfEnabled();  // input that does not echo is no reason to stop
 }
 
-void CVarentolioApp::ShowLaunchMilestone() {
-  const std::string text = LaunchMilestoneText(m_app->CountLaunch());
+void CVarentolioApp::ShowLaunchMilestone(int32_t launches) {
+  const std::string text = LaunchMilestoneText(launches);
   if (!text.empty()) ShowMessage(text, EMessageIcon::kInformation, EMessageButtons::kOk, m_mainFrame);
 }
 
-void CVarentolioApp::PostStartActions() {
+void CVarentolioApp::PostStartActions(int32_t launches) {
+  // One window at most asks something of the user at a start: the task
+  // window when the start opened no file of its own (a file given is what
+  // the start is for), else, from the second start on, the question about
+  // the quick reference guide; the other waits for a later start.
+  bool asking = false;
   for (uint32_t post : m_plan.posted) {
+    if (post == kCmdTaskWindow && !m_plan.fileToOpen.empty()) continue;
+    if (post == kCmdQuickReference && (asking || launches <= 1)) continue;
     if (post == kMsgOfferRecovery) PostProgramMessage(m_mainFrame, static_cast<int>(post));
     else PostCommand(m_mainFrame, static_cast<int>(post));
+    asking = true;
   }
 }
 

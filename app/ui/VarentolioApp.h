@@ -93,8 +93,11 @@ class CVarentolioApp : public wxApp {
  private:
   void CreateTemplates();
   void StartPlaybackServices();
-  void ShowLaunchMilestone();
-  void PostStartActions();
+  // The message of every thousandth start.
+  void ShowLaunchMilestone(int32_t launches);
+  // What the start plan posts, with at most one window that asks the user
+  // something; launches counts this start.
+  void PostStartActions(int32_t launches);
   // The recovery offer: its message handled by the main window, and posted
   // to it from anywhere in the program.
   void StartRecoveryOffers();

@@ -32,15 +32,12 @@ bool IsNativePlayer() {
   return services.isNativePlayer ? services.isNativePlayer() : GetNativeSoundsPlayer() != nullptr;
 }
 
-// The console at the right edge of the main window's client area; the
+// The console, which places itself clear of the score and the bars; the
 // rectangle it takes on the screen.
-TGfxRect ShowConsoleAtRight(CScoreDocument& document, wxFrame* mainFrame) {
+TGfxRect ShowPlacedConsole(CScoreDocument& document, wxFrame* mainFrame) {
   document.ShowPlaybackConsole(true);
   CMidiConsole* console = CMidiConsole::GetInstance();
   if (!console || !mainFrame) return {};
-  const wxRect client(mainFrame->ClientToScreen(wxPoint(0, 0)), mainFrame->GetClientSize());
-  const wxSize size = console->GetSize();
-  console->Move(client.GetRight() + 1 - size.x, client.GetTop());
   const wxRect placed = console->GetScreenRect();
   return {placed.GetLeft(), placed.GetTop(), placed.GetRight() + 1, placed.GetBottom() + 1};
 }
@@ -50,12 +47,12 @@ void ShowConsoleAfterOpening(CScoreDocument& document, bool recognisedUnreported
   if (!app || !app->GetPropBool(kShowConsoleOption)) return;
   wxFrame* mainFrame = wxGetApp().GetMainFrame();
   if (!IsNativePlayer()) {
-    (void)ShowConsoleAtRight(document, mainFrame);
+    (void)ShowPlacedConsole(document, mainFrame);
     return;
   }
   if (document.GetFilename().empty() && !recognisedUnreported) return;
   const TAfterOpenServices services = AfterOpenServicesHook().Get();
-  const TGfxRect console = ShowConsoleAtRight(document, mainFrame);
+  const TGfxRect console = ShowPlacedConsole(document, mainFrame);
   // The panel opens below the console.
   if (services.showSoundsPanel) services.showSoundsPanel({console.left, console.bottom, console.right, console.bottom});
   if (!app->GetSettingBool(kPresetsHintSetting)) return;

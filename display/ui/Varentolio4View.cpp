@@ -314,6 +314,11 @@ void CVarentolio4View::PlayHighlight(const void* data) {
     const TGfxRect client = GetClientRect();
     m_controller->ScrollToShow(chunk, true, {scroll.x, scroll.y, scroll.x + client.right, scroll.y + client.bottom}, 0);
   }
+  // Following the play moves the cursor to the note, which makes it the
+  // touched item, and every paint lights the touched item again: the note
+  // would stay lit after its end, or after Stop. A played note is lit by
+  // its own notices only.
+  if (m_controller->GetTouchedItem() == chunk->GetFirstDrawItem()) m_controller->SetTouchedItem(nullptr);
   m_controller->HighlightChunk(chunk, played->on != 0, true);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/application/CreditsScramble.h"
+#include "app/application/Varentolio4App.h"
 #include "app/ui/controls/LinkStatic.h"
 #include "app/ui/dialogs/AboutDevelopersDlg.h"
 #include "app/ui/dialogs/AboutDlg.h"
@@ -120,6 +121,11 @@ class AboutBoxTest : public RunningAppTest {
 };
 
 TEST_F(AboutBoxTest, StartUpShowsTheBoxOnceAndGoesOnWhenTheUserClosesIt) {
+  // A start that posts the task window at its end.
+  PresetSettings([](CVarentolio4App& settings) {
+    settings.DeclareOptions();
+    ASSERT_TRUE(settings.SetPropBool(kTaskWindowOption, true));
+  });
   int runs = 0;
   bool postedWhileOpen = true;
   const CHookInstaller<TAboutBoxRunner> startup(StartupAboutBoxHook(), [&](wxWindow* parent) {

@@ -4,6 +4,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -251,6 +253,32 @@ TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
   EXPECT_EQ(settings.GetSettingInt(kFilterSetting), 6);
   EXPECT_EQ(OpenCount(), 2u);
   EXPECT_NE(requests[1].wildcard.find("All Readable Files|*.zid;*.rmi;*.mid;"), std::string::npos);
+}
+
+// The image open dialog itself, as the user answers it: the page chosen in
+// the list and Enter, which opens it as the dialog's Open button does.
+TEST_F(OpeningTest, EnterInTheImageOpenDialogOpensTheChosenPage) {
+  ASSERT_TRUE(Start(""));
+  const std::string page = (std::filesystem::path(Folder("docs")) / "Varentolio Sample Files" / "Brevane.tif").string();
+  ASSERT_TRUE(std::filesystem::exists(page));
+  bool stillOpen = true;
+  const bool acted = DriveDialog<wxFileDialog>(
+      [&] {
+        PostCommand(App().GetMainFrame(), kCmdOpenImage);
+        Settle();
+      },
+      [&](wxFileDialog& dialog) {
+        dialog.SetPath(wxString::FromUTF8(page));
+        Settle();
+        wxUIActionSimulator().Char(WXK_RETURN);
+        stillOpen = !PumpUntil([&] { return !dialog.IsModal(); });
+      });
+  ASSERT_TRUE(acted);
+  EXPECT_FALSE(stillOpen) << "Enter left the dialog open";
+  const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_NE(dynamic_cast<CImageDocument*>(documents[0]), nullptr);
+  EXPECT_EQ(std::filesystem::path(documents[0]->GetFilename().utf8_string()).filename(), "Brevane.tif");
 }
 
 }  // namespace

@@ -86,6 +86,26 @@ class PaletteBarTest : public RunningAppTest {
     options.DeclareOptions();
     ASSERT_TRUE(options.SetPropBool(id, value));
   }
+  // The shown palettes cover none of each other, nor the menu bar, the tool
+  // boxes and the tabs above the documents, and stand on the screen.
+  void ExpectPalettesClear(const char* when) {
+    wxMDIChildFrame* document = Frame().GetActiveChild();
+    ASSERT_NE(document, nullptr) << when;
+    const int documentsTop = document->GetScreenRect().GetTop();
+    const TGfxRect area = Area();
+    std::vector<wxRect> shown;
+    for (int i = 0; i < CPaletteBar::kPaletteCount; ++i) {
+      const wxWindow* palette = Palettes().GetPaletteWindow(i);
+      if (!palette || !palette->IsShown()) continue;
+      const wxRect rect = palette->GetScreenRect();
+      EXPECT_GE(rect.GetTop(), documentsTop) << when << ", palette " << i;
+      EXPECT_GE(rect.GetLeft(), area.left) << when << ", palette " << i;
+      EXPECT_LE(rect.GetRight() + 1, area.right) << when << ", palette " << i;
+      EXPECT_LE(rect.GetBottom() + 1, area.bottom) << when << ", palette " << i;
+      for (const wxRect& other : shown) EXPECT_FALSE(rect.Intersects(other)) << when << ", palette " << i;
+      shown.push_back(rect);
+    }
+  }
   static void Activate(wxDocument* document) {
     wxView* view = document->GetFirstView();
     ASSERT_NE(view, nullptr);
@@ -242,7 +262,7 @@ TEST_F(PaletteBarTest, RecycledPalettesTakeTheirPlaceAndOthersMoveAside) {
   EXPECT_TRUE(Palettes().IsPaletteVisible(kTempo));
   EXPECT_EQ(At(kTempo), tempo);
 
-  // Without recycling, a palette shown on top of another moves aside.
+  // Without recycling, a palette shown on top of another moves beside it.
   // Switched off by the menu's command.
   PostCommand(&Frame(), kCmdRecycle);
   Settle();
@@ -253,22 +273,33 @@ TEST_F(PaletteBarTest, RecycledPalettesTakeTheirPlaceAndOthersMoveAside) {
   Window(kTempo).Move(At(kDynamics));
   Palettes().TogglePalette(kTempo, 0);
   EXPECT_TRUE(Palettes().IsPaletteVisible(kDynamics));
-  EXPECT_EQ(At(kTempo), At(kDynamics) + wxPoint(16, 16));
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kTempo));
+  EXPECT_NE(At(kTempo), At(kDynamics));
+  ExpectPalettesClear("Tempo shown over Dynamics");
   EXPECT_EQ(beeps, 1);
 }
 
 TEST_F(PaletteBarTest, PlacesComeFromTheDefaultsAndTheStoredValueKeptOnTheScreen) {
   ASSERT_TRUE(StartWithScore(SampleScore()));
-  const TGfxRect area = Area();
-  EXPECT_EQ(Palettes().GetPositions()[1], CPaletteBar::PackPosition(area.left, area.top + 224, true));
-  EXPECT_EQ(Palettes().GetPositions()[4], CPaletteBar::PackPosition(area.left + 101, area.top + 136, false));
-  EXPECT_EQ(At(16385), wxPoint(area.left, area.top + 224));
-  EXPECT_TRUE(Palettes().IsPaletteVisible(16385));
+  // The defaults: the first four palettes shown, stacked down a column
+  // beside the documents in the order of old (Notes, Clefs, Barlines,
+  // Articulations), the others hidden.
+  for (const int shown : {kNotes, 16385, 16386, kArticulations}) EXPECT_TRUE(Palettes().IsPaletteVisible(shown)) << shown;
   EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
+  EXPECT_EQ(At(16386).x, At(kNotes).x);
+  EXPECT_LT(At(kNotes).y, At(16386).y);
+  EXPECT_LT(At(16386).y, At(16385).y);
+  EXPECT_LT(At(16385).y, At(kArticulations).y);
+  ExpectPalettesClear("by default");
+  // Even all of them shown.
+  PostCommand(&Frame(), kCmdShowAllPalettes);
+  Settle();
+  ExpectPalettesClear("all shown");
+  const TGfxRect area = Area();
   Stop();
 
   // Twelve bytes: palettes 0 to 2; palette 0 far right and low of this
-  // screen.
+  // screen, palette 1 over the menu bar.
   std::vector<uint8_t> stored;
   for (uint32_t word : {CPaletteBar::PackPosition(4000, 4000, true), CPaletteBar::PackPosition(40, 50, true),
                         CPaletteBar::PackPosition(60, 70, false)}) {
@@ -279,12 +310,14 @@ TEST_F(PaletteBarTest, PlacesComeFromTheDefaultsAndTheStoredValueKeptOnTheScreen
   PresetOption(kOptionDocumentPalettes, false);
   ASSERT_TRUE(StartWithScore(SampleScore()));
   EXPECT_EQ(Palettes().GetPositions()[1], CPaletteBar::PackPosition(40, 50, true));
-  EXPECT_EQ(Palettes().GetPositions()[3], CPaletteBar::PackPosition(area.left, area.top + 430, true));
   EXPECT_FALSE(Palettes().IsPaletteVisible(16386));
+  EXPECT_TRUE(Palettes().IsPaletteVisible(kArticulations));
   const wxRect notes = Window(kNotes).GetScreenRect();
   EXPECT_LE(notes.GetRight() + 1, area.right);
   EXPECT_GE(notes.GetLeft(), area.left);
   EXPECT_LE(notes.GetTop() + notes.GetHeight() / 2, area.bottom);
+  // Stored over the menus, the palette comes off them.
+  ExpectPalettesClear("from the stored places");
 }
 
 TEST_F(PaletteBarTest, EachScoreBringsBackItsOwnToolsAndPlaces) {
@@ -363,10 +396,12 @@ TEST_F(PaletteBarTest, AScoreWithAWrongPaletteRecordOpensWithTheDefaultPlaces) {
 
   ASSERT_TRUE(StartWithScore(path));
   EXPECT_FALSE(Palettes().GetAttachedState()->IsValid());
-  const TGfxRect area = Area();
-  EXPECT_EQ(At(kNotes), wxPoint(area.left, area.top));
-  EXPECT_EQ(At(16385), wxPoint(area.left, area.top + 224));
+  // Not the record's place: the defaults, stacked down a column.
+  EXPECT_NE(At(kNotes), wxPoint(10, 20));
+  EXPECT_EQ(At(16385).x, At(kNotes).x);
+  EXPECT_LT(At(kNotes).y, At(16385).y);
   EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
+  ExpectPalettesClear("the default places");
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -154,7 +156,9 @@ TEST_F(PreferencesDialogTest, ProgramPagesListInDeclarationOrderWithTheirControl
     EXPECT_EQ(dialog.GetSelectedPage(), 0);
 
     // Option 539 and the settings set have no control; every other option
-    // with a control stands where its declaration puts it.
+    // with a control stands where its declaration puts it, lower when a
+    // control above it is drawn taller than its line, and further left in
+    // a group narrower than its lines.
     EXPECT_EQ(dialog.FindWindow(539), nullptr);
     for (const auto& [id, item] : Program().GetSettingsSet()->GetItems()) {
       EXPECT_EQ(dialog.FindWindow(id), nullptr) << "setting " << id;
@@ -169,15 +173,17 @@ TEST_F(PreferencesDialogTest, ProgramPagesListInDeclarationOrderWithTheirControl
         const TControlRect& box = group->GetRect();
         wxWindow* groupBox = dialog.GetGroupBox(pageIndex, groupIndex++);
         ASSERT_NE(groupBox, nullptr);
-        EXPECT_EQ(groupBox->GetPosition(), wxPoint(box.left, box.top) + origin);
+        EXPECT_EQ(groupBox->GetPosition().x, box.left + origin.x);
+        EXPECT_GE(groupBox->GetPosition().y, box.top + origin.y);
         for (const auto& [id, item] : group->GetItems()) {
           for (const TPropertyControl& control : item->GetControls()) {
             if (control.controlId != id) continue;
             wxWindow* window = dialog.FindWindow(id);
             ASSERT_NE(window, nullptr) << id;
-            EXPECT_EQ(window->GetPosition(),
-                      wxPoint(control.rect.left + box.left + origin.x + 9, control.rect.top + box.top + origin.y + 20))
-                << id;
+            const wxPoint declared(control.rect.left + box.left + origin.x + 9, control.rect.top + box.top + origin.y + 20);
+            EXPECT_LE(window->GetPosition().x, declared.x) << id;
+            EXPECT_GE(window->GetPosition().x, box.left + origin.x) << id;
+            EXPECT_GE(window->GetPosition().y, declared.y) << id;
             ++placed;
           }
         }
@@ -244,6 +250,56 @@ TEST_F(PreferencesDialogTest, ProgramPagesListInDeclarationOrderWithTheirControl
     (void)ScreenShotOf(dialog, "preferences-units.png");
   });
   EXPECT_TRUE(acted);
+}
+
+// The controls of every page of a dialog: none covers another, and each
+// stands inside its page's group boxes.
+void ExpectControlsClear(CDialogPropertiesManager& dialog, const char* which) {
+  for (unsigned page = 0; page < dialog.GetPageList().GetCount(); ++page) {
+    const std::string title = dialog.GetPageList().GetString(page).utf8_string();
+    std::vector<wxRect> controls;
+    std::vector<wxRect> boxes;
+    for (wxWindow* window : dialog.GetPageWindows(static_cast<int>(page))) {
+      (dynamic_cast<wxStaticBox*>(window) ? boxes : controls).push_back(window->GetRect());
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+      for (size_t j = i + 1; j < controls.size(); ++j) {
+        EXPECT_FALSE(controls[i].Intersects(controls[j]))
+            << which << ", page " << title << ": " << controls[i].x << "," << controls[i].y << " " << controls[i].width
+            << "x" << controls[i].height << " and " << controls[j].x << "," << controls[j].y << " " << controls[j].width
+            << "x" << controls[j].height;
+      }
+      EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const wxRect& box) { return box.Contains(controls[i]); }))
+          << which << ", page " << title << ": " << controls[i].x << "," << controls[i].y << " " << controls[i].width
+          << "x" << controls[i].height << " outside its group";
+    }
+  }
+}
+
+TEST_F(PreferencesDialogTest, NoControlCoversAnotherAndTheFontListsShowTheirFace) {
+  ASSERT_TRUE(Start(SampleScore()));
+  EXPECT_TRUE(DriveCommand(kCmdProgramOptions, [](CDialogPropertiesManager& dialog) {
+    ExpectControlsClear(dialog, "program");
+    dialog.SelectPage(5);
+    Settle();
+    (void)ScreenShotOf(dialog, "preferences-midi-clear.png");
+  }));
+  EXPECT_TRUE(DriveCommand(kCmdDocumentOptions, [](CDialogPropertiesManager& dialog) {
+    ExpectControlsClear(dialog, "document");
+    // The text symbols' faces: the installed faces to choose from, the
+    // score's own face shown even where this computer lacks it.
+    struct TFace {
+      int list;
+      const char* face;
+    };
+    for (const TFace& face : {TFace{8256, "Times New Roman"}, TFace{8293, "Arial"}}) {
+      auto* list = Control<wxChoice>(dialog, face.list);
+      ASSERT_NE(list, nullptr) << face.list;
+      EXPECT_EQ(list->GetStringSelection().utf8_string(), face.face);
+      EXPECT_NE(list->FindString("Liberation Serif", true), wxNOT_FOUND);
+    }
+    (void)ScreenShotOf(dialog, "preferences-text-symbols.png");
+  }));
 }
 
 TEST_F(PreferencesDialogTest, AStartPageIsFoundByItsExactTitleElseTheFirstShows) {

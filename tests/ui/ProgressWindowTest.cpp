@@ -24,7 +24,7 @@ class ProgressWindowTest : public ::testing::Test {
   ProgressWindowTest() : m_clock(CProgressDlg::ClockHook(), [this] { return m_now; }) {}
   ~ProgressWindowTest() override { RemoveProgressWindow(); }
 
-  void Advance(std::chrono::seconds time) { m_now += time; }
+  void Advance(std::chrono::milliseconds time) { m_now += time; }
 
   std::chrono::steady_clock::time_point m_now{};
   CHookInstaller<CProgressDlg::Clock> m_clock;
@@ -51,7 +51,7 @@ class CShownProgressWindows : public wxEventFilter {
 TEST_F(ProgressWindowTest, TimesOfTheJobAtATick) {
   struct TCase {
     int hundredths;
-    std::chrono::seconds after;
+    std::chrono::milliseconds after;
     const char* elapsed;
     const char* remaining;
     const char* total;
@@ -61,6 +61,9 @@ TEST_F(ProgressWindowTest, TimesOfTheJobAtATick) {
       {1, 7s, "00:00:07", "", ""},
       {25, 30s, "00:00:30", "00:01:30", "00:02:00"},
       {50, 3599s, "00:59:59", "00:59:59", "01:59:58"},
+      // A short job has a length before its first whole second is up.
+      {20, 600ms, "00:00:00", "00:00:03", "00:00:03"},
+      {50, 1500ms, "00:00:01", "00:00:02", "00:00:03"},
       {0, 360000s, "100:00:00", "", ""},
   };
   for (const TCase& c : cases) {

@@ -330,8 +330,8 @@ TEST_F(ScoreSplitterTest, ARecoveredScoreAsksForTheNextRecoveryFileInstead) {
   EXPECT_EQ(m_document->m_bAfterRecognitionDone, 0);
 }
 
-// Option 83 with the built-in player: the console at the right edge of the
-// main window, the player's panel below it, and the presets hint, whose
+// Option 83 with the built-in player: the console in a corner of the
+// documents, the player's panel below it, and the presets hint, whose
 // Cancel closes both again.
 TEST_F(ScoreSplitterTest, TheConsoleAndThePresetsHintFollowTheOpening) {
   ASSERT_TRUE(Settings().SetPropBool(kShowConsoleOption, true));
@@ -357,9 +357,10 @@ TEST_F(ScoreSplitterTest, TheConsoleAndThePresetsHintFollowTheOpening) {
     if (answer) {
       ASSERT_NE(console, nullptr);
       EXPECT_EQ(console->GetMidi(), m_document->GetMidi());
-      wxFrame* main = App().GetMainFrame();
-      const wxRect client(main->ClientToScreen(wxPoint(0, 0)), main->GetClientSize());
-      EXPECT_EQ(console->GetScreenRect().GetRight(), client.GetRight());
+      // In the documents' bottom right corner, clear of the score.
+      const wxRect documents = App().GetMainFrame()->GetActiveChild()->GetScreenRect();
+      EXPECT_TRUE(documents.Contains(console->GetScreenRect()));
+      EXPECT_GT(console->GetScreenRect().GetLeft(), documents.GetLeft() + documents.GetWidth() / 2);
       ASSERT_EQ(panels.size(), 1u);
       EXPECT_EQ(panels[0].top, console->GetScreenRect().GetBottom() + 1);
       EXPECT_EQ(hidden, 0);

@@ -235,12 +235,13 @@ TEST_F(ScoreViewTest, TheControllerComesWithAScoreAndFollowsAReopenedOne) {
 }
 
 // The first head of the first chord drawn on the first page (its time
-// column holds the drawn item).
-CNoteBaseChunk* FirstNoteOnFirstPage(CEditController& controller) {
+// column holds the drawn item); with firstRow, on that row of a line or
+// below it.
+CNoteBaseChunk* FirstNoteOnFirstPage(CEditController& controller, int32_t firstRow = 0) {
   CPage* page = controller.GetCurrentPage();
   for (int32_t l = 0; page && l < page->GetLineCount(); ++l) {
     CPageLine* line = page->GetLine(l);
-    for (int32_t r = 0; r < line->GetRowCount(); ++r) {
+    for (int32_t r = firstRow; r < line->GetRowCount(); ++r) {
       CStaffRow* row = line->GetRow(r);
       for (int32_t index : row->GetSymbolItems()) {
         const TDisplayItem* item = row->GetDisplayPool()->Get(index);
@@ -302,6 +303,48 @@ TEST_F(ScoreViewTest, APlayHighlightChangesOnlyItsNotesRectangle) {
     for (int x = margin + rect.left; x < margin + rect.right; ++x)
       differing += std::abs(off.GetRed(x, y) - before.GetRed(x, y)) > 60;
   EXPECT_LT(differing, inside / 4 + 2);
+}
+
+// Playback stopped in the middle of a chord on both staves: each head's
+// highlight goes, and the score looks as it did before it played.
+TEST_F(ScoreViewTest, AChordStoppedOnBothStavesLeavesNoHighlight) {
+  CEditController& controller = *m_view->GetController();
+  CNoteBaseChunk* treble = FirstNoteOnFirstPage(controller, 0);
+  CNoteBaseChunk* bass = FirstNoteOnFirstPage(controller, 1);
+  ASSERT_NE(treble, nullptr);
+  ASSERT_NE(bass, nullptr);
+  ASSERT_NE(treble->GetStem()->GetColumn(), bass->GetStem()->GetColumn());
+  const wxImage before = Shot("score-view-before-chord.png");
+  const auto notice = [&](CNoteBaseChunk* note, bool on) {
+    CPlayHighlight played(TMidiEventPos{}, nullptr, on);
+    played.scoreNote = note;
+    CScoreViewHint hint(CScoreViewHint::kPlayHighlight, &played);
+    m_document->UpdateAllViews(nullptr, &hint);
+  };
+  notice(treble, true);
+  notice(bass, true);
+  Settle();
+  const wxImage playing = ScreenShotOf(*m_view->GetWindow(), "score-view-chord-playing.png");
+  // The stop ends every sounding note at once.
+  notice(treble, false);
+  notice(bass, false);
+  Settle();
+  const wxImage stopped = ScreenShotOf(*m_view->GetWindow(), "score-view-chord-stopped.png");
+  ASSERT_TRUE(playing.IsOk() && stopped.IsOk());
+  // Pixels in the highlight's blue that were not blue before; the page's
+  // own drawing is black and grey.
+  int lit = 0;
+  int left = 0;
+  for (int y = 0; y < before.GetHeight(); ++y) {
+    for (int x = 0; x < before.GetWidth(); ++x) {
+      const auto blue = [&](const wxImage& image) { return image.GetBlue(x, y) - image.GetRed(x, y) > 80; };
+      if (blue(before)) continue;
+      lit += blue(playing);
+      left += blue(stopped);
+    }
+  }
+  EXPECT_GT(lit, 8) << "the chord did not light up";
+  EXPECT_EQ(left, 0) << "a highlight stayed after the stop";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Start-up with a window: what the command line asks, the launch counter's
-// message, the music font check, the sample images, and the main window
-// shown.
+// Start-up with a window: what the command line asks, at most one window
+// that asks the user something, the launch counter's message, the music
+// font check, the sample images, and the main window shown.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,9 @@ TEST_F(StartupWindowTest, CommandLineTable) {
   };
   const TCase cases[] = {
       {"-r", false, {static_cast<int>(kCmdRecognize)}},
-      {"", false, {static_cast<int>(kCmdTaskWindow), static_cast<int>(kCmdQuickReference)}},
+      // One question at a time: the quick reference guide waits while the
+      // task window comes.
+      {"", false, {static_cast<int>(kCmdTaskWindow)}},
       {"", true, {static_cast<int>(kMsgOfferRecovery)}},
       {"-s", true, {static_cast<int>(kCmdAcquire), static_cast<int>(kMsgOfferRecovery)}},
   };
@@ -95,8 +97,52 @@ TEST_F(StartupWindowTest, MissingCursorImagesWarnAndTheProgramGoesOn) {
   EXPECT_TRUE(App().GetMainFrame()->IsShown());
 }
 
+TEST_F(StartupWindowTest, AStartAsksAtMostOneThing) {
+  // As a fresh settings file has them.
+  PresetSettingBool(kQuickReferenceSetting, true);
+  PresetSettings([](CVarentolio4App& settings) {
+    settings.DeclareOptions();
+    ASSERT_TRUE(settings.SetPropBool(kTaskWindowOption, true));
+  });
+  const auto titles = [this] {
+    std::vector<std::string> shown;
+    for (const TShownDialog& dialog : m_dialogs.shown) shown.push_back(dialog.title);
+    m_dialogs.shown.clear();
+    return shown;
+  };
+  struct TCase {
+    const char* start;
+    bool withScore;
+    std::vector<std::string> asked;
+  };
+  // Besides the about box, which start-up waits on before anything else,
+  // the quick reference guide waits for a start that shows nothing else.
+  const TCase cases[] = {
+      {"the first start", false, {"Varentolio"}},
+      {"a start with a score", true, {"Quick Reference Guide"}},
+      {"a start without one", false, {"Varentolio"}},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(Start(c.withScore ? SampleScore() : ""));
+    EXPECT_EQ(titles(), c.asked) << c.start;
+    Stop();
+  }
+}
+
+TEST_F(StartupWindowTest, AFirstStartWithAScoreAsksNothing) {
+  PresetSettingBool(kQuickReferenceSetting, true);
+  PresetSettings([](CVarentolio4App& settings) {
+    settings.DeclareOptions();
+    ASSERT_TRUE(settings.SetPropBool(kTaskWindowOption, true));
+  });
+  ASSERT_TRUE(Start(SampleScore()));
+  EXPECT_TRUE(m_dialogs.shown.empty());
+}
+
 TEST_F(StartupWindowTest, QuickReferenceQuestionUntilTheBoxIsTicked) {
   PresetSettingBool(kQuickReferenceSetting, true);
+  // Not at the first start, which has enough to show.
+  StartOnceWith([](CVarentolio4App&) {});
   const auto asked = [this] {
     return m_dialogs.shown.size() == 1 && m_dialogs.shown[0].title == "Quick Reference Guide" &&
            m_dialogs.shown[0].message ==

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/ui/bars/ButtonPictures.h"
 #include "platform/paths/Paths.h"
 
 namespace {
@@ -26,6 +27,8 @@ std::string GetToolBitmapFolder() {
 }
 
 wxBitmap LoadToolBitmap(int id) {
+  // The buttons' pictures that the program draws come before any file.
+  if (wxBitmap drawn = DrawButtonPicture(id); drawn.IsOk()) return drawn;
   const std::string path = GetToolBitmapFolder() + std::to_string(id) + ".png";
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return wxBitmap();

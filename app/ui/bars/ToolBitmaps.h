@@ -14,7 +14,8 @@ class wxDC;
 void SetToolBitmapFolder(const std::string& folder);
 std::string GetToolBitmapFolder();
 
-// The picture of the id with its transparent parts masked; an invalid
+// The picture of the id with its transparent parts masked (or, for the
+// button faces the program draws itself, with an alpha channel); an invalid
 // bitmap when the file is missing or unreadable.
 wxBitmap LoadToolBitmap(int id);
 // Draws the picture with its mask at (x, y); nothing for an invalid one.

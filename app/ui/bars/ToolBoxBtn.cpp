@@ -4,10 +4,14 @@
 #include <wx/minifram.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
+#include "app/ui/bars/ButtonPictures.h"
 #include "app/ui/bars/HideOnClose.h"
 #include "app/ui/bars/ToolBitmaps.h"
 #include "app/ui/bars/ToolBox.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/DesktopServices.h"
 #include "platform/ui/ProgramMessages.h"
 
 CRVToolBoxBtn::CRVToolBoxBtn(CRVToolBox& box, int commandId, const std::array<int, 4>& faces, int width, int height)
@@ -24,11 +28,13 @@ CRVToolBoxBtn::CRVToolBoxBtn(CRVToolBox& box, int commandId, const std::array<in
   Bind(wxEVT_MOTION, &CRVToolBoxBtn::OnMotionEvent, this);
   Bind(wxEVT_LEAVE_WINDOW, &CRVToolBoxBtn::OnLeaveEvent, this);
   Bind(wxEVT_TIMER, &CRVToolBoxBtn::OnTimerEvent, this, kFlyoutTimer);
-  // The command's string gives the tooltip (its second line).
+  // The command's string gives the tooltip (its second line); a button
+  // that shows a picture and has no such string is named by its picture.
   if (commandId > 0) {
     const std::string prompt = LoadString(commandId);
     const size_t newline = prompt.find('\n');
     if (newline != std::string::npos) SetToolTip(wxString::FromUTF8(prompt.substr(newline + 1)));
+    else if (const std::string name = ButtonPictureName(commandId); !name.empty()) SetToolTip(wxString::FromUTF8(name));
   }
 }
 
@@ -82,7 +88,19 @@ void CRVToolBoxBtn::OpenFlyout() {
   int caption = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, flyout->GetFloatingFrame());
   if (caption < 0) caption = 0;
   const wxPoint topRight = ClientToScreen(wxPoint(GetCtrlWidth(), 0));
-  flyout->FloatAt(wxPoint(topRight.x, topRight.y - caption));
+  wxPoint at(topRight.x, topRight.y - caption);
+  // Beside the button where the screen has room: a palette at the screen's
+  // right edge opens its flyouts to its left.
+  const wxWindow* frame = flyout->GetFloatingFrame();
+  const wxSize edges = frame ? frame->GetSize() - frame->GetClientSize() : wxSize();
+  const wxSize size = flyout->LayoutRows() + edges;
+  const TGfxRect work = GetDesktopWorkArea();
+  if (at.x + size.x > work.right) {
+    const wxWindow* holder = wxGetTopLevelParent(this);
+    at.x = (holder ? holder->GetScreenRect().GetLeft() : ClientToScreen(wxPoint(0, 0)).x) - size.x;
+  }
+  at.y = std::max(work.top, std::min(at.y, work.bottom - size.y));
+  flyout->FloatAt(at);
   flyout->RememberRect();
 }
 

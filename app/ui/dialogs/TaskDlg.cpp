@@ -156,11 +156,17 @@ CTaskDlg::~CTaskDlg() {
 
 void CTaskDlg::OnInitDialog() {
   g_pTaskDlg = this;
-  auto* title = new wxStaticText(this, kIdTitle, "Varentolio Task Window", wxPoint(16, 10));
+  // Wide enough for the title in its own font, which the toolkit may
+  // measure only once the window shows.
+  auto* title = new wxStaticText(this, kIdTitle, "Varentolio Task Window", wxPoint(16, 8),
+                                 wxSize(420, kTitleFontPixels + 8), wxST_NO_AUTORESIZE);
   title->SetFont(wxFont(wxFontInfo(wxSize(0, kTitleFontPixels)).Family(wxFONTFAMILY_SWISS).FaceName("Arial").Bold()
                             .Italic()));
   new wxStaticText(this, wxID_ANY, "Choose an action", wxPoint(16, 40));
-  new wxButton(this, wxID_CANCEL, "X", wxPoint(450, 8), wxSize(32, 26));
+  // As small as the theme lets a button with its letter be, at the top
+  // right corner: a smaller size would hide the letter.
+  auto* close = new wxButton(this, wxID_CANCEL, "X", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  close->SetPosition(wxPoint(GetClientSize().x - close->GetSize().x - 8, 6));
   CTaskButton* first = nullptr;
   for (int i = 0; i < kButtonCount; ++i) {
     const TTaskEntry& entry = kTaskEntries[i];
@@ -183,6 +189,14 @@ void CTaskDlg::OnInitDialog() {
   };
   hide(kMidiRecordIndex);
   if (m_settings.GetSettingString(kSettingLastDocument).empty()) hide(kRecentScoreIndex);
+  // A window without a parent goes where the window manager puts new
+  // windows, over the menus at the screen's corner: in the middle instead,
+  // asked again once it shows, as the manager places it when it maps it.
+  CentreOnScreen();
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown()) CallAfter([this] { CentreOnScreen(); });
+  });
 }
 
 std::string CTaskDlg::DescriptionOf(int id) const {

@@ -114,7 +114,9 @@ bool ExchangeEdit(CPropertyItem& item, wxTextCtrl& field, wxWindow* spin, bool r
   }
 }
 
-void ExchangeChoice(CPropertyItem& item, wxChoice& list, bool read) {
+// faceList: the list holds the installed font faces, which need not hold
+// the face a score was made with.
+void ExchangeChoice(CPropertyItem& item, wxChoice& list, bool read, bool faceList) {
   if (item.GetKind() == CPropertyItem_int::kKind) {
     auto& number = static_cast<CPropertyItem_int&>(item);
     if (read)
@@ -134,6 +136,9 @@ void ExchangeChoice(CPropertyItem& item, wxChoice& list, bool read) {
     for (unsigned i = 0; i < list.GetCount() && found == wxNOT_FOUND; ++i) {
       if (list.GetString(i) == wanted) found = static_cast<int>(i);
     }
+    // A face this computer lacks still shows (its text is drawn in the face
+    // that stands in for it) and is kept unless another is chosen.
+    if (found == wxNOT_FOUND && faceList && !wanted.empty()) found = list.Append(wanted);
     list.SetSelection(found);
   }
 }
@@ -185,7 +190,10 @@ bool CDialogPropertiesManager::ExchangeItem(CPropertyItem& item, bool read) {
       return !field || ExchangeEdit(item, *field, FindWindow(item.GetId() + 1), read);
     }
     case TPropertyControl::kDropDownList:
-      if (auto* list = dynamic_cast<wxChoice*>(window)) ExchangeChoice(item, *list, read);
+      if (auto* list = dynamic_cast<wxChoice*>(window)) {
+        const TPropertyControl* declared = FindDeclaration(item, TPropertyControl::kDropDownList);
+        ExchangeChoice(item, *list, read, declared && declared->texts.empty());
+      }
       return true;
     case TPropertyControl::kSlider: {
       auto* bar = dynamic_cast<wxSlider*>(window);

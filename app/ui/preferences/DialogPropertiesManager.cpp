@@ -18,6 +18,7 @@
 #include "app/settings/PropertyGridPage.h"
 #include "app/settings/PropertyItem.h"
 #include "app/settings/PropertySet.h"
+#include "app/ui/preferences/PageRows.h"
 #include "app/ui/preferences/SpinArrows.h"
 #include "app/ui/preferences/ValueStatic.h"
 #include "platform/gfx/GfxFont.h"
@@ -74,6 +75,26 @@ wxPoint GridCorner(const TControlRect& rect, wxPoint origin) {
 }
 wxSize GridExtent(const TControlRect& rect) { return wxSize(rect.right - rect.left, rect.bottom - rect.top); }
 
+TControlRect Squeezed(const TControlRect& rect, double squeeze) {
+  const auto across = [squeeze](int32_t x) { return static_cast<int32_t>(x * squeeze); };
+  return {across(rect.left), rect.top, across(rect.right), rect.bottom};
+}
+
+// The share of their declared width the group's controls get: the lines of
+// a group are declared as wide as a whole page, and a group half as wide
+// would show half of them over its neighbour.
+double GroupSqueeze(const CPropertyGridGroup& group) {
+  const TControlRect& box = group.GetRect();
+  const int32_t inner = box.right - box.left - 2 * CDialogPropertiesManager::kGroupInsetX;
+  int32_t widest = 0;
+  for (const auto& [id, item] : group.GetItems()) {
+    for (const TPropertyControl& control : item->GetControls()) {
+      widest = std::max({widest, control.rect.right, control.companionRect.right});
+    }
+  }
+  return widest > inner && inner > 0 ? static_cast<double>(inner) / widest : 1.0;
+}
+
 }  // namespace
 
 CDialogPropertiesManager::CDialogPropertiesManager(wxWindow* parent, IPropertiesOwner& owner, wxEvtHandler* target,
@@ -122,7 +143,15 @@ CDialogPropertiesManager::CDialogPropertiesManager(wxWindow* parent, IProperties
   }
   SetClientSize(width, buttonsTop + buttonHeight + kGridMargin);
   SetEscapeId(wxID_CANCEL);
-  BuildWindows();
+  // Rows spread apart for controls taller than their grid: the buttons go
+  // below them.
+  if (const int grow = BuildWindows() + 10 - buttonsTop; grow > 0) {
+    for (const auto& [id, text] : buttons) {
+      if (wxWindow* button = FindWindow(id)) button->Move(button->GetPosition() + wxPoint(0, grow));
+    }
+    m_pageList->SetSize(m_pageList->GetSize() + wxSize(0, grow));
+    SetClientSize(GetClientSize() + wxSize(0, grow));
+  }
   Bind(wxEVT_BUTTON, &CDialogPropertiesManager::OnButton, this);
   Bind(wxEVT_SPIN, &CDialogPropertiesManager::OnSpin, this);
   Bind(wxEVT_SLIDER, &CDialogPropertiesManager::OnSlider, this);
@@ -143,28 +172,37 @@ void CDialogPropertiesManager::Place(wxWindow* window, std::vector<wxWindow*>& p
   page.push_back(window);
 }
 
-void CDialogPropertiesManager::BuildWindows() {
+int CDialogPropertiesManager::BuildWindows() {
+  int bottom = 0;
   for (const auto& [number, page] : m_set.GetPages()) {
     std::vector<wxWindow*>& windows = m_pageWindows.emplace_back();
     std::vector<wxWindow*>& boxes = m_groupBoxes.emplace_back();
+    std::vector<TPageGroup> groups;
     for (const auto& group : page->GetGroups()) {
       const TControlRect& rect = group->GetRect();
       auto* box =
           new wxStaticBox(this, wxID_ANY, GridText(group->GetTitle()), GridCorner(rect, m_origin), GridExtent(rect));
       Place(box, windows);
       boxes.push_back(box);
+      const size_t firstControl = windows.size();
       const wxPoint corner = GridCorner(rect, m_origin) + wxPoint(kGroupInsetX, kGroupInsetY);
+      const double squeeze = GroupSqueeze(*group);
       for (const auto& [id, item] : group->GetItems()) {
-        for (const TPropertyControl& control : item->GetControls()) BuildControl(*item, control, corner, windows);
+        for (const TPropertyControl& control : item->GetControls()) BuildControl(*item, control, corner, squeeze, windows);
       }
+      groups.push_back({box, std::vector<wxWindow*>(windows.begin() + static_cast<ptrdiff_t>(firstControl), windows.end())});
     }
+    bottom = std::max(bottom, SpreadPageRows(groups));
   }
+  return bottom;
 }
 
 void CDialogPropertiesManager::BuildControl(CPropertyItem& item, const TPropertyControl& control, wxPoint corner,
-                                            std::vector<wxWindow*>& page) {
-  const wxPoint at = GridCorner(control.rect, corner);
-  const wxSize size = GridExtent(control.rect);
+                                            double squeeze, std::vector<wxWindow*>& page) {
+  const TControlRect rect = Squeezed(control.rect, squeeze);
+  const TControlRect companionRect = Squeezed(control.companionRect, squeeze);
+  const wxPoint at = GridCorner(rect, corner);
+  const wxSize size = GridExtent(rect);
   const wxString text = control.texts.empty() ? wxString() : wxString::FromUTF8(control.texts.front());
   const bool decoration =
       control.controlId == TPropertyControl::kNoStaticId || control.controlId == TPropertyControl::kNoControlId;
@@ -190,15 +228,14 @@ void CDialogPropertiesManager::BuildControl(CPropertyItem& item, const TProperty
       const bool spin = control.companion == TPropertyControl::kSpin && !control.texts.empty();
       const bool button = control.companion == TPropertyControl::kCompanionButton && !control.texts.empty();
       // The arrows take the right end of the box.
-      if (spin) editSize.x = std::max(8, control.companionRect.left - control.rect.left);
+      if (spin) editSize.x = std::max(8, companionRect.left - rect.left);
       Place(new wxTextCtrl(this, id, wxString(), at, editSize, wxTE_LEFT), page);
       if (spin) {
-        Place(new CSpinArrows(this, id + 1, GridCorner(control.companionRect, corner),
-                              GridExtent(control.companionRect), control.minimum, control.maximum),
+        Place(new CSpinArrows(this, id + 1, GridCorner(companionRect, corner), GridExtent(companionRect),
+                              control.minimum, control.maximum),
               page);
       } else if (button) {
-        Place(new wxButton(this, id + 1, text, GridCorner(control.companionRect, corner),
-                           GridExtent(control.companionRect)),
+        Place(new wxButton(this, id + 1, text, GridCorner(companionRect, corner), GridExtent(companionRect)),
               page);
       }
       break;
@@ -220,8 +257,8 @@ void CDialogPropertiesManager::BuildControl(CPropertyItem& item, const TProperty
                          size),
             page);
       if (control.companion == TPropertyControl::kValueText) {
-        Place(new wxStaticText(this, id + 1, wxString(), GridCorner(control.companionRect, corner),
-                               GridExtent(control.companionRect)),
+        Place(new wxStaticText(this, id + 1, wxString(), GridCorner(companionRect, corner),
+                               GridExtent(companionRect)),
               page);
       }
       break;

@@ -93,8 +93,12 @@ class CDialogPropertiesManager : public wxDialog {
     const TPropertyControl* control;
   };
 
-  void BuildWindows();
-  void BuildControl(CPropertyItem& item, const TPropertyControl& control, wxPoint corner, std::vector<wxWindow*>& page);
+  // The pages' windows; the bottom of the lowest of them.
+  int BuildWindows();
+  // squeeze: the share of its declared width and place across the control
+  // takes, for a group narrower than its lines.
+  void BuildControl(CPropertyItem& item, const TPropertyControl& control, wxPoint corner, double squeeze,
+                    std::vector<wxWindow*>& page);
   void Place(wxWindow* window, std::vector<wxWindow*>& page);
   void ShowSelectedPage();
   void OnInit();

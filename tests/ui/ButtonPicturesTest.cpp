@@ -1,0 +1,124 @@
+// The pictures on the tool boxes' buttons and on the task window's choices:
+// each button shows a picture of its own, taller than the line of letters
+// the buttons once showed, and every tool box button keeps a tooltip.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/ControlBarFactory.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ToolModes.h"
+#include "app/ui/bars/ToolBox.h"
+#include "app/ui/bars/ToolBoxBtn.h"
+#include "app/ui/dialogs/TaskDlg.h"
+#include "support/RunningApp.h"
+
+// Last: the X headers define words as macros.
+#include "support/ScreenShot.h"
+
+namespace {
+
+constexpr int32_t kLastDocument = 265;
+
+// The pixels that differ clearly from the ground colour, inside a margin
+// that leaves out a pressed or pointed-at face's edge.
+struct TInk {
+  int pixels = 0;
+  wxRect box;
+};
+
+TInk InkOf(const wxImage& image, int margin) {
+  TInk ink;
+  const int groundRed = image.GetRed(margin, margin);
+  const int groundGreen = image.GetGreen(margin, margin);
+  const int groundBlue = image.GetBlue(margin, margin);
+  int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+  for (int y = margin; y < image.GetHeight() - margin; ++y) {
+    for (int x = margin; x < image.GetWidth() - margin; ++x) {
+      const int difference = std::max({std::abs(image.GetRed(x, y) - groundRed),
+                                        std::abs(image.GetGreen(x, y) - groundGreen),
+                                        std::abs(image.GetBlue(x, y) - groundBlue)});
+      if (difference < 40) continue;
+      ++ink.pixels;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right >= left) ink.box = wxRect(wxPoint(left, top), wxPoint(right, bottom));
+  return ink;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+class ButtonPicturesTest : public RunningAppTest {};
+
+TEST_F(ButtonPicturesTest, EveryToolBoxButtonShowsAPictureOfItsOwnAndKeepsATooltip) {
+  ASSERT_TRUE(Start(SampleScore()));
+  int buttons = 0;
+  int commands = 0;
+  for (const int barId : {kBarMain, kBarZid, kBarImage, kBarNavigator, kBarPrintPreview}) {
+    auto* box = dynamic_cast<CRVToolBox*>(App().GetMainFrame()->GetBarWindow(barId));
+    ASSERT_NE(box, nullptr) << barId;
+    commands += static_cast<int>(std::count_if(ControlBarButtons(barId).begin(), ControlBarButtons(barId).end(),
+                                               [](int command) { return command != 0; }));
+    std::vector<std::pair<int, wxImage>> faces;
+    for (CRVToolBoxCtrl* control : box->GetControls()) {
+      auto* button = dynamic_cast<CRVToolBoxBtn*>(control);
+      if (!button) continue;
+      ++buttons;
+      const int command = button->GetCommandId();
+      EXPECT_FALSE(button->GetToolTipText().IsEmpty()) << "bar " << barId << ", command " << command;
+      const wxImage face = button->RenderOffScreen().ConvertToImage();
+      const TInk ink = InkOf(face, 2);
+      // A word of the old five-by-seven letters is seven pixels high.
+      EXPECT_GE(ink.box.height, 9) << "bar " << barId << ", command " << command;
+      EXPECT_GE(ink.pixels, 40) << "bar " << barId << ", command " << command;
+      for (const auto& [other, otherFace] : faces) {
+        EXPECT_FALSE(SamePixels(face, otherFace)) << "bar " << barId << ": " << command << " looks like " << other;
+      }
+      faces.emplace_back(command, face);
+    }
+  }
+  EXPECT_EQ(buttons, commands);
+}
+
+TEST_F(ButtonPicturesTest, EveryTaskChoiceShowsAPictureOfItsOwn) {
+  PresetSettingString(kLastDocument, SampleScore());
+  ASSERT_TRUE(Start(""));
+  auto window = std::make_unique<CTaskDlg>(nullptr, *App().GetSettingsApp());
+  window->Show();
+  ASSERT_TRUE(WaitShown(*window));
+  std::vector<wxImage> faces;
+  for (int i = 0; i < CTaskDlg::kButtonCount; ++i) {
+    wxWindow* button = window->FindWindow(CTaskDlg::kIdFirstButton + i);
+    ASSERT_NE(button, nullptr);
+    if (!button->IsShown()) continue;
+    const wxImage face = ScreenShotOf(*button, "task-choice-" + std::to_string(i) + ".png");
+    ASSERT_TRUE(face.IsOk());
+    // Inside the tile: the letters it once showed were fourteen pixels high.
+    const TInk ink = InkOf(face, 8);
+    EXPECT_GE(ink.box.height, 20) << i;
+    EXPECT_GE(ink.pixels, 200) << i;
+    for (const wxImage& other : faces) EXPECT_FALSE(SamePixels(face, other)) << i;
+    faces.push_back(face);
+  }
+  // All but MIDI Record, which is never shown.
+  EXPECT_EQ(faces.size(), 7u);
+  // The title and the close button show their whole text.
+  wxWindow* title = window->FindWindow(CTaskDlg::kIdTitle);
+  EXPECT_GE(title->GetSize().x, title->GetBestSize().x);
+  wxWindow* close = window->FindWindow(wxID_CANCEL);
+  EXPECT_GE(close->GetSize().x, close->GetBestSize().x);
+  EXPECT_LE(close->GetRect().GetRight(), window->GetClientSize().x);
+}
+
+}  // namespace
