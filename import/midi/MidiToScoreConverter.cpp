@@ -46,10 +46,21 @@ namespace {
 
 // A score keeps a tempo's beats a minute in 16 bits.
 constexpr int32_t kFastestScoreTempo = 0xFFFF;
+constexpr int64_t kMicrosecondsPerMinute = 60000000;
+// A file without a tempo event plays at this tempo.
+constexpr int32_t kStandardFileTempo = 120;
 
-// A tempo of a few microseconds a quarter, which no score keeps, is written
-// at the fastest a score keeps, so that the saved score reads back as made.
-int32_t ScoreTempo(const CMidiTempo& tempo) { return std::min(tempo.GetBpm(), kFastestScoreTempo); }
+// The quarters a minute nearest to the event's microseconds a quarter: cut
+// down to whole quarters, a tempo of 73.99 would play as 73, and the piece
+// would drift away from the file's times bar by bar. A tempo of a few
+// microseconds a quarter, which no score keeps, is written at the fastest a
+// score keeps, so that the saved score reads back as made.
+int32_t ScoreTempo(const CMidiTempo& tempo) {
+  const int64_t micros = tempo.GetMicrosecondsPerQuarter();
+  if (micros <= 0) return kStandardFileTempo;
+  const int64_t bpm = (kMicrosecondsPerMinute + micros / 2) / micros;
+  return static_cast<int32_t>(std::clamp<int64_t>(bpm, 1, kFastestScoreTempo));
+}
 
 // The converter between Setup and Cleanup.
 CMidiToScoreConverter* g_current = nullptr;
@@ -93,6 +104,7 @@ void PrepareMidiForNotation(CMidi& midi, bool byChannel) {
   if (midi.GetTracksSplit() == 0) midi.SplitTracksByChannel(byChannel);
   // Not only the single track of a format-0 file holds several channels.
   if (byChannel) SplitTracksHoldingChannels(midi);
+  SplitCrowdedDrumTracks(midi);
 }
 
 CMidiToScoreConverter::~CMidiToScoreConverter() { Cleanup(); }
@@ -270,9 +282,10 @@ void CMidiToScoreConverter::WriteColumns(CMidiPart& source, CPart& part) {
     column->SetFavParam(*m_transaction, kSystemLineSpace, kColumnLineSpace);
     (void)column->SetTimeSignature(*m_transaction, bar->GetNumerator(), bar->GetDenominator());  // made or kept
     if (k == 0) {
-      if (const CMidiTempo* tempo = m_midi->FindTempoAt(bar->GetStartTick() + 1)) {
-        m_score->SetDefaultTempo(*m_transaction, kQuarterUnit, 0, ScoreTempo(*tempo));
-      }
+      // A file without a tempo event plays at the standard file tempo, not
+      // at a new score's.
+      const CMidiTempo* tempo = m_midi->FindTempoAt(bar->GetStartTick() + 1);
+      m_score->SetDefaultTempo(*m_transaction, kQuarterUnit, 0, tempo ? ScoreTempo(*tempo) : kStandardFileTempo);
     }
   }
   if (CSystem* last = grid->GetLastSystem(); last && last->GetRightBarline()) {

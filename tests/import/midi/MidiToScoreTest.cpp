@@ -556,8 +556,9 @@ TEST(MidiToScore, EveryNoteOfTheFileReachesTheNotationOrIsReported) {
       {"overlap4.mid", {Conductor(2), overlapping}, 3, 0},
       {"channels.mid", {Conductor(1), channels}, 0, 0},
       {"shared.mid", {Conductor(1), first, second}, 0, 0},
-      // One voice cannot sound one key twice; four can.
-      {"samekey.mid", {Conductor(1), sameKey}, 0, 1},
+      // One voice cuts the sounding note where its key strikes again; four
+      // voices sound both.
+      {"samekey.mid", {Conductor(1), sameKey}, 0, 0},
       {"samekey4.mid", {Conductor(1), sameKey}, 3, 0},
       {"barline.mid", {endsOnBarline}, 0, 0},
   };
@@ -967,9 +968,9 @@ TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
     const char* file;
     uint64_t digest;
   } kCases[] = {
-      {"varied-chords-four-tracks.mid", 0x029542d3b75f2439ULL},
-      {"long-tie-chain-teardown.mid", 0x93dea455f9a5eb48ULL},
-      {"notes-held-over-a-thousand-bars.mid", 0x2b483bc180249b2dULL},
+      {"varied-chords-four-tracks.mid", 0x722942bfb7f24a22ULL},
+      {"long-tie-chain-teardown.mid", 0xa87c099e10faf389ULL},
+      {"notes-held-over-a-thousand-bars.mid", 0x27033af5942dc6b7ULL},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.file);
