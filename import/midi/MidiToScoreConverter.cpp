@@ -86,7 +86,6 @@ constexpr int32_t kTrebleFrom = 60;
 constexpr int32_t kStayTrebleFrom = 50;
 constexpr int32_t kLeaveBassFrom = 70;
 
-int32_t PositionUnit(int32_t denominator) { return denominator == 1 ? 512 : denominator == 2 ? 256 : 128; }
 
 // The measure's opening clef takes the kind; a measure without a clef of its
 // own at its start gets one.
@@ -297,7 +296,6 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
   const CMidiTrack* first = m_midi->GetFirstTrack();
   CSystemManager* grid = part.GetGrid();
   if (!first || grid->GetStaffCount() < 1) return;
-  const int32_t division = std::max(m_midi->GetDivision(), 1);
   // The measures are walked in order: a MIDI track finds a measure by its
   // index only by walking its list.
   int32_t k = 0;
@@ -309,20 +307,17 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
       if (measure && measure->IsVisible()) target = measure;
     }
     if (!target) continue;
-    int32_t numerator = 4;
-    int32_t denominator = 4;
-    int32_t click = 0;
-    int32_t thirtySeconds = 0;
-    source->GetMetre(numerator, denominator, click, thirtySeconds);
-    const int64_t unit = PositionUnit(denominator);
-    const double barTicks = std::max(source->GetLengthTicks(), 1);
+    const int64_t barTicks = std::max(source->GetLengthTicks(), 1);
+    const int64_t barTime = target->GetBarLength();
     for (const CMidiTrackEvent* event : source->GetEvents()) {
       if (event->GetStatusField() != kMetaEventStatus || event->GetMetaType() != kMetaTempo) continue;
       const auto* tempo = dynamic_cast<const CMidiTempo*>(event);
       if (!tempo) continue;
-      const auto units = static_cast<double>(unit * event->GetTick() / division);
-      const double x = division / barTicks * units / static_cast<double>(unit) * CMeasureChunk::kMaxPosition;
-      const auto position = std::clamp(static_cast<int32_t>(x), 0, CMeasureChunk::kMaxPosition);
+      // The mark's time follows from its place between the measure's
+      // columns: it is placed by its time, so that a bar where the staff
+      // only rests does not move it to the bar's start.
+      const auto time = static_cast<int32_t>(std::clamp<int64_t>(event->GetTick(), 0, barTicks) * barTime / barTicks);
+      const auto position = std::clamp(target->TimeToX(time), 0, CMeasureChunk::kMaxPosition);
       if (CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, target, position, m_transaction->NewObjectId())) {
         mark->SetTempo(kQuarterUnit, 0, ScoreTempo(*tempo), false);
       }

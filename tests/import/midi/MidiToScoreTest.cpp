@@ -280,8 +280,67 @@ TEST(MidiToScore, ThreeBarsGiveColumnsATempoAndAnEndingBarline) {
   EXPECT_FALSE(c.Measure(0, 1).IsVisible());
   const auto* mark = DynCast<CTempoMarkChunk>(c.Measure(1, 1).FindFirstChunk(tags::kTempoMark));
   ASSERT_NE(mark, nullptr);
-  EXPECT_EQ(mark->GetPosition(), CMeasureChunk::kMaxPosition / 2);
+  // The staff only rests in the bar: the mark keeps the event's time, half
+  // the bar, not its place at half the width.
+  EXPECT_EQ(mark->GetTime(), c.Measure(1, 1).GetBarLength() / 2);
   EXPECT_EQ(mark->GetBeatsPerMinute(), 120);
+}
+
+// The score plays at the file's tempo: the nearest whole quarters a minute
+// (cut down, 95.5 would play as 95), and 120 when the file has no tempo
+// event, as a file without one plays.
+TEST(MidiToScore, TheScoreTempoIsTheFilesNearestOr120WithoutATempoEvent) {
+  const struct {
+    const char* name;
+    int32_t micros;  // 0: no tempo event
+    int32_t bpm;
+  } cases[] = {{"no-tempo.mid", 0, 120}, {"t74.mid", 810811, 74}, {"t95.mid", 628272, 96}, {"t100.mid", 600000, 100}};
+  for (const auto& c : cases) {
+    TSmfTrack conductor;
+    conductor.Add(0, {0xFF, 0x58, 4, 4, 2, 24, 8});
+    if (c.micros > 0) {
+      conductor.Add(0, {0xFF, 0x51, 3, static_cast<uint8_t>(c.micros >> 16), static_cast<uint8_t>(c.micros >> 8),
+                        static_cast<uint8_t>(c.micros)});
+    }
+    TSmfTrack notes;
+    notes.Note(0, kDivision, 60);
+    Converted converted(c.name, {conductor, notes}, TMidiToScoreOptions{});
+    ASSERT_TRUE(converted.opened) << c.name;
+    int32_t unit = 0;
+    int32_t dots = 0;
+    int32_t bpm = 0;
+    converted.Score().GetDefaultTempo(unit, dots, bpm);
+    EXPECT_EQ(bpm, c.bpm) << c.name;
+  }
+}
+
+// Bars of eighths keep the file's values in every metre: an eighth of 6/8,
+// 3/8 and 12/8 is an eighth, a dotted quarter a dotted quarter.
+TEST(MidiToScore, EighthMetresKeepTheFilesValues) {
+  constexpr int32_t kEighth = kDivision / 2;
+  const struct {
+    int numerator;
+    std::vector<int32_t> lengths;  // in eighths, filling the bar
+    Values values;
+  } cases[] = {
+      {6, {1, 1, 1, 1, 1, 1}, {{5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}}},
+      {3, {2, 1}, {{4, 0}, {5, 0}}},
+      {12, {3, 3, 3, 3}, {{4, 1}, {4, 1}, {4, 1}, {4, 1}}},
+  };
+  for (const auto& c : cases) {
+    TSmfTrack conductor;
+    conductor.Add(0, {0xFF, 0x58, 4, static_cast<uint8_t>(c.numerator), 3, 24, 8});
+    TSmfTrack notes;
+    int32_t tick = 0;
+    for (int32_t length : c.lengths) {
+      notes.Note(tick, length * kEighth, 60);
+      tick += length * kEighth;
+    }
+    Converted converted("eighths.mid", {conductor, notes}, TMidiToScoreOptions{});
+    ASSERT_TRUE(converted.opened) << c.numerator;
+    EXPECT_EQ(VoiceValues(converted.Measure(1, 0), 0), c.values) << c.numerator << "/8";
+    EXPECT_EQ(converted.converter.GetNotesWritten().LeftOut(), 0) << c.numerator << "/8";
+  }
 }
 
 TEST(MidiToScore, ClefsFollowTheAverageKeyOfEachMeasure) {
