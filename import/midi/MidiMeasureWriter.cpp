@@ -340,8 +340,10 @@ CNoteChunk* CMidiMeasureWriter::WritePiece(int32_t start, int32_t length) {
   // A slot that holds another value or a rest takes no piece; the tie chain
   // passes over it.
   CNoteChunk* head = m_target->InsertNoteAt(m_transaction, m_key, Fraction(start), length, m_voice);
-  // Each piece plays as loud as the file's note, not at a new head's velocity.
-  if (head) head->ChangeVelocity(m_transaction, m_velocity);
+  // Each piece plays as loud as the file's note, not at a new head's
+  // velocity. The head was made in this step: undoing the step takes it
+  // away with its velocity.
+  if (head && head->GetStoredVelocity() != m_velocity) head->SetVelocity(m_velocity);
   return head;
 }
 

@@ -100,6 +100,11 @@ void SetOpeningClef(CEditTransaction& transaction, CMeasure& measure, int32_t ki
 }  // namespace
 
 void PrepareMidiForNotation(CMidi& midi, bool byChannel) {
+  // A part of more bars than a score keeps is refused by the conversion: the
+  // split, whose work grows with the bars, would be spent for nothing.
+  for (int i = 0; i < midi.GetPartCount(); ++i) {
+    if (const CMidiPart* part = midi.GetPart(i); part && part->GetSystemCount() > kZidMaxPartColumns) return;
+  }
   if (midi.GetTracksSplit() == 0) midi.SplitTracksByChannel(byChannel);
   // Not only the single track of a format-0 file holds several channels.
   if (byChannel) SplitTracksHoldingChannels(midi);

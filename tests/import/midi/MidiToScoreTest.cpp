@@ -723,9 +723,13 @@ TEST(MidiToScore, MoreBarsThanAScoreCanSaveAreRefusedBeforeTheWork) {
   TSmfTrack far;
   for (int i = 0; i < 1300; ++i) far.Add(0, {0xB0, 10, static_cast<uint8_t>(i & 0x7F)});
   far.Note((kZidMaxPartColumns + 10) * kBar, kDivision, 60);
+  far.Note(0, kDivision, 64, 1);
   Converted c("far.mid", {far});
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetSystemCount(), kZidMaxPartColumns + 11);
+  // Nor does the preparation split the track of two channels for it, work
+  // that grows with the bars.
+  EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetTrackCount(), 1);
   EXPECT_EQ(c.result, 0);
   EXPECT_NE(c.converter.GetRefusal().find(std::to_string(kZidMaxPartColumns + 11) + " bars"), std::string::npos)
       << c.converter.GetRefusal();
