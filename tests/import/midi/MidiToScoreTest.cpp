@@ -1073,3 +1073,27 @@ TEST(MidiToScore, EveryTieEndsLaidOutInTheFinalBarWidths) {
   }
   EXPECT_GT(ties, 100U);
 }
+
+// A marker on the final barline, as sequencers write one, closes the last
+// bar and adds no empty bar after the music; a note after it still gets
+// its bar.
+TEST(MidiToScore, ATextOnTheFinalBarlineAddsNoBar) {
+  const struct {
+    const char* name;
+    bool noteAfter;
+    int bars;
+  } cases[] = {{"closing-text.mid", false, 2}, {"text-then-note.mid", true, 3}};
+  for (const auto& c : cases) {
+    TSmfTrack conductor;
+    conductor.Add(0, {0xFF, 0x58, 4, 4, 2, 24, 8});
+    conductor.Add(2 * kBar, {0xFF, 0x06, 3, 'e', 'n', 'd'});
+    TSmfTrack notes;
+    notes.Note(0, 2 * kBar, 60);
+    if (c.noteAfter) notes.Note(2 * kBar, kDivision, 62);
+    Converted converted(c.name, {conductor, notes}, TMidiToScoreOptions{});
+    ASSERT_TRUE(converted.opened) << c.name;
+    ASSERT_EQ(converted.result, 1) << c.name;
+    EXPECT_EQ(converted.Grid().GetSystemCount(), c.bars) << c.name;
+    EXPECT_EQ(converted.converter.GetNotesWritten().written, c.noteAfter ? 2 : 1) << c.name;
+  }
+}
