@@ -14,6 +14,7 @@
 class CMidiMeasure;
 class CMidiNote;
 class CMidiTrack;
+class CMidiTrackEvent;
 
 class CMidiVoiceAssigner {
  public:
