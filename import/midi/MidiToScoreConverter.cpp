@@ -17,6 +17,7 @@
 #include "import/midi/MidiVoiceAssigner.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
+#include "midi/MidiChannelEvents.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
@@ -26,6 +27,7 @@
 #include "midi/MidiTrackEvent.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
+#include "notation/MidiEventChunks.h"
 #include "notation/NotePairSpan.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -81,6 +83,8 @@ constexpr int32_t kDefaultLineCount = 5;
 constexpr int32_t kMetaEventStatus = 0xFF;
 constexpr int32_t kMetaTempo = 81;
 constexpr int32_t kQuarterUnit = 4;
+// The voice whose instrument a program change of the track sets.
+constexpr int32_t kTrackInstrument = 0;
 // Average keys at which the clef changes.
 constexpr int32_t kTrebleFrom = 60;
 constexpr int32_t kStayTrebleFrom = 50;
@@ -371,6 +375,7 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
     if (target) {
       if (percussion) target->SetLineCount(lineCount);
       (void)writer.ConvertMeasure(*source, *target);  // both measures exist
+      WriteProgramChanges(*source, *target);
       anyVisible = anyVisible || target->IsVisible();
     }
     const EProgress next = m_task.Step();
@@ -385,6 +390,19 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   if (anyVisible) staff.ShowAllMeasures(*m_transaction);
   m_task.EndStage();
   return &staff;
+}
+
+void CMidiToScoreConverter::WriteProgramChanges(const CMidiMeasure& source, CMeasure& target) {
+  const int64_t barTicks = std::max(source.GetLengthTicks(), 1);
+  const int64_t barTime = target.GetBarLength();
+  for (const CMidiTrackEvent* event : source.GetEvents()) {
+    if (event->GetStatusField() != kMidiProgramChange) continue;
+    const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
+    if (!change) continue;
+    const auto time = static_cast<int32_t>(std::clamp<int64_t>(event->GetTick(), 0, barTicks) * barTime / barTicks);
+    (void)InsertProgramChangeChunk(*m_transaction, &target, m_transaction->NewObjectId(), time, kTrackInstrument,
+                                   change->GetProgram());  // a measure that holds the id keeps it
+  }
 }
 
 void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition,

@@ -34,6 +34,7 @@
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunk.h"
+#include "notation/MidiChunk.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -1031,8 +1032,8 @@ TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
     const char* file;
     uint64_t digest;
   } kCases[] = {
-      {"varied-chords-four-tracks.mid", 0x722942bfb7f24a22ULL},
-      {"long-tie-chain-teardown.mid", 0xa87c099e10faf389ULL},
+      {"varied-chords-four-tracks.mid", 0xfcfb399d72cdf047ULL},
+      {"long-tie-chain-teardown.mid", 0x9daaf9e22630dc31ULL},
       {"notes-held-over-a-thousand-bars.mid", 0x27033af5942dc6b7ULL},
   };
   for (const auto& test : kCases) {
@@ -1096,4 +1097,20 @@ TEST(MidiToScore, ATextOnTheFinalBarlineAddsNoBar) {
     EXPECT_EQ(converted.Grid().GetSystemCount(), c.bars) << c.name;
     EXPECT_EQ(converted.converter.GetNotesWritten().written, c.noteAfter ? 2 : 1) << c.name;
   }
+}
+
+// A program change inside a track is kept at its time as the staff's
+// program-change chunk, and the saved score opens with it.
+TEST(MidiToScore, AProgramChangeInsideATrackStaysAtItsTime) {
+  TSmfTrack bass;
+  bass.Program(32, 1).Note(0, kBar, 40, 1).Note(kBar, kBar, 40, 1);
+  bass.Add(kBar + kDivision, {0xC1, 33});
+  Converted c("program.mid", {Conductor(2), bass}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  const auto* change = dynamic_cast<const CMidiChunk*>(c.Measure(1, 1).FindFirstChunk(MakeTag("pchg")));
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->GetData().value1, 33);
+  EXPECT_EQ(change->GetData().time, c.Measure(1, 1).GetBarLength() / 4);
+  ExpectOpensAsConverted(c);
 }
