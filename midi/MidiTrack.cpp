@@ -340,7 +340,10 @@ void CMidiTrack::MoveNote(CMidiNote* note, int32_t tick, int32_t length) {
 void CMidiTrack::SetNoteLength(CMidiNote* note, int32_t length) {
   CMidiMeasure* measure = note ? note->GetMeasure() : nullptr;
   if (!measure || !m_part) return;
-  m_part->GetOrAppendSystemAtTick(ClampTrackTicks(int64_t{note->GetAbsoluteTick()} + length), true);
+  // From the note's own bar: a search from the first bar would make a
+  // file's notes cost the square of its bars.
+  m_part->GetOrAppendSystemAtTick(ClampTrackTicks(int64_t{note->GetAbsoluteTick()} + length), true,
+                                  measure->GetSystem());
   int32_t room = measure->GetLengthTicks() - note->GetTick();
   CMidiNote* last = note->GetLastTied();
   CMidiDurationEndEvent* taken = last->GetEndEvent();

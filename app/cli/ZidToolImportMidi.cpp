@@ -2,7 +2,10 @@
 // written as a score file.
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/cli/StepTimer.h"
@@ -10,11 +13,13 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
 #include "import/midi/MidiDocumentOpen.h"
+#include "import/midi/MidiFileNoteTimes.h"
 #include "import/midi/MidiNoteCount.h"
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
 #include "platform/hooks/ProgramHook.h"
+#include "playback/PlaybackNoteLog.h"
 #include "score/model/Score.h"
 
 namespace zidtool {
@@ -37,6 +42,39 @@ void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWrit
   }
   const int32_t unexplained = fileNotes - scoreNotes - written.LeftOut();
   if (unexplained != 0) std::printf("notes merged or lost otherwise: %d\n", unexplained);
+}
+
+// The saved score opened again and played into a device that logs its
+// note-ons: how many of the file's notes sound at their time (within half a
+// sixteenth), key and velocity.
+bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved) {
+  std::ifstream stream(in, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::vector<TTimedNoteOn> file;
+  std::string error;
+  if (!ReadMidiFileNoteTimes(bytes, file, error)) {
+    std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), error.c_str());
+    return false;
+  }
+  auto owned = std::make_unique<CVarentolio4Doc>();
+  if (!owned->OnOpenDocument(saved) || !owned->GetMidi()) {
+    PrintLoadFailure(saved, owned->GetOpenResult());
+    return false;
+  }
+  std::vector<TPlayedNoteOn> log;
+  if (!PlayIntoNoteLog(*owned->GetMidi(), log, error)) {
+    std::fprintf(stderr, "zidtool: %s: %s\n", saved.c_str(), error.c_str());
+    return false;
+  }
+  std::vector<TTimedNoteOn> played;
+  played.reserve(log.size());
+  for (const TPlayedNoteOn& note : log) played.push_back({note.ms, note.key, note.velocity, 0});
+  const int32_t right = CountNotesPlayedAsFiled(file, played);
+  const double share = file.empty() ? 100.0 : 100.0 * right / static_cast<double>(file.size());
+  std::printf("played as filed: %d of %zu notes (%.1f %%), %zu note-ons played\n", right, file.size(), share,
+              played.size());
+  KeepUntilExit(std::move(owned));
+  return true;
 }
 
 }  // namespace
@@ -104,6 +142,8 @@ int ImportMidi(const std::vector<std::string>& args) {
   timer.Mark("write");
   PrintSummary(out, *scoreDocument.GetScore());
   KeepUntilExit(std::move(owned));
+  if (!PrintNotesPlayedAsFiled(in, out)) return kExitFailed;
+  timer.Mark("play");
   return 0;
 }
 

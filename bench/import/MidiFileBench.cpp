@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "platform/hooks/ProgramHook.h"
+#include "score/file/ScoreSave.h"
 #include "score/model/Score.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "import/midi/MidiFileReader.h"
@@ -196,6 +198,58 @@ void BM_ConvertLargeMidiFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLargeMidiFile)->Arg(kNotesPerTrack / 2)->Arg(kNotesPerTrack)->Arg(kNotesPerTrack * 2)
     ->Unit(benchmark::kMillisecond);
+
+// The whole way a user's import takes for the 48,000-note file, as
+// `zidtool --import-midi` takes it before its play check: open, quantise,
+// convert, lay out and save the score file. Nothing is freed inside the
+// timing, as the process leaves its documents to its end.
+void BM_ImportLargeMidiFileIntoSavedScore(benchmark::State& state) {
+  const std::string path = WriteLargeFile(kNotesPerTrack);
+  if (path.empty()) {
+    state.SkipWithError("the generated file could not be encoded");
+    return;
+  }
+  const std::string saved = path + ".zid";
+  for (auto _ : state) {
+    auto midiDocument = std::make_unique<CVarentolio4Doc>();
+    auto scoreDocument = std::make_unique<CVarentolio4Doc>();
+    std::string message;
+    if (!OpenMidiDocument(*midiDocument, path, message)) {
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    CMidi& midi = *midiDocument->GetMidi();
+    const TMidiToScoreOptions options;
+    PrepareMidiForNotation(midi, options.byChannel);
+    QuantizeForConversion(midi, options);
+    scoreDocument->SetScore(std::make_unique<CScore>());
+    int32_t result = 0;
+    {
+      CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+      CMidiToScoreConverter converter;
+      converter.Setup();
+      converter.SetMidi(&midi);
+      converter.SetOptions(options);
+      result = converter.Run(*scoreDocument);
+      converter.Cleanup();
+    }
+    std::string why;
+    if (result != 1 || !SaveScoreFile(*scoreDocument->GetScore(), saved, why)) {
+      state.SkipWithError(("the import failed " + why).c_str());
+      break;
+    }
+    state.PauseTiming();
+    scoreDocument->SetScore(nullptr);
+    midi.RemoveAllParts();
+    scoreDocument.reset();
+    midiDocument.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{kTracks} * kNotesPerTrack);
+  std::filesystem::remove(saved);
+  RemoveBenchFile(path);
+}
+BENCHMARK(BM_ImportLargeMidiFileIntoSavedScore)->Unit(benchmark::kMillisecond);
 
 // A symphony's shape: 21 tracks of one instrument each over 1,500 bars of
 // 4/4, about 2,000 notes a track in values from a sixteenth to a dotted half

@@ -9,3 +9,8 @@ class CMidi;
 // belong to no channel; each further channel's events move to a new track
 // that follows it, named like it. A track of one channel stays as it is.
 void SplitTracksHoldingChannels(CMidi& midi);
+
+// A drum staff has places for some two dozen drums: a drum track striking
+// more keys than its staff can place hands the keys left over to a new track
+// that follows it (and so on), so that no drum plays as another.
+void SplitCrowdedDrumTracks(CMidi& midi);

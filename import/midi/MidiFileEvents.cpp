@@ -289,6 +289,18 @@ CMidiMeasure* CMidiFileReader::GetMeasureAt(int32_t time, CMidiTrack* track) {
 }
 
 CMidiTrackEvent* CMidiFileReader::PlaceEvent(int32_t time, CMidiTrack* track, std::unique_ptr<CMidiTrackEvent> event) {
+  // A text on the last barline closes the last bar: it makes no bar of its
+  // own after the music. Should the music go on, the next bar comes with it.
+  const bool text = event->GetStatusField() == kMidiMeta && event->GetMetaType() >= kMidiMetaText &&
+                    event->GetMetaType() <= kMidiMetaCuePoint;
+  CMidiSystem* last = track->GetPart() ? track->GetPart()->GetLastSystem() : nullptr;
+  if (text && last && time > 0 && int64_t{last->GetStartTick()} + last->GetLengthTicks() == time) {
+    if (CMidiMeasure* closing = last->GetTrackMeasure(track)) {
+      const int32_t tick = time - last->GetStartTick();
+      event->SetPosition(tick, tick);
+      return closing->InsertEvent(std::move(event));
+    }
+  }
   CMidiMeasure* measure = GetMeasureAt(time, track);
   if (!measure) return nullptr;
   CMidiSystem* bar = measure->GetSystem();

@@ -68,9 +68,11 @@ std::string CMidiFileReader::FormatFailure() const {
   std::string text = GetErrorText();
   if (text.empty()) text = LoadString(kErrGeneric);
   const std::string format = LoadString(kErrPosition);
-  char position[64];
-  std::snprintf(position, sizeof position, "%X", static_cast<unsigned>(GetOffset()));
-  const std::size_t at = format.find("%X");
+  // The byte where the fault lies, counted from 0 in decimal as every
+  // reader's messages give it; not the place the reading stopped after it.
+  const int64_t offset = !m_failure.Ok() && m_failure.offset >= 0 ? m_failure.offset : int64_t{GetOffset()};
+  const std::string position = std::to_string(offset);
+  const std::size_t at = format.find("%d");
   return text + (at == std::string::npos ? format : format.substr(0, at) + position + format.substr(at + 2));
 }
 

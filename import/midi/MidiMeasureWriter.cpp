@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int32_t kWholeLength = 512;
+constexpr int32_t kQuarterLength = 128;
 constexpr int32_t kMetaStatus = 0xFF;
 constexpr int32_t kMaxKeys = 7;
 constexpr int32_t kKeyFlats = 0x20;
@@ -69,7 +70,8 @@ int32_t CMidiMeasureWriter::Position(int64_t ticks) const {
 }
 
 int32_t CMidiMeasureWriter::Length(int64_t ticks) const {
-  return static_cast<int32_t>(std::max<int64_t>(ticks * kWholeLength / (int64_t{m_denominator} * m_division), 0));
+  // A quarter is 128 in every metre: an eighth of a 6/8 bar is an eighth.
+  return static_cast<int32_t>(std::max<int64_t>(ticks * kQuarterLength / m_division, 0));
 }
 
 double CMidiMeasureWriter::Fraction(int32_t position) const {
@@ -89,7 +91,9 @@ CMeasure* CMidiMeasureWriter::ConvertMeasure(CMidiMeasure& source, CMeasure& tar
   source.GetMetre(numerator, m_denominator, click, thirtySeconds);
   m_denominator = std::max(m_denominator, 1);
   m_barTicks = std::max(source.GetLengthTicks(), 1);
-  m_unit = m_denominator == 1 ? 512 : m_denominator == 2 ? 256 : 128;
+  // Positions share the lengths' scale, so that a note's end meets the
+  // split points of its voice in every metre.
+  m_unit = kQuarterLength;
 
   WriteKeySignature();
   const bool hasNotes = WriteVoices(source, target);
@@ -210,6 +214,7 @@ void CMidiMeasureWriter::LayoutVoice(const std::vector<CMidiTrackEvent*>& events
 
 void CMidiMeasureWriter::WriteNote(const CMidiNote& note) {
   m_key = std::clamp(note.GetPitch() - m_transposition, 0, kHighestKey);
+  m_velocity = std::clamp(note.GetVelocity(), 1, kHighestKey);
   const int32_t start = Position(note.GetTick());
   // Nothing is written past the bar end.
   const int64_t ticks = std::min<int64_t>(note.GetLength(), int64_t{m_barTicks} - note.GetTick());
@@ -334,7 +339,12 @@ CMidiMeasureWriter::TPieces CMidiMeasureWriter::PlaceFree(int32_t start, int32_t
 CNoteChunk* CMidiMeasureWriter::WritePiece(int32_t start, int32_t length) {
   // A slot that holds another value or a rest takes no piece; the tie chain
   // passes over it.
-  return m_target->InsertNoteAt(m_transaction, m_key, Fraction(start), length, m_voice);
+  CNoteChunk* head = m_target->InsertNoteAt(m_transaction, m_key, Fraction(start), length, m_voice);
+  // Each piece plays as loud as the file's note, not at a new head's
+  // velocity. The head was made in this step: undoing the step takes it
+  // away with its velocity.
+  if (head && head->GetStoredVelocity() != m_velocity) head->SetVelocity(m_velocity);
+  return head;
 }
 
 void CMidiMeasureWriter::FillRests(int32_t start, int32_t length, int32_t grid) {

@@ -100,6 +100,7 @@ class CMidiMeasureWriter {
   // The voice and key being written, and the voice's split points.
   int m_voice = 0;
   int32_t m_key = 0;
+  int32_t m_velocity = 0;
   std::vector<int32_t> m_splits;
   // The last piece of each written note whose chain goes on in a later bar.
   std::unordered_map<const CMidiNote*, CNoteChunk*> m_openTies;

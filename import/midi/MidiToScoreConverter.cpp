@@ -17,6 +17,7 @@
 #include "import/midi/MidiVoiceAssigner.h"
 #include "midi/Midi.h"
 #include "midi/MidiBuilder.h"
+#include "midi/MidiChannelEvents.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
@@ -26,6 +27,7 @@
 #include "midi/MidiTrackEvent.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
+#include "notation/MidiEventChunks.h"
 #include "notation/NotePairSpan.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
@@ -46,10 +48,21 @@ namespace {
 
 // A score keeps a tempo's beats a minute in 16 bits.
 constexpr int32_t kFastestScoreTempo = 0xFFFF;
+constexpr int64_t kMicrosecondsPerMinute = 60000000;
+// A file without a tempo event plays at this tempo.
+constexpr int32_t kStandardFileTempo = 120;
 
-// A tempo of a few microseconds a quarter, which no score keeps, is written
-// at the fastest a score keeps, so that the saved score reads back as made.
-int32_t ScoreTempo(const CMidiTempo& tempo) { return std::min(tempo.GetBpm(), kFastestScoreTempo); }
+// The quarters a minute nearest to the event's microseconds a quarter: cut
+// down to whole quarters, a tempo of 73.99 would play as 73, and the piece
+// would drift away from the file's times bar by bar. A tempo of a few
+// microseconds a quarter, which no score keeps, is written at the fastest a
+// score keeps, so that the saved score reads back as made.
+int32_t ScoreTempo(const CMidiTempo& tempo) {
+  const int64_t micros = tempo.GetMicrosecondsPerQuarter();
+  if (micros <= 0) return kStandardFileTempo;
+  const int64_t bpm = (kMicrosecondsPerMinute + micros / 2) / micros;
+  return static_cast<int32_t>(std::clamp<int64_t>(bpm, 1, kFastestScoreTempo));
+}
 
 // The converter between Setup and Cleanup.
 CMidiToScoreConverter* g_current = nullptr;
@@ -70,12 +83,13 @@ constexpr int32_t kDefaultLineCount = 5;
 constexpr int32_t kMetaEventStatus = 0xFF;
 constexpr int32_t kMetaTempo = 81;
 constexpr int32_t kQuarterUnit = 4;
+// The voice whose instrument a program change of the track sets.
+constexpr int32_t kTrackInstrument = 0;
 // Average keys at which the clef changes.
 constexpr int32_t kTrebleFrom = 60;
 constexpr int32_t kStayTrebleFrom = 50;
 constexpr int32_t kLeaveBassFrom = 70;
 
-int32_t PositionUnit(int32_t denominator) { return denominator == 1 ? 512 : denominator == 2 ? 256 : 128; }
 
 // The measure's opening clef takes the kind; a measure without a clef of its
 // own at its start gets one.
@@ -90,9 +104,15 @@ void SetOpeningClef(CEditTransaction& transaction, CMeasure& measure, int32_t ki
 }  // namespace
 
 void PrepareMidiForNotation(CMidi& midi, bool byChannel) {
+  // A part of more bars than a score keeps is refused by the conversion: the
+  // split, whose work grows with the bars, would be spent for nothing.
+  for (int i = 0; i < midi.GetPartCount(); ++i) {
+    if (const CMidiPart* part = midi.GetPart(i); part && part->GetSystemCount() > kZidMaxPartColumns) return;
+  }
   if (midi.GetTracksSplit() == 0) midi.SplitTracksByChannel(byChannel);
   // Not only the single track of a format-0 file holds several channels.
   if (byChannel) SplitTracksHoldingChannels(midi);
+  SplitCrowdedDrumTracks(midi);
 }
 
 CMidiToScoreConverter::~CMidiToScoreConverter() { Cleanup(); }
@@ -270,9 +290,10 @@ void CMidiToScoreConverter::WriteColumns(CMidiPart& source, CPart& part) {
     column->SetFavParam(*m_transaction, kSystemLineSpace, kColumnLineSpace);
     (void)column->SetTimeSignature(*m_transaction, bar->GetNumerator(), bar->GetDenominator());  // made or kept
     if (k == 0) {
-      if (const CMidiTempo* tempo = m_midi->FindTempoAt(bar->GetStartTick() + 1)) {
-        m_score->SetDefaultTempo(*m_transaction, kQuarterUnit, 0, ScoreTempo(*tempo));
-      }
+      // A file without a tempo event plays at the standard file tempo, not
+      // at a new score's.
+      const CMidiTempo* tempo = m_midi->FindTempoAt(bar->GetStartTick() + 1);
+      m_score->SetDefaultTempo(*m_transaction, kQuarterUnit, 0, tempo ? ScoreTempo(*tempo) : kStandardFileTempo);
     }
   }
   if (CSystem* last = grid->GetLastSystem(); last && last->GetRightBarline()) {
@@ -284,7 +305,6 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
   const CMidiTrack* first = m_midi->GetFirstTrack();
   CSystemManager* grid = part.GetGrid();
   if (!first || grid->GetStaffCount() < 1) return;
-  const int32_t division = std::max(m_midi->GetDivision(), 1);
   // The measures are walked in order: a MIDI track finds a measure by its
   // index only by walking its list.
   int32_t k = 0;
@@ -296,20 +316,17 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
       if (measure && measure->IsVisible()) target = measure;
     }
     if (!target) continue;
-    int32_t numerator = 4;
-    int32_t denominator = 4;
-    int32_t click = 0;
-    int32_t thirtySeconds = 0;
-    source->GetMetre(numerator, denominator, click, thirtySeconds);
-    const int64_t unit = PositionUnit(denominator);
-    const double barTicks = std::max(source->GetLengthTicks(), 1);
+    const int64_t barTicks = std::max(source->GetLengthTicks(), 1);
+    const int64_t barTime = target->GetBarLength();
     for (const CMidiTrackEvent* event : source->GetEvents()) {
       if (event->GetStatusField() != kMetaEventStatus || event->GetMetaType() != kMetaTempo) continue;
       const auto* tempo = dynamic_cast<const CMidiTempo*>(event);
       if (!tempo) continue;
-      const auto units = static_cast<double>(unit * event->GetTick() / division);
-      const double x = division / barTicks * units / static_cast<double>(unit) * CMeasureChunk::kMaxPosition;
-      const auto position = std::clamp(static_cast<int32_t>(x), 0, CMeasureChunk::kMaxPosition);
+      // The mark's time follows from its place between the measure's
+      // columns: it is placed by its time, so that a bar where the staff
+      // only rests does not move it to the bar's start.
+      const auto time = static_cast<int32_t>(std::clamp<int64_t>(event->GetTick(), 0, barTicks) * barTime / barTicks);
+      const auto position = std::clamp(target->TimeToX(time), 0, CMeasureChunk::kMaxPosition);
       if (CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, target, position, m_transaction->NewObjectId())) {
         mark->SetTempo(kQuarterUnit, 0, ScoreTempo(*tempo), false);
       }
@@ -358,6 +375,7 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
     if (target) {
       if (percussion) target->SetLineCount(lineCount);
       (void)writer.ConvertMeasure(*source, *target);  // both measures exist
+      WriteProgramChanges(*source, *target);
       anyVisible = anyVisible || target->IsVisible();
     }
     const EProgress next = m_task.Step();
@@ -372,6 +390,19 @@ CStaff* CMidiToScoreConverter::ConvertTrack(CMidiTrack& track, CStaff& staff) {
   if (anyVisible) staff.ShowAllMeasures(*m_transaction);
   m_task.EndStage();
   return &staff;
+}
+
+void CMidiToScoreConverter::WriteProgramChanges(const CMidiMeasure& source, CMeasure& target) {
+  const int64_t barTicks = std::max(source.GetLengthTicks(), 1);
+  const int64_t barTime = target.GetBarLength();
+  for (const CMidiTrackEvent* event : source.GetEvents()) {
+    if (event->GetStatusField() != kMidiProgramChange) continue;
+    const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
+    if (!change) continue;
+    const auto time = static_cast<int32_t>(std::clamp<int64_t>(event->GetTick(), 0, barTicks) * barTime / barTicks);
+    (void)InsertProgramChangeChunk(*m_transaction, &target, m_transaction->NewObjectId(), time, kTrackInstrument,
+                                   change->GetProgram());  // a measure that holds the id keeps it
+  }
 }
 
 void CMidiToScoreConverter::WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition,

@@ -13,8 +13,10 @@
 #include "import/midi/MidiToScoreOptions.h"
 
 class CEditTransaction;
+class CMeasure;
 class CMidi;
 class CMidiInstrument;
+class CMidiMeasure;
 class CMidiPart;
 class CMidiTrack;
 class CPart;
@@ -83,6 +85,9 @@ class CMidiToScoreConverter {
   // The clefs by the measures' average keys; keysUsed gathers every key the
   // track plays.
   void WriteClefs(CMidiTrack& track, CStaff& staff, bool percussion, int32_t transposition, bool keysUsed[256]);
+  // The program changes inside the track sound from the staff: each becomes
+  // a program-change chunk at its time.
+  void WriteProgramChanges(const CMidiMeasure& source, CMeasure& target);
   void ReleaseAppliedOperations();
   // A cancelled job leaves no part behind: the parts after the first count
   // go, and with them what waited for their staves.

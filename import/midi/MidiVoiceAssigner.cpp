@@ -11,11 +11,11 @@
 
 namespace {
 
-CMidiNote* AsNoteOn(CMidiTrackEvent* event) {
+CMidiNote* NoteOnToAssign(CMidiTrackEvent* event) {
   return event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
 }
 
-const CMidiNote* AsNoteOff(CMidiTrackEvent* event) {
+const CMidiNote* NoteOffToAssign(CMidiTrackEvent* event) {
   const auto* end = dynamic_cast<CMidiDurationEndEvent*>(event);
   return end ? dynamic_cast<const CMidiNote*>(end->GetStart()) : nullptr;
 }
@@ -38,15 +38,37 @@ void CMidiVoiceAssigner::AssignVoicesOfMeasure(CMidiMeasure& measure) {
   m_statistics.clear();
   std::vector<CMidiTrackEvent*> events = measure.GetEvents();
   std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
+  // A note cut short ends earlier: its end takes its new place in the order.
+  if (m_maxVoice == 0 && CutRestruckNotes(events)) std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
   for (CMidiTrackEvent* event : events) {
-    if (CMidiNote* note = AsNoteOn(event)) {
+    if (CMidiNote* note = NoteOnToAssign(event)) {
       NoteOn(*note);
-    } else if (const CMidiNote* ended = AsNoteOff(event)) {
+    } else if (const CMidiNote* ended = NoteOffToAssign(event)) {
       NoteOff(*ended, event->GetTick());
     }
   }
   SumStatistics();
   Spread();
+}
+
+bool CMidiVoiceAssigner::CutRestruckNotes(const std::vector<CMidiTrackEvent*>& events) {
+  bool cut = false;
+  // The piece of each key that sounds last, by the order of the starts.
+  CMidiNote* sounding[128] = {};
+  for (CMidiTrackEvent* event : events) {
+    CMidiNote* note = NoteOnToAssign(event);
+    if (!note || note->GetGenerator()) continue;
+    const int key = std::clamp(note->GetPitch(), 0, 127);
+    CMidiNote* held = sounding[key];
+    sounding[key] = note;
+    // The same key struck at the same time is the same chord's: the groups
+    // sort that out.
+    if (!held || held->GetTick() >= note->GetTick() || note->GetPrevTied()) continue;
+    if (int64_t{held->GetTick()} + held->GetLength() <= note->GetTick() || held->GetNextTied()) continue;
+    held->SetTickAndLength(held->GetTick(), note->GetTick() - held->GetTick());
+    cut = true;
+  }
+  return cut;
 }
 
 CMidiVoiceAssigner::TChordGroup& CMidiVoiceAssigner::GroupOf(const CMidiNote& note) {

@@ -14,6 +14,7 @@
 class CMidiMeasure;
 class CMidiNote;
 class CMidiTrack;
+class CMidiTrackEvent;
 
 class CMidiVoiceAssigner {
  public:
@@ -49,6 +50,10 @@ class CMidiVoiceAssigner {
     int excess = 0;
   };
 
+  // With one voice a key struck again while it sounds cuts the note that
+  // sounds where the new one strikes, as a player's key would; true when any
+  // note was cut.
+  bool CutRestruckNotes(const std::vector<CMidiTrackEvent*>& events);
   void NoteOn(CMidiNote& note);
   void NoteOff(const CMidiNote& note, int32_t time);
   TChordGroup& GroupOf(const CMidiNote& note);

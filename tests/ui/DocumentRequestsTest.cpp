@@ -162,7 +162,7 @@ TEST_F(DocumentRequestsTest, OpeningByExtension) {
   EXPECT_EQ(Open("Torn.mid"), nullptr);
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, LoadString(314));
-  EXPECT_NE(m_dialogs.shown[0].message.find(" at position "), std::string::npos) << m_dialogs.shown[0].message;
+  EXPECT_NE(m_dialogs.shown[0].message.find(" at byte "), std::string::npos) << m_dialogs.shown[0].message;
 }
 
 TEST_F(DocumentRequestsTest, AScoreFileOpensUnderTheProgressWindowWhileTheDocumentIsNotReady) {

@@ -297,28 +297,28 @@ TEST_F(MidiFileReaderTest, FailuresTellWhatAndWhereAndLeaveTheModelEmpty) {
   // The first track's data begins at byte 22, after the header (14 bytes)
   // and its chunk header.
   const std::vector<FailureCase> cases = {
-      {"empty", {}, "MIDI File does not exist. at position 0", kWrong, 24674, 0},
-      {"seven bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, "MIDI File does not exist. at position 0", kWrong, 24674, 0},
-      {"riff not rmid", riffWave, "Error while opening MIDI file at position C", kDamaged, 313, 12},
-      {"no header", {'M', 'T', 'r', 'k', 0, 0, 0, 6, 0, 0, 0, 1, 0, 120}, "This is not MIDI file at position 0", kWrong,
+      {"empty", {}, "MIDI File does not exist. at byte 0", kWrong, 24674, 0},
+      {"seven bytes", {'M', 'T', 'h', 'd', 0, 0, 0}, "MIDI File does not exist. at byte 0", kWrong, 24674, 0},
+      {"riff not rmid", riffWave, "Error while opening MIDI file at byte 12", kDamaged, 313, 12},
+      {"no header", {'M', 'T', 'r', 'k', 0, 0, 0, 6, 0, 0, 0, 1, 0, 120}, "This is not MIDI file at byte 0", kWrong,
        24674, 0},
       // The third chunk header is wanted at the end of the file.
-      {"too few tracks", Smf(1, 3, 120, {good, good}), "Wrong MIDI track header at position 2E", kDamaged, 310, 46},
+      {"too few tracks", Smf(1, 3, 120, {good, good}), "Wrong MIDI track header at byte 46", kDamaged, 310, 46},
       // The status byte follows the delta time 0.
-      {"status F8", Smf(0, 1, 120, {TrackBytes{}.At(0, {0xF8}).Get()}), "Wrong MIDI status byte at position 18",
+      {"status F8", Smf(0, 1, 120, {TrackBytes{}.At(0, {0xF8}).Get()}), "Wrong MIDI status byte at byte 23",
        kDamaged, 311, 23},
       {"data without status", Smf(0, 1, 120, {TrackBytes{}.At(0, {0x3C, 0x40}).Get()}),
-       "Wrong MIDI status byte at position ", kDamaged, 311, 23},
+       "Wrong MIDI status byte at byte 23", kDamaged, 311, 23},
       // The chunk claims more bytes than follow its header.
-      {"truncated event", truncated, "Unexpected end of MIDI file at position 16", kDamaged, 312, 22},
-      {"chunk past the end", pastEnd, "Unexpected end of MIDI file at position 16", kDamaged, 312, 22},
-      {"delta time cut off", deltaCut, "Unexpected end of MIDI file at position ", kDamaged, 312, 23},
+      {"truncated event", truncated, "Unexpected end of MIDI file at byte 22", kDamaged, 312, 22},
+      {"chunk past the end", pastEnd, "Unexpected end of MIDI file at byte 22", kDamaged, 312, 22},
+      {"delta time cut off", deltaCut, "Unexpected end of MIDI file at byte 23", kDamaged, 312, 23},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TLoadResult result = Open(c.bytes);
     ASSERT_FALSE(result);
-    EXPECT_EQ(reader->FormatFailure().rfind(c.message, 0), 0u) << reader->FormatFailure();
+    EXPECT_EQ(reader->FormatFailure(), c.message);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.stringId, c.stringId);
     EXPECT_EQ(result.offset, c.offset);
@@ -329,7 +329,7 @@ TEST_F(MidiFileReaderTest, FailuresTellWhatAndWhereAndLeaveTheModelEmpty) {
   const TLoadResult missing = reader->Open(&midi);
   EXPECT_EQ(missing.status, ELoadStatus::kCannotOpen);
   EXPECT_EQ(LoadResultMessage(missing), "The file cannot be opened: No such file or directory");
-  EXPECT_EQ(reader->FormatFailure(), "MIDI File does not exist. at position 0");
+  EXPECT_EQ(reader->FormatFailure(), "MIDI File does not exist. at byte 0");
 }
 
 TEST_F(MidiFileReaderTest, DamagedValuesStandInForTheDefaults) {
@@ -352,7 +352,7 @@ TEST_F(MidiFileReaderTest, OverflowingDeltaTimesDropTheTrackButKeepItsEvents) {
   const Bytes second = TrackBytes{}.At(0, {0x90, 62, 100}).End(20).Get();
   ASSERT_TRUE(Open(Smf(1, 2, 65535, {track.Get(), second})));
   EXPECT_TRUE(reader->DroppedTrack());
-  EXPECT_EQ(reader->GetErrorText(), "Event delta-time too big, track droped");
+  EXPECT_EQ(reader->GetErrorText(), "Event delta-time too big, track dropped");
   CMidiPart* part = midi.GetPart(0);
   EXPECT_EQ(EventsOf<CMidiNote>(part->GetTrack(0)).size(), 1u);
   EXPECT_EQ(EventsOf<CMidiControlEvent>(part->GetTrack(0)).size(), 7u);

@@ -34,6 +34,7 @@
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunk.h"
+#include "notation/MidiChunk.h"
 #include "notation/NoteAccidentals.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -280,8 +281,67 @@ TEST(MidiToScore, ThreeBarsGiveColumnsATempoAndAnEndingBarline) {
   EXPECT_FALSE(c.Measure(0, 1).IsVisible());
   const auto* mark = DynCast<CTempoMarkChunk>(c.Measure(1, 1).FindFirstChunk(tags::kTempoMark));
   ASSERT_NE(mark, nullptr);
-  EXPECT_EQ(mark->GetPosition(), CMeasureChunk::kMaxPosition / 2);
+  // The staff only rests in the bar: the mark keeps the event's time, half
+  // the bar, not its place at half the width.
+  EXPECT_EQ(mark->GetTime(), c.Measure(1, 1).GetBarLength() / 2);
   EXPECT_EQ(mark->GetBeatsPerMinute(), 120);
+}
+
+// The score plays at the file's tempo: the nearest whole quarters a minute
+// (cut down, 95.5 would play as 95), and 120 when the file has no tempo
+// event, as a file without one plays.
+TEST(MidiToScore, TheScoreTempoIsTheFilesNearestOr120WithoutATempoEvent) {
+  const struct {
+    const char* name;
+    int32_t micros;  // 0: no tempo event
+    int32_t bpm;
+  } cases[] = {{"no-tempo.mid", 0, 120}, {"t74.mid", 810811, 74}, {"t95.mid", 628272, 96}, {"t100.mid", 600000, 100}};
+  for (const auto& c : cases) {
+    TSmfTrack conductor;
+    conductor.Add(0, {0xFF, 0x58, 4, 4, 2, 24, 8});
+    if (c.micros > 0) {
+      conductor.Add(0, {0xFF, 0x51, 3, static_cast<uint8_t>(c.micros >> 16), static_cast<uint8_t>(c.micros >> 8),
+                        static_cast<uint8_t>(c.micros)});
+    }
+    TSmfTrack notes;
+    notes.Note(0, kDivision, 60);
+    Converted converted(c.name, {conductor, notes}, TMidiToScoreOptions{});
+    ASSERT_TRUE(converted.opened) << c.name;
+    int32_t unit = 0;
+    int32_t dots = 0;
+    int32_t bpm = 0;
+    converted.Score().GetDefaultTempo(unit, dots, bpm);
+    EXPECT_EQ(bpm, c.bpm) << c.name;
+  }
+}
+
+// Bars of eighths keep the file's values in every metre: an eighth of 6/8,
+// 3/8 and 12/8 is an eighth, a dotted quarter a dotted quarter.
+TEST(MidiToScore, EighthMetresKeepTheFilesValues) {
+  constexpr int32_t kEighth = kDivision / 2;
+  const struct {
+    int numerator;
+    std::vector<int32_t> lengths;  // in eighths, filling the bar
+    Values values;
+  } cases[] = {
+      {6, {1, 1, 1, 1, 1, 1}, {{5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}}},
+      {3, {2, 1}, {{4, 0}, {5, 0}}},
+      {12, {3, 3, 3, 3}, {{4, 1}, {4, 1}, {4, 1}, {4, 1}}},
+  };
+  for (const auto& c : cases) {
+    TSmfTrack conductor;
+    conductor.Add(0, {0xFF, 0x58, 4, static_cast<uint8_t>(c.numerator), 3, 24, 8});
+    TSmfTrack notes;
+    int32_t tick = 0;
+    for (int32_t length : c.lengths) {
+      notes.Note(tick, length * kEighth, 60);
+      tick += length * kEighth;
+    }
+    Converted converted("eighths.mid", {conductor, notes}, TMidiToScoreOptions{});
+    ASSERT_TRUE(converted.opened) << c.numerator;
+    EXPECT_EQ(VoiceValues(converted.Measure(1, 0), 0), c.values) << c.numerator << "/8";
+    EXPECT_EQ(converted.converter.GetNotesWritten().LeftOut(), 0) << c.numerator << "/8";
+  }
 }
 
 TEST(MidiToScore, ClefsFollowTheAverageKeyOfEachMeasure) {
@@ -556,8 +616,9 @@ TEST(MidiToScore, EveryNoteOfTheFileReachesTheNotationOrIsReported) {
       {"overlap4.mid", {Conductor(2), overlapping}, 3, 0},
       {"channels.mid", {Conductor(1), channels}, 0, 0},
       {"shared.mid", {Conductor(1), first, second}, 0, 0},
-      // One voice cannot sound one key twice; four can.
-      {"samekey.mid", {Conductor(1), sameKey}, 0, 1},
+      // One voice cuts the sounding note where its key strikes again; four
+      // voices sound both.
+      {"samekey.mid", {Conductor(1), sameKey}, 0, 0},
       {"samekey4.mid", {Conductor(1), sameKey}, 3, 0},
       {"barline.mid", {endsOnBarline}, 0, 0},
   };
@@ -663,9 +724,13 @@ TEST(MidiToScore, MoreBarsThanAScoreCanSaveAreRefusedBeforeTheWork) {
   TSmfTrack far;
   for (int i = 0; i < 1300; ++i) far.Add(0, {0xB0, 10, static_cast<uint8_t>(i & 0x7F)});
   far.Note((kZidMaxPartColumns + 10) * kBar, kDivision, 60);
+  far.Note(0, kDivision, 64, 1);
   Converted c("far.mid", {far});
   ASSERT_TRUE(c.opened);
   EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetSystemCount(), kZidMaxPartColumns + 11);
+  // Nor does the preparation split the track of two channels for it, work
+  // that grows with the bars.
+  EXPECT_EQ(c.midiDocument.GetMidi()->GetPart(0)->GetTrackCount(), 1);
   EXPECT_EQ(c.result, 0);
   EXPECT_NE(c.converter.GetRefusal().find(std::to_string(kZidMaxPartColumns + 11) + " bars"), std::string::npos)
       << c.converter.GetRefusal();
@@ -967,9 +1032,9 @@ TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
     const char* file;
     uint64_t digest;
   } kCases[] = {
-      {"varied-chords-four-tracks.mid", 0x029542d3b75f2439ULL},
-      {"long-tie-chain-teardown.mid", 0x93dea455f9a5eb48ULL},
-      {"notes-held-over-a-thousand-bars.mid", 0x2b483bc180249b2dULL},
+      {"varied-chords-four-tracks.mid", 0xfcfb399d72cdf047ULL},
+      {"long-tie-chain-teardown.mid", 0x9daaf9e22630dc31ULL},
+      {"notes-held-over-a-thousand-bars.mid", 0x27033af5942dc6b7ULL},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.file);
@@ -1008,4 +1073,44 @@ TEST(MidiToScore, EveryTieEndsLaidOutInTheFinalBarWidths) {
     }
   }
   EXPECT_GT(ties, 100U);
+}
+
+// A marker on the final barline, as sequencers write one, closes the last
+// bar and adds no empty bar after the music; a note after it still gets
+// its bar.
+TEST(MidiToScore, ATextOnTheFinalBarlineAddsNoBar) {
+  const struct {
+    const char* name;
+    bool noteAfter;
+    int bars;
+  } cases[] = {{"closing-text.mid", false, 2}, {"text-then-note.mid", true, 3}};
+  for (const auto& c : cases) {
+    TSmfTrack conductor;
+    conductor.Add(0, {0xFF, 0x58, 4, 4, 2, 24, 8});
+    conductor.Add(2 * kBar, {0xFF, 0x06, 3, 'e', 'n', 'd'});
+    TSmfTrack notes;
+    notes.Note(0, 2 * kBar, 60);
+    if (c.noteAfter) notes.Note(2 * kBar, kDivision, 62);
+    Converted converted(c.name, {conductor, notes}, TMidiToScoreOptions{});
+    ASSERT_TRUE(converted.opened) << c.name;
+    ASSERT_EQ(converted.result, 1) << c.name;
+    EXPECT_EQ(converted.Grid().GetSystemCount(), c.bars) << c.name;
+    EXPECT_EQ(converted.converter.GetNotesWritten().written, c.noteAfter ? 2 : 1) << c.name;
+  }
+}
+
+// A program change inside a track is kept at its time as the staff's
+// program-change chunk, and the saved score opens with it.
+TEST(MidiToScore, AProgramChangeInsideATrackStaysAtItsTime) {
+  TSmfTrack bass;
+  bass.Program(32, 1).Note(0, kBar, 40, 1).Note(kBar, kBar, 40, 1);
+  bass.Add(kBar + kDivision, {0xC1, 33});
+  Converted c("program.mid", {Conductor(2), bass}, TMidiToScoreOptions{});
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  const auto* change = dynamic_cast<const CMidiChunk*>(c.Measure(1, 1).FindFirstChunk(MakeTag("pchg")));
+  ASSERT_NE(change, nullptr);
+  EXPECT_EQ(change->GetData().value1, 33);
+  EXPECT_EQ(change->GetData().time, c.Measure(1, 1).GetBarLength() / 4);
+  ExpectOpensAsConverted(c);
 }

@@ -1,0 +1,221 @@
+// Standard MIDI Files made the way real ones are, converted into scores with
+// the dialog's defaults, saved, opened again and played through the
+// program's playback path into a device that logs its note-ons: every note
+// of a file sounds at its time (within half a sixteenth), key and velocity.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
+#include "import/midi/MidiDocumentOpen.h"
+#include "import/midi/MidiFileNoteTimes.h"
+#include "import/midi/MidiToScoreConverter.h"
+#include "import/midi/MidiToScoreOptions.h"
+#include "midi/Midi.h"
+#include "notation/TempoMarkChunk.h"
+#include "platform/hooks/ProgramHook.h"
+#include "playback/PlaybackNoteLog.h"
+#include "score/model/Score.h"
+#include "support/RichSampleScore.h"
+
+namespace {
+
+// One chunk of a file, events at absolute ticks; at equal ticks the order
+// of adding.
+struct TFiledTrack {
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> events;
+
+  TFiledTrack& Add(int32_t tick, std::vector<uint8_t> bytes) {
+    events.emplace_back(tick, std::move(bytes));
+    return *this;
+  }
+  TFiledTrack& Note(int32_t tick, int32_t length, int key, int velocity, int channel = 0) {
+    Add(tick + length, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 64});
+    return Add(tick, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
+  }
+  TFiledTrack& Tempo(int32_t tick, uint32_t micros) {
+    return Add(tick, {0xFF, 0x51, 3, static_cast<uint8_t>(micros >> 16), static_cast<uint8_t>(micros >> 8),
+                      static_cast<uint8_t>(micros)});
+  }
+  TFiledTrack& Metre(int32_t tick, int numerator, int denominatorPower) {
+    return Add(tick, {0xFF, 0x58, 4, static_cast<uint8_t>(numerator), static_cast<uint8_t>(denominatorPower), 24, 8});
+  }
+  TFiledTrack& Program(int32_t tick, int program, int channel) {
+    return Add(tick, {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)});
+  }
+};
+
+void PutVariable(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t bytes[5];
+  int count = 0;
+  do {
+    bytes[count++] = static_cast<uint8_t>(value & 0x7F);
+    value >>= 7;
+  } while (value != 0);
+  while (count > 0) {
+    --count;
+    out.push_back(static_cast<uint8_t>(bytes[count] | (count > 0 ? 0x80 : 0)));
+  }
+}
+
+void PutNumber(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int k = bytes - 1; k >= 0; --k) out.push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
+// A format-1 file; note-offs go before note-ons at one tick, as sequencers
+// write them.
+std::vector<uint8_t> FiledBytes(int division, std::vector<TFiledTrack> tracks) {
+  std::vector<uint8_t> file{'M', 'T', 'h', 'd'};
+  PutNumber(file, 6, 4);
+  PutNumber(file, 1, 2);
+  PutNumber(file, static_cast<uint32_t>(tracks.size()), 2);
+  PutNumber(file, static_cast<uint32_t>(division), 2);
+  for (TFiledTrack& track : tracks) {
+    std::stable_sort(track.events.begin(), track.events.end(), [](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return (a.second[0] & 0xF0) == 0x80 && (b.second[0] & 0xF0) != 0x80;
+    });
+    std::vector<uint8_t> data;
+    int32_t last = 0;
+    for (const auto& [tick, bytes] : track.events) {
+      PutVariable(data, static_cast<uint32_t>(tick - last));
+      data.insert(data.end(), bytes.begin(), bytes.end());
+      last = tick;
+    }
+    data.insert(data.end(), {0, 0xFF, 0x2F, 0});
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    PutNumber(file, static_cast<uint32_t>(data.size()), 4);
+    file.insert(file.end(), data.begin(), data.end());
+  }
+  return file;
+}
+
+// Velocities that vary as a player's do.
+int Touch(int n) { return 40 + (n * 37) % 80; }
+
+// Four tracks at 480 a quarter: a conductor with a tempo change inside a
+// bar where the first staff rests and one between beats; chords, a bass
+// whose program changes in the piece, a drum track of thirty keys and a key
+// struck again while it sounds.
+std::vector<uint8_t> BandFile() {
+  constexpr int kDiv = 480;
+  constexpr int kBarTicks = 4 * kDiv;
+  TFiledTrack conductor;
+  conductor.Metre(0, 4, 2).Tempo(0, 662983).Tempo(3 * kBarTicks + kDiv + kDiv / 2, 810811).Tempo(6 * kBarTicks, 500000);
+  TFiledTrack piano;
+  TFiledTrack bass;
+  TFiledTrack drums;
+  piano.Program(0, 0, 0);
+  bass.Program(0, 32, 1);
+  int n = 0;
+  for (int bar = 0; bar < 8; ++bar) {
+    for (int beat = 0; beat < 4; ++beat) {
+      const int32_t t = bar * kBarTicks + beat * kDiv;
+      // The first staff rests through bar 3, where the tempo changes.
+      if (bar != 3) {
+        for (int key : {60, 64, 67}) piano.Note(t, kDiv - 10, key + bar % 3, Touch(++n));
+      }
+      bass.Note(t, kDiv / 2, 40 + beat % 2 * 7, Touch(++n), 1);
+      bass.Note(t + kDiv / 2, kDiv / 2, 43, Touch(++n), 1);
+      for (int half = 0; half < 2; ++half) {
+        drums.Note(t + half * kDiv / 2, kDiv / 4, 35 + (bar * 8 + beat * 2 + half) % 30, Touch(++n), 9);
+      }
+    }
+    if (bar == 5) bass.Program(bar * kBarTicks + 2 * kDiv, 33, 1);
+  }
+  piano.Note(8 * kBarTicks, 2 * kDiv, 72, 90).Note(8 * kBarTicks + kDiv, kDiv, 72, 70);
+  return FiledBytes(kDiv, {conductor, piano, bass, drums});
+}
+
+// A file without a tempo event at 96 a quarter, in 6/8, 3/8 and 12/8.
+std::vector<uint8_t> CompoundFile() {
+  constexpr int kDiv = 96;
+  constexpr int kEighth = kDiv / 2;
+  TFiledTrack conductor;
+  conductor.Metre(0, 6, 3).Metre(4 * 6 * kEighth, 3, 3).Metre(4 * 6 * kEighth + 2 * 3 * kEighth, 12, 3);
+  TFiledTrack melody;
+  int32_t t = 0;
+  int n = 0;
+  for (int bar = 0; bar < 4; ++bar, t += 6 * kEighth) {
+    for (int e = 0; e < 6; ++e) melody.Note(t + e * kEighth, kEighth - 4, 60 + e, Touch(++n));
+  }
+  for (int bar = 0; bar < 2; ++bar, t += 3 * kEighth) {
+    melody.Note(t, kDiv, 67, Touch(++n));
+    melody.Note(t + kDiv, kEighth, 65, Touch(++n));
+  }
+  for (int bar = 0; bar < 2; ++bar, t += 12 * kEighth) {
+    for (int beat = 0; beat < 4; ++beat) melody.Note(t + beat * 3 * kEighth, 3 * kEighth, 60 + 2 * beat, Touch(++n));
+  }
+  return FiledBytes(kDiv, {conductor, melody});
+}
+
+std::filesystem::path WriteFiled(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+// The file converted, saved, opened again and played; the note-ons heard.
+std::vector<TTimedNoteOn> PlayConverted(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::filesystem::path mid = WriteFiled(name + ".mid", bytes);
+  CVarentolio4Doc midiDocument;
+  std::string message;
+  EXPECT_TRUE(OpenMidiDocument(midiDocument, mid.string(), message).Ok()) << message;
+  std::filesystem::remove(mid);
+  CMidi* midi = midiDocument.GetMidi();
+  if (!midi) return {};
+  const TMidiToScoreOptions options;
+  PrepareMidiForNotation(*midi, options.byChannel);
+  QuantizeForConversion(*midi, options);
+  CVarentolio4Doc scoreDocument;
+  scoreDocument.SetScore(std::make_unique<CScore>());
+  {
+    CHookInstaller inlineRun(CProgressTask::RunInlineHook(), true);
+    CMidiToScoreConverter converter;
+    converter.Setup();
+    converter.SetMidi(midi);
+    converter.SetOptions(options);
+    EXPECT_EQ(converter.Run(scoreDocument), 1);
+    converter.Cleanup();
+  }
+  const std::filesystem::path zid = WriteFiled(name + ".zid", ScoreBytes(*scoreDocument.GetScore()));
+  midi->RemoveAllParts();
+  CVarentolio4Doc opened;
+  EXPECT_TRUE(opened.OnOpenDocument(zid.string()));
+  std::filesystem::remove(zid);
+  std::vector<TPlayedNoteOn> log;
+  std::string error;
+  EXPECT_TRUE(opened.GetMidi() && PlayIntoNoteLog(*opened.GetMidi(), log, error)) << error;
+  std::vector<TTimedNoteOn> played;
+  for (const TPlayedNoteOn& note : log) played.push_back({note.ms, note.key, note.velocity, 0});
+  return played;
+}
+
+TEST(MidiPlayedAsFiled, EveryNoteOfTheFilesSoundsAtItsTimeKeyAndVelocity) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } files[] = {{"band", BandFile()}, {"compound", CompoundFile()}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    std::vector<TTimedNoteOn> filed;
+    std::string error;
+    ASSERT_TRUE(ReadMidiFileNoteTimes(file.bytes, filed, error)) << error;
+    const std::vector<TTimedNoteOn> played = PlayConverted(file.name, file.bytes);
+    EXPECT_EQ(played.size(), filed.size());
+    EXPECT_EQ(CountNotesPlayedAsFiled(filed, played), static_cast<int32_t>(filed.size()));
+  }
+}
+
+}  // namespace
