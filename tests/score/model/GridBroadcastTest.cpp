@@ -136,9 +136,17 @@ const Broadcast kBroadcasts[] = {
      }},
     {"UnifyClefsParsingChanges", [](FileDocument& d) { d.grid->UnifyClefs(T(d), true); },
      [](FileDocument& d) {
-       // Parsed for changes, the tenor clef changes the bass clef and stays.
+       // Parsed for changes, the tenor clef changes the bass clef and stays;
+       // the tenor clef that repeats it at the next bar goes.
        EXPECT_EQ(d.Measure(1, 1)->GetEndClef()->GetKind(), kClefTenor);
        EXPECT_EQ(d.Measure(1, 0)->GetStartClef()->GetKind(), CClefChunk::kBass);
+       for (const CMeasureChunk* chunk : d.Measure(1, 2)->GetChunks()) EXPECT_NE(chunk->GetTag(), tags::kClef);
+     },
+     [](FileDocument& d) {
+       ASSERT_GT(d.grid->GetSystemCount(), 2);
+       CClefChunk* repeated = InsertClef(DirectTransaction(), d.Measure(1, 2), 0, d.doc.NewObjectId());
+       ASSERT_NE(repeated, nullptr);
+       repeated->SetClefType(DirectTransaction(), kClefTenor);
      }},
     {"UnifyTimeSignatures", [](FileDocument& d) { d.grid->UnifyTimeSignatures(T(d)); },
      [](FileDocument& d) {
