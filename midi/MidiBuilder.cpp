@@ -118,7 +118,7 @@ bool BuildPart(CPart* part, CMidiPart* midiPart) {
   }
   // The part's own track took its measures before the bars had their
   // metres.
-  if (CMidiTrack* first = midiPart->GetFirstTrack()) first->SetEndTickFromBars();
+  if (CMidiTrack* first = midiPart->GetFirstTrack()) first->SetEndOfTrack();
   return true;
 }
 
@@ -179,7 +179,7 @@ void PushSystemMetre(CSystem* column) {
   SetSystemMetre(column, bar);
   bar->MarkMeasuresModified();
   if (CMidiPart* part = bar->GetPart()) {
-    for (int i = 0; i < part->GetTrackCount(); ++i) part->GetTrack(i)->SetEndTickFromBars();
+    for (int i = 0; i < part->GetTrackCount(); ++i) part->GetTrack(i)->SetEndOfTrack();
   }
 }
 

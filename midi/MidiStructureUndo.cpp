@@ -208,7 +208,7 @@ void CMidiTrack::DeleteTrackUndoable(CEditTransaction& transaction) {
 
 void CMidiTrack::UpdateEndOfTrack(CEditTransaction& transaction, bool toBarEnd) {
   if (!m_part || m_part->GetScorePart()) {
-    SetEndTickFromBars();
+    SetEndOfTrack();
     return;
   }
   int32_t tick = GetLastEventEnd();

@@ -272,7 +272,7 @@ void CMidiSystem::SetMetre(int32_t numerator, int32_t denominator, int32_t click
   if (m_part && m_part->GetScorePart()) {
     // A score part's tracks end where its last bar does, which the metre
     // may have moved.
-    for (int32_t i = 0; i < m_part->GetTrackCount(); ++i) m_part->GetTrack(i)->SetEndTickFromBars();
+    for (int32_t i = 0; i < m_part->GetTrackCount(); ++i) m_part->GetTrack(i)->SetEndOfTrack();
     // A score's twin marks just the bars whose metre differs from the bar
     // before, as a fresh build does; the next bar's mark follows this
     // bar's metre too.

@@ -469,7 +469,7 @@ void CMidiTrack::SetEndTick(int32_t tick) {
   }
 }
 
-void CMidiTrack::SetEndTickFromBars() {
+void CMidiTrack::SetEndOfTrack() {
   if (GetMeasureCount() > 0) UpdateEndFromBars();
 }
 

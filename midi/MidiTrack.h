@@ -107,7 +107,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
 
   CMidiMetaEOT* GetEndOfTrack() const { return m_endOfTrack; }
   void SetEndTick(int32_t tick);
-  void SetEndTickFromBars();
+  void SetEndOfTrack();
   // Undoable: the end of the track follows its last event (in a score part
   // the end of its last bar); with toBarEnd, to the end of that bar.
   void UpdateEndOfTrack(CEditTransaction& transaction, bool toBarEnd);

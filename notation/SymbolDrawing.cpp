@@ -13,6 +13,7 @@
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/RestChunk.h"
+#include "notation/RestShapes.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/DisplayItem.h"
@@ -56,9 +57,7 @@ void CRestChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   painter.PushColor(ColorFlags(flags), GetVoice(), 0);
   painter.DrawRestAt(x, code, m_position);
   if (GetDots() > 0) {
-    const int32_t dotPosition = m_position + (code < 7 ? 1 : 3);
-    const int32_t dx = code <= 3 ? w * 3 / 4 : code <= 6 ? w * 2 / 4 : code == 7 ? 0 : w / 4;
-    painter.DrawDotsAt(x + dx, GetDots(), 1, &dotPosition);
+    painter.DrawRestDotsAt(x, code, GetDots(), m_position + RestDotsRaise(code));
   }
   if (GetFermata() != 0) {
     const int fermata = static_cast<uint8_t>(GetFermata());

@@ -125,8 +125,8 @@ inline constexpr int kPaperKindA4 = 1;
 struct TNewScoreInfo {
   static constexpr int kMaxStaves = 64;
   // The template that is built from the part description, reading no score
-  // file.
-  static constexpr int32_t kCustomTemplate = 7;
+  // file: the last of the shipped list, "IDR_ST_SYSTEM_CUSTOM".
+  static constexpr int32_t kCustomTemplate = 17;
   // The high 16 bits of the kind that ask for a template by its name.
   static constexpr int32_t kKindSoloPart = 1;
   static constexpr int32_t kKindPiano = 2;

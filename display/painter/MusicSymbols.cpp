@@ -184,14 +184,25 @@ void CScoreFontTable::DrawSmallAccidental(int32_t x, int32_t y, int code, bool r
   DrawCode(x, y, glyph);
 }
 
+namespace {
+
+constexpr uint8_t kRestCodes[] = {0x62, 0x61, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69};
+
+}  // namespace
+
 void CScoreFontTable::DrawRest(int32_t x, int32_t y, int durationCode) {
   if (!m_dc || durationCode < 1 || durationCode > 9) return;
   const int32_t S = m_staffSize;
-  static constexpr uint8_t kCodes[] = {0x62, 0x61, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69};
   const int32_t offsets[] = {0, -S, 0, S + S / 2, S, S + S / 2, S + S / 2, S + S / 2, 2 * S};
   SelectFont(kMusic);
   SetAlign(kBaselineLeft);
-  DrawCode(x, y + offsets[durationCode - 1], kCodes[durationCode - 1]);
+  DrawCode(x, y + offsets[durationCode - 1], kRestCodes[durationCode - 1]);
+}
+
+int32_t CScoreFontTable::RestAdvance(int durationCode) {
+  if (!m_dc || durationCode < 1 || durationCode > 9) return 0;
+  SelectFont(kMusic);
+  return CodesWidth(std::string(1, static_cast<char>(kRestCodes[durationCode - 1])));
 }
 
 void CScoreFontTable::DrawClefGlyph(int kind, bool small, int32_t x, int32_t y) {

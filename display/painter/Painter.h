@@ -209,6 +209,7 @@ class CScorePainter : public IScorePainter {
   void DrawStemAt(int32_t x, int durationCode, int32_t bottomPosition, int32_t topPosition, int32_t length, bool grace,
                   int tremoloCount, bool shiftTremolo) override;
   void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions) override;
+  void DrawRestDotsAt(int32_t x, int durationCode, int dots, int32_t coarse) override;
   // Coarse positions of the lowest and highest heads left and right of the
   // stem, and of the staff's bottom and top lines; x is the stem's.
   void DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft, int32_t lowRight, int32_t highRight,

@@ -118,6 +118,17 @@ void CScorePainter::DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const 
   }
 }
 
+void CScorePainter::DrawRestDotsAt(int32_t x, int durationCode, int dots, int32_t coarse) {
+  if (!m_dc || !GetCurrentRow() || dots <= 0) return;
+  const int32_t S = GetLineSpacing();
+  PrepareFonts(S);
+  // As behind a note head: three quarters of a head's width past the glyph.
+  const int32_t head = S * 9 / 8;
+  const int32_t X = DeviceX(x) + m_fonts.RestAdvance(durationCode) + head * 3 / 4;
+  const int32_t y = PositionToY(coarse);
+  for (int j = 0; j < dots; ++j) m_fonts.DrawDot(X + j * S * 3 / 4, y);
+}
+
 void CScorePainter::DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft, int32_t lowRight,
                                     int32_t highRight, int headKind, int32_t bottomLine, int32_t topLine) {
   if (!m_dc || !GetCurrentRow()) return;

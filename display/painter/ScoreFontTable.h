@@ -74,6 +74,8 @@ class CScoreFontTable {
   void DrawAccidental(int32_t x, int32_t y, int code, bool rightAligned);
   void DrawSmallAccidental(int32_t x, int32_t y, int code, bool rightAligned);
   void DrawRest(int32_t x, int32_t y, int durationCode);
+  // How far the rest glyph advances from its drawing x; 0 for an unknown code.
+  int32_t RestAdvance(int durationCode);
   void DrawClefGlyph(int kind, bool small, int32_t x, int32_t y);
   void DrawTimeSignature(int32_t x, int32_t y, int numerator, int denominator);
   void DrawArticulation(int32_t x, int32_t y, int kind, bool above);

@@ -156,7 +156,7 @@ void Transpose(CVarentolio4View& receiver) {
   }
   // Whatever the outcome, the band and the selections go, and the cursor
   // follows what the job left.
-  controller->CancelRubberBand(true);
+  controller->CancelTracking(true);
   controller->EnsureCursorValid();
   UpdateScoreViews(view);
 }

@@ -186,7 +186,7 @@ class CEditController : public CScoreEditController {
   void SetBandMode(int32_t kind);
   // A button release ends the drag.
   void OnButtonUp();
-  void CancelRubberBand(bool dropSelection);
+  void CancelTracking(bool dropSelection);
   EDragState GetDragState() const { return m_dragState; }
   const CSelectionRect* GetRubberBand() const { return m_rubberBand.get(); }
   const TViewPoint& GetLastPoint() const { return m_lastPoint; }

@@ -99,7 +99,7 @@ int32_t RunUnifyJob(CProgressTask& task, void* data) {
   step();
   if (choices.unifyTimes) part.UnifyTimeSignatures(transaction);
   step();
-  if (choices.unifyClefs) part.UnifyClefs(transaction);
+  if (choices.unifyClefs) part.UnifyClefs(transaction, choices.parseClefChanges);
   step();
   if (choices.unifySpacing) {
     const CSystem* model = choices.spacingBase == CUnifyScoreDlg::kBasedOnActiveSystem && job.activeModel
@@ -143,7 +143,7 @@ int32_t RunFormatJob(CProgressTask& task, void* data) {
   step();
   if (choices.scaleScore) job.score->ScaleTextStyles(transaction, std::max(choices.scale, kMinimumScale));
   step();
-  // The part has no punctuation pass of its own yet; the step is counted.
+  if (choices.applyPunctuation) job.part->ApplyPunctuation(transaction);
   step();
   if (job.score->GetParam(0) != 0) job.score->SetParam(transaction, 0, 0);
   return steps;

@@ -255,7 +255,7 @@ void CEditController::OnLButtonUp(int32_t x, int32_t y) {
     // The notes under the band served the span; they stay unselected.
     MarkSelection(false);
     if (!IsPlaying() && (mode & TEditMode::kInsert)) CreateSpanFromBand();
-    CancelRubberBand(true);
+    CancelTracking(true);
   }
   if (state == EDragState::kZoomBand && m_rubberBand && m_pointerHost) {
     m_pointerHost->ZoomToRect(m_rubberBand->GetRect());

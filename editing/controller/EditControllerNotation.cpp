@@ -57,7 +57,7 @@ bool CEditController::EditCurrentPart(uint32_t label, Edit&& edit) {
 }
 
 void CEditController::EndSelection() {
-  CancelRubberBand(true);
+  CancelTracking(true);
   if (m_view) m_view->Invalidate();
 }
 

@@ -78,7 +78,7 @@ void CEditController::OnButtonUp() {
   m_dragState = EDragState::kNone;
 }
 
-void CEditController::CancelRubberBand(bool dropSelection) {
+void CEditController::CancelTracking(bool dropSelection) {
   (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (dropSelection) {
     m_bandSelection.reset();

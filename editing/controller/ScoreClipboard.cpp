@@ -14,6 +14,7 @@
 #include "notation/LongChunkData.h"
 #include "notation/TextChunk.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -41,6 +42,49 @@ std::vector<uint32_t> ClipStaffIdsToDrop(const CSystemManager& grid, const std::
     if (static_cast<size_t>(s) >= keep.size() || !keep[static_cast<size_t>(s)]) ids.push_back(grid.GetStaff(s)->GetId());
   }
   return ids;
+}
+
+// For each staff, which of its time columns (in order over all its bar
+// columns) hold selected material. The copy has the source's shape until
+// it is trimmed, and its objects may have taken new ids: its columns are
+// found by their place.
+std::vector<std::vector<bool>> ClipMarkedColumns(const CSystemManager& grid) {
+  std::vector<std::vector<bool>> marks(static_cast<size_t>(grid.GetStaffCount()));
+  for (int32_t s = 0; s < grid.GetStaffCount(); ++s) {
+    for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
+      const CMeasure* measure = grid.GetSystem(c)->GetMeasure(s);
+      if (!measure) continue;
+      std::vector<CVerticalEventChunk*> columns;
+      measure->CollectColumns(columns);
+      for (const CVerticalEventChunk* column : columns) marks[static_cast<size_t>(s)].push_back(column->IsCopyMarked());
+    }
+  }
+  return marks;
+}
+
+// A staff of the copy starts at its first selected time column and ends at
+// its last: the time columns before (the leading trim) and after (the
+// trailing trim) go, in whatever bar they stand. Clefs, keys and other
+// symbols stay, and so does everything between; a staff with no selected
+// time column keeps its columns.
+void ClipTrimStaffColumns(const CSystemManager& grid, const std::vector<std::vector<bool>>& marks,
+                          CEditTransaction& trim) {
+  for (int32_t s = 0; s < grid.GetStaffCount() && static_cast<size_t>(s) < marks.size(); ++s) {
+    const std::vector<bool>& marked = marks[static_cast<size_t>(s)];
+    std::vector<CVerticalEventChunk*> columns;
+    for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
+      if (const CMeasure* measure = grid.GetSystem(c)->GetMeasure(s)) measure->CollectColumns(columns);
+    }
+    // A copy of another shape than its source is not trimmed.
+    if (columns.size() != marked.size()) continue;
+    const auto first = std::find(marked.begin(), marked.end(), true);
+    if (first == marked.end()) continue;
+    const size_t begin = static_cast<size_t>(first - marked.begin());
+    const size_t end = marked.size() - static_cast<size_t>(std::find(marked.rbegin(), marked.rend(), true) - marked.rbegin());
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (i < begin || i >= end) (void)columns[i]->Delete(trim, 0);  // the copy records nothing
+    }
+  }
 }
 
 CStaff* ClipStaffById(const CSystemManager& grid, uint32_t id) {
@@ -130,6 +174,7 @@ void CScoreClipboard::MakeCopy(CPart& part, bool trimColumns, int32_t keepStaff,
     return;
   }
 
+  const std::vector<std::vector<bool>> markedColumns = ClipMarkedColumns(*source);
   EnsurePrivateScore();
   std::unique_ptr<CPart> copy = part.Clone(m_score);
   while (m_score->GetPartCount() > 0) m_score->RemovePartAt(0);
@@ -147,6 +192,7 @@ void CScoreClipboard::MakeCopy(CPart& part, bool trimColumns, int32_t keepStaff,
   CEditTransaction trim(m_document.get(), nullptr, m_document->GetIdCounter());
   trim.SetScoreOverride(m_score);
   CSystemManager* grid = m_part->GetGrid();
+  ClipTrimStaffColumns(*grid, markedColumns, trim);
   for (int32_t c = grid->GetSystemCount() - 1; c >= 0 && grid->GetSystemCount() > 1; --c) {
     if (!columns[static_cast<size_t>(c)]) grid->GetSystem(c)->Delete(trim);
   }

@@ -107,8 +107,10 @@ void CopyNoteAttributes(CEditTransaction& transaction, const CMidiNote& note, co
 // The new columns take the places of the old ones. Where the old notation
 // had grace notes, a column takes the place of the old column that stood at
 // its time before the grace notes took their part of it, and the grace
-// columns come back where they stood.
-void AlignToOldColumns(CEditTransaction& transaction, const CMeasure& old, CMeasure& measure) {
+// columns come back where they stood; copies receives what was copied of
+// them.
+void AlignToOldColumns(CEditTransaction& transaction, const CMeasure& old, CMeasure& measure,
+                       CPasteAssociationsMap& copies) {
   std::vector<CVerticalEventChunk*> oldColumns;
   old.CollectColumns(oldColumns);
   const bool graces = std::any_of(oldColumns.begin(), oldColumns.end(),
@@ -132,9 +134,22 @@ void AlignToOldColumns(CEditTransaction& transaction, const CMeasure& old, CMeas
   }
   // Moving a column re-sorts the list: every place is found first.
   for (size_t i = 0; i < columns.size(); ++i) columns[i]->Move(transaction, places[i]);
-  CPasteAssociationsMap copies;
   for (const CVerticalEventChunk* column : oldColumns) {
     if (column->IsGrace()) column->CopyTo(&measure, transaction, copies, nullptr, 0);
+  }
+}
+
+// The writer leaves grace notes to the old grace columns copied back, whose
+// heads have the old pitches: a key the twin's grace note has now is
+// written into the copy of its head.
+void RenotateGraceNotes(CEditTransaction& transaction, const CMidiMeasure& midi, const TOldNotationLinks& links,
+                        const CPasteAssociationsMap& copies) {
+  for (CMidiTrackEvent* event : midi.GetEvents()) {
+    const CMidiNote* note = ReconvertNoteOn(event);
+    const auto old = note ? links.find(note) : links.end();
+    if (old == links.end() || !old->second.grace || !old->second.head) continue;
+    auto* head = DynCast<CNoteChunk>(copies.Find(old->second.head->GetId()));
+    if (head && head->GetMidiPitch(false) != note->GetPitch()) head->SetMidiPitch(note->GetPitch(), transaction);
   }
 }
 
@@ -322,13 +337,15 @@ void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransact
     for (const TReconvertPair& pair : pairs) CollectTiePairs(*pair.midi, rewritten, ties);
     for (const TReconvertPair& pair : pairs) {
       if (!pair.old) continue;
-      AlignToOldColumns(transaction, *pair.old, *pair.score);
+      CPasteAssociationsMap copies;
+      AlignToOldColumns(transaction, *pair.old, *pair.score, copies);
+      RenotateGraceNotes(transaction, *pair.midi, links, copies);
       pair.score->CopyBeaming(transaction, *pair.old);
     }
     for (const TReconvertPair& pair : pairs) pair.midi->SetScoreObject(pair.score);
     TieReconvertedPairs(transaction, ties, writer);
     for (const TReconvertPair& pair : pairs) DeleteReconvertedEvents(*pair.midi);
-    if (firstTrack) firstTrack->SetEndTickFromBars();
+    if (firstTrack) firstTrack->SetEndOfTrack();
   }
   for (const TReconvertPair& pair : pairs) (void)BuildMeasure(pair.score, pair.midi);  // always true
   // The spans of the staves rewritten find their new notes.

@@ -122,8 +122,14 @@ void CZidOldConverter::ConvertStaves(const TOldPart& part) {
       }
     }
     staff->SetBracketFlagsDirect(old.bracketFlags);
-    staff->SetName(old.name);
-    staff->SetAbbreviation(old.shortName);
+    // A staff of an instrument template is named by the template; the names
+    // stored beside the index are not read.
+    if (old.templateIndex != -1 && m_score.GetInstrumentTable().IsValidIndex(old.templateIndex)) {
+      staff->SetInstrumentIndexDirect(old.templateIndex);
+    } else {
+      staff->SetName(old.name);
+      staff->SetAbbreviation(old.shortName);
+    }
     m_staves.push_back(staff);
   }
 }

@@ -579,7 +579,7 @@ void CZidOldConverter::ConvertJump(const TOldElement& e) {
   const auto place = MeasureAtX(m_row, (e.x1 + e.x2) / 2);
   if (!place) return;
   if (e.kind == kRepeatLastKind) {
-    place->measure->measure->SetMidiFlag(true);
+    place->measure->measure->SetRepeatLastFlag(true);
     return;
   }
   const TOldLineColumn& column = m_lineColumns[place->column];

@@ -69,6 +69,9 @@ class IScorePainter {
   virtual void DrawStemAt(int32_t x, int durationCode, int32_t bottomPosition, int32_t topPosition, int32_t length,
                           bool grace, int tremoloCount, bool shiftTremolo) = 0;
   virtual void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions) = 0;
+  // The dots of the rest drawn at x: they follow the rest glyph's own width,
+  // which only the painter's font knows.
+  virtual void DrawRestDotsAt(int32_t x, int durationCode, int dots, int32_t coarse) = 0;
   // The lowest and highest heads left and right of the stem at x, and the
   // staff's bottom and top lines.
   virtual void DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft, int32_t lowRight, int32_t highRight,

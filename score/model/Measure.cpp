@@ -267,7 +267,7 @@ void CMeasure::MakeRepeatLast(CEditTransaction& transaction, bool on) {
   Change<COpMeasureMakeRepeatLast>(transaction, this, on);
 }
 
-void CMeasure::SetMidiFlag(bool on) { m_repeatLast = on; }
+void CMeasure::SetRepeatLastFlag(bool on) { m_repeatLast = on; }
 
 void CMeasure::SetLineCount(int32_t count) {
   if (count == 2) {

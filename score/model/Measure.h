@@ -149,7 +149,9 @@ class CMeasure : public CScoreObject {
   bool InsertRepeatLast(CEditTransaction& transaction);
   // The repeat-last-measure byte alone; the MIDI twin reads it through the
   // bar column when it is next built.
-  void SetMidiFlag(bool on);
+  void SetRepeatLastFlag(bool on);
+  // The same flag, under the name the recognition and the undo steps use.
+  void SetMidiFlag(bool on) { SetRepeatLastFlag(on); }
   int32_t GetLineCount() const { return m_lineCount; }
   int32_t GetBottomLinePosition() const { return m_bottomLinePosition; }
   uint32_t GetHiddenLines() const { return m_hiddenLines; }

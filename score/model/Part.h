@@ -205,9 +205,12 @@ class CPart : public CScoreObject {
   void DeleteHiddenSystems(CEditTransaction& transaction);
   void UnifyKeySignaturesByColumn(CEditTransaction& transaction);
   void UnifyKeySignaturesByStaff(CEditTransaction& transaction);
-  void UnifyClefs(CEditTransaction& transaction);
+  // parseChanges keeps the clefs that change the clef in force.
+  void UnifyClefs(CEditTransaction& transaction, bool parseChanges);
   void UnifyTimeSignatures(CEditTransaction& transaction);
   void RespaceAll(CEditTransaction& transaction);
+  // Every bar column's punctuation pass (CSystem::ApplyPunctuation).
+  void ApplyPunctuation(CEditTransaction& transaction);
   // Nothing the part holds keeps its second flag.
   void ClearSecondFlags();
   // True, with the selection cleared, when any stem flipped.

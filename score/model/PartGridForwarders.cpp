@@ -20,8 +20,8 @@ void CPart::UnifyKeySignaturesByStaff(CEditTransaction& transaction) {
   if (m_grid) m_grid->UnifyKeySignaturesByStaff(transaction);
 }
 
-void CPart::UnifyClefs(CEditTransaction& transaction) {
-  if (m_grid) m_grid->UnifyClefs(transaction);
+void CPart::UnifyClefs(CEditTransaction& transaction, bool parseChanges) {
+  if (m_grid) m_grid->UnifyClefs(transaction, parseChanges);
 }
 
 void CPart::UnifyTimeSignatures(CEditTransaction& transaction) {
@@ -30,6 +30,11 @@ void CPart::UnifyTimeSignatures(CEditTransaction& transaction) {
 
 void CPart::RespaceAll(CEditTransaction& transaction) {
   if (m_grid) m_grid->RespaceAllSystems(transaction);
+}
+
+void CPart::ApplyPunctuation(CEditTransaction& transaction) {
+  if (!m_grid) return;
+  for (int32_t i = 0; i < m_grid->GetSystemCount(); ++i) m_grid->GetSystem(i)->ApplyPunctuation(transaction);
 }
 
 void CPart::ClearSecondFlags() {

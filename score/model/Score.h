@@ -137,7 +137,9 @@ class CScore : public CScoreObject {
   // not load.
   [[nodiscard]] bool CreateFromTemplate(CVarentolio4Doc* document, const TNewScoreInfo& info,
                                         const CSystemTemplates& templates);
-  // Every part takes a copy of the layout; a progress step per part.
+  // Every part keeps its own page layout (margins, page roles' mode) and
+  // takes the paper of the given one and its four page roles' names; a
+  // progress step per part.
   void ApplyPartLayout(CEditTransaction& transaction, const TPageLayout& layout, CJobProgress progress);
   // Imports into this score, which becomes the document's; nothing is kept
   // for undo, and the pages are laid out after a success. False when the

@@ -8,11 +8,15 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "platform/paths/Paths.h"
+#include "score/layout/PageLayout.h"
+#include "score/layout/PageSetup.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
 namespace {
+
+constexpr const char* kCustomTemplateName = "IDR_ST_SYSTEM_CUSTOM";
 
 // The index the kind asks for by name, when the index is past the list.
 int ResolveTemplateIndex(const TNewScoreInfo& info, const CSystemTemplates& templates) {
@@ -20,6 +24,11 @@ int ResolveTemplateIndex(const TNewScoreInfo& info, const CSystemTemplates& temp
   const int32_t byName = info.templateKind >> 16;
   if (byName == TNewScoreInfo::kKindSoloPart) return templates.FindTemplateByName("IDR_ST_SYSTEM_SOLO_PART");
   if (byName == TNewScoreInfo::kKindPiano) return templates.FindTemplateByName("IDR_ST_SYSTEM_PIANO");
+  // The custom template, in a list that has it elsewhere, is that entry.
+  if (info.templateIndex == TNewScoreInfo::kCustomTemplate && info.templateIndex >= templates.GetCount()) {
+    const int custom = templates.FindTemplateByName(kCustomTemplateName);
+    if (custom >= 0) return custom;
+  }
   return info.templateIndex;
 }
 
@@ -39,6 +48,32 @@ TPartInfo PartInfoFromTemplate(const TNewScoreInfo& info, const CSystemTemplates
   return part;
 }
 
+// The custom template is the list's entry of that name, wherever the list
+// puts it; with no such entry, the index it has in the shipped list.
+bool IsCustomTemplate(const CSystemTemplates& templates, int index) {
+  if (index < templates.GetCount()) return templates.GetTemplate(index).name == kCustomTemplateName;
+  return index == TNewScoreInfo::kCustomTemplate;
+}
+
+// The part's own page layout with the description's paper and the names of
+// its four page roles.
+TPageLayout LayoutForPart(const TPageLayout& own, const TPageLayout& described) {
+  TPageLayout layout = own;
+  layout.PaperKind = described.PaperKind;
+  layout.Orientation = described.Orientation;
+  for (int role = 0; role < 4; ++role) {
+    const TPageSetup& from = described.GetFixedSetup(role);
+    TPageSetup setup = layout.GetFixedSetup(role);
+    setup.Width = from.Width;
+    setup.Height = from.Height;
+    setup.PaperKind = from.PaperKind;
+    setup.Orientation = from.Orientation;
+    setup.Name = from.Name;
+    layout.SetFixedSetup(role, setup);
+  }
+  return layout;
+}
+
 }  // namespace
 
 bool CScore::CreateFromTemplate(CVarentolio4Doc* document, const TNewScoreInfo& info,
@@ -46,7 +81,7 @@ bool CScore::CreateFromTemplate(CVarentolio4Doc* document, const TNewScoreInfo& 
   m_document = document;
   const int index = ResolveTemplateIndex(info, templates);
   if (index < 0) return false;
-  const bool custom = index == TNewScoreInfo::kCustomTemplate;
+  const bool custom = IsCustomTemplate(templates, index);
   if (!custom) {
     if (index >= templates.GetCount()) return false;
     CZidReader reader(GetProgramFilePath("Templates/" + templates.GetTemplate(index).fileName));
@@ -83,7 +118,7 @@ bool CScore::CreateFromTemplate(CVarentolio4Doc* document, const TNewScoreInfo& 
 void CScore::ApplyPartLayout(CEditTransaction& transaction, const TPageLayout& layout, CJobProgress progress) {
   CProgressStage stage(progress, GetPartCount());
   for (const auto& part : m_parts) {
-    part->SetPageTemplates(transaction, layout);
+    part->SetPageTemplates(transaction, LayoutForPart(part->GetLayout(), layout));
     stage.Step();
   }
 }

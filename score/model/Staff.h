@@ -130,6 +130,8 @@ class CStaff : public CScoreObject {
   int32_t GetInstrumentIndex() const { return m_templateIndex; }
   // Taken only when it names a template of the score's table.
   void SetInstrumentIndex(int32_t index);
+  // For a staff not yet in a score, whose reader checked the index.
+  void SetInstrumentIndexDirect(int32_t index) { m_templateIndex = index; }
   void SetStaffTemplate(CEditTransaction& transaction, int32_t index);
   // How far a recognised staff reaches up into the one above it (layout
   // units); the layout keeps the staves apart by it. Not stored.

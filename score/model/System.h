@@ -259,6 +259,10 @@ class CSystem : public CScoreObject {
   // The column's times again, and its time columns placed anew across all
   // staves; the column widens once when its content does not fit.
   void Respace(CEditTransaction& transaction);
+  // The punctuation pass of "Format Score": the time columns placed anew as
+  // Respace places them, inside the width the column has; a column whose
+  // content does not fit keeps its width and its columns' places.
+  void ApplyPunctuation(CEditTransaction& transaction);
   void ClearWholeMeasureSelection();
   // Nothing of the measures and the time signature stays selected.
   void DeselectAll();

@@ -184,9 +184,11 @@ class CSystemManager {
 
   // Commands for the whole part, passed to every staff.
   void UpdateAllPedalMarks();
-  // "Unify Score": one key signature and one clef per staff.
+  // "Unify Score": one key signature and one clef per staff; parsed for
+  // changes, a staff keeps the clefs that change the clef in force and
+  // loses those that repeat it.
   void UnifyKeySignaturesByStaff(CEditTransaction& transaction);
-  void UnifyClefs(CEditTransaction& transaction);
+  void UnifyClefs(CEditTransaction& transaction, bool parseChanges);
   // True when any stem flipped.
   bool FlipSelectedStems(CEditTransaction& transaction);
   void SwapSelectedVoices(CEditTransaction& transaction);

@@ -22,9 +22,14 @@ void CSystemManager::UnifyKeySignaturesByStaff(CEditTransaction& transaction) {
   }
 }
 
-void CSystemManager::UnifyClefs(CEditTransaction& transaction) {
+void CSystemManager::UnifyClefs(CEditTransaction& transaction, bool parseChanges) {
   for (const auto& staff : m_staves) {
-    if (staff) staff->ResetClef(transaction, false);
+    if (!staff) continue;
+    if (parseChanges) {
+      staff->RemoveRedundantClefs(transaction);
+    } else {
+      staff->ResetClef(transaction, false);
+    }
   }
 }
 

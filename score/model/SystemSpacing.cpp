@@ -63,6 +63,11 @@ void CSystem::Respace(CEditTransaction& transaction) {
   CColumnSpacer(*this, transaction).Run();
 }
 
+void CSystem::ApplyPunctuation(CEditTransaction& transaction) {
+  UpdateColumnTimes();
+  CColumnSpacer(*this, transaction, 0, CColumnSpacer::kAllStaves, false).Run();
+}
+
 CColumnSpacer::CColumnSpacer(CSystem& column, CEditTransaction& transaction, int32_t firstStaff,
                              int32_t lastStaff, bool allowResize)
     : m_column(column),

@@ -133,9 +133,8 @@ TEST(SymbolDrawing, RestDrawsItsGlyphDotsAndFermata) {
   RecordingScorePainter painter;
   rest->Draw(painter, nullptr, 0x08, 1);
   const int32_t x = column->GetX();
-  const int32_t w = measure.GetLayoutLineDistance() * 9 / 8;
   EXPECT_TRUE(Has(painter, Line("Rest", {x, 3, rest->GetPosition()})));
-  EXPECT_TRUE(Has(painter, "Dots " + std::to_string(x + w * 3 / 4) + " 1 " + std::to_string(rest->GetPosition() + 1)));
+  EXPECT_TRUE(Has(painter, Line("RestDots", {x, 3, 1, rest->GetPosition() + 1})));
   EXPECT_EQ(painter.calls.front(), Line("PushColor", {0x08, 0, 0}));
   RecordingScorePainter hidden;
   rest->SetHidden(true);
@@ -304,11 +303,7 @@ TEST(SymbolDrawing, ShortRestsRaiseTheirDotsAndBareTablatureClefsDrawTheirGlyph)
     rest->SetDots(1);
     RecordingScorePainter painter;
     rest->Draw(painter, nullptr, 0, 0);
-    const std::string expected = " 1 " + std::to_string(rest->GetPosition() + c.rise);
-    EXPECT_TRUE(std::any_of(painter.calls.begin(), painter.calls.end(), [&](const std::string& call) {
-      return call.rfind("Dots ", 0) == 0 && call.size() > expected.size() &&
-             call.compare(call.size() - expected.size(), expected.size(), expected) == 0;
-    })) << c.code;
+    EXPECT_TRUE(Has(painter, Line("RestDots", {column->GetX(), c.code, 1, rest->GetPosition() + c.rise}))) << c.code;
   }
   CClefChunk* clef = AddClef(measure, document.doc.NewObjectId(), 0x4000, kClefTablature);
   RecordingScorePainter painter;

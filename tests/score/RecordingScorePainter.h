@@ -62,6 +62,9 @@ class RecordingScorePainter : public IScorePainter {
                   bool grace, int tremoloCount, bool shiftTremolo) override {
     Add("Stem", {x, durationCode, bottomPosition, topPosition, length, grace, tremoloCount, shiftTremolo});
   }
+  void DrawRestDotsAt(int32_t x, int durationCode, int dots, int32_t coarse) override {
+    Add("RestDots", {x, durationCode, dots, coarse});
+  }
   void DrawDotsAt(int32_t x, int dotsPerHead, int headCount, const int32_t* coarsePositions) override {
     std::string line = "Dots " + std::to_string(x) + " " + std::to_string(dotsPerHead);
     for (int i = 0; i < headCount; ++i) line += " " + std::to_string(coarsePositions[i]);

@@ -126,7 +126,7 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
 }
 
 TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesStemBits) {
-  Controller().CancelRubberBand(true);
+  Controller().CancelTracking(true);
   const uint32_t before = TheToolTable().GetFlags();
   const size_t steps = UndoCount();
   Post(32837);
@@ -135,7 +135,7 @@ TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesS
 }
 
 TEST_F(ScoreViewEditCommandsTest, AutoBeamingWithoutSelectionAsksToSelectAllFirst) {
-  Controller().CancelRubberBand(true);
+  Controller().CancelTracking(true);
   const std::vector<uint8_t> before = Bytes();
   Post(63546);
   EXPECT_EQ(MessagesShown(), std::vector<std::string>{LoadString(44196)});

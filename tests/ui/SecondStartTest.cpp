@@ -15,6 +15,7 @@
 #include "platform/instance/InstanceChannel.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
+#include "support/WindowManager.h"
 
 extern char** environ;
 
@@ -69,6 +70,43 @@ TEST_F(SecondStartTest, DashRRecognisesAndNothingOpensNothing) {
   EXPECT_TRUE(m_posted.posted.empty());
   EXPECT_EQ(StartAgain({"-r"}), 0);
   EXPECT_EQ(m_posted.posted, std::vector<int>{static_cast<int>(kCmdRecognize)});
+}
+
+// Under a window manager, which alone minimises windows: the running
+// program's window, minimised, comes back when a second start hands it a
+// file, and shows that file.
+class SecondStartMinimisedTest : public SecondStartTest {
+ protected:
+  void SetUp() override {
+    if (CTestWindowManager::Find().empty()) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(m_manager.Start());
+  }
+  void TearDown() override {
+    Stop();
+    m_manager.Stop();
+  }
+  CTestWindowManager m_manager;
+};
+
+TEST_F(SecondStartMinimisedTest, AMinimisedWindowIsRestoredAndShowsTheFile) {
+  ASSERT_TRUE(Start(""));
+  wxFrame* frame = App().GetMainFrame();
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+  frame->Iconize(true);
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsIconized(); }));
+  ASSERT_EQ(OpenDocuments(), 0u);
+
+  EXPECT_EQ(StartAgain({SampleScore()}), 0);
+  EXPECT_TRUE(PumpUntil([&] { return !frame->IsIconized(); }));
+  ASSERT_EQ(OpenDocuments(), 1u);
+  wxDocument* document = App().GetDocManager()->GetCurrentDocument();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetFilename().utf8_string(), SampleScore());
+  wxView* view = document->GetFirstView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetFrame(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return view->GetFrame()->IsShownOnScreen(); }));
+  EXPECT_TRUE(frame->IsShownOnScreen());
 }
 
 TEST_F(SecondStartTest, WithoutARunningProgramTheStartGoesOn) {

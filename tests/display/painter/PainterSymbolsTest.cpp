@@ -158,6 +158,21 @@ TEST_F(PainterSymbolsTest, RepeatDotsSitInTheSecondAndThirdSpaces) {
   }
 }
 
+TEST_F(PainterSymbolsTest, RestDotsStandClearOfEveryRestGlyph) {
+  const int32_t restX = 3000;
+  for (int code = 1; code <= 9; ++code) {
+    const int32_t position = (0x8004 + (code < 7 ? 1 : 3)) | kPainterRow;
+    const TInkBox rest = Ink([&] { m_painter.DrawRestAt(restX, code, 0x8004 | kPainterRow); });
+    const TInkBox dots = Ink([&] { m_painter.DrawRestDotsAt(restX, code, 2, position); });
+    ASSERT_FALSE(rest.Empty()) << code;
+    ASSERT_FALSE(dots.Empty()) << code;
+    EXPECT_GT(dots.left, rest.right + S / 4) << code;
+    // Two dots, each narrower than half a space, three quarters of a space apart.
+    EXPECT_LT(dots.Width(), S * 3 / 4 + S / 2) << code;
+  }
+  EXPECT_TRUE(Ink([&] { m_painter.DrawRestDotsAt(restX, 3, 0, 0x8005 | kPainterRow); }).Empty());
+}
+
 TEST_F(PainterSymbolsTest, MeasureStaffHidesMaskedLinesAndFillsErrorsOnScreenOnly) {
   CDeviceContext dc(900, 1000);
   BeginBlack(dc);

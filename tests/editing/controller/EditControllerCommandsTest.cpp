@@ -120,9 +120,11 @@ struct FormatAnswer : CFormatScoreDlg {
     seenMeasures = measuresPerSystem;
     scale = answerScale;
     scaleScore = true;
+    applyPunctuation = punctuation;
     return ok;
   }
   bool ok = true;
+  bool punctuation = false;
   int32_t answerScale = 100;
   int32_t proposed = 0;
   int32_t seenMeasures = 0;
@@ -316,6 +318,48 @@ TEST(EditControllerDocument, FormatProposesTheScaleOfTheLargestContentAndApplies
   EXPECT_EQ(d.History().GetUndoCount(), 1U);
   EXPECT_EQ(d.TopUndoLabel(), "Format score");
   EXPECT_FALSE(d.doc.IsBusy());
+}
+
+// Punctuation places the time columns of every bar by their values inside
+// the bar's width: four quarter rests crowded at the bar's start spread out
+// evenly, and the bar keeps its width.
+TEST(EditControllerDocument, FormatPunctuationSpacesTheBarsColumnsByTheirValues) {
+  DocumentCommandScore d(2);
+  CommandAppOptions app;
+  std::vector<CVerticalEventChunk*> columns;
+  for (int32_t c = 0; c < 2; ++c) {
+    // Bars wide enough for their rests: a bar too narrow keeps its places.
+    d.grid->GetSystem(c)->SetWidth(30000);
+    for (int32_t i = 0; i < 4; ++i) {
+      CVerticalEventChunk* column = AddColumn(*d.At(0, c), d.doc.NewObjectId(), 0x100 * (i + 1));
+      ASSERT_NE(AddRest(*column, d.doc.NewObjectId(), 0), nullptr);
+      columns.push_back(column);
+    }
+  }
+  const auto positions = [&] {
+    std::vector<int32_t> at;
+    for (const CVerticalEventChunk* column : columns) at.push_back(column->GetPosition());
+    return at;
+  };
+  const std::vector<int32_t> crowded = positions();
+  const int32_t width = d.grid->GetSystem(0)->GetWidth();
+  FormatAnswer format;
+  EXPECT_EQ(d.Controller().OnFormatScore(format), 5);
+  EXPECT_EQ(positions(), crowded);
+
+  format.punctuation = true;
+  EXPECT_EQ(d.Controller().OnFormatScore(format), 5);
+  const std::vector<int32_t> spaced = positions();
+  EXPECT_EQ(d.grid->GetSystem(0)->GetWidth(), width);
+  for (size_t bar = 0; bar < 2; ++bar) {
+    const int32_t* p = &spaced[bar * 4];
+    EXPECT_GT(p[3], 0x4000) << bar;
+    // Equal values, equal steps.
+    EXPECT_NEAR(p[2] - p[1], p[1] - p[0], 2) << bar;
+    EXPECT_NEAR(p[3] - p[2], p[1] - p[0], 2) << bar;
+  }
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(positions(), crowded);
 }
 
 TEST(EditControllerDocument, TheDocumentIsBusyWhileAJobRunsOnItsWorker) {

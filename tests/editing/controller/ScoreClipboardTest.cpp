@@ -182,6 +182,37 @@ TEST(ScoreClipboard, AClickBeforeTheCopysFirstContentStillLandsItThere) {
   EXPECT_TRUE(ClipEvents(target.Measure(0, 2)).empty());
 }
 
+// Notes selected from the middle of one bar into the next: the copy starts
+// at the first selected note and ends at the last, so the paste puts the
+// first one at the click and brings none of the notes around the selection.
+TEST(ScoreClipboard, ACopyStartsAndEndsWithItsSelectedNotes) {
+  CScoreClipboard clipboard;
+  ClipDocument source(1, 2);
+  std::vector<CVerticalEventChunk*> events;
+  for (int32_t at : {0x1000, 0x3000, 0x5000}) events.push_back(source.Event(0, 0, at));
+  for (int32_t at : {0x1000, 0x3000}) events.push_back(source.Event(0, 1, at));
+  for (size_t i : {1, 2, 3}) events[i]->GetVoiceChunk(0)->Select();
+  clipboard.CopyPart(*source.part, true, true);
+  ASSERT_FALSE(clipboard.IsEmpty());
+  const CSystemManager& held = *clipboard.GetHeldPart()->GetGrid();
+  ASSERT_EQ(held.GetSystemCount(), 2);
+  EXPECT_EQ(ClipEvents(held.GetSystem(0)->GetMeasure(0)), (std::vector<int32_t>{0x3000, 0x5000}));
+  EXPECT_EQ(ClipEvents(held.GetSystem(1)->GetMeasure(0)), std::vector<int32_t>{0x1000});
+  // The source keeps every note.
+  EXPECT_EQ(ClipEvents(source.Measure(0, 0)).size(), 3u);
+
+  ClipDocument target(1, 3);
+  {
+    CEditLevel level(target.Transaction(), CScoreClipboard::kPasteLabel);
+    clipboard.PasteAtPosition(*target.Measure(0, 1), 0x0800, target.Transaction(), 0);
+  }
+  std::vector<int32_t> got = ClipEvents(target.Measure(0, 1));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<int32_t>{0x0800, 0x2800, 0x6800}));
+  EXPECT_TRUE(ClipEvents(target.Measure(0, 0)).empty());
+  EXPECT_TRUE(ClipEvents(target.Measure(0, 2)).empty());
+}
+
 TEST(ScoreClipboard, EmptyLeadingColumnsMoveThePasteBackABarEach) {
   CScoreClipboard clipboard;
   ClipDocument source(1, 3);

@@ -421,6 +421,24 @@ TEST(MidiMeasureReconverter, AKeyChangedInASlurredBarKeepsItsWrittenRhythm) {
   const TWrittenBar regraced = ReconvWrittenBar(*staff->GetMeasure(1));
   EXPECT_EQ(regraced.values, graced.values);
   EXPECT_EQ(regraced.keys, (std::vector<std::vector<int32_t>>{{74}, {71}}));
+
+  // A key given to the grace note itself is written into the notation and
+  // stays when the score is saved and opened again.
+  CMidiNote* grace = ReconvTwinNote(*staff->GetMeasure(1)->GetMidiMeasure(), 74);
+  ASSERT_NE(grace, nullptr);
+  edit.key = 76;
+  ASSERT_TRUE(EditTwinNote(*grace, edit, doc.GetTransaction()));
+  EXPECT_EQ(ReconvWrittenBar(*staff->GetMeasure(1)).keys, (std::vector<std::vector<int32_t>>{{76}, {71}}));
+  ASSERT_TRUE(doc.OnSaveDocument(second));
+  CVarentolio4Doc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(second));
+  std::filesystem::remove(second);
+  const CStaff& again = *reopened.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0);
+  const TWrittenBar after = ReconvWrittenBar(*again.GetMeasure(1));
+  EXPECT_EQ(after.values, graced.values);
+  EXPECT_EQ(after.keys, (std::vector<std::vector<int32_t>>{{76}, {71}}));
+  ASSERT_NE(again.GetMeasure(1)->GetMidiMeasure(), nullptr);
+  EXPECT_EQ(ReconvTwinKeys(*again.GetMeasure(1)->GetMidiMeasure()), (std::vector<int32_t>{71, 76}));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "notation/TupletChunkData.h"
 #include "platform/strings/StringTable.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 #include "support/OldZidFile.h"
 
@@ -437,6 +439,33 @@ TEST(OldConversion, EntriesOutsideTheTablesAreSkipped) {
   Opened badSize(file);
   ASSERT_EQ(badSize.status, ELoadStatus::kLoaded);
   EXPECT_FALSE(badSize.Grid()->GetSystem(0)->GetMeasure(1)->IsVisible());
+}
+
+// A staff stored with an instrument template's index takes that template
+// and its names; an index the file's table does not have, or none, leaves
+// the staff the names stored beside it. Either stays when saved and opened
+// again.
+TEST(OldConversion, AStaffTakesTheInstrumentTemplateItNames) {
+  struct TCase {
+    int16_t index;
+    int32_t expectedIndex;
+    const char* name;
+    const char* ownName;
+  };
+  for (const TCase& c : {TCase{0, 0, "Piano", ""}, TCase{-1, 0, "Violin", "Violin"}, TCase{4, 0, "Violin", "Violin"}}) {
+    OldZidFile file = OneLine(290, {});
+    file.parts[0].staves[0].templateIndex = c.index;
+    Opened old(file);
+    ASSERT_EQ(old.status, ELoadStatus::kLoaded) << c.index;
+    FileDocument again;
+    ASSERT_EQ(LoadBytes(again, ScoreBytes(old.Score()), "saved.zid"), ELoadStatus::kLoaded);
+    for (CScore* score : {&old.Score(), again.doc.GetScore()}) {
+      const CStaff& staff = *score->GetPartAt(0)->GetGrid()->GetStaff(0);
+      EXPECT_EQ(staff.GetInstrumentIndex(), c.expectedIndex) << c.index;
+      EXPECT_EQ(staff.GetName(), c.name) << c.index;
+      EXPECT_EQ(staff.GetOwnName(), c.ownName) << c.index;
+    }
+  }
 }
 
 // A damaged old file opens as nothing: every cut is "File corrupted" at a

@@ -124,7 +124,7 @@ const Broadcast kBroadcasts[] = {
        EXPECT_EQ(CountOwnedKeys(*d.grid, 0), 1);
        EXPECT_TRUE(d.Measure(0, 0)->OwnsKeySignature());
      }},
-    {"UnifyClefs", [](FileDocument& d) { d.grid->UnifyClefs(T(d)); },
+    {"UnifyClefs", [](FileDocument& d) { d.grid->UnifyClefs(T(d), false); },
      [](FileDocument& d) {
        // The tenor clef in the middle of the bass's second bar goes.
        int32_t clefs = 0;
@@ -133,6 +133,20 @@ const Broadcast kBroadcasts[] = {
        }
        EXPECT_EQ(clefs, 1);
        EXPECT_EQ(d.Measure(1, 1)->GetEndClef()->GetKind(), CClefChunk::kBass);
+     }},
+    {"UnifyClefsParsingChanges", [](FileDocument& d) { d.grid->UnifyClefs(T(d), true); },
+     [](FileDocument& d) {
+       // Parsed for changes, the tenor clef changes the bass clef and stays;
+       // the tenor clef that repeats it at the next bar goes.
+       EXPECT_EQ(d.Measure(1, 1)->GetEndClef()->GetKind(), kClefTenor);
+       EXPECT_EQ(d.Measure(1, 0)->GetStartClef()->GetKind(), CClefChunk::kBass);
+       for (const CMeasureChunk* chunk : d.Measure(1, 2)->GetChunks()) EXPECT_NE(chunk->GetTag(), tags::kClef);
+     },
+     [](FileDocument& d) {
+       ASSERT_GT(d.grid->GetSystemCount(), 2);
+       CClefChunk* repeated = InsertClef(DirectTransaction(), d.Measure(1, 2), 0, d.doc.NewObjectId());
+       ASSERT_NE(repeated, nullptr);
+       repeated->SetClefType(DirectTransaction(), kClefTenor);
      }},
     {"UnifyTimeSignatures", [](FileDocument& d) { d.grid->UnifyTimeSignatures(T(d)); },
      [](FileDocument& d) {
