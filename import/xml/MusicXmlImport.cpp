@@ -481,6 +481,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
   if (!column) return;
   TMusicXmlMeasureState state;
   m_tuplets.clear();
+  m_barSpans.clear();
   ApplyPendingKeys(k);
   if (element.GetChildCount() == 0) return;
   ApplyLineCount(k);
@@ -492,6 +493,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
     measure->SetVisibleDirect(m_visible);
     measure->ReorderVoicesHere(*m_transaction);
   }
+  FollowReorderedVoices();
   ApplyAlterations();
 }
 
