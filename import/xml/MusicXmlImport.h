@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
+#include "import/ImportLimits.h"
 #include "platform/io/LoadResult.h"
 
 class CBeamChunkData;
@@ -140,9 +141,10 @@ struct TMusicXmlOpenWedge {
 class CMusicXmlImport {
  public:
   // The limits on what a file can make: staves of the new part (across all
-  // MusicXML parts) and bar columns. Elements beyond are skipped.
+  // MusicXML parts) and bar columns (as many as a saved part holds).
+  // Elements beyond are skipped.
   static constexpr int32_t kMaxStaves = 64;
-  static constexpr int32_t kMaxColumns = 16384;
+  static constexpr int32_t kMaxColumns = kImportMaxColumns;
   // The range of a score x inside a measure.
   static constexpr int32_t kMaxX = 0x8000;
   // The largest actual or normal number of a tuplet; a pair beyond makes
@@ -273,6 +275,19 @@ class CMusicXmlImport {
   void ReadStaves(const CRVXmlElement& element, int32_t k);
   void ReadClef(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   static CClefChunk* FindClefChunkAt(const CMeasure* measure, int32_t x);
+  // While a part is read its staves link each bar to its clef as the bar
+  // is read: the chain of a staff whose later bars exist already (made by
+  // an earlier part) would walk them all at every clef. The chains are
+  // built whole once the part ends.
+  void HoldClefChains(TMusicXmlPart& part);
+  void LinkClefsFrom(CMeasure* measure);
+  void ReleaseClefChains();
+  // Whether a "time" adds terms ("3+2", or several beat types), which a
+  // time signature shows as their sum.
+  static bool IsCompound(const CRVXmlElement& element);
+  // Counts something of the file the score cannot hold, for the report
+  // beside the skipped elements.
+  void NoteUnread(const std::string& what) { ++m_skipped[what]; }
   // A clef of the kind at the place, made or changed.
   CClefChunk* PlaceClef(CMeasure* measure, int32_t x, int32_t kind);
   void ReadStaffDetails(const CRVXmlElement& element, int32_t k);
@@ -436,4 +451,7 @@ class CMusicXmlImport {
   // Staves made by this import, whose dynamics links wait for the end of
   // the reading: nothing read looks at them.
   std::vector<CStaff*> m_heldStaves;
+  std::vector<CStaff*> m_heldClefChains;
+  // The bar column being read (-1 between parts).
+  int32_t m_readingColumn = -1;
 };

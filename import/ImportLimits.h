@@ -1,0 +1,25 @@
+#pragma once
+// What every import of another format may make of a score, and the words it
+// says when a file asks for more: a score that the import makes must also
+// save.
+
+#include <cstdint>
+#include <string>
+
+#include "score/file/ZidWriter.h"
+
+// Bar columns of one part: a part's record lists every column's id.
+constexpr int32_t kImportMaxColumns = kZidMaxPartColumns;
+// Pages of one part: the part's record also holds a page set-up (some 70
+// bytes) for every page of a recognised or imported layout, and the record
+// has a 16-bit length.
+constexpr int32_t kImportMaxPages = 900;
+// Heads of one chord: the chord's record keeps each head's record inside its
+// own 16-bit length.
+constexpr int32_t kImportMaxChordHeads = 512;
+
+// "The file reaches N bars; a score keeps at most M bars in a part: the bars
+// after bar M are not imported."
+std::string ImportTooManyBarsText(int64_t bars);
+// The same for pages.
+std::string ImportTooManyPagesText(int64_t pages);
