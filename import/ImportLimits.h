@@ -14,9 +14,10 @@ constexpr int32_t kImportMaxColumns = kZidMaxPartColumns;
 // bytes) for every page of a recognised or imported layout, and the record
 // has a 16-bit length.
 constexpr int32_t kImportMaxPages = 900;
-// Heads of one chord: the chord's record keeps each head's record inside its
-// own 16-bit length.
-constexpr int32_t kImportMaxChordHeads = 512;
+// Heads of one chord: as many as there are keys. Every head placed sorts
+// and lays out the chord again, and a chord's record lists its heads within
+// a 16-bit length; more heads only repeat keys.
+constexpr int32_t kImportMaxChordHeads = 128;
 
 // "The file reaches N bars; a score keeps at most M bars in a part: the bars
 // after bar M are not imported."

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
 #include "editing/undo/EditTransaction.h"
+#include "import/ImportLimits.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/RVXmlTree.h"
 #include "notation/BeamChunkData.h"
@@ -420,7 +423,15 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           staffRecord->voiceFlags[static_cast<size_t>(slot)] = 1;
         }
       }
-      if (CNoteChunk* head = CNoteChunk::InsertNote(*m_transaction, chord, position)) {
+      // Heads past the keys there are repeat keys and would only make the
+      // chord slow to build and too long to save.
+      CNoteChunk* head = nullptr;
+      if (std::ssize(chord->GetHeads()) < kImportMaxChordHeads) {
+        head = CNoteChunk::InsertNote(*m_transaction, chord, position);
+      } else {
+        NoteUnread("heads of one chord beyond " + std::to_string(kImportMaxChordHeads));
+      }
+      if (head) {
         // A new head shows no accidental: only one the file gives lays the
         // chord out again.
         if (head->GetAccidental() != note.accidental) head->SetAccidental(note.accidental);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "import/xml/MusicXmlTestSupport.h"
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 
 namespace unread_test {
@@ -95,6 +98,30 @@ TEST(MusicXmlUnread, CommonAndCutTimeKeepTheirSymbols) {
     EXPECT_EQ(numerator, c.beats);
     EXPECT_EQ(denominator, c.beats);
   }
+}
+
+// A chord of more heads than there are keys keeps as many heads as keys,
+// says so, and saves.
+TEST(MusicXmlUnread, AChordKeepsAsManyHeadsAsThereAreKeys) {
+  std::string chord;
+  for (int i = 0; i < kImportMaxChordHeads + 72; ++i) {
+    chord += std::string("<note>") + (i > 0 ? "<chord/>" : "") + "<pitch><step>" + "CDEFGAB"[i % 7] +
+             "</step><octave>" + std::to_string(1 + i % 7) +
+             "</octave></pitch><duration>2</duration><voice>1</voice><type>half</type></note>";
+  }
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({Start() + chord})), 1);
+  const CStemChunk* stem = nullptr;
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* column = DynCast<CVerticalEventChunk>(chunk)) stem = DynCast<CStemChunk>(column->GetVoiceChunk(0));
+  }
+  ASSERT_NE(stem, nullptr);
+  EXPECT_EQ(std::ssize(stem->GetHeads()), kImportMaxChordHeads);
+  EXPECT_EQ(d.importer->GetSkipped().at("heads of one chord beyond " + std::to_string(kImportMaxChordHeads)), 72);
+  const std::string path = d.files.Write("chord.zid", "");
+  ASSERT_TRUE(d.doc.OnSaveDocument(path));
+  CVarentolio4Doc reopened;
+  EXPECT_TRUE(reopened.OnOpenDocument(path));
 }
 
 // The bars past what a saved part holds are left out and said.
