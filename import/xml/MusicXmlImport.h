@@ -353,8 +353,10 @@ class CMusicXmlImport {
   // bar's voices are sorted.
   void FollowReorderedVoices();
   void PostPassSlurs();
-  // Beams begun on rests alone keep no chord; they go.
+  // Beams begun on rests alone keep no chord; they go. The others put
+  // their chords in the order an opened score gives them.
   void DropEmptyBeams();
+  static void OrderBeamChords(CBeamChunkData& beam);
   CVerticalEventChunk* FindOrCreateColumn(CMeasure* measure, int32_t x);
   // The measure times a column from the notes before it in its voice: a
   // voice that rests where the file writes nothing gets hidden rests up to

@@ -2,8 +2,10 @@
 // of its beams and time modifications: beams, tuplet brackets and slurs.
 
 #include <algorithm>
-#include <numeric>
 #include <memory>
+#include <numeric>
+#include <tuple>
+#include <vector>
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
@@ -276,10 +278,32 @@ void CMusicXmlImport::FollowReorderedVoices() {
   m_barSpans.clear();
 }
 
+void CMusicXmlImport::OrderBeamChords(CBeamChunkData& beam) {
+  // A beam lists its chords in time; chords of one column (two voices, or
+  // two staves, of a damaged file) in the order an opened score links them:
+  // by staff, then by voice slot, whatever order the file read them in.
+  const auto key = [](const CStemChunk* chord) {
+    const CVerticalEventChunk* column = chord->GetColumn();
+    const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+    const CStaff* staff = measure ? measure->GetStaff() : nullptr;
+    return std::tuple(measure ? measure->GetColumnIndex() : -1, column ? column->GetPosition() : -1,
+                      staff ? staff->GetIndex() : -1, chord->GetVoice());
+  };
+  std::vector<CStemChunk*> chords = beam.GetChords();
+  std::stable_sort(chords.begin(), chords.end(), [&key](const CStemChunk* a, const CStemChunk* b) { return key(a) < key(b); });
+  if (chords == beam.GetChords()) return;
+  for (CStemChunk* chord : chords) chord->SetBeam(nullptr);
+  for (CStemChunk* chord : chords) chord->SetBeam(&beam);
+}
+
 void CMusicXmlImport::DropEmptyBeams() {
   for (CBeamChunkData* beam : m_createdBeams) {
     // The beam is on its staff, so it goes.
-    if (!beam->IsComplete()) (void)beam->DeleteUndoable(*m_transaction, 0);
+    if (!beam->IsComplete()) {
+      (void)beam->DeleteUndoable(*m_transaction, 0);
+    } else {
+      OrderBeamChords(*beam);
+    }
   }
   m_createdBeams.clear();
 }

@@ -346,6 +346,39 @@ TEST(MusicXmlTiming, EveryNoteSoundsAtItsOnsetForItsDurationAfterSavingAndOpenin
   ExpectScore(*reopened.GetScore()->GetPartAt(0)->GetGrid(), piano.Expected(), violin.Expected(), beams);
 }
 
+// A damaged file beams two voices of one column together, the lower chord
+// (which the sorted voices put in the second slot) read first: the beam keeps its chords in the order an opened score
+// gives them.
+TEST(MusicXmlTiming, ABeamOfTwoVoicesInOneColumnSurvivesSavingAndOpening) {
+  CPartWriter w;
+  w.Raw("<attributes><divisions>36</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef></attributes>")
+      .Note(64, 6, "eighth", 2, 1, Beam("begin"))
+      .Backup(6)
+      .Note(72, 6, "eighth", 2, 1, Beam("continue"))
+      .Note(74, 6, "eighth", 2, 1, Beam("end"))
+      .Rest(12, "quarter", 2, 1)
+      .EndBar();
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute"), w.Part("P1"))), 1);
+  const auto chords = [](const CSystemManager& grid) {
+    std::vector<int> keys;
+    for (const CLongChunkData* span : grid.GetStaff(0)->GetSpans()) {
+      if (const auto* beam = dynamic_cast<const CBeamChunkData*>(span)) {
+        for (const CStemChunk* chord : beam->GetChords()) keys.push_back(chord->GetHeads().front()->GetMidiPitch(false));
+      }
+    }
+    return keys;
+  };
+  const std::vector<int> imported = chords(*d.grid);
+  ASSERT_EQ(imported.size(), 3U);
+  const std::string path = d.files.Write("beam.zid", "");
+  ASSERT_TRUE(d.doc.OnSaveDocument(path));
+  CVarentolio4Doc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  EXPECT_EQ(chords(*reopened.GetScore()->GetPartAt(0)->GetGrid()), imported);
+}
+
 // Ties: across a clef change (the stop at another staff position), and a
 // start without a stop, which ends on the next note of its key in the voice.
 TEST(MusicXmlTiming, TiesFindTheirEndByKey) {
