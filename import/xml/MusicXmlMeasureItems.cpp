@@ -90,6 +90,8 @@ void CMusicXmlImport::ReadForward(const CRVXmlElement& element, int32_t k, TMusi
     int32_t dots = 0;
     DurationToCode(static_cast<double>(duration) / m_divisions, code, dots);
     CMeasure* measure = MeasureOf(*part, staffNumber - 1, k);
+    // The rest holds its voice's time like a note of it.
+    if (measure) FillVoiceGap(state, measure, ToInt(voice->Text()), state.position, duration);
     CVerticalEventChunk* column = measure ? FindOrCreateColumn(measure, ColumnX(state.position)) : nullptr;
     if (column) {
       if (slot < 0 || !column->IsVoiceFree(slot)) slot = column->FindFreeVoice();

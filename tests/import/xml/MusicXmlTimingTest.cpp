@@ -98,6 +98,14 @@ class CPartWriter {
     m_position += duration;
     return *this;
   }
+  // A forward of a voice, which the voice shows as a rest.
+  CPartWriter& Forward(double twelfths, int voice) {
+    const int duration = Divisions(twelfths);
+    m_text += "<forward><duration>" + std::to_string(duration) + "</duration><voice>" + std::to_string(voice) +
+              "</voice></forward>";
+    m_position += duration;
+    return *this;
+  }
   CPartWriter& Raw(const std::string& text) {
     m_text += text;
     return *this;
@@ -252,8 +260,9 @@ CPartWriter Piano(std::vector<std::vector<int>>& beams) {
   return w;
 }
 
-// A violin part of the same bars: a voice 2 that starts after the bar's
-// start, and tuplets that end on "continue" beams.
+// A violin part of the same bars: voices 2 and 3 that start after the
+// bar's start (voice 3 with a forward of its own), and tuplets that end on
+// "continue" beams.
 CPartWriter Violin(std::vector<std::vector<int>>& beams) {
   CPartWriter w;
   w.Raw("<attributes><divisions>36</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
@@ -261,6 +270,10 @@ CPartWriter Violin(std::vector<std::vector<int>>& beams) {
       .Note(79, 48, "whole", 1, 1)
       .Backup(36)
       .Note(67, 12, "quarter", 2, 1)
+      .Backup(24)
+      .Forward(12)
+      .Forward(12, 3)
+      .Note(60, 24, "half", 3, 1)
       .EndBar();
   for (int bar = 1; bar < 5; ++bar) {
     w.Note(72 + bar, 4, "eighth", 1, 1, Beam("begin"), false, "3/2")
