@@ -16,8 +16,11 @@
 #include "import/xml/MusicXmlTestSupport.h"
 #include "notation/BeamChunkData.h"
 #include "notation/DurationCodes.h"
+#include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
+#include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
+#include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 
@@ -219,13 +222,17 @@ CPartWriter Piano(std::vector<std::vector<int>>& beams) {
   beams.push_back({84, 83});
   beams.push_back({81, 79});
   beams.push_back({76, 74});
-  // Bar 4: voice 2 alone on the right hand's staff, in triplets; nested
+  // Bar 4: voice 2 alone on the right hand's staff, in slurred triplets; nested
   // tuplets in the left hand (triplet quarters in the time of a triplet
   // half), the file
   // giving each note the total ratio.
-  w.Note(76, 8, "quarter", 2, 1, Tuplet("start"), false, "3/2")
+  w.Note(76, 8, "quarter", 2, 1,
+         "<notations><tuplet type=\"start\" number=\"1\"/><slur type=\"start\" number=\"1\"/></notations>", false,
+         "3/2")
       .Note(77, 8, "quarter", 2, 1, {}, false, "3/2")
-      .Note(79, 8, "quarter", 2, 1, Tuplet("stop"), false, "3/2")
+      .Note(79, 8, "quarter", 2, 1,
+            "<notations><tuplet type=\"stop\" number=\"1\"/><slur type=\"stop\" number=\"1\"/></notations>", false,
+            "3/2")
       .Note(81, 24, "half", 2, 1)
       .Backup(48)
       .Note(48, 16, "half", 5, 2, Tuplet("start"), false, "3/2")
@@ -390,6 +397,30 @@ TEST(MusicXmlTiming, ABeamOfTwoVoicesInOneColumnSurvivesSavingAndOpening) {
   CVarentolio4Doc reopened;
   ASSERT_TRUE(reopened.OnOpenDocument(path));
   EXPECT_EQ(chords(*reopened.GetScore()->GetPartAt(0)->GetGrid()), imported);
+}
+
+// Voice 2 alone on its staff ends in the first slot: its tuplet and its
+// slur go with it.
+TEST(MusicXmlTiming, ATupletAndASlurOfAVoiceAloneFollowItsSlot) {
+  std::vector<std::vector<int>> beams;
+  const CPartWriter piano = Piano(beams);
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Piano"), piano.Part("P1"))), 1);
+  const CTupletChunkData* tuplet = nullptr;
+  const CSlurChunkData* slur = nullptr;
+  for (CLongChunkData* span : d.grid->GetStaff(0)->GetSpans()) {
+    // Beams have no markers.
+    if (!span->GetStartMarker() || span->GetStartMarker()->GetMeasure() != d.Measure(0, 3)) continue;
+    if (auto* t = dynamic_cast<const CTupletChunkData*>(span)) tuplet = t;
+    if (auto* s = dynamic_cast<const CSlurChunkData*>(span)) slur = s;
+  }
+  ASSERT_NE(tuplet, nullptr);
+  ASSERT_NE(slur, nullptr);
+  ASSERT_EQ(tuplet->GetChunks().size(), 3U);
+  const int32_t slot = tuplet->GetChunks().front()->GetVoice();
+  EXPECT_EQ(tuplet->GetVoice(), slot);
+  EXPECT_EQ(slur->GetVoice(), slot);
+  EXPECT_EQ(slur->CollectAnchors().size(), 3U);
 }
 
 // Ties: across a clef change (the stop at another staff position), and a
