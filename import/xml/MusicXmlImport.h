@@ -127,6 +127,8 @@ struct TMusicXmlMeasureState {
   // Where each voice of each measure has its notes up to, for the voices
   // the file starts later than the bar or than their last note.
   std::map<std::pair<const CMeasure*, int32_t>, int64_t> voiceEnds;
+  // The slot each voice of each measure took with its first note.
+  std::map<std::pair<const CMeasure*, int32_t>, int32_t> voiceSlots;
 };
 
 // A wedge whose start has been read and whose stop has not: its kind (1
@@ -361,6 +363,10 @@ class CMusicXmlImport {
   // The measure times a column from the notes before it in its voice: a
   // voice that rests where the file writes nothing gets hidden rests up to
   // the note at position, so that the note sounds where the file puts it.
+  // The slot of a voice's note in the column: the one the voice took in the
+  // measure when it is free (the measure times each slot from its own
+  // notes), else the first free one; -1 for none.
+  static int32_t ChooseSlot(TMusicXmlMeasureState& state, const CVerticalEventChunk& column, int32_t voice);
   void FillVoiceGap(TMusicXmlMeasureState& state, CMeasure* measure, int32_t voice, int64_t position,
                     int64_t duration);
   // A tie start waiting for its end: the head, its position code, the key

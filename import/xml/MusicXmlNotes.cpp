@@ -170,9 +170,7 @@ void CMusicXmlImport::FillVoiceGap(TMusicXmlMeasureState& state, CMeasure* measu
     // A gap no written value ends (one inside a tuplet) keeps its remainder.
     if (code > kShortestCode) return;
     CVerticalEventChunk* column = FindOrCreateColumn(measure, ColumnX(at));
-    const int32_t slot = !column                                                 ? -1
-                         : voice >= 1 && voice <= 4 && column->IsVoiceFree(voice - 1) ? voice - 1
-                                                                                    : column->FindFreeVoice();
+    const int32_t slot = column ? ChooseSlot(state, *column, voice) : -1;
     if (slot < 0) return;
     if (CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, code)) {
       rest->SetHidden(true);
@@ -182,6 +180,33 @@ void CMusicXmlImport::FillVoiceGap(TMusicXmlMeasureState& state, CMeasure* measu
     }
     at += value;
   }
+}
+
+int32_t CMusicXmlImport::ChooseSlot(TMusicXmlMeasureState& state, const CVerticalEventChunk& column, int32_t voice) {
+  const CMeasure* measure = column.GetMeasure();
+  const auto claimed = state.voiceSlots.find({measure, voice});
+  if (claimed != state.voiceSlots.end()) {
+    return column.IsVoiceFree(claimed->second) ? claimed->second : column.FindFreeVoice();
+  }
+  // The voice's first note in the measure: voices 1 to 4 take their own
+  // slot, the others (a second staff's 5 to 8) the first slot that no voice
+  // of the measure holds, so that each voice keeps one slot through the bar.
+  const auto taken = [&state, measure](int32_t slot) {
+    for (const auto& [key, held] : state.voiceSlots) {
+      if (key.first == measure && held == slot) return true;
+    }
+    return false;
+  };
+  int32_t slot = -1;
+  if (voice >= 1 && voice <= CVerticalEventChunk::kVoiceCount && column.IsVoiceFree(voice - 1) && !taken(voice - 1)) {
+    slot = voice - 1;
+  }
+  for (int32_t s = 0; slot < 0 && s < CVerticalEventChunk::kVoiceCount; ++s) {
+    if (column.IsVoiceFree(s) && !taken(s)) slot = s;
+  }
+  if (slot < 0) slot = column.FindFreeVoice();
+  if (slot >= 0) state.voiceSlots[{measure, voice}] = slot;
+  return slot;
 }
 
 bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state) {
@@ -330,8 +355,11 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   // 7. The voice slot.
   int32_t slot = -1;
   if (column) {
-    slot = note.voice >= 1 && note.voice <= 4 && column->IsVoiceFree(note.voice - 1) ? note.voice - 1
-                                                                                     : column->FindFreeVoice();
+    // A grace note takes a free slot of its own column, and no voice's.
+    slot = note.grace ? (note.voice >= 1 && note.voice <= 4 && column->IsVoiceFree(note.voice - 1)
+                             ? note.voice - 1
+                             : column->FindFreeVoice())
+                      : ChooseSlot(state, *column, note.voice);
   }
 
   if (note.rest) {

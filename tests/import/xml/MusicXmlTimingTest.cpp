@@ -164,7 +164,7 @@ const char* kPianoStart =
     "<beat-type>4</beat-type></time><staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
     "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
 
-// A piano piece of five bars, and the groups its beams must hold (the keys
+// A piano piece of six bars, and the groups its beams must hold (the keys
 // of their chords in order).
 CPartWriter Piano(std::vector<std::vector<int>>& beams) {
   CPartWriter w;
@@ -264,6 +264,27 @@ CPartWriter Piano(std::vector<std::vector<int>>& beams) {
       .Note(48, 12, "quarter", 4, 2)
       .EndBar();
   beams.push_back({55, 57, 59});
+  // Bar 6: the left hand's voice 5 starts late and voice 6 goes on from
+  // column to column beside it, each keeping its own slot.
+  w.Note(72, 48, "whole", 1, 1)
+      .Backup(48)
+      .Forward(12)
+      .Note(50, 12, "quarter", 5, 2)
+      .Note(59, 4, "eighth", 5, 2, Tuplet("start"), false, "3/2")
+      .Note(47, 4, "eighth", 5, 2, {}, false, "3/2")
+      .Note(59, 4, "eighth", 5, 2, Tuplet("stop"), false, "3/2")
+      .Note(50, 12, "quarter", 5, 2)
+      .Backup(48)
+      .Note(43, 12, "quarter", 6, 2)
+      .Note(40, 4, "eighth", 6, 2, {}, false, "3/2")
+      .Note(31, 4, "eighth", 6, 2, {}, false, "3/2")
+      .Note(36, 4, "eighth", 6, 2, {}, false, "3/2")
+      .Note(28, 3, "16th", 6, 2)
+      .Note(41, 6, "eighth", 6, 2)
+      .Note(38, 6, "eighth", 6, 2)
+      .Note(35, 3, "16th", 6, 2)
+      .Note(36, 6, "eighth", 6, 2)
+      .EndBar();
   return w;
 }
 
@@ -282,7 +303,7 @@ CPartWriter Violin(std::vector<std::vector<int>>& beams) {
       .Forward(12, 3)
       .Note(60, 24, "half", 3, 1)
       .EndBar();
-  for (int bar = 1; bar < 5; ++bar) {
+  for (int bar = 1; bar < 6; ++bar) {
     w.Note(72 + bar, 4, "eighth", 1, 1, Beam("begin"), false, "3/2")
         .Note(74 + bar, 4, "eighth", 1, 1, Beam("continue"), false, "3/2")
         .Note(76 + bar, 4, "eighth", 1, 1, Beam("continue"), false, "3/2")
