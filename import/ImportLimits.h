@@ -20,7 +20,8 @@ constexpr int32_t kImportMaxPages = 900;
 constexpr int32_t kImportMaxChordHeads = 128;
 
 // "The file reaches N bars; a score keeps at most M bars in a part: the bars
-// after bar M are not imported."
+// after bar M are not imported." (The MIDI-to-score conversion says the same
+// of its bars with a text of its own.)
 std::string ImportTooManyBarsText(int64_t bars);
 // The same for pages.
 std::string ImportTooManyPagesText(int64_t pages);

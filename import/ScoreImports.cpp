@@ -1,6 +1,6 @@
 // The score's imports of MusicXML and NIFF files: the reader runs inside a
 // transaction that keeps nothing for undo, and the score's pages are laid
-// out after a success.
+// out after a success. Also the texts every import gives at its limits.
 
 #include <string>
 #include <vector>
@@ -11,10 +11,10 @@
 #include "import/ImportLimits.h"
 #include "import/niff/NiffImport.h"
 #include "import/xml/MusicXmlImport.h"
+#include "platform/strings/NumberedText.h"
 #include "score/file/ZidLoadResult.h"
 #include "score/model/Score.h"
 #include "score/model/ScoreImportReport.h"
-#include "platform/strings/NumberedText.h"
 
 namespace {
 
