@@ -1,6 +1,6 @@
 // The score's imports of MusicXML and NIFF files: the reader runs inside a
 // transaction that keeps nothing for undo, and the score's pages are laid
-// out after a success.
+// out after a success. Also the texts every import gives at its limits.
 
 #include <string>
 #include <vector>
@@ -8,8 +8,10 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
 #include "editing/undo/EditTransaction.h"
+#include "import/ImportLimits.h"
 #include "import/niff/NiffImport.h"
 #include "import/xml/MusicXmlImport.h"
+#include "platform/strings/NumberedText.h"
 #include "score/file/ZidLoadResult.h"
 #include "score/model/Score.h"
 #include "score/model/ScoreImportReport.h"
@@ -38,7 +40,21 @@ class CNiffMessages : public INiffReporter {
   std::vector<std::string> m_texts;
 };
 
+// "The file reaches %d bars; a score keeps at most %d bars in a part: the
+// bars after bar %d are not imported"
+constexpr long kStringTooManyBars = 9171;
+// The same for pages.
+constexpr long kStringTooManyPages = 9172;
+
 }  // namespace
+
+std::string ImportTooManyBarsText(int64_t bars) {
+  return LoadStringWithNumbers(kStringTooManyBars, {static_cast<long>(bars), kImportMaxColumns, kImportMaxColumns});
+}
+
+std::string ImportTooManyPagesText(int64_t pages) {
+  return LoadStringWithNumbers(kStringTooManyPages, {static_cast<long>(pages), kImportMaxPages, kImportMaxPages});
+}
 
 bool CScore::ImportMusicXml(CVarentolio4Doc* document, const std::string& path, TScoreImportReport* report) {
   m_document = document;

@@ -8,15 +8,17 @@
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
 #include "import/ScoreDocumentImport.h"
+#include "import/niff/NiffRead.h"
 #include "score/model/Score.h"
 #include "score/model/ScoreImportReport.h"
 
 namespace zidtool {
 namespace {
 
-// "FILE: byte N: message", or "FILE: message" without a place.
-void PrintNiffMessage(const std::string& path, const TLoadResult& result, const std::vector<std::string>& messages) {
-  const std::string text = messages.empty() ? LoadResultMessage(result) : messages.back();
+// "FILE: byte N: reason", or "FILE: reason" without a place, as the other
+// readers say it: the reader's messages name the file themselves.
+void PrintNiffMessage(const std::string& path, const TLoadResult& result) {
+  const std::string text = NiffReasonText(result);
   if (result.offset >= 0) {
     std::fprintf(stderr, "%s: byte %lld: %s\n", path.c_str(), static_cast<long long>(result.offset), text.c_str());
   } else {
@@ -29,11 +31,11 @@ void PrintNiffMessage(const std::string& path, const TLoadResult& result, const 
 bool ImportNiffInto(CVarentolio4Doc& doc, const std::string& in) {
   TScoreImportReport report;
   if (!OpenImportedScore(doc, in, report)) {
-    PrintNiffMessage(in, report.error, report.messages);
+    PrintNiffMessage(in, report.error);
     return false;
   }
   // The part keeps what was built before the music pass stopped.
-  if (!report.stop) PrintNiffMessage(in, report.stop, report.messages);
+  if (!report.stop) PrintNiffMessage(in, report.stop);
   return true;
 }
 

@@ -134,6 +134,9 @@ class CNiffImport {
   // current score staff.
   int32_t CurrentStaffDistance(int cursor, int32_t x) const;
   void StopAt(long stringId, int64_t offset);
+  // A file that reaches past what a saved part holds: said, and the part
+  // keeps what it holds.
+  void NoteCap(const std::string& text);
   // A file-unit x of the staff under the cursor in layout units.
   int32_t SymbolX(int cursor, int64_t x) const;
   // The accidental of the chunk after the ornament under the cursor, when

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
+#include "import/ImportLimits.h"
 #include "import/niff/NiffImport.h"
 #include "import/niff/NiffUnits.h"
 #include "score/layout/PageLayout.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/System.h"
+#include "score/model/SystemManager.h"
 
 namespace {
 
@@ -42,22 +45,47 @@ void CNiffImport::ImportPages() {
   TPageLayout layout = m_part->GetLayout();
   layout.Mode = kLayoutFromRecognition;
   m_part->SetLayoutDirect(layout);
-  // Systems past the part's last bar column are neither laid out nor read.
+  // Systems past the part's last bar column, and pages past the last a
+  // saved part holds, are neither laid out nor read.
   bool room = true;
-  for (int page = m_reader.SeekPage(cursor, 0); page >= 0 && room; page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
+  int32_t pages = 0;
+  int64_t systemsLeft = 0;
+  for (int page = m_reader.SeekPage(cursor, 0); page >= 0; page = m_reader.SeekPage(cursor, CNiffRead::kNext)) {
+    if (!room || pages >= kImportMaxPages) {
+      for (int system = m_reader.SeekSystem(cursor, 0); system >= 0;
+           system = m_reader.SeekSystem(cursor, CNiffRead::kNext)) {
+        ++systemsLeft;
+      }
+      ++pages;
+      continue;
+    }
+    ++pages;
     int32_t scale = 0;
     MakePageSetup(cursor, scale);
-    for (int system = m_reader.SeekSystem(cursor, 0); system >= 0 && room;
+    for (int system = m_reader.SeekSystem(cursor, 0); system >= 0;
          system = m_reader.SeekSystem(cursor, CNiffRead::kNext)) {
+      if (!room) {
+        ++systemsLeft;
+        continue;
+      }
       const size_t before = m_builder->GetSystemStarts().size();
       LayoutSystem(cursor, scale);
       room = m_builder->GetSystemStarts().size() > before;
-      if (!room) break;
+      if (!room) {
+        ++systemsLeft;
+        continue;
+      }
       for (int staff = m_reader.SeekStaff(cursor, 0); staff >= 0;
            staff = m_reader.SeekStaff(cursor, CNiffRead::kNext)) {
         LayoutStaff(cursor, scale);
       }
     }
+  }
+  if (!room) {
+    // Each system left out would have made a bar column at least.
+    NoteCap(ImportTooManyBarsText(int64_t{m_part->GetGrid()->GetSystemCount()} + systemsLeft));
+  } else if (pages > kImportMaxPages) {
+    NoteCap(ImportTooManyPagesText(pages));
   }
   m_builder->ResetSystem();
   size_t left = m_builder->GetSystemStarts().size();
@@ -77,6 +105,12 @@ void CNiffImport::ImportPages() {
   MakeTies();
   // The cursor was allocated above, so freeing it cannot fail.
   (void)m_reader.FreeCursor(cursor);
+}
+
+void CNiffImport::NoteCap(const std::string& text) {
+  if (m_reporter) m_reporter->Report(0, text);
+  // The part keeps what was built, as after a music pass that stopped.
+  if (m_stop) m_stop = TLoadResult::Failed(ELoadStatus::kCorrupted, 0, text);
 }
 
 void CNiffImport::MakePageSetup(int cursor, int32_t& scale) {

@@ -29,6 +29,9 @@ constexpr std::array<uint32_t, 41> kChunkKinds = {
     NiffId("port"), NiffId("chrd"), NiffId("figb"), NiffId("pren"), NiffId("pdlo"), NiffId("text"), NiffId("tmpo"),
     NiffId("altg"), NiffId("pdlp"), NiffId("lyrc"), NiffId("octv"), NiffId("gtgr"), NiffId("user")};
 
+// The form's length in the header, after "RIFX".
+constexpr int64_t kFormLengthOffset = 4;
+
 ELoadStatus StatusOf(int code) {
   switch (code) {
     case CNiffRead::kNotNiff: return ELoadStatus::kWrongFormat;
@@ -57,6 +60,22 @@ bool SameVersionText(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::string NiffReasonText(const TLoadResult& result) {
+  static constexpr struct {
+    long box;
+    long reason;
+  } kReasons[] = {
+      {kStringNiffSizeMismatch, 9174}, {kStringNiffNotNiff, 9175}, {kStringNiffNoMemory, 9176},
+      {kStringNiffBadSetup, 9177},     {kStringNiffBadData, 9178}, {kStringNiffVersion, 9179},
+      {kStringNiffNoGraphics, 9180},
+  };
+  for (const auto& row : kReasons) {
+    if (row.box != result.stringId) continue;
+    return LoadString(row.reason);
+  }
+  return LoadResultMessage(result);
+}
 
 std::string NiffMessage(long stringId, const std::string& path, const std::string& version) {
   std::string text = LoadString(stringId);
@@ -133,7 +152,12 @@ TLoadResult CNiffRead::Parse(const std::string& name) {
 TLoadResult CNiffRead::Fail(int code, const std::string& name) {
   const std::string version = code == kBadVersion ? VersionText() : std::string();
   if (m_reporter) m_reporter->Report(StringOf(code), NiffMessage(StringOf(code), name, version));
-  TLoadResult result = TLoadResult::AtByte(StatusOf(code), StringOf(code), m_damage, name);
+  // Where the header says what the file is not, when no later part of it
+  // was found damaged.
+  int64_t at = m_damage;
+  if (at < 0 && code == kNotNiff) at = 0;
+  if (at < 0 && code == kSizeMismatch) at = kFormLengthOffset;
+  TLoadResult result = TLoadResult::AtByte(StatusOf(code), StringOf(code), at, name);
   return result;
 }
 

@@ -242,3 +242,7 @@ class CNiffRead {
 // The text of a message of the reader, %s filled with the path and, for the
 // version message, the version text.
 std::string NiffMessage(long stringId, const std::string& path, const std::string& version = {});
+// Why a NIFF import refused a file or stopped its music, without the file's
+// name, which a line of the form "FILE: byte N: reason" gives already; the
+// text of the result for a failure of another kind.
+std::string NiffReasonText(const TLoadResult& result);

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "import/ImportLimits.h"
 #include "import/niff/NiffRead.h"
 
 class CBarlineChunk;
@@ -29,7 +30,7 @@ class CNiffScoreBuilder {
   // A score staff index beyond this is not made: the staff is skipped.
   static constexpr int32_t kMaxStaves = 64;
   // The part's bar columns: no further system gets one, no column is split.
-  static constexpr int32_t kMaxColumns = 16384;
+  static constexpr int32_t kMaxColumns = kImportMaxColumns;
 
   // Opens a level of the transaction, which Finish closes.
   CNiffScoreBuilder(CPart* part, CEditTransaction& transaction);

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 #include "editing/undo/EditTransaction.h"
+#include "import/ImportLimits.h"
 #include "import/niff/NiffScoreBuilder.h"
 #include "notation/BeamChunkData.h"
 #include "notation/ClefChunk.h"
@@ -113,6 +115,7 @@ CDurationChunk* CNiffScoreBuilder::CreateRest(CVerticalEventChunk* column, int32
 
 CNoteChunk* CNiffScoreBuilder::CreateNote(CStemChunk* chord, int32_t position) {
   if (!chord || !m_transaction) return nullptr;
+  if (std::ssize(chord->GetHeads()) >= kImportMaxChordHeads) return nullptr;
   CNoteChunk* note = CNoteChunk::InsertNote(*m_transaction, chord, position);
   if (note && chord->GetBeam()) chord->GetBeam()->ComputeDirection(*m_transaction);
   return note;

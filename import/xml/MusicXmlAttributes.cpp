@@ -151,12 +151,29 @@ void CMusicXmlImport::ReadTime(const CRVXmlElement& element, int32_t k) {
   // A metre no bar can have makes no signature; the step still follows it.
   if (column && !column->OwnsTimeSignature() && CTimeSignatureChunk::IsValidSignature(beats, beatType)) {
     if (CTimeSignatureChunk* signature = InsertTimeSignature(*m_transaction, column, m_transaction->NewObjectId())) {
-      signature->SetSignature(beats, beatType, 1);
+      // The symbols of common and cut time stand for 4/4 and 2/2 alone.
+      std::string symbol;
+      (void)element.GetAttribute("symbol", symbol);  // without one the numbers show
+      const bool shown = (symbol == "common" && beats == 4 && beatType == 4) || (symbol == "cut" && beats == 2 && beatType == 2);
+      signature->SetSignature(beats, shown ? 0 : beatType, 1);
+      if (!shown && !symbol.empty() && symbol != "normal") NoteUnread("time symbol " + symbol);
+      if (IsCompound(element)) NoteUnread("time of several terms, shown as " + std::to_string(beats) + "/" + std::to_string(beatType));
     }
+  } else if (column && !column->OwnsTimeSignature()) {
+    NoteUnread("time " + std::to_string(beats) + "/" + std::to_string(beatType));
   }
   m_beats = beats;
   m_beatType = beatType;
   UpdateStep();
+}
+
+bool CMusicXmlImport::IsCompound(const CRVXmlElement& element) {
+  int32_t terms = 0;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "beat-type") ++terms;
+    if (child->GetName() == "beats" && child->Text().find('+') != std::string::npos) return true;
+  }
+  return terms > 1;
 }
 
 bool CMusicXmlImport::ReadMetre(const CRVXmlElement& element, int32_t& beats, int32_t& beatType) {
@@ -200,8 +217,12 @@ void CMusicXmlImport::ReadKey(const CRVXmlElement& element, int32_t k, const TMu
   // A key beyond seven accidentals (up to fourteen, a double sharp or flat
   // on every step) keeps seven; the notes' alterations bring the rest.
   const int32_t written = ChildInt(element, "fifths", 0);
-  if (written < -2 * kMaxFifths || written > 2 * kMaxFifths) return;
+  if (written < -2 * kMaxFifths || written > 2 * kMaxFifths) {
+    NoteUnread("key of " + std::to_string(written) + " fifths");
+    return;
+  }
   const int32_t fifths = std::clamp(written, -kMaxFifths, kMaxFifths);
+  if (fifths != written) NoteUnread("key of " + std::to_string(written) + " fifths, shown with " + std::to_string(fifths));
   // "number" names one staff of the part; without it the key is every staff's.
   int32_t staff = -1;
   std::string number;
@@ -268,7 +289,13 @@ void CMusicXmlImport::ReadClef(const CRVXmlElement& element, int32_t k, const TM
   const int32_t kind =
       ClefKind(sign ? sign->Text() : "G", ChildInt(element, "line", 2), ChildInt(element, "clef-octave-change", 0));
   TMusicXmlPart* part = CurrentPart();
-  if (kind == 0 || !part || number > kMaxStaves) return;
+  if (kind == 0) {
+    // A clef no staff of a score shows: the staff keeps the clef in force.
+    const std::string signText = sign ? sign->Text() : "G";
+    NoteUnread(signText == "none" ? "clef none" : "clef " + signText + " on line " + std::to_string(ChildInt(element, "line", 2)));
+    return;
+  }
+  if (!part || number > kMaxStaves) return;
   CMeasure* measure = MeasureOf(*part, number - 1, k);
   if (!measure) return;
   // Inside the bar the clef stands after the column of the note before it
@@ -287,7 +314,10 @@ void CMusicXmlImport::ReadClef(const CRVXmlElement& element, int32_t k, const TM
   }
   // Strings belong to a staff from its start: a tablature clef later on
   // would read the notes after it at no pitch, so the clef in force stays.
-  if (kind == kClefTablature && (x != 0 || measure->GetPrevMeasureInStaff())) return;
+  if (kind == kClefTablature && (x != 0 || measure->GetPrevMeasureInStaff())) {
+    NoteUnread("clef TAB after the first bar");
+    return;
+  }
   PlaceClef(measure, x, kind);
 }
 
@@ -305,7 +335,32 @@ CClefChunk* CMusicXmlImport::PlaceClef(CMeasure* measure, int32_t x, int32_t kin
   if (clef && clef->GetKind() == kind) return clef;
   if (!clef) clef = InsertClef(*m_transaction, measure, x, m_transaction->NewObjectId());
   if (clef) clef->SetClefType(*m_transaction, kind);
+  LinkClefsFrom(measure);
   return clef;
+}
+
+void CMusicXmlImport::HoldClefChains(TMusicXmlPart& part) {
+  for (const auto& record : part.staves) {
+    if (record->staff->IsClefChainOn()) {
+      record->staff->DisableClefChain();
+      m_heldClefChains.push_back(record->staff);
+    }
+  }
+}
+
+void CMusicXmlImport::LinkClefsFrom(CMeasure* measure) {
+  CStaff* staff = measure ? measure->GetStaff() : nullptr;
+  if (!staff || staff->IsClefChainOn()) return;
+  // The bars up to the one being read; those after it wait for the chain.
+  for (CMeasure* m = measure; m && m->GetColumnIndex() <= m_readingColumn; m = m->GetNextMeasureInStaff()) {
+    const CMeasure* previous = m->GetPrevMeasureInStaff();
+    (void)m->SetStartClef(previous ? previous->GetEndClef() : nullptr);  // the end clef it gives is read later
+  }
+}
+
+void CMusicXmlImport::ReleaseClefChains() {
+  for (CStaff* staff : m_heldClefChains) staff->EnableClefChain();
+  m_heldClefChains.clear();
 }
 
 void CMusicXmlImport::ReadStaffTuning(const CRVXmlElement& element, int32_t k) {

@@ -98,10 +98,14 @@ class CMusicXmlImport::CDocumentReader final : public IRVXmlListener {
       if (element.GetName() == "measure" && m_k < kMaxColumns) {
         m_importer.ReadMeasure(element, m_k++);
         m_importer.ReleaseAppliedOperations();
+      } else if (element.GetName() == "measure") {
+        ++m_k;
       }
     } else if (element.GetName() == "part-list") {
       m_importer.ReadPartList(element);
     } else if (element.GetName() == "part") {
+      // The bars a saved part cannot hold are said, once for the part.
+      if (m_partOpen && m_k > kMaxColumns) m_importer.NoteUnread(ImportTooManyBarsText(m_k));
       if (m_partOpen) m_importer.EndPart();
       m_partOpen = false;
     } else {
@@ -177,6 +181,7 @@ int32_t CMusicXmlImport::Import(CEditTransaction& transaction, const std::string
     }
   }
   ReleaseDynamicsLinks();
+  ReleaseClefChains();
   if (failed || m_progress.IsCancelled()) {
     m_progress.EndStage();
     m_transaction->End();
@@ -366,7 +371,10 @@ bool CMusicXmlImport::BeginPart(const CRVXmlElement& element) {
   std::string id;
   element.GetAttribute("id", id);
   const auto found = std::find_if(m_parts.begin(), m_parts.end(), [&](const auto& p) { return p->id == id; });
-  if (found == m_parts.end()) return false;
+  if (found == m_parts.end()) {
+    NoteUnread("part \"" + id + "\", which the part list does not name");
+    return false;
+  }
   m_currentPartIndex = static_cast<int32_t>(found - m_parts.begin());
   m_visible = true;
   m_lineCount = 5;
@@ -379,6 +387,11 @@ bool CMusicXmlImport::BeginPart(const CRVXmlElement& element) {
 }
 
 void CMusicXmlImport::EndPart() {
+  ReleaseClefChains();
+  m_readingColumn = -1;
+  // A key changed inside the last bar has no bar to start.
+  if (!m_pendingKeys.empty()) NoteUnread("key change inside the last bar");
+  m_pendingKeys.clear();
   TMusicXmlPart* part = CurrentPart();
   if (!part) return;
   ApplyStemDirections();
@@ -481,6 +494,10 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
   if (!column) return;
   TMusicXmlMeasureState state;
   m_tuplets.clear();
+  m_barSpans.clear();
+  m_readingColumn = k;
+  HoldClefChains(*part);
+  for (const auto& staff : part->staves) LinkClefsFrom(staff->staff->GetMeasure(k));
   ApplyPendingKeys(k);
   if (element.GetChildCount() == 0) return;
   ApplyLineCount(k);
@@ -492,6 +509,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
     measure->SetVisibleDirect(m_visible);
     measure->ReorderVoicesHere(*m_transaction);
   }
+  FollowReorderedVoices();
   ApplyAlterations();
 }
 

@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
+#include "import/ImportLimits.h"
 #include "platform/io/LoadResult.h"
 
 class CBeamChunkData;
 class CClefChunk;
+class CDurationChunk;
+class CLongChunkData;
 class CEditTransaction;
 class CMeasure;
 class CMidiInstrument;
@@ -72,8 +75,9 @@ struct TMusicXmlNotations {
   bool tuplet = false;
   int32_t actualNotes = 1;
   int32_t normalNotes = 1;
-  int32_t tupletNumber = 0;
-  bool tupletStop = false;
+  // The numbers of the "tuplet" elements that start and stop here.
+  std::vector<int32_t> tupletStarts;
+  std::vector<int32_t> tupletStops;
   int32_t tabString = 0;
   int32_t tabFret = 0;
   // The drawn tie ("tied"): exporters that leave out the sounding "tie"
@@ -109,6 +113,7 @@ struct TMusicXmlOpenSlur {
   int32_t x = 0;
   int32_t voice = -1;
   int32_t placement = 0;
+  CStemChunk* chord = nullptr;
 };
 
 // The state of the measure being read: the running position in divisions
@@ -119,6 +124,11 @@ struct TMusicXmlMeasureState {
   // The furthest position reached in the measure.
   int64_t furthest = 0;
   CStemChunk* lastChord = nullptr;
+  // Where each voice of each measure has its notes up to, for the voices
+  // the file starts later than the bar or than their last note.
+  std::map<std::pair<const CMeasure*, int32_t>, int64_t> voiceEnds;
+  // The slot each voice of each measure took with its first note.
+  std::map<std::pair<const CMeasure*, int32_t>, int32_t> voiceSlots;
 };
 
 // A wedge whose start has been read and whose stop has not: its kind (1
@@ -133,9 +143,10 @@ struct TMusicXmlOpenWedge {
 class CMusicXmlImport {
  public:
   // The limits on what a file can make: staves of the new part (across all
-  // MusicXML parts) and bar columns. Elements beyond are skipped.
+  // MusicXML parts) and bar columns (as many as a saved part holds).
+  // Elements beyond are skipped.
   static constexpr int32_t kMaxStaves = 64;
-  static constexpr int32_t kMaxColumns = 16384;
+  static constexpr int32_t kMaxColumns = kImportMaxColumns;
   // The range of a score x inside a measure.
   static constexpr int32_t kMaxX = 0x8000;
   // The largest actual or normal number of a tuplet; a pair beyond makes
@@ -266,6 +277,19 @@ class CMusicXmlImport {
   void ReadStaves(const CRVXmlElement& element, int32_t k);
   void ReadClef(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   static CClefChunk* FindClefChunkAt(const CMeasure* measure, int32_t x);
+  // While a part is read its staves link each bar to its clef as the bar
+  // is read: the chain of a staff whose later bars exist already (made by
+  // an earlier part) would walk them all at every clef. The chains are
+  // built whole once the part ends.
+  void HoldClefChains(TMusicXmlPart& part);
+  void LinkClefsFrom(CMeasure* measure);
+  void ReleaseClefChains();
+  // Whether a "time" adds terms ("3+2", or several beat types), which a
+  // time signature shows as their sum.
+  static bool IsCompound(const CRVXmlElement& element);
+  // Counts something of the file the score cannot hold, for the report
+  // beside the skipped elements.
+  void NoteUnread(const std::string& what) { ++m_skipped[what]; }
   // A clef of the kind at the place, made or changed.
   CClefChunk* PlaceClef(CMeasure* measure, int32_t x, int32_t kind);
   void ReadStaffDetails(const CRVXmlElement& element, int32_t k);
@@ -310,12 +334,53 @@ class CMusicXmlImport {
   // staff when it is new; null when it names none.
   CBeamChunkData* ReadBeam(const std::string& text, int64_t key, CStaff* staff);
   void ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& notations);
-  void ApplyTuplet(CVerticalEventChunk* column, int32_t slot, const TMusicXmlNotations& notations);
+  // What the tuplet brackets need of a note besides its notations.
+  struct TTupletNote {
+    int32_t voice = 1;
+    // Whether the note takes time of its own (not a chord's further head
+    // nor a grace note), its duration in divisions and its written value
+    // in divisions.
+    bool takesTime = false;
+    int64_t duration = 0;
+    double written = 0;
+  };
+  // The time modification scales the note; the "tuplet" elements only say
+  // where brackets start and stop, so a modification without them still
+  // makes a bracket, and one inside another takes what the outer one
+  // leaves of the file's total ratio.
+  void ApplyTuplet(CVerticalEventChunk* column, int32_t slot, const TMusicXmlNotations& notations,
+                   const TTupletNote& note);
+  CTupletChunkData* CreateTuplet(CVerticalEventChunk* column, int32_t slot, int32_t actual, int32_t normal);
+  // Spans made in the bar take the voice their chords end in once the
+  // bar's voices are sorted.
+  void FollowReorderedVoices();
   void PostPassSlurs();
-  // Beams begun on rests alone keep no chord; they go.
+  // Beams begun on rests alone keep no chord; they go. The others put
+  // their chords in the order an opened score gives them.
   void DropEmptyBeams();
+  static void OrderBeamChords(CBeamChunkData& beam);
   CVerticalEventChunk* FindOrCreateColumn(CMeasure* measure, int32_t x);
-  void CloseTie(CNoteChunk* note, int32_t position, CStaff* staff);
+  // The measure times a column from the notes before it in its voice: a
+  // voice that rests where the file writes nothing gets hidden rests up to
+  // the note at position, so that the note sounds where the file puts it.
+  // The slot of a voice's note in the column: the one the voice took in the
+  // measure when it is free (the measure times each slot from its own
+  // notes), else the first free one; -1 for none.
+  static int32_t ChooseSlot(TMusicXmlMeasureState& state, const CVerticalEventChunk& column, int32_t voice);
+  void FillVoiceGap(TMusicXmlMeasureState& state, CMeasure* measure, int32_t voice, int64_t position,
+                    int64_t duration);
+  // A tie start waiting for its end: the head, its position code, the key
+  // it sounds (-1 unpitched) and the file's voice.
+  struct TOpenTie {
+    CNoteChunk* note = nullptr;
+    int32_t position = 0;
+    int32_t pitch = -1;
+    int32_t voice = 0;
+  };
+  // Ties the new head to the open start it ends: the one the file's stop
+  // names, or else the start of its voice on the same key, as a start whose
+  // stop the file left out ends on the next such note.
+  void CloseTie(CNoteChunk* note, const TOpenTie& head, bool stop);
 
   // The column x of a running position: (position + 1) x S - 1, kept inside
   // the measure.
@@ -333,7 +398,7 @@ class CMusicXmlImport {
   CEditTransaction* m_transaction = nullptr;
   CJobProgress m_progress;
   // Open tie starts: the note and its position code.
-  std::vector<std::pair<CNoteChunk*, int32_t>> m_openTies;
+  std::vector<TOpenTie> m_openTies;
   int32_t m_graceCounter = 0;
   std::vector<std::unique_ptr<TMusicXmlPart>> m_parts;
   int32_t m_firstPartIndex = -1;
@@ -365,8 +430,26 @@ class CMusicXmlImport {
     int64_t position = 0;
   };
   std::vector<TPendingKey> m_pendingKeys;
-  // Open tuplets by their number, within one measure.
-  std::map<int32_t, CTupletChunkData*> m_tuplets;
+  // Open tuplets within one measure, by their number, or for a bracket the
+  // file gives only by its time modification, by kImplicitTuplet less the
+  // voice.
+  struct TOpenTuplet {
+    CTupletChunkData* span = nullptr;
+    int32_t voice = 1;
+    // The span's own ratio; the file's total one for the notes in it.
+    int32_t actual = 1;
+    int32_t normal = 1;
+    int32_t totalActual = 1;
+    int32_t totalNormal = 1;
+    // An implicit bracket closes once its notes fill its normal number of
+    // the shortest value among them.
+    int64_t filled = 0;
+    double shortest = 0;
+  };
+  static constexpr int32_t kImplicitTuplet = -1000;
+  std::map<int32_t, TOpenTuplet> m_tuplets;
+  // The spans made in the bar being read with the chunk each started on.
+  std::vector<std::pair<CLongChunkData*, CDurationChunk*>> m_barSpans;
   // Open slurs by their number less 1, and the slurs made.
   std::array<TMusicXmlOpenSlur, TMusicXmlNotations::kSlurSlots> m_openSlurs{};
   std::vector<CSlurChunkData*> m_slurs;
@@ -376,4 +459,7 @@ class CMusicXmlImport {
   // Staves made by this import, whose dynamics links wait for the end of
   // the reading: nothing read looks at them.
   std::vector<CStaff*> m_heldStaves;
+  std::vector<CStaff*> m_heldClefChains;
+  // The bar column being read (-1 between parts).
+  int32_t m_readingColumn = -1;
 };

@@ -84,15 +84,15 @@ void CMusicXmlImport::ReadForward(const CRVXmlElement& element, int32_t k, TMusi
   }
   TMusicXmlPart* part = CurrentPart();
   if (voice && part && staffNumber >= 1 && staffNumber <= kMaxStaves) {
-    // The remainder keeps the sign of the voice less 1: voice 0 gives -1.
-    int32_t slot = static_cast<int32_t>((int64_t{ToInt(voice->Text())} - 1) % 4);
     int32_t code = 0;
     int32_t dots = 0;
     DurationToCode(static_cast<double>(duration) / m_divisions, code, dots);
     CMeasure* measure = MeasureOf(*part, staffNumber - 1, k);
+    // The rest holds its voice's time like a note of it.
+    if (measure) FillVoiceGap(state, measure, ToInt(voice->Text()), state.position, duration);
     CVerticalEventChunk* column = measure ? FindOrCreateColumn(measure, ColumnX(state.position)) : nullptr;
     if (column) {
-      if (slot < 0 || !column->IsVoiceFree(slot)) slot = column->FindFreeVoice();
+      const int32_t slot = ChooseSlot(state, *column, ToInt(voice->Text()));
       if (slot >= 0) {
         if (CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, code)) rest->SetDots(dots);
       }

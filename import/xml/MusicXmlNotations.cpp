@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <tuple>
+#include <vector>
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
@@ -34,8 +37,12 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
     if (name == "tuplet") {
       notations.tuplet = true;
       std::string text;
-      if (child->GetAttribute("number", text)) notations.tupletNumber = ToInt(text);
-      if (child->GetAttribute("type", text) && text == "stop") notations.tupletStop = true;
+      const int32_t number = child->GetAttribute("number", text) ? ToInt(text) : 0;
+      if (child->GetAttribute("type", text) && text == "stop") {
+        notations.tupletStops.push_back(number);
+      } else if (text == "start") {
+        notations.tupletStarts.push_back(number);
+      }
     } else if (name == "slur") {
       ReadSlur(*child, notations);
     } else if (name == "tied") {
@@ -109,7 +116,15 @@ CBeamChunkData* CMusicXmlImport::ReadBeam(const std::string& text, int64_t key, 
     }
     return beam;
   }
-  if (text == "continue") return beam;
+  if (text == "continue") {
+    // A group whose "begin" was lost, or that a note without a beam closed,
+    // goes on as a new group.
+    if (!beam && (beam = CreateBeamSpan(*m_transaction, staff))) {
+      m_beams[key] = beam;
+      m_createdBeams.push_back(beam);
+    }
+    return beam;
+  }
   if (text == "end") {
     if (held != m_beams.end()) m_beams.erase(held);
     return beam;
@@ -142,52 +157,153 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
                                     (end->GetColumnIndex() == startColumn && x + 1 > open.x));
       if (forwards) {
         if (CSlurChunkData* slur = CreateSlur(*m_transaction, open.measure, open.x, end, x + 1)) {
-          slur->SetVoice(open.voice);
+          // The start chord's slot, as the sorted voices of its bar left it.
+          slur->SetVoice(open.voice < 0 || !open.chord ? open.voice : open.chord->GetVoice());
+          if (open.chord) m_barSpans.emplace_back(slur, open.chord);
           slur->SetSide(*m_transaction, open.placement == 2);
           m_slurs.push_back(slur);
         }
       }
       open = {};
     }
-    if (read.types & TMusicXmlNotations::TSlur::kStart) open = {measure, x - 1, chord->GetVoice(), read.placement};
+    if (read.types & TMusicXmlNotations::TSlur::kStart) open = {measure, x - 1, chord->GetVoice(), read.placement, chord};
   }
 }
 
-void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, const TMusicXmlNotations& notations) {
-  if (!notations.tuplet || (notations.actualNotes == 1 && notations.normalNotes == 1)) return;
+void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, const TMusicXmlNotations& notations,
+                                  const TTupletNote& note) {
   // A ratio out of range would scale durations to nothing or below.
   auto inRange = [](int32_t n) { return n >= 1 && n <= kMaxTupletNumber; };
+  const bool modified = inRange(notations.actualNotes) && inRange(notations.normalNotes) &&
+                        notations.actualNotes != notations.normalNotes;
+  const int32_t totalActual = modified ? notations.actualNotes : 1;
+  const int32_t totalNormal = modified ? notations.normalNotes : 1;
+  const int32_t implicitKey = kImplicitTuplet - note.voice;
   CMeasure* measure = column ? column->GetMeasure() : nullptr;
-  if (!measure || !inRange(notations.actualNotes) || !inRange(notations.normalNotes)) return;
-  const int32_t x = column->GetPosition();
-  const auto held = m_tuplets.find(notations.tupletNumber);
-  if (held != m_tuplets.end()) {
-    CTupletChunkData* tuplet = held->second;
-    CLongChunkEnd* start = tuplet->GetStartMarker();
-    CLongChunkEnd* end = tuplet->GetEndMarker();
-    // The bracket reaches the newest note of its own measure only.
-    if (end && end->GetMeasure() == measure && start && start->GetPosition() <= x) {
-      const int32_t position = std::min(x + 1, kMaxX);
-      // The step names a marker in its measure, so it applies.
-      Change<COpMeasureChunkMove>(*m_transaction, end, position);
-      tuplet->RelinkAnchors();
+  if (note.takesTime) {
+    // An implicit bracket ends before a note of another ratio or one that
+    // starts a bracket of its own.
+    const auto implicit = m_tuplets.find(implicitKey);
+    if (implicit != m_tuplets.end() &&
+        (!notations.tupletStarts.empty() || int64_t{implicit->second.totalActual} * totalNormal !=
+                                                int64_t{implicit->second.totalNormal} * totalActual)) {
+      m_tuplets.erase(implicit);
     }
-  } else if (CTupletChunkData* tuplet =
-                 CreateTupletSpan(*m_transaction, measure, std::max(x - 1, 0), measure, std::min(x + 1, kMaxX))) {
-    tuplet->SetNumbers(notations.actualNotes, notations.normalNotes,
-                       MakeTupletText(notations.normalNotes, notations.actualNotes));
-    // The bracket scales its own voice, not the other voices it spans.
-    if (slot >= 0) tuplet->SetVoice(slot);
-    tuplet->RelinkAnchors();
-    m_tuplets[notations.tupletNumber] = tuplet;
   }
-  if (notations.tupletStop) m_tuplets.erase(notations.tupletNumber);
+  if (measure) {
+    const int32_t x = column->GetPosition();
+    // Every open bracket of the voice reaches the newest note of its own measure.
+    for (auto& [key, open] : m_tuplets) {
+      CLongChunkEnd* start = open.span->GetStartMarker();
+      CLongChunkEnd* end = open.span->GetEndMarker();
+      if (open.voice != note.voice || !end || end->GetMeasure() != measure || !start || start->GetPosition() > x ||
+          end->GetPosition() >= x + 1) {
+        continue;
+      }
+      // The step names a marker in its measure, so it applies.
+      Change<COpMeasureChunkMove>(*m_transaction, end, std::min(x + 1, kMaxX));
+      open.span->RelinkAnchors();
+    }
+    // A start of a number still open starts it again.
+    for (int32_t number : notations.tupletStarts) m_tuplets.erase(number);
+    // The ratio the open brackets of the voice give the note already.
+    int64_t outerActual = 1;
+    int64_t outerNormal = 1;
+    for (const auto& [key, open] : m_tuplets) {
+      if (open.voice != note.voice) continue;
+      outerActual *= open.actual;
+      outerNormal *= open.normal;
+    }
+    const auto open = [&](int32_t key) {
+      // What the file's total ratio leaves to this bracket.
+      int64_t actual = int64_t{totalActual} * outerNormal;
+      int64_t normal = int64_t{totalNormal} * outerActual;
+      const int64_t divisor = std::gcd(actual, normal);
+      actual /= divisor;
+      normal /= divisor;
+      if (actual == normal || actual > kMaxTupletNumber || normal > kMaxTupletNumber) return;
+      CTupletChunkData* span =
+          CreateTuplet(column, slot, static_cast<int32_t>(actual), static_cast<int32_t>(normal));
+      if (!span) return;
+      m_tuplets[key] = TOpenTuplet{span, note.voice, static_cast<int32_t>(actual), static_cast<int32_t>(normal),
+                                   totalActual, totalNormal, 0, 0};
+      outerActual *= actual;
+      outerNormal *= normal;
+    };
+    for (int32_t number : notations.tupletStarts) {
+      if (modified) open(number);
+    }
+    // A modification the open brackets do not give makes one of its own.
+    if (note.takesTime && modified && outerActual * totalNormal != outerNormal * totalActual) open(implicitKey);
+  }
+  if (note.takesTime) {
+    const auto implicit = m_tuplets.find(implicitKey);
+    if (implicit != m_tuplets.end()) {
+      TOpenTuplet& group = implicit->second;
+      group.filled += note.duration;
+      if (note.written > 0 && (group.shortest <= 0 || note.written < group.shortest)) group.shortest = note.written;
+      // Full once the written values of its notes (their file durations
+      // unscaled by the total ratio) make its actual number of the
+      // shortest value among them.
+      const double written = static_cast<double>(group.filled) * group.totalActual / group.totalNormal;
+      if (written + 1e-9 >= group.actual * group.shortest) {
+        m_tuplets.erase(implicit);
+      }
+    }
+  }
+  for (int32_t number : notations.tupletStops) m_tuplets.erase(number);
+}
+
+CTupletChunkData* CMusicXmlImport::CreateTuplet(CVerticalEventChunk* column, int32_t slot, int32_t actual,
+                                                int32_t normal) {
+  CMeasure* measure = column->GetMeasure();
+  const int32_t x = column->GetPosition();
+  CTupletChunkData* tuplet =
+      CreateTupletSpan(*m_transaction, measure, std::max(x - 1, 0), measure, std::min(x + 1, kMaxX));
+  if (!tuplet) return nullptr;
+  tuplet->SetNumbers(actual, normal, MakeTupletText(normal, actual));
+  // The bracket scales its own voice, not the other voices it spans.
+  if (slot >= 0) tuplet->SetVoice(slot);
+  tuplet->RelinkAnchors();
+  if (CDurationChunk* anchor = slot >= 0 ? column->GetVoiceChunk(slot) : nullptr) m_barSpans.emplace_back(tuplet, anchor);
+  return tuplet;
+}
+
+void CMusicXmlImport::FollowReorderedVoices() {
+  for (const auto& [span, anchor] : m_barSpans) {
+    if (span->GetVoice() < 0 || anchor->GetVoice() == span->GetVoice()) continue;
+    span->SetVoice(anchor->GetVoice());
+    span->RelinkAnchors();
+  }
+  m_barSpans.clear();
+}
+
+void CMusicXmlImport::OrderBeamChords(CBeamChunkData& beam) {
+  // A beam lists its chords in time; chords of one column (two voices, or
+  // two staves, of a damaged file) in the order an opened score links them:
+  // by staff, then by voice slot, whatever order the file read them in.
+  const auto key = [](const CStemChunk* chord) {
+    const CVerticalEventChunk* column = chord->GetColumn();
+    const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+    const CStaff* staff = measure ? measure->GetStaff() : nullptr;
+    return std::tuple(measure ? measure->GetColumnIndex() : -1, column ? column->GetPosition() : -1,
+                      staff ? staff->GetIndex() : -1, chord->GetVoice());
+  };
+  std::vector<CStemChunk*> chords = beam.GetChords();
+  std::stable_sort(chords.begin(), chords.end(), [&key](const CStemChunk* a, const CStemChunk* b) { return key(a) < key(b); });
+  if (chords == beam.GetChords()) return;
+  for (CStemChunk* chord : chords) chord->SetBeam(nullptr);
+  for (CStemChunk* chord : chords) chord->SetBeam(&beam);
 }
 
 void CMusicXmlImport::DropEmptyBeams() {
   for (CBeamChunkData* beam : m_createdBeams) {
     // The beam is on its staff, so it goes.
-    if (!beam->IsComplete()) (void)beam->DeleteUndoable(*m_transaction, 0);
+    if (!beam->IsComplete()) {
+      (void)beam->DeleteUndoable(*m_transaction, 0);
+    } else {
+      OrderBeamChords(*beam);
+    }
   }
   m_createdBeams.clear();
 }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
 #include "editing/undo/EditTransaction.h"
+#include "import/ImportLimits.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/RVXmlTree.h"
 #include "notation/BeamChunkData.h"
@@ -93,6 +96,15 @@ void SetArticulation(TArticulations& record, int index, int32_t placement) {
   if (placement != 0) record.bytes[static_cast<size_t>(index)] = static_cast<int8_t>(placement == 2 ? 1 : -1);
 }
 
+// The written value of a duration code and its dots in divisions.
+double WrittenDivisions(int32_t code, int32_t dots, int32_t divisions) {
+  // Code 4 is the quarter; each code further halves the value.
+  double value = divisions * std::ldexp(1.0, 4 - code);
+  double dot = value;
+  for (int32_t i = 0; i < dots; ++i) value += (dot /= 2);
+  return value;
+}
+
 CStaff* StaffOfChord(const CStemChunk* chord) {
   const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
@@ -111,14 +123,90 @@ CVerticalEventChunk* CMusicXmlImport::FindOrCreateColumn(CMeasure* measure, int3
   return InsertTimeColumn(*m_transaction, measure, x);
 }
 
-void CMusicXmlImport::CloseTie(CNoteChunk* note, int32_t position, CStaff* staff) {
-  for (auto it = m_openTies.rbegin(); it != m_openTies.rend(); ++it) {
-    if (it->second != position || StaffOfChord(it->first->GetStem()) != staff) continue;
-    CNoteChunk* start = it->first;
-    m_openTies.erase(std::next(it).base());
-    (void)start->TieToDefault(*m_transaction, note, false);  // a start already tied elsewhere keeps its tie
-    return;
+void CMusicXmlImport::CloseTie(CNoteChunk* note, const TOpenTie& head, bool stop) {
+  const CStaff* staff = StaffOfChord(note->GetStem());
+  const auto place = [](const CNoteChunk* chunk) {
+    const CVerticalEventChunk* column = chunk->GetStem() ? chunk->GetStem()->GetColumn() : nullptr;
+    const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+    return std::pair(measure ? measure->GetColumnIndex() : -1, column ? column->GetPosition() : 0);
+  };
+  const auto here = place(note);
+  // A key names the start across a clef change, where the staff position
+  // moves; unpitched heads have only their position.
+  const auto matches = [&](const TOpenTie& open, bool anyVoice) {
+    if (!stop && place(open.note) >= here) return false;
+    if (head.pitch >= 0 || open.pitch >= 0) return open.pitch == head.pitch && (anyVoice || open.voice == head.voice);
+    return open.position == head.position && StaffOfChord(open.note->GetStem()) == staff;
+  };
+  auto found = std::find_if(m_openTies.rbegin(), m_openTies.rend(), [&](const TOpenTie& o) { return matches(o, false); });
+  if (found == m_openTies.rend() && stop) {
+    found = std::find_if(m_openTies.rbegin(), m_openTies.rend(), [&](const TOpenTie& o) { return matches(o, true); });
   }
+  if (found == m_openTies.rend()) return;
+  CNoteChunk* start = found->note;
+  m_openTies.erase(std::next(found).base());
+  (void)start->TieToDefault(*m_transaction, note, false);  // a start already tied elsewhere keeps its tie
+}
+
+void CMusicXmlImport::FillVoiceGap(TMusicXmlMeasureState& state, CMeasure* measure, int32_t voice, int64_t position,
+                                   int64_t duration) {
+  int64_t& end = state.voiceEnds[{measure, voice}];
+  int64_t at = end;
+  end = std::max(end, position + std::max<int64_t>(duration, 0));
+  if (position <= at || m_divisions < 1) return;
+  // The longest written value that fits the rest of the gap, in whole
+  // divisions (code 4 is a quarter, each code further half the one before).
+  constexpr int32_t kLongestCode = 1;
+  constexpr int32_t kShortestCode = 9;
+  while (at < position) {
+    int32_t code = kLongestCode;
+    int64_t value = 0;
+    for (; code <= kShortestCode; ++code) {
+      const int32_t shift = 4 - code;
+      if (shift < 0 && m_divisions % (int64_t{1} << -shift) != 0) continue;
+      value = shift >= 0 ? int64_t{m_divisions} << shift : m_divisions >> -shift;
+      if (value <= position - at) break;
+    }
+    // A gap no written value ends (one inside a tuplet) keeps its remainder.
+    if (code > kShortestCode) return;
+    CVerticalEventChunk* column = FindOrCreateColumn(measure, ColumnX(at));
+    const int32_t slot = column ? ChooseSlot(state, *column, voice) : -1;
+    if (slot < 0) return;
+    if (CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, code)) {
+      rest->SetHidden(true);
+      // It holds its voice's time: the sorting of the bar's voices keeps
+      // it, and the notes after it, in its slot.
+      rest->SetPermanentVoice(slot);
+    }
+    at += value;
+  }
+}
+
+int32_t CMusicXmlImport::ChooseSlot(TMusicXmlMeasureState& state, const CVerticalEventChunk& column, int32_t voice) {
+  const CMeasure* measure = column.GetMeasure();
+  const auto claimed = state.voiceSlots.find({measure, voice});
+  if (claimed != state.voiceSlots.end()) {
+    return column.IsVoiceFree(claimed->second) ? claimed->second : column.FindFreeVoice();
+  }
+  // The voice's first note in the measure: voices 1 to 4 take their own
+  // slot, the others (a second staff's 5 to 8) the first slot that no voice
+  // of the measure holds, so that each voice keeps one slot through the bar.
+  const auto taken = [&state, measure](int32_t slot) {
+    for (const auto& [key, held] : state.voiceSlots) {
+      if (key.first == measure && held == slot) return true;
+    }
+    return false;
+  };
+  int32_t slot = -1;
+  if (voice >= 1 && voice <= CVerticalEventChunk::kVoiceCount && column.IsVoiceFree(voice - 1) && !taken(voice - 1)) {
+    slot = voice - 1;
+  }
+  for (int32_t s = 0; slot < 0 && s < CVerticalEventChunk::kVoiceCount; ++s) {
+    if (column.IsVoiceFree(s) && !taken(s)) slot = s;
+  }
+  if (slot < 0) slot = column.FindFreeVoice();
+  if (slot >= 0) state.voiceSlots[{measure, voice}] = slot;
+  return slot;
 }
 
 bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state) {
@@ -130,6 +218,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   TMusicXmlNotations notations;
   bool staffSkipped = false;
   CBeamChunkData* beam = nullptr;
+  bool beamed = false;
 
   // 1. The children in document order.
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -177,6 +266,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         if (child->Text() == "forward hook") note.beamHook = 1;
         if (child->Text() == "backward hook") note.beamHook = -1;
       } else if (!staffSkipped && !(note.chord && state.lastChord)) {
+        beamed = true;
         // Every note of a chord repeats the chord's beam: the first one's counts.
         beam = ReadBeam(child->Text(), (note.grace ? 100 : 0) + int64_t{note.voice}, current);
       }
@@ -202,6 +292,9 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   note.tieStart = note.tieStart || notations.tiedStart;
   note.tieStop = note.tieStop || notations.tiedStop;
   const int64_t duration = note.duration;
+  // A note of the voice outside any beam ends a group left open on
+  // "continue"; rests inside a group seldom carry its beam.
+  if (!beamed && !note.rest && !note.chord) m_beams.erase((note.grace ? 100 : 0) + int64_t{note.voice});
   // A staff beyond the limit holds nothing; the time still passes.
   if (staffSkipped) {
     if (!note.chord && !note.grace) AdvanceBy(state, duration);
@@ -246,6 +339,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       return true;
     }
   }
+  if (!note.chord && !note.grace) FillVoiceGap(state, measure, note.voice, state.position, duration);
   CVerticalEventChunk* column = nullptr;
   if (joinsChord) {
     column = state.lastChord->GetColumn();
@@ -261,8 +355,11 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   // 7. The voice slot.
   int32_t slot = -1;
   if (column) {
-    slot = note.voice >= 1 && note.voice <= 4 && column->IsVoiceFree(note.voice - 1) ? note.voice - 1
-                                                                                     : column->FindFreeVoice();
+    // A grace note takes a free slot of its own column, and no voice's.
+    slot = note.grace ? (note.voice >= 1 && note.voice <= 4 && column->IsVoiceFree(note.voice - 1)
+                             ? note.voice - 1
+                             : column->FindFreeVoice())
+                      : ChooseSlot(state, *column, note.voice);
   }
 
   if (note.rest) {
@@ -354,12 +451,23 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           staffRecord->voiceFlags[static_cast<size_t>(slot)] = 1;
         }
       }
-      if (CNoteChunk* head = CNoteChunk::InsertNote(*m_transaction, chord, position)) {
+      // Heads past the keys there are repeat keys and would only make the
+      // chord slow to build and too long to save.
+      CNoteChunk* head = nullptr;
+      if (std::ssize(chord->GetHeads()) < kImportMaxChordHeads) {
+        head = CNoteChunk::InsertNote(*m_transaction, chord, position);
+      } else {
+        NoteUnread("heads of one chord beyond " + std::to_string(kImportMaxChordHeads));
+      }
+      if (head) {
         // A new head shows no accidental: only one the file gives lays the
         // chord out again.
         if (head->GetAccidental() != note.accidental) head->SetAccidental(note.accidental);
-        if (note.tieStop) CloseTie(head, position, StaffOfChord(chord));
-        if (note.tieStart) m_openTies.emplace_back(head, position);
+        const TOpenTie tie{head, position,
+                           note.pitched && !percussion ? SoundingPitch(note.step, note.octave, note.alter) : -1,
+                           note.voice};
+        CloseTie(head, tie, note.tieStop);
+        if (note.tieStart) m_openTies.push_back(tie);
         // Its sound is checked once the bar holds all its accidentals.
         if (note.pitched && clef && !percussion) {
           m_barHeads.push_back({head, SoundingPitch(note.step, note.octave, note.alter), note.alter});
@@ -370,7 +478,12 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     }
   }
   // 11. The tuplet bracket over the column.
-  ApplyTuplet(column, slot, notations);
+  TTupletNote tupletNote;
+  tupletNote.voice = note.voice;
+  tupletNote.takesTime = !note.chord && !note.grace;
+  tupletNote.duration = duration;
+  tupletNote.written = WrittenDivisions(note.code, note.dots, m_divisions);
+  ApplyTuplet(column, joinsChord && state.lastChord ? state.lastChord->GetVoice() : slot, notations, tupletNote);
   // 12. Dynamics under the notations stand just before the column.
   if (column) InsertDynamicsSymbols(column->GetMeasure(), int64_t{column->GetPosition()} - 1, notations.dynamics);
   // 13. Chord and grace notes take no time of their own.

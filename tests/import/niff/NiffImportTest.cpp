@@ -14,6 +14,8 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/EditTransaction.h"
+#include "import/ImportLimits.h"
+#include "import/ScoreDocumentImport.h"
 #include "import/niff/NiffImport.h"
 #include "import/niff/NiffScoreFiles.h"
 #include "notation/BarlineChunk.h"
@@ -21,6 +23,7 @@
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/ScoreImportReport.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
@@ -32,8 +35,12 @@ using namespace niff_test;
 namespace {
 
 struct ListReporter : INiffReporter {
-  void Report(long stringId, const std::string&) override { ids.push_back(stringId); }
+  void Report(long stringId, const std::string& text) override {
+    ids.push_back(stringId);
+    texts.push_back(text);
+  }
   std::vector<long> ids;
+  std::vector<std::string> texts;
 };
 
 // A score document into which a test imports NIFF bytes, under a
@@ -240,6 +247,39 @@ TEST(NiffImport, FilesThatCannotBeReadLeaveTheScoreAsItWas) {
   }
 }
 
+// A refusal says where and why as the other readers do ("FILE: byte N:
+// reason"): the reason does not name the file again; a file of no kind an
+// import reads says so.
+TEST(NiffImport, RefusalsSayWhereAndWhy) {
+  Bytes overlong = OneStaff({});
+  overlong[7] += 2;
+  const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ',', ' ', 'n', 'o', 't'};
+  const struct {
+    const char* name;
+    Bytes file;
+    int64_t offset;
+  } cases[] = {{"size mismatch", overlong, 4}, {"not NIFF", text, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NiffDocument d;
+    EXPECT_FALSE(d.Import(c.file));
+    const TLoadResult& error = d.importer->GetError();
+    EXPECT_EQ(error.offset, c.offset);
+    const std::string reason = NiffReasonText(error);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find("in.nif"), std::string::npos) << reason;
+    // The message box still names the file.
+    ASSERT_EQ(d.reporter.texts.size(), 1U);
+    EXPECT_NE(d.reporter.texts[0].find("in.nif"), std::string::npos);
+  }
+  ScratchUserFolders folders;
+  CVarentolio4Doc doc;
+  TScoreImportReport report;
+  EXPECT_FALSE(OpenImportedScore(doc, "x.mid", report));
+  EXPECT_FALSE(report.error.Ok());
+  EXPECT_FALSE(LoadResultMessage(report.error).empty());
+}
+
 TEST(NiffImport, MissingPlacementStopsTheMusicButKeepsEveryPage) {
   // The first system of page 2 has an event time slice without placement.
   const Bytes bare = Chunk("tmsl", Bytes{2, 0, 1, 0, 4});
@@ -426,16 +466,22 @@ TEST(NiffImport, ABarlineOpeningASystemJoinsTheOneEndingTheSystemBefore) {
 }
 
 TEST(NiffImport, SystemsPastTheColumnLimitAreLeftOut) {
-  // Eight pages of 2050 systems of one staff each, every system one bar
-  // with a barline in its middle.
+  // Six pages of 2050 systems of one staff each, every system one bar
+  // with a barline in its middle: the part holds as many bars as a saved
+  // part can, the pages they stand on, and says what it left out.
   const Bytes system =
       System({Staff({StaffHeader(250, 300, 2000, 80), TimeSlice(1, 0), TimeSlice(2, 1000), Barline(1)})});
   std::vector<Bytes> pages;
-  for (int p = 0; p < 8; ++p) pages.push_back(Page(2550, 3300, std::vector<Bytes>(2050, system)));
+  for (int p = 0; p < 6; ++p) pages.push_back(Page(2550, 3300, std::vector<Bytes>(2050, system)));
   NiffDocument d;
   ASSERT_TRUE(d.Import(Form({NiffSetup(), Data(pages)})));
   EXPECT_EQ(d.grid->GetSystemCount(), CNiffScoreBuilder::kMaxColumns);
-  EXPECT_EQ(d.Part().GetLayout().Setups.size(), 8U);
+  EXPECT_EQ(CNiffScoreBuilder::kMaxColumns, kImportMaxColumns);
+  EXPECT_EQ(d.Part().GetLayout().Setups.size(), 5U);
+  ASSERT_FALSE(d.importer->GetStop().Ok());
+  EXPECT_EQ(NiffReasonText(d.importer->GetStop()), ImportTooManyBarsText(6 * 2050));
+  ASSERT_FALSE(d.reporter.texts.empty());
+  EXPECT_EQ(d.reporter.texts.back(), ImportTooManyBarsText(6 * 2050));
 }
 
 TEST(NiffImport, StaffSpacingFitsTheScoreFile) {
