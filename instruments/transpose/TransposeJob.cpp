@@ -317,7 +317,34 @@ void CTransposeJob::ChangeKeys(CProgressTask& task, int32_t amount) {
     if (c != key) (void)measure->SetKeySignature(*m_transaction, std::abs(c), c < 0 ? kFlatKind : kSharpKind, true);
     (void)task.Step();
   }
+  RemoveRepeatedKeys();
   task.EndStage();
+}
+
+void CTransposeJob::RemoveRepeatedKeys() {
+  // Each measure of the range was given its key: where it repeats the key
+  // before it, the signature goes, so that only changes are shown.
+  std::vector<CStaff*> staves;
+  for (CMeasure* measure : m_range) {
+    CStaff* staff = measure ? measure->GetStaff() : nullptr;
+    if (staff && std::find(staves.begin(), staves.end(), staff) == staves.end()) staves.push_back(staff);
+  }
+  for (CStaff* staff : staves) {
+    const CKeySignatureChunk* previous = nullptr;
+    for (int32_t i = 0; i < staff->GetMeasureCount(); ++i) {
+      CMeasure* measure = staff->GetMeasure(i);
+      if (!measure || !measure->OwnsKeySignature()) continue;
+      CKeySignatureChunk* key = measure->GetKeySignature();
+      if (key == previous) continue;
+      const bool inRange = std::find(m_range.begin(), m_range.end(), measure) != m_range.end();
+      if (inRange && previous && previous->GetSignedKey() == key->GetSignedKey()) {
+        (void)key->Delete(*m_transaction, 0);
+      } else {
+        previous = key;
+      }
+    }
+    staff->RelinkKeySignatures();
+  }
 }
 
 void CTransposeJob::ChangeClefs(CProgressTask& task, int32_t clefKind) {

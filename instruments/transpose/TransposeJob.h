@@ -71,6 +71,7 @@ class CTransposeJob {
   int32_t MovePosition(int32_t position, TTransposeState& source, TTransposeState& target);
   void CollectTie(CTieChunkData* tie);
   void RepairTies();
+  void RemoveRepeatedKeys();
 
   CScoreEditController* m_controller;
   std::vector<CMeasure*> m_range;

@@ -129,9 +129,10 @@ CTransposeTypePage::CTransposeTypePage(wxWindow* parent, CTransposeRangePage* li
   m_kinds[2] = new wxRadioButton(this, kIdPitch, "Change &Pitch");
   auto* clefKey = new wxBoxSizer(wxHORIZONTAL);
   clefKey->Add(m_kinds[0], 0, wxALIGN_CENTER_VERTICAL);
-  clefKey->Add(new wxStaticText(box, wxID_ANY, " / "), 0, wxALIGN_CENTER_VERTICAL);
+  clefKey->Add(new wxStaticText(this, wxID_ANY, " / "), 0, wxALIGN_CENTER_VERTICAL);
   clefKey->Add(m_kinds[1], 0, wxALIGN_CENTER_VERTICAL);
-  kinds->Add(clefKey, 0, wxALL, 4);
+  auto* kindColumn = new wxBoxSizer(wxVERTICAL);
+  kindColumn->Add(clefKey, 0, wxALL, 4);
   m_major = new wxStaticText(box, kIdMajor, "C Major");
   m_minor = new wxStaticText(box, kIdMinor, "A Minor");
   kinds->Add(m_major, 0, wxLEFT, 4);
@@ -158,7 +159,10 @@ CTransposeTypePage::CTransposeTypePage(wxWindow* parent, CTransposeRangePage* li
   octaves->Add(m_octaveSpin, 0, wxEXPAND);
   kinds->Add(octaves, 0, wxALL, 4);
 
-  pitch->Add(m_kinds[2], 0, wxALL, 4);
+  // The kinds head their boxes: a sizer of a box places only the box's own
+  // children.
+  auto* pitchColumn = new wxBoxSizer(wxVERTICAL);
+  pitchColumn->Add(m_kinds[2], 0, wxALL, 4);
   auto* semitones = new wxBoxSizer(wxHORIZONTAL);
   semitones->Add(new wxStaticText(pitchBox, wxID_ANY, "No. of 1/2 &Steps\n(from -12 to 12)"), 0,
                  wxALIGN_CENTER_VERTICAL);
@@ -174,8 +178,10 @@ CTransposeTypePage::CTransposeTypePage(wxWindow* parent, CTransposeRangePage* li
   m_restsBox = new wxCheckBox(this, kIdMoveRests, "Move &rests");
   m_symbolsBox = new wxCheckBox(this, kIdTransposeSymbols, "&Transpose Symbols");
   m_askChordBox = new wxCheckBox(this, kIdAskChord, "Ask for &New Chord Symbol");
+  pitchColumn->Add(pitch, 0, wxEXPAND);
+  kindColumn->Add(kinds, 0, wxEXPAND);
   auto* right = new wxBoxSizer(wxVERTICAL);
-  right->Add(pitch, 0, wxEXPAND | wxBOTTOM, 8);
+  right->Add(pitchColumn, 0, wxEXPAND | wxBOTTOM, 8);
   for (wxCheckBox* check : {m_stemsBox, m_restsBox, m_symbolsBox, m_askChordBox}) right->Add(check, 0, wxALL, 3);
   right->Add(new wxStaticText(this, wxID_ANY, "&Strategy"), 0, wxTOP | wxLEFT, 6);
   m_strategyList = new wxChoice(this, kIdStrategy);
@@ -183,7 +189,7 @@ CTransposeTypePage::CTransposeTypePage(wxWindow* parent, CTransposeRangePage* li
   m_strategyList->Append("Link Accidentals to Key");
   right->Add(m_strategyList, 0, wxEXPAND | wxALL, 3);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(kinds, 0, wxALL, 6);
+  top->Add(kindColumn, 0, wxALL, 6);
   top->Add(right, 1, wxALL, 6);
   SetSizerAndFit(top);
 

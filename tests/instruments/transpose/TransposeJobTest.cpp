@@ -264,3 +264,17 @@ TEST(TransposeJob, AJobNotReadyDoesNothing) {
   EXPECT_EQ(job.RunWithProgress(), 0);
   EXPECT_EQ(Byte(note), 128);
 }
+
+TEST(TransposeJob, AKeyChangeShowsItsSignatureOnlyWhereTheKeyChanges) {
+  TransposeDocument d(4, 1);
+  d.Note(1, 130);
+  ASSERT_TRUE(d.Run(d.Bars(1, 2), kKind, 1, 1));
+  const auto key = [&](int32_t bar) { return d.Measure(0, bar)->GetKeySignature()->GetSignedKey(); };
+  EXPECT_EQ(key(0), 1);
+  EXPECT_EQ(key(1), 2);
+  EXPECT_EQ(key(2), 2);
+  EXPECT_EQ(key(3), 1);
+  EXPECT_TRUE(d.Measure(0, 1)->OwnsKeySignature());
+  EXPECT_FALSE(d.Measure(0, 2)->OwnsKeySignature());
+  EXPECT_TRUE(d.Measure(0, 3)->OwnsKeySignature());
+}
