@@ -17,6 +17,7 @@
 #include "platform/strings/StringTable.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
@@ -138,6 +139,10 @@ ETransposeOutcome RunTransposeSheet(wxWindow* parent, CEditController& controlle
   const int32_t oldKey = type.m_key;
   const int32_t oldClef = type.m_clefKind;
   if (selection) limits.m_range = CTransposeRangePage::kSelectedArea;
+  // A change of clef starts on the cursor's staff.
+  if (const CStaffRow* row = controller.GetCurrentRow(); row && row->GetStaff()) {
+    type.m_clefStaff = row->GetStaff()->GetIndex() + 1;
+  }
   sheet.InitPages();
   if (sheet.ShowModal() != wxID_OK) return ETransposeOutcome::kCancelled;
 
