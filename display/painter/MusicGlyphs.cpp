@@ -25,6 +25,7 @@ constexpr TMusicGlyph kGlyphs[] = {
     {0x21, U'\uE4CE', 0},  // breath mark
     {0x24, U'\uE003', 0},  // bracket, top end
     {0x25, U'\uE004', 0},  // bracket, bottom end
+    {0x2e, U'\uE07D', 1},  // octave figure of the octave clefs
     {0x30, U'\uE080', 1}, {0x31, U'\uE081', 1}, {0x32, U'\uE082', 1}, {0x33, U'\uE083', 1},
     {0x34, U'\uE084', 1}, {0x35, U'\uE085', 1}, {0x36, U'\uE086', 1}, {0x37, U'\uE087', 1},
     {0x38, U'\uE088', 1}, {0x39, U'\uE089', 1},  // time signature figures

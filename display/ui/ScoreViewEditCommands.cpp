@@ -143,14 +143,16 @@ void RunNotationEdit(CVarentolio4View& view, const TNotationEdit& edit) {
 void Transpose(CVarentolio4View& receiver) {
   CVarentolio4View& view = *receiver.GetScorePane();
   CEditController* controller = view.GetController();
-  if (!controller) return;
+  CVarentolio4Doc* doc = view.GetDoc();
+  if (!controller || !doc) return;
   CScoreSelection* selection = controller->GetScoreSelection();
   if (selection && !selection->IsEmpty()) {
     selection->CollectOwnerMeasures();
   } else {
     selection = nullptr;
   }
-  if (RunTransposeSheet(*controller, selection) == ETransposeOutcome::kFailed) {
+  if (RunTransposeSheet(DialogParentOf(view), *controller, doc->GetTransaction(), selection) ==
+      ETransposeOutcome::kFailed) {
     (void)ShowMessageId(kTranspositionFailed, EMessageIcon::kExclamation, EMessageButtons::kOk, std::string(),
                         DialogParentOf(view));  // OK is its only answer
   }

@@ -152,7 +152,6 @@ TEST_F(ScoreViewEditCommandsTest, DialogsNotYetInTheProgramAnswerCancelAndChange
       {32947, CFormatScoreDialog::GetRunCount},
       {33212, TTextStylesCommand::GetRunCount},
       {33174, CSelectAutoDrumPtrnDialog::GetRunCount},
-      {32851, GetTransposeSheetRequests},
   };
   for (const TDialogRow& row : rows) {
     SCOPED_TRACE(row.id);
