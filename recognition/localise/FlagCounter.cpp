@@ -97,7 +97,7 @@ void CPageRecognizer::MeasureRightExtents(int x, int first, int last, int bound,
   for (int y = first; y <= last && static_cast<size_t>(y - first) < out.size(); ++y) {
     int start = x, end = x;
     int extent = 0;
-    if (m_rleImage.GetRowRun(start, end, y) == kBlackRun && end > start) {
+    if (m_state.rleImage.GetRowRun(start, end, y) == kBlackRun && end > start) {
       extent = std::min(end, bound) - 1 - std::max(start, x);
     }
     out[static_cast<size_t>(y - first)] = static_cast<int16_t>(std::clamp(extent, 0, 32767));
@@ -113,7 +113,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
   const int r = stem.right;
   // Away from the free end: down from a free end at the top.
   const int step = direction == 1 ? 1 : -1;
-  const int first = std::max(0, static_cast<int>(stem.top) - S), last = std::min(m_pageBitmap.height - 1,
+  const int first = std::max(0, static_cast<int>(stem.top) - S), last = std::min(m_state.bitmap.height - 1,
                                                                                   static_cast<int>(stem.bottom) + S);
   // Ink further out than this is a staff line or a beam, not the flag.
   const int widest = 3 * S / 2 + stemWidth;
@@ -127,7 +127,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
     // probe is that pixel, so a flag whose edge turns back a pixel is kept.
     for (const int probe : {r + width / 2 + shift, r + width - 1 + shift}) {
       int start = probe, end = probe;
-      if (probe < r || m_rleImage.GetRowRun(start, end, y) != kBlackRun || end <= start) continue;
+      if (probe < r || m_state.rleImage.GetRowRun(start, end, y) != kBlackRun || end <= start) continue;
       if (end - r > widest) {
         crossed = true;
         continue;
@@ -208,7 +208,7 @@ bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& st
     starts[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] = 0;
     for (int x = stem.right + (S + 2) / 4; x < right;) {
       int start = x, end = x;
-      const int colour = m_rleImage.GetRowRun(start, end, y);
+      const int colour = m_state.rleImage.GetRowRun(start, end, y);
       if (end <= x) break;
       if (colour == kBlackRun && end > start) {
         starts[static_cast<size_t>(i)] = start;
@@ -264,7 +264,7 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
   const int S = FlagStaveSpacing(params);
   if (height <= 1 || stem.right <= stem.left || Hs <= 0 || S <= 0) return 0;
   std::vector<int16_t> widths(static_cast<size_t>(height));
-  MeasureRightExtents(stem.right - 1, stem.top, stem.bottom - 1, m_pageBitmap.width, widths);
+  MeasureRightExtents(stem.right - 1, stem.top, stem.bottom - 1, m_state.bitmap.width, widths);
   const int E = FlagStaveLines(params) == 5 ? Hs : 4 * S;
   RepairProfile(widths.data(), height, E / 5, true);
   RECT found{};
@@ -273,8 +273,8 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
     return 0;
   }
   const TLocRect square{(stem.left + stem.right) / 2 - Hs / 2, (found.top + found.bottom) / 2 - Hs / 2, Hs, Hs};
-  if (!m_locPage->IsRectInPage(square)) return 0;
-  morvane::Morvane* engine = m_locPage->GetEngine();
+  if (!m_state.locPage->IsRectInPage(square)) return 0;
+  morvane::Morvane* engine = m_state.locPage->GetEngine();
   if (!engine) return 0;
   morvane::SymbolData answer;
   const int flags = FlagCountOfNetClass(engine->ClassifyFlag(answer, square).classId);
@@ -298,7 +298,7 @@ int CPageRecognizer::CountFlagBands(const RECT& stem, int direction, RECT& flag,
   const int rows = band.bottom - band.top;
   std::vector<uint16_t> counts(static_cast<size_t>(rows));
   int low = 0, high = 0, mean = 0;
-  m_rleImage.GetRowProfile(band, low, high, mean, counts.data());
+  m_state.rleImage.GetRowProfile(band, low, high, mean, counts.data());
   int flags = 0;
   bool empty = flag.right <= flag.left || flag.bottom <= flag.top;
   for (int i = 0; i < rows;) {

@@ -8,7 +8,7 @@
 #include "recognition/pipeline/StaveTable.h"
 
 int CPageRecognizer::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const {
-  TStaveTable* table = m_staveTable.get();
+  TStaveTable* table = m_state.staveTable.get();
   if (!table || box.IsEmpty() || !buffer) return 0;
   int index = -1;
   for (int n = 0; n < table->count && n < kMaxStaves; ++n) {

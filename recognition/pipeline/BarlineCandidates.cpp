@@ -435,18 +435,18 @@ class CBarlineCandidate {
 
 ECandidate CPageRecognizer::VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove,
                                                    bool skipBelow) {
-  const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(std::clamp(m_staveTable->current, 0, kMaxStaves - 1))];
+  const TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1))];
   return static_cast<ECandidate>(CBarlineCandidate(*this, i, maxw, entry).Grouped(j, row, skipAbove, skipBelow));
 }
 
 ECandidate CPageRecognizer::VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry) {
-  const TBarlineRow& row = m_staveBarlines[static_cast<size_t>(std::clamp(m_staveTable->current, 0, kMaxStaves - 1))];
+  const TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1))];
   return static_cast<ECandidate>(CBarlineCandidate(*this, i, maxw, entry).Single(j, row));
 }
 
 ECandidateRun CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean,
                                                    int& x, int& width, bool single) const {
-  const int U = m_unit;
+  const int U = m_state.unit;
   const TRleRect& r = window.Rect();
   const int height = r.bottom - r.top;
   const int seed = FindFromMiddle(window, threshold, r.left);
@@ -466,7 +466,7 @@ ECandidateRun CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, i
     }
   }
   int lowered = threshold - threshold / 16;
-  if (m_dpi <= 192) lowered /= 16;
+  if (m_state.dpi <= 192) lowered /= 16;
   const TSpan stroke = GrowSpan(window, core.first, core.end, lowered);
   x = stroke.first;
   width = stroke.Width();
@@ -481,7 +481,7 @@ ECandidateRun CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, i
 
 EStrokeWidth CPageRecognizer::MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x,
                                                       int& width) const {
-  const int U = m_unit;
+  const int U = m_state.unit;
   const TRleRect& r = window.Rect();
   const int level = max - 2 * U;
   const int seed = FindFromMiddle(window, level, r.left + (r.right - r.left) / 4);

@@ -121,12 +121,12 @@ bool IsBraceShape(const CRleImage& image, int h, const uint16_t* widths, const T
 
 bool CPageRecognizer::IsBraceMargin(const TRleRect& region, const uint16_t* widths) const {
   if (region.bottom - region.top < 2) return false;
-  return IsBraceShape(m_rleImage, region.bottom - region.top, widths, {-0.55f, -0.1f, -1.2f, -0.2f, 30});
+  return IsBraceShape(m_state.rleImage, region.bottom - region.top, widths, {-0.55f, -0.1f, -1.2f, -0.2f, 30});
 }
 
 bool CPageRecognizer::IsBraceGap(const TRleRect& region, const uint16_t* widths) const {
   if (region.bottom - region.top < 2) return false;
-  return IsBraceShape(m_rleImage, region.bottom - region.top, widths, {-0.5f, -0.1f, -1.2f, -0.12f, 40});
+  return IsBraceShape(m_state.rleImage, region.bottom - region.top, widths, {-0.5f, -0.1f, -1.2f, -0.12f, 40});
 }
 
 namespace {
@@ -278,9 +278,9 @@ void JoinBracketedStaves(TStaveTable& table, int count, const std::array<TSegmen
 }  // namespace
 
 void CPageRecognizer::FindBracesAndBrackets() {
-  if (!m_staveTable) return;
-  TStaveTable& table = *m_staveTable;
-  const int U = m_unit;
+  if (!m_state.staveTable) return;
+  TStaveTable& table = *m_state.staveTable;
+  const int U = m_state.unit;
   const int count = std::min<int>(table.count, kMaxStaves);
   std::array<TSegmentList, kMaxStaves> marginLists{};
   std::array<TSegmentList, kMaxStaves> gapLists{};

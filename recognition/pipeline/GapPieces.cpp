@@ -105,16 +105,16 @@ int CPageRecognizer::FindProfileRuns(int threshold, const TRleRect& rect, const 
 
 EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry) {
   (void)slot;
-  const TStaveTable& table = *m_staveTable;
-  const int W = m_pageBitmap.width;
-  const int U = m_unit;
+  const TStaveTable& table = *m_state.staveTable;
+  const int W = m_state.bitmap.width;
+  const int U = m_state.unit;
   const int S = spacing;
-  const int n = RunCount(m_runList);
-  const TRun run = RunAt(m_runList, i);
+  const int n = RunCount(m_state.runList);
+  const TRun run = RunAt(m_state.runList, i);
   const bool hasPrevious = i > 0;
   const bool hasNext = i + 1 < n;
-  const int previousEnd = hasPrevious ? RunAt(m_runList, i - 1).End() : 0;
-  const int nextStart = hasNext ? RunAt(m_runList, i + 1).x : W;
+  const int previousEnd = hasPrevious ? RunAt(m_state.runList, i - 1).End() : 0;
+  const int nextStart = hasNext ? RunAt(m_state.runList, i + 1).x : W;
 
   int left = std::max(0, run.x - S / 2);
   if (hasPrevious && previousEnd >= left) left = previousEnd;
@@ -142,7 +142,7 @@ EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEn
     return EGapRun::kNone;
   }
 
-  CColumnProfiler profile(m_rleImage, W, m_pageBitmap.height);
+  CColumnProfiler profile(m_state.rleImage, W, m_state.bitmap.height);
   profile.Take(left, top, right, bottom);
   if (IsWavyBarline(left, top, right, bottom)) return EGapRun::kNone;
   const int max = profile.Max();
@@ -154,19 +154,19 @@ EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEn
   entry.y1 = static_cast<int16_t>(top + max);
   const int h = bottom - top;
   if (max < h / 4 || min > max / 2 || (2 * min < mean && mean > 3 * max / 4)) return EGapRun::kNone;
-  if (m_dpi > 192 && max < h / 2 + h / 8) return EGapRun::kNone;
+  if (m_state.dpi > 192 && max < h / 2 + h / 8) return EGapRun::kNone;
   if (h - max < h / 4) return ClassifyFullHeight(profile, run.x, U);
   return ClassifyPartialHeight(profile, run.x, run.width, U);
 }
 
 void CPageRecognizer::FindGapPieces() {
-  TStaveTable& table = *m_staveTable;
-  const int W = m_pageBitmap.width;
-  const int H = m_pageBitmap.height;
-  const int U = m_unit;
-  const bool high = m_dpi > 192;
-  CColumnProfiler profile(m_rleImage, W, H);
-  const int staves = std::min<int>(table.count, static_cast<int>(m_gapBarlines.size()));
+  TStaveTable& table = *m_state.staveTable;
+  const int W = m_state.bitmap.width;
+  const int H = m_state.bitmap.height;
+  const int U = m_state.unit;
+  const bool high = m_state.dpi > 192;
+  CColumnProfiler profile(m_state.rleImage, W, H);
+  const int staves = std::min<int>(table.count, static_cast<int>(m_state.gapBarlines.size()));
   for (int k = 1; k < staves; ++k) {
     TStaveRecord& stave = table.staves[k];
     if (!(stave.linkFlags & kLinkPrevious)) continue;
@@ -184,11 +184,11 @@ void CPageRecognizer::FindGapPieces() {
     const int threshold = high ? h / 2 : (h / 2 + profile.Mean()) / 2;
     std::vector<uint16_t> values(static_cast<size_t>(profile.Right() - profile.Left()));
     for (int x = profile.Left(); x < profile.Right(); ++x) values[static_cast<size_t>(x - profile.Left())] = static_cast<uint16_t>(profile.At(x));
-    FindProfileRuns(threshold, profile.Rect(), values.data(), m_runList);
+    FindProfileRuns(threshold, profile.Rect(), values.data(), m_state.runList);
 
     table.current = k;
-    TBarlineRow& row = m_gapBarlines[static_cast<size_t>(k)];
-    const int runs = RunCount(m_runList);
+    TBarlineRow& row = m_state.gapBarlines[static_cast<size_t>(k)];
+    const int runs = RunCount(m_state.runList);
     const int xStart = stave.xStart;
     int slot = 1;
     int i = 0;
@@ -200,14 +200,14 @@ void CPageRecognizer::FindGapPieces() {
       return entry;
     };
     const int lastSlot = kBarlineRowEntries - 1;
-    for (; i < runs && slot < lastSlot && RunAt(m_runList, i).End() <= xStart - U / 2; ++i) {
+    for (; i < runs && slot < lastSlot && RunAt(m_state.runList, i).End() <= xStart - U / 2; ++i) {
       TBarlineEntry& entry = entryAt(slot);
       const EGapRun code = ClassifyGapRun(i, slot, S, entry);
       entry.kind = code == EGapRun::kThin || code == EGapRun::kThick ? kBeforeStart : 0;
       ++slot;
     }
-    if (i < runs && slot < lastSlot && RunAt(m_runList, i).x <= xStart + U) {
-      NarrowStartRun(m_runList, i, xStart, U);
+    if (i < runs && slot < lastSlot && RunAt(m_state.runList, i).x <= xStart + U) {
+      NarrowStartRun(m_state.runList, i, xStart, U);
       TBarlineEntry& entry = entryAt(slot);
       const EGapRun code = ClassifyGapRun(i, slot, S, entry);
       entry.kind = static_cast<int16_t>(code == EGapRun::kNone ? EGapRun::kThinPiece : code);
@@ -215,7 +215,7 @@ void CPageRecognizer::FindGapPieces() {
       ++i;
     }
     for (; i < runs && slot < lastSlot; ++i) {
-      if (RunAt(m_runList, i).width >= S) continue;
+      if (RunAt(m_state.runList, i).width >= S) continue;
       TBarlineEntry& entry = entryAt(slot);
       const EGapRun code = ClassifyGapRun(i, slot, S, entry);
       entry.kind = static_cast<int16_t>(code);

@@ -37,18 +37,18 @@ int SlopeOf(int dx, int dy) {
 }
 
 int CPageRecognizer::CollectLineSeeds(TLineSeedList& seeds) {
-  const int unit = m_unit;
-  const int sixth = m_sixth;
-  const int width = m_pageBitmap.width;
-  const int height = m_pageBitmap.height;
+  const int unit = m_state.unit;
+  const int sixth = m_state.sixth;
+  const int width = m_state.bitmap.width;
+  const int height = m_state.bitmap.height;
   seeds.count = 1;
   int row = 4 * unit;
   // A dark border along the top edge is no staff line.
-  while (row < sixth + 2 * unit && BlackCount(m_rleImage.FindRowRecord(row)) > 3 * width / 4) ++row;
+  while (row < sixth + 2 * unit && BlackCount(m_state.rleImage.FindRowRecord(row)) > 3 * width / 4) ++row;
   const int origin = width / 2 - 2 * sixth;
   auto scan = [&](int limit, bool skipDark) {
     while (row < limit) {
-      const int black = BlackCount(m_rleImage.FindRowRecord(row));
+      const int black = BlackCount(m_state.rleImage.FindRowRecord(row));
       if (black < sixth || (skipDark && black > 3 * width / 4)) {
         ++row;
         continue;
@@ -71,13 +71,13 @@ int CPageRecognizer::CollectLineSeeds(TLineSeedList& seeds) {
 int CPageRecognizer::ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin) {
   const int o = halfWindow;
   const int c = origin;
-  const int unit = m_unit;
-  const int height = m_pageBitmap.height;
+  const int unit = m_state.unit;
+  const int height = m_state.bitmap.height;
   TLineSeed* seed = nullptr;
   bool mostlyOutside = false;
   int rows = 0;
-  for (int y = firstRow; y < firstRow + m_sixth / 8 && y < height; ++y) {
-    const uint16_t* record = m_rleImage.FindRowRecord(y);
+  for (int y = firstRow; y < firstRow + m_state.sixth / 8 && y < height; ++y) {
+    const uint16_t* record = m_state.rleImage.FindRowRecord(y);
     if (!record) break;
     int centre = CountBlackInSpan(c, c + 2 * o, record);
     const int total = centre + CountBlackInSpan(c - o, c, record) + CountBlackInSpan(c + 2 * o, c + 3 * o, record);
@@ -108,7 +108,7 @@ int CPageRecognizer::ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWi
 
   // The ends grow along the runs beside the centre window.
   for (int y = firstRow; y <= seed->y + unit && y < height; ++y) {
-    const uint16_t* record = m_rleImage.FindRowRecord(y);
+    const uint16_t* record = m_state.rleImage.FindRowRecord(y);
     for (int side = 0; side < 2; ++side) {
       const int offsets[] = {unit, o / 4, o / 2};
       int best = 0;
@@ -143,7 +143,7 @@ int CPageRecognizer::ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWi
 }
 
 int CPageRecognizer::MeasureRunAt(const uint16_t* row, int x, int& end) const {
-  const int width = m_pageBitmap.width;
+  const int width = m_state.bitmap.width;
   if (!row || x < 0 || x >= width) return 0;
   int start = x;
   int runEnd = 0;
@@ -153,7 +153,7 @@ int CPageRecognizer::MeasureRunAt(const uint16_t* row, int x, int& end) const {
 }
 
 int CPageRecognizer::MeasureBridgedRun(const uint16_t* row, int x, int& end) const {
-  const int width = m_pageBitmap.width;
+  const int width = m_state.bitmap.width;
   const std::span<const uint16_t> words = Pairs(row);
   const int n = static_cast<int>(words.size() / 2);
   if (n == 0 || x < 0 || x >= width) return 0;
@@ -163,13 +163,13 @@ int CPageRecognizer::MeasureBridgedRun(const uint16_t* row, int x, int& end) con
   int i = 0;
   while (i < n && static_cast<int>(words[2 * i + 1]) <= x) ++i;
   if (i == n) return 0;
-  const int g = m_dpi / 8;
+  const int g = m_state.dpi / 8;
   const bool plain = i < 2 || i >= n - 2;
   if (x < startOf(i)) {
     // A white gap: bridged only when short between two solid runs.
     if (plain) return 0;
     const int gap = startOf(i) - endOf(i - 1);
-    if (gap >= m_dpi / 32 || lengthOf(i - 1) < 2 * gap || lengthOf(i) < 2 * gap) return 0;
+    if (gap >= m_state.dpi / 32 || lengthOf(i - 1) < 2 * gap || lengthOf(i) < 2 * gap) return 0;
     if (lengthOf(i - 1) + lengthOf(i) < 3 * gap) return 0;
     end = endOf(i);
     return endOf(i) - startOf(i - 1);
@@ -217,9 +217,9 @@ int CPageRecognizer::MeasureBridgedRun(const uint16_t* row, int x, int& end) con
 
 bool CPageRecognizer::ExtendSeedEnd(TLineSeed& seed, int side) const {
   const bool right = side == kRight;
-  const int unit = m_unit;
-  const int half = m_sixth / 2;
-  const int height = m_pageBitmap.height;
+  const int unit = m_state.unit;
+  const int half = m_state.sixth / 2;
+  const int height = m_state.bitmap.height;
   const int startX = right ? seed.rightX : seed.leftX;
   const int startY = right ? seed.rightY : seed.leftY;
   int bestX = startX;
@@ -231,7 +231,7 @@ bool CPageRecognizer::ExtendSeedEnd(TLineSeed& seed, int side) const {
     int lastProgress = startY;
     for (int steps = 0; steps < 2 * unit && std::abs(row - lastProgress) <= unit && row >= 0 && row < height;
          ++steps) {
-      const uint16_t* record = m_rleImage.FindRowRecord(row);
+      const uint16_t* record = m_state.rleImage.FindRowRecord(row);
       const int outward = right ? 1 : -1;
       bool moved = false;
       // The pixel just outside the end, then L/2 and L further out.
@@ -287,8 +287,8 @@ int DropShortSeeds(TLineSeedList& list, int minimum) {
 }
 
 int CPageRecognizer::EstimateSeedDistance(const TLineSeedList& seeds) const {
-  const int unit = m_unit;
-  const int width = m_pageBitmap.width;
+  const int unit = m_state.unit;
+  const int width = m_state.bitmap.width;
   TVoteBin bins[20];
   int used = 0;
   for (int i = 1; i + 1 < seeds.count; ++i) {
@@ -296,7 +296,7 @@ int CPageRecognizer::EstimateSeedDistance(const TLineSeedList& seeds) const {
     const TLineSeed& b = seeds.entries[i + 1];
     if (a.Length() <= width / 4 || b.Length() <= width / 4) continue;
     const int e = (b.leftY - a.leftY + b.rightY - a.rightY) / 2;
-    if (e <= unit || e >= m_dpi / 8) continue;
+    if (e <= unit || e >= m_state.dpi / 8) continue;
     int k = 0;
     while (k < used && std::abs(bins[k].value - e) >= (unit + 1) / 2) ++k;
     if (k < used) {
@@ -320,9 +320,9 @@ int CPageRecognizer::MergeSeeds(TLineSeedList& seeds) const {
   int bound = 0;
   if (distance != 0) {
     seeds.minDistance = static_cast<int16_t>(distance);
-    bound = distance - m_unit;
+    bound = distance - m_state.unit;
   } else {
-    const int dpi = m_dpi;
+    const int dpi = m_state.dpi;
     int k = 0;
     if (dpi < 206) k = -2;
     else if (dpi < 306) k = 0;
@@ -352,7 +352,7 @@ int CPageRecognizer::MergeSeeds(TLineSeedList& seeds) const {
 }
 
 int CPageRecognizer::FilterSeedsBySpacing(TLineSeedList& seeds) const {
-  const int unit = m_unit;
+  const int unit = m_state.unit;
   const int t = std::max<int>(unit, 3);
   TVoteBin bins[10];
   int used = 0;
@@ -395,13 +395,13 @@ int CPageRecognizer::FilterSeedsBySpacing(TLineSeedList& seeds) const {
       second = k;
     }
   }
-  auto usable = [&](int k) { return k >= 0 && bins[k].votes > 4 && bins[k].value > unit && bins[k].value < m_sixth; };
+  auto usable = [&](int k) { return k >= 0 && bins[k].votes > 4 && bins[k].value > unit && bins[k].value < m_state.sixth; };
   int s1 = usable(best) ? bins[best].value : 0;
   seeds.spacing1 = static_cast<int16_t>(s1);
   if (usable(second)) seeds.spacing2 = static_cast<int16_t>(std::min(s1, bins[second].value));
 
   // Seeds with no neighbour near them are text or noise.
-  const int isolation = m_dpi / 16 + std::max(s1, m_dpi / 8);
+  const int isolation = m_state.dpi / 16 + std::max(s1, m_state.dpi / 8);
   const int n = seeds.Seeds();
   auto y = [&](int i) { return static_cast<int>(seeds.entries[i].y); };
   int kept = 0;

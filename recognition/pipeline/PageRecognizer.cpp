@@ -39,7 +39,8 @@ bool DescribeHeaderPage(const TBitmapInfoHeader* header, TPageBitmap& page, std:
 CPageRecognizer::CPageRecognizer() : CPageRecognizer(nullptr) {}
 
 CPageRecognizer::CPageRecognizer(CRecogThread* owner)
-    : m_owner(owner), m_locPage(std::make_unique<CLocPage>(&m_rleImage, &m_staveTableHolder, this)) {
+    : m_owner(owner) {
+  m_state.locPage = std::make_unique<CLocPage>(&m_state.rleImage, &m_state.staveTableHolder, this);
   KeepPageMemoryMapped();
 }
 
@@ -49,9 +50,9 @@ CScoreCursor* CPageRecognizer::GetPageBuilder() const { return m_owner ? m_owner
 
 void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre) {
   const TPageLengths lengths = PageLengthsFromResolution(xPixelsPerMetre, yPixelsPerMetre);
-  m_dpi = lengths.dpi;
-  m_unit = lengths.unit;
-  m_sixth = lengths.sixth;
+  m_state.dpi = lengths.dpi;
+  m_state.unit = lengths.unit;
+  m_state.sixth = lengths.sixth;
 }
 
 EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
@@ -65,13 +66,13 @@ EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress
   m_failure.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
   std::span<const uint8_t> bits;
-  if (!DescribeHeaderPage(header, m_pageBitmap, bits)) return EPageResult::kFailed;
+  if (!DescribeHeaderPage(header, m_state.bitmap, bits)) return EPageResult::kFailed;
   m_job = &job;
-  TPageStageContext context{job, bits, progress, TPageSetup{}, GetPageBuilder()};
+  TPageStageContext context{job, m_state, bits, progress, TPageSetup{}, GetPageBuilder()};
   context.pageSetup.InitLetter();
-  context.pageSetup.Width = m_pageBitmap.width * kLayoutUnitsPerInch / m_dpi;
-  context.pageSetup.Height = m_pageBitmap.height * kLayoutUnitsPerInch / m_dpi;
-  m_pageAngle = 0;
+  context.pageSetup.Width = m_state.bitmap.width * kLayoutUnitsPerInch / m_state.dpi;
+  context.pageSetup.Height = m_state.bitmap.height * kLayoutUnitsPerInch / m_state.dpi;
+  m_state.angle = 0;
   RunPageStagesGuarded(context);
   if (context.pageSetUp) context.builder->FinishPage();
   ReleasePageMemory();
@@ -94,14 +95,14 @@ void CPageRecognizer::RunPageStagesGuarded(TPageStageContext& context) {
     m_failure = fault.what();
   }
   context.result = EPageResult::kFailed;
-  m_locPage->SetEngine(nullptr);
-  m_locPage->ClearPage();
+  m_state.locPage->SetEngine(nullptr);
+  m_state.locPage->ClearPage();
 }
 
 void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
                                        const TBarlineTable& gapBarlines) {
-  CLocMgrBarline& manager = m_locPage->GetBarlineManager();
-  const int reach = 2 * m_unit;
+  CLocMgrBarline& manager = m_state.locPage->GetBarlineManager();
+  const int reach = 2 * m_state.unit;
   const int count = std::min<int>({staves.count, static_cast<int>(staveBarlines.size()),
                                    static_cast<int>(gapBarlines.size())});
   for (int j = 0; j < count; ++j) {
@@ -121,25 +122,25 @@ void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarline
 }
 
 void CPageRecognizer::AllocatePageTables() {
-  if (!m_staveTable) m_staveTable = std::make_unique<TStaveTable>();
-  *m_staveTable = TStaveTable{};
-  m_staveTableHolder = m_staveTable.get();
-  m_staveBarlines.assign(kMaxStaves, TBarlineRow{});
-  m_gapBarlines.assign(kMaxStaves, TBarlineRow{});
+  if (!m_state.staveTable) m_state.staveTable = std::make_unique<TStaveTable>();
+  *m_state.staveTable = TStaveTable{};
+  m_state.staveTableHolder = m_state.staveTable.get();
+  m_state.staveBarlines.assign(kMaxStaves, TBarlineRow{});
+  m_state.gapBarlines.assign(kMaxStaves, TBarlineRow{});
 }
 
 void CPageRecognizer::ReleasePageMemory() {
-  m_staveTable.reset();
-  m_staveTableHolder = nullptr;
-  TBarlineTable().swap(m_staveBarlines);
-  TBarlineTable().swap(m_gapBarlines);
-  m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
+  m_state.staveTable.reset();
+  m_state.staveTableHolder = nullptr;
+  TBarlineTable().swap(m_state.staveBarlines);
+  TBarlineTable().swap(m_state.gapBarlines);
+  m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
 }
 
 bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const {
   if (in.IsEmpty()) return false;
   out.Set(std::max<int>(in.left, 0), std::max<int>(in.top, 0),
-          std::min<int>(in.right, m_pageBitmap.width), std::min<int>(in.bottom, m_pageBitmap.height));
+          std::min<int>(in.right, m_state.bitmap.width), std::min<int>(in.bottom, m_state.bitmap.height));
   return !out.IsEmpty();
 }
 
@@ -150,8 +151,8 @@ bool CPageRecognizer::InflateRleRect(TRleRect& rect, int dx, int dy) const {
   const int bottom = rect.bottom + dy;
   const int clippedLeft = std::max(left, 0);
   const int clippedTop = std::max(top, 0);
-  const int clippedRight = std::min<int>(right, m_pageBitmap.width);
-  const int clippedBottom = std::min<int>(bottom, m_pageBitmap.height);
+  const int clippedRight = std::min<int>(right, m_state.bitmap.width);
+  const int clippedBottom = std::min<int>(bottom, m_state.bitmap.height);
   rect.Set(clippedLeft, clippedTop, clippedRight, clippedBottom);
   return clippedLeft == left && clippedTop == top && clippedRight == right &&
          clippedBottom == bottom;

@@ -17,6 +17,7 @@
 #include "recognition/pipeline/BarlineTable.h"
 #include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/PageStages.h"
+#include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StrokeVerdicts.h"
 
@@ -124,7 +125,7 @@ class CPageRecognizer {
   // at over its first two stave heights H; the lists start empty.
   void FindStaveMeasureColumns(const TStaveContext& context, const TBarlineRow& row, const TRleRect& window, int H,
                                TMeasureColumnBuffers& columns);
-  void SetBarlineBlocks(std::vector<int> blocks) { m_barlineBlocks = std::move(blocks); }
+  void SetBarlineBlocks(std::vector<int> blocks) { m_state.barlineBlocks = std::move(blocks); }
   // Runs one step of the symbols stage, its time kept among the symbol step
   // times; a step that throws, or that noted a fault, is named as the failed
   // step and the fault goes on to the stage runner.
@@ -196,7 +197,7 @@ class CPageRecognizer {
   // The exact skew of a drift that the page's measured angle agrees with.
   void RefineDriftSkew(TStaveTable& table) const;
   // Stave detection ran to its end and found no stave (none for a stand-in).
-  bool FoundNoStaves() const { return m_foundNoStaves; }
+  bool FoundNoStaves() const { return m_state.foundNoStaves; }
 
   // The barlines of every stave into the two barline tables, each row in
   // ascending x with the barlines' kinds: failed when memory failed.
@@ -259,7 +260,7 @@ class CPageRecognizer {
   // staves) falls off as a brace's does.
   bool IsBraceMargin(const TRleRect& region, const uint16_t* widths) const;
   bool IsBraceGap(const TRleRect& region, const uint16_t* widths) const;
-  const int16_t* GetRunList() const { return m_runList; }
+  const int16_t* GetRunList() const { return m_state.runList; }
   // Runs of the profile's columns that reach the threshold, as (first x,
   // width) pairs from word 2 of the list; word 0 receives twice the number of
   // runs (at most 99), which is also the result.
@@ -474,20 +475,22 @@ class CPageRecognizer {
   // The job of the page being recognised; null between pages.
   TRecogJob* GetJob() const { return m_job; }
   CScoreCursor* GetPageBuilder() const;
-  CLocPage& GetLocPage() { return *m_locPage; }
-  int16_t GetDpi() const { return m_dpi; }
-  int16_t GetUnit() const { return m_unit; }
-  int16_t GetSixth() const { return m_sixth; }
-  const CRleImage& GetRleImage() const { return m_rleImage; }
+  CLocPage& GetLocPage() { return *m_state.locPage; }
+  // Everything the stages found on the current page.
+  TPageState& GetPageState() { return m_state; }
+  int16_t GetDpi() const { return m_state.dpi; }
+  int16_t GetUnit() const { return m_state.unit; }
+  int16_t GetSixth() const { return m_state.sixth; }
+  const CRleImage& GetRleImage() const { return m_state.rleImage; }
   // The page's tables while a page is recognised; null or empty otherwise.
-  TStaveTable* GetStaveTable() const { return m_staveTable.get(); }
-  TBarlineTable& GetStaveBarlines() { return m_staveBarlines; }
-  TBarlineTable& GetGapBarlines() { return m_gapBarlines; }
+  TStaveTable* GetStaveTable() const { return m_state.staveTable.get(); }
+  TBarlineTable& GetStaveBarlines() { return m_state.staveBarlines; }
+  TBarlineTable& GetGapBarlines() { return m_state.gapBarlines; }
   // The page's resolution and its lengths: dpi (300 for none), unit and sixth.
   void SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre);
 
-  const TPageBitmap& GetPageBitmap() const { return m_pageBitmap; }
-  void SetPageBitmap(const TPageBitmap& page) { m_pageBitmap = page; }
+  const TPageBitmap& GetPageBitmap() const { return m_state.bitmap; }
+  void SetPageBitmap(const TPageBitmap& page) { m_state.bitmap = page; }
 
   // False for an empty input; else out is the input clipped to the page and the
   // result tells whether it is non-empty.
@@ -622,30 +625,7 @@ class CPageRecognizer {
 
   CRecogThread* m_owner = nullptr;
   TRecogJob* m_job = nullptr;
-  std::unique_ptr<CLocPage> m_locPage;
-  int16_t m_dpi = 0;
-  int16_t m_unit = 0;
-  int16_t m_sixth = 0;
-  // The page's angle measured on a first attempt, in degrees; 0 otherwise.
-  double m_pageAngle = 0;
-  bool m_foundNoStaves = false;
-  std::unique_ptr<TStaveTable> m_staveTable;
-  // The localiser page reads the current page's table through this pointer.
-  TStaveTable* m_staveTableHolder = nullptr;
-  // Stave detection's candidates, slot k holding stave k's; and the profile
-  // buffer of its end refinement.
-  std::vector<TStaveCandidate> m_candidates;
-  std::vector<uint16_t> m_endProfile;
-  TBarlineTable m_staveBarlines;
-  TBarlineTable m_gapBarlines;
-  // Block of the stave barline table of each stave (-1 none); set for the
-  // symbol sequence only.
-  std::vector<int> m_barlineBlocks;
-  // The run list of barline detection: a count word, a zero word and up to 99
-  // (first x, width) pairs.
-  int16_t m_runList[2 + 2 * 99] = {};
-  TPageBitmap m_pageBitmap;
-  CRleImage m_rleImage;
+  TPageState m_state;
   std::vector<TStageTime> m_stageTimes;
   std::vector<TStageTime> m_symbolStepTimes;
   std::string_view m_failedStep;

@@ -8,6 +8,7 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -50,7 +51,7 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
   m_symbolStepTimes.clear();
   m_failedStep = {};
   m_failure.clear();
-  (void)m_locPage->TakeFault();
+  (void)m_state.locPage->TakeFault();
   for (const TPageStage& row : stages) {
     const auto start = std::chrono::steady_clock::now();
     EStageOutcome outcome = EStageOutcome::kEndPage;
@@ -72,30 +73,25 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
   }
 }
 
-void CPageRecognizer::NoteFault(std::string reason) { m_locPage->NoteFault(std::move(reason)); }
+void CPageRecognizer::NoteFault(std::string reason) { m_state.locPage->NoteFault(std::move(reason)); }
 
 void CPageRecognizer::RaiseNotedFault() {
-  std::string fault = m_locPage->TakeFault();
+  std::string fault = m_state.locPage->TakeFault();
   if (!fault.empty()) throw CLocExc_StepFault(std::move(fault));
 }
 
 EStageOutcome CPageRecognizer::AnalyseStage(TPageStageContext& context) {
   const EStepResult analysed = AnalysePage(context.bits, context.progress);
-  if (m_staveTable) {
-    context.staves = m_staveTable.get();
-    context.staveBarlines = &m_staveBarlines;
-    context.gapBarlines = &m_gapBarlines;
-  }
-  if (m_foundNoStaves) {
+  if (context.page.foundNoStaves) {
     // A page without staves is no recognised page, however its analysis ended.
     context.job.failure = kJobNoStaves;
     return EStageOutcome::kEndPage;
   }
-  return analysed == EStepResult::kDone && context.staves ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+  return analysed == EStepResult::kDone && context.page.staveTable ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
 EStageOutcome CPageRecognizer::TurnRequestStage(TPageStageContext& context) {
-  TStaveTable& staves = *context.staves;
+  TStaveTable& staves = *context.page.staveTable;
   if (staves.skew == 0 || !context.job.firstAttempt) return EStageOutcome::kNext;
   // The worker turns the page and tries again; the builder saw nothing.
   RefineDriftSkew(staves);
@@ -106,7 +102,7 @@ EStageOutcome CPageRecognizer::TurnRequestStage(TPageStageContext& context) {
 
 EStageOutcome CPageRecognizer::SetUpPageStage(TPageStageContext& context) {
   if (!context.builder) return EStageOutcome::kNext;
-  context.builder->SetUpPage(&context.job, context.job.pageNumber, context.pageSetup, m_dpi);
+  context.builder->SetUpPage(&context.job, context.job.pageNumber, context.pageSetup, context.page.dpi);
   context.pageSetUp = true;
   return EStageOutcome::kNext;
 }
@@ -115,23 +111,24 @@ EStageOutcome CPageRecognizer::BarlinesStage(TPageStageContext& context) {
   // Barline detection fills the tables the analysis allocated.
   const EStepResult barlines = GetBarlines(context.progress);
   // The builder takes the staves whether or not their barlines were found.
-  if (context.builder) context.builder->TakeStaves(*context.staves);
+  if (context.builder) context.builder->TakeStaves(*context.page.staveTable);
   return barlines == EStepResult::kDone ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
 EStageOutcome CPageRecognizer::SystemBarlinesStage(TPageStageContext& context) {
-  return EmitSystemBarlines(*context.staves, *context.staveBarlines, 1) == EStepResult::kDone
+  return EmitSystemBarlines(*context.page.staveTable, context.page.staveBarlines, 1) == EStepResult::kDone
              ? EStageOutcome::kNext
              : EStageOutcome::kEndPage;
 }
 
 EStageOutcome CPageRecognizer::HandOverStage(TPageStageContext& context) {
-  HandOverBarlines(*context.staves, *context.staveBarlines, *context.gapBarlines);
+  HandOverBarlines(*context.page.staveTable, context.page.staveBarlines, context.page.gapBarlines);
   return EStageOutcome::kNext;
 }
 
 EStageOutcome CPageRecognizer::SymbolsStage(TPageStageContext& context) {
-  context.result = RecognizeSymbols(*context.staves, *context.staveBarlines, context.job, context.progress) != 0
+  TPageState& page = context.page;
+  context.result = RecognizeSymbols(*page.staveTable, page.staveBarlines, context.job, context.progress) != 0
                        ? EPageResult::kRecognised
                        : EPageResult::kFailed;
   return EStageOutcome::kNext;

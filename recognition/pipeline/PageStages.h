@@ -15,8 +15,8 @@
 #include "score/layout/PageSetup.h"
 
 class CScoreCursor;
+struct TPageState;
 struct TRecogJob;
-struct TStaveTable;
 
 // The parts of a page's state.
 enum class EPageData : uint32_t {
@@ -56,6 +56,9 @@ enum class EStageOutcome { kNext, kEndPage };
 // What the stages of one page share, handed to each.
 struct TPageStageContext {
   TRecogJob& job;
+  // What the stages found so far; the analysis allocates the stave and
+  // barline tables, which every later stage reads and fills.
+  TPageState& page;
   std::span<const uint8_t> bits;
   CJobProgress progress;
   // The page in layout units, as the builder sets it up.
@@ -64,11 +67,6 @@ struct TPageStageContext {
   CScoreCursor* builder = nullptr;
   // The page was set up in the builder, which finishes it at the end.
   bool pageSetUp = false;
-  // The page's tables, which the analysis allocates in the recogniser's
-  // work memory and every later stage is handed here; null before.
-  TStaveTable* staves = nullptr;
-  TBarlineTable* staveBarlines = nullptr;
-  TBarlineTable* gapBarlines = nullptr;
   EPageResult result = EPageResult::kFailed;
 };
 

@@ -22,17 +22,17 @@ double SkewOfAngle(double degrees) { return 1 / std::tan(degrees * kTurnRadiansP
 }  // namespace
 
 bool CPageRecognizer::AskTurnBeforeSearch() {
-  m_pageAngle = EstimatePageAngle(m_rleImage, m_pageBitmap.width, m_pageBitmap.height, m_unit).degrees;
-  if (std::abs(m_pageAngle) < kTurnBeforeSearchDegrees) return false;
-  TStaveTable& table = *m_staveTable;
-  table.skewExact = SkewOfAngle(m_pageAngle);
+  m_state.angle = EstimatePageAngle(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height, m_state.unit).degrees;
+  if (std::abs(m_state.angle) < kTurnBeforeSearchDegrees) return false;
+  TStaveTable& table = *m_state.staveTable;
+  table.skewExact = SkewOfAngle(m_state.angle);
   table.skew = static_cast<int32_t>(std::lround(table.skewExact));
   return true;
 }
 
 void CPageRecognizer::RefineDriftSkew(TStaveTable& table) const {
-  if (table.skew == 0 || table.skewExact != 0 || m_pageAngle == 0) return;
-  const double measured = SkewOfAngle(m_pageAngle);
+  if (table.skew == 0 || table.skewExact != 0 || m_state.angle == 0) return;
+  const double measured = SkewOfAngle(m_state.angle);
   if (std::abs(measured - table.skew) <= kDriftAgreement * std::abs(static_cast<double>(table.skew))) {
     table.skewExact = measured;
   }

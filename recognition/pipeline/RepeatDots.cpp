@@ -33,14 +33,14 @@ bool Falling(const CStrokeProbe& probe, int x) { return 2 * probe.At(x) < probe.
 }  // namespace
 
 void CPageRecognizer::FindAllRepeatDots() {
-  if (!m_staveTable) return;
-  TStaveTable& table = *m_staveTable;
-  const int U = m_unit;
-  const int count = std::min<int>(table.count, static_cast<int>(m_staveBarlines.size()));
+  if (!m_state.staveTable) return;
+  TStaveTable& table = *m_state.staveTable;
+  const int U = m_state.unit;
+  const int count = std::min<int>(table.count, static_cast<int>(m_state.staveBarlines.size()));
   for (int s = 0; s < count; ++s) {
     table.current = s;
     table.currentRecord = &table.staves[s];
-    TBarlineRow& row = m_staveBarlines[static_cast<size_t>(s)];
+    TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
     CompactRow(row);
     const int n = row.Last() + 1;
     for (int i = 2; i < n;) {
@@ -72,8 +72,8 @@ void CPageRecognizer::FindAllRepeatDots() {
 }
 
 bool CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX) {
-  const int U = m_unit;
-  const TStaveRecord& stave = m_staveTable->staves[std::clamp(m_staveTable->current, 0, kMaxStaves - 1)];
+  const int U = m_state.unit;
+  const TStaveRecord& stave = m_state.staveTable->staves[std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1)];
   const int w = stave.lineWeight;
   const int e = side == kRight ? entry.x1 + std::max(1, U / 2) : entry.x0 - std::max(1, U / 2);
   TStaffLines lines{};
@@ -84,7 +84,7 @@ bool CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, 
   const int* y = lines.y;
   const int first = TopLine(lines);
   const int last = BottomLine(lines);
-  CStrokeProbe probe(m_rleImage, m_pageBitmap.width, m_pageBitmap.height);
+  CStrokeProbe probe(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
   auto span = [&](int near, int far, int& left, int& right) {
     left = side == kRight ? e + near : e - far;
     right = side == kRight ? e + far : e - near;

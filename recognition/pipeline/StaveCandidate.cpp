@@ -182,10 +182,10 @@ int CPageRecognizer::SearchLineBand(int firstRow, int rows, int halfWindow, int 
 int CPageRecognizer::BuildStaveCandidate(int flag, int a, TStaveCandidate& candidate, TLineSeedList& seeds) {
   (void)flag;  // every caller asks for neighbouring lines one spacing apart
   candidate = TStaveCandidate{};
-  const int unit = m_unit;
+  const int unit = m_state.unit;
   const int n = seeds.Seeds();
   if (a < 1 || a + 1 > n) return 0;
-  const TSpacingLimits limits = SpacingLimits(seeds, a, unit, m_dpi);
+  const TSpacingLimits limits = SpacingLimits(seeds, a, unit, m_state.dpi);
 
   auto slopeOf = [](const TLineSeed& s) { return SlopeOf(s.rightX - s.leftX, s.rightY - s.leftY); };
   TLineSeed& first = seeds.entries[a];
@@ -194,14 +194,14 @@ int CPageRecognizer::BuildStaveCandidate(int flag, int a, TStaveCandidate& candi
   second.slope = static_cast<int16_t>(slopeOf(second));
   if (std::abs(first.slope) > 63 || std::abs(second.slope) > 63) return 0;
   const bool endsApart =
-      std::abs(first.leftX - second.leftX) > 4 * m_sixth || std::abs(first.rightX - second.rightX) > 4 * m_sixth;
+      std::abs(first.leftX - second.leftX) > 4 * m_state.sixth || std::abs(first.rightX - second.rightX) > 4 * m_state.sixth;
   if (std::abs(first.slope - second.slope) >= (endsApart ? 9 : 5)) return 0;
   const int meanSlope = (first.slope + second.slope) >> 1;
 
   TLineTrace* lines = candidate.lines;
-  BuildLineTrace(lines[4], first, m_sixth);
+  BuildLineTrace(lines[4], first, m_state.sixth);
   lines[4].Seed() = static_cast<int16_t>(a);
-  BuildLineTrace(lines[5], second, m_sixth);
+  BuildLineTrace(lines[5], second, m_state.sixth);
   lines[5].Seed() = static_cast<int16_t>(a + 1);
   const int spacing = second.y - first.y - SlopeCorrection(meanSlope, lines[4], lines[5]);
   if (spacing < limits.min || spacing > limits.max + (unit + 2) / 4) return 0;

@@ -39,21 +39,21 @@ StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect) {
 EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
   // Running out of memory fails this page only; the worker goes on with the next.
   try {
-    m_rleImage.Init(m_pageBitmap, m_sixth, m_unit);
-    if (!m_rleImage.Build(m_pageBitmap, bits)) {
+    m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
+    if (!m_state.rleImage.Build(m_state.bitmap, bits)) {
       // The run-length tables report their failure only by coming back empty.
       NoteFault("the page's run lengths cannot be built");
       return EStepResult::kFailed;
     }
     AllocatePageTables();
-    m_foundNoStaves = false;
+    m_state.foundNoStaves = false;
     if (!g_detect) {
       if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return EStepResult::kDone;
       return DetectStaves(progress);
     }
-    const int result = g_detect(*this, *m_staveTable);
+    const int result = g_detect(*this, *m_state.staveTable);
     // However the staves were found, the table holds no more than it can.
-    m_staveTable->count = std::clamp(m_staveTable->count, 0, kMaxStaves);
+    m_state.staveTable->count = std::clamp(m_state.staveTable->count, 0, kMaxStaves);
     return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
   } catch (const std::bad_alloc&) {
     NoteFault("page analysis: not enough memory");
@@ -63,8 +63,8 @@ EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProg
 
 EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
   CProgressStage stage(progress, 2);
-  m_candidates.assign(kCandidateStore, TStaveCandidate{});
-  m_endProfile.assign(kEndProfileValues, 0);
+  m_state.candidates.assign(kCandidateStore, TStaveCandidate{});
+  m_state.endProfile.assign(kEndProfileValues, 0);
   auto seeds = std::make_unique<TLineSeedList>();
   EStepResult result = EStepResult::kFailed;
   if (CollectLineSeeds(*seeds) >= 1) {
@@ -74,7 +74,7 @@ EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
     ExtendSeedEnds(*seeds, kBothEnds);
     ExtendSeedEnds(*seeds, kBothEnds);
     const int mean = seeds->meanLength;
-    const int width = m_pageBitmap.width;
+    const int width = m_state.bitmap.width;
     DropShortSeeds(*seeds, mean < width / 2 ? mean / 5 : (mean < 2 * width / 3 ? mean / 3 : mean / 2));
     FilterSeedsBySpacing(*seeds);
     if (stage.Step() == EProgress::kContinue) {
@@ -83,17 +83,17 @@ EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
     }
   }
   if (result == EStepResult::kDone) stage.Step();
-  m_staveTable->current = 0;
+  m_state.staveTable->current = 0;
   // A cancelled search has not found the page empty.
-  m_foundNoStaves = !progress.IsCancelled() && m_staveTable->count == 0;
-  std::vector<TStaveCandidate>().swap(m_candidates);
-  std::vector<uint16_t>().swap(m_endProfile);
+  m_state.foundNoStaves = !progress.IsCancelled() && m_state.staveTable->count == 0;
+  std::vector<TStaveCandidate>().swap(m_state.candidates);
+  std::vector<uint16_t>().swap(m_state.endProfile);
   return result;
 }
 
 int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress) {
-  TStaveTable& table = *m_staveTable;
-  m_candidates.assign(kCandidateStore, TStaveCandidate{});
+  TStaveTable& table = *m_state.staveTable;
+  m_state.candidates.assign(kCandidateStore, TStaveCandidate{});
   table = TStaveTable{};
   int stave = 1;
   int reference = 0;
@@ -103,7 +103,7 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
   for (int i = 1; seeds.Seeds() >= 3 && i < seeds.count - 2; ++i) {
     if (stage.Step(i - stepped) == EProgress::kStop) return 0;
     stepped = i;
-    if (seeds.entries[i].y < reference + m_sixth - m_sixth / 4) continue;
+    if (seeds.entries[i].y < reference + m_state.sixth - m_state.sixth / 4) continue;
     TStaveCandidate candidate;
     const int lines = BuildStaveCandidate(1, i, candidate, seeds);
     if (lines == 0) continue;
@@ -154,7 +154,7 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
       WorkerMessageBox("This version recognize up to " + std::to_string(kMaxStaves) + " staves on page.", "WARNING");
       break;
     }
-    m_candidates[static_cast<size_t>(stave)] = candidate;
+    m_state.candidates[static_cast<size_t>(stave)] = candidate;
     NormaliseStaveLines(candidate, false);
     if (AcceptStave(table, candidate)) {
       ++stave;
@@ -184,7 +184,7 @@ bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& can
   };
   record.xStart = pick(candidate.starts);
   record.xEnd = pick(candidate.ends);
-  if (record.xEnd - record.xStart < m_pageBitmap.width / 8) return false;
+  if (record.xEnd - record.xStart < m_state.bitmap.width / 8) return false;
 
   int words = 0;
   for (int slot = candidate.firstSlot; slot < candidate.endSlot; ++slot) {
@@ -202,7 +202,7 @@ bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& can
   xs[static_cast<size_t>(depth)] = (xs[static_cast<size_t>(depth - 1)] + xs[static_cast<size_t>(depth + 1)]) / 2;
 
   const int lines = std::min(candidate.LineCount(), kMaxStaffLines);
-  const int closest = std::min((spacing + 1) / 2, 2 * m_unit);
+  const int closest = std::min((spacing + 1) / 2, 2 * m_state.unit);
   for (int k = 0; k < n; ++k) {
     TStaffLines& sample = record.samples[k];
     sample.x = xs[static_cast<size_t>(k)];
@@ -224,11 +224,11 @@ bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& can
     TRleRect window;
     window.Set(std::max(xs[static_cast<size_t>(k - 1)], sample.x - staveHeight), sample.y[0],
                std::min(xs[static_cast<size_t>(k + 1)], sample.x + staveHeight), sample.y[lines - 1]);
-    m_rleImage.ClipRleRectToPage(window);
+    m_state.rleImage.ClipRleRectToPage(window);
     if (window.IsEmpty()) continue;
     profile.assign(static_cast<size_t>(window.right - window.left), 0);
     int min = 0, max = 0, mean = 0, sum = 0;
-    m_rleImage.GetColumnProfile(window, min, max, mean, profile.data(), &sum);
+    m_state.rleImage.GetColumnProfile(window, min, max, mean, profile.data(), &sum);
     const int64_t area = static_cast<int64_t>(window.right - window.left) * (window.bottom - window.top);
     if (static_cast<int64_t>(sum) * 10 > area * 9) ++blocks;
   }

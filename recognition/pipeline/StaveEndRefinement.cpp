@@ -170,7 +170,7 @@ int CPageRecognizer::FindProfileStretch(int& startRow, int& maximum, int spacing
                                         std::span<const uint16_t> profile) const {
   const int n = static_cast<int>(profile.size());
   const int v = spacing;
-  int threshold = m_unit == 1 ? level - 4 : level - 2 * m_unit;
+  int threshold = m_state.unit == 1 ? level - 4 : level - 2 * m_state.unit;
   const int centre = startRow + (v + 1) / 2;
   const int reach = std::max((v + 1) / 2, 1);
   while (8 * v >= threshold && floor + v / 2 < threshold) {
@@ -201,17 +201,17 @@ bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, T
   TRleRect rows;
   rows.Set(window.left, y - v * (clusters[0].slot - candidate.firstSlot) - v / 4, window.right,
            y + v / 4 + v * (candidate.endSlot - 1 - clusters[0].slot));
-  m_rleImage.ClipRleRectToPage(rows);
+  m_state.rleImage.ClipRleRectToPage(rows);
   if (rows.IsEmpty()) return false;
   const int count = rows.right - rows.left;
-  m_endProfile.assign(static_cast<size_t>(std::max(count, 1)), 0);
+  m_state.endProfile.assign(static_cast<size_t>(std::max(count, 1)), 0);
   int min = 0, max = 0, mean = 0;
-  m_rleImage.GetColumnProfile(rows, min, max, mean, m_endProfile.data());
-  if (min >= m_unit) return false;
+  m_state.rleImage.GetColumnProfile(rows, min, max, mean, m_state.endProfile.data());
+  if (min >= m_state.unit) return false;
   // A nearly white column across the stave ends its lines.
   const int c = clusters[0].x;
   const int position = left ? count - 1 - (c + v - rows.left) : c - v - rows.left;
-  const int index = SkipProfileGap(position, count, side, m_endProfile.data(), std::max<int>(m_unit, 2));
+  const int index = SkipProfileGap(position, count, side, m_state.endProfile.data(), std::max<int>(m_state.unit, 2));
   if (index < 0) return false;
   newEnd = rows.left + index;
   const int oldEnd = c;
@@ -221,11 +221,11 @@ bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, T
   if (left) {
     moved.words[moved.First()] = static_cast<int16_t>(newEnd);
     const int start = std::max(0, newEnd - 2 * v);
-    window.Set(start, window.top, std::min<int>(m_pageBitmap.width, std::max(oldEnd - 2 * v, start + 8 * v)),
+    window.Set(start, window.top, std::min<int>(m_state.bitmap.width, std::max(oldEnd - 2 * v, start + 8 * v)),
                window.bottom);
   } else {
     moved.words[moved.End() - 2] = static_cast<int16_t>(newEnd);
-    const int end = std::min<int>(m_pageBitmap.width, newEnd + 2 * v);
+    const int end = std::min<int>(m_state.bitmap.width, newEnd + 2 * v);
     window.Set(std::max(0, std::min(oldEnd + 2 * v, end - 8 * v)), window.top, end, window.bottom);
   }
   return true;
@@ -234,8 +234,8 @@ bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, T
 bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int side) {
   const bool left = side == kRefineLeftSide;
   const int v = candidate.spacing;
-  const int unit = m_unit;
-  const int width = m_pageBitmap.width;
+  const int unit = m_state.unit;
+  const int width = m_state.bitmap.width;
   if (v <= 0 || candidate.LineCount() <= 0) return false;
   TEndCluster& cluster = (left ? candidate.starts : candidate.ends)[0];
   if (cluster.lines == 0 || cluster.slot < candidate.firstSlot || cluster.slot >= candidate.endSlot) return false;
@@ -248,7 +248,7 @@ bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int
     if (improved) currentEnd = newEnd;
     window.Set(window.left, window.top - v / 2, window.right, window.bottom + v / 2);
   }
-  m_rleImage.ClipRleRectToPage(window);
+  m_state.rleImage.ClipRleRectToPage(window);
   if (window.IsEmpty()) return false;
   const int x0 = window.left;
   const int x1 = window.right;
@@ -259,7 +259,7 @@ bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int
   if (method == 1) {
     std::vector<uint16_t> columns(static_cast<size_t>(x1 - x0), 0);
     int cmin = 0, cmax = 0, cmean = 0;
-    m_rleImage.GetColumnProfile(window, cmin, cmax, cmean, columns.data());
+    m_state.rleImage.GetColumnProfile(window, cmin, cmax, cmean, columns.data());
     if (cmin > unit + unit / 2) estimate = left ? x0 : x1;
   }
   bool unsettled = false;

@@ -21,10 +21,10 @@ void SetEnd(TStaveRecord& stave, int x) {
 }  // namespace
 
 void CPageRecognizer::RefineStaveLines(TStaveTable& table) {
-  const int unit = m_unit;
-  const int sixth = m_sixth;
-  const int width = m_pageBitmap.width;
-  const int height = m_pageBitmap.height;
+  const int unit = m_state.unit;
+  const int sixth = m_state.sixth;
+  const int width = m_state.bitmap.width;
+  const int height = m_state.bitmap.height;
   std::vector<uint16_t> profile(static_cast<size_t>(std::max<int>(std::max(height, width), 4 * sixth)), 0);
   int min = 0, max = 0, mean = 0;
   auto rowsOf = [&](const TStaffLines& sample, int margin, int x0, int x1) {
@@ -43,30 +43,30 @@ void CPageRecognizer::RefineStaveLines(TStaveTable& table) {
     TStaffLines& first = stave.samples[0];
     TRleRect window = rowsOf(first, 4 * unit, first.x, first.x + 2 * sixth);
     if (!window.IsEmpty()) {
-      m_rleImage.GetRowProfile(window, min, max, mean, profile.data());
+      m_state.rleImage.GetRowProfile(window, min, max, mean, profile.data());
       SnapLinesToProfile(window, max, v, first, profile.data());
     }
     window = rowsOf(first, 4 * unit, first.x - 8 * unit, first.x + 2 * sixth);
     if (!window.IsEmpty()) {
-      m_rleImage.GetColumnProfile(window, min, max, mean, profile.data());
+      m_state.rleImage.GetColumnProfile(window, min, max, mean, profile.data());
       FindStaveLeftEnd(window, max, stave, profile.data());
     }
     for (int k = 1; k + 1 < n; ++k) {
       TStaffLines& sample = stave.samples[k];
       window = rowsOf(sample, 4 * unit, sample.x - sixth, sample.x + sixth);
       if (window.IsEmpty()) continue;
-      m_rleImage.GetRowProfile(window, min, max, mean, profile.data());
+      m_state.rleImage.GetRowProfile(window, min, max, mean, profile.data());
       if (max > (window.right - window.left) / 2) SnapLinesToProfile(window, max, v, sample, profile.data());
     }
     TStaffLines& last = stave.samples[n - 1];
     window = rowsOf(last, 4 * unit, last.x - 2 * sixth, last.x);
     if (!window.IsEmpty()) {
-      m_rleImage.GetRowProfile(window, min, max, mean, profile.data());
+      m_state.rleImage.GetRowProfile(window, min, max, mean, profile.data());
       SnapLinesToProfile(window, max, v, last, profile.data());
     }
     window = rowsOf(last, std::max(2, (unit + 1) / 2), last.x - 2 * sixth, last.x + 8 * unit);
     if (!window.IsEmpty()) {
-      m_rleImage.GetColumnProfile(window, min, max, mean, profile.data());
+      m_state.rleImage.GetColumnProfile(window, min, max, mean, profile.data());
       FindStaveRightEnd(window, max, stave, profile.data());
     }
   }
@@ -81,7 +81,7 @@ void CPageRecognizer::RefineStaveLines(TStaveTable& table) {
 
 void CPageRecognizer::SnapLinesToProfile(const TRleRect& window, int level, int spacing, TStaffLines& sample,
                                          const uint16_t* profile) const {
-  const int floor = level - 4 * m_unit;
+  const int floor = level - 4 * m_state.unit;
   const int rows = window.bottom - window.top;
   const int lines = std::clamp(sample.count, 0, kMaxStaffLines);
   int predicted = sample.y[0];
@@ -102,14 +102,14 @@ void CPageRecognizer::SnapLinesToProfile(const TRleRect& window, int level, int 
     while (top > 0 && profile[top - 1] >= floor) --top;
     int bottom = found;
     while (bottom + 1 < rows && profile[bottom + 1] >= floor) ++bottom;
-    if (bottom - top + 1 < 2 * m_unit) sample.y[l] = window.top + (top + bottom) / 2;
+    if (bottom - top + 1 < 2 * m_state.unit) sample.y[l] = window.top + (top + bottom) / 2;
   }
 }
 
 void CPageRecognizer::FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave,
                                        const uint16_t* profile) const {
   const int n = window.right - window.left;
-  const int t = level - (m_unit + 1) / 2;
+  const int t = level - (m_state.unit + 1) / 2;
   auto below = [&](int i) { return i >= n || profile[i] < t; };
   int a = 0;
   while (a < n && profile[a] < t) ++a;
@@ -129,7 +129,7 @@ void CPageRecognizer::FindStaveRightEnd(const TRleRect& window, int level, TStav
                                         const uint16_t* profile) const {
   const int n = window.right - window.left;
   const int x0 = window.left;
-  const int unit = m_unit;
+  const int unit = m_state.unit;
   const int strong = level - unit + (unit + 2) / 4;
   const int weak = (unit + 1) / 2;
   int j = n - 1;
@@ -183,19 +183,19 @@ bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, 
   const int n = stave.sampleCount;
   if (n < 1) return false;
   const int v = stave.lineSpacing;
-  const int sixth = m_sixth;
-  const int width = m_pageBitmap.width;
+  const int sixth = m_state.sixth;
+  const int width = m_state.bitmap.width;
   const TStaffLines& last = stave.samples[n - 1];
   const int x = last.x;
   TRleRect window;
   window.Set(std::max(0, x - 4 * sixth), std::max(0, TopLine(last) - 2 * v), std::min(width, x),
-             std::min<int>(m_pageBitmap.height, BottomLine(last) + 2 * v));
+             std::min<int>(m_state.bitmap.height, BottomLine(last) + 2 * v));
   if (window.IsEmpty()) return false;
   int min = 0, max = 0, mean = 0;
-  m_rleImage.GetRowProfile(window, min, max, mean, profile);
+  m_state.rleImage.GetRowProfile(window, min, max, mean, profile);
   for (int k = 0; k < 2 && (window.right - window.left) - mean < (v + 1) / 2 && window.left > 0; ++k) {
     window.Set(std::max(0, window.left - 4 * sixth), window.top, window.right, window.bottom);
-    m_rleImage.GetRowProfile(window, min, max, mean, profile);
+    m_state.rleImage.GetRowProfile(window, min, max, mean, profile);
   }
   std::fill(stave.endTrim, stave.endTrim + 4, 0);
   window.Set(window.left, window.top, std::min(width, x + allowance), window.bottom);
@@ -203,11 +203,11 @@ bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, 
   const int x0 = window.left;
   const int right = window.right;
   const int height = window.bottom - window.top;
-  m_rleImage.GetColumnProfile(window, min, max, mean, profile);
+  m_state.rleImage.GetColumnProfile(window, min, max, mean, profile);
 
   // Leftwards over the black block to the first columns that are not black
   // from top to bottom.
-  const int wanted = std::min((m_unit + 1) / 2, 3);
+  const int wanted = std::min((m_state.unit + 1) / 2, 3);
   int met = 0;
   int i = right - 1;
   while (i >= x0 && met < wanted) {
@@ -237,17 +237,17 @@ bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, 
     return true;
   }
   int m1 = 0, a1 = 0;
-  m_rleImage.GetRowProfile(window, m1, max, a1, profile);
+  m_state.rleImage.GetRowProfile(window, m1, max, a1, profile);
   if (m1 <= 2 * v && a1 <= 4 * v) return false;
   TRleRect near;
   near.Set(std::max(0, right - a1), window.top, right, window.bottom);
   int a2 = 0;
-  m_rleImage.GetRowProfile(near, min, max, a2, profile);
+  m_state.rleImage.GetRowProfile(near, min, max, a2, profile);
   TRleRect inner;
   inner.Set(std::max(0, right - a1 - std::max(0, a1 - a2 - v)), window.top, right - v, window.bottom);
   if (inner.IsEmpty()) return false;
   int m3 = 0, big3 = 0, a3 = 0;
-  m_rleImage.GetRowProfile(inner, m3, big3, a3, profile);
+  m_state.rleImage.GetRowProfile(inner, m3, big3, a3, profile);
   const int w3 = inner.right - inner.left;
   if (a3 <= w3 - (w3 + 4) / 8) return false;
   stave.endTrim[3] = (right - v) - (big3 + a3 + 1) / 2;
@@ -257,7 +257,7 @@ bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, 
 }
 
 void CPageRecognizer::RemoveSampleOverlaps() {
-  TStaveTable& table = *m_staveTable;
+  TStaveTable& table = *m_state.staveTable;
   for (int s = 0; s < table.count; ++s) {
     TStaveRecord& stave = table.staves[s];
     int k = 1;
@@ -275,8 +275,8 @@ void CPageRecognizer::RemoveSampleOverlaps() {
 }
 
 int CPageRecognizer::EstimatePageSkew() {
-  TStaveTable& table = *m_staveTable;
-  const int wide = 16 * m_sixth;
+  TStaveTable& table = *m_state.staveTable;
+  const int wide = 16 * m_state.sixth;
   int flat = 0, falling = 0, rising = 0;
   for (int s = 0; s < table.count; ++s) {
     TStaveRecord& stave = table.staves[s];

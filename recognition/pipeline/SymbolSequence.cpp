@@ -118,12 +118,12 @@ SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
 TBarlineRow* CPageRecognizer::GetBarlineBlockOf(int stave) {
   if (stave < 0) return nullptr;
   int block = stave;
-  if (!m_barlineBlocks.empty()) {
-    if (stave >= static_cast<int>(m_barlineBlocks.size())) return nullptr;
-    block = m_barlineBlocks[static_cast<size_t>(stave)];
+  if (!m_state.barlineBlocks.empty()) {
+    if (stave >= static_cast<int>(m_state.barlineBlocks.size())) return nullptr;
+    block = m_state.barlineBlocks[static_cast<size_t>(stave)];
   }
-  if (block < 0 || block >= static_cast<int>(m_staveBarlines.size())) return nullptr;
-  return &m_staveBarlines[static_cast<size_t>(block)];
+  if (block < 0 || block >= static_cast<int>(m_state.staveBarlines.size())) return nullptr;
+  return &m_state.staveBarlines[static_cast<size_t>(block)];
 }
 
 bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBarlines,
@@ -160,7 +160,7 @@ bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBa
       slot.rows[r] = before.rows[r];
       int end = 0;
       if (!MeasureEnd(row, l, n, stave.xEnd, H, end)) break;
-      slot.rows[r][0].Set(end, top, end + m_unit, bottom);
+      slot.rows[r][0].Set(end, top, end + m_state.unit, bottom);
     }
   }
   return true;
@@ -172,7 +172,7 @@ void CPageRecognizer::FindStaveMeasureColumns(const TStaveContext& context, cons
   columns.merged = TRunList{};
   for (TRunList& band : columns.bands) band = TRunList{};
   TStaffLines work = stave.samples[0];
-  work.x = static_cast<int16_t>(stave.xStart + m_unit);
+  work.x = static_cast<int16_t>(stave.xStart + m_state.unit);
   InterpolateStaffLines(work, stave);
   for (int k = 1;; ++k) {
     TMeasureSpan span{};
@@ -202,7 +202,7 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
     engine.SetPageImage(grey);
     engine.LoadAll();
   }
-  const CPageRunScope scope(*m_locPage, withNets ? &engine : nullptr);
+  const CPageRunScope scope(*m_state.locPage, withNets ? &engine : nullptr);
   if (staves.count <= 0) return 0;
 
   TSequenceWork work;
@@ -229,7 +229,7 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
 
   TimeSymbolStep("net symbols", [&] { RunNetSymbolPass(job, engine, withNets, work.leftovers); });
   TimeSymbolStep("emission", [&] {
-    if (CScoreCursor* builder = GetPageBuilder()) m_locPage->EmitAll(builder, kSequenceSlot);
+    if (CScoreCursor* builder = GetPageBuilder()) m_state.locPage->EmitAll(builder, kSequenceSlot);
   });
   // The inspection sees the page as the steps left it.
   const int result = g_inspect ? g_inspect(*this, job) : 1;
@@ -254,16 +254,16 @@ void CPageRecognizer::RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& e
                                        const std::vector<TLocRect>& leftovers) {
   // Without nets every answer is the empty one: nothing would be placed.
   if (!withNets || leftovers.empty()) return;
-  const morvane::ImagePtr page = MakeBilevelImage(SequencePageBits(job, m_pageBitmap));
+  const morvane::ImagePtr page = MakeBilevelImage(SequencePageBits(job, m_state.bitmap));
   if (!page) return;
   const CNetSymbolPass::TGreyImage working = ToGreyPage(*page);
-  CStaffLineSlices& slices = m_locPage->GetStaffLineSlices();
-  slices.Build(m_rleImage);
+  CStaffLineSlices& slices = m_state.locPage->GetStaffLineSlices();
+  slices.Build(m_state.rleImage);
   CStaffLinePieces pieces;
   pieces.AddSlices(slices);
   CNetSymbolPass pass(&engine);
   pass.SetPageImage(page);
-  pass.SetLocPage(m_locPage.get());
+  pass.SetLocPage(m_state.locPage.get());
   pass.SetWorkingImage(&working);
   pass.SetStaffLinePieces(&pieces);
   pass.Run(leftovers, nullptr);

@@ -360,24 +360,24 @@ void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int o
 
 EStepResult CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines) {
   if (static_cast<int>(staveBarlines.size()) < staves.count) return EStepResult::kDone;
-  for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) TAligner{staveBarlines, system, m_unit}.Align();
+  for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) TAligner{staveBarlines, system, m_state.unit}.Align();
   return EStepResult::kDone;
 }
 
 void CPageRecognizer::AlignGroupBarlines(int first, int end) {
-  end = std::min<int>(end, static_cast<int>(m_staveBarlines.size()));
+  end = std::min<int>(end, static_cast<int>(m_state.staveBarlines.size()));
   if (first >= end) return;
   TSystemView group;
   for (int s = first; s < end; ++s) group.staves.push_back(s);
-  TAligner{m_staveBarlines, group, m_unit}.Align();
+  TAligner{m_state.staveBarlines, group, m_state.unit}.Align();
 }
 
 EStepResult CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {
   (void)flag;
   if (static_cast<int>(staveBarlines.size()) < staves.count) return EStepResult::kDone;
   AlignSystemBarlines(staves, staveBarlines);
-  const int U = m_unit;
-  CLocMgrBarline* manager = m_locPage ? &m_locPage->GetBarlineManager() : nullptr;
+  const int U = m_state.unit;
+  CLocMgrBarline* manager = m_state.locPage ? &m_state.locPage->GetBarlineManager() : nullptr;
   for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) {
     TAligner walk{staveBarlines, system, U};
     const int header = Header(walk.Row(0));
@@ -392,23 +392,23 @@ EStepResult CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTab
 }
 
 void CPageRecognizer::FixStaveStartBarlines(TBarlineTable& staveBarlines) {
-  const TStaveTable& table = *m_staveTable;
+  const TStaveTable& table = *m_state.staveTable;
   const std::vector<TSystemView> systems = SystemsOf(GetPageBuilder(), table);
   for (const TSystemView& system : systems) {
     for (size_t k = 0; k < system.staves.size(); ++k) {
       TBarlineRow& row = staveBarlines[static_cast<size_t>(system.staves[k])];
-      if (!Has(row, 1) || row.entries[1].x0 <= system.x[k] + m_sixth) continue;
+      if (!Has(row, 1) || row.entries[1].x0 <= system.x[k] + m_state.sixth) continue;
       const TStaveRecord& stave = table.staves[system.staves[k]];
       TBarlineEntry entry = row.entries[1];
       entry.x0 = static_cast<int16_t>(stave.xStart);
-      entry.x1 = static_cast<int16_t>(stave.xStart + m_unit);
+      entry.x1 = static_cast<int16_t>(stave.xStart + m_state.unit);
       if (InsertEntry(row, 1, entry)) ++row.entries[0].x1;
     }
   }
   for (const TSystemView& system : systems) {
     for (size_t k = 0; k < system.staves.size(); ++k) {
       TBarlineRow& row = staveBarlines[static_cast<size_t>(system.staves[k])];
-      if (Has(row, 2) && row.entries[2].x0 < system.x[k] + 4 * m_unit) RemoveEntry(row, 1);
+      if (Has(row, 2) && row.entries[2].x0 < system.x[k] + 4 * m_state.unit) RemoveEntry(row, 1);
     }
   }
 }

@@ -356,12 +356,12 @@ void LinkWholeSystems(TStaveTable& table) {
 }  // namespace
 
 EStepResult CPageRecognizer::DetectSystems(CJobProgress progress) {
-  TStaveTable& table = *m_staveTable;
-  const int W = m_pageBitmap.width;
-  const int H = m_pageBitmap.height;
+  TStaveTable& table = *m_state.staveTable;
+  const int W = m_state.bitmap.width;
+  const int H = m_state.bitmap.height;
   std::optional<CColumnProfiler> profiles[3];
   try {
-    for (auto& p : profiles) p.emplace(m_rleImage, W, H);
+    for (auto& p : profiles) p.emplace(m_state.rleImage, W, H);
   } catch (const std::bad_alloc&) {
     ShowMemoryMessage();
     // Stave detection goes on with the staves ungrouped: the page fails.

@@ -113,9 +113,9 @@ EStepResult CPageRecognizer::SplitSystemsAtGaps() {
     NoteFault("system gaps: not enough memory");
     return EStepResult::kFailed;
   }
-  TStaveTable& table = *m_staveTable;
-  const int U = m_unit;
-  const int L = m_sixth;
+  TStaveTable& table = *m_state.staveTable;
+  const int U = m_state.unit;
+  const int L = m_state.sixth;
   for (int first = 0; first < table.count;) {
     int last = first;
     while (last + 1 < table.count && (table.staves[last + 1].groupFlags & kGroupContinues)) ++last;
@@ -133,11 +133,11 @@ EStepResult CPageRecognizer::SplitSystemsAtGaps() {
     // A split that needs more stave slots than the table has is not made.
     const bool fits = table.count + size <= kMaxStaves;
     if (fits && ClipRleRect(band, band) && static_cast<size_t>(std::max(band.bottom - band.top, band.right - band.left)) <= kWorkValues &&
-        FindOpenRange(m_rleImage, band, 4 * L, U, work.data(), range)) {
+        FindOpenRange(m_state.rleImage, band, 4 * L, U, work.data(), range)) {
       TRleRect rect;
       rect.Set(range.from, band.top, range.to, band.bottom);
       int low = 0, high = 0, mean = 0;
-      m_rleImage.GetColumnProfile(rect, low, high, mean, work.data());
+      m_state.rleImage.GetColumnProfile(rect, low, high, mean, work.data());
       if (FindGap(work.data(), range.from, range.to, U, gap) && gap.from >= band.left + 4 * L &&
           gap.to <= band.right - 4 * L && gap.to - gap.from >= 2 * L) {
         std::copy_backward(table.staves + next, table.staves + table.count, table.staves + table.count + size);

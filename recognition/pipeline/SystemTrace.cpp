@@ -30,23 +30,23 @@ void Unlink(TStaveRecord& stave) {
 }  // namespace
 
 void CPageRecognizer::TraceAllSystems() {
-  if (!m_staveTable) return;
-  TStaveTable& table = *m_staveTable;
+  if (!m_state.staveTable) return;
+  TStaveTable& table = *m_state.staveTable;
   const int count = std::min<int>(
-      table.count, static_cast<int>(std::min(m_staveBarlines.size(), m_gapBarlines.size())));
+      table.count, static_cast<int>(std::min(m_state.staveBarlines.size(), m_state.gapBarlines.size())));
   for (int f = 0; f < count - 1;) {
     int e = f + 1;
     while (e < count && (table.staves[e].groupFlags & kGroupContinues)) ++e;
     bool pieces = false;
     for (int s = f; s < e; ++s) {
-      m_staveBarlines[static_cast<size_t>(s)].entries[0].x0 = 1;
+      m_state.staveBarlines[static_cast<size_t>(s)].entries[0].x0 = 1;
       pieces = pieces || (table.staves[s].barlineFlags & kPiecesAbove);
     }
     if (pieces) {
       TraceSystem(f, e, false);
       // Too few barlines traced: the stave is searched on its own as well.
       for (int s = f; s < e; ++s) {
-        if (m_staveBarlines[static_cast<size_t>(s)].Count() < 4) table.staves[s].barlineFlags &= ~kTraced;
+        if (m_state.staveBarlines[static_cast<size_t>(s)].Count() < 4) table.staves[s].barlineFlags &= ~kTraced;
       }
     } else {
       for (int s = f; s < e; ++s) Unlink(table.staves[s]);
@@ -57,10 +57,10 @@ void CPageRecognizer::TraceAllSystems() {
 }
 
 void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
-  TStaveTable& table = *m_staveTable;
-  const TBarlineRow& pieces = m_gapBarlines[static_cast<size_t>(f)];
+  TStaveTable& table = *m_state.staveTable;
+  const TBarlineRow& pieces = m_state.gapBarlines[static_cast<size_t>(f)];
   for (int s = f; s < e; ++s) {
-    TBarlineRow& row = m_staveBarlines[static_cast<size_t>(s)];
+    TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
     EndsAbove(row) = 0;
     EndsBelow(row) = 0;
   }
@@ -77,7 +77,7 @@ void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
     // Staves most of whose barlines end at them are cut from their neighbours.
     for (int s = f; s < e; ++s) {
       TStaveRecord& stave = table.staves[s];
-      TBarlineRow& row = m_staveBarlines[static_cast<size_t>(s)];
+      TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
       int n = row.Count();
       if (stave.groupFlags != 0) {
         --n;
@@ -113,7 +113,7 @@ void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
 }
 
 EStrokeWidth CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const {
-  const int U = m_unit;
+  const int U = m_state.unit;
   const TRleRect& r = window.Rect();
   const int seed = FindFromMiddle(window, threshold, r.left, true);
   if (seed < 0) {
@@ -121,7 +121,7 @@ EStrokeWidth CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int thre
     width = 0;
     return EStrokeWidth::kNone;
   }
-  const int level = m_dpi <= 192 ? threshold - threshold / 16 : threshold;
+  const int level = m_state.dpi <= 192 ? threshold - threshold / 16 : threshold;
   const TSpan stroke = GrowSpan(window, seed, seed + 1, level);
   x = stroke.first;
   width = stroke.Width();
@@ -131,7 +131,7 @@ EStrokeWidth CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int thre
 }
 
 EStrokeWidth CPageRecognizer::ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const {
-  const int U = m_unit;
+  const int U = m_state.unit;
   const TRleRect& r = window.Rect();
   const int level = max - 2 * U;
   const int seed = FindFromMiddle(window, level, r.left + (r.right - r.left) / 4, true);

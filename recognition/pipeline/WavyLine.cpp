@@ -96,10 +96,10 @@ bool WavesAgree(const TWaves& left, const TWaves& right, int height, int periodL
 void CPageRecognizer::FindRunInBand(int& left, int& right, int y) const {
   int x = left + (right - left) / 4;
   int end = 0;
-  bool black = m_rleImage.GetRowRun(x, end, y) == kBlackRun;
+  bool black = m_state.rleImage.GetRowRun(x, end, y) == kBlackRun;
   if (!black && end < right) {
     x = end;
-    black = m_rleImage.GetRowRun(x, end, y) == kBlackRun;
+    black = m_state.rleImage.GetRowRun(x, end, y) == kBlackRun;
   }
   if (black && x >= left && end <= right) {
     left = x;
@@ -122,14 +122,14 @@ bool CPageRecognizer::IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, in
   if (middle.bottom - middle.top > heightLimit || !ClipRleRect(middle, middle)) return false;
   std::vector<uint16_t> profile(static_cast<size_t>(std::max(H, w)) + 1);
   int low = 0, high = 0, mean = 0;
-  m_rleImage.GetRowProfile(middle, low, high, mean, profile.data());
+  m_state.rleImage.GetRowProfile(middle, low, high, mean, profile.data());
   if (low <= 0) return false;
 
   // The band that follows the line: its dark core, widened by half.
   TRleRect whole;
   whole.Set(rect.left, rect.top, rect.right, rect.bottom);
   if (!ClipRleRect(whole, whole)) return false;
-  m_rleImage.GetColumnProfile(whole, low, high, mean, profile.data());
+  m_state.rleImage.GetColumnProfile(whole, low, high, mean, profile.data());
   const int columns = whole.right - whole.left;
   const int peak = static_cast<int>(std::max_element(profile.begin(), profile.begin() + columns) - profile.begin());
   int coreLeft = peak;

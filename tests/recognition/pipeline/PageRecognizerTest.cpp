@@ -26,6 +26,7 @@
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TwoStavePage.h"
+#include "recognition/pipeline/WorkerRig.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -36,40 +37,6 @@
 using namespace fixtures;
 
 namespace {
-
-constexpr int32_t k300DpiPpm = 11811;
-
-// A worker with its page builder, outside any run, and one blank bilevel page
-// (a set bit is paper to the recogniser).
-struct Rig {
-  Rig(int width = 1200, int height = 1600, int32_t ppm = k300DpiPpm)
-      : page(MakeRecord(width, height, kPixelBilevel, 0xFF)) {
-    doc.SetScore(std::make_unique<CScore>());
-    driver = std::make_unique<CRecognitionDriver>(doc.GetScore(), &list, 0);
-    worker = std::make_unique<CRecogThread>(driver.get(), 0);
-    builder = driver->GetResults().NewPage();
-    builder->NewPart();
-    worker->SetPageBuilder(builder);
-    page->header->biXPelsPerMeter = ppm;
-    page->header->biYPelsPerMeter = ppm;
-    job = TRecogJob{};
-    SetJobPath(job, "page.tif");
-    job.pageNumber = 1;
-    job.pageHeader = page->header;
-    job.firstAttempt = 1;
-  }
-
-  EPageResult Recognise() { return Recogniser().RecognizePage(job, nullptr); }
-  CPageRecognizer& Recogniser() { return worker->GetRecognizer(); }
-
-  CVarentolio4Doc doc;
-  CRecogList list;
-  std::unique_ptr<CRecognitionDriver> driver;
-  std::unique_ptr<CRecogThread> worker;
-  CScoreCursor* builder = nullptr;
-  RecordPtr page;
-  TRecogJob job{};
-};
 
 class PageRecognizer : public ::testing::Test {
  protected:
@@ -97,7 +64,7 @@ TEST_F(PageRecognizer, ResolutionGivesTheLengthsOfThePage) {
 }
 
 TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
-  Rig rig(2551, 3300);
+  WorkerRig rig(2551, 3300);
   // The set-up does not depend on what the page holds.
   SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
     FillSystems(staves, {1});
@@ -114,7 +81,7 @@ TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
 }
 
 TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
-  Rig rig;
+  WorkerRig rig;
   SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
     FillSystems(staves, {2});
     staves.skew = -7;
@@ -145,7 +112,7 @@ TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
 
 TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
   for (int failing : {0, 3}) {
-    Rig rig;
+    WorkerRig rig;
     SetStaveDetection([failing](CPageRecognizer&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return failing == 0 ? 0 : 1;
@@ -160,7 +127,7 @@ TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
 
 TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgress) {
   {
-    Rig rig;
+    WorkerRig rig;
     SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return 1;
@@ -181,7 +148,7 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
   }
   // Cancelled while the staves are found: no barline and no symbol is
   // looked for, and the page fails as an unrecognised one.
-  Rig rig;
+  WorkerRig rig;
   CProgressTask task(nullptr, nullptr, 0);
   SetStaveDetection([&task](CPageRecognizer&, TStaveTable& staves) {
     FillSystems(staves, {1});
@@ -203,7 +170,7 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
 }
 
 TEST_F(PageRecognizer, APageWithoutStavesHasNoSymbolsToRecognise) {
-  Rig rig;
+  WorkerRig rig;
   SetStaveDetection([](CPageRecognizer&, TStaveTable&) { return 1; });
   bool inspected = false;
   SetSymbolSequence([&inspected](CPageRecognizer&, TRecogJob&) {
@@ -218,7 +185,7 @@ TEST_F(PageRecognizer, APageWithoutStavesHasNoSymbolsToRecognise) {
 
 TEST_F(PageRecognizer, AFaultInsideAPageFailsThatPageAloneAndTheNextOneGoesOn) {
   for (int fault : {0, 1, 2}) {
-    Rig rig;
+    WorkerRig rig;
     SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return 1;
@@ -256,7 +223,7 @@ TEST(PageStages, EachStageReadsOnlyWhatTheJobGivesOrAnEarlierStageWrote) {
 }
 
 TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
-  Rig rig;
+  WorkerRig rig;
   // The page is blank: barline detection finds no run in any band and leaves
   // the rows as they are given here.
   SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
@@ -327,7 +294,7 @@ TEST_F(PageRecognizer, WithTheOssiaOptionOssiasFoundInMeasuresJoinThePart) {
   app.CreateSettingsSet(false);
   app.DeclareBool(529, false, true);
   IPropertiesOwner* before = SetAppSettings(&app);
-  Rig rig;
+  WorkerRig rig;
   DrawTwoStavesOfOneSystem(rig.page.get());
   std::vector<int32_t> asked;
   SetOssiaCheck([&asked](const TMeasureSpan& span, int32_t stave, TStaveRecord& ossia) {

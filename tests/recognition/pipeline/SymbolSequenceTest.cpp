@@ -32,13 +32,12 @@
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TwoStavePage.h"
+#include "recognition/pipeline/WorkerRig.h"
 #include "score/model/Score.h"
 
 using namespace fixtures;
 
 namespace {
-
-constexpr int32_t kSequencePpm = 11811;
 
 // Counts the message boxes a worker asks for.
 class CCountingRequests : public IWorkerRequests {
@@ -48,35 +47,12 @@ class CCountingRequests : public IWorkerRequests {
   int boxes = 0;
 };
 
-// A worker with its page builder and a blank 300-dpi page.
-struct SequenceRig {
-  SequenceRig() : page(MakeRecord(1200, 1600, kPixelBilevel, 0xFF)) {
-    doc.SetScore(std::make_unique<CScore>());
-    driver = std::make_unique<CRecognitionDriver>(doc.GetScore(), &list, 0);
-    worker = std::make_unique<CRecogThread>(driver.get(), 0);
-    builder = driver->GetResults().NewPage();
-    builder->NewPart();
-    worker->SetPageBuilder(builder);
-    page->header->biXPelsPerMeter = kSequencePpm;
-    page->header->biYPelsPerMeter = kSequencePpm;
-    SetJobPath(job, "page.tif");
-    job.pageNumber = 1;
-    job.pageHeader = page->header;
-    job.firstAttempt = 1;
-  }
+// The worker rig, the seams of a case put back as it ends.
+struct SequenceRig : WorkerRig {
   ~SequenceRig() {
     SetStaveDetection({});
     SetSymbolSequence({});
   }
-  CPageRecognizer& Recogniser() { return worker->GetRecognizer(); }
-
-  CVarentolio4Doc doc;
-  CRecogList list;
-  std::unique_ptr<CRecognitionDriver> driver;
-  std::unique_ptr<CRecogThread> worker;
-  CScoreCursor* builder = nullptr;
-  RecordPtr page;
-  TRecogJob job{};
 };
 
 TEST(SymbolSequence, APageWithoutStavesGivesZeroWithoutAMessage) {

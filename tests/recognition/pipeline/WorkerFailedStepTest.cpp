@@ -32,48 +32,19 @@
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/WorkerRig.h"
 #include "score/model/Score.h"
 
 using namespace fixtures;
 
 namespace {
 
-constexpr int32_t kFailedStep300DpiPpm = 11811;
-
-// A worker with its page builder and one blank page whose one stave the
-// stave detection hands over: every stage and step runs on it.
-struct FailingStepRig {
-  FailingStepRig() : page(MakeRecord(1200, 1600, kPixelBilevel, 0xFF)) {
-    doc.SetScore(std::make_unique<CScore>());
-    driver = std::make_unique<CRecognitionDriver>(doc.GetScore(), &list, 0);
-    worker = std::make_unique<CRecogThread>(driver.get(), 0);
-    builder = driver->GetResults().NewPage();
-    builder->NewPart();
-    worker->SetPageBuilder(builder);
-    page->header->biXPelsPerMeter = kFailedStep300DpiPpm;
-    page->header->biYPelsPerMeter = kFailedStep300DpiPpm;
-    SetJobPath(job, "page.tif");
-    job.pageNumber = 1;
-    job.pageHeader = page->header;
-    job.firstAttempt = 1;
-  }
-
-  EPageResult Recognise() { return Recogniser().RecognizePage(job, nullptr); }
-  CPageRecognizer& Recogniser() { return worker->GetRecognizer(); }
-  std::vector<std::string> StepsTimed() {
-    std::vector<std::string> names;
-    for (const TStageTime& time : Recogniser().GetSymbolStepTimes()) names.emplace_back(time.name);
-    return names;
-  }
-
-  CVarentolio4Doc doc;
-  CRecogList list;
-  std::unique_ptr<CRecognitionDriver> driver;
-  std::unique_ptr<CRecogThread> worker;
-  CScoreCursor* builder = nullptr;
-  RecordPtr page;
-  TRecogJob job{};
-};
+// The names of the steps that ran on the rig's page and have their times.
+std::vector<std::string> StepsTimed(WorkerRig& rig) {
+  std::vector<std::string> names;
+  for (const TStageTime& time : rig.Recogniser().GetSymbolStepTimes()) names.emplace_back(time.name);
+  return names;
+}
 
 // Answers every question with OK and keeps the texts.
 struct FailingStepResponder : IWorkerRequests {
@@ -89,6 +60,8 @@ struct FailingStepResponder : IWorkerRequests {
 
 class FailingStep : public ::testing::Test {
  protected:
+  // The stave detection hands over one stave, so that every stage and step
+  // runs on the rig's blank page.
   void SetUp() override {
     SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
       FillSystems(staves, {1});
@@ -114,11 +87,11 @@ class FailingStep : public ::testing::Test {
 };
 
 TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTheirOwn) {
-  FailingStepRig rig;
+  WorkerRig rig;
   ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
   std::vector<std::string> expected = SymbolStepNames();
   expected.insert(expected.end(), {"net symbols", "emission"});
-  EXPECT_EQ(rig.StepsTimed(), expected);
+  EXPECT_EQ(StepsTimed(rig), expected);
   // The steps that find nothing yet, in the order their work has in the
   // sequence: the bands before the ossia check that reads them, the rests'
   // marks after every step that finds rests of its own.
@@ -133,13 +106,13 @@ TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
   steps.insert(steps.end(), {"net symbols", "emission"});
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(steps[i]);
-    FailingStepRig rig;
+    WorkerRig rig;
     FailIn(steps[i], [](CPageRecognizer&) { throw CLocExc_BadNumStave(77); });
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), steps[i]);
     EXPECT_EQ(rig.Recogniser().GetFailure(), "CLocExc_BadNumStave(77)");
     // The steps before it ran and have their times; it has none.
-    EXPECT_EQ(rig.StepsTimed(), std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(i)));
+    EXPECT_EQ(StepsTimed(rig), std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(i)));
     EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
     EXPECT_EQ(rig.builder->GetPagesFinished(), 1);
     // The next page starts clean.
@@ -167,7 +140,7 @@ TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
-    FailingStepRig rig;
+    WorkerRig rig;
     FailIn(c.step, c.fault);
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), c.step);
@@ -179,7 +152,7 @@ TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
 }
 
 TEST_F(FailingStep, AFaultNotedOutsideTheSymbolStepsFailsThePageInItsStage) {
-  FailingStepRig rig;
+  WorkerRig rig;
   SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
     FillSystems(staves, {1});
     recogniser.NoteFault("systems: not enough memory");
@@ -220,8 +193,8 @@ TEST_F(FailingStep, TheWorkersReportOfAFailedPageNamesTheStep) {
   item->GetLoaderImage().Normalize();
   ASSERT_TRUE(item->PrepareImages());
   for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
-    gear->GetHeader()->biXPelsPerMeter = kFailedStep300DpiPpm;
-    gear->GetHeader()->biYPelsPerMeter = kFailedStep300DpiPpm;
+    gear->GetHeader()->biXPelsPerMeter = kRig300DpiPpm;
+    gear->GetHeader()->biYPelsPerMeter = kRig300DpiPpm;
   }
   FailIn("stem heads", [](CPageRecognizer&) { throw CLocExc_BadNumStem(3); });
   CMultiProgressTask task(1, 1, nullptr, nullptr);

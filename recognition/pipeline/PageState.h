@@ -1,0 +1,51 @@
+#pragma once
+// What the stages of one page find and hand on to the next: the page's bits
+// and run-length page, its lengths, the stave and barline tables, and the
+// localiser page with its managers. The page recogniser owns one for its
+// worker's life and empties it at the end of every page.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "recognition/pipeline/BarlineTable.h"
+#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/pipeline/RleImage.h"
+
+class CLocPage;
+struct TStaveCandidate;
+struct TStaveTable;
+
+struct TPageState {
+  TPageState();
+  ~TPageState();
+  TPageState(const TPageState&) = delete;
+  TPageState& operator=(const TPageState&) = delete;
+
+  // Made by the recogniser, which it reports to; reads the run-length page
+  // and the current stave table through the members below.
+  std::unique_ptr<CLocPage> locPage;
+  int16_t dpi = 0;
+  int16_t unit = 0;
+  int16_t sixth = 0;
+  // The page's angle measured on a first attempt, in degrees; 0 otherwise.
+  double angle = 0;
+  bool foundNoStaves = false;
+  std::unique_ptr<TStaveTable> staveTable;
+  // The localiser page reads the current page's table through this pointer.
+  TStaveTable* staveTableHolder = nullptr;
+  // Stave detection's candidates, slot k holding stave k's; and the profile
+  // buffer of its end refinement.
+  std::vector<TStaveCandidate> candidates;
+  std::vector<uint16_t> endProfile;
+  TBarlineTable staveBarlines;
+  TBarlineTable gapBarlines;
+  // Block of the stave barline table of each stave (-1 none); set for the
+  // symbol sequence only.
+  std::vector<int> barlineBlocks;
+  // The run list of barline detection: a count word, a zero word and up to 99
+  // (first x, width) pairs.
+  int16_t runList[2 + 2 * 99] = {};
+  TPageBitmap bitmap;
+  CRleImage rleImage;
+};
