@@ -166,6 +166,12 @@ bool CVarentolio4View::IsBusy() const {
   return document && document->IsBusy();
 }
 
+bool CVarentolio4View::TryBefore(wxEvent& event) {
+  // Answered without a word: the buttons and items keep their state.
+  if (event.GetEventType() == wxEVT_UPDATE_UI && IsBusy()) return true;
+  return wxView::TryBefore(event);
+}
+
 void CVarentolio4View::Ask(TCheckedQuestion& question) {
   CCheckedMessageBox box(m_window);
   const int answer = box.RunWithTexts(question.caption, question.message, question.checkText,

@@ -281,6 +281,9 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void CheckScanViewAfterAction(bool buttonRelease);
 
  protected:
+  // While a job on a worker thread rebuilds the score, the commands' state
+  // is not read from the score it is changing.
+  bool TryBefore(wxEvent& event) override;
   void OnUpdate() override;
   void ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area) override;
   void EnableScrollBarCtrl(int bar, bool enable) override;
