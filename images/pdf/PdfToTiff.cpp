@@ -7,13 +7,17 @@
 #include <poppler-page.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "images/library/ImageRec.h"
+#include "images/library/PageFileLimits.h"
 #include "images/library/TiffFile.h"
 #include "platform/paths/AtomicFile.h"
 
@@ -28,7 +32,7 @@ constexpr double kMaxTiffPageSide = 32767.0;
 enum class EPdfTiffCommit { kReplace, kAsNew };
 
 bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                         EPdfTiffCommit commit, std::string* error);
+                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress);
 
 // Poppler's own complaints about a damaged file, kept for the error text
 // instead of going to the standard error stream.
@@ -71,9 +75,18 @@ TImageRecPtr RenderPage(const poppler::document& document, int index, int dpi, s
   }
   const poppler::rectf box = page->page_rect(poppler::media_box);
   const double scale = dpi / 72.0;
-  if (!(box.width() * scale >= 1.0 && box.height() * scale >= 1.0 && box.width() * scale <= kMaxTiffPageSide &&
-        box.height() * scale <= kMaxTiffPageSide)) {
+  const double width = box.width() * scale;
+  const double height = box.height() * scale;
+  if (!(width >= 1.0 && height >= 1.0 && width <= kMaxTiffPageSide && height <= kMaxTiffPageSide)) {
     *error = where + "its size cannot be rendered at " + std::to_string(dpi) + " dpi";
+    return nullptr;
+  }
+  // The pixels are counted before any is made: the renderer holds several
+  // bytes a pixel while it draws.
+  if (std::ceil(width) * std::ceil(height) > static_cast<double>(kMaxPdfPagePixels)) {
+    *error = where + "at " + std::to_string(dpi) + " dpi it would take " + std::to_string(std::lround(width)) +
+             " x " + std::to_string(std::lround(height)) + " pixels, more than the " +
+             std::to_string(kMaxPdfPagePixels / 1000000) + " million a page may have";
     return nullptr;
   }
   poppler::page_renderer renderer;
@@ -110,6 +123,11 @@ std::unique_ptr<poppler::document> OpenPdf(const std::filesystem::path& pdfPath,
   }
   if (document->pages() < 1) {
     *error = "the file has no pages";
+    return nullptr;
+  }
+  if (document->pages() > kMaxFilePages) {
+    *error = "the file has " + std::to_string(document->pages()) + " pages; at most " +
+             std::to_string(kMaxFilePages) + " are converted";
     return nullptr;
   }
   return document;
@@ -149,14 +167,14 @@ TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, 
 }
 
 bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                     std::string* error) {
-  return RenderPdfToTiffFile(pdfPath, tiffPath, dpi, EPdfTiffCommit::kReplace, error);
+                     std::string* error, const TPdfPageProgress& progress) {
+  return RenderPdfToTiffFile(pdfPath, tiffPath, dpi, EPdfTiffCommit::kReplace, error, progress);
 }
 
 namespace {
 
 bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                         EPdfTiffCommit commit, std::string* error) {
+                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress) {
   std::string ignored;
   if (!error) error = &ignored;
   const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, error);
@@ -170,7 +188,13 @@ bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesy
     return false;
   }
   bool written = true;
-  for (int index = 0; index < document->pages() && written; ++index) {
+  const int pages = document->pages();
+  for (int index = 0; index < pages && written; ++index) {
+    if (progress && !progress(index, pages)) {
+      *error = kPdfCancelled;
+      written = false;
+      break;
+    }
     const TImageRecPtr page = RenderPage(*document, index, dpi, error);
     written = page != nullptr;
     if (written && TiffWritePage(page.get(), file, kTiffLzw) != kImageOk) {
@@ -215,10 +239,31 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::pat
   // conversion: it is never written over.
   const std::filesystem::path target = FreePathBeside(tiffPath);
   host.BeginProgress(pdfPath, target);
+  // The pages render on a worker thread; this one shows how far it got and
+  // passes a cancel on, which takes effect before the next page.
+  std::atomic<int> done{0};
+  std::atomic<int> total{0};
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> finished{false};
   std::string error;
-  const bool converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error);
+  bool converted = false;
+  std::thread worker([&] {
+    converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error,
+                                    [&](int index, int count) {
+                                      done = index;
+                                      total = count;
+                                      return !cancel.load();
+                                    });
+    finished = true;
+  });
+  while (!finished.load()) {
+    if (!cancel.load() && !host.ShowProgress(done.load(), total.load())) cancel = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  worker.join();
   if (converted) tiffPath = target;
   host.EndProgress();
-  if (!converted) host.ShowError(kStringConversionFailed, pdfPath.string() + ": " + error);
+  // The user who cancelled needs no box saying so.
+  if (!converted && error != kPdfCancelled) host.ShowError(kStringConversionFailed, pdfPath.string() + ": " + error);
   return converted;
 }
