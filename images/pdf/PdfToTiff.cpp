@@ -5,12 +5,19 @@
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -173,42 +180,138 @@ bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem
 
 namespace {
 
-bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress) {
-  std::string ignored;
-  if (!error) error = &ignored;
-  const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, error);
-  if (!document) return false;
-  CAtomicFile target(tiffPath.string());
-  TTiffFile* file = target.IsOpen() ? TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str(),
-                                                              TiffSoftwareName().Get())
-                                    : nullptr;
-  if (!file) {
-    *error = "the TIFF file cannot be created";
-    return false;
+// What the rendering process tells the converting thread, one message a
+// line: "P index count" before each page, "E reason" when it fails, "D" once
+// every page is written.
+bool Tell(int fd, std::string line) {
+  // A reason quoted from the file stays on its line.
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  const std::string bytes = line + "\n";
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
-  bool written = true;
+  return true;
+}
+
+// The rendering process's work: every page into the open TIFF file.
+int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::string& tiffName, int dpi, int report) {
+  std::string error;
+  const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, &error);
+  if (!document) return Tell(report, "E " + error) ? 1 : 2;
+  TTiffFile* file = TiffOpenWriteDescriptor(tiffFd, tiffName.c_str(), TiffSoftwareName().Get());
+  if (!file) return Tell(report, "E the TIFF file cannot be created") ? 1 : 2;
   const int pages = document->pages();
+  bool written = true;
   for (int index = 0; index < pages && written; ++index) {
-    if (progress && !progress(index, pages)) {
-      *error = kPdfCancelled;
-      written = false;
-      break;
-    }
-    const TImageRecPtr page = RenderPage(*document, index, dpi, error);
+    if (!Tell(report, "P " + std::to_string(index) + " " + std::to_string(pages))) return 2;
+    const TImageRecPtr page = RenderPage(*document, index, dpi, &error);
     written = page != nullptr;
     if (written && TiffWritePage(page.get(), file, kTiffLzw) != kImageOk) {
-      *error = "page " + std::to_string(index + 1) + ": cannot be written to the TIFF file";
+      error = "page " + std::to_string(index + 1) + ": cannot be written to the TIFF file";
       written = false;
     }
   }
   TiffCloseFile(file);
-  if (written && !(commit == EPdfTiffCommit::kReplace ? target.Commit() : target.CommitAsNew())) {
-    *error = commit == EPdfTiffCommit::kReplace ? "the TIFF file cannot be saved"
-                                         : "the TIFF file cannot be saved (is a file of its name there now?)";
-    written = false;
+  return Tell(report, written ? std::string("D") : "E " + error) ? 0 : 2;
+}
+
+// Runs the rendering in a child process and follows it: a page that takes
+// longer than the limit, or a cancel, ends it at once, and what it
+// allocated goes with it. True once it has written every page.
+bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, int dpi, std::string* error,
+                   const TPdfPageProgress& progress) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    *error = "the renderer cannot be started";
+    return false;
   }
-  return written;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    ::_exit(RenderPages(pdfPath, target.Descriptor(), target.TempPath(), dpi, report[1]));
+  }
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    *error = "the renderer cannot be started";
+    return false;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto pageDeadline = Clock::now() + std::chrono::seconds(kMaxPdfPageSeconds);
+  std::string pending;
+  std::string page = "page 1";
+  bool done = false;
+  bool stopped = false;
+  for (;;) {
+    pollfd entry{report[0], POLLIN, 0};
+    const int ready = ::poll(&entry, 1, 50);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0) {
+      char chunk[512];
+      const ssize_t n = ::read(report[0], chunk, sizeof chunk);
+      if (n <= 0) break;  // the process has ended
+      pending.append(chunk, static_cast<size_t>(n));
+      for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+        const std::string line = pending.substr(0, end);
+        int index = 0;
+        int count = 0;
+        if (std::sscanf(line.c_str(), "P %d %d", &index, &count) == 2) {
+          page = "page " + std::to_string(index + 1);
+          pageDeadline = Clock::now() + std::chrono::seconds(kMaxPdfPageSeconds);
+          if (progress && !progress(index, count)) {
+            *error = kPdfCancelled;
+            stopped = true;
+          }
+        } else if (line == "D") {
+          done = true;
+        } else if (line.rfind("E ", 0) == 0) {
+          *error = line.substr(2);
+        }
+      }
+    }
+    if (!stopped && Clock::now() > pageDeadline) {
+      *error = page + ": takes more than " + std::to_string(kMaxPdfPageSeconds) + " s to draw";
+      stopped = true;
+    }
+    if (stopped) break;
+  }
+  if (stopped) ::kill(child, SIGKILL);
+  ::close(report[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool whole = done && !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!whole && error->empty()) *error = page + ": the renderer failed";
+  return whole;
+}
+
+bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
+                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  error->clear();
+  // A file that cannot be read is said so before anything is made.
+  if (!OpenPdf(pdfPath, error)) return false;
+  if (progress && !progress(0, 0)) {
+    *error = kPdfCancelled;
+    return false;
+  }
+  CAtomicFile target(tiffPath.string());
+  if (!target.IsOpen()) {
+    *error = "the TIFF file cannot be created";
+    return false;
+  }
+  if (!RenderInChild(pdfPath, target, dpi, error, progress)) return false;
+  if (!(commit == EPdfTiffCommit::kReplace ? target.Commit() : target.CommitAsNew())) {
+    *error = commit == EPdfTiffCommit::kReplace ? "the TIFF file cannot be saved"
+                                                : "the TIFF file cannot be saved (is a file of its name there now?)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ constexpr int kPdfRenderDpi = 350;
 // file may hold (PageFileLimits.h). A page beyond them fails the conversion,
 // naming the page and its size.
 constexpr int64_t kMaxPdfPagePixels = 48000000;
+// The pages render in a process of their own: one that takes longer than
+// this to draw ends it, and the conversion fails naming the page.
+constexpr int kMaxPdfPageSeconds = 10;
 // The reason of a conversion that was cancelled.
 inline constexpr const char* kPdfCancelled = "cancelled";
 

@@ -158,7 +158,7 @@ TEST(PdfToTiff, ACancelledOrLockedConversionWritesNothing) {
     asked.push_back(page * 10 + count);
     return page == 0;
   }));
-  EXPECT_EQ(asked, (std::vector<int>{2, 12}));
+  EXPECT_EQ(asked, (std::vector<int>{0, 2, 12}));  // opening, then before each page
   EXPECT_EQ(error, kPdfCancelled);
   const auto entries = std::filesystem::directory_iterator(dir.File(""));
   EXPECT_EQ(std::distance(entries, std::filesystem::directory_iterator()), 1);  // the PDF alone
