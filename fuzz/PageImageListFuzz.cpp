@@ -14,6 +14,7 @@
 #include "recognition/pipeline/ImageLibraryPageSource.h"
 #include "score/file/ZidReader.h"
 #include "score/layout/PageImageList.h"
+#include "score/layout/PageImageSource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuietImageReports();
