@@ -3,8 +3,13 @@
 // process, a file there holding the current input, and a way to stop on a
 // broken promise that the sanitizers cannot see.
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,9 +17,36 @@
 
 #include "support/ScratchUserFolders.h"
 
-// The process's scratch folders; the per-user data folder points inside.
+inline constexpr const char* kFuzzScratchPrefix = "varentolio-fuzz-";
+
+// The scratch folders of fuzz processes that no longer run (ended by a
+// finding, a kill or a crash) are removed: each folder is named after its
+// process.
+inline void RemoveOrphanedFuzzFolders() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kFuzzScratchPrefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + std::strlen(kFuzzScratchPrefix), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::filesystem::remove_all(entry.path(), ec);
+    }
+  }
+}
+
+// The process's scratch folders; the per-user data folder points inside. The
+// object lives as long as the process (statics of the libraries may use the
+// folders while they are destroyed); its folder goes when the process exits.
 inline ScratchUserFolders& FuzzFolders() {
-  static ScratchUserFolders* folders = new ScratchUserFolders;
+  static ScratchUserFolders* folders = [] {
+    RemoveOrphanedFuzzFolders();
+    auto* made = new ScratchUserFolders(kFuzzScratchPrefix + std::to_string(::getpid()));
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(FuzzFolders().Root(), ec);
+    });
+    return made;
+  }();
   return *folders;
 }
 

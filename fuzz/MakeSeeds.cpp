@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/application/Varentolio4App.h"
 #include "app/settings/PropertyItem.h"
@@ -31,6 +33,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/registry/RegistryFile.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "score/file/ZidWriter.h"
+#include "score/layout/PageImageList.h"
 #include "support/OldZidFile.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +129,77 @@ void MakePages(const fs::path& out) {
     if (SaveImages((out / p.name).string().c_str(), records, 1, p.format) != kImageOk) {
       std::fprintf(stderr, "cannot write %s\n", p.name);
     }
+  }
+}
+
+// A PDF of one page of the size (points) with the content stream given, its
+// cross-reference table where the offsets are.
+std::string OnePagePdf(int width, int height, const std::string& content) {
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+          "] /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 5\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+void MakePdfs(const fs::path& out) {
+  WriteText(out / "box.pdf", OnePagePdf(144, 108, "0 0 0 rg 18 36 36 36 re f"));
+  WriteText(out / "lines.pdf", OnePagePdf(72, 72, "2 w 0 0 m 72 72 l S 0 72 m 72 0 l S"));
+  WriteText(out / "text.pdf", OnePagePdf(72, 72, "BT /F1 12 Tf 10 10 Td (a) Tj ET"));
+  // Beyond the pixels a page may have at the program's resolution.
+  WriteText(out / "wide.pdf", OnePagePdf(6740, 6740, "0 0 0 rg 0 0 10 10 re f"));
+}
+
+// A score's page-image list (two length bytes, the list as a score holds
+// it) followed by the page file beside the score.
+void MakePageImageLists(const fs::path& out) {
+  MakePages(out);
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(out)) pages.push_back(entry.path());
+  for (const fs::path& path : pages) {
+    TPageImageList list;
+    (void)list.SetImage(0, "scan.tif", 0);
+    (void)list.SetImage(2, "/gone/scan.tif", 1);
+    CZidWriter writer;
+    list.Write(writer);
+    const std::vector<uint8_t> bytes = writer.GetBytes();
+    std::ifstream in(path, std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string seed = {static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xff)};
+    seed.append(bytes.begin(), bytes.end());
+    WriteText(path.string() + ".list", seed + page);
+    in.close();
+    fs::remove(path);
+  }
+}
+
+void MakeSystemTemplates(const fs::path& out) {
+  Copy(fs::path(VARENTOLIO_RESOURCES) / "SysTempl.dat", out / "SysTempl.dat");
+  WriteText(out / "one.dat", "1\nSolo Solo 40 42 1 4 - -\n 10 11 12 100 110 00A0B0 1 2\n");
+}
+
+void MakeHandOvers(const fs::path& out) {
+  for (const std::string& line : {std::string(), std::string("\"/home/u/My Scores/a.zid\""), std::string("-r")}) {
+    std::string message = "VRN1";
+    for (int shift = 24; shift >= 0; shift -= 8) message.push_back(static_cast<char>((line.size() >> shift) & 0xff));
+    WriteText(out / ("handover-" + std::to_string(line.size())), message + line);
   }
 }
 
@@ -354,7 +429,8 @@ int main(int argc, char** argv) {
       {"fuzz_musicxml", MakeMusicXml},   {"fuzz_musicxml_score", MakeMusicXml}, {"fuzz_page_turn", MakePages},
       {"fuzz_app_settings", MakeAppSettings}, {"fuzz_midi_file", MakeMidi}, {"fuzz_midi_score", MakeMidi},
       {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},     {"fuzz_niff_score", MakeNiff},
-      {"fuzz_old_zid", MakeOldScores},
+      {"fuzz_old_zid", MakeOldScores},     {"fuzz_pdf", MakePdfs},             {"fuzz_page_images", MakePageImageLists},
+      {"fuzz_system_templates", MakeSystemTemplates}, {"fuzz_handover", MakeHandOvers},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

@@ -6,9 +6,14 @@
 
 #include "app/ui/MainFrame.h"
 #include "app/ui/VarentolioApp.h"
+#include "platform/instance/InstanceChannel.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
+
+constexpr long kStringHandedOverNotText = 9246;
+constexpr long kStringHandedOverTooLong = 9247;
 
 // The texts of the last box asked by ids: an id of 0 keeps them.
 std::string& WorkerBoxText() {
@@ -36,7 +41,14 @@ void CMainFrame::OnOpenFromInstance(const std::string& commandLine) {
   Raise();
   const std::string line = WithoutQuotes(commandLine);
   if (line.empty()) return;
-  // A file that does not open has said why.
+  // A name that cannot be a file's here is refused saying why; a file that
+  // does not open says why itself.
+  const EHandedOverName name = CheckHandedOverName(line);
+  if (name != EHandedOverName::kOpenable) {
+    (void)ShowMessageId(name == EHandedOverName::kNotUtf8 ? kStringHandedOverNotText : kStringHandedOverTooLong,
+                        EMessageIcon::kExclamation, EMessageButtons::kOk, {}, this);
+    return;
+  }
   (void)wxGetApp().OpenDocumentFile(line);
 }
 

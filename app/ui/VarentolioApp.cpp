@@ -54,7 +54,8 @@ CWxClipboard& ProgramClipboard() {
 class CSplashAtStartup {
  public:
   CSplashAtStartup() : m_splash(new CSplash(nullptr)) { m_splash->Show(); }
-  ~CSplashAtStartup() {
+  ~CSplashAtStartup() { Close(); }
+  void Close() {
     if (CSplash* splash = m_splash.get()) splash->Close();
   }
   CSplashAtStartup(const CSplashAtStartup&) = delete;
@@ -130,10 +131,12 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   InstallProgressWindow();
   SetProgramClipboard(&ProgramClipboard());
   g_strProgramFolder = WithoutTrailingSlash(GetProgramFolder());
-  const CSplashAtStartup splash;
+  CSplashAtStartup splash;
   m_registry = std::make_unique<CRegistryFile>(GetRegistryFilePath(kCompanyName, kApplicationName));
   m_app = std::make_unique<CVarentolio4App>(m_registry.get());
-  if (!m_app->CheckMusicFont()) ShowMessageId(kStringFontMissing, EMessageIcon::kExclamation);
+  // Warnings wait for the main window: a box owned by nothing outlives the
+  // splash that closes itself under it.
+  const bool fontMissing = !m_app->CheckMusicFont();
   g_pApp = m_app.get();
   // The default of the PDF driver option depends on the printers found.
   m_app->DetectPdfPrinters();
@@ -147,9 +150,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   // also when the application runs again in one process.
   TheToolTable().Reset();
   m_cursors = std::make_unique<CCursorLibrary>();
-  if (!m_cursors->Load(GetProgramFilePath("resources/cursors/"))) {
-    ShowMessageId(kStringNoCursors, EMessageIcon::kExclamation);
-  }
+  const bool cursorsMissing = !m_cursors->Load(GetProgramFilePath("resources/cursors/"));
   CreateTemplates();
   m_mainFrame = new CMainFrame(m_docManager, GetProgramFilePath("resources/menus/main.menu"), m_registry.get());
   // Closed by the user, the window is gone before the application exits.
@@ -174,6 +175,9 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   if (!m_plan.fileToOpen.empty() && !OpenDocumentFile(m_plan.fileToOpen)) return false;
   m_mainFrame->Show(true);
   m_mainFrame->DragAcceptFiles(true);
+  splash.Close();
+  if (fontMissing) ShowMessageId(kStringFontMissing, EMessageIcon::kExclamation, EMessageButtons::kOk, {}, m_mainFrame);
+  if (cursorsMissing) ShowMessageId(kStringNoCursors, EMessageIcon::kExclamation, EMessageButtons::kOk, {}, m_mainFrame);
   const int32_t launches = m_app->CountLaunch();
   ShowLaunchMilestone(launches);
   // Start-up goes on once the user has closed the about box.

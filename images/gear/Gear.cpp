@@ -69,16 +69,17 @@ int CGear::LoadPage(const char* path, int page, int ask) {
   } else {
     FreeImages();
     int formatCode = 0;
-    const TImageListPtr pages(LoadImageFileBilevel(path, &formatCode, ask));
-    if (!pages) {
-      m_status = kImageErrNotPages;
-    } else if (page < 1 || page > pages->count) {
-      m_status = kImageErrPageMissing;
+    int pageCount = 0;
+    TImageRecPtr read;
+    // Only the page asked for is read: the other pages of a file cost
+    // nothing however large they say they are.
+    m_lastLoad = LoadImagePage(path, page - 1, std::max(ask, 0), read, &pageCount, &formatCode);
+    if (read) {
+      m_image = std::move(read);
+      Normalize();
+      m_status = 0;
     } else {
-      const TImageRec* source = ImageListGet(pages.get(), page - 1);
-      m_image.reset(ImageCrop(source, 0, 0, ImageGetWidth(source), ImageGetHeight(source)));
-      if (m_image.get()) Normalize();
-      m_status = m_image ? 0 : kImageErrGeneral;
+      m_status = pageCount > 0 && (page < 1 || page > pageCount) ? kImageErrPageMissing : kImageErrNotPages;
     }
   }
   MakeReducedCopy();

@@ -7,6 +7,7 @@
 
 #include "images/gear/GearCanvas.h"
 #include "images/library/ImageRec.h"
+#include "platform/io/LoadResult.h"
 
 struct TGearSize {
   int32_t cx = 0;
@@ -27,6 +28,8 @@ class CGear {
   // a null path or a file that cannot be opened, -2010 for a file that does not
   // read as pages, -2006 for a page beyond the file's pages.
   [[nodiscard]] int LoadPage(const char* path, int page, int ask);
+  // How the last LoadPage ended, with the text that says why a page was refused.
+  const TLoadResult& LastLoad() const { return m_lastLoad; }
   // The page becomes a copy of the handle's record; -1 for a null handle.
   [[nodiscard]] int SetImageFromHandle(TImageHandle handle);
   // The record the cell owns becomes the page without a copy, and the cell is
@@ -85,6 +88,7 @@ class CGear {
 
  private:
   int m_status = 0;
+  TLoadResult m_lastLoad;
   int m_zoom = 100;
   TImageRecPtr m_image;
   TImageRecPtr m_reduced;

@@ -13,6 +13,7 @@
 #include "images/library/ImageDib.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "images/library/PageFileLimits.h"
 #include "platform/io/ByteCursor.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/ReadFile.h"
@@ -21,11 +22,10 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 // Sides far beyond any scanned page: larger ones come only from damaged files.
-constexpr int32_t kMaxPageSide = 32768;
+constexpr int32_t kMaxBmpSide = static_cast<int32_t>(kMaxPageSide);
 
 constexpr long kStringBmpDamaged = 9161;
 constexpr long kStringBmpCompressed = 9162;
-constexpr long kStringBmpPixelsUnread = 9163;
 // Offsets of the fields that a refusal names.
 constexpr int64_t kOffBitsAt = 10;
 constexpr int64_t kInfoSizeAt = 14;
@@ -73,8 +73,8 @@ TLoadResult CheckBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader& info,
     return TLoadResult::AtByte(ELoadStatus::kUnsupported, kStringBmpCompressed, kCompressionAt);
   }
   if (info.biSize < sizeof(TBitmapInfoHeader) || kFileHeaderSize + info.biSize > offBits) return Damaged(kInfoSizeAt);
-  if (info.biWidth <= 0 || info.biWidth > kMaxPageSide) return Damaged(kWidthAt);
-  if (info.biHeight <= 0 || info.biHeight > kMaxPageSide) return Damaged(kHeightAt);
+  if (info.biWidth <= 0 || info.biWidth > kMaxBmpSide) return Damaged(kWidthAt);
+  if (info.biHeight <= 0 || info.biHeight > kMaxBmpSide) return Damaged(kHeightAt);
   const int32_t stride = ImageStrideFor(info.biWidth, info.biBitCount);
   if (stride <= 0) return Damaged(kBitCountAt);
   const uint64_t rowsThere = (size - offBits) / static_cast<uint64_t>(stride);

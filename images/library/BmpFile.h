@@ -13,6 +13,8 @@ constexpr int kFormatBmpDamaged = 1026;     // refused, no image: header or pixe
 
 // The text of a file that is neither kind of page file.
 constexpr long kStringNotImageFile = 9165;
+// The text of a bitmap whose pixels are of a kind that is not read.
+constexpr long kStringBmpPixelsUnread = 9163;
 
 // Null when the file is not a BMP the library reads; formatCode receives 1024
 // once the file has been read, 1025 or 1026 when it is refused.

@@ -2,19 +2,21 @@
 
 #include <tiffio.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "images/library/BmpFile.h"
+#include "images/library/ImageConvert.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "images/library/PageFileLimits.h"
 #include "images/library/TiffFile.h"
 #include "platform/paths/AtomicFile.h"
 #include "platform/paths/ReadFile.h"
 
 namespace {
-
-constexpr long kStringTiffUnreadable = 9166;
 
 bool IsRefusedBmp(int formatCode) { return formatCode == kFormatBmpCompressed || formatCode == kFormatBmpDamaged; }
 
@@ -28,16 +30,63 @@ bool StartsAsTiff(const char* path) {
   return little || big;
 }
 
-// The pages of a TIFF file through the given page reader, or null.
+// Where the header says the first directory is, or -1.
+int64_t FirstDirectoryOffset(const char* path) {
+  std::vector<uint8_t> start;
+  if (!ReadFileStart(path, 16, start) || start.size() < 8) return -1;
+  const bool little = start[0] == 'I';
+  const bool big = little ? start[2] == 43 : start[3] == 43;
+  const size_t at = big ? 8 : 4;
+  const size_t width = big ? 8 : 4;
+  if (start.size() < at + width) return -1;
+  uint64_t value = 0;
+  for (size_t i = 0; i < width; ++i) {
+    const uint8_t byte = start[little ? at + width - 1 - i : at + i];
+    value = value << 8 | byte;
+  }
+  return value <= static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(value) : -1;
+}
+
+// A failure the TIFF library explained: its first message at the byte it names.
+TLoadResult Explained(const TTiffMessages& messages, TTiffFile* file, const char* path) {
+  int64_t offset = messages.OffsetIn(file);
+  if (offset < 0) offset = FirstDirectoryOffset(path);
+  return TLoadResult::AtByte(ELoadStatus::kCorrupted, kStringTiffDamaged, offset,
+                             messages.error.empty() ? messages.warning : messages.error);
+}
+
+// Opens a file that starts as a TIFF file and reads it with read, the TIFF
+// library's messages collected: a failure it explained says so, where it
+// says. kWrongFormat for a file of another kind.
 template <typename Reader>
-TImageList* LoadTiff(const char* path, int* formatCode, Reader readPages) {
-  if (!StartsAsTiff(path)) return nullptr;
+TLoadResult ReadTiff(const char* path, int* formatCode, Reader read) {
+  if (!StartsAsTiff(path)) return TLoadResult::Failed(ELoadStatus::kWrongFormat, kStringNotImageFile);
+  const TTiffMessages messages;
   TTiffFile* file = TiffOpenRead(path);
-  if (!file) return nullptr;
+  if (!file) {
+    if (!messages.error.empty()) return Explained(messages, nullptr, path);
+    return TLoadResult::AtByte(ELoadStatus::kCorrupted, kStringTiffUnreadable, FirstDirectoryOffset(path));
+  }
   if (formatCode) *formatCode = TiffGetCompression(file);
-  TImageList* list = readPages(file);
+  TLoadResult result = read(file);
+  const bool explained = !messages.error.empty() || !messages.warning.empty();
+  if (!result && result.stringId == kStringTiffUnreadable && explained) result = Explained(messages, file, path);
   TiffCloseFile(file);
+  return result;
+}
+
+// The pages of a TIFF file, as stored (ask below 0) or bilevel; null when
+// any cannot be read.
+TImageList* LoadTiffList(const char* path, int* formatCode, int ask) {
+  TImageList* list = nullptr;
+  (void)ReadTiff(path, formatCode, [&](TTiffFile* file) { return ReadTiffPageList(file, ask, &list); });
   return list;
+}
+
+// A BMP page made bilevel: bilevel and grey pages only.
+bool BmpToBilevel(TImageRec* page) {
+  const int type = ImageGetType(page);
+  return type == kPixelBilevel || (type == kPixelGrey && ImageGreyToBilevelAuto(page) == kImageOk);
 }
 
 }  // namespace
@@ -59,13 +108,34 @@ int TiffCompressionOfFormat(int formatCode) {
 TLoadResult LoadImageFileChecked(const char* path, TImageList** list, int* formatCode) {
   int code = 0;
   TLoadResult result = LoadBmpChecked(path, list, &code);
-  if (!*list && result.status == ELoadStatus::kWrongFormat) {
-    *list = LoadTiff(path, &code, ReadTiffPages);
-    if (*list) {
-      result = TLoadResult::Loaded();
-    } else if (StartsAsTiff(path)) {
-      result = TLoadResult::Failed(ELoadStatus::kCorrupted, kStringTiffUnreadable);
+  if (!*list && result.status == ELoadStatus::kWrongFormat && StartsAsTiff(path)) {
+    result = ReadTiff(path, &code, [list](TTiffFile* file) { return ReadTiffPageList(file, -1, list); });
+  }
+  if (formatCode) *formatCode = code;
+  return result;
+}
+
+TLoadResult LoadImagePage(const char* path, int page, int ask, TImageRecPtr& out, int* pageCount, int* formatCode) {
+  out.reset();
+  if (pageCount) *pageCount = 0;
+  int code = 0;
+  TImageList* bmp = nullptr;
+  TLoadResult result = LoadBmpChecked(path, &bmp, &code);
+  const TImageListPtr bmpPages(bmp);
+  if (bmpPages) {
+    if (pageCount) *pageCount = 1;
+    TImageRecPtr copy(ImageNew());
+    if (page != 0) {
+      result = TLoadResult::Failed(ELoadStatus::kCorrupted, kStringNoSuchPage, std::to_string(page + 1));
+    } else if (!copy || ImageCopy(copy.get(), ImageListGet(bmpPages.get(), 0)) != kImageOk) {
+      result = TLoadResult::Failed(ELoadStatus::kCannotRead, kStringCannotReadFile);
+    } else if (ask >= 0 && !BmpToBilevel(copy.get())) {
+      result = TLoadResult::Failed(ELoadStatus::kUnsupported, kStringBmpPixelsUnread);
+    } else {
+      out = std::move(copy);
     }
+  } else if (result.status == ELoadStatus::kWrongFormat && StartsAsTiff(path)) {
+    result = ReadTiff(path, &code, [&](TTiffFile* file) { return ReadTiffPageAt(file, page, ask, out, pageCount); });
   }
   if (formatCode) *formatCode = code;
   return result;
@@ -81,16 +151,12 @@ TImageList* LoadImageFile(const char* path, int* formatCode) {
 TImageList* LoadImageFileBilevel(const char* path, int* formatCode, int ask) {
   int code = 0;
   TImageList* list = LoadBmpBilevel(path, &code);
-  if (!list && !IsRefusedBmp(code)) {
-    list = LoadTiff(path, &code, [ask](TTiffFile* file) { return ReadTiffPagesBilevel(file, ask); });
-  }
+  if (!list && !IsRefusedBmp(code)) list = LoadTiffList(path, &code, ask);
   if (formatCode) *formatCode = code;
   return list;
 }
 
-TImageList* LoadTiffFileBilevel(const char* path, int ask) {
-  return LoadTiff(path, nullptr, [ask](TTiffFile* file) { return ReadTiffPagesBilevel(file, ask); });
-}
+TImageList* LoadTiffFileBilevel(const char* path, int ask) { return LoadTiffList(path, nullptr, ask); }
 
 int SaveImageList(const char* path, const TImageList* list, int formatCode) {
   if (formatCode == kFormatBmp) return SaveBmp(path, list);

@@ -9,9 +9,9 @@
 //   1025, 1026         BMP refused on loading (compressed, damaged)
 // On loading a TIFF reports its Compression tag as stored.
 
+#include "images/library/ImageRec.h"
 #include "platform/io/LoadResult.h"
 
-struct TImageRec;
 struct TImageList;
 
 constexpr int kFormatTiffNone = 40;
@@ -29,6 +29,11 @@ TImageList* LoadImageFile(const char* path, int* formatCode);
 // with the offset where it is damaged, or a TIFF file the TIFF library does
 // not read.
 TLoadResult LoadImageFileChecked(const char* path, TImageList** list, int* formatCode);
+// One page (from 0) of a BMP or TIFF file into out, as stored when ask is
+// below 0, else made bilevel (ask lets the user pick the threshold of grey
+// TIFF pages); no other page's pixels are read. pageCount receives the
+// file's number of pages (0 when it is not known).
+TLoadResult LoadImagePage(const char* path, int page, int ask, TImageRecPtr& out, int* pageCount, int* formatCode);
 // Every page made bilevel (ask lets the user pick the threshold of grey pages).
 TImageList* LoadImageFileBilevel(const char* path, int* formatCode, int ask);
 // TIFF only, every page bilevel.

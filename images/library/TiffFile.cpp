@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "images/library/ImageReport.h"
+#include "images/library/PageFileLimits.h"
+#include "platform/io/LoadResult.h"
 #include "images/library/ThresholdAsk.h"
 
 CProgramHook<std::string>& TiffSoftwareName() {
@@ -30,14 +34,43 @@ void SetSoftwareName(const char* name) { TiffSoftwareName().Exchange(name ? name
 
 namespace {
 
-// What a page may declare before anything is allocated for it: sides far
-// beyond any scanned page, and pixels that fit the memory of the machines the
-// program runs on. Larger pages come only from damaged files.
-constexpr uint32_t kMaxPageSide = 32768;
-constexpr uint64_t kMaxPageBytes = uint64_t{1} << 30;
+// Where libtiff's messages of this thread go while a read collects them.
+thread_local TTiffMessages* tCollector = nullptr;
 
-void OnTiffError(const char* module, const char* format, va_list args) { ReportMessageV(module, 1, format, args); }
-void OnTiffWarning(const char* module, const char* format, va_list args) { ReportMessageV(module, 2, format, args); }
+void Collect(int level, const char* module, const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::string& into = level == 1 ? tCollector->error : tCollector->warning;
+  if (!into.empty()) return;  // the first one says where the damage starts
+  into = module && *module ? std::string(module) + ": " + text : std::string(text);
+}
+
+void OnTiffError(const char* module, const char* format, va_list args) {
+  if (tCollector) {
+    Collect(1, module, format, args);
+  } else {
+    ReportMessageV(module, 1, format, args);
+  }
+}
+void OnTiffWarning(const char* module, const char* format, va_list args) {
+  if (tCollector) {
+    Collect(2, module, format, args);
+  } else {
+    ReportMessageV(module, 2, format, args);
+  }
+}
+
+// The number after the word in the text (decimal or 0x hexadecimal), or -1.
+int64_t NumberAfter(const std::string& text, const char* word) {
+  const size_t at = text.find(word);
+  if (at == std::string::npos) return -1;
+  const char* start = text.c_str() + at + std::strlen(word);
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(start, &end, 0);
+  return end != start && value <= static_cast<unsigned long long>(std::numeric_limits<int64_t>::max())
+             ? static_cast<int64_t>(value)
+             : -1;
+}
 
 // A resolution that is missing, zero or beyond what a header can store is
 // unknown.
@@ -83,20 +116,24 @@ uint64_t FileSizeOf(tiff* tif) {
   return fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
-// False for a page that no file of this size can hold: sides or pixels beyond
-// the limits, or uncompressed rows longer than the whole file.
-bool IsPlausiblePage(tiff* tif, uint32_t width, uint32_t height, uint16_t bitsPerSample, uint16_t samples) {
-  if (width == 0 || height == 0 || width > kMaxPageSide || height > kMaxPageSide) return false;
+// Whether a page of these sides fits the limits and the file: sides or pixels
+// beyond the limits, or uncompressed rows longer than the whole file, are
+// refused before anything is allocated.
+ETiffPageFit FitOf(tiff* tif, uint32_t width, uint32_t height, uint16_t bitsPerSample, uint16_t samples) {
+  if (width == 0 || height == 0) return ETiffPageFit::kDamaged;
+  if (width > kMaxPageSide || height > kMaxPageSide) return ETiffPageFit::kTooLarge;
   const uint64_t rowBytes = (uint64_t{width} * bitsPerSample * samples + 7) / 8;
-  if (rowBytes * height > kMaxPageBytes) return false;
+  if (rowBytes * height > kMaxPageBytes) return ETiffPageFit::kTooLarge;
   uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
   const uint64_t fileSize = FileSizeOf(tif);
-  return compression != COMPRESSION_NONE || fileSize == 0 || rowBytes * height <= fileSize;
+  return compression != COMPRESSION_NONE || fileSize == 0 || rowBytes * height <= fileSize ? ETiffPageFit::kFits
+                                                                                           : ETiffPageFit::kDamaged;
 }
 
-// Makes one page bilevel in place; false for types that cannot be.
-bool MakeBilevel(TImageRec* record, int ask) {
+}  // namespace
+
+bool MakePageBilevel(TImageRec* record, int ask) {
   const int type = ImageGetType(record);
   if (type == kPixelBilevel) return true;
   if (type == kPixelRgb || type == kPixelRgba || type == kPixelTwoByte) {
@@ -109,22 +146,6 @@ bool MakeBilevel(TImageRec* record, int ask) {
   return ImageToBilevel(record, threshold) == kImageOk;
 }
 
-// Reads every page, each passed through convert before it is appended.
-template <typename Convert>
-TImageList* ReadPages(TTiffFile* file, Convert convert) {
-  TImageListPtr list(ImageListNew());
-  if (!list) return nullptr;
-  do {
-    TImageRecPtr record(ImageNew());
-    if (!record || ReadTiffPage(record.get(), file) != kImageOk || !convert(record.get()) ||
-        ImageListTake(list.get(), std::move(record)) != kImageOk) {
-      return nullptr;
-    }
-  } while (NextTIFFImage(file) == 1);
-  return list.release();
-}
-
-}  // namespace
 
 void TiffInstallHandlers() {
   static std::once_flag once;
@@ -136,6 +157,8 @@ void TiffInstallHandlers() {
 
 TTiffFile* TiffOpenRead(const char* path) {
   TiffInstallHandlers();
+  // The header and first directory are read here: their damage is what the
+  // reader's collector, if any, reports.
   if (!path) return nullptr;
   tiff* tif = TIFFOpen(path, "r");
   if (!tif) return nullptr;
@@ -172,30 +195,55 @@ uint16_t TiffGetCompression(TTiffFile* file) {
   return compression;
 }
 
+namespace {
+
+// The layout of the current page, as far as the record can hold it.
+struct TPageLayout {
+  uint32_t width = 0, height = 0;
+  uint16_t photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+  uint16_t bitsPerSample = 1, samples = 1, orientation = ORIENTATION_TOPLEFT;
+};
+
+ETiffPageFit ReadLayout(tiff* tif, TPageLayout& page) {
+  if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.height) || !TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.width)) {
+    return ETiffPageFit::kDamaged;
+  }
+  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &page.photometric);
+  TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &page.planar);
+  if (TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &page.bitsPerSample) && page.bitsPerSample != 1 &&
+      page.bitsPerSample != 8) {
+    return ETiffPageFit::kUnreadLayout;
+  }
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &page.samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &page.orientation);
+  if (page.samples < 1 || page.samples > 4) return ETiffPageFit::kUnreadLayout;
+  // Several bits of one pixel in separate bytes do not fit a bilevel row.
+  if (page.bitsPerSample == 1 && (page.samples != 1 || page.planar != PLANARCONFIG_CONTIG)) {
+    return ETiffPageFit::kUnreadLayout;
+  }
+  return FitOf(tif, page.width, page.height, page.bitsPerSample, page.samples);
+}
+
+}  // namespace
+
+ETiffPageFit TiffCheckPage(TTiffFile* file, uint32_t* width, uint32_t* height, uint64_t* bytes) {
+  TPageLayout page;
+  const ETiffPageFit fit = ReadLayout(file->handle, page);
+  if (width) *width = page.width;
+  if (height) *height = page.height;
+  if (bytes) *bytes = (uint64_t{page.width} * page.bitsPerSample * page.samples + 7) / 8 * page.height;
+  return fit;
+}
+
 int ReadTiffPage(TImageRec* record, TTiffFile* file) {
   TiffInstallHandlers();
   tiff* tif = file->handle;
-  uint32_t width = 0, height = 0;
-  uint16_t photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
-  if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) || !TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width)) {
-    return kImageErrBadArgument;
-  }
-  TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-  TIFFGetField(tif, TIFFTAG_PLANARCONFIG, &planar);
-  uint16_t bitsPerSample = 1;
-  if (TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample) && bitsPerSample != 1 && bitsPerSample != 8) {
-    return kImageErrBadArgument;
-  }
-  uint16_t samples = 1, orientation = ORIENTATION_TOPLEFT;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-  if (samples < 1 || samples > 4) return kImageErrBadArgument;
-  // Several bits of one pixel in separate bytes do not fit a bilevel row.
-  if (bitsPerSample == 1 && (samples != 1 || planar != PLANARCONFIG_CONTIG)) return kImageErrBadArgument;
-  if (!IsPlausiblePage(tif, width, height, bitsPerSample, samples)) {
-    ReportMessage("ReadTiffPage", 1, "page de %u x %u refusee", width, height);
-    return kImageErrBadArgument;
-  }
+  TPageLayout page;
+  // Why a page is refused is the caller's to say (TiffCheckPage).
+  if (ReadLayout(tif, page) != ETiffPageFit::kFits) return kImageErrBadArgument;
+  const uint32_t width = page.width, height = page.height;
+  const uint16_t bitsPerSample = page.bitsPerSample, samples = page.samples;
+  const uint16_t photometric = page.photometric, planar = page.planar, orientation = page.orientation;
 
   double xdpi = 0, ydpi = 0;
   ReadResolution(tif, width, xdpi, ydpi);
@@ -261,12 +309,106 @@ int NextTIFFImage(TTiffFile* file) {
   return TIFFReadDirectory(file->handle) ? 1 : 0;
 }
 
-TImageList* ReadTiffPages(TTiffFile* file) {
-  return ReadPages(file, [](TImageRec*) { return true; });
+int TiffCountPages(TTiffFile* file) {
+  TiffInstallHandlers();
+  return static_cast<int>(std::min<tdir_t>(TIFFNumberOfDirectories(file->handle), kMaxFilePages + 1));
 }
 
-TImageList* ReadTiffPagesBilevel(TTiffFile* file, int ask) {
-  return ReadPages(file, [ask](TImageRec* record) { return MakeBilevel(record, ask); });
+bool TiffSelectPage(TTiffFile* file, int index) {
+  TiffInstallHandlers();
+  return index >= 0 && index < kMaxFilePages && TIFFSetDirectory(file->handle, static_cast<tdir_t>(index)) == 1;
+}
+
+namespace {
+
+// Why the current page (from 0) was not read.
+TLoadResult PageRefused(TTiffFile* file, int index) {
+  uint32_t width = 0, height = 0;
+  if (TiffCheckPage(file, &width, &height) == ETiffPageFit::kTooLarge) {
+    return TLoadResult::Failed(ELoadStatus::kUnsupported, kStringPageTooLarge,
+                               std::to_string(index + 1) + " (" + std::to_string(width) + " x " +
+                                   std::to_string(height) + " pixels)");
+  }
+  return TLoadResult::AtByte(ELoadStatus::kCorrupted, kStringTiffUnreadable,
+                             static_cast<int64_t>(TIFFCurrentDirOffset(file->handle)));
+}
+
+TLoadResult TooManyPages() { return TLoadResult::Failed(ELoadStatus::kUnsupported, kStringTooManyPages); }
+
+// Reads the current page (from 0) into out, made bilevel unless ask is below 0.
+TLoadResult ReadCurrent(TTiffFile* file, int index, int ask, TImageRecPtr& out) {
+  TImageRecPtr record(ImageNew());
+  if (!record) return TLoadResult::Failed(ELoadStatus::kCannotRead, kStringTiffUnreadable);
+  if (ReadTiffPage(record.get(), file) != kImageOk) return PageRefused(file, index);
+  if (ask >= 0 && !MakePageBilevel(record.get(), ask)) {
+    return TLoadResult::AtByte(ELoadStatus::kUnsupported, kStringTiffUnreadable,
+                               static_cast<int64_t>(TIFFCurrentDirOffset(file->handle)));
+  }
+  out = std::move(record);
+  return TLoadResult::Loaded();
+}
+
+}  // namespace
+
+TLoadResult ReadTiffPageAt(TTiffFile* file, int index, int ask, TImageRecPtr& out, int* pageCount) {
+  const int count = TiffCountPages(file);
+  if (pageCount) *pageCount = count;
+  if (count > kMaxFilePages) return TooManyPages();
+  if (index < 0 || index >= count) {
+    return TLoadResult::Failed(ELoadStatus::kCorrupted, kStringNoSuchPage, std::to_string(index + 1));
+  }
+  if (!TiffSelectPage(file, index)) {
+    return TLoadResult::AtByte(ELoadStatus::kCorrupted, kStringTiffUnreadable,
+                               static_cast<int64_t>(TIFFCurrentDirOffset(file->handle)));
+  }
+  return ReadCurrent(file, index, ask, out);
+}
+
+TLoadResult ReadTiffPageList(TTiffFile* file, int ask, TImageList** list) {
+  *list = nullptr;
+  TImageListPtr pages(ImageListNew());
+  if (!pages) return TLoadResult::Failed(ELoadStatus::kCannotRead, kStringTiffUnreadable);
+  uint64_t kept = 0;
+  int index = 0;
+  do {
+    if (index >= kMaxFilePages) return TooManyPages();
+    uint64_t declared = 0;
+    if (TiffCheckPage(file, nullptr, nullptr, &declared) == ETiffPageFit::kTooLarge) return PageRefused(file, index);
+    // The pages read so far and the one declared must fit the file's budget
+    // before its pixels are allocated.
+    if (kept + declared > kMaxFileBytes) {
+      return TLoadResult::Failed(ELoadStatus::kUnsupported, kStringPagesTooLarge);
+    }
+    TImageRecPtr record;
+    const TLoadResult read = ReadCurrent(file, index, ask, record);
+    if (!read) return read;
+    kept += static_cast<uint64_t>(ImageGetStride(record.get())) * static_cast<uint64_t>(ImageGetHeight(record.get()));
+    if (kept > kMaxFileBytes) return TLoadResult::Failed(ELoadStatus::kUnsupported, kStringPagesTooLarge);
+    if (ImageListTake(pages.get(), std::move(record)) != kImageOk) {
+      return TLoadResult::Failed(ELoadStatus::kCannotRead, kStringTiffUnreadable);
+    }
+    ++index;
+  } while (NextTIFFImage(file) == 1);
+  *list = pages.release();
+  return TLoadResult::Loaded();
+}
+
+TTiffMessages::TTiffMessages() : m_outer(tCollector) { tCollector = this; }
+TTiffMessages::~TTiffMessages() { tCollector = m_outer; }
+
+int64_t TTiffMessages::OffsetIn(TTiffFile* file) const {
+  const std::string& said = error.empty() ? warning : error;
+  int64_t offset = NumberAfter(said, "offset ");
+  if (offset >= 0) return offset;
+  tiff* tif = file ? file->handle : nullptr;
+  if (!tif) return -1;
+  const int64_t strip = NumberAfter(said, "strip ");
+  if (strip >= 0 && strip < static_cast<int64_t>(TIFFNumberOfStrips(tif))) {
+    int err = 0;
+    const uint64_t at = TIFFGetStrileOffsetWithErr(tif, static_cast<uint32_t>(strip), &err);
+    if (!err) return static_cast<int64_t>(at);
+  }
+  return static_cast<int64_t>(TIFFCurrentDirOffset(tif));
 }
 
 int CompressTIFF(const TImageRec* record, TTiffFile* file, int compression) {

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "images/library/ImageRec.h"
 #include "platform/hooks/ProgramHook.h"
+#include "platform/io/LoadResult.h"
 
-struct TImageRec;
 struct TImageList;
 struct tiff;
 
@@ -36,6 +37,36 @@ void TiffCloseFile(TTiffFile* file);
 // The current page's Compression tag (1 when absent).
 uint16_t TiffGetCompression(TTiffFile* file);
 
+// While one lives, libtiff's errors and warnings on this thread are kept here
+// (the first of each) instead of going to the message hook.
+class TTiffMessages {
+ public:
+  TTiffMessages();
+  ~TTiffMessages();
+  TTiffMessages(const TTiffMessages&) = delete;
+  TTiffMessages& operator=(const TTiffMessages&) = delete;
+  // The byte the first message names: its offset, the start of the strip it
+  // names, or else the directory being read; -1 without a file.
+  int64_t OffsetIn(TTiffFile* file) const;
+
+  std::string error;
+  std::string warning;
+
+ private:
+  TTiffMessages* m_outer;
+};
+
+// How the current page fits what is read (PageFileLimits.h).
+enum class ETiffPageFit { kFits, kTooLarge, kDamaged, kUnreadLayout };
+// Looks at the current page's tags without reading its pixels; bytes is the
+// size of its pixels as stored.
+ETiffPageFit TiffCheckPage(TTiffFile* file, uint32_t* width, uint32_t* height, uint64_t* bytes = nullptr);
+// The pages of the file, walked without reading them: kMaxFilePages + 1 for
+// any number beyond the limit.
+int TiffCountPages(TTiffFile* file);
+// Makes the page (from 0) the current one; false when it cannot be reached.
+bool TiffSelectPage(TTiffFile* file, int index);
+
 // Reads the current page into an empty record. -4 for a page whose layout the
 // record cannot hold, -1 when its pixels cannot be read.
 [[nodiscard]] int ReadTiffPage(TImageRec* record, TTiffFile* file);
@@ -43,11 +74,17 @@ uint16_t TiffGetCompression(TTiffFile* file);
 [[nodiscard]] int LoadTiff(TTiffFile* file, TImageRec* record, int orientation, int samplesPerPixel, int planarConfig);
 // 1 when the next page was reached, 0 at the end, -4 for a file open for writing.
 int NextTIFFImage(TTiffFile* file);
-// Every page as stored; null when any page cannot be read.
-TImageList* ReadTiffPages(TTiffFile* file);
-// Every page made bilevel; grey and colour pages are thresholded at their
-// automatic level (or the level the user picks when ask is set).
-TImageList* ReadTiffPagesBilevel(TTiffFile* file, int ask);
+// Makes one page bilevel in place: grey and colour pages are thresholded at
+// their automatic level (or the level the user picks when ask is set); false
+// for types that cannot be.
+bool MakePageBilevel(TImageRec* record, int ask);
+// One page (from 0) into out, as stored when ask is below 0, else made
+// bilevel; only its directory and pixels are read. pageCount receives the
+// file's number of pages.
+TLoadResult ReadTiffPageAt(TTiffFile* file, int index, int ask, TImageRecPtr& out, int* pageCount);
+// Every page from the current one on, as ReadTiffPageAt makes each, within
+// the limit on a whole file's pixels.
+TLoadResult ReadTiffPageList(TTiffFile* file, int ask, TImageList** list);
 
 // Writes the record as the current page's tags and rows: bilevel pages with
 // Photometric 0 (set bit = black), grey pages with Photometric 1. -4 for other

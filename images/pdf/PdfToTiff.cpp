@@ -5,15 +5,26 @@
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "images/library/ImageRec.h"
+#include "images/library/PageFileLimits.h"
 #include "images/library/TiffFile.h"
 #include "platform/paths/AtomicFile.h"
 
@@ -28,7 +39,7 @@ constexpr double kMaxTiffPageSide = 32767.0;
 enum class EPdfTiffCommit { kReplace, kAsNew };
 
 bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                         EPdfTiffCommit commit, std::string* error);
+                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress);
 
 // Poppler's own complaints about a damaged file, kept for the error text
 // instead of going to the standard error stream.
@@ -71,9 +82,18 @@ TImageRecPtr RenderPage(const poppler::document& document, int index, int dpi, s
   }
   const poppler::rectf box = page->page_rect(poppler::media_box);
   const double scale = dpi / 72.0;
-  if (!(box.width() * scale >= 1.0 && box.height() * scale >= 1.0 && box.width() * scale <= kMaxTiffPageSide &&
-        box.height() * scale <= kMaxTiffPageSide)) {
+  const double width = box.width() * scale;
+  const double height = box.height() * scale;
+  if (!(width >= 1.0 && height >= 1.0 && width <= kMaxTiffPageSide && height <= kMaxTiffPageSide)) {
     *error = where + "its size cannot be rendered at " + std::to_string(dpi) + " dpi";
+    return nullptr;
+  }
+  // The pixels are counted before any is made: the renderer holds several
+  // bytes a pixel while it draws.
+  if (std::ceil(width) * std::ceil(height) > static_cast<double>(kMaxPdfPagePixels)) {
+    *error = where + "at " + std::to_string(dpi) + " dpi it would take " + std::to_string(std::lround(width)) +
+             " x " + std::to_string(std::lround(height)) + " pixels, more than the " +
+             std::to_string(kMaxPdfPagePixels / 1000000) + " million a page may have";
     return nullptr;
   }
   poppler::page_renderer renderer;
@@ -110,6 +130,11 @@ std::unique_ptr<poppler::document> OpenPdf(const std::filesystem::path& pdfPath,
   }
   if (document->pages() < 1) {
     *error = "the file has no pages";
+    return nullptr;
+  }
+  if (document->pages() > kMaxFilePages) {
+    *error = "the file has " + std::to_string(document->pages()) + " pages; at most " +
+             std::to_string(kMaxFilePages) + " are converted";
     return nullptr;
   }
   return document;
@@ -149,42 +174,144 @@ TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, 
 }
 
 bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                     std::string* error) {
-  return RenderPdfToTiffFile(pdfPath, tiffPath, dpi, EPdfTiffCommit::kReplace, error);
+                     std::string* error, const TPdfPageProgress& progress) {
+  return RenderPdfToTiffFile(pdfPath, tiffPath, dpi, EPdfTiffCommit::kReplace, error, progress);
 }
 
 namespace {
 
-bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                         EPdfTiffCommit commit, std::string* error) {
-  std::string ignored;
-  if (!error) error = &ignored;
-  const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, error);
-  if (!document) return false;
-  CAtomicFile target(tiffPath.string());
-  TTiffFile* file = target.IsOpen() ? TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str(),
-                                                              TiffSoftwareName().Get())
-                                    : nullptr;
-  if (!file) {
-    *error = "the TIFF file cannot be created";
-    return false;
+// What the rendering process tells the converting thread, one message a
+// line: "P index count" before each page, "E reason" when it fails, "D" once
+// every page is written.
+bool Tell(int fd, std::string line) {
+  // A reason quoted from the file stays on its line.
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  const std::string bytes = line + "\n";
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+// The rendering process's work: every page into the open TIFF file.
+int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::string& tiffName, int dpi, int report) {
+  std::string error;
+  const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, &error);
+  if (!document) return Tell(report, "E " + error) ? 1 : 2;
+  TTiffFile* file = TiffOpenWriteDescriptor(tiffFd, tiffName.c_str(), TiffSoftwareName().Get());
+  if (!file) return Tell(report, "E the TIFF file cannot be created") ? 1 : 2;
+  const int pages = document->pages();
   bool written = true;
-  for (int index = 0; index < document->pages() && written; ++index) {
-    const TImageRecPtr page = RenderPage(*document, index, dpi, error);
+  for (int index = 0; index < pages && written; ++index) {
+    if (!Tell(report, "P " + std::to_string(index) + " " + std::to_string(pages))) return 2;
+    const TImageRecPtr page = RenderPage(*document, index, dpi, &error);
     written = page != nullptr;
     if (written && TiffWritePage(page.get(), file, kTiffLzw) != kImageOk) {
-      *error = "page " + std::to_string(index + 1) + ": cannot be written to the TIFF file";
+      error = "page " + std::to_string(index + 1) + ": cannot be written to the TIFF file";
       written = false;
     }
   }
   TiffCloseFile(file);
-  if (written && !(commit == EPdfTiffCommit::kReplace ? target.Commit() : target.CommitAsNew())) {
-    *error = commit == EPdfTiffCommit::kReplace ? "the TIFF file cannot be saved"
-                                         : "the TIFF file cannot be saved (is a file of its name there now?)";
-    written = false;
+  return Tell(report, written ? std::string("D") : "E " + error) ? 0 : 2;
+}
+
+// Runs the rendering in a child process and follows it: a page that takes
+// longer than the limit, or a cancel, ends it at once, and what it
+// allocated goes with it. True once it has written every page.
+bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, int dpi, std::string* error,
+                   const TPdfPageProgress& progress) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    *error = "the renderer cannot be started";
+    return false;
   }
-  return written;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    ::_exit(RenderPages(pdfPath, target.Descriptor(), target.TempPath(), dpi, report[1]));
+  }
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    *error = "the renderer cannot be started";
+    return false;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto pageDeadline = Clock::now() + std::chrono::seconds(kMaxPdfPageSeconds);
+  std::string pending;
+  std::string page = "page 1";
+  bool done = false;
+  bool stopped = false;
+  for (;;) {
+    pollfd entry{report[0], POLLIN, 0};
+    const int ready = ::poll(&entry, 1, 50);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0) {
+      char chunk[512];
+      const ssize_t n = ::read(report[0], chunk, sizeof chunk);
+      if (n <= 0) break;  // the process has ended
+      pending.append(chunk, static_cast<size_t>(n));
+      for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+        const std::string line = pending.substr(0, end);
+        int index = 0;
+        int count = 0;
+        if (std::sscanf(line.c_str(), "P %d %d", &index, &count) == 2) {
+          page = "page " + std::to_string(index + 1);
+          pageDeadline = Clock::now() + std::chrono::seconds(kMaxPdfPageSeconds);
+          if (progress && !progress(index, count)) {
+            *error = kPdfCancelled;
+            stopped = true;
+          }
+        } else if (line == "D") {
+          done = true;
+        } else if (line.rfind("E ", 0) == 0) {
+          *error = line.substr(2);
+        }
+      }
+    }
+    if (!stopped && Clock::now() > pageDeadline) {
+      *error = page + ": takes more than " + std::to_string(kMaxPdfPageSeconds) + " s to draw";
+      stopped = true;
+    }
+    if (stopped) break;
+  }
+  if (stopped) ::kill(child, SIGKILL);
+  ::close(report[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool whole = done && !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!whole && error->empty()) *error = page + ": the renderer failed";
+  return whole;
+}
+
+bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
+                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  error->clear();
+  // A file that cannot be read is said so before anything is made.
+  if (!OpenPdf(pdfPath, error)) return false;
+  if (progress && !progress(0, 0)) {
+    *error = kPdfCancelled;
+    return false;
+  }
+  CAtomicFile target(tiffPath.string());
+  if (!target.IsOpen()) {
+    *error = "the TIFF file cannot be created";
+    return false;
+  }
+  if (!RenderInChild(pdfPath, target, dpi, error, progress)) return false;
+  if (!(commit == EPdfTiffCommit::kReplace ? target.Commit() : target.CommitAsNew())) {
+    *error = commit == EPdfTiffCommit::kReplace ? "the TIFF file cannot be saved"
+                                                : "the TIFF file cannot be saved (is a file of its name there now?)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -215,10 +342,31 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::pat
   // conversion: it is never written over.
   const std::filesystem::path target = FreePathBeside(tiffPath);
   host.BeginProgress(pdfPath, target);
+  // The pages render on a worker thread; this one shows how far it got and
+  // passes a cancel on, which takes effect before the next page.
+  std::atomic<int> done{0};
+  std::atomic<int> total{0};
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> finished{false};
   std::string error;
-  const bool converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error);
+  bool converted = false;
+  std::thread worker([&] {
+    converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error,
+                                    [&](int index, int count) {
+                                      done = index;
+                                      total = count;
+                                      return !cancel.load();
+                                    });
+    finished = true;
+  });
+  while (!finished.load()) {
+    if (!cancel.load() && !host.ShowProgress(done.load(), total.load())) cancel = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  worker.join();
   if (converted) tiffPath = target;
   host.EndProgress();
-  if (!converted) host.ShowError(kStringConversionFailed, pdfPath.string() + ": " + error);
+  // The user who cancelled needs no box saying so.
+  if (!converted && error != kPdfCancelled) host.ShowError(kStringConversionFailed, pdfPath.string() + ": " + error);
   return converted;
 }

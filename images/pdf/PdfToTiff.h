@@ -5,7 +5,9 @@
 // question about a TIFF file already there, the progress note, the messages)
 // goes through IPdfConvertHost.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "images/library/ImageRec.h"
@@ -22,9 +24,31 @@ class IPdfConvertHost {
   virtual void EndProgress() = 0;
   // An error box with the string's text; detail says what went wrong where.
   virtual void ShowError(long stringId, const std::string& detail) = 0;
+  // Called on the thread that converts, about twenty times a second, while a
+  // worker thread renders the pages (pagesDone of pageCount, 0 of 0 while the file opens):
+  // false cancels before the next page, and nothing is written.
+  virtual bool ShowProgress(int pagesDone, int pageCount) {
+    (void)pagesDone;
+    (void)pageCount;
+    return true;
+  }
 };
 
 constexpr int kPdfRenderDpi = 350;
+// What a conversion renders: a page of at most 48 million pixels (A2 at 350
+// dpi takes 47 million) and 32767 a side; a file of at most the pages a page
+// file may hold (PageFileLimits.h). A page beyond them fails the conversion,
+// naming the page and its size.
+constexpr int64_t kMaxPdfPagePixels = 48000000;
+// The pages render in a process of their own: one that takes longer than
+// this to draw ends it, and the conversion fails naming the page.
+constexpr int kMaxPdfPageSeconds = 10;
+// The reason of a conversion that was cancelled.
+inline constexpr const char* kPdfCancelled = "cancelled";
+
+// Told before each page is rendered (index from 0, and the page count);
+// false stops the conversion there.
+using TPdfPageProgress = std::function<bool(int pageIndex, int pageCount)>;
 
 // True: the converter is part of the program.
 bool IsPdfConverterPresent();
@@ -38,7 +62,7 @@ std::filesystem::path TiffPathForPdf(const std::filesystem::path& pdfPath);
 // what was there. False with the reason (which page, or why the file cannot be
 // read) in *error.
 [[nodiscard]] bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath,
-                                   int dpi, std::string* error);
+                                   int dpi, std::string* error, const TPdfPageProgress& progress = {});
 
 // One page (from 0) rendered at dpi as an 8-bit grey record; null with the
 // reason in *error.
@@ -49,7 +73,7 @@ TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, 
 std::filesystem::path FreePathBeside(const std::filesystem::path& path);
 
 // The whole step: asks about an existing TIFF file, shows the progress and
-// converts. An existing file is never replaced: converting again writes a
+// converts on a worker thread, which the host's progress may cancel. An existing file is never replaced: converting again writes a
 // new file beside it, whose path tiffPath then holds. True when the caller
 // may go on with tiffPath.
 [[nodiscard]] bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::path& tiffPath,

@@ -1,9 +1,14 @@
 #include "images/ui/PdfToTiffDialogs.h"
 
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -40,8 +45,24 @@ CPDFtoTIFFDlg::CPDFtoTIFFDlg(wxWindow* parent, const std::string& pdfPath, const
   sizer->Add(new wxStaticText(this, wxID_ANY, PdfDialogText(kStringSavedAs)), 0, wxALL, 6);
   sizer->Add(PathField(this, kEditTiffPath, tiffPath), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
   sizer->Add(new wxStaticText(this, wxID_ANY, PdfDialogText(kStringPleaseWait)), 0, wxALL, 6);
+  m_pages = new wxGauge(this, wxID_ANY, 1);
+  sizer->Add(m_pages, 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
+  auto* cancel = new wxButton(this, wxID_CANCEL);
+  cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_cancelled = true; });
+  // The close box cancels too; the window goes when the conversion has ended.
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    m_cancelled = true;
+    event.Veto();
+  });
+  sizer->Add(cancel, 0, wxALL | wxALIGN_RIGHT, 6);
   SetSizerAndFit(sizer);
   CentreOnParent();
+}
+
+void CPDFtoTIFFDlg::ShowPages(int pagesDone, int pageCount) {
+  if (pageCount < 1) return;
+  if (m_pages->GetRange() != pageCount) m_pages->SetRange(pageCount);
+  m_pages->SetValue(std::min(pagesDone, pageCount));
 }
 
 CPdfToTiffFileExistDlg::CPdfToTiffFileExistDlg(wxWindow* parent, const std::string& tiffPath)
@@ -81,6 +102,15 @@ void CPdfConvertWindows::BeginProgress(const std::filesystem::path& pdfPath, con
 void CPdfConvertWindows::EndProgress() {
   if (m_progress) m_progress->Destroy();
   m_progress = nullptr;
+}
+
+bool CPdfConvertWindows::ShowProgress(int pagesDone, int pageCount) {
+  if (!m_progress) return true;
+  m_progress->ShowPages(pagesDone, pageCount);
+  // Only the note takes input meanwhile: the rest of the program waits for
+  // the conversion.
+  if (wxTheApp) (void)wxTheApp->SafeYieldFor(m_progress, wxEVT_CATEGORY_ALL);
+  return !m_progress->IsCancelled();
 }
 
 void CPdfConvertWindows::ShowError(long stringId, const std::string& detail) {

@@ -9,12 +9,20 @@
 
 #include "images/pdf/PdfToTiff.h"
 
+class wxGauge;
 class wxRadioButton;
 
-// Modeless: shown and painted before the conversion blocks the program.
+// Modeless, with the pages done and a Cancel button, while the pages render
+// on a worker thread.
 class CPDFtoTIFFDlg : public wxDialog {
  public:
   CPDFtoTIFFDlg(wxWindow* parent, const std::string& pdfPath, const std::string& tiffPath);
+  void ShowPages(int pagesDone, int pageCount);
+  bool IsCancelled() const { return m_cancelled; }
+
+ private:
+  wxGauge* m_pages = nullptr;
+  bool m_cancelled = false;
 };
 
 class CPdfToTiffFileExistDlg : public wxDialog {
@@ -42,6 +50,9 @@ class CPdfConvertWindows : public IPdfConvertHost {
   void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) override;
   void EndProgress() override;
   void ShowError(long stringId, const std::string& detail) override;
+  // Shows the pages done and lets the note's Cancel button work; false once
+  // it was pressed.
+  bool ShowProgress(int pagesDone, int pageCount) override;
 
  private:
   wxWindow* m_parent;

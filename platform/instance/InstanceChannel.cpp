@@ -10,8 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -19,8 +24,10 @@ namespace {
 // its bytes; the receipt is one byte.
 constexpr std::array<char, 4> kHandOverTag = {'V', 'R', 'N', '1'};
 constexpr char kReceipt = 'K';
-// How long the running program waits for a hand-over's bytes.
+// How long the running program waits for a hand-over's bytes, and how many
+// connections it reads at once.
 constexpr int kServeTimeoutMs = 2000;
+constexpr size_t kMaxPendingHandOvers = 16;
 
 std::string EnvironmentFolder(const char* name) {
   const char* value = std::getenv(name);
@@ -207,20 +214,96 @@ void CInstanceServer::Stop() {
   m_receiver = nullptr;
 }
 
-void CInstanceServer::Serve() {
+namespace {
+
+// A connection being read: its bytes so far and until when it may send them.
+struct TPendingHandOver {
+  int fd = -1;
+  std::chrono::steady_clock::time_point deadline;
+  std::string bytes;
+};
+
+// Reads what the connection has now. False when it is done with: complete
+// (the receiver has had it), refused, broken or closed.
+bool ReadSome(TPendingHandOver& pending, const CInstanceServer::Receiver& receiver) {
+  std::array<char, 4096> chunk{};
   for (;;) {
-    std::array<pollfd, 2> entries{pollfd{m_listen, POLLIN, 0}, pollfd{m_wake[0], POLLIN, 0}};
-    if (poll(entries.data(), entries.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+    const ssize_t got = recv(pending.fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+    if (got == 0) return false;
+    if (got < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    pending.bytes.append(chunk.data(), static_cast<size_t>(got));
+    std::string commandLine;
+    const EHandOverParse parsed = ParseHandOver(pending.bytes, commandLine);
+    if (parsed == EHandOverParse::kRefused) return false;
+    if (parsed == EHandOverParse::kComplete) {
+      // The receipt is one byte into an empty socket buffer: it does not wait.
+      if (send(pending.fd, &kReceipt, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1 && receiver) receiver(commandLine);
+      return false;
     }
-    if (entries[1].revents != 0) return;
+  }
+}
+
+}  // namespace
+
+EHandOverParse ParseHandOver(const std::string& bytes, std::string& commandLine) {
+  const size_t tagged = std::min(bytes.size(), kHandOverTag.size());
+  if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(tagged), kHandOverTag.begin())) {
+    return EHandOverParse::kRefused;
+  }
+  if (bytes.size() < 8) return EHandOverParse::kIncomplete;
+  uint32_t size = 0;
+  for (size_t i = 4; i < 8; ++i) size = (size << 8) | static_cast<uint8_t>(bytes[i]);
+  if (size > kMaxHandOverBytes || bytes.size() > 8 + size) return EHandOverParse::kRefused;
+  if (bytes.size() < 8 + size) return EHandOverParse::kIncomplete;
+  commandLine = bytes.substr(8);
+  return EHandOverParse::kComplete;
+}
+
+void CInstanceServer::Serve() {
+  // Every connection is read as its bytes come: one that sends nothing holds
+  // up no other, and is dropped when its time is up.
+  std::vector<TPendingHandOver> pending;
+  const auto dropAt = [&](size_t i) {
+    close(pending[i].fd);
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  for (;;) {
+    std::vector<pollfd> entries{pollfd{m_listen, POLLIN, 0}, pollfd{m_wake[0], POLLIN, 0}};
+    auto wait = std::chrono::milliseconds(-1);
+    const auto now = std::chrono::steady_clock::now();
+    for (const TPendingHandOver& one : pending) {
+      entries.push_back(pollfd{one.fd, POLLIN, 0});
+      const auto left = std::max(std::chrono::milliseconds(0),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(one.deadline - now) +
+                                     std::chrono::milliseconds(1));
+      if (wait.count() < 0 || left < wait) wait = left;
+    }
+    if (poll(entries.data(), entries.size(), static_cast<int>(wait.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (entries[1].revents != 0) break;
+    // From the last so that erasing leaves the earlier entries in place.
+    for (size_t i = pending.size(); i-- > 0;) {
+      const short events = entries[i + 2].revents;
+      if ((events & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadSome(pending[i], m_receiver)) {
+        dropAt(i);
+      } else if (std::chrono::steady_clock::now() >= pending[i].deadline) {
+        dropAt(i);
+      }
+    }
     if ((entries[0].revents & POLLIN) == 0) continue;
     const int connection = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
-    (void)ServeConnection(connection);  // a refused or broken hand-over is simply dropped
-    close(connection);
+    if (!PeerIsThisUser(connection)) {
+      close(connection);
+      continue;
+    }
+    // The oldest waiting connection makes room for a new one.
+    if (pending.size() >= kMaxPendingHandOvers) dropAt(0);
+    pending.push_back({connection, std::chrono::steady_clock::now() + std::chrono::milliseconds(kServeTimeoutMs), {}});
   }
+  for (const TPendingHandOver& one : pending) close(one.fd);
 }
 
 bool CInstanceServer::ServeConnection(int fd) {
@@ -228,13 +311,27 @@ bool CInstanceServer::ServeConnection(int fd) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServeTimeoutMs);
   std::array<char, 8> header{};
   if (!ReadAll(fd, header.data(), header.size(), deadline)) return false;
-  if (!std::equal(kHandOverTag.begin(), kHandOverTag.end(), header.begin())) return false;
+  std::string bytes(header.begin(), header.end());
+  std::string commandLine;
+  if (ParseHandOver(bytes, commandLine) == EHandOverParse::kRefused) return false;
   uint32_t size = 0;
   for (size_t i = 4; i < 8; ++i) size = (size << 8) | static_cast<uint8_t>(header[i]);
-  if (size > kMaxHandOverBytes) return false;
-  std::string commandLine(size, '\0');
-  if (size > 0 && !ReadAll(fd, commandLine.data(), size, deadline)) return false;
+  bytes.resize(8 + size);
+  if (size > 0 && !ReadAll(fd, bytes.data() + 8, size, deadline)) return false;
+  if (ParseHandOver(bytes, commandLine) != EHandOverParse::kComplete) return false;
   if (!WriteAll(fd, &kReceipt, 1, deadline)) return false;
   if (m_receiver) m_receiver(commandLine);
   return true;
+}
+
+EHandedOverName CheckHandedOverName(const std::string& name) {
+  if (!IsValidUtf8(name)) return EHandedOverName::kNotUtf8;
+  if (name.size() >= PATH_MAX) return EHandedOverName::kTooLong;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    if (end - start > NAME_MAX) return EHandedOverName::kTooLong;
+    start = end + 1;
+  }
+  return EHandedOverName::kOpenable;
 }

@@ -37,9 +37,21 @@ enum class EHandOver {
 EHandOver HandOverCommandLine(const std::string& folder, const std::string& commandLine,
                               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
+// How the bytes of a hand-over read so far stand: not whole yet, whole (the
+// command line is set), or not a hand-over (wrong tag, too long, or more
+// bytes than it said).
+enum class EHandOverParse { kIncomplete, kComplete, kRefused };
+EHandOverParse ParseHandOver(const std::string& bytes, std::string& commandLine);
+
+// Whether a file name handed over can be opened as a name: not text (not
+// UTF-8), or longer than a path or one of its parts may be here.
+enum class EHandedOverName { kOpenable, kNotUtf8, kTooLong };
+EHandedOverName CheckHandedOverName(const std::string& name);
+
 class CInstanceServer {
  public:
   // Called on the server's own thread with each command line received.
+  // Connections are read side by side, each for at most 2 s.
   using Receiver = std::function<void(const std::string& commandLine)>;
 
   CInstanceServer() = default;

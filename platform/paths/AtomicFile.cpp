@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -60,6 +61,16 @@ CAtomicFile::CAtomicFile(const std::string& path) {
   if (path.empty()) return;
   m_target = ResolvedTarget(path);
   if (!TargetMode(m_target, m_mode)) return;
+  // A file without a name until it is complete: a save that is killed
+  // half-way leaves nothing behind.
+  const std::string folder = fs::path(m_target).parent_path().string();
+  m_fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (m_fd >= 0) {
+    m_unnamed = true;
+    m_temp = m_target + " (being written)";
+    return;
+  }
+  // File systems without unnamed files get a temporary name.
   std::vector<char> pattern(m_target.begin(), m_target.end());
   const std::string suffix = ".XXXXXX";
   pattern.insert(pattern.end(), suffix.begin(), suffix.end());
@@ -71,7 +82,7 @@ CAtomicFile::CAtomicFile(const std::string& path) {
 
 CAtomicFile::~CAtomicFile() {
   if (m_fd >= 0) ::close(m_fd);
-  if (!m_committed && !m_temp.empty()) ::unlink(m_temp.c_str());
+  if (!m_committed && !m_unnamed && !m_temp.empty()) ::unlink(m_temp.c_str());
 }
 
 bool CAtomicFile::Write(const void* bytes, size_t size) {
@@ -82,21 +93,52 @@ bool CAtomicFile::Finish() {
   if (m_fd < 0 || m_committed) return false;
   bool ok = ::fchmod(m_fd, static_cast<mode_t>(m_mode)) == 0;
   ok = ::fsync(m_fd) == 0 && ok;
+  if (m_unnamed) {
+    // The bytes get their name from the open descriptor: it stays open.
+    if (ok) return true;
+    ::close(m_fd);
+    m_fd = -1;
+    return false;
+  }
   ok = ::close(m_fd) == 0 && ok;
   m_fd = -1;
   return ok;
 }
 
+bool CAtomicFile::LinkUnnamed(const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+  const bool ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  ::close(m_fd);
+  m_fd = -1;
+  return ok;
+}
+
 bool CAtomicFile::Commit() {
-  const bool ok = Finish() && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+  if (!Finish()) return false;
+  if (m_unnamed) {
+    // Named beside the target for the one step of the rename only.
+    m_temp = m_target + "." + std::to_string(::getpid()) + ".saving";
+    m_unnamed = false;
+    (void)::unlink(m_temp.c_str());  // a name left by a save killed in that step
+    if (!LinkUnnamed(m_temp)) {
+      m_temp.clear();
+      return false;
+    }
+  }
+  const bool ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
   m_committed = ok;
   return ok;
 }
 
 bool CAtomicFile::CommitAsNew() {
+  if (!Finish()) return false;
   // A hard link is made only where no name is: the check and the making
   // are one step.
-  const bool ok = Finish() && ::link(m_temp.c_str(), m_target.c_str()) == 0;
+  if (m_unnamed) {
+    m_committed = LinkUnnamed(m_target);
+    return m_committed;
+  }
+  const bool ok = ::link(m_temp.c_str(), m_target.c_str()) == 0;
   if (ok) (void)::unlink(m_temp.c_str());  // the target holds the bytes; a left temporary name harms nothing
   m_committed = ok;
   return ok;

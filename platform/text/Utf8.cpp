@@ -50,6 +50,16 @@ std::u32string DecodeUtf8(std::string_view text) {
   return result;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const size_t length = ReadSequence(text, i, c);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 std::string EncodeUtf8(char32_t c) {
   std::string s;
   if (c < 0x80) {

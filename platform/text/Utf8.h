@@ -6,5 +6,7 @@
 #include <string_view>
 
 std::u32string DecodeUtf8(std::string_view text);
+// True when every byte belongs to a valid sequence.
+bool IsValidUtf8(std::string_view text);
 std::string EncodeUtf8(char32_t c);
 std::string EncodeUtf8(std::u32string_view text);

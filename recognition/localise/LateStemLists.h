@@ -64,7 +64,8 @@ class TLateStemLists {
   // left of it.
   void InsertStemSorted(int r, const CLocStem& stem);
 
-  int m_value;
+  // Given by the page step; no step reads it yet.
+  [[maybe_unused]] int m_value;
   int m_staveCount;
   std::vector<std::vector<TCollected>> m_lists;
   CLocPage* m_page;

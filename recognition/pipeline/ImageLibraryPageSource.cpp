@@ -6,7 +6,6 @@
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageFiles.h"
-#include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "images/library/ImageReduce.h"
 
@@ -43,14 +42,13 @@ TImageRecPtr ToRecord(const TBilevelPage& page) {
 
 int32_t CImageLibraryPageSource::LoadPage(const std::string& path, int32_t page, TBilevelPage& out) {
   int format = 0;
-  const TImageListPtr pages(LoadImageFile(path.c_str(), &format));
-  if (!pages) return -1;
-  const int32_t count = pages->count;
-  if (page < 0 || page >= count) return count;
-  const TImageRec* source = ImageListGet(pages.get(), page);
-  if (!source || !source->header) return count;
-  TImageRecPtr copy(ImageNew());
-  if (!copy || ImageCopy(copy.get(), source) != kImageOk) return count;
+  int count = 0;
+  TImageRecPtr copy;
+  // Only the page asked for is read.
+  const TLoadResult read = LoadImagePage(path.c_str(), page, -1, copy, &count, &format);
+  if (!read && count <= 0) return -1;
+  if (!copy || !copy->header) return count;
+  const double dpi = copy->header->biXPelsPerMeter * kInchesPerMetre;
   // A page that is not bilevel is thresholded, its polarity normalised
   // (background as set bits) and inverted, so that ink is set.
   if (ImageGetBitCount(copy.get()) != 1) {
@@ -58,7 +56,7 @@ int32_t CImageLibraryPageSource::LoadPage(const std::string& path, int32_t page,
     // A bilevel page always inverts.
     (void)ImageInvertNoStatus(copy.get());
   }
-  if (ToPage(copy.get(), out)) out.dpi = source->header->biXPelsPerMeter * kInchesPerMetre;
+  if (ToPage(copy.get(), out)) out.dpi = dpi;
   return count;
 }
 

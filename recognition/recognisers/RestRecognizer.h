@@ -138,9 +138,11 @@ class CLocRestRecognizer {
   int SpaceOfCentre(const TLocRect& t, const TStaffLines& lines) const;
 
   CRleImage* m_rle;
-  TStaveTable* const* m_staveCursor;
+  // Handed in by the signs pass like the other recognisers' tables; no step
+  // here reads them yet.
+  [[maybe_unused]] TStaveTable* const* m_staveCursor;
   const TStaveTable* m_staveTable;
-  const TPageBitmap* m_pageRecord;
+  [[maybe_unused]] const TPageBitmap* m_pageRecord;
   CLocPage* m_page;
   uint16_t* m_profileBuffer;
 

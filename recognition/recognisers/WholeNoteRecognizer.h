@@ -79,9 +79,11 @@ class WholeNoteRecognizer {
   TStaffLines LinesAt(int x) const;
 
   CRleImage* m_rle;
-  TStaveTable* const* m_staveCursor;
+  // Handed in by the signs pass like the other recognisers' tables; no step
+  // here reads them yet.
+  [[maybe_unused]] TStaveTable* const* m_staveCursor;
   const TStaveTable* m_staveTable;
-  uint16_t* m_profileBuffer;
+  [[maybe_unused]] uint16_t* m_profileBuffer;
   TStaveRecord m_stave{};
   int16_t m_sliceCount = 0;
   CLocPage* m_page;

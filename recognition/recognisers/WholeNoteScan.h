@@ -89,7 +89,8 @@ class CWholeNoteScan {
                    std::vector<TWholeNoteRecord>& records);
 
   CLocPage* m_page;
-  const TPageBitmap* m_pageInfo;
+  // Handed in by the signs pass; no step of the scan reads it yet.
+  [[maybe_unused]] const TPageBitmap* m_pageInfo;
   CWholeNoteChecks m_checks;
   std::vector<TLocRect> m_rects;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "score/layout/PageBitmap.h"
 
@@ -16,6 +17,22 @@ struct TPageImage {
   // Finds, reads and converts the page; the path becomes the file found.
   // scoreFolder ends with its separator, empty when the score has no folder.
   bool Load(const std::string& scoreFolder, const std::string& scorePath);
+  // Where Load looks later: a page read from a score is loaded when it is
+  // first shown, not while the score opens.
+  void Defer(std::string folder, std::string score) {
+    scoreFolder = std::move(folder);
+    scorePath = std::move(score);
+    deferred = true;
+  }
+  // Loads a deferred page once (a page that fails is not tried again);
+  // answers whether it is loaded.
+  bool LoadIfDeferred() {
+    if (deferred) {
+      deferred = false;
+      Load(scoreFolder, scorePath);
+    }
+    return loaded;
+  }
   // The display bitmap becomes a copy of the page; false for an empty page.
   bool CreateDisplayBitmap(const TBilevelPage& image);
   // A new bitmap of the page at the zoom (per cent) for a page of that size
@@ -34,6 +51,9 @@ struct TPageImage {
   int32_t width = 0;
   int32_t height = 0;
   bool loaded = false;
+  bool deferred = false;
+  std::string scoreFolder;
+  std::string scorePath;
 };
 
 // The score's folder from its path: up to and including the last separator,

@@ -26,7 +26,7 @@ bool TPageImageList::GetImageInfo(int32_t index, std::string& path, int32_t& pag
 
 bool TPageImageList::AllLoaded() const {
   for (const auto& image : m_images) {
-    if (image && !image->loaded) return false;
+    if (image && !image->LoadIfDeferred()) return false;
   }
   return true;
 }
@@ -37,7 +37,9 @@ void TPageImageList::AppendFrom(TPageImageList& other) {
 
 const TPageImage* TPageImageList::GetImage(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_images.size()) return nullptr;
-  return m_images[static_cast<size_t>(index)].get();
+  TPageImage* image = m_images[static_cast<size_t>(index)].get();
+  if (image) image->LoadIfDeferred();
+  return image;
 }
 
 void TPageImageList::ListImages(std::vector<TPageImageRow>& rows, int32_t value) const {
@@ -76,6 +78,11 @@ void TPageImageList::Read(CZidReader& reader) {
   for (int i = 0; i < count && !reader.HasOverrun(); ++i) {
     std::string path = reader.ReadStdString(kEncodingWestern);
     const int32_t page = reader.ReadU16();
-    if (!path.empty() && !reader.HasOverrun()) SetImage(i, path, page, scoreFolder, scorePath);
+    if (path.empty() || reader.HasOverrun()) continue;
+    // Read as named; each page is read from its file when it is first shown.
+    if (m_images.size() <= static_cast<size_t>(i)) m_images.resize(static_cast<size_t>(i) + 1);
+    auto& slot = m_images[static_cast<size_t>(i)];
+    slot = std::make_unique<TPageImage>(std::move(path), page);
+    slot->Defer(scoreFolder, scorePath);
   }
 }

@@ -14,8 +14,9 @@
 
 class ScratchUserFolders {
  public:
-  ScratchUserFolders() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varentolio-test-XXXXXX").string();
+  // The folder is made in the temporary folder as PREFIX-XXXXXX.
+  explicit ScratchUserFolders(const std::string& prefix = "varentolio-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data())) m_root = pattern;
     const char* old = std::getenv("XDG_DATA_HOME");
     if (old) m_oldDataHome = old;

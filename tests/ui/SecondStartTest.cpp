@@ -109,6 +109,23 @@ TEST_F(SecondStartMinimisedTest, AMinimisedWindowIsRestoredAndShowsTheFile) {
   EXPECT_TRUE(frame->IsShownOnScreen());
 }
 
+// A handed-over name that cannot be a file's here is refused saying why.
+TEST_F(SecondStartTest, ANameThatCannotBeAFilesSaysWhyItWasNotOpened) {
+  ASSERT_TRUE(Start(""));
+  struct Case {
+    std::string name;
+    const char* why;
+  } cases[] = {{"/tmp/\xff\xfe.zid", "its name is not UTF-8 text"},
+               {"/tmp/" + std::string(32761, 'a'), "its name is longer than a file name may be"}};
+  for (const Case& c : cases) {
+    m_dialogs.shown.clear();
+    App().GetMainFrame()->OnOpenFromInstance(c.name);
+    ASSERT_EQ(m_dialogs.shown.size(), 1u);
+    EXPECT_NE(m_dialogs.shown[0].message.find(c.why), std::string::npos) << m_dialogs.shown[0].message;
+    EXPECT_EQ(OpenDocuments(), 0u);
+  }
+}
+
 TEST_F(SecondStartTest, WithoutARunningProgramTheStartGoesOn) {
   ASSERT_TRUE(Start(""));
   Stop();

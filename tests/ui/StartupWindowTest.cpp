@@ -86,6 +86,10 @@ TEST_F(StartupWindowTest, MissingMusicFontWarnsOnceAndTheWindowOpens) {
   EXPECT_EQ(m_dialogs.shown[0].message,
             "Incorrect Lorvex font version is installed. Some ZID symbols can be display in wrong way.\n"
             "Please update the font.");
+  // Asked over the main window once it shows, not over the splash, which
+  // closes itself.
+  EXPECT_EQ(m_dialogs.shown[0].parent, App().GetMainFrame());
+  EXPECT_TRUE(m_dialogs.shown[0].parentShown);
   EXPECT_TRUE(App().GetMainFrame()->IsShown());
   EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u);
 }

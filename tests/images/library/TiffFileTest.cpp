@@ -14,6 +14,7 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
+#include "images/library/PageFileLimits.h"
 #include "images/library/ThresholdAsk.h"
 #include "images/library/TiffFile.h"
 
@@ -267,7 +268,7 @@ TEST(TiffFile, FilesThatAreNotPagesGiveNoList) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(Load(text));
   EXPECT_FALSE(Load(dir.File("missing.tif")));
-  // A TIFF cut short in its pixels.
+  // A TIFF cut short before its directory.
   const std::string cut = dir.File("cut.tif");
   RecordPtr page = MakePattern(64, 64);
   ASSERT_EQ(SaveImageTiff(cut.c_str(), page.get(), kFormatTiffNone), kImageOk);
@@ -279,9 +280,23 @@ TEST(TiffFile, FilesThatAreNotPagesGiveNoList) {
   const std::string headless = dir.File("headless.tif");
   WriteFile(headless, {'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0});
   EXPECT_FALSE(Load(headless));
-  // libtiff's complaints come through the library's own message hook.
-  const std::string messages = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(messages.find("**** TIFFFetchDirectory: "), std::string::npos) << messages;
+  // libtiff's complaints are the result's, at the byte where the damage is:
+  // the directory the header points at.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  struct Case {
+    std::string path;
+    int64_t offset;
+    const char* says;
+  } cases[] = {{headless, 0xFFFF, "TIFFFetchDirectory"}, {cut, 520, "TIFFFetchDirectory"}};
+  for (const Case& c : cases) {
+    TImageList* list = nullptr;
+    const TLoadResult result = LoadImageFileChecked(c.path.c_str(), &list, nullptr);
+    ListPtr owned(list);
+    EXPECT_EQ(result.status, ELoadStatus::kCorrupted) << c.path;
+    EXPECT_EQ(result.stringId, kStringTiffDamaged) << c.path;
+    EXPECT_EQ(result.offset, c.offset) << c.path;
+    EXPECT_NE(result.detail.find(c.says), std::string::npos) << result.detail;
+  }
 }
 
 TEST(TiffFile, BilevelLoadThresholdsGreyPagesAtTheLevelAskedFor) {
@@ -312,12 +327,60 @@ TEST(TiffFile, BilevelLoadThresholdsGreyPagesAtTheLevelAskedFor) {
 TEST(TiffFile, PagesDeclaringMoreThanTheyHoldAreRefusedBeforeAllocation) {
   for (const char* name : {"two-billion-wide.tif", "group4-100000-square.tif"}) {
     const std::string path = std::string(TEST_DATA_DIR) + "/images/" + name;
-    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(Load(path)) << name;
     CGear gear;
     EXPECT_EQ(gear.LoadPage(path.c_str(), 1, 0), kImageErrNotPages) << name;
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("**** ReadTiffPage: "), std::string::npos) << name;
+    EXPECT_EQ(gear.LastLoad().stringId, kStringPageTooLarge) << name;
+    EXPECT_EQ(gear.LastLoad().detail.rfind("1 (", 0), 0u) << gear.LastLoad().detail;
   }
+}
+
+// A page is read alone: the other pages of its file are walked, not decoded,
+// so pages declaring more than is read refuse only themselves. A whole-file
+// load names the first refused page.
+TEST(TiffFile, OnePageIsReadWithoutTheOthers) {
+  TempDir dir;
+  const std::string path = dir.File("mixed.tif");
+  {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    for (int page = 0; page < 4; ++page) {
+      const bool huge = page != 2;
+      const uint32_t side = huge ? 32768 : 8;
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t{8});
+      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_MINISBLACK});
+      TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<uint16_t>(huge ? COMPRESSION_LZW : COMPRESSION_NONE));
+      TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
+      std::vector<uint8_t> pixels(huge ? 16 : 64, 200);
+      ASSERT_GE(TIFFWriteRawStrip(tif, 0, pixels.data(), static_cast<tmsize_t>(pixels.size())), 0);
+      ASSERT_TRUE(TIFFWriteDirectory(tif));
+    }
+    TIFFClose(tif);
+  }
+  TImageRecPtr page;
+  int count = 0;
+  int code = 0;
+  const TLoadResult third = LoadImagePage(path.c_str(), 2, -1, page, &count, &code);
+  ASSERT_TRUE(third.Ok()) << FormatLoadResult(path, third);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(ImageGetWidth(page.get()), 8);
+  EXPECT_EQ(ImageGetRow(page.get(), 7)[7], 200);
+  const TLoadResult second = LoadImagePage(path.c_str(), 1, 0, page, &count, &code);
+  EXPECT_EQ(second.stringId, kStringPageTooLarge);
+  EXPECT_EQ(second.detail, "2 (32768 x 32768 pixels)");
+  EXPECT_FALSE(page);
+  EXPECT_EQ(LoadImagePage(path.c_str(), 4, -1, page, &count, &code).stringId, kStringNoSuchPage);
+  CGear gear;
+  EXPECT_EQ(gear.LoadPage(path.c_str(), 3, 0), 0);
+  EXPECT_EQ(gear.LoadPage(path.c_str(), 5, 0), kImageErrPageMissing);
+  TImageList* list = nullptr;
+  const TLoadResult whole = LoadImageFileChecked(path.c_str(), &list, &code);
+  EXPECT_FALSE(list);
+  EXPECT_EQ(whole.stringId, kStringPageTooLarge);
+  EXPECT_EQ(whole.detail, "1 (32768 x 32768 pixels)");
 }
 
 // Only a regular file that starts as a TIFF file reaches the TIFF library, and

@@ -130,4 +130,45 @@ TEST(PdfToTiff, DamagedOrMissingPdfReportsAndKeepsTheOldTiff) {
   }
 }
 
+// A page is measured before it is rendered: one beyond the pixel budget
+// fails the conversion at once, saying which page and how large it is.
+TEST(PdfToTiff, APageBeyondThePixelBudgetIsRefusedNamingItsSize) {
+  TempDir dir;
+  // 72 x 60 inches: each side within what a page may have, not the two together.
+  ASSERT_TRUE(fixtures::WritePdf(dir.File("huge.pdf"), 72 * 72, 72 * 60, {{0, 0, 10, 10}}));
+  CFakeImageDocHost host;
+  std::filesystem::path tiff = dir.File("huge.tif");
+  EXPECT_FALSE(ConvertPdfToTiff(dir.File("huge.pdf"), tiff, host));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("page 1: at 350 dpi it would take 25200 x 21000 pixels, more than the 48 million"),
+            std::string::npos)
+      << host.errors[0];
+  EXPECT_FALSE(std::filesystem::exists(tiff));
+}
+
+// The conversion stops before the next page once its progress says so, and
+// writes nothing; a file locked by a password is refused saying so.
+TEST(PdfToTiff, ACancelledOrLockedConversionWritesNothing) {
+  TempDir dir;
+  const std::string pdf = dir.File("two.pdf");
+  ASSERT_TRUE(fixtures::WritePdf(pdf, 72, 72, {{0, 0, 10, 10}, {10, 10, 10, 10}}));
+  std::vector<int> asked;
+  std::string error;
+  EXPECT_FALSE(RenderPdfToTiff(pdf, dir.File("two.tif"), 72, &error, [&](int page, int count) {
+    asked.push_back(page * 10 + count);
+    return page == 0;
+  }));
+  EXPECT_EQ(asked, (std::vector<int>{0, 2, 12}));  // opening, then before each page
+  EXPECT_EQ(error, kPdfCancelled);
+  const auto entries = std::filesystem::directory_iterator(dir.File(""));
+  EXPECT_EQ(std::distance(entries, std::filesystem::directory_iterator()), 1);  // the PDF alone
+
+  CFakeImageDocHost host;
+  std::filesystem::path tiff = dir.File("locked.tif");
+  EXPECT_FALSE(ConvertPdfToTiff(std::string(TEST_DATA_DIR) + "/images/password-u.pdf", tiff, host));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("the file is protected by a password"), std::string::npos) << host.errors[0];
+  EXPECT_FALSE(std::filesystem::exists(tiff));
+}
+
 }  // namespace

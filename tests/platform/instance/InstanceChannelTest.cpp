@@ -72,6 +72,61 @@ TEST_F(InstanceChannelTest, CommandLinesArriveWhole) {
   EXPECT_EQ(HandOverCommandLine(m_folder, longest + "x"), EHandOver::kNoInstance);
 }
 
+// Connections are served side by side: idle ones hold up no hand-over, and
+// are dropped when their time is up.
+TEST_F(InstanceChannelTest, IdleConnectionsHoldUpNoHandOver) {
+  CInstanceServer server;
+  ASSERT_TRUE(server.Start(m_folder, Recorder()));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = InstanceSocketPath(m_folder);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  std::vector<int> idle;
+  for (int i = 0; i < 20; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    // Half of them send the start of a hand-over and stop.
+    if (i % 2 == 0) {
+      ASSERT_EQ(write(fd, "VRN1", 4), 4);
+    }
+    idle.push_back(fd);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HandOverCommandLine(m_folder, "a.zid", 1500ms), EHandOver::kHandedOver);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  EXPECT_EQ(Received(1), std::vector<std::string>{"a.zid"});
+  for (int fd : idle) close(fd);
+}
+
+TEST(HandOverMessage, IsTakenWholeOrRefused) {
+  const auto message = [](const std::string& line) {
+    std::string bytes = "VRN1";
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((line.size() >> shift) & 0xff));
+    return bytes + line;
+  };
+  struct Case {
+    std::string bytes;
+    EHandOverParse parsed;
+  } cases[] = {{"", EHandOverParse::kIncomplete},
+               {"VRN", EHandOverParse::kIncomplete},
+               {"VRX", EHandOverParse::kRefused},
+               {message("abc").substr(0, 9), EHandOverParse::kIncomplete},
+               {message("abc"), EHandOverParse::kComplete},
+               {message("abc") + "d", EHandOverParse::kRefused},
+               {std::string("VRN1\x00\x00\x80\x01", 8), EHandOverParse::kRefused}};
+  for (const Case& c : cases) {
+    std::string line;
+    EXPECT_EQ(ParseHandOver(c.bytes, line), c.parsed) << c.bytes.size();
+    if (c.parsed == EHandOverParse::kComplete) {
+      EXPECT_EQ(line, "abc");
+    }
+  }
+  EXPECT_EQ(CheckHandedOverName("/home/u/Scores/é.zid"), EHandedOverName::kOpenable);
+  EXPECT_EQ(CheckHandedOverName("/home/u/\xe9.zid"), EHandedOverName::kNotUtf8);
+  EXPECT_EQ(CheckHandedOverName("/home/" + std::string(256, 'a')), EHandedOverName::kTooLong);
+  EXPECT_EQ(CheckHandedOverName(std::string(32767, '/')), EHandedOverName::kTooLong);
+}
+
 TEST_F(InstanceChannelTest, AStaleSocketIsTakenOverAndALiveOneIsNot) {
   ASSERT_TRUE(PreparePrivateFolder(m_folder));
   {

@@ -1,6 +1,8 @@
 #include "platform/paths/Paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +118,24 @@ TEST(AtomicFile, AsANewFileNeverReplacesOne) {
     EXPECT_FALSE(second.CommitAsNew());
   }
   EXPECT_EQ(ReadWhole(target), "appeared");
+  EXPECT_EQ(LeftoversBeside(target), 0);
+}
+
+// While the bytes are written nothing has a name beside the target: a save
+// killed half-way (a child process ends without cleaning up) leaves nothing.
+TEST(AtomicFile, ASaveKilledHalfWayLeavesNothing) {
+  ScratchUserFolders scratch;
+  const fs::path target = scratch.Root() / "page.tif";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    CAtomicFile save(target.string());
+    const bool written = save.Write("half", 4);
+    ::_exit(written ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(target));
   EXPECT_EQ(LeftoversBeside(target), 0);
 }
 

@@ -13,6 +13,8 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
 #include "recognition/pipeline/ImageLibraryPageSource.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/layout/PageImageList.h"
 
 namespace {
@@ -67,6 +69,33 @@ TEST_F(PageImageTest, AScoreMovedWithItsImagesFindsThemByFileName) {
   EXPECT_EQ(image->height, 48);
   EXPECT_NEAR(image->resolution, 300.0, 3.0);  // the library stores 39 pixels per metre a dot
   EXPECT_TRUE(list.AllLoaded());
+}
+
+// Opening a score reads none of its page images: each is read when it is
+// first asked for, and only once (a page that failed is not looked for again).
+TEST_F(PageImageTest, AScoresPagesAreReadWhenFirstAskedForAndOnlyOnce) {
+  const fs::path scan = m_root / "moved" / "scan.tif";
+  const std::string score = (m_root / "moved" / "song.zid").string();
+  TPageImageList written;
+  for (int32_t slot = 0; slot < 3; ++slot) EXPECT_FALSE(written.SetImage(slot, scan.string(), 0));
+  CZidWriter writer;
+  written.Write(writer);
+  CZidReader reader(score);
+  reader.InitFromWriter(writer);
+  TPageImageList list;
+  list.Read(reader);
+  // Written after the score was read: found all the same.
+  WritePage(scan, 64, 48, 300);
+  const TPageImage* first = list.GetImage(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->loaded);
+  EXPECT_EQ(first->width, 64);
+  fs::remove(scan);
+  EXPECT_TRUE(list.GetImage(0)->loaded);
+  EXPECT_FALSE(list.GetImage(1)->loaded);
+  WritePage(scan, 64, 48, 300);
+  EXPECT_FALSE(list.GetImage(1)->loaded);
+  EXPECT_TRUE(list.GetImage(2)->loaded);
 }
 
 TEST_F(PageImageTest, AStalePathFindsAnImageNamedAfterTheScoreWithACapitalExtension) {

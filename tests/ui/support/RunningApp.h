@@ -39,6 +39,9 @@ struct TShownDialog {
   std::string message;
   // The text of its check box; empty when it has none.
   std::string checkBox;
+  // The window it belongs to, and whether that was shown when it opened.
+  wxWindow* parent = nullptr;
+  bool parentShown = false;
 };
 
 class CDialogRecorder : public wxModalDialogHook {
@@ -59,7 +62,8 @@ class CDialogRecorder : public wxModalDialogHook {
     // when its job has.
     if (dynamic_cast<CProgressWindow*>(dialog)) return wxID_NONE;
     if (drive && drive(dialog)) return wxID_NONE;
-    TShownDialog record{dialog->GetTitle().utf8_string(), {}, {}};
+    TShownDialog record{dialog->GetTitle().utf8_string(), {}, {}, dialog->GetParent(),
+                        dialog->GetParent() && dialog->GetParent()->IsShown()};
     if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) record.message = box->GetMessage().utf8_string();
     // The hook runs before the box's controls exist: the check box is
     // ticked through the value it will start with.
