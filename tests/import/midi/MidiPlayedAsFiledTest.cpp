@@ -310,3 +310,23 @@ TEST(MidiPlayedAsFiled, AProgramChangeInsideATrackSoundsAtItsTime) {
   EXPECT_EQ(ProgramsBeforeTheFirstNote(again)[bassChannel], 32);
   EXPECT_EQ(NoteOnsOf(again).size(), whole.noteOns.size());
 }
+
+// A file inside a RIFF "RMID" container, after a chunk of odd length: the
+// same notes at the same times as the file alone.
+TEST(MidiPlayedAsFiled, TheNotesOfAFileInARiffContainerAreReadAsTheFileAlone) {
+  const std::vector<uint8_t> smf = CompoundFile();
+  std::vector<uint8_t> riff{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3, 0,
+                            'd', 'a', 't', 'a'};
+  for (int k = 0; k < 4; ++k) riff.push_back(static_cast<uint8_t>(smf.size() >> (8 * k)));
+  riff.insert(riff.end(), smf.begin(), smf.end());
+  std::vector<TTimedNoteOn> alone;
+  std::vector<TTimedNoteOn> wrapped;
+  std::string error;
+  ASSERT_TRUE(ReadMidiFileNoteTimes(smf, alone, error)) << error;
+  ASSERT_TRUE(ReadMidiFileNoteTimes(riff, wrapped, error)) << error;
+  ASSERT_EQ(wrapped.size(), alone.size());
+  EXPECT_EQ(CountNotesPlayedAsFiled(alone, wrapped), static_cast<int32_t>(alone.size()));
+  riff[24] = 'D';
+  EXPECT_FALSE(ReadMidiFileNoteTimes(riff, wrapped, error));
+  EXPECT_EQ(error, "byte 0: a RIFF file without the data chunk of a Standard MIDI File");
+}
