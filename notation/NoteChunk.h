@@ -94,6 +94,10 @@ class CNoteChunk : public CNoteBaseChunk {
   // The accidental a note written with `needed` shows where `inForce` is the
   // alteration its step already has.
   static int32_t WrittenAccidental(int32_t inForce, int32_t needed);
+  // A head that shares its line in the column with a head of another
+  // alteration would read whichever accidental the column sets last: it
+  // shows its own, a natural too.
+  static int32_t OwnAccidental(int32_t needed);
 
   // Undoable changes.
   void ChangePosition(CEditTransaction& transaction, int32_t position, bool noPropagate);

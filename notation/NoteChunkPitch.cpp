@@ -26,6 +26,24 @@ constexpr int32_t kOctaves = 11;
 
 int32_t StepOf(int32_t position) { return position & ~CNoteChunk::kStaffBits; }
 
+// Another head of the note's column stands at the position with another
+// alteration than the one wanted: by its own accidental, or the one in force.
+bool LineHeldOtherwise(const CNoteChunk& note, int32_t position, int32_t inForce, int32_t alteration) {
+  const CStemChunk* chord = note.GetStem();
+  const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
+  if (!column) return false;
+  for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+    const auto* other = DynCast<CStemChunk>(column->GetVoiceChunk(slot));
+    if (!other) continue;
+    for (const CNoteChunk* head : other->GetHeads()) {
+      if (head == &note || head->GetPosition() != position) continue;
+      const int32_t code = HasParentheses(head->GetAccidental()) ? 0 : (head->GetAccidental() & ~0x3);
+      if ((code == 0 ? inForce : AccidentalAlteration(code)) != alteration) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CMeasure* CNoteChunk::GetMeasureFor(int32_t position) const {
@@ -132,7 +150,9 @@ void CNoteChunk::Renotate(int32_t pitch, CEditTransaction& transaction) {
   const int32_t step = spelled.octave * 7 + spelled.step;
   const int32_t position = (ClefStepToPosition(clef, spelled.step, spelled.octave) & 0xFFFF) | (m_position & kStaffBits);
   const int32_t inForce = GetAlterationInForce(position, step, true);
-  const int32_t written = WrittenAccidental(inForce, spelled.accidental);
+  const int32_t written = LineHeldOtherwise(*this, position, inForce, AccidentalAlteration(spelled.accidental))
+                              ? OwnAccidental(spelled.accidental)
+                              : WrittenAccidental(inForce, spelled.accidental);
   if (position != m_position) ChangePosition(transaction, position, true);
   if (written != m_accidental) ChangeAccidental(transaction, written);
 }
@@ -142,6 +162,8 @@ int32_t CNoteChunk::WrittenAccidental(int32_t inForce, int32_t needed) {
   if (inForce != 0 && needed == 0) return kAccidentalCodeNatural;
   return needed;
 }
+
+int32_t CNoteChunk::OwnAccidental(int32_t needed) { return needed != 0 ? needed : kAccidentalCodeNatural; }
 
 void CNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction& transaction) {
   // The tie chain from its first note to its last.

@@ -102,6 +102,7 @@ class CSpellingReplay {
     }
     LinkTiedNotes();
     for (int32_t k = 0; k < static_cast<int32_t>(count); ++k) {
+      m_step = k;
       ForgetSettledChainsTiedAt(k);
       if (k > 0) SetPlaceBit(m_added, m_placeOf[static_cast<size_t>(k - 1)]);
       size_t changedFrom = m_before.size();
@@ -387,6 +388,24 @@ class CSpellingReplay {
     ReadersMayChange(m_soundReaders, static_cast<size_t>(index));
   }
 
+  // Another note of the column, added by the current step, stands at the
+  // position with another alteration than the one wanted; as
+  // CNoteChunk::Renotate asks.
+  bool LineHeldOtherwise(int32_t index, int32_t position, int32_t inForce, int32_t alteration) const {
+    if (m_placeOf[static_cast<size_t>(index)] >= m_order.size()) return false;
+    const int32_t column = m_notes[static_cast<size_t>(index)].column;
+    for (size_t at = m_firstOfColumn[static_cast<size_t>(column)];
+         at < m_order.size() && m_notes[static_cast<size_t>(m_order[at])].column == column; ++at) {
+      const int32_t other = m_order[at];
+      if (other == index || other > m_step) continue;
+      const TSpellNote& note = m_notes[static_cast<size_t>(other)];
+      if (note.position != position) continue;
+      const int32_t code = HasParentheses(note.accidental) ? 0 : (note.accidental & ~0x3);
+      if ((code == 0 ? inForce : AccidentalAlteration(code)) != alteration) return true;
+    }
+    return false;
+  }
+
   // As CNoteChunk::Renotate; the accidentals in force are due again from
   // the note's column when it changes.
   // The line the spelling reads its accidental in force on comes back in
@@ -399,7 +418,9 @@ class CSpellingReplay {
     const int32_t position = (ClefStepToPosition(m_clef, spelled.step, spelled.octave) & 0xFFFF) |
                              (note.position & CNoteChunk::kStaffBits);
     const int32_t inForce = SpellTableAt(m_before[static_cast<size_t>(note.column)], step);
-    const int32_t written = CNoteChunk::WrittenAccidental(inForce, spelled.accidental);
+    const int32_t written = LineHeldOtherwise(index, position, inForce, AccidentalAlteration(spelled.accidental))
+                                ? CNoteChunk::OwnAccidental(spelled.accidental)
+                                : CNoteChunk::WrittenAccidental(inForce, spelled.accidental);
     const bool changed = position != note.position || written != note.accidental;
     if (changed) {
       m_dirtyFrom = std::min(m_dirtyFrom, static_cast<size_t>(note.column));
@@ -433,6 +454,8 @@ class CSpellingReplay {
   // The first note of each column in m_order, and one past the last.
   std::vector<size_t> m_firstOfColumn;
   size_t m_dirtyFrom = 0;
+  // The note the replay adds now; those after it are not written yet.
+  int32_t m_step = 0;
   // The notes that left the measure while it was filled.
   std::vector<int32_t> m_unlisted;
   std::vector<int32_t> m_sound;

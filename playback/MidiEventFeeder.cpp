@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr uint32_t kLoopJumpCommand = 0x96;
+// The port and channel of a short message.
+constexpr uint32_t kMessageTargetBits = 0xFF00000F;
 
 CMidiNote* AsNoteOn(CMidiTrackEvent* event) {
   return event && event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
@@ -131,7 +134,9 @@ void CMidiEventFeeder::Start() {
     m_followMin = INT32_MIN;
     m_followMax = INT32_MAX;
   } else {
-    Put(static_cast<uint32_t>(m_player->GetPlayTime() - m_player->GetRecordOffset()), 0, 0, 0, 0);
+    const auto recordTime = static_cast<uint32_t>(m_player->GetPlayTime() - m_player->GetRecordOffset());
+    Put(recordTime, 0, 0, 0, 0);
+    PutProgramsInForce(m_player->GetPlayTime(), recordTime);
     if (!FillScore()) m_player->OnEnd();
   }
   m_library.SetPending_WM_TAKENEVENT(m_buffer, 0);
@@ -286,8 +291,38 @@ bool CMidiEventFeeder::Loop(int32_t at) {
   const int32_t start = m_player->GetPlayTime();
   const uint32_t jump = MakeCommand24(kLoopJumpCommand, static_cast<uint32_t>(start));
   Put(static_cast<uint32_t>(at - m_player->GetRecordOffset()), jump, jump, 0, 0);
+  // The program changes of the range changed the programs it starts with.
+  PutProgramsInForce(start, static_cast<uint32_t>(start - m_player->GetRecordOffset()));
   ResetPartNotes();
   CreateIterator(false, start);
   ZeroNoteEnds();
   return true;
+}
+
+void CMidiEventFeeder::PutProgramsInForce(int32_t playTime, uint32_t recordTime) {
+  CMidi* model = Model();
+  if (!model || playTime <= 0) return;
+  // The latest program change before the time on each port and channel, in
+  // the order the piece plays.
+  std::map<uint32_t, CMidiTrackEvent*> latest;
+  CMidiFlatIterator walk(kMidiWalkForward, model, m_iteratorHasOrders);
+  walk.SetPosition(0, 0);
+  for (walk.Next(); walk.IsValid() && walk.GetTime() < playTime; walk.Next()) {
+    CMidiTrackEvent* event = walk.GetEvent();
+    if (!event || event->GetStatusField() != kMidiProgramChange || !IsPlayable(event)) continue;
+    latest[event->GetShortMessage(1) & kMessageTargetBits] = event;
+  }
+  for (const auto& [target, event] : latest) {
+    // Sent before the notes of the start and without a cookie: it moves no
+    // part's position.
+    if (IsFull()) return;
+    Put(recordTime, event->GetShortMessage(1), 0, 0, 0);
+    TakeProgram(event);
+  }
+}
+
+void CMidiEventFeeder::TakeProgram(const CMidiTrackEvent* event) {
+  const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
+  CMidiChannelAllocator* allocator = m_player->GetEngine()->GetChannelAllocator();
+  if (change && change->GetInstrument() && allocator) allocator->SetProgram(change->GetProgram(), change->GetInstrument());
 }

@@ -65,6 +65,11 @@ class CMidiEventFeeder {
   bool FillFollow();
   bool EndPartNotes(int32_t time, const TMidiEventPos& marker);
   bool Loop(int32_t at);
+  // A play that starts after program changes starts with the program each
+  // of their channels has there; the records go at the given record time.
+  void PutProgramsInForce(int32_t playTime, uint32_t recordTime);
+  // The channel allocator takes the program change's program.
+  void TakeProgram(const CMidiTrackEvent* event);
   // Appends the position and puts the record with its key as the first (and,
   // when asked, the second) cookie.
   void PutPending(const TMidiEventPos& pos, uint32_t time, uint32_t forward, uint32_t backward, bool bothCookies);

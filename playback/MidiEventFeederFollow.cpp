@@ -128,11 +128,9 @@ void CMidiEventFeeder::ApplyTaken(const TMidiEventPos& pos) {
       if (control->GetController() == 7 && !instrument->IsVolumeSet()) allocator->SetVolume(value, instrument);
       break;
     }
-    case kMidiProgramChange: {
-      const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
-      if (change && change->GetInstrument() && allocator) allocator->SetProgram(change->GetProgram(), change->GetInstrument());
+    case kMidiProgramChange:
+      TakeProgram(event);
       break;
-    }
     case kMidiNoteOn: {
       CPlayHighlight on(pos, event, true);
       UpdateAllViewsOf(Model(), kPlayUpdateHighlight, &on);

@@ -108,10 +108,14 @@ class CNoteLogPath {
   bool IsBound() const { return m_bound; }
   CMidiPlaybackWindow& Window() { return *m_engine.GetWindow(true); }
 
-  void Start(CMidi& model) {
+  void Start(CMidi& model, int32_t fromTick) {
     m_model = &model;
     model.SetWholePiece(true);
-    model.StartPlayback();
+    if (fromTick < 0) {
+      model.StartPlayback();
+    } else {
+      model.StartPlaybackAt(fromTick);
+    }
   }
 
  private:
@@ -126,24 +130,37 @@ class CNoteLogPath {
   bool m_bound = false;
 };
 
-// The note-ons the device got since the last call, stamped with the time.
-void TakeNoteOns(double ms, std::vector<TPlayedNoteOn>& played) {
+// The note-ons and program changes the device got since the last call,
+// stamped with the time.
+void TakeMessages(double ms, TPlaybackLog& log) {
   std::vector<uint32_t> words;
   {
     std::lock_guard lock(NoteLogDevice().mutex);
     words.swap(NoteLogDevice().words);
   }
   for (uint32_t word : words) {
+    const int channel = static_cast<int>(word & 0x0F);
+    if ((word & 0xF0) == 0xC0) {
+      log.programChanges.push_back({ms, channel, static_cast<int>(word >> 8 & 0x7F)});
+      continue;
+    }
     const int velocity = static_cast<int>(word >> 16 & 0x7F);
     if ((word & 0xF0) != 0x90 || velocity == 0) continue;
-    played.push_back({ms, static_cast<int>(word & 0x0F), static_cast<int>(word >> 8 & 0x7F), velocity});
+    log.noteOns.push_back({ms, channel, static_cast<int>(word >> 8 & 0x7F), velocity});
   }
 }
 
 }  // namespace
 
 bool PlayIntoNoteLog(CMidi& model, std::vector<TPlayedNoteOn>& played, std::string& error) {
-  played.clear();
+  TPlaybackLog log;
+  const bool ended = PlayIntoLog(model, -1, log, error);
+  played = std::move(log.noteOns);
+  return ended;
+}
+
+bool PlayIntoLog(CMidi& model, int32_t fromTick, TPlaybackLog& log, std::string& error) {
+  log = TPlaybackLog{};
   if (!model.GetDocument()) {
     error = "the score has no document";
     return false;
@@ -160,7 +177,7 @@ bool PlayIntoNoteLog(CMidi& model, std::vector<TPlayedNoteOn>& played, std::stri
     error = "the timer library did not bind";
     return false;
   }
-  run.Start(model);
+  run.Start(model, fromTick);
   CMidiPlaybackWindow& window = run.Window();
   if (!window.IsPlaying()) {
     error = "playback did not start";
@@ -171,14 +188,14 @@ bool PlayIntoNoteLog(CMidi& model, std::vector<TPlayedNoteOn>& played, std::stri
   // due already plays at this time too.
   const auto serve = [&]() {
     for (int round = 0; round < kMostServeRounds; ++round) {
-      TakeNoteOns(ms(), played);
+      TakeMessages(ms(), log);
       window.PumpMessages();
       if (!window.IsPlaying()) return false;
       const std::optional<int64_t> due = library.NextDueMicros();
       if (!due || *due > clock.Now()) break;
       clock.Advance(0);
     }
-    TakeNoteOns(ms(), played);
+    TakeMessages(ms(), log);
     return true;
   };
   bool playing = serve();
@@ -188,13 +205,13 @@ bool PlayIntoNoteLog(CMidi& model, std::vector<TPlayedNoteOn>& played, std::stri
     // moves on a millisecond.
     const int64_t next = due ? std::max(*due, clock.Now() + 1) : clock.Now() + 1000;
     clock.Advance(next - clock.Now());
-    TakeNoteOns(ms(), played);
+    TakeMessages(ms(), log);
     playing = serve();
     if (clock.Now() - kLogStartMicros > kLongestLogPlayMicros) {
       error = "playback did not end";
       return false;
     }
   }
-  TakeNoteOns(ms(), played);
+  TakeMessages(ms(), log);
   return true;
 }

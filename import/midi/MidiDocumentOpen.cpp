@@ -42,7 +42,7 @@ TLoadResult OpenMidiDocument(CVarentolio4Doc& document, const std::string& path,
     return result;
   }
   if (reader.DroppedTrack()) {
-    message = reader.GetErrorText();
+    message = reader.DroppedMessage();
   } else if (reader.ClampedTrackEnd()) {
     message = LoadString(kClampedEndText);
   }

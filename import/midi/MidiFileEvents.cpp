@@ -72,6 +72,8 @@ bool CMidiFileReader::ReadEvent(TMidiTrackReadState& state) {
     m_buffer.SetOffset(m_buffer.GetOffset() - 1);
     status = state.runningStatus;
   }
+  m_eventStatus = status < 0xF0 ? status & 0xF0 : status;
+  m_eventMetaType = 0;
   bool ok = false;
   if (status < 0xF0) {
     ok = ReadChannelEvent(state.time, status, state);
@@ -79,6 +81,7 @@ bool CMidiFileReader::ReadEvent(TMidiTrackReadState& state) {
   } else if (status == kMidiMeta) {
     uint8_t type = 0;
     if (m_buffer.GetOffset() >= state.end || !m_buffer.ReadByte(type)) return Fail(kErrUnexpectedEnd);
+    m_eventMetaType = type;
     ok = ReadMetaEvent(state.time, type, state);
   } else if (status == kMidiSysEx || status == kMidiSysCommon) {
     ok = ReadSysExEvent(state.time, status, state);
@@ -107,6 +110,7 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
   if (!instrument->HasOwnProgram()) instrument->SetProgram(0);
   event->SetInstrument(instrument);
   if (!event->ReadData(m_buffer)) return false;
+  m_eventStatus = event->GetStatusField();
 
   // The status made the event's class: only a program change's or a
   // controller's event is asked for that class, as notes outnumber them.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace {
@@ -104,11 +106,45 @@ void ReadTrackNotes(CSmfCursor cursor, std::vector<TRawNote>& notes, std::vector
   }
 }
 
+uint32_t LittleEndian32(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Where the Standard MIDI File lies: inside a RIFF "RMID" file its "data"
+// chunk, else the whole file; false for a RIFF file without one.
+bool FindSmf(const std::vector<uint8_t>& bytes, size_t& start, size_t& end) {
+  start = 0;
+  end = bytes.size();
+  const auto idAt = [&bytes](size_t at, const char* id) {
+    return at + 4 <= bytes.size() && std::equal(id, id + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  if (!idAt(0, "RIFF")) return true;
+  if (!idAt(8, "RMID")) return false;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const size_t size = LittleEndian32(bytes, at + 4);
+    if (idAt(at, "data")) {
+      start = at + 8;
+      end = std::min(bytes.size(), start + size);
+      return true;
+    }
+    // Chunks keep to even offsets.
+    at += 8 + size + (size & 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReadMidiFileNoteTimes(const std::vector<uint8_t>& bytes, std::vector<TTimedNoteOn>& notes, std::string& error) {
   notes.clear();
-  CSmfCursor header(bytes, 0, bytes.size());
+  size_t start = 0;
+  size_t smfEnd = 0;
+  if (!FindSmf(bytes, start, smfEnd)) {
+    error = "byte 0: a RIFF file without the data chunk of a Standard MIDI File";
+    return false;
+  }
+  CSmfCursor header(bytes, start, smfEnd);
   uint32_t tag = 0;
   uint32_t length = 0;
   uint32_t format = 0;
@@ -116,11 +152,11 @@ bool ReadMidiFileNoteTimes(const std::vector<uint8_t>& bytes, std::vector<TTimed
   uint32_t division = 0;
   if (!header.Number(4, tag) || tag != 0x4D546864 || !header.Number(4, length) || length < 6 ||
       !header.Number(2, format) || !header.Number(2, tracks) || !header.Number(2, division)) {
-    error = "byte 0: no Standard MIDI File header";
+    error = "byte " + std::to_string(start) + ": no Standard MIDI File header";
     return false;
   }
   if (!header.Skip(length - 6)) {
-    error = "byte 8: the header runs past the end of the file";
+    error = "byte " + std::to_string(start + 8) + ": the header runs past the end of the file";
     return false;
   }
   // A time code division counts ticks a second; the tempo then changes
@@ -128,7 +164,7 @@ bool ReadMidiFileNoteTimes(const std::vector<uint8_t>& bytes, std::vector<TTimed
   const bool timeCode = (division & 0x8000) != 0;
   const double ticksPerSecond = timeCode ? (256 - (division >> 8 & 0xFF)) * static_cast<double>(division & 0xFF) : 0;
   if (division == 0 || (timeCode && ticksPerSecond <= 0)) {
-    error = "byte 12: the division is 0";
+    error = "byte " + std::to_string(start + 12) + ": the division is 0";
     return false;
   }
   std::vector<TRawNote> raw;
@@ -136,7 +172,7 @@ bool ReadMidiFileNoteTimes(const std::vector<uint8_t>& bytes, std::vector<TTimed
   for (uint32_t k = 0; k < tracks && !header.AtEnd(); ++k) {
     const size_t at = header.Offset();
     if (!header.Number(4, tag) || !header.Number(4, length)) break;
-    const size_t end = std::min(bytes.size(), header.Offset() + length);
+    const size_t end = std::min(smfEnd, header.Offset() + length);
     if (tag == 0x4D54726B) ReadTrackNotes(CSmfCursor(bytes, header.Offset(), end), raw, tempos);
     if (!header.Skip(static_cast<uint32_t>(end - header.Offset()))) {
       error = "byte " + std::to_string(at) + ": a chunk runs past the end of the file";

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "midi/Midi.h"
+#include "midi/MidiGridTexts.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
+#include "midi/MidiTrackEvent.h"
 #include "platform/strings/StringTable.h"
 
 namespace {
@@ -19,6 +23,7 @@ constexpr long kErrChunkUnexpectedEnd = 312;
 constexpr long kErrGeneric = 313;
 constexpr long kErrPosition = 315;
 constexpr long kErrTrackDropped = 316;
+constexpr long kErrEventBeyondBars = 24693;
 constexpr int32_t kFallbackDivision = 120;
 constexpr int32_t kChunkHeaderSize = 8;
 
@@ -74,6 +79,17 @@ std::string CMidiFileReader::FormatFailure() const {
   const std::string position = std::to_string(offset);
   const std::size_t at = format.find("%d");
   return text + (at == std::string::npos ? format : format.substr(0, at) + position + format.substr(at + 2));
+}
+
+std::string CMidiFileReader::DroppedMessage() const {
+  if (m_refused.offset < 0) return GetErrorText();
+  std::string name = m_refused.status == kMidiMeta ? MetaTypeName(m_refused.metaType) : std::string();
+  if (name.empty()) name = StatusName(m_refused.status);
+  const std::string format = LoadString(kErrEventBeyondBars);
+  std::vector<char> text(format.size() + name.size() + 64);
+  std::snprintf(text.data(), text.size(), format.c_str(), name.c_str(), static_cast<int>(m_refused.time),
+                static_cast<int>(m_barCap));
+  return "byte " + std::to_string(m_refused.offset) + ": " + text.data();
 }
 
 TLoadResult CMidiFileReader::Open(CMidi* midi) {
@@ -211,7 +227,11 @@ bool CMidiFileReader::ReadTracks() {
     if (!ReadEvent(*state)) {
       if (!m_dropTrack) return false;
       m_dropTrack = false;
-      state->time = -1;
+      // The event lies beyond the bars the file may reach, and every later
+      // event of its track lies further still: the track ends before it.
+      if (m_refused.offset < 0) m_refused = {state->position, m_eventStatus, m_eventMetaType, state->time};
+      m_droppedTrack = true;
+      due.erase(due.begin());
       continue;
     }
     if (state->position >= state->end || state->endReached) {

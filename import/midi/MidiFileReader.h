@@ -67,6 +67,11 @@ class CMidiFileReader {
   int32_t GetOffset() const { return m_buffer.GetOffset(); }
   // A track was cut short; the open may still have succeeded.
   bool DroppedTrack() const { return m_droppedTrack; }
+  // What the first track cut short lost: "byte N: ..." naming the event
+  // that lay beyond the bars the file may reach, with the rest of its
+  // track; else the error text of a track whose ticks ran past the 32-bit
+  // range.
+  std::string DroppedMessage() const;
   // A track's end lay beyond the bars the file may reach: it ends with the
   // part's last bar instead.
   bool ClampedTrackEnd() const { return m_clampedEnd; }
@@ -114,6 +119,19 @@ class CMidiFileReader {
   std::vector<CMidiTrack*> m_tracks;
   // Set when a track reached past the bar cap: the scheduler drops it.
   bool m_dropTrack = false;
+  // What the event being read is, by its status without channel (a note-on
+  // of velocity 0 counts as a note-off) and its meta type.
+  int32_t m_eventStatus = 0;
+  int32_t m_eventMetaType = 0;
+  // The first event found beyond the bar cap: its first byte, what it is and
+  // its tick; no offset while there is none.
+  struct TRefusedEvent {
+    int32_t offset = -1;
+    int32_t status = 0;
+    int32_t metaType = 0;
+    int32_t time = 0;
+  };
+  TRefusedEvent m_refused;
   bool m_droppedTrack = false;
   bool m_clampedEnd = false;
   int32_t m_barCap = kMaxBars;

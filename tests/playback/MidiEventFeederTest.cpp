@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "editing/undo/DirectTransaction.h"
+#include "midi/MidiChannelEvents.h"
+#include "midi/MidiMeasure.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "notation/BarlineChunk.h"
@@ -100,6 +107,44 @@ TEST_F(MidiFeeder, ALoopJumpsBackToTheRangeStartWithOneRecord) {
   EXPECT_EQ(pitches, (std::vector<uint32_t>{61, 62, 61}));
   EXPECT_TRUE(Window().IsPlaying());
   EXPECT_LT(m.Player().GetPlayTime(), 2 * kBar);
+}
+
+// A program change before the range: the range starts with its program,
+// and starts with it again each time the loop jumps back.
+TEST_F(MidiFeeder, ARangeAfterAProgramChangeStartsWithItsProgramAtEachPass) {
+  PlainModel m(4);
+  for (int bar = 0; bar < 4; ++bar) m.Note(bar, 10, 20, 60 + bar);
+  const auto program = [&](int bar, int32_t tick, uint8_t value) {
+    auto change = std::make_unique<CMidiProgramChange>(m.root->NewObjectId());
+    change->SetPosition(tick, tick);
+    change->SetProgram(value);
+    CMidiProgramChange* placed = m.part->GetSystem(bar)->GetFirstMeasure()->InsertEvent(std::move(change));
+    ASSERT_NE(placed, nullptr);
+    placed->SetInstrument(m.instrument);
+  };
+  program(0, 0, 20);
+  program(1, 100, 33);
+  // Inside the range: the loop's start takes the program before the range.
+  program(2, 200, 40);
+  m.root->SetWholePiece(false);
+  m.root->SetPlayRangeBars(2, 2);
+  m.root->SetLoop(true);
+  m.root->StartPlayback();
+  const std::vector<TTimerEvent> records = Records(m.Player().GetFeeder()->GetBuffer());
+  std::vector<std::pair<uint32_t, uint32_t>> programs;
+  for (const TTimerEvent& record : WithStatus(records, 0xC0)) programs.emplace_back(record.time, Pitch(record.forward));
+  const std::vector<std::pair<uint32_t, uint32_t>> expected{
+      {2 * kBar, 33}, {2 * kBar + 200, 40}, {2 * kBar, 33}};
+  EXPECT_EQ(programs, expected);
+  // The range's first program goes before its first note.
+  const auto firstProgram = std::find_if(records.begin(), records.end(), [](const TTimerEvent& r) {
+    return r.forward >> 24 < 0x80 && Status(r.forward) == 0xC0;
+  });
+  const auto firstNote = std::find_if(records.begin(), records.end(), [](const TTimerEvent& r) {
+    return r.forward >> 24 < 0x80 && Status(r.forward) == 0x90;
+  });
+  EXPECT_LT(firstProgram, firstNote);
+  m.root->StopPlayback();
 }
 
 TEST_F(MidiFeeder, ALoopOverTheWholePieceJumpsWhereThePieceEnds) {

@@ -353,6 +353,7 @@ TEST_F(MidiFileReaderTest, OverflowingDeltaTimesDropTheTrackButKeepItsEvents) {
   ASSERT_TRUE(Open(Smf(1, 2, 65535, {track.Get(), second})));
   EXPECT_TRUE(reader->DroppedTrack());
   EXPECT_EQ(reader->GetErrorText(), "Event delta-time too big, track dropped");
+  EXPECT_EQ(reader->DroppedMessage(), reader->GetErrorText());
   CMidiPart* part = midi.GetPart(0);
   EXPECT_EQ(EventsOf<CMidiNote>(part->GetTrack(0)).size(), 1u);
   EXPECT_EQ(EventsOf<CMidiControlEvent>(part->GetTrack(0)).size(), 7u);
@@ -379,6 +380,12 @@ TEST_F(MidiFileReaderTest, ATrackReachingPastTheBarCapIsDropped) {
   EXPECT_TRUE(reader->DroppedTrack());
   EXPECT_EQ(EventsOf<CMidiNote>(Track0()).size(), 1u);
   EXPECT_LT(midi.GetPart(0)->GetSystemCount(), 10);
+  // The message names the event that goes, where it stands in the file; no
+  // delta time ran past its range.
+  EXPECT_EQ(reader->DroppedMessage(),
+            "byte 34: Control Change at tick 48000490 lies beyond the 586 bars the file may reach: it and the rest of "
+            "its track are left out");
+  EXPECT_EQ(reader->GetErrorText(), "");
 }
 
 // A note held through thousands of bars becomes a tie chain of a piece a bar;

@@ -1,15 +1,18 @@
 // Standard MIDI Files made the way real ones are, converted into scores with
 // the dialog's defaults, saved, opened again and played through the
-// program's playback path into a device that logs its note-ons: every note
-// of a file sounds at its time (within half a sixteenth), key and velocity.
+// program's playback path into a device that logs its note-ons and program
+// changes: every note of a file sounds at its time (within half a
+// sixteenth), key and velocity, and every program change at its time.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +25,8 @@
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
 #include "notation/TempoMarkChunk.h"
 #include "platform/hooks/ProgramHook.h"
 #include "playback/PlaybackNoteLog.h"
@@ -49,6 +54,9 @@ struct TFiledTrack {
   }
   TFiledTrack& Metre(int32_t tick, int numerator, int denominatorPower) {
     return Add(tick, {0xFF, 0x58, 4, static_cast<uint8_t>(numerator), static_cast<uint8_t>(denominatorPower), 24, 8});
+  }
+  TFiledTrack& Key(int32_t tick, int sharps) {
+    return Add(tick, {0xFF, 0x59, 2, static_cast<uint8_t>(sharps), 0});
   }
   TFiledTrack& Program(int32_t tick, int program, int channel) {
     return Add(tick, {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)});
@@ -159,6 +167,19 @@ std::vector<uint8_t> CompoundFile() {
   return FiledBytes(kDiv, {conductor, melody});
 }
 
+// In a key of one flat, chords of two keys a semitone apart that the key
+// spells on one line (G flat and G, B flat and B), and single notes of that
+// line after them in the bar.
+std::vector<uint8_t> SemitoneChordFile() {
+  constexpr int kDiv = 480;
+  TFiledTrack conductor;
+  conductor.Metre(0, 4, 2).Key(0, -1);
+  TFiledTrack melody;
+  melody.Note(0, kDiv, 78, 80).Note(0, kDiv, 79, 81).Note(kDiv, kDiv, 79, 82).Note(2 * kDiv, kDiv, 78, 83);
+  melody.Note(4 * kDiv, kDiv, 70, 84).Note(4 * kDiv, kDiv, 71, 85).Note(5 * kDiv, 3 * kDiv, 70, 86);
+  return FiledBytes(kDiv, {conductor, melody});
+}
+
 std::filesystem::path WriteFiled(const std::string& name, const std::vector<uint8_t>& bytes) {
   const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
   std::ofstream(path, std::ios::binary)
@@ -166,15 +187,15 @@ std::filesystem::path WriteFiled(const std::string& name, const std::vector<uint
   return path;
 }
 
-// The file converted, saved, opened again and played; the note-ons heard.
-std::vector<TTimedNoteOn> PlayConverted(const std::string& name, const std::vector<uint8_t>& bytes) {
+// The file converted into a score, saved and opened again.
+std::unique_ptr<CVarentolio4Doc> ConvertedAndReopened(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::filesystem::path mid = WriteFiled(name + ".mid", bytes);
   CVarentolio4Doc midiDocument;
   std::string message;
   EXPECT_TRUE(OpenMidiDocument(midiDocument, mid.string(), message).Ok()) << message;
   std::filesystem::remove(mid);
   CMidi* midi = midiDocument.GetMidi();
-  if (!midi) return {};
+  if (!midi) return nullptr;
   const TMidiToScoreOptions options;
   PrepareMidiForNotation(*midi, options.byChannel);
   QuantizeForConversion(*midi, options);
@@ -191,14 +212,49 @@ std::vector<TTimedNoteOn> PlayConverted(const std::string& name, const std::vect
   }
   const std::filesystem::path zid = WriteFiled(name + ".zid", ScoreBytes(*scoreDocument.GetScore()));
   midi->RemoveAllParts();
-  CVarentolio4Doc opened;
-  EXPECT_TRUE(opened.OnOpenDocument(zid.string()));
+  auto opened = std::make_unique<CVarentolio4Doc>();
+  EXPECT_TRUE(opened->OnOpenDocument(zid.string()));
   std::filesystem::remove(zid);
-  std::vector<TPlayedNoteOn> log;
+  return opened;
+}
+
+// The score played from the start of the bar on (from the start of the
+// piece for a negative one): what the device heard.
+TPlaybackLog PlayFromBar(CVarentolio4Doc* opened, int32_t fromBar = -1) {
+  TPlaybackLog log;
+  CMidi* model = opened ? opened->GetMidi() : nullptr;
+  if (!model || model->GetPartCount() == 0) {
+    ADD_FAILURE() << "no score was opened";
+    return log;
+  }
+  int32_t fromTick = -1;
+  if (fromBar >= 0) {
+    const CMidiSystem* bar = model->GetPart(0)->GetFirstSystem();
+    for (int32_t k = 0; k < fromBar && bar; ++k) bar = bar->GetNext();
+    if (!bar) {
+      ADD_FAILURE() << "the score has no bar " << fromBar;
+      return log;
+    }
+    fromTick = bar->GetStartTick();
+  }
   std::string error;
-  EXPECT_TRUE(opened.GetMidi() && PlayIntoNoteLog(*opened.GetMidi(), log, error)) << error;
+  EXPECT_TRUE(PlayIntoLog(*model, fromTick, log, error)) << error;
+  return log;
+}
+
+// The last program each channel got before the first note-on.
+std::map<int, int> ProgramsBeforeTheFirstNote(const TPlaybackLog& log) {
+  std::map<int, int> programs;
+  const double firstNote = log.noteOns.empty() ? 0 : log.noteOns.front().ms;
+  for (const TPlayedProgramChange& change : log.programChanges) {
+    if (change.ms <= firstNote) programs[change.channel] = change.program;
+  }
+  return programs;
+}
+
+std::vector<TTimedNoteOn> NoteOnsOf(const TPlaybackLog& log) {
   std::vector<TTimedNoteOn> played;
-  for (const TPlayedNoteOn& note : log) played.push_back({note.ms, note.key, note.velocity, 0});
+  for (const TPlayedNoteOn& note : log.noteOns) played.push_back({note.ms, note.key, note.velocity, 0});
   return played;
 }
 
@@ -206,16 +262,71 @@ TEST(MidiPlayedAsFiled, EveryNoteOfTheFilesSoundsAtItsTimeKeyAndVelocity) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
-  } files[] = {{"band", BandFile()}, {"compound", CompoundFile()}};
+  } files[] = {{"band", BandFile()}, {"compound", CompoundFile()}, {"semitone-chords", SemitoneChordFile()}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
     std::vector<TTimedNoteOn> filed;
     std::string error;
     ASSERT_TRUE(ReadMidiFileNoteTimes(file.bytes, filed, error)) << error;
-    const std::vector<TTimedNoteOn> played = PlayConverted(file.name, file.bytes);
+    const std::vector<TTimedNoteOn> played = NoteOnsOf(PlayFromBar(ConvertedAndReopened(file.name, file.bytes).get()));
     EXPECT_EQ(played.size(), filed.size());
     EXPECT_EQ(CountNotesPlayedAsFiled(filed, played), static_cast<int32_t>(filed.size()));
   }
 }
 
 }  // namespace
+
+// The bass's program change inside the piece sounds at its time on the
+// bass's channel; a play started after it begins with that program, and a
+// play from the start again with the first.
+TEST(MidiPlayedAsFiled, AProgramChangeInsideATrackSoundsAtItsTime) {
+  // Bar 6, beat 3, after two tempo changes: 13.5 quarters at the first tempo
+  // and 8.5 at the second; the score's whole beats a minute move it by up
+  // to half a sixteenth, as they move the notes.
+  constexpr double kChangeMs = 13.5 * 662.983 + 8.5 * 810.811;
+  constexpr double kToleranceMs = 810.811 / 8;
+  const std::unique_ptr<CVarentolio4Doc> opened = ConvertedAndReopened("band-program", BandFile());
+  const TPlaybackLog whole = PlayFromBar(opened.get());
+  int bassChannel = -1;
+  for (const auto& [channel, program] : ProgramsBeforeTheFirstNote(whole)) {
+    if (program == 32) bassChannel = channel;
+  }
+  ASSERT_GE(bassChannel, 0) << "the bass's first program was not sent";
+  std::vector<double> changedAt;
+  for (const TPlayedProgramChange& change : whole.programChanges) {
+    if (change.channel == bassChannel && change.program == 33) changedAt.push_back(change.ms);
+  }
+  ASSERT_EQ(changedAt.size(), 1u);
+  EXPECT_NEAR(changedAt[0], kChangeMs, kToleranceMs);
+  // With the bass's note of that tick.
+  EXPECT_TRUE(std::any_of(whole.noteOns.begin(), whole.noteOns.end(), [&](const TPlayedNoteOn& note) {
+    return note.channel == bassChannel && std::abs(note.ms - changedAt[0]) < 1.0;
+  }));
+
+  const TPlaybackLog later = PlayFromBar(opened.get(), 6);
+  ASSERT_FALSE(later.noteOns.empty());
+  EXPECT_EQ(ProgramsBeforeTheFirstNote(later)[bassChannel], 33);
+  const TPlaybackLog again = PlayFromBar(opened.get());
+  EXPECT_EQ(ProgramsBeforeTheFirstNote(again)[bassChannel], 32);
+  EXPECT_EQ(NoteOnsOf(again).size(), whole.noteOns.size());
+}
+
+// A file inside a RIFF "RMID" container, after a chunk of odd length: the
+// same notes at the same times as the file alone.
+TEST(MidiPlayedAsFiled, TheNotesOfAFileInARiffContainerAreReadAsTheFileAlone) {
+  const std::vector<uint8_t> smf = CompoundFile();
+  std::vector<uint8_t> riff{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3, 0,
+                            'd', 'a', 't', 'a'};
+  for (int k = 0; k < 4; ++k) riff.push_back(static_cast<uint8_t>(smf.size() >> (8 * k)));
+  riff.insert(riff.end(), smf.begin(), smf.end());
+  std::vector<TTimedNoteOn> alone;
+  std::vector<TTimedNoteOn> wrapped;
+  std::string error;
+  ASSERT_TRUE(ReadMidiFileNoteTimes(smf, alone, error)) << error;
+  ASSERT_TRUE(ReadMidiFileNoteTimes(riff, wrapped, error)) << error;
+  ASSERT_EQ(wrapped.size(), alone.size());
+  EXPECT_EQ(CountNotesPlayedAsFiled(alone, wrapped), static_cast<int32_t>(alone.size()));
+  riff[24] = 'D';
+  EXPECT_FALSE(ReadMidiFileNoteTimes(riff, wrapped, error));
+  EXPECT_EQ(error, "byte 0: a RIFF file without the data chunk of a Standard MIDI File");
+}

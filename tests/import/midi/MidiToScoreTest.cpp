@@ -1032,7 +1032,7 @@ TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
     const char* file;
     uint64_t digest;
   } kCases[] = {
-      {"varied-chords-four-tracks.mid", 0xfcfb399d72cdf047ULL},
+      {"varied-chords-four-tracks.mid", 0x9cbb8bf2bdb08946ULL},
       {"long-tie-chain-teardown.mid", 0x9daaf9e22630dc31ULL},
       {"notes-held-over-a-thousand-bars.mid", 0x27033af5942dc6b7ULL},
   };

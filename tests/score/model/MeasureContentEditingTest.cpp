@@ -542,6 +542,34 @@ TEST(MeasureContentEditing, ABatchOfNotesEndsSpelledAsNoteByNote) {
   EXPECT_EQ(std::get<1>(later[2]), kAccidentalCodeNatural);
 }
 
+// Two keys a semitone apart that the key spells on one line, in one chord or
+// in two voices of a column: each head shows its own accidental, so each
+// sounds its own key whichever is written first, batched or note by note,
+// and a later note of the line keeps its pitch.
+TEST(MeasureContentEditing, HeadsOnOneLineOfAColumnKeepTheirOwnPitches) {
+  const TBatchCase cases[] = {
+      {"flat, then natural, in one flat", 1, 0x20, {{78, 0.0, 128, 0}, {79, 0.0, 128, 0}, {79, 0.5, 128, 0}}},
+      {"natural, then flat, in one flat", 1, 0x20, {{79, 0.0, 128, 0}, {78, 0.0, 128, 0}, {78, 0.5, 128, 0}}},
+      {"the key's flat and a natural", 1, 0x20, {{70, 0.0, 128, 0}, {71, 0.0, 128, 0}}},
+      {"two voices in no key", 0, 0, {{66, 0.0, 128, 0}, {65, 0.0, 128, 1}, {65, 0.5, 128, 0}}},
+  };
+  for (const TBatchCase& c : cases) {
+    for (const bool batched : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ", note by note"));
+      const auto spelled = SpellInserts(c, batched);
+      ASSERT_EQ(spelled.size(), c.inserts.size());
+      for (size_t i = 0; i < spelled.size(); ++i) EXPECT_EQ(std::get<2>(spelled[i]), c.inserts[i].pitch) << i;
+      // The two heads share their line and each shows an accidental.
+      ASSERT_EQ(std::get<0>(spelled[0]), std::get<0>(spelled[1]));
+      EXPECT_NE(std::get<1>(spelled[0]), 0);
+      EXPECT_NE(std::get<1>(spelled[1]), 0);
+      if (batched) {
+        EXPECT_EQ(spelled, SpellInserts(c, false));
+      }
+    }
+  }
+}
+
 // Crowded bars of chromatic chords: eighths in one voice with ties between
 // them, then quarters in a second voice that alter the columns already
 // written. The batch ends as note by note however the respellings chain.
