@@ -16,6 +16,7 @@
 #include "app/settings/PropertyItem.h"
 #include "app/settings/PropertySet.h"
 #include "editing/undo/EditTransaction.h"
+#include "formatting/pages/PagePresets.h"
 #include "formatting/styles/ETextStyleLib.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "import/niff/NiffBuilder.h"
@@ -168,6 +169,18 @@ void MakeTextStyles(const fs::path& out) {
 
 void MakeTemplates(const fs::path& out) {
   WriteText(out / "instemp.def", kBuiltInTemplatesText);
+}
+
+// The built-in presets, and a list of one preset with a non-ASCII name.
+void MakePagePresets(const fs::path& out) {
+  CPagePresetList list;
+  list.SetDefaultPresets();
+  Require(list.Save((out / "builtin.rvp").string()), "the built-in presets seed");
+  TPageSetup mine = list.GetPresets().front();
+  mine.Name = "Sch\xf6n";
+  mine.PaperKind = kPaperCustom;
+  CPagePresetList one;
+  Require(one.Add(mine) && one.Save((out / "one.rvp").string()), "the one-preset seed");
 }
 
 void MakeNames(const fs::path& out) {
@@ -354,7 +367,7 @@ int main(int argc, char** argv) {
       {"fuzz_musicxml", MakeMusicXml},   {"fuzz_musicxml_score", MakeMusicXml}, {"fuzz_page_turn", MakePages},
       {"fuzz_app_settings", MakeAppSettings}, {"fuzz_midi_file", MakeMidi}, {"fuzz_midi_score", MakeMidi},
       {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},     {"fuzz_niff_score", MakeNiff},
-      {"fuzz_old_zid", MakeOldScores},
+      {"fuzz_old_zid", MakeOldScores},    {"fuzz_page_presets", MakePagePresets},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);
