@@ -226,8 +226,6 @@ void CPageTemplateSettings::OnEdit(wxCommandEvent& event) {
 
 void CPageTemplateSettings::OnSpinStep(wxSpinEvent& event) {
   const int index = event.GetId() - kIdWidthSpin;
-  // The dialog sets the position itself, within the range or not at all.
-  event.Veto();
   if (index < 0 || index >= 6) return;
   const int step = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
   const int position = m_spinPositions[index] + step;
@@ -236,8 +234,13 @@ void CPageTemplateSettings::OnSpinStep(wxSpinEvent& event) {
     m_edits[index]->ChangeValue(wxString::Format("%.1f", position / 10.0));
     m_updateFlags &= ~kWritingEdit;
     ReadLength(index);
+    // The toolkit moves the spin by this same step once the event returns:
+    // setting it here as well would make it report a step back.
+    m_spinPositions[index] = position;
+  } else {
+    // A step out of the range, or from a length outside it, is refused.
+    event.Veto();
   }
-  SetSpin(index);
   UpdatePreview();
 }
 

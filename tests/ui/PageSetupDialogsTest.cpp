@@ -120,6 +120,11 @@ TEST_F(PageSetupDialogsTest, MarginsFollowPaperAndOrientationAndSpinsKeepTheirRa
     shown.FindWindow(CPageTemplateSettings::kIdLeft + 16)->ProcessWindowEvent(up);
     EXPECT_EQ(Text(shown.FindWindow(CPageTemplateSettings::kIdLeft)), "0.6");
     EXPECT_EQ(shown.m_setup.LeftMargin, 5486);
+    // A click on the toolkit's own up arrow (its right half) steps once.
+    wxWindow* leftSpin = shown.FindWindow(CPageTemplateSettings::kIdLeft + 16);
+    Click(leftSpin, wxPoint(leftSpin->GetClientSize().x * 3 / 4, leftSpin->GetClientSize().y / 2));
+    EXPECT_EQ(Text(shown.FindWindow(CPageTemplateSettings::kIdLeft)), "0.7");
+    EXPECT_EQ(shown.m_setup.LeftMargin, 6400);
 
     Choose(shown.FindWindow(CPageTemplateSettings::kIdPaper), kPaperLegal);
     EXPECT_EQ(shown.m_setup.Width, 77724);
