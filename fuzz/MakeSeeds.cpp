@@ -18,6 +18,7 @@
 #include "app/settings/PropertyItem.h"
 #include "app/settings/PropertySet.h"
 #include "editing/undo/EditTransaction.h"
+#include "formatting/pages/PagePresets.h"
 #include "formatting/styles/ETextStyleLib.h"
 #include "import/buffer/MidiByteBuffer.h"
 #include "import/niff/NiffBuilder.h"
@@ -245,6 +246,18 @@ void MakeTemplates(const fs::path& out) {
   WriteText(out / "instemp.def", kBuiltInTemplatesText);
 }
 
+// The built-in presets, and a list of one preset with a non-ASCII name.
+void MakePagePresets(const fs::path& out) {
+  CPagePresetList list;
+  list.SetDefaultPresets();
+  Require(list.Save((out / "builtin.rvp").string()), "the built-in presets seed");
+  TPageSetup mine = list.GetPresets().front();
+  mine.Name = "Sch\xf6n";
+  mine.PaperKind = kPaperCustom;
+  CPagePresetList one;
+  Require(one.Add(mine) && one.Save((out / "one.rvp").string()), "the one-preset seed");
+}
+
 void MakeNames(const fs::path& out) {
   Require(WriteNamesIni(0, 0, (out / "names.ini").string()), "the names seed");
 }
@@ -431,6 +444,7 @@ int main(int argc, char** argv) {
       {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},     {"fuzz_niff_score", MakeNiff},
       {"fuzz_old_zid", MakeOldScores},     {"fuzz_pdf", MakePdfs},             {"fuzz_page_images", MakePageImageLists},
       {"fuzz_system_templates", MakeSystemTemplates}, {"fuzz_handover", MakeHandOvers},
+      {"fuzz_page_presets", MakePagePresets},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

@@ -17,14 +17,11 @@ std::string TemplateMenuFile(int templateMask) {
 
 const std::set<int>& UnbuiltTemplateMenuCommands(int templateMask) {
   static const std::set<int> none;
-  // Page Setup: the page structures have no dialog of their own yet.
-  static const std::set<int> score = {32818};
   // The image view's own commands: its information dialog and its zoom
   // steps.
   static const std::set<int> image = {32815, 40270, 40271, 40272, 40273, 40274, 40275, 40276, 40277,
                                       40278, 40279, 40280, 40281, 40282, 40283, 40284, 40285};
   switch (templateMask) {
-    case kScoreTemplateMask: return score;
     case kImageTemplateMask: return image;
     default: return none;
   }

@@ -162,4 +162,5 @@ void BindScoreViewToolCommands(CVarentolio4View& view) {
   BindClipboardCommands(view);
   BindPageCommands(view);
   BindStructureCommands(view);
+  BindPageSetupCommand(view);
 }
