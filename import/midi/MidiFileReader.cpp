@@ -23,7 +23,7 @@ constexpr long kErrChunkUnexpectedEnd = 312;
 constexpr long kErrGeneric = 313;
 constexpr long kErrPosition = 315;
 constexpr long kErrTrackDropped = 316;
-constexpr long kErrEventBeyondBars = 24693;
+constexpr long kErrEventBeyondBars = 9181;
 constexpr int32_t kFallbackDivision = 120;
 constexpr int32_t kChunkHeaderSize = 8;
 
