@@ -1,16 +1,24 @@
 // The "direction" children of a MusicXML measure: wedges, dynamics and
 // pedal marks, placed at the running position of the measure.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 
+#include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/RVXmlTree.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
+#include "notation/TempoMarkChunk.h"
 #include "score/model/Measure.h"
 
 namespace {
+
+// The most a mark's 16 bits of beats can hold, far beyond any played tempo.
+constexpr double kMostBeatsPerMinute = 1000;
 
 enum EWedgeKind : int32_t { kWedgeFree = 0, kWedgeCrescendo = 1, kWedgeDiminuendo = 2, kWedgeStop = 3 };
 
@@ -36,14 +44,27 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   CMeasure* measure = MeasureOf(*part, staffNumber - 1, k);
   if (!measure) return;
   const int64_t x = (state.position + 1) * m_step;
+  // A metronome mark shows the tempo its "sound" plays; a tempo without a
+  // mark plays unseen.
+  int32_t unit = 0;
+  int32_t dots = 0;
+  int32_t beatsPerMinute = 0;
+  int32_t soundTempo = 0;
   for (const CRVXmlElement* type = element.GetFirstChild(); type; type = type->GetNextSibling()) {
+    if (type->GetName() == "sound") {
+      soundTempo = SoundTempo(*type);
+      if (soundTempo == 0) Skip(element, *type);
+      continue;
+    }
     if (type->GetName() != "direction-type") {
       if (type->GetName() != "staff" && type->GetName() != "voice") Skip(element, *type);
       continue;
     }
     for (const CRVXmlElement* item = type->GetFirstChild(); item; item = item->GetNextSibling()) {
       const std::string& name = item->GetName();
-      if (name == "wedge") {
+      if (name == "metronome") {
+        if (!ReadMetronome(*item, unit, dots, beatsPerMinute)) Skip(*type, *item);
+      } else if (name == "wedge") {
         ReadWedge(*item, measure, ClampX(x), voice);
       } else if (name == "dynamics") {
         std::vector<int32_t> levels;
@@ -56,6 +77,63 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
       }
     }
   }
+  if (beatsPerMinute > 0) {
+    PlaceTempoMark(measure, k, state, unit, dots, beatsPerMinute, true);
+  } else if (soundTempo > 0) {
+    PlaceTempoMark(measure, k, state, 4, 0, soundTempo, false);
+  }
+}
+
+bool CMusicXmlImport::ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots,
+                                    int32_t& beatsPerMinute) {
+  int32_t readUnit = 0;
+  int32_t readDots = 0;
+  double perMinute = 0;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "beat-unit") {
+      // A second unit makes a metric modulation, which a mark cannot show.
+      if (readUnit != 0) return false;
+      readUnit = TypeToCode(child->Text());
+    } else if (name == "beat-unit-dot") {
+      ++readDots;
+    } else if (name == "per-minute") {
+      perMinute = std::strtod(child->Text().c_str(), nullptr);
+    }
+  }
+  if (readUnit == 0 || !(perMinute >= 1 && perMinute <= kMostBeatsPerMinute)) return false;
+  unit = readUnit;
+  dots = std::min(readDots, 3);
+  beatsPerMinute = static_cast<int32_t>(std::lround(perMinute));
+  return true;
+}
+
+int32_t CMusicXmlImport::SoundTempo(const CRVXmlElement& element) {
+  std::string text;
+  if (!element.GetAttribute("tempo", text)) return 0;
+  const double tempo = std::strtod(text.c_str(), nullptr);
+  return tempo >= 1 && tempo <= kMostBeatsPerMinute ? static_cast<int32_t>(std::lround(tempo)) : 0;
+}
+
+void CMusicXmlImport::ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state) {
+  const int32_t tempo = SoundTempo(element);
+  TMusicXmlPart* part = CurrentPart();
+  CMeasure* measure = part && tempo > 0 ? MeasureOf(*part, 0, k) : nullptr;
+  if (!measure) {
+    NoteUnread("measure/sound");
+    return;
+  }
+  PlaceTempoMark(measure, k, state, 4, 0, tempo, false);
+}
+
+void CMusicXmlImport::PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit,
+                                     int32_t dots, int32_t beatsPerMinute, bool shown) {
+  if (!m_tempoPlaces.emplace(k, state.position).second) return;
+  const int32_t x = ClampX((state.position + 1) * m_step - 1);
+  CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, measure, x, m_transaction->NewObjectId());
+  if (!mark) return;
+  mark->SetTempo(unit, dots, beatsPerMinute, shown);
+  mark->SetHidden(!shown);
 }
 
 void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice) {

@@ -310,7 +310,9 @@ void CMusicXmlImport::ReadMidiInstrument(TMusicXmlPart& part, const CRVXmlElemen
   std::string id;
   if (!element.GetAttribute("id", id)) return;
   auto found = part.instruments.find(id);
-  if (found == part.instruments.end()) return;
+  // A sound the part declares no instrument for is the part's instrument
+  // all the same.
+  if (found == part.instruments.end()) found = part.instruments.emplace(id, TMusicXmlInstrument{}).first;
   TMusicXmlInstrument& record = found->second;
   // Values outside what MIDI can carry are ignored.
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -395,14 +397,33 @@ void CMusicXmlImport::EndPart() {
   TMusicXmlPart* part = CurrentPart();
   if (!part) return;
   ApplyStemDirections();
-  if (!part->instruments.empty()) {
-    const TMusicXmlInstrument& first = part->instruments.begin()->second;
-    for (const auto& staff : part->staves) {
-      for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
-        if (staff->voiceFlags[static_cast<size_t>(slot)] == 0 || !staff->staff->GetSlotInstrument(slot)) {
-          AssignInstrument(staff->staff, slot, first);
-        }
+  if (part->instruments.empty()) {
+    BindDefaultInstruments(*part);
+    return;
+  }
+  const TMusicXmlInstrument& first = part->instruments.begin()->second;
+  for (const auto& staff : part->staves) {
+    for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
+      if (staff->voiceFlags[static_cast<size_t>(slot)] == 0 || !staff->staff->GetSlotInstrument(slot)) {
+        AssignInstrument(staff->staff, slot, first);
       }
+    }
+  }
+}
+
+void CMusicXmlImport::BindDefaultInstruments(const TMusicXmlPart& part) {
+  // A part that names no instrument plays the staff's own, as a staff does
+  // that is asked for one: the MIDI twin plays only instruments of the set.
+  CVarentolio4Doc* document = m_score->GetDocument();
+  if (!document) return;
+  for (const auto& staff : part.staves) {
+    if (staff->staff->IsPercussionStaff()) continue;
+    for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
+      CMidiInstrument* instrument = staff->staff->GetVoiceInstrument(slot, document);
+      if (!instrument || !part.transposed || staff.get() != part.staves.front().get()) continue;
+      const auto held = std::find_if(m_deferred.begin(), m_deferred.end(),
+                                     [instrument](const TDeferredSound& d) { return d.instrument == instrument; });
+      if (held == m_deferred.end()) m_deferred.push_back(TDeferredSound{instrument, -1, -1, true, part.transposition});
     }
   }
 }
@@ -535,6 +556,8 @@ void CMusicXmlImport::ReadMeasureChildren(const CRVXmlElement& element, int32_t 
       ReadBarline(*child, k);
     } else if (name == "print") {
       ReadPrint(*child, k);
+    } else if (name == "sound") {
+      ReadSound(*child, k, state);
     } else {
       Skip(element, *child);
     }

@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/progress/JobProgress.h"
 #include "import/ImportLimits.h"
 #include "platform/io/LoadResult.h"
 
+class CBarlineChunk;
 class CBeamChunkData;
 class CClefChunk;
 class CDurationChunk;
@@ -254,6 +257,7 @@ class CMusicXmlImport {
   // Lets go of the dynamics links held on the staves this import made.
   void ReleaseDynamicsLinks();
   void AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record);
+  void BindDefaultInstruments(const TMusicXmlPart& part);
   void PostPass();
   // Every bar column laid out, widened to a quarter more than its width, and
   // laid out again in the room it gained.
@@ -306,7 +310,17 @@ class CMusicXmlImport {
   void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels);
   void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels);
   void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
+  // A "metronome" as its unit code, dots and beats per minute; false when
+  // it gives no whole number of beats.
+  static bool ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots, int32_t& beatsPerMinute);
+  // The quarters per minute of a "sound" element's tempo, or 0.
+  static int32_t SoundTempo(const CRVXmlElement& element);
+  // A tempo mark at the running position of the bar, once for all parts.
+  void PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit, int32_t dots,
+                      int32_t beatsPerMinute, bool shown);
+  void ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   void ReadBarline(const CRVXmlElement& element, int32_t k);
+  void ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
 
   // Notes.
@@ -455,6 +469,9 @@ class CMusicXmlImport {
   std::vector<CSlurChunkData*> m_slurs;
   // Open wedges by their number less 1.
   std::array<TMusicXmlOpenWedge, 6> m_openWedges{};
+  // The bar columns and running positions that hold a tempo mark: every
+  // part of a file may restate its tempo.
+  std::set<std::pair<int32_t, int64_t>> m_tempoPlaces;
   std::vector<TDeferredSound> m_deferred;
   // Staves made by this import, whose dynamics links wait for the end of
   // the reading: nothing read looks at them.

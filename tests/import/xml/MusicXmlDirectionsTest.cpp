@@ -11,6 +11,7 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
+#include "notation/TempoMarkChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Tags.h"
 
@@ -181,4 +182,61 @@ TEST(MusicXmlDirections, DynamicsLinkTheBarsAfterThemAcrossParts) {
   ASSERT_NE(InsertDynamics(edit, d.Measure(1, 0), 9, 10000), nullptr);
   EXPECT_EQ(kind(d.Measure(1, 1)->GetStartDynamic()), 9);
   EXPECT_EQ(kind(d.Measure(1, 2)->GetStartDynamic()), 7);
+}
+
+namespace {
+
+std::vector<CTempoMarkChunk*> TempoMarks(const CMeasure* measure) {
+  std::vector<CTempoMarkChunk*> marks;
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    if (auto* mark = dynamic_cast<CTempoMarkChunk*>(chunk)) marks.push_back(mark);
+  }
+  return marks;
+}
+
+}  // namespace
+
+TEST(MusicXmlDirections, MetronomesAndSoundTempiBecomeTempoMarks) {
+  const std::string metronome =
+      "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+      "<beat-unit-dot/><per-minute>60</per-minute></metronome></direction-type><sound tempo=\"90\"/></direction>";
+  const std::string soundOnly = "<direction><direction-type><words>Lento</words></direction-type>"
+                                "<sound tempo=\"52.4\"/></direction>";
+  const std::string measureSound = "<sound tempo=\"132\"/>";
+  // A metric modulation and a tempo past reason make no mark.
+  const std::string unreadable =
+      "<direction><direction-type><metronome><beat-unit>half</beat-unit><beat-unit>quarter</beat-unit>"
+      "</metronome></direction-type></direction><sound tempo=\"0\"/>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute") + ScorePart("P2", "Oboe"),
+                              Part("P1", {std::string(kFourFour) + metronome + Quarter(), soundOnly + Quarter(),
+                                          Quarter() + measureSound + Quarter(), unreadable + Quarter()}) +
+                                  // The second part restates the first bar's tempo.
+                                  Part("P2", {std::string(kFourFour) + metronome + Quarter(), Quarter(), Quarter(),
+                                              Quarter()}))),
+            1);
+  struct Expected {
+    int32_t column;
+    int32_t unit;
+    int32_t dots;
+    int32_t beats;
+    bool shown;
+  };
+  const Expected expected[] = {{0, 4, 1, 60, true}, {1, 4, 0, 52, false}, {2, 4, 0, 132, false}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.column);
+    const std::vector<CTempoMarkChunk*> marks = TempoMarks(d.Measure(0, e.column));
+    ASSERT_EQ(marks.size(), 1U);
+    int32_t unit = 0, dots = 0, beats = 0;
+    marks[0]->GetTempoValues(unit, dots, beats);
+    EXPECT_EQ(std::tie(unit, dots, beats), std::tie(e.unit, e.dots, e.beats));
+    EXPECT_EQ(marks[0]->IsMetronome(), e.shown);
+    EXPECT_EQ(marks[0]->IsHidden(), !e.shown);
+  }
+  // The quarter tempo of a dotted-quarter 60 is 90.
+  EXPECT_EQ(TempoMarks(d.Measure(0, 0))[0]->GetTempo(), 90);
+  EXPECT_TRUE(TempoMarks(d.Measure(0, 3)).empty());
+  EXPECT_TRUE(TempoMarks(d.Measure(1, 0)).empty());
+  EXPECT_EQ(d.importer->GetSkipped().count("measure/sound"), 1U);
+  EXPECT_EQ(d.importer->GetSkipped().count("direction-type/metronome"), 1U);
 }

@@ -511,3 +511,32 @@ TEST(MusicXmlDriver, WhatIsNotReadIsCountedByKind) {
 }
 
 }  // namespace
+
+TEST(MusicXmlDriver, EndingsGiveTheirBarlinesPassesAndCloses) {
+  auto ending = [](const char* location, const char* number, const char* type, const char* more = "") {
+    return std::string("<barline location=\"") + location + "\">" + more + "<ending number=\"" + number +
+           "\" type=\"" + type + "\"/></barline>";
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"",
+                              ending("left", "1, 2", "start") +
+                                  ending("right", "1, 2", "stop",
+                                         "<bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"),
+                              ending("left", "3", "start") + ending("right", "3", "discontinue"),
+                              // Neither numbers nor a start at the right barline make an ending.
+                              ending("left", "x", "start") + ending("right", "4", "start")})),
+            1);
+  EXPECT_EQ(d.grid->GetSystem(1)->GetLeftBarline()->GetEndingNumbers(), 0b11U);
+  EXPECT_FALSE(d.grid->GetSystem(1)->GetLeftBarline()->GetEndingClose());
+  // Column 1's right barline is column 2's left one: it closes the first
+  // ending, ends the repeat and starts the third pass's ending.
+  const CBarlineChunk* between = d.grid->GetSystem(1)->GetRightBarline();
+  EXPECT_TRUE(between->GetEndingClose());
+  EXPECT_EQ(between->GetEndingNumbers(), 0b100U);
+  EXPECT_EQ(between->GetKind(), kBarlineRepeatEnd);
+  EXPECT_TRUE(d.grid->GetSystem(2)->GetRightBarline()->GetEndingClose());
+  EXPECT_EQ(d.grid->GetSystem(3)->GetLeftBarline()->GetEndingNumbers(), 0U);
+  EXPECT_EQ(d.grid->GetSystem(3)->GetRightBarline()->GetEndingNumbers(), 0U);
+  EXPECT_EQ(d.importer->GetSkipped().count("ending \"x\""), 1U);
+  EXPECT_EQ(d.importer->GetSkipped().count("ending \"4\""), 1U);
+}
