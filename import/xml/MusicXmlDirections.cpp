@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/RVXmlTree.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
@@ -19,6 +22,13 @@ namespace {
 
 // The most a mark's 16 bits of beats can hold, far beyond any played tempo.
 constexpr double kMostBeatsPerMinute = 1000;
+
+// Vertical position codes (a staff step is 256; the five lines of a staff
+// lie at steps 0x8000 to 0x8008): a hairpin's middle, its opening reaching
+// two steps either way, clear of the staff and of the notes just outside it.
+constexpr int32_t kHairpinBelowCode = 0x87ff900;
+constexpr int32_t kHairpinAboveCode = 0x880f000;
+constexpr int32_t kDynamicsBelowCode = 0x87ffb00;
 
 enum EWedgeKind : int32_t { kWedgeFree = 0, kWedgeCrescendo = 1, kWedgeDiminuendo = 2, kWedgeStop = 3 };
 
@@ -44,6 +54,11 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   CMeasure* measure = MeasureOf(*part, staffNumber - 1, k);
   if (!measure) return;
   const int64_t x = (state.position + 1) * m_step;
+  // Dynamics and hairpins stand below the staff unless the file puts them
+  // above, as engravers place them in instrumental parts.
+  std::string placement;
+  element.GetAttribute("placement", placement);
+  const bool above = placement == "above";
   // A metronome mark shows the tempo its "sound" plays; a tempo without a
   // mark plays unseen.
   int32_t unit = 0;
@@ -65,11 +80,11 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
       if (name == "metronome") {
         if (!ReadMetronome(*item, unit, dots, beatsPerMinute)) Skip(*type, *item);
       } else if (name == "wedge") {
-        ReadWedge(*item, measure, ClampX(x), voice);
+        ReadWedge(*item, measure, ClampX(x), voice, above);
       } else if (name == "dynamics") {
         std::vector<int32_t> levels;
         ReadDynamicsLetters(*item, levels);
-        InsertDynamicsSymbols(measure, x - 2, levels);
+        InsertDynamicsSymbols(measure, x - 2, levels, above);
       } else if (name == "pedal") {
         ReadPedal(*item, measure, ClampX(x - 1));
       } else {
@@ -136,7 +151,8 @@ void CMusicXmlImport::PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicX
   mark->SetHidden(!shown);
 }
 
-void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice) {
+void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice,
+                                bool above) {
   std::string text;
   if (!element.GetAttribute("type", text)) return;
   const int32_t kind = WedgeKind(text);
@@ -145,7 +161,7 @@ void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure,
   if (kind == kWedgeFree || number < 1 || number > static_cast<int32_t>(m_openWedges.size())) return;
   TMusicXmlOpenWedge& slot = m_openWedges[number - 1];
   if (kind != kWedgeStop) {
-    slot = {kind, measure, x - 1};
+    slot = {kind, measure, x - 1, above};
     return;
   }
   if (slot.kind == kWedgeFree) return;
@@ -156,7 +172,9 @@ void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure,
   if (open.measure->GetStaff() != measure->GetStaff()) return;
   CHairpinChunkData* hairpin = CreateHairpinSpan(*m_transaction, open.measure, ClampX(int64_t{open.x} - 1), measure, x,
                                                  open.kind == kWedgeCrescendo ? 1 : 2);
-  if (hairpin && voice >= 0) hairpin->SetVoice(voice);
+  if (!hairpin) return;
+  if (voice >= 0) hairpin->SetVoice(voice);
+  hairpin->SetBasePitch(open.above ? kHairpinAboveCode : kHairpinBelowCode);
 }
 
 int32_t CMusicXmlImport::DynamicsLevel(const std::string& letter) {
@@ -183,10 +201,14 @@ void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vec
   }
 }
 
-void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels) {
+void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels,
+                                            bool above) {
   if (!measure) return;
   // A dynamic that cannot be placed is left out, as an unread element is.
-  for (int32_t level : levels) (void)InsertDynamics(*m_transaction, measure, level, ClampX(x));
+  for (int32_t level : levels) {
+    CDynaSymbolChunk* dynamic = InsertDynamics(*m_transaction, measure, level, ClampX(x));
+    if (dynamic && !above) dynamic->SetCode(kDynamicsBelowCode);
+  }
 }
 
 void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x) {

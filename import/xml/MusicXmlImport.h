@@ -106,6 +106,7 @@ struct TMusicXmlNotations {
   std::array<TSlur, kSlurSlots> slurs{};
   // The levels of the "dynamics" letters, in their order.
   std::vector<int32_t> dynamics;
+  bool dynamicsAbove = false;
 };
 
 // A slur whose start has been read and whose stop has not: where its first
@@ -140,6 +141,7 @@ struct TMusicXmlOpenWedge {
   int32_t kind = 0;
   CMeasure* measure = nullptr;
   int32_t x = 0;
+  bool above = false;
 };
 
 
@@ -305,10 +307,10 @@ class CMusicXmlImport {
   void ReadBackup(const CRVXmlElement& element, TMusicXmlMeasureState& state);
   void ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
   void ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
-  void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice);
+  void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice, bool above);
   // Every letter child of a "dynamics" element, as symbol levels.
   void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels);
-  void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels);
+  void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels, bool above);
   void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
   // A "metronome" as its unit code, dots and beats per minute; false when
   // it gives no whole number of beats.

@@ -62,6 +62,8 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
       }
     } else if (name == "dynamics") {
       ReadDynamicsLetters(*child, notations.dynamics);
+      std::string placement;
+      notations.dynamicsAbove = child->GetAttribute("placement", placement) && placement == "above";
     } else if (name == "articulations") {
       for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
         const std::string& kind = a->GetName();

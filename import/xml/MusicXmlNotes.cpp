@@ -485,7 +485,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   tupletNote.written = WrittenDivisions(note.code, note.dots, m_divisions);
   ApplyTuplet(column, joinsChord && state.lastChord ? state.lastChord->GetVoice() : slot, notations, tupletNote);
   // 12. Dynamics under the notations stand just before the column.
-  if (column) InsertDynamicsSymbols(column->GetMeasure(), int64_t{column->GetPosition()} - 1, notations.dynamics);
+  if (column) InsertDynamicsSymbols(column->GetMeasure(), int64_t{column->GetPosition()} - 1, notations.dynamics,
+                                    notations.dynamicsAbove);
   // 13. Chord and grace notes take no time of their own.
   if (!note.chord && !note.grace) AdvanceBy(state, duration);
   return true;

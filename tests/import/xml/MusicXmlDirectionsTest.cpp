@@ -240,3 +240,48 @@ TEST(MusicXmlDirections, MetronomesAndSoundTempiBecomeTempoMarks) {
   EXPECT_EQ(d.importer->GetSkipped().count("measure/sound"), 1U);
   EXPECT_EQ(d.importer->GetSkipped().count("direction-type/metronome"), 1U);
 }
+
+TEST(MusicXmlDirections, HairpinsAndDynamicsStandBelowTheStaffUnlessPlacedAbove) {
+  // The staff's lines lie at steps 0x8000 to 0x8008, 256 units a step.
+  constexpr int32_t kTopLine = 0x8008 << 8;
+  constexpr int32_t kBottomLine = 0x8000 << 8;
+  auto placed = [](const char* placement, const std::string& type) {
+    return std::string("<direction") + placement + "><direction-type>" + type + "</direction-type></direction>";
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + placed("", "<dynamics><p/></dynamics>") +
+                              placed("", "<wedge type=\"crescendo\"/>") + Quarter() +
+                              placed(" placement=\"below\"", "<wedge type=\"stop\"/>") +
+                              placed(" placement=\"above\"", "<dynamics><f/></dynamics>") +
+                              placed(" placement=\"above\"", "<wedge type=\"diminuendo\"/>") + Quarter() +
+                              placed("", "<wedge type=\"stop\"/>") +
+                              "<note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration>"
+                              "<type>quarter</type><notations><dynamics placement=\"above\"><mf/></dynamics>"
+                              "</notations></note>"})),
+            1);
+  const std::vector<CHairpinChunkData*> hairpins = Hairpins(d.grid->GetStaff(0));
+  ASSERT_EQ(hairpins.size(), 2U);
+  // Its opening reaches two steps either way of its middle, clear of the lines.
+  for (const CHairpinChunkData* hairpin : hairpins) {
+    const int32_t code = hairpin->GetBasePitch() & 0xFFFFFF;
+    SCOPED_TRACE(hairpin->GetKind());
+    if (hairpin->GetKind() == CDynamicsChunkData::kCrescendo) {
+      EXPECT_LT(code + hairpin->GetProperty0(), kBottomLine);
+    } else {
+      EXPECT_GT(code - hairpin->GetProperty0(), kTopLine);
+    }
+  }
+  std::vector<std::pair<int32_t, bool>> dynamics;
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(chunk)) {
+      dynamics.emplace_back(dynamic->GetKind(), (dynamic->GetPitchPosition() & 0xFFFFFF) > kTopLine);
+    }
+  }
+  std::sort(dynamics.begin(), dynamics.end());
+  EXPECT_EQ(dynamics, (std::vector<std::pair<int32_t, bool>>{{5, false}, {7, true}, {8, true}}));
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(chunk); dynamic && dynamic->GetKind() == 5) {
+      EXPECT_LT(dynamic->GetPitchPosition() & 0xFFFFFF, kBottomLine);
+    }
+  }
+}
