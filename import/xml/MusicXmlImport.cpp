@@ -103,6 +103,9 @@ class CMusicXmlImport::CDocumentReader final : public IRVXmlListener {
       }
     } else if (element.GetName() == "part-list") {
       m_importer.ReadPartList(element);
+    } else if (element.GetName() == "work" || element.GetName() == "movement-title" ||
+               element.GetName() == "identification") {
+      m_importer.ReadHeader(element);
     } else if (element.GetName() == "part") {
       // The bars a saved part cannot hold are said, once for the part.
       if (m_partOpen && m_k > kMaxColumns) m_importer.NoteUnread(ImportTooManyBarsText(m_k));
@@ -274,6 +277,33 @@ void CMusicXmlImport::ReadPartList(const CRVXmlElement& list) {
       ReadScorePart(*child);
     } else {
       Skip(list, *child);
+    }
+  }
+}
+
+void CMusicXmlImport::ReadHeader(const CRVXmlElement& element) {
+  // A score that has a title or composer keeps it: the import only adds a
+  // part to it.
+  const auto setTitle = [this](const std::string& text) {
+    if (text.empty() || !m_score->GetTitle().empty()) return;
+    m_score->SetTitle(text);
+    m_part->SetParam(kPartShowTitle, 1);
+  };
+  if (element.GetName() == "movement-title") {
+    setTitle(element.Text());
+    return;
+  }
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    std::string type;
+    if (child->GetName() == "work-title") {
+      setTitle(child->Text());
+    } else if (child->GetName() == "creator" && child->GetAttribute("type", type) && type == "composer") {
+      if (!child->Text().empty() && m_score->GetComposer().empty()) {
+        m_score->SetComposer(child->Text());
+        m_part->SetParam(kPartShowComposer, 1);
+      }
+    } else {
+      Skip(element, *child);
     }
   }
 }

@@ -243,6 +243,9 @@ class CMusicXmlImport {
   void DiscardCancelledImport(int instrumentsBefore);
   void ReadPartList(const CRVXmlElement& list);
   void ReadScorePart(const CRVXmlElement& element);
+  // The title and composer of "work", "movement-title" and
+  // "identification".
+  void ReadHeader(const CRVXmlElement& element);
   void ReadScoreInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
   void ReadMidiInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
   TMusicXmlStaff* EnsureStaff(TMusicXmlPart& part, int32_t index);

@@ -540,3 +540,32 @@ TEST(MusicXmlDriver, EndingsGiveTheirBarlinesPassesAndCloses) {
   EXPECT_EQ(d.importer->GetSkipped().count("ending \"x\""), 1U);
   EXPECT_EQ(d.importer->GetSkipped().count("ending \"4\""), 1U);
 }
+
+TEST(MusicXmlDriver, TitleAndComposerGoToTheScoreAndItsPages) {
+  const std::string header =
+      "<work><work-number>2</work-number><work-title>Little Song</work-title></work>"
+      "<movement-title>Allegro</movement-title><identification><creator type=\"composer\">A. Composer</creator>"
+      "<creator type=\"lyricist\">B. Poet</creator></identification>";
+  const std::string parts = "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>" +
+                            Part("P1", {""});
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import("<score-partwise version=\"3.1\">" + header + parts + "</score-partwise>"), 1);
+  EXPECT_EQ(d.score->GetTitle(), "Little Song");
+  EXPECT_EQ(d.score->GetComposer(), "A. Composer");
+  EXPECT_EQ(d.part->GetParam(kPartShowTitle), 1);
+  EXPECT_EQ(d.part->GetParam(kPartShowComposer), 1);
+  EXPECT_EQ(d.importer->GetSkipped(),
+            (std::map<std::string, int64_t>{{"work/work-number", 1}, {"identification/creator", 1}}));
+  // A score that has a title keeps it; a movement title alone names one.
+  XmlImportDocument titled;
+  titled.score->SetTitle("Suite");
+  ASSERT_EQ(titled.Import("<score-partwise version=\"3.1\">" + header + parts + "</score-partwise>"), 1);
+  EXPECT_EQ(titled.score->GetTitle(), "Suite");
+  EXPECT_EQ(titled.part->GetParam(kPartShowTitle), 0);
+  XmlImportDocument movement;
+  ASSERT_EQ(movement.Import("<score-partwise version=\"3.1\"><movement-title>Allegro</movement-title>" + parts +
+                            "</score-partwise>"),
+            1);
+  EXPECT_EQ(movement.score->GetTitle(), "Allegro");
+  EXPECT_TRUE(movement.score->GetComposer().empty());
+}
