@@ -243,6 +243,8 @@ class CMusicXmlImport {
   void DiscardCancelledImport(int instrumentsBefore);
   void ReadPartList(const CRVXmlElement& list);
   void ReadScorePart(const CRVXmlElement& element);
+  // A "lyric" of a note as the syllable of its verse under the column.
+  void ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column);
   // The title and composer of "work", "movement-title" and
   // "identification".
   void ReadHeader(const CRVXmlElement& element);
