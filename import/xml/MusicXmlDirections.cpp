@@ -183,7 +183,8 @@ int32_t CMusicXmlImport::DynamicsLevel(const std::string& letter) {
     int32_t level;
   } kLevels[] = {{"p", 5},      {"pp", 4},      {"ppp", 3},     {"pppp", 13},  {"ppppp", 13},
                  {"pppppp", 13}, {"f", 8},       {"ff", 9},      {"fff", 10},   {"ffff", 14},
-                 {"fffff", 14},  {"ffffff", 14}, {"mp", 6},      {"mf", 7},     {"fp", 15}};
+                 {"fffff", 14},  {"ffffff", 14}, {"mp", 6},      {"mf", 7},     {"fp", 15},
+                 {"sf", 11},     {"sfz", 12}};
   for (const auto& entry : kLevels) {
     if (letter == entry.letter) return entry.level;
   }

@@ -92,6 +92,12 @@ struct TMusicXmlNotations {
   int32_t strongAccent = 0;
   int32_t staccato = 0;
   int32_t tenuto = 0;
+  // A turn (13), mordent (14) or inverted mordent (15) with its side (-1
+  // above, 1 below), as the chord's articulation record counts them.
+  int32_t ornament = 0;
+  int32_t ornamentSide = -1;
+  // -1 above the staff, 1 below (an inverted fermata), 0 none.
+  int32_t fermata = 0;
   // The "slur" elements by their number less 1: the placement of the start
   // (0 none, 1 above, 2 below) and which types were met, as a note may stop
   // a slur and start the next one of the same number.

@@ -64,6 +64,22 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
       ReadDynamicsLetters(*child, notations.dynamics);
       std::string placement;
       notations.dynamicsAbove = child->GetAttribute("placement", placement) && placement == "above";
+    } else if (name == "fermata") {
+      std::string type;
+      notations.fermata = child->GetAttribute("type", type) && type == "inverted" ? 1 : -1;
+    } else if (name == "ornaments") {
+      for (const CRVXmlElement* o = child->GetFirstChild(); o; o = o->GetNextSibling()) {
+        const int32_t kind = o->GetName() == "turn"               ? 13
+                             : o->GetName() == "mordent"          ? 14
+                             : o->GetName() == "inverted-mordent" ? 15
+                                                                  : 0;
+        if (kind == 0) {
+          Skip(*child, *o);
+          continue;
+        }
+        notations.ornament = kind;
+        notations.ornamentSide = ArticulationPlacement(*o) == 2 ? 1 : -1;
+      }
     } else if (name == "articulations") {
       for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
         const std::string& kind = a->GetName();

@@ -377,6 +377,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       if (rest && rest->GetDots() != note.dots) rest->SetDots(note.dots);
       // A rest the file leaves unprinted keeps its time and shows nothing.
       if (rest && note.hidden) rest->SetHidden(true);
+      if (rest && notations.fermata != 0) rest->SetFermata(notations.fermata);
     }
   } else {
     // 9. A new chord.
@@ -397,14 +398,17 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           if (note.grace) length /= 2;
           chord->SetStemLength(note.stem < 0 ? length : -length);
         }
-        if (notations.accent || notations.strongAccent || notations.staccato || notations.tenuto) {
+        if (notations.accent || notations.strongAccent || notations.staccato || notations.tenuto ||
+            notations.ornament) {
           TArticulations record = chord->GetArticulations();
           SetArticulation(record, 0, notations.staccato);
           SetArticulation(record, 1, notations.accent);
           SetArticulation(record, 2, notations.strongAccent);
           SetArticulation(record, 4, notations.tenuto);
+          if (notations.ornament != 0) (void)record.SetKind(notations.ornament, notations.ornamentSide);
           chord->SetArticulations(record);
         }
+        if (notations.fermata != 0) chord->SetFermata(notations.fermata);
         if (chord->GetDots() != note.dots) chord->SetDots(note.dots);
         if (note.beamHook != 0) chord->SetParam(CStemChunk::kParamHalfBeamDirection, note.beamHook > 0 ? 1 : 0);
         if (beam) {

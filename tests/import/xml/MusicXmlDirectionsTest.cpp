@@ -126,7 +126,7 @@ std::string Direction(const std::string& type) {
 
 TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPosition) {
   XmlImportDocument d;
-  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Direction("<dynamics><pp/><zz/><fp/></dynamics>") +
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Direction("<dynamics><pp/><zz/><fp/><sf/><sfz/></dynamics>") +
                                     Direction("<pedal type=\"start\"/>") + Quarter() +
                                     Direction("<pedal type=\"stop\"/>") + Direction("<pedal type=\"change\"/>") +
                                     Direction("<dynamics><ffffff/></dynamics>") +
@@ -140,7 +140,7 @@ TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPositi
   // Position 0: dynamics at 2048 - 2, the pedal at 2048 - 1; after a quarter
   // (4 divisions) the x is 5 x 2048.
   const std::vector<std::tuple<uint32_t, int32_t, int32_t>> expected = {
-      {dyns, 2046, 4}, {dyns, 2046, 15}, {pedl, 2047, 1}, {dyns, 10238, 14},
+      {dyns, 2046, 4}, {dyns, 2046, 15}, {dyns, 2046, 11}, {dyns, 2046, 12}, {pedl, 2047, 1}, {dyns, 10238, 14},
       {pedl, 10239, 0}, {pedl, 10239, 1}, {dyns, 10238, 7}};
   std::vector<std::tuple<uint32_t, int32_t, int32_t>> found;
   for (const Symbol& s : SymbolsOf(d.Measure(0, 0))) found.emplace_back(s.tag, s.position, s.value);

@@ -499,14 +499,14 @@ TEST(MusicXmlDriver, WhatIsNotReadIsCountedByKind) {
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
                               "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>" + lyric +
-                              "<notations><fermata/></notations></note>"
+                              "<notations><arpeggiate/></notations></note>"
                               "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>" + lyric +
                               "</note><direction><direction-type><words>dolce</words></direction-type>"
-                              "<direction-type><dynamics><sf/><p/></dynamics></direction-type></direction>"})),
+                              "<direction-type><dynamics><sfp/><p/></dynamics></direction-type></direction>"})),
             1);
   EXPECT_TRUE(d.importer->GetError().Ok());
   const std::map<std::string, int64_t> expected = {
-      {"notations/fermata", 1}, {"direction-type/words", 1}, {"dynamics/sf", 1}};
+      {"notations/arpeggiate", 1}, {"direction-type/words", 1}, {"dynamics/sfp", 1}};
   EXPECT_EQ(d.importer->GetSkipped(), expected);
 }
 

@@ -388,3 +388,27 @@ TEST(MusicXmlNotes, LyricsBecomeTheColumnsVersesWithTheirJoins) {
   EXPECT_EQ(columns[3]->GetLyricCount(), 0);
   EXPECT_EQ(d.importer->GetSkipped().count("lyric verse 11"), 1U);
 }
+
+TEST(MusicXmlNotes, FermatasAndOrnamentsGoOnTheChordOrRest) {
+  auto quarter = [](const std::string& what, const std::string& notations) {
+    return Note(what + "<duration>4</duration><type>quarter</type><notations>" + notations + "</notations>");
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + quarter(Pitch("C", 5), "<fermata type=\"upright\"/>") +
+                              quarter("<rest/>", "<fermata type=\"inverted\"/>") +
+                              quarter(Pitch("D", 5), "<ornaments><mordent placement=\"below\"/></ornaments>") +
+                              quarter(Pitch("E", 5), "<ornaments><turn/><trill-mark/></ornaments>")})),
+            1);
+  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  ASSERT_EQ(columns.size(), 4U);
+  EXPECT_EQ(ChordAt(columns[0], 0)->GetFermata(), -1);
+  const auto* rest = DynCast<CRestChunk>(columns[1]->GetVoiceChunk(0));
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->GetFermata(), 1);
+  EXPECT_EQ(ChordAt(columns[2], 0)->GetFermata(), 0);
+  EXPECT_TRUE(ChordAt(columns[2], 0)->GetArticulations().HasKind(14));
+  EXPECT_EQ(ChordAt(columns[2], 0)->GetArticulations().bytes[5], 1);
+  EXPECT_TRUE(ChordAt(columns[3], 0)->GetArticulations().HasKind(13));
+  EXPECT_EQ(ChordAt(columns[3], 0)->GetArticulations().bytes[3], -1);
+  EXPECT_EQ(d.importer->GetSkipped().count("ornaments/trill-mark"), 1U);
+}
