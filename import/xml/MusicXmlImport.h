@@ -81,6 +81,9 @@ struct TMusicXmlNotations {
   // The numbers of the "tuplet" elements that start and stop here.
   std::vector<int32_t> tupletStarts;
   std::vector<int32_t> tupletStops;
+  // The number a starting bracket shows: "actual", "both" or "none" as the
+  // file's "show-number" says; empty leaves the usual text.
+  std::string tupletShowNumber;
   int32_t tabString = 0;
   int32_t tabFret = 0;
   // The drawn tie ("tied"): exporters that leave out the sounding "tie"

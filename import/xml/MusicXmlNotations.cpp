@@ -42,6 +42,8 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
         notations.tupletStops.push_back(number);
       } else if (text == "start") {
         notations.tupletStarts.push_back(number);
+        std::string shown;
+        if (child->GetAttribute("show-number", shown)) notations.tupletShowNumber = shown;
       }
     } else if (name == "slur") {
       ReadSlur(*child, notations);
@@ -243,6 +245,11 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
       CTupletChunkData* span =
           CreateTuplet(column, slot, static_cast<int32_t>(actual), static_cast<int32_t>(normal));
       if (!span) return;
+      if (const std::string& shown = notations.tupletShowNumber; !shown.empty()) {
+        const std::string ratio = std::to_string(actual) + ":" + std::to_string(normal);
+        span->SetNumbers(static_cast<int32_t>(actual), static_cast<int32_t>(normal),
+                         shown == "none" ? std::string() : shown == "both" ? ratio : std::to_string(actual));
+      }
       m_tuplets[key] = TOpenTuplet{span, note.voice, static_cast<int32_t>(actual), static_cast<int32_t>(normal),
                                    totalActual, totalNormal, 0, 0};
       outerActual *= actual;

@@ -281,3 +281,23 @@ TEST(MusicXmlSpans, ALeftHandRunOfTripletsMakesABracketForEachGroup) {
   }
   EXPECT_EQ(SpansOf<CBeamChunkData>(d.grid->GetStaff(1)).size(), 2U);
 }
+
+TEST(MusicXmlSpans, ATupletShowsTheNumberTheFileAsksFor) {
+  const std::string stop = "<tuplet type=\"stop\" number=\"1\"/>";
+  const struct {
+    const char* shown;
+    const char* text;
+  } rows[] = {{"", "5:3"}, {" show-number=\"actual\"", "5"}, {" show-number=\"both\"", "5:3"}, {" show-number=\"none\"", ""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    std::string five = SpanEighth(Triplet(5, 3, std::string("<tuplet type=\"start\" number=\"1\"") + row.shown + "/>"));
+    for (int i = 0; i < 3; ++i) five += SpanEighth(Triplet(5, 3, ""));
+    five += SpanEighth(Triplet(5, 3, stop));
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + five})), 1);
+    const std::vector<CTupletChunkData*> tuplets = SpansOf<CTupletChunkData>(d.grid->GetStaff(0));
+    ASSERT_EQ(tuplets.size(), 1U);
+    EXPECT_EQ(tuplets[0]->GetText(), row.text);
+    EXPECT_EQ(tuplets[0]->GetActual(), 5);
+  }
+}
