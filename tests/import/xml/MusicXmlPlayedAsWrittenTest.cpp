@@ -1,6 +1,7 @@
 // MusicXML files as exporters write them, opened as scores, saved, opened
-// again and played through the program's playback path into a device that
-// logs its note-ons: every written note sounds, at its sounding key.
+// again, laid out and played through the program's playback path into a
+// device that logs its note-ons: what the file writes is on the pages, and
+// every written note sounds at its sounding key and time.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,18 @@
 #include "import/ScoreDocumentImport.h"
 #include "import/xml/XmlTestFiles.h"
 #include "midi/Midi.h"
+#include "notation/BarlineChunk.h"
+#include "notation/DynamicsChunkData.h"
+#include "notation/TempoMarkChunk.h"
 #include "playback/PlaybackNoteLog.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/Page.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
 #include "score/model/ScoreImportReport.h"
 #include "support/RichSampleScore.h"
 #include "support/ScratchUserFolders.h"
@@ -38,23 +49,25 @@ std::string PartOf(const char* id, const std::string& extraAttributes, const std
          extraAttributes + "</attributes>" + notes + "</measure></part>";
 }
 
-// The file imported, saved, opened again and played: the note-ons heard in
-// order of time, then of key.
-std::vector<TPlayedNoteOn> PlayedNotes(const std::string& text) {
-  ScratchUserFolders folders;
+// The file imported, saved and opened again into the document.
+void OpenSavedImport(const std::string& text, CVarentolio4Doc& opened) {
   XmlScratchFolder files;
   CVarentolio4Doc imported;
   TScoreImportReport report;
   EXPECT_TRUE(OpenImportedScore(imported, files.Write("song.xml", text), report));
-  if (!imported.GetScore()) return {};
+  if (!imported.GetScore()) return;
   const std::string zid = files.Write("song.zid", "");
   {
     const std::vector<uint8_t> bytes = ScoreBytes(*imported.GetScore());
     std::ofstream(zid, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  CVarentolio4Doc opened;
   EXPECT_TRUE(opened.OnOpenDocument(zid));
+}
+
+// The opened document played: the note-ons heard in order of time, then of
+// key.
+std::vector<TPlayedNoteOn> PlayedNotes(CVarentolio4Doc& opened) {
   std::vector<TPlayedNoteOn> log;
   std::string error;
   EXPECT_TRUE(opened.GetMidi() && PlayIntoNoteLog(*opened.GetMidi(), log, error)) << error;
@@ -65,8 +78,11 @@ std::vector<TPlayedNoteOn> PlayedNotes(const std::string& text) {
 }
 
 std::vector<int> PlayedKeys(const std::string& text) {
+  ScratchUserFolders folders;
+  CVarentolio4Doc opened;
+  OpenSavedImport(text, opened);
   std::vector<int> keys;
-  for (const TPlayedNoteOn& note : PlayedNotes(text)) keys.push_back(note.key);
+  for (const TPlayedNoteOn& note : PlayedNotes(opened)) keys.push_back(note.key);
   return keys;
 }
 
@@ -153,7 +169,46 @@ TEST(MusicXmlPlayedAsWritten, ASongPlaysItsRepeatEndingsAndTempiAtConcertPitch) 
       "<instrument-name>Clarinet</instrument-name></score-instrument><midi-instrument id=\"P2-I1\">"
       "<midi-program>72</midi-program></midi-instrument></score-part></part-list>" +
       piano + clarinet + "</score-partwise>";
-  const std::vector<TPlayedNoteOn> played = PlayedNotes(text);
+  ScratchUserFolders folders;
+  CVarentolio4Doc opened;
+  OpenSavedImport(text, opened);
+  CScore* score = opened.GetScore();
+  ASSERT_TRUE(score && score->GetPartCount() == 1);
+  // What the page shows: the title and composer over the first system, the
+  // syllable under its note, the hairpin under the piano's staff, the
+  // metronome mark and the endings over their bars.
+  EXPECT_EQ(score->GetTitle(), "Song");
+  EXPECT_EQ(score->GetComposer(), "Anon");
+  CPart* part = score->GetPartAt(0);
+  (void)score->RebuildPages(part);
+  ASSERT_GE(part->GetPageCount(), 1);
+  EXPECT_EQ(part->GetFirstPage()->GetTitleHeight(), CPage::kTitleHeight);
+  CSystemManager* grid = part->GetGrid();
+  ASSERT_EQ(grid->GetStaffCount(), 2);
+  ASSERT_EQ(grid->GetSystemCount(), 4);
+  const CMeasure* first = grid->GetSystem(0)->GetMeasure(0);
+  bool sung = false;
+  bool marked = false;
+  for (CMeasureChunk* chunk : first->GetChunks()) {
+    if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk)) {
+      sung = sung || column->GetLyric(0).text == "la";
+    }
+    if (const auto* mark = dynamic_cast<const CTempoMarkChunk*>(chunk)) marked = mark->GetTempo() == 120 && !mark->IsHidden();
+  }
+  EXPECT_TRUE(sung);
+  EXPECT_TRUE(marked);
+  int hairpins = 0;
+  for (CLongChunkData* span : grid->GetStaff(0)->GetSpans()) {
+    if (const auto* hairpin = dynamic_cast<const CHairpinChunkData*>(span)) {
+      ++hairpins;
+      EXPECT_LT((hairpin->GetBasePitch() & 0xFFFFFF) + hairpin->GetProperty0(), 0x8000 << 8);
+    }
+  }
+  EXPECT_EQ(hairpins, 1);
+  EXPECT_EQ(grid->GetSystem(1)->GetLeftBarline()->GetEndingNumbers(), 1U);
+  EXPECT_EQ(grid->GetSystem(2)->GetLeftBarline()->GetEndingNumbers(), 2U);
+
+  const std::vector<TPlayedNoteOn> played = PlayedNotes(opened);
   // Bars 1, 2, 1, 3 and 4, two seconds each; the second half of bar 4 at
   // half the speed. The clarinet sounds each note with the piano.
   const struct {
