@@ -294,6 +294,9 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       Skip(element, *child);
     }
   }
+  // Engravers stem grace notes up whatever their pitch, down only in a
+  // staff's second voice; a file that gives no stem means them so.
+  if (note.grace && note.stem == 0) note.stem = note.voice > 0 && note.voice % 2 == 0 ? 1 : -1;
   std::string printObject;
   note.hidden = element.GetAttribute("print-object", printObject) && printObject == "no";
   note.tieStart = note.tieStart || notations.tiedStart;

@@ -177,6 +177,9 @@ TEST(MusicXmlNotes, GraceNotesStandJustAfterTheStartOfTheSlot) {
   for (int i = 1; i <= 3; ++i) {
     EXPECT_TRUE(columns[static_cast<size_t>(i)]->IsGrace()) << i;
     EXPECT_EQ(columns[static_cast<size_t>(i)]->GetPosition(), p * s + i) << i;
+    // A D 5 would take a stem down by its pitch; a grace note's goes up.
+    ASSERT_NE(ChordAt(columns[static_cast<size_t>(i)], 0), nullptr) << i;
+    EXPECT_GT(ChordAt(columns[static_cast<size_t>(i)], 0)->GetStemLength(), 0) << i;
   }
   EXPECT_FALSE(columns[4]->IsGrace());
   EXPECT_EQ(columns[4]->GetPosition(), (p + 1) * s - 1);
