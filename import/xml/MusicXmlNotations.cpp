@@ -180,7 +180,9 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
           // The start chord's slot, as the sorted voices of its bar left it.
           slur->SetVoice(open.voice < 0 || !open.chord ? open.voice : open.chord->GetVoice());
           if (open.chord) m_barSpans.emplace_back(slur, open.chord);
-          slur->SetSide(*m_transaction, open.placement == 2);
+          // Without a placement, a second voice's slur lies under its
+          // notes, on the side away from the first voice.
+          slur->SetSide(*m_transaction, open.placement == 2 || (open.placement == 0 && open.voice >= 0 && open.voice % 2 == 1));
           m_slurs.push_back(slur);
         }
       }
