@@ -13,6 +13,7 @@
 #include "import/xml/RVXmlTree.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/MeasureSymbols.h"
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
 #include "notation/TempoMarkChunk.h"
@@ -65,6 +66,7 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   int32_t dots = 0;
   int32_t beatsPerMinute = 0;
   int32_t soundTempo = 0;
+  std::string words;
   for (const CRVXmlElement* type = element.GetFirstChild(); type; type = type->GetNextSibling()) {
     if (type->GetName() == "sound") {
       soundTempo = SoundTempo(*type);
@@ -77,7 +79,9 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
     }
     for (const CRVXmlElement* item = type->GetFirstChild(); item; item = item->GetNextSibling()) {
       const std::string& name = item->GetName();
-      if (name == "metronome") {
+      if (name == "words") {
+        words += item->Text();
+      } else if (name == "metronome") {
         if (!ReadMetronome(*item, unit, dots, beatsPerMinute)) Skip(*type, *item);
       } else if (name == "wedge") {
         ReadWedge(*item, measure, ClampX(x), voice, above);
@@ -90,6 +94,14 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
       } else {
         Skip(*type, *item);
       }
+    }
+  }
+  // Words stand as an expression text where the direction is; one that
+  // cannot be placed is left out, as an unread element is.
+  if (!words.empty()) {
+    if (CExpressionChunk* text = InsertExpression(*m_transaction, measure, ClampX(x - 2))) {
+      text->SetUncommonName(words);
+      if (placement == "below") text->SetCode(kDynamicsBelowCode);
     }
   }
   if (beatsPerMinute > 0) {

@@ -9,6 +9,7 @@
 #include "notation/DynaSymbolChunk.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/MeasureSymbols.h"
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
 #include "notation/TempoMarkChunk.h"
@@ -284,4 +285,23 @@ TEST(MusicXmlDirections, HairpinsAndDynamicsStandBelowTheStaffUnlessPlacedAbove)
       EXPECT_LT(dynamic->GetPitchPosition() & 0xFFFFFF, kBottomLine);
     }
   }
+}
+
+TEST(MusicXmlDirections, WordsBecomeExpressionTextsOnTheirSide) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
+                              "<direction placement=\"above\"><direction-type><words>Allegro</words></direction-type>"
+                              "<direction-type><words> vivace</words></direction-type></direction>" +
+                              Quarter() +
+                              "<direction placement=\"below\"><direction-type><words>dolce</words></direction-type>"
+                              "</direction>" + Quarter()})),
+            1);
+  std::vector<std::pair<std::string, bool>> texts;
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* text = dynamic_cast<const CExpressionChunk*>(chunk)) {
+      texts.emplace_back(text->GetUncommonName(), (text->GetPitchPosition() & 0xFFFFFF) < (0x8000 << 8));
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, bool>>{{"Allegro vivace", false}, {"dolce", true}}));
+  EXPECT_EQ(d.importer->GetSkipped().count("direction-type/words"), 0U);
 }

@@ -506,7 +506,7 @@ TEST(MusicXmlDriver, WhatIsNotReadIsCountedByKind) {
             1);
   EXPECT_TRUE(d.importer->GetError().Ok());
   const std::map<std::string, int64_t> expected = {
-      {"notations/arpeggiate", 1}, {"direction-type/words", 1}, {"dynamics/sfp", 1}};
+      {"notations/arpeggiate", 1}, {"dynamics/sfp", 1}};
   EXPECT_EQ(d.importer->GetSkipped(), expected);
 }
 
