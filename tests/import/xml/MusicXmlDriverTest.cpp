@@ -569,3 +569,18 @@ TEST(MusicXmlDriver, TitleAndComposerGoToTheScoreAndItsPages) {
   EXPECT_EQ(movement.score->GetTitle(), "Allegro");
   EXPECT_TRUE(movement.score->GetComposer().empty());
 }
+
+TEST(MusicXmlDriver, AKeyRestatedUnchangedMakesNoSecondSign) {
+  auto key = [](int fifths) { return "<attributes><key><fifths>" + std::to_string(fifths) + "</fifths></key></attributes>"; };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({key(-3), key(-3), key(2), key(2), key(0), key(0)})), 1);
+  // Bars 2, 4 and 6 restate the key in force; bars 3 and 5 change it.
+  const bool owns[] = {true, false, true, false, true, false};
+  const int32_t counts[] = {3, 3, 2, 2, 0, 0};
+  for (int32_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(d.Measure(0, k)->OwnsKeySignature(), owns[k]);
+    ASSERT_NE(d.Measure(0, k)->GetKeySignature(), nullptr);
+    EXPECT_EQ(d.Measure(0, k)->GetKeySignature()->GetCount(), counts[k]);
+  }
+}
