@@ -110,7 +110,7 @@ std::unique_ptr<CMidiTrackEvent> CMidiKeyPressure::Clone() const {
 }
 
 uint32_t CMidiKeyPressure::GetShortMessage(int index) const {
-  return static_cast<uint32_t>(GetStatus(index)) | DataBits(m_key, GetPressure());
+  return static_cast<uint32_t>(GetStatus(index)) | DataBits(TransposedKey(m_key), GetPressure());
 }
 
 bool CMidiKeyPressure::WriteMessages(CMidiByteBuffer& buffer, int /*selector*/) const {

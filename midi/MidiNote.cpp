@@ -336,7 +336,9 @@ int32_t CMidiNote::GetStatus(int index) const {
 
 uint32_t CMidiNote::GetShortMessage(int index) const {
   const int32_t velocity = index < 0 ? m_offVelocity : m_velocity;
-  return static_cast<uint32_t>(GetStatus(index)) | static_cast<uint32_t>(m_pitch & 0x7f) << 8 |
+  // The output sounds the key the file would hold: a transposing
+  // instrument's notes are stored as written.
+  return static_cast<uint32_t>(GetStatus(index)) | static_cast<uint32_t>(TransposedKey(m_pitch) & 0x7f) << 8 |
          static_cast<uint32_t>(velocity & 0x7f) << 16;
 }
 

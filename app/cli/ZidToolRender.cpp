@@ -13,6 +13,7 @@
 #include "app/cli/ZidToolCommands.h"
 #include "app/document/Varentolio4Doc.h"
 #include "display/pages/ScorePages.h"
+#include "display/painter/MusicGlyphs.h"
 #include "platform/gfx/DeviceContext.h"
 #include "score/model/Score.h"
 
@@ -144,6 +145,13 @@ int RenderPages(const std::vector<std::string>& args) {
   (void)score.RebuildPages(nullptr);  // the layout counter it answers is not needed here
   CScorePages pages(score, options.dpi);
   timer.Mark("layout");
+  // Without the font every symbol of the pages is a box: said once, with
+  // the remedy.
+  if (!RegisterMusicFont()) {
+    std::fprintf(stderr,
+                 "zidtool: the music font resources/fonts/bravura.otf is missing from the program's folder, so every "
+                 "music symbol is drawn as a box; tools/fetch-music-font.sh installs it\n");
+  }
   const int count = pages.GetPageCount();
   const int last = options.last == 0 ? count : options.last;
   if (count == 0 || options.first > count || last > count) {

@@ -252,6 +252,13 @@ void CMusicXmlImport::ApplyKey(int32_t staff, int32_t fifths, int32_t k) {
     if (staff >= 0 && static_cast<size_t>(staff) != i) continue;
     CMeasure* measure = part->staves[i]->staff->GetMeasure(k);
     if (!measure) continue;
+    // Exporters restate the key at every system; the key in force already
+    // says it, and a second sign would stand over the bar's first note.
+    if (const CKeySignatureChunk* current = measure->OwnsKeySignature() ? nullptr : measure->GetKeySignature();
+        k > 0 && current && current->GetCount() == std::abs(fifths) &&
+        (fifths == 0 || current->GetKind() == (fifths > 0 ? 0x80 : 0x20))) {
+      continue;
+    }
     if (CKeySignatureChunk* key = InsertKeySignature(*m_transaction, m_transaction->NewObjectId(), measure)) {
       key->SetKey(std::abs(fifths), fifths > 0 ? 0x80 : 0x20, 1);
       // The notes the key governs already sound in it at once.

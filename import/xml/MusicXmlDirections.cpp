@@ -1,16 +1,35 @@
 // The "direction" children of a MusicXML measure: wedges, dynamics and
 // pedal marks, placed at the running position of the measure.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
 #include "import/xml/RVXmlTree.h"
+#include "notation/DynaSymbolChunk.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/MeasureSymbols.h"
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
+#include "notation/TempoMarkChunk.h"
 #include "score/model/Measure.h"
 
 namespace {
+
+// The most a mark's 16 bits of beats can hold, far beyond any played tempo.
+constexpr double kMostBeatsPerMinute = 1000;
+
+// Vertical position codes (a staff step is 256; the five lines of a staff
+// lie at steps 0x8000 to 0x8008): a hairpin's middle, its opening reaching
+// two steps either way, clear of the staff and of the notes just outside it.
+constexpr int32_t kHairpinBelowCode = 0x87ff900;
+constexpr int32_t kHairpinAboveCode = 0x880f000;
+constexpr int32_t kDynamicsBelowCode = 0x87ffb00;
 
 enum EWedgeKind : int32_t { kWedgeFree = 0, kWedgeCrescendo = 1, kWedgeDiminuendo = 2, kWedgeStop = 3 };
 
@@ -36,19 +55,40 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   CMeasure* measure = MeasureOf(*part, staffNumber - 1, k);
   if (!measure) return;
   const int64_t x = (state.position + 1) * m_step;
+  // Dynamics and hairpins stand below the staff unless the file puts them
+  // above, as engravers place them in instrumental parts.
+  std::string placement;
+  element.GetAttribute("placement", placement);
+  const bool above = placement == "above";
+  // A metronome mark shows the tempo its "sound" plays; a tempo without a
+  // mark plays unseen.
+  int32_t unit = 0;
+  int32_t dots = 0;
+  int32_t beatsPerMinute = 0;
+  int32_t soundTempo = 0;
+  std::string words;
   for (const CRVXmlElement* type = element.GetFirstChild(); type; type = type->GetNextSibling()) {
+    if (type->GetName() == "sound") {
+      soundTempo = SoundTempo(*type);
+      if (soundTempo == 0) Skip(element, *type);
+      continue;
+    }
     if (type->GetName() != "direction-type") {
       if (type->GetName() != "staff" && type->GetName() != "voice") Skip(element, *type);
       continue;
     }
     for (const CRVXmlElement* item = type->GetFirstChild(); item; item = item->GetNextSibling()) {
       const std::string& name = item->GetName();
-      if (name == "wedge") {
-        ReadWedge(*item, measure, ClampX(x), voice);
+      if (name == "words") {
+        words += item->Text();
+      } else if (name == "metronome") {
+        if (!ReadMetronome(*item, unit, dots, beatsPerMinute)) Skip(*type, *item);
+      } else if (name == "wedge") {
+        ReadWedge(*item, measure, ClampX(x), voice, above);
       } else if (name == "dynamics") {
         std::vector<int32_t> levels;
         ReadDynamicsLetters(*item, levels);
-        InsertDynamicsSymbols(measure, x - 2, levels);
+        InsertDynamicsSymbols(measure, x - 2, levels, above);
       } else if (name == "pedal") {
         ReadPedal(*item, measure, ClampX(x - 1));
       } else {
@@ -56,9 +96,75 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
       }
     }
   }
+  // Words stand as an expression text where the direction is; one that
+  // cannot be placed is left out, as an unread element is.
+  if (!words.empty()) {
+    if (CExpressionChunk* text = InsertExpression(*m_transaction, measure, ClampX(x - 2))) {
+      text->SetUncommonName(words);
+      if (placement == "below") text->SetCode(kDynamicsBelowCode);
+    }
+  }
+  if (beatsPerMinute > 0) {
+    PlaceTempoMark(measure, k, state, unit, dots, beatsPerMinute, true);
+  } else if (soundTempo > 0) {
+    PlaceTempoMark(measure, k, state, 4, 0, soundTempo, false);
+  }
 }
 
-void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice) {
+bool CMusicXmlImport::ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots,
+                                    int32_t& beatsPerMinute) {
+  int32_t readUnit = 0;
+  int32_t readDots = 0;
+  double perMinute = 0;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "beat-unit") {
+      // A second unit makes a metric modulation, which a mark cannot show.
+      if (readUnit != 0) return false;
+      readUnit = TypeToCode(child->Text());
+    } else if (name == "beat-unit-dot") {
+      ++readDots;
+    } else if (name == "per-minute") {
+      perMinute = std::strtod(child->Text().c_str(), nullptr);
+    }
+  }
+  if (readUnit == 0 || !(perMinute >= 1 && perMinute <= kMostBeatsPerMinute)) return false;
+  unit = readUnit;
+  dots = std::min(readDots, 3);
+  beatsPerMinute = static_cast<int32_t>(std::lround(perMinute));
+  return true;
+}
+
+int32_t CMusicXmlImport::SoundTempo(const CRVXmlElement& element) {
+  std::string text;
+  if (!element.GetAttribute("tempo", text)) return 0;
+  const double tempo = std::strtod(text.c_str(), nullptr);
+  return tempo >= 1 && tempo <= kMostBeatsPerMinute ? static_cast<int32_t>(std::lround(tempo)) : 0;
+}
+
+void CMusicXmlImport::ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state) {
+  const int32_t tempo = SoundTempo(element);
+  TMusicXmlPart* part = CurrentPart();
+  CMeasure* measure = part && tempo > 0 ? MeasureOf(*part, 0, k) : nullptr;
+  if (!measure) {
+    NoteUnread("measure/sound");
+    return;
+  }
+  PlaceTempoMark(measure, k, state, 4, 0, tempo, false);
+}
+
+void CMusicXmlImport::PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit,
+                                     int32_t dots, int32_t beatsPerMinute, bool shown) {
+  if (!m_tempoPlaces.emplace(k, state.position).second) return;
+  const int32_t x = ClampX((state.position + 1) * m_step - 1);
+  CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, measure, x, m_transaction->NewObjectId());
+  if (!mark) return;
+  mark->SetTempo(unit, dots, beatsPerMinute, shown);
+  mark->SetHidden(!shown);
+}
+
+void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice,
+                                bool above) {
   std::string text;
   if (!element.GetAttribute("type", text)) return;
   const int32_t kind = WedgeKind(text);
@@ -67,7 +173,7 @@ void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure,
   if (kind == kWedgeFree || number < 1 || number > static_cast<int32_t>(m_openWedges.size())) return;
   TMusicXmlOpenWedge& slot = m_openWedges[number - 1];
   if (kind != kWedgeStop) {
-    slot = {kind, measure, x - 1};
+    slot = {kind, measure, x - 1, above};
     return;
   }
   if (slot.kind == kWedgeFree) return;
@@ -78,7 +184,9 @@ void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure,
   if (open.measure->GetStaff() != measure->GetStaff()) return;
   CHairpinChunkData* hairpin = CreateHairpinSpan(*m_transaction, open.measure, ClampX(int64_t{open.x} - 1), measure, x,
                                                  open.kind == kWedgeCrescendo ? 1 : 2);
-  if (hairpin && voice >= 0) hairpin->SetVoice(voice);
+  if (!hairpin) return;
+  if (voice >= 0) hairpin->SetVoice(voice);
+  hairpin->SetBasePitch(open.above ? kHairpinAboveCode : kHairpinBelowCode);
 }
 
 int32_t CMusicXmlImport::DynamicsLevel(const std::string& letter) {
@@ -87,7 +195,8 @@ int32_t CMusicXmlImport::DynamicsLevel(const std::string& letter) {
     int32_t level;
   } kLevels[] = {{"p", 5},      {"pp", 4},      {"ppp", 3},     {"pppp", 13},  {"ppppp", 13},
                  {"pppppp", 13}, {"f", 8},       {"ff", 9},      {"fff", 10},   {"ffff", 14},
-                 {"fffff", 14},  {"ffffff", 14}, {"mp", 6},      {"mf", 7},     {"fp", 15}};
+                 {"fffff", 14},  {"ffffff", 14}, {"mp", 6},      {"mf", 7},     {"fp", 15},
+                 {"sf", 11},     {"sfz", 12}};
   for (const auto& entry : kLevels) {
     if (letter == entry.letter) return entry.level;
   }
@@ -105,10 +214,14 @@ void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vec
   }
 }
 
-void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels) {
+void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels,
+                                            bool above) {
   if (!measure) return;
   // A dynamic that cannot be placed is left out, as an unread element is.
-  for (int32_t level : levels) (void)InsertDynamics(*m_transaction, measure, level, ClampX(x));
+  for (int32_t level : levels) {
+    CDynaSymbolChunk* dynamic = InsertDynamics(*m_transaction, measure, level, ClampX(x));
+    if (dynamic && !above) dynamic->SetCode(kDynamicsBelowCode);
+  }
 }
 
 void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x) {

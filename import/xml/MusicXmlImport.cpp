@@ -103,6 +103,9 @@ class CMusicXmlImport::CDocumentReader final : public IRVXmlListener {
       }
     } else if (element.GetName() == "part-list") {
       m_importer.ReadPartList(element);
+    } else if (element.GetName() == "work" || element.GetName() == "movement-title" ||
+               element.GetName() == "identification") {
+      m_importer.ReadHeader(element);
     } else if (element.GetName() == "part") {
       // The bars a saved part cannot hold are said, once for the part.
       if (m_partOpen && m_k > kMaxColumns) m_importer.NoteUnread(ImportTooManyBarsText(m_k));
@@ -278,6 +281,33 @@ void CMusicXmlImport::ReadPartList(const CRVXmlElement& list) {
   }
 }
 
+void CMusicXmlImport::ReadHeader(const CRVXmlElement& element) {
+  // A score that has a title or composer keeps it: the import only adds a
+  // part to it.
+  const auto setTitle = [this](const std::string& text) {
+    if (text.empty() || !m_score->GetTitle().empty()) return;
+    m_score->SetTitle(text);
+    m_part->SetParam(kPartShowTitle, 1);
+  };
+  if (element.GetName() == "movement-title") {
+    setTitle(element.Text());
+    return;
+  }
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    std::string type;
+    if (child->GetName() == "work-title") {
+      setTitle(child->Text());
+    } else if (child->GetName() == "creator" && child->GetAttribute("type", type) && type == "composer") {
+      if (!child->Text().empty() && m_score->GetComposer().empty()) {
+        m_score->SetComposer(child->Text());
+        m_part->SetParam(kPartShowComposer, 1);
+      }
+    } else {
+      Skip(element, *child);
+    }
+  }
+}
+
 void CMusicXmlImport::ReadScorePart(const CRVXmlElement& element) {
   auto record = std::make_unique<TMusicXmlPart>();
   element.GetAttribute("id", record->id);
@@ -310,7 +340,9 @@ void CMusicXmlImport::ReadMidiInstrument(TMusicXmlPart& part, const CRVXmlElemen
   std::string id;
   if (!element.GetAttribute("id", id)) return;
   auto found = part.instruments.find(id);
-  if (found == part.instruments.end()) return;
+  // A sound the part declares no instrument for is the part's instrument
+  // all the same.
+  if (found == part.instruments.end()) found = part.instruments.emplace(id, TMusicXmlInstrument{}).first;
   TMusicXmlInstrument& record = found->second;
   // Values outside what MIDI can carry are ignored.
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -395,14 +427,33 @@ void CMusicXmlImport::EndPart() {
   TMusicXmlPart* part = CurrentPart();
   if (!part) return;
   ApplyStemDirections();
-  if (!part->instruments.empty()) {
-    const TMusicXmlInstrument& first = part->instruments.begin()->second;
-    for (const auto& staff : part->staves) {
-      for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
-        if (staff->voiceFlags[static_cast<size_t>(slot)] == 0 || !staff->staff->GetSlotInstrument(slot)) {
-          AssignInstrument(staff->staff, slot, first);
-        }
+  if (part->instruments.empty()) {
+    BindDefaultInstruments(*part);
+    return;
+  }
+  const TMusicXmlInstrument& first = part->instruments.begin()->second;
+  for (const auto& staff : part->staves) {
+    for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
+      if (staff->voiceFlags[static_cast<size_t>(slot)] == 0 || !staff->staff->GetSlotInstrument(slot)) {
+        AssignInstrument(staff->staff, slot, first);
       }
+    }
+  }
+}
+
+void CMusicXmlImport::BindDefaultInstruments(const TMusicXmlPart& part) {
+  // A part that names no instrument plays the staff's own, as a staff does
+  // that is asked for one: the MIDI twin plays only instruments of the set.
+  CVarentolio4Doc* document = m_score->GetDocument();
+  if (!document) return;
+  for (const auto& staff : part.staves) {
+    if (staff->staff->IsPercussionStaff()) continue;
+    for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
+      CMidiInstrument* instrument = staff->staff->GetVoiceInstrument(slot, document);
+      if (!instrument || !part.transposed || staff.get() != part.staves.front().get()) continue;
+      const auto held = std::find_if(m_deferred.begin(), m_deferred.end(),
+                                     [instrument](const TDeferredSound& d) { return d.instrument == instrument; });
+      if (held == m_deferred.end()) m_deferred.push_back(TDeferredSound{instrument, -1, -1, true, part.transposition});
     }
   }
 }
@@ -535,6 +586,8 @@ void CMusicXmlImport::ReadMeasureChildren(const CRVXmlElement& element, int32_t 
       ReadBarline(*child, k);
     } else if (name == "print") {
       ReadPrint(*child, k);
+    } else if (name == "sound") {
+      ReadSound(*child, k, state);
     } else {
       Skip(element, *child);
     }

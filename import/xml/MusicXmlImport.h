@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/progress/JobProgress.h"
 #include "import/ImportLimits.h"
 #include "platform/io/LoadResult.h"
 
+class CBarlineChunk;
 class CBeamChunkData;
 class CClefChunk;
 class CDurationChunk;
@@ -78,6 +81,9 @@ struct TMusicXmlNotations {
   // The numbers of the "tuplet" elements that start and stop here.
   std::vector<int32_t> tupletStarts;
   std::vector<int32_t> tupletStops;
+  // The number a starting bracket shows: "actual", "both" or "none" as the
+  // file's "show-number" says; empty leaves the usual text.
+  std::string tupletShowNumber;
   int32_t tabString = 0;
   int32_t tabFret = 0;
   // The drawn tie ("tied"): exporters that leave out the sounding "tie"
@@ -89,6 +95,12 @@ struct TMusicXmlNotations {
   int32_t strongAccent = 0;
   int32_t staccato = 0;
   int32_t tenuto = 0;
+  // A turn (13), mordent (14) or inverted mordent (15) with its side (-1
+  // above, 1 below), as the chord's articulation record counts them.
+  int32_t ornament = 0;
+  int32_t ornamentSide = -1;
+  // -1 above the staff, 1 below (an inverted fermata), 0 none.
+  int32_t fermata = 0;
   // The "slur" elements by their number less 1: the placement of the start
   // (0 none, 1 above, 2 below) and which types were met, as a note may stop
   // a slur and start the next one of the same number.
@@ -103,6 +115,7 @@ struct TMusicXmlNotations {
   std::array<TSlur, kSlurSlots> slurs{};
   // The levels of the "dynamics" letters, in their order.
   std::vector<int32_t> dynamics;
+  bool dynamicsAbove = false;
 };
 
 // A slur whose start has been read and whose stop has not: where its first
@@ -137,6 +150,7 @@ struct TMusicXmlOpenWedge {
   int32_t kind = 0;
   CMeasure* measure = nullptr;
   int32_t x = 0;
+  bool above = false;
 };
 
 
@@ -238,6 +252,11 @@ class CMusicXmlImport {
   void DiscardCancelledImport(int instrumentsBefore);
   void ReadPartList(const CRVXmlElement& list);
   void ReadScorePart(const CRVXmlElement& element);
+  // A "lyric" of a note as the syllable of its verse under the column.
+  void ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column);
+  // The title and composer of "work", "movement-title" and
+  // "identification".
+  void ReadHeader(const CRVXmlElement& element);
   void ReadScoreInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
   void ReadMidiInstrument(TMusicXmlPart& part, const CRVXmlElement& element);
   TMusicXmlStaff* EnsureStaff(TMusicXmlPart& part, int32_t index);
@@ -254,6 +273,7 @@ class CMusicXmlImport {
   // Lets go of the dynamics links held on the staves this import made.
   void ReleaseDynamicsLinks();
   void AssignInstrument(CStaff* staff, int32_t slot, const TMusicXmlInstrument& record);
+  void BindDefaultInstruments(const TMusicXmlPart& part);
   void PostPass();
   // Every bar column laid out, widened to a quarter more than its width, and
   // laid out again in the room it gained.
@@ -301,12 +321,22 @@ class CMusicXmlImport {
   void ReadBackup(const CRVXmlElement& element, TMusicXmlMeasureState& state);
   void ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
   void ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
-  void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice);
+  void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice, bool above);
   // Every letter child of a "dynamics" element, as symbol levels.
   void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels);
-  void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels);
+  void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels, bool above);
   void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
+  // A "metronome" as its unit code, dots and beats per minute; false when
+  // it gives no whole number of beats.
+  static bool ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots, int32_t& beatsPerMinute);
+  // The quarters per minute of a "sound" element's tempo, or 0.
+  static int32_t SoundTempo(const CRVXmlElement& element);
+  // A tempo mark at the running position of the bar, once for all parts.
+  void PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit, int32_t dots,
+                      int32_t beatsPerMinute, bool shown);
+  void ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   void ReadBarline(const CRVXmlElement& element, int32_t k);
+  void ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
 
   // Notes.
@@ -455,6 +485,9 @@ class CMusicXmlImport {
   std::vector<CSlurChunkData*> m_slurs;
   // Open wedges by their number less 1.
   std::array<TMusicXmlOpenWedge, 6> m_openWedges{};
+  // The bar columns and running positions that hold a tempo mark: every
+  // part of a file may restate its tempo.
+  std::set<std::pair<int32_t, int64_t>> m_tempoPlaces;
   std::vector<TDeferredSound> m_deferred;
   // Staves made by this import, whose dynamics links wait for the end of
   // the reading: nothing read looks at them.

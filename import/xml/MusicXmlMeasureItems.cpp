@@ -2,6 +2,9 @@
 // forward, barline and print.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
@@ -24,6 +27,9 @@ enum EBarStyle : int32_t {
   kStyleHeavyLight = 6,
   kStyleHeavyHeavy = 7,
 };
+
+// An ending's passes are the bits of a 32-bit mask.
+constexpr long kMostEndingNumber = 32;
 
 }  // namespace
 
@@ -113,6 +119,10 @@ void CMusicXmlImport::ReadBarline(const CRVXmlElement& element, int32_t k) {
   int32_t times = CBarlineChunk::kDefaultRepeatCount;
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() == "bar-style") style = BarStyleCode(child->Text());
+    if (child->GetName() == "ending") {
+      ReadEnding(*child, barline, location == "left");
+      continue;
+    }
     if (child->GetName() != "repeat") {
       if (child->GetName() != "bar-style") Skip(element, *child);
       continue;
@@ -126,6 +136,44 @@ void CMusicXmlImport::ReadBarline(const CRVXmlElement& element, int32_t k) {
   }
   barline->SetParam(kBarlineKind, BarlineKindAfter(style, repeat, barline->GetKind()));
   if (style == kStyleHeavyLight && repeat == kRepeatForward) barline->ChangeParam(*m_transaction, kBarlineRepeatCount, times);
+}
+
+void CMusicXmlImport::ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left) {
+  std::string type;
+  std::string numbers;
+  element.GetAttribute("type", type);
+  element.GetAttribute("number", numbers);
+  if (type == "start") {
+    // "1, 2" or "1 2": the passes the ending is played in; a bracket starts
+    // only at the left barline of its first bar.
+    uint32_t mask = 0;
+    const char* at = numbers.c_str();
+    while (*at != '\0') {
+      char* end = nullptr;
+      const long number = std::strtol(at, &end, 10);
+      if (end == at) {
+        ++at;
+        continue;
+      }
+      if (number >= 1 && number <= kMostEndingNumber) mask |= 1u << (number - 1);
+      at = end;
+    }
+    if (mask == 0 || !left) {
+      NoteUnread("ending \"" + numbers + "\"");
+      return;
+    }
+    barline->SetEndingNumbersDirect(mask);
+  } else if (type == "stop" || type == "discontinue") {
+    // The barline closes the ending; a discontinued one is closed all the
+    // same, for the music after it is played on every pass.
+    if (left) {
+      NoteUnread("ending closed at the left barline");
+      return;
+    }
+    barline->SetEndingCloseDirect(true);
+  } else {
+    NoteUnread("ending of type \"" + type + "\"");
+  }
 }
 
 void CMusicXmlImport::ReadPrint(const CRVXmlElement& element, int32_t k) {

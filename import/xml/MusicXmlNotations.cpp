@@ -42,6 +42,8 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
         notations.tupletStops.push_back(number);
       } else if (text == "start") {
         notations.tupletStarts.push_back(number);
+        std::string shown;
+        if (child->GetAttribute("show-number", shown)) notations.tupletShowNumber = shown;
       }
     } else if (name == "slur") {
       ReadSlur(*child, notations);
@@ -62,6 +64,24 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
       }
     } else if (name == "dynamics") {
       ReadDynamicsLetters(*child, notations.dynamics);
+      std::string placement;
+      notations.dynamicsAbove = child->GetAttribute("placement", placement) && placement == "above";
+    } else if (name == "fermata") {
+      std::string type;
+      notations.fermata = child->GetAttribute("type", type) && type == "inverted" ? 1 : -1;
+    } else if (name == "ornaments") {
+      for (const CRVXmlElement* o = child->GetFirstChild(); o; o = o->GetNextSibling()) {
+        const int32_t kind = o->GetName() == "turn"               ? 13
+                             : o->GetName() == "mordent"          ? 14
+                             : o->GetName() == "inverted-mordent" ? 15
+                                                                  : 0;
+        if (kind == 0) {
+          Skip(*child, *o);
+          continue;
+        }
+        notations.ornament = kind;
+        notations.ornamentSide = ArticulationPlacement(*o) == 2 ? 1 : -1;
+      }
     } else if (name == "articulations") {
       for (const CRVXmlElement* a = child->GetFirstChild(); a; a = a->GetNextSibling()) {
         const std::string& kind = a->GetName();
@@ -160,7 +180,9 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
           // The start chord's slot, as the sorted voices of its bar left it.
           slur->SetVoice(open.voice < 0 || !open.chord ? open.voice : open.chord->GetVoice());
           if (open.chord) m_barSpans.emplace_back(slur, open.chord);
-          slur->SetSide(*m_transaction, open.placement == 2);
+          // Without a placement, a second voice's slur lies under its
+          // notes, on the side away from the first voice.
+          slur->SetSide(*m_transaction, open.placement == 2 || (open.placement == 0 && open.voice >= 0 && open.voice % 2 == 1));
           m_slurs.push_back(slur);
         }
       }
@@ -225,6 +247,11 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
       CTupletChunkData* span =
           CreateTuplet(column, slot, static_cast<int32_t>(actual), static_cast<int32_t>(normal));
       if (!span) return;
+      if (const std::string& shown = notations.tupletShowNumber; !shown.empty()) {
+        const std::string ratio = std::to_string(actual) + ":" + std::to_string(normal);
+        span->SetNumbers(static_cast<int32_t>(actual), static_cast<int32_t>(normal),
+                         shown == "none" ? std::string() : shown == "both" ? ratio : std::to_string(actual));
+      }
       m_tuplets[key] = TOpenTuplet{span, note.voice, static_cast<int32_t>(actual), static_cast<int32_t>(normal),
                                    totalActual, totalNormal, 0, 0};
       outerActual *= actual;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "editing/undo/EditTransaction.h"
 #include "import/ImportLimits.h"
@@ -20,6 +21,7 @@
 #include "notation/TabNoteChunk.h"
 #include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/chunks/VerticalText.h"
 #include "score/model/Measure.h"
 #include "score/model/PercussionMaps.h"
 #include "score/model/Staff.h"
@@ -33,6 +35,8 @@ constexpr int32_t kNoClefPosition = 0x88000;
 constexpr int32_t kFirstMapPosition = 32760;
 // Octaves a staff position can hold.
 constexpr int32_t kMaxOctave = 9;
+// The verses the lyric editor offers.
+constexpr int32_t kMaxImportedVerses = 10;
 
 // What a "note" element says, with the reader's defaults.
 struct TNoteFields {
@@ -219,6 +223,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   bool staffSkipped = false;
   CBeamChunkData* beam = nullptr;
   bool beamed = false;
+  std::vector<const CRVXmlElement*> lyrics;
 
   // 1. The children in document order.
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -283,10 +288,15 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       }
     } else if (name == "instrument") {
       child->GetAttribute("id", note.instrument);
+    } else if (name == "lyric") {
+      lyrics.push_back(child);
     } else {
       Skip(element, *child);
     }
   }
+  // Engravers stem grace notes up whatever their pitch, down only in a
+  // staff's second voice; a file that gives no stem means them so.
+  if (note.grace && note.stem == 0) note.stem = note.voice > 0 && note.voice % 2 == 0 ? 1 : -1;
   std::string printObject;
   note.hidden = element.GetAttribute("print-object", printObject) && printObject == "no";
   note.tieStart = note.tieStart || notations.tiedStart;
@@ -370,6 +380,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       if (rest && rest->GetDots() != note.dots) rest->SetDots(note.dots);
       // A rest the file leaves unprinted keeps its time and shows nothing.
       if (rest && note.hidden) rest->SetHidden(true);
+      if (rest && notations.fermata != 0) rest->SetFermata(notations.fermata);
     }
   } else {
     // 9. A new chord.
@@ -390,14 +401,17 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           if (note.grace) length /= 2;
           chord->SetStemLength(note.stem < 0 ? length : -length);
         }
-        if (notations.accent || notations.strongAccent || notations.staccato || notations.tenuto) {
+        if (notations.accent || notations.strongAccent || notations.staccato || notations.tenuto ||
+            notations.ornament) {
           TArticulations record = chord->GetArticulations();
           SetArticulation(record, 0, notations.staccato);
           SetArticulation(record, 1, notations.accent);
           SetArticulation(record, 2, notations.strongAccent);
           SetArticulation(record, 4, notations.tenuto);
+          if (notations.ornament != 0) (void)record.SetKind(notations.ornament, notations.ornamentSide);
           chord->SetArticulations(record);
         }
+        if (notations.fermata != 0) chord->SetFermata(notations.fermata);
         if (chord->GetDots() != note.dots) chord->SetDots(note.dots);
         if (note.beamHook != 0) chord->SetParam(CStemChunk::kParamHalfBeamDirection, note.beamHook > 0 ? 1 : 0);
         if (beam) {
@@ -485,8 +499,13 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   tupletNote.written = WrittenDivisions(note.code, note.dots, m_divisions);
   ApplyTuplet(column, joinsChord && state.lastChord ? state.lastChord->GetVoice() : slot, notations, tupletNote);
   // 12. Dynamics under the notations stand just before the column.
-  if (column) InsertDynamicsSymbols(column->GetMeasure(), int64_t{column->GetPosition()} - 1, notations.dynamics);
-  // 13. Chord and grace notes take no time of their own.
+  if (column) InsertDynamicsSymbols(column->GetMeasure(), int64_t{column->GetPosition()} - 1, notations.dynamics,
+                                    notations.dynamicsAbove);
+  // 13. The syllables under the column, one for each verse.
+  if (column) {
+    for (const CRVXmlElement* lyric : lyrics) ReadLyric(*lyric, *column);
+  }
+  // 14. Chord and grace notes take no time of their own.
   if (!note.chord && !note.grace) AdvanceBy(state, duration);
   return true;
 }
@@ -558,4 +577,34 @@ int32_t CMusicXmlImport::AlterationAccidental(int32_t alter) {
     default:
       return 0x08;
   }
+}
+
+void CMusicXmlImport::ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column) {
+  std::string number = "1";
+  element.GetAttribute("number", number);
+  // Verses are counted from 1; a name in place of a number is the first.
+  const int32_t verse = std::max(ToInt(number), 1) - 1;
+  if (verse >= kMaxImportedVerses) {
+    NoteUnread("lyric verse " + number);
+    return;
+  }
+  std::string text;
+  char separator = TVerticalText::kPlain;
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    const std::string& name = child->GetName();
+    if (name == "text") {
+      text += child->Text();
+    } else if (name == "elision") {
+      // Two syllables sung on one note are joined by a tie in print.
+      text += "\u203f";
+    } else if (name == "syllabic") {
+      if (child->Text() == "begin" || child->Text() == "middle") separator = TVerticalText::kHyphen;
+    } else if (name == "extend") {
+      separator = TVerticalText::kExtender;
+    } else {
+      Skip(element, *child);
+    }
+  }
+  if (text.empty()) return;
+  column.SetLyricText(*m_transaction, verse, text, separator);
 }

@@ -66,6 +66,7 @@ TStaffVoiceRecord CStaff::GetVoiceRecord(int voice) const {
   record.channel = instrument->GetChannel();
   record.builtInPlayer = instrument->IsNativePlayer() ? 1 : 0;
   record.program = instrument->GetOwnProgram();
+  record.soundIndex = static_cast<uint32_t>(instrument->GetStoredTransposition());
   record.present = static_cast<uint8_t>((instrument->IsVolumeSet() ? 1 : 0) | (instrument->IsPanSet() ? 2 : 0));
   record.volume = static_cast<uint8_t>(instrument->GetVolume());
   record.pan = static_cast<uint8_t>(instrument->GetPan());
@@ -80,6 +81,9 @@ void ApplyVoiceRecord(CMidiInstrument& instrument, const TStaffVoiceRecord& reco
   instrument.SetPort(static_cast<int>(record.port));
   instrument.SetChannel(record.channel);
   instrument.SetNativePlayerFlag(record.builtInPlayer != 0 ? 1 : 0);
+  if (record.soundIndex != TStaffVoiceRecord::kSoundFromTemplate) {
+    instrument.SetTransposition(static_cast<int32_t>(record.soundIndex));
+  }
   if (record.program != TStaffVoiceRecord::kProgramFromTemplate) instrument.SetProgram(record.program);
   if (record.present & 1) instrument.SetVolume(record.volume);
   if (record.present & 2) instrument.SetPan(record.pan);

@@ -125,7 +125,7 @@ TEST_F(ChannelEvents, PitchBendAndPressureBytes) {
   key->SetKey(125);
   key->SetPressure(30);
   EXPECT_EQ(Written(*key), (Bytes{0xA5, 127, 30}));
-  EXPECT_EQ(DataOf(key->GetShortMessage(1)), std::make_pair(125, 30));
+  EXPECT_EQ(DataOf(key->GetShortMessage(1)), std::make_pair(127, 30));
   key->SetKey(200);
   EXPECT_EQ(key->GetKey(), 127);
 

@@ -130,8 +130,9 @@ TEST_F(NoteEvents, MessagesAndBytesOfANoteAndItsEnd) {
   note->SetInstrument(flute);
   note->SetVelocities(90, 70, false);
   note->SetOffVelocities(30, 30, false);
-  EXPECT_EQ(note->GetShortMessage(1), 0x01000092u | 60u << 8 | 90u << 16);
-  EXPECT_EQ(note->GetShortMessage(-1), 0x01000082u | 60u << 8 | 30u << 16);
+  // Played and written alike at the sounding key.
+  EXPECT_EQ(note->GetShortMessage(1), 0x01000092u | 72u << 8 | 90u << 16);
+  EXPECT_EQ(note->GetShortMessage(-1), 0x01000082u | 72u << 8 | 30u << 16);
 
   CMidiByteBuffer on;
   ASSERT_TRUE(note->WriteMessages(on, 1));

@@ -9,8 +9,10 @@
 #include "notation/DynaSymbolChunk.h"
 #include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/MeasureSymbols.h"
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
+#include "notation/TempoMarkChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Tags.h"
 
@@ -125,7 +127,7 @@ std::string Direction(const std::string& type) {
 
 TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPosition) {
   XmlImportDocument d;
-  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Direction("<dynamics><pp/><zz/><fp/></dynamics>") +
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Direction("<dynamics><pp/><zz/><fp/><sf/><sfz/></dynamics>") +
                                     Direction("<pedal type=\"start\"/>") + Quarter() +
                                     Direction("<pedal type=\"stop\"/>") + Direction("<pedal type=\"change\"/>") +
                                     Direction("<dynamics><ffffff/></dynamics>") +
@@ -139,7 +141,7 @@ TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPositi
   // Position 0: dynamics at 2048 - 2, the pedal at 2048 - 1; after a quarter
   // (4 divisions) the x is 5 x 2048.
   const std::vector<std::tuple<uint32_t, int32_t, int32_t>> expected = {
-      {dyns, 2046, 4}, {dyns, 2046, 15}, {pedl, 2047, 1}, {dyns, 10238, 14},
+      {dyns, 2046, 4}, {dyns, 2046, 15}, {dyns, 2046, 11}, {dyns, 2046, 12}, {pedl, 2047, 1}, {dyns, 10238, 14},
       {pedl, 10239, 0}, {pedl, 10239, 1}, {dyns, 10238, 7}};
   std::vector<std::tuple<uint32_t, int32_t, int32_t>> found;
   for (const Symbol& s : SymbolsOf(d.Measure(0, 0))) found.emplace_back(s.tag, s.position, s.value);
@@ -181,4 +183,125 @@ TEST(MusicXmlDirections, DynamicsLinkTheBarsAfterThemAcrossParts) {
   ASSERT_NE(InsertDynamics(edit, d.Measure(1, 0), 9, 10000), nullptr);
   EXPECT_EQ(kind(d.Measure(1, 1)->GetStartDynamic()), 9);
   EXPECT_EQ(kind(d.Measure(1, 2)->GetStartDynamic()), 7);
+}
+
+namespace {
+
+std::vector<CTempoMarkChunk*> TempoMarks(const CMeasure* measure) {
+  std::vector<CTempoMarkChunk*> marks;
+  for (CMeasureChunk* chunk : measure->GetChunks()) {
+    if (auto* mark = dynamic_cast<CTempoMarkChunk*>(chunk)) marks.push_back(mark);
+  }
+  return marks;
+}
+
+}  // namespace
+
+TEST(MusicXmlDirections, MetronomesAndSoundTempiBecomeTempoMarks) {
+  const std::string metronome =
+      "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+      "<beat-unit-dot/><per-minute>60</per-minute></metronome></direction-type><sound tempo=\"90\"/></direction>";
+  const std::string soundOnly = "<direction><direction-type><words>Lento</words></direction-type>"
+                                "<sound tempo=\"52.4\"/></direction>";
+  const std::string measureSound = "<sound tempo=\"132\"/>";
+  // A metric modulation and a tempo past reason make no mark.
+  const std::string unreadable =
+      "<direction><direction-type><metronome><beat-unit>half</beat-unit><beat-unit>quarter</beat-unit>"
+      "</metronome></direction-type></direction><sound tempo=\"0\"/>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute") + ScorePart("P2", "Oboe"),
+                              Part("P1", {std::string(kFourFour) + metronome + Quarter(), soundOnly + Quarter(),
+                                          Quarter() + measureSound + Quarter(), unreadable + Quarter()}) +
+                                  // The second part restates the first bar's tempo.
+                                  Part("P2", {std::string(kFourFour) + metronome + Quarter(), Quarter(), Quarter(),
+                                              Quarter()}))),
+            1);
+  struct Expected {
+    int32_t column;
+    int32_t unit;
+    int32_t dots;
+    int32_t beats;
+    bool shown;
+  };
+  const Expected expected[] = {{0, 4, 1, 60, true}, {1, 4, 0, 52, false}, {2, 4, 0, 132, false}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.column);
+    const std::vector<CTempoMarkChunk*> marks = TempoMarks(d.Measure(0, e.column));
+    ASSERT_EQ(marks.size(), 1U);
+    int32_t unit = 0, dots = 0, beats = 0;
+    marks[0]->GetTempoValues(unit, dots, beats);
+    EXPECT_EQ(std::tie(unit, dots, beats), std::tie(e.unit, e.dots, e.beats));
+    EXPECT_EQ(marks[0]->IsMetronome(), e.shown);
+    EXPECT_EQ(marks[0]->IsHidden(), !e.shown);
+  }
+  // The quarter tempo of a dotted-quarter 60 is 90.
+  EXPECT_EQ(TempoMarks(d.Measure(0, 0))[0]->GetTempo(), 90);
+  EXPECT_TRUE(TempoMarks(d.Measure(0, 3)).empty());
+  EXPECT_TRUE(TempoMarks(d.Measure(1, 0)).empty());
+  EXPECT_EQ(d.importer->GetSkipped().count("measure/sound"), 1U);
+  EXPECT_EQ(d.importer->GetSkipped().count("direction-type/metronome"), 1U);
+}
+
+TEST(MusicXmlDirections, HairpinsAndDynamicsStandBelowTheStaffUnlessPlacedAbove) {
+  // The staff's lines lie at steps 0x8000 to 0x8008, 256 units a step.
+  constexpr int32_t kTopLine = 0x8008 << 8;
+  constexpr int32_t kBottomLine = 0x8000 << 8;
+  auto placed = [](const char* placement, const std::string& type) {
+    return std::string("<direction") + placement + "><direction-type>" + type + "</direction-type></direction>";
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + placed("", "<dynamics><p/></dynamics>") +
+                              placed("", "<wedge type=\"crescendo\"/>") + Quarter() +
+                              placed(" placement=\"below\"", "<wedge type=\"stop\"/>") +
+                              placed(" placement=\"above\"", "<dynamics><f/></dynamics>") +
+                              placed(" placement=\"above\"", "<wedge type=\"diminuendo\"/>") + Quarter() +
+                              placed("", "<wedge type=\"stop\"/>") +
+                              "<note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration>"
+                              "<type>quarter</type><notations><dynamics placement=\"above\"><mf/></dynamics>"
+                              "</notations></note>"})),
+            1);
+  const std::vector<CHairpinChunkData*> hairpins = Hairpins(d.grid->GetStaff(0));
+  ASSERT_EQ(hairpins.size(), 2U);
+  // Its opening reaches two steps either way of its middle, clear of the lines.
+  for (const CHairpinChunkData* hairpin : hairpins) {
+    const int32_t code = hairpin->GetBasePitch() & 0xFFFFFF;
+    SCOPED_TRACE(hairpin->GetKind());
+    if (hairpin->GetKind() == CDynamicsChunkData::kCrescendo) {
+      EXPECT_LT(code + hairpin->GetProperty0(), kBottomLine);
+    } else {
+      EXPECT_GT(code - hairpin->GetProperty0(), kTopLine);
+    }
+  }
+  std::vector<std::pair<int32_t, bool>> dynamics;
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(chunk)) {
+      dynamics.emplace_back(dynamic->GetKind(), (dynamic->GetPitchPosition() & 0xFFFFFF) > kTopLine);
+    }
+  }
+  std::sort(dynamics.begin(), dynamics.end());
+  EXPECT_EQ(dynamics, (std::vector<std::pair<int32_t, bool>>{{5, false}, {7, true}, {8, true}}));
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(chunk); dynamic && dynamic->GetKind() == 5) {
+      EXPECT_LT(dynamic->GetPitchPosition() & 0xFFFFFF, kBottomLine);
+    }
+  }
+}
+
+TEST(MusicXmlDirections, WordsBecomeExpressionTextsOnTheirSide) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
+                              "<direction placement=\"above\"><direction-type><words>Allegro</words></direction-type>"
+                              "<direction-type><words> vivace</words></direction-type></direction>" +
+                              Quarter() +
+                              "<direction placement=\"below\"><direction-type><words>dolce</words></direction-type>"
+                              "</direction>" + Quarter()})),
+            1);
+  std::vector<std::pair<std::string, bool>> texts;
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* text = dynamic_cast<const CExpressionChunk*>(chunk)) {
+      texts.emplace_back(text->GetUncommonName(), (text->GetPitchPosition() & 0xFFFFFF) < (0x8000 << 8));
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, bool>>{{"Allegro vivace", false}, {"dolce", true}}));
+  EXPECT_EQ(d.importer->GetSkipped().count("direction-type/words"), 0U);
 }

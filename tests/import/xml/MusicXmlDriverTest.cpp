@@ -499,15 +499,88 @@ TEST(MusicXmlDriver, WhatIsNotReadIsCountedByKind) {
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
                               "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>" + lyric +
-                              "<notations><fermata/></notations></note>"
+                              "<notations><arpeggiate/></notations></note>"
                               "<note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration>" + lyric +
                               "</note><direction><direction-type><words>dolce</words></direction-type>"
-                              "<direction-type><dynamics><sf/><p/></dynamics></direction-type></direction>"})),
+                              "<direction-type><dynamics><sfp/><p/></dynamics></direction-type></direction>"})),
             1);
   EXPECT_TRUE(d.importer->GetError().Ok());
   const std::map<std::string, int64_t> expected = {
-      {"note/lyric", 2}, {"notations/fermata", 1}, {"direction-type/words", 1}, {"dynamics/sf", 1}};
+      {"notations/arpeggiate", 1}, {"dynamics/sfp", 1}};
   EXPECT_EQ(d.importer->GetSkipped(), expected);
 }
 
 }  // namespace
+
+TEST(MusicXmlDriver, EndingsGiveTheirBarlinesPassesAndCloses) {
+  auto ending = [](const char* location, const char* number, const char* type, const char* more = "") {
+    return std::string("<barline location=\"") + location + "\">" + more + "<ending number=\"" + number +
+           "\" type=\"" + type + "\"/></barline>";
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"",
+                              ending("left", "1, 2", "start") +
+                                  ending("right", "1, 2", "stop",
+                                         "<bar-style>light-heavy</bar-style><repeat direction=\"backward\"/>"),
+                              ending("left", "3", "start") + ending("right", "3", "discontinue"),
+                              // Neither numbers nor a start at the right barline make an ending.
+                              ending("left", "x", "start") + ending("right", "4", "start")})),
+            1);
+  EXPECT_EQ(d.grid->GetSystem(1)->GetLeftBarline()->GetEndingNumbers(), 0b11U);
+  EXPECT_FALSE(d.grid->GetSystem(1)->GetLeftBarline()->GetEndingClose());
+  // Column 1's right barline is column 2's left one: it closes the first
+  // ending, ends the repeat and starts the third pass's ending.
+  const CBarlineChunk* between = d.grid->GetSystem(1)->GetRightBarline();
+  EXPECT_TRUE(between->GetEndingClose());
+  EXPECT_EQ(between->GetEndingNumbers(), 0b100U);
+  EXPECT_EQ(between->GetKind(), kBarlineRepeatEnd);
+  EXPECT_TRUE(d.grid->GetSystem(2)->GetRightBarline()->GetEndingClose());
+  EXPECT_EQ(d.grid->GetSystem(3)->GetLeftBarline()->GetEndingNumbers(), 0U);
+  EXPECT_EQ(d.grid->GetSystem(3)->GetRightBarline()->GetEndingNumbers(), 0U);
+  EXPECT_EQ(d.importer->GetSkipped().count("ending \"x\""), 1U);
+  EXPECT_EQ(d.importer->GetSkipped().count("ending \"4\""), 1U);
+}
+
+TEST(MusicXmlDriver, TitleAndComposerGoToTheScoreAndItsPages) {
+  const std::string header =
+      "<work><work-number>2</work-number><work-title>Little Song</work-title></work>"
+      "<movement-title>Allegro</movement-title><identification><creator type=\"composer\">A. Composer</creator>"
+      "<creator type=\"lyricist\">B. Poet</creator></identification>";
+  const std::string parts = "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>" +
+                            Part("P1", {""});
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import("<score-partwise version=\"3.1\">" + header + parts + "</score-partwise>"), 1);
+  EXPECT_EQ(d.score->GetTitle(), "Little Song");
+  EXPECT_EQ(d.score->GetComposer(), "A. Composer");
+  EXPECT_EQ(d.part->GetParam(kPartShowTitle), 1);
+  EXPECT_EQ(d.part->GetParam(kPartShowComposer), 1);
+  EXPECT_EQ(d.importer->GetSkipped(),
+            (std::map<std::string, int64_t>{{"work/work-number", 1}, {"identification/creator", 1}}));
+  // A score that has a title keeps it; a movement title alone names one.
+  XmlImportDocument titled;
+  titled.score->SetTitle("Suite");
+  ASSERT_EQ(titled.Import("<score-partwise version=\"3.1\">" + header + parts + "</score-partwise>"), 1);
+  EXPECT_EQ(titled.score->GetTitle(), "Suite");
+  EXPECT_EQ(titled.part->GetParam(kPartShowTitle), 0);
+  XmlImportDocument movement;
+  ASSERT_EQ(movement.Import("<score-partwise version=\"3.1\"><movement-title>Allegro</movement-title>" + parts +
+                            "</score-partwise>"),
+            1);
+  EXPECT_EQ(movement.score->GetTitle(), "Allegro");
+  EXPECT_TRUE(movement.score->GetComposer().empty());
+}
+
+TEST(MusicXmlDriver, AKeyRestatedUnchangedMakesNoSecondSign) {
+  auto key = [](int fifths) { return "<attributes><key><fifths>" + std::to_string(fifths) + "</fifths></key></attributes>"; };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({key(-3), key(-3), key(2), key(2), key(0), key(0)})), 1);
+  // Bars 2, 4 and 6 restate the key in force; bars 3 and 5 change it.
+  const bool owns[] = {true, false, true, false, true, false};
+  const int32_t counts[] = {3, 3, 2, 2, 0, 0};
+  for (int32_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(d.Measure(0, k)->OwnsKeySignature(), owns[k]);
+    ASSERT_NE(d.Measure(0, k)->GetKeySignature(), nullptr);
+    EXPECT_EQ(d.Measure(0, k)->GetKeySignature()->GetCount(), counts[k]);
+  }
+}

@@ -12,6 +12,7 @@
 #include "notation/TabulatureStemChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/chunks/VerticalText.h"
 #include "score/model/PercussionMaps.h"
 #include "score/model/TagCast.h"
 
@@ -176,6 +177,9 @@ TEST(MusicXmlNotes, GraceNotesStandJustAfterTheStartOfTheSlot) {
   for (int i = 1; i <= 3; ++i) {
     EXPECT_TRUE(columns[static_cast<size_t>(i)]->IsGrace()) << i;
     EXPECT_EQ(columns[static_cast<size_t>(i)]->GetPosition(), p * s + i) << i;
+    // A D 5 would take a stem down by its pitch; a grace note's goes up.
+    ASSERT_NE(ChordAt(columns[static_cast<size_t>(i)], 0), nullptr) << i;
+    EXPECT_GT(ChordAt(columns[static_cast<size_t>(i)], 0)->GetStemLength(), 0) << i;
   }
   EXPECT_FALSE(columns[4]->IsGrace());
   EXPECT_EQ(columns[4]->GetPosition(), (p + 1) * s - 1);
@@ -346,3 +350,68 @@ TEST(MusicXmlNotes, ANoteWithoutAFreeSlotMakesNothingAndKeepsTime) {
 }
 
 }  // namespace
+
+TEST(MusicXmlNotes, LyricsBecomeTheColumnsVersesWithTheirJoins) {
+  auto lyric = [](const char* number, const char* syllabic, const std::string& text, const char* more = "") {
+    return std::string("<lyric number=\"") + number + "\"><syllabic>" + syllabic + "</syllabic>" + text + more +
+           "</lyric>";
+  };
+  auto note = [](const std::string& lyrics) {
+    return Note(Pitch("C", 5) + "<duration>4</duration><type>quarter</type>" + lyrics);
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
+                              note(lyric("1", "begin", "<text>Hal</text>") + lyric("2", "single", "<text>Oh</text>")) +
+                              note(lyric("1", "end", "<text>le</text>", "<extend/>") +
+                                   lyric("2", "single", "<text>my</text><elision> </elision><text>a</text>")) +
+                              note(lyric("chorus", "single", "<text>lu</text>") + lyric("11", "single", "<text>x</text>")) +
+                              note(lyric("1", "single", "<text></text>"))})),
+            1);
+  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  ASSERT_EQ(columns.size(), 4U);
+  struct Expected {
+    size_t column;
+    int32_t verse;
+    const char* text;
+    char separator;
+  };
+  const Expected expected[] = {{0, 0, "Hal", TVerticalText::kHyphen},
+                               {0, 1, "Oh", TVerticalText::kPlain},
+                               {1, 0, "le", TVerticalText::kExtender},
+                               {1, 1, "my\u203fa", TVerticalText::kPlain},
+                               {2, 0, "lu", TVerticalText::kPlain}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.text);
+    const TVerticalText lyric = columns[e.column]->GetLyric(e.verse);
+    EXPECT_EQ(lyric.text, e.text);
+    EXPECT_EQ(lyric.separator, e.separator);
+  }
+  // A verse past the tenth is said; an empty syllable makes none.
+  EXPECT_EQ(columns[2]->GetLyricCount(), 1);
+  EXPECT_EQ(columns[3]->GetLyricCount(), 0);
+  EXPECT_EQ(d.importer->GetSkipped().count("lyric verse 11"), 1U);
+}
+
+TEST(MusicXmlNotes, FermatasAndOrnamentsGoOnTheChordOrRest) {
+  auto quarter = [](const std::string& what, const std::string& notations) {
+    return Note(what + "<duration>4</duration><type>quarter</type><notations>" + notations + "</notations>");
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + quarter(Pitch("C", 5), "<fermata type=\"upright\"/>") +
+                              quarter("<rest/>", "<fermata type=\"inverted\"/>") +
+                              quarter(Pitch("D", 5), "<ornaments><mordent placement=\"below\"/></ornaments>") +
+                              quarter(Pitch("E", 5), "<ornaments><turn/><trill-mark/></ornaments>")})),
+            1);
+  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  ASSERT_EQ(columns.size(), 4U);
+  EXPECT_EQ(ChordAt(columns[0], 0)->GetFermata(), -1);
+  const auto* rest = DynCast<CRestChunk>(columns[1]->GetVoiceChunk(0));
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->GetFermata(), 1);
+  EXPECT_EQ(ChordAt(columns[2], 0)->GetFermata(), 0);
+  EXPECT_TRUE(ChordAt(columns[2], 0)->GetArticulations().HasKind(14));
+  EXPECT_EQ(ChordAt(columns[2], 0)->GetArticulations().bytes[5], 1);
+  EXPECT_TRUE(ChordAt(columns[3], 0)->GetArticulations().HasKind(13));
+  EXPECT_EQ(ChordAt(columns[3], 0)->GetArticulations().bytes[3], -1);
+  EXPECT_EQ(d.importer->GetSkipped().count("ornaments/trill-mark"), 1U);
+}

@@ -281,3 +281,46 @@ TEST(MusicXmlSpans, ALeftHandRunOfTripletsMakesABracketForEachGroup) {
   }
   EXPECT_EQ(SpansOf<CBeamChunkData>(d.grid->GetStaff(1)).size(), 2U);
 }
+
+TEST(MusicXmlSpans, ATupletShowsTheNumberTheFileAsksFor) {
+  const std::string stop = "<tuplet type=\"stop\" number=\"1\"/>";
+  const struct {
+    const char* shown;
+    const char* text;
+  } rows[] = {{"", "5:3"}, {" show-number=\"actual\"", "5"}, {" show-number=\"both\"", "5:3"}, {" show-number=\"none\"", ""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    std::string five = SpanEighth(Triplet(5, 3, std::string("<tuplet type=\"start\" number=\"1\"") + row.shown + "/>"));
+    for (int i = 0; i < 3; ++i) five += SpanEighth(Triplet(5, 3, ""));
+    five += SpanEighth(Triplet(5, 3, stop));
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + five})), 1);
+    const std::vector<CTupletChunkData*> tuplets = SpansOf<CTupletChunkData>(d.grid->GetStaff(0));
+    ASSERT_EQ(tuplets.size(), 1U);
+    EXPECT_EQ(tuplets[0]->GetText(), row.text);
+    EXPECT_EQ(tuplets[0]->GetActual(), 5);
+  }
+}
+
+TEST(MusicXmlSpans, ASecondVoicesSlurWithoutPlacementLiesUnderItsNotes) {
+  auto eighth = [](int voice, const char* step, const std::string& extra) {
+    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration>" +
+           "<voice>" + std::to_string(voice) + "</voice><type>eighth</type>" + extra + "</note>";
+  };
+  std::string upper;
+  std::string lower;
+  for (int i = 0; i < 8; ++i) {
+    const std::string slur = i == 0 ? Slur("type=\"start\"") : i == 7 ? Slur("type=\"stop\"") : "";
+    upper += eighth(1, "B", slur);
+    lower += eighth(2, "E", slur);
+  }
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + upper + "<backup><duration>16</duration></backup>" + lower})), 1);
+  const std::vector<CSlurChunkData*> slurs = SpansOf<CSlurChunkData>(d.grid->GetStaff(0));
+  ASSERT_EQ(slurs.size(), 2U);
+  const CSlurChunkData* first = slurs[0]->GetVoice() == 0 ? slurs[0] : slurs[1];
+  const CSlurChunkData* second = first == slurs[0] ? slurs[1] : slurs[0];
+  EXPECT_EQ(second->GetVoice(), 1);
+  EXPECT_FALSE(first->IsCurvedDown());
+  EXPECT_TRUE(second->IsCurvedDown());
+}

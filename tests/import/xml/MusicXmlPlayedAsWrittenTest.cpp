@@ -1,0 +1,227 @@
+// MusicXML files as exporters write them, opened as scores, saved, opened
+// again, laid out and played through the program's playback path into a
+// device that logs its note-ons: what the file writes is on the pages, and
+// every written note sounds at its sounding key and time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/document/Varentolio4Doc.h"
+#include "import/ScoreDocumentImport.h"
+#include "import/xml/XmlTestFiles.h"
+#include "midi/Midi.h"
+#include "notation/BarlineChunk.h"
+#include "notation/DynamicsChunkData.h"
+#include "notation/TempoMarkChunk.h"
+#include "playback/PlaybackNoteLog.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/Page.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
+#include "score/model/ScoreImportReport.h"
+#include "support/RichSampleScore.h"
+#include "support/ScratchUserFolders.h"
+
+namespace {
+
+std::string Note(const char* step, int octave, int alter = 0, int quarters = 1, const std::string& more = {}) {
+  static const char* const kTypes[] = {"", "quarter", "half", "", "whole"};
+  return std::string("<note><pitch><step>") + step + "</step>" +
+         (alter != 0 ? "<alter>" + std::to_string(alter) + "</alter>" : std::string()) + "<octave>" +
+         std::to_string(octave) + "</octave></pitch><duration>" + std::to_string(quarters) + "</duration><type>" +
+         kTypes[quarters] + "</type>" + more + "</note>";
+}
+
+// One bar of four quarters in 4/4; the attributes may add a transposition.
+std::string PartOf(const char* id, const std::string& extraAttributes, const std::string& notes) {
+  return std::string("<part id=\"") + id +
+         "\"><measure number=\"1\"><attributes><divisions>1</divisions><key><fifths>0</fifths></key>"
+         "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>" +
+         extraAttributes + "</attributes>" + notes + "</measure></part>";
+}
+
+// The file imported, saved and opened again into the document.
+void OpenSavedImport(const std::string& text, CVarentolio4Doc& opened) {
+  XmlScratchFolder files;
+  CVarentolio4Doc imported;
+  TScoreImportReport report;
+  EXPECT_TRUE(OpenImportedScore(imported, files.Write("song.xml", text), report));
+  if (!imported.GetScore()) return;
+  const std::string zid = files.Write("song.zid", "");
+  {
+    const std::vector<uint8_t> bytes = ScoreBytes(*imported.GetScore());
+    std::ofstream(zid, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_TRUE(opened.OnOpenDocument(zid));
+}
+
+// The opened document played: the note-ons heard in order of time, then of
+// key.
+std::vector<TPlayedNoteOn> PlayedNotes(CVarentolio4Doc& opened) {
+  std::vector<TPlayedNoteOn> log;
+  std::string error;
+  EXPECT_TRUE(opened.GetMidi() && PlayIntoNoteLog(*opened.GetMidi(), log, error)) << error;
+  std::stable_sort(log.begin(), log.end(), [](const TPlayedNoteOn& a, const TPlayedNoteOn& b) {
+    return a.ms != b.ms ? a.ms < b.ms : a.key < b.key;
+  });
+  return log;
+}
+
+std::vector<int> PlayedKeys(const std::string& text) {
+  ScratchUserFolders folders;
+  CVarentolio4Doc opened;
+  OpenSavedImport(text, opened);
+  std::vector<int> keys;
+  for (const TPlayedNoteOn& note : PlayedNotes(opened)) keys.push_back(note.key);
+  return keys;
+}
+
+}  // namespace
+
+TEST(MusicXmlPlayedAsWritten, APartWithoutInstrumentsPlaysOnTheStaffsOwn) {
+  // Most exporters name no instrument for a plain part: it sounds all the
+  // same, as does one whose MIDI sound names no instrument.
+  const std::string notes = Note("C", 5) + Note("D", 5) + Note("E", 5) + Note("F", 5);
+  const std::string plain = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                            "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>" +
+                            PartOf("P1", "", notes) + "</score-partwise>";
+  EXPECT_EQ(PlayedKeys(plain), (std::vector<int>{72, 74, 76, 77}));
+  const std::string soundOnly =
+      "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+      "<score-part id=\"P1\"><part-name>Strings</part-name><midi-instrument id=\"P1-I1\">"
+      "<midi-channel>2</midi-channel><midi-program>49</midi-program></midi-instrument></score-part></part-list>" +
+      PartOf("P1", "", notes) + "</score-partwise>";
+  EXPECT_EQ(PlayedKeys(soundOnly), (std::vector<int>{72, 74, 76, 77}));
+}
+
+TEST(MusicXmlPlayedAsWritten, ATransposingPartSoundsItsConcertPitch) {
+  // A B-flat clarinet written a tone above a piano sounds with it in unison,
+  // with and without an instrument of its own.
+  const std::string clarinetInstrument =
+      "<score-instrument id=\"P2-I1\"><instrument-name>Clarinet in Bb</instrument-name></score-instrument>";
+  for (const std::string& declared : {std::string(), clarinetInstrument}) {
+    SCOPED_TRACE(declared.empty() ? "no instrument" : "instrument");
+    const std::string text =
+        "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+        "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>"
+        "<score-part id=\"P2\"><part-name>Clarinet in Bb</part-name>" +
+        declared + "</score-part></part-list>" + PartOf("P1", "", Note("C", 5) + Note("E", 5) + Note("G", 5) + Note("C", 6)) +
+        PartOf("P2", "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>",
+               Note("D", 5) + Note("F", 5, 1) + Note("A", 5) + Note("D", 6)) +
+        "</score-partwise>";
+    EXPECT_EQ(PlayedKeys(text), (std::vector<int>{72, 72, 76, 76, 79, 79, 84, 84}));
+  }
+}
+
+TEST(MusicXmlPlayedAsWritten, ASongPlaysItsRepeatEndingsAndTempiAtConcertPitch) {
+  // Piano and a B-flat clarinet, 4/4 at a half note 60 (a quarter 120):
+  // bar 1 opens a repeat, bar 2 is the first ending, bar 3 the second, and
+  // bar 4 slows to a quarter 60 after its first half.
+  const std::string forward = "<barline location=\"left\"><repeat direction=\"forward\"/></barline>";
+  const std::string firstEnding =
+      "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>";
+  const std::string firstEnd =
+      "<barline location=\"right\"><bar-style>light-heavy</bar-style><ending number=\"1\" type=\"stop\"/>"
+      "<repeat direction=\"backward\"/></barline>";
+  const std::string secondEnding =
+      "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>";
+  const std::string secondEnd = "<barline location=\"right\"><ending number=\"2\" type=\"discontinue\"/></barline>";
+  const std::string tempo =
+      "<direction placement=\"above\"><direction-type><metronome><beat-unit>half</beat-unit>"
+      "<per-minute>60</per-minute></metronome></direction-type><sound tempo=\"120\"/></direction>";
+  const std::string slower = "<direction><direction-type><words>meno mosso</words></direction-type>"
+                             "<sound tempo=\"60\"/></direction>";
+  const std::string crescendo = "<direction placement=\"below\"><direction-type><wedge type=\"crescendo\"/>"
+                                "</direction-type></direction>";
+  const std::string stop = "<direction><direction-type><wedge type=\"stop\"/></direction-type></direction>";
+  auto bar = [](int number, const std::string& attributes, const std::string& body) {
+    return "<measure number=\"" + std::to_string(number) + "\">" + attributes + body + "</measure>";
+  };
+  const std::string attributes =
+      "<attributes><divisions>1</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
+      "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>";
+  const std::string lyric = "<lyric number=\"1\"><syllabic>single</syllabic><text>la</text></lyric>";
+  const std::string piano =
+      "<part id=\"P1\">" + bar(1, attributes + "</attributes>", forward + tempo + crescendo + Note("C", 5, 0, 4, lyric) + stop) +
+      bar(2, "", firstEnding + Note("D", 5, 0, 4) + firstEnd) + bar(3, "", secondEnding + Note("E", 5, 0, 4) + secondEnd) +
+      bar(4, "", Note("F", 5, 0, 2) + slower + Note("G", 5) + Note("A", 5)) + "</part>";
+  const std::string clarinet =
+      "<part id=\"P2\">" +
+      bar(1, attributes + "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>",
+          forward + Note("D", 5, 0, 4)) +
+      bar(2, "", firstEnding + Note("E", 5, 0, 4) + firstEnd) + bar(3, "", secondEnding + Note("F", 5, 1, 4) + secondEnd) +
+      bar(4, "", Note("G", 5, 0, 2) + Note("A", 5) + Note("B", 5)) + "</part>";
+  const std::string text =
+      "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><work><work-title>Song</work-title></work>"
+      "<identification><creator type=\"composer\">Anon</creator></identification><part-list>"
+      "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>Clarinet in Bb</part-name><score-instrument id=\"P2-I1\">"
+      "<instrument-name>Clarinet</instrument-name></score-instrument><midi-instrument id=\"P2-I1\">"
+      "<midi-program>72</midi-program></midi-instrument></score-part></part-list>" +
+      piano + clarinet + "</score-partwise>";
+  ScratchUserFolders folders;
+  CVarentolio4Doc opened;
+  OpenSavedImport(text, opened);
+  CScore* score = opened.GetScore();
+  ASSERT_TRUE(score && score->GetPartCount() == 1);
+  // What the page shows: the title and composer over the first system, the
+  // syllable under its note, the hairpin under the piano's staff, the
+  // metronome mark and the endings over their bars.
+  EXPECT_EQ(score->GetTitle(), "Song");
+  EXPECT_EQ(score->GetComposer(), "Anon");
+  CPart* part = score->GetPartAt(0);
+  (void)score->RebuildPages(part);
+  ASSERT_GE(part->GetPageCount(), 1);
+  EXPECT_EQ(part->GetFirstPage()->GetTitleHeight(), CPage::kTitleHeight);
+  CSystemManager* grid = part->GetGrid();
+  ASSERT_EQ(grid->GetStaffCount(), 2);
+  ASSERT_EQ(grid->GetSystemCount(), 4);
+  const CMeasure* first = grid->GetSystem(0)->GetMeasure(0);
+  bool sung = false;
+  bool marked = false;
+  for (CMeasureChunk* chunk : first->GetChunks()) {
+    if (const auto* column = dynamic_cast<const CVerticalEventChunk*>(chunk)) {
+      sung = sung || column->GetLyric(0).text == "la";
+    }
+    if (const auto* mark = dynamic_cast<const CTempoMarkChunk*>(chunk)) marked = mark->GetTempo() == 120 && !mark->IsHidden();
+  }
+  EXPECT_TRUE(sung);
+  EXPECT_TRUE(marked);
+  int hairpins = 0;
+  for (CLongChunkData* span : grid->GetStaff(0)->GetSpans()) {
+    if (const auto* hairpin = dynamic_cast<const CHairpinChunkData*>(span)) {
+      ++hairpins;
+      EXPECT_LT((hairpin->GetBasePitch() & 0xFFFFFF) + hairpin->GetProperty0(), 0x8000 << 8);
+    }
+  }
+  EXPECT_EQ(hairpins, 1);
+  EXPECT_EQ(grid->GetSystem(1)->GetLeftBarline()->GetEndingNumbers(), 1U);
+  EXPECT_EQ(grid->GetSystem(2)->GetLeftBarline()->GetEndingNumbers(), 2U);
+
+  const std::vector<TPlayedNoteOn> played = PlayedNotes(opened);
+  // Bars 1, 2, 1, 3 and 4, two seconds each; the second half of bar 4 at
+  // half the speed. The clarinet sounds each note with the piano.
+  const struct {
+    double ms;
+    int key;
+  } expected[] = {{0, 72}, {2000, 74}, {4000, 72}, {6000, 76}, {8000, 77}, {9000, 79}, {10000, 81}};
+  ASSERT_EQ(played.size(), 2 * std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    for (size_t part = 0; part < 2; ++part) {
+      const TPlayedNoteOn& note = played[2 * i + part];
+      SCOPED_TRACE(testing::Message() << "note " << i << " part " << part);
+      EXPECT_NEAR(note.ms, expected[i].ms, 2.0);
+      EXPECT_EQ(note.key, expected[i].key);
+    }
+  }
+}
