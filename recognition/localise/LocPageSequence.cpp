@@ -384,6 +384,16 @@ constexpr TSymbolStep kSymbolSteps[] = {
        w.page.rests.FindAllRestMarks();
        return true;
      }},
+    {"net symbols", false, 0,
+     [](TSymbolStepWork& w) {
+       if (w.work.passNetSymbols) w.work.passNetSymbols();
+       return true;
+     }},
+    {"emission", false, 0,
+     [](TSymbolStepWork& w) {
+       if (w.work.emit) w.work.emit();
+       return true;
+     }},
 };
 
 }  // namespace

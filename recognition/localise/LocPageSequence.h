@@ -1,10 +1,10 @@
 #pragma once
 // The localiser page's steps in the order the symbol driver runs them on a
 // page with staves: the ossia check and the measure table first, the
-// per-stave steps stave by stave, then the page steps, the progress asked
-// for cancellation after each checked step. The symbol sequence emits what
-// they found. Steps whose finders are not built are rows of their own that
-// stand in and find nothing.
+// per-stave steps stave by stave, then the page steps, the net symbol pass
+// and the emission of what they found, the progress asked for cancellation
+// after each step. Steps whose finders are not built are rows of their own
+// that stand in and find nothing.
 
 #include <functional>
 #include <string>
@@ -46,9 +46,13 @@ struct TSequenceWork {
   std::function<bool()> divideMeasures;
   // The boxes the signs pass left unplaced.
   std::vector<TLocRect> leftovers;
+  // Shows the leftovers to the music-symbol net once the localiser steps
+  // ran, and emits what the page found into the page builder.
+  std::function<void()> passNetSymbols;
+  std::function<void()> emit;
 };
 
-// False when the run was cancelled; neither emitted nor reset here. Each
+// False when the run was cancelled; the page is not reset here. Each
 // step's time goes to the recogniser's symbol step times; a step that throws,
 // or that notes a fault on the localiser page, is named as the recogniser's
 // failed step and the exception goes on to fail the page.

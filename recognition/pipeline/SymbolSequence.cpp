@@ -225,12 +225,11 @@ int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& st
     DivideMeasures(staves, staveBarlines, measures, map, columns);
     return !progress.IsCancelled();
   };
-  if (progress.IsCancelled() || !RunLocPageSteps(*this, staves, work, progress)) return 0;
-
-  TimeSymbolStep("net symbols", [&] { RunNetSymbolPass(job, engine, withNets, work.leftovers); });
-  TimeSymbolStep("emission", [&] {
+  work.passNetSymbols = [&] { RunNetSymbolPass(job, engine, withNets, work.leftovers); };
+  work.emit = [&] {
     if (CScoreCursor* builder = GetPageBuilder()) m_state.locPage->EmitAll(builder, kSequenceSlot);
-  });
+  };
+  if (progress.IsCancelled() || !RunLocPageSteps(*this, staves, work, progress)) return 0;
   // The inspection sees the page as the steps left it.
   const int result = g_inspect ? g_inspect(*this, job) : 1;
   return static_cast<int16_t>(result != 0 ? 1 : 0);

@@ -284,14 +284,13 @@ TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
       EXPECT_GE(time.seconds, 0.0) << time.name;
     }
     EXPECT_EQ(ran, c.ran);
-    // The symbols stage lists every step of the localiser page, then the
-    // net pass and the emission, each timed.
+    // The symbols stage lists every step of its table, the net pass and the
+    // emission last, each timed.
     std::vector<std::string> steps;
     for (const TStageTime& time : run.symbolSteps) steps.emplace_back(time.name);
     std::vector<std::string> expected;
     if (c.result == EPageResult::kRecognised) {
       expected = SymbolStepNames();
-      expected.insert(expected.end(), {"net symbols", "emission"});
     }
     EXPECT_EQ(steps, expected);
     EXPECT_TRUE(run.failedStep.empty()) << run.failedStep;

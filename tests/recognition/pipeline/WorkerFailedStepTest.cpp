@@ -90,7 +90,6 @@ TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTh
   WorkerRig rig;
   ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
   std::vector<std::string> expected = SymbolStepNames();
-  expected.insert(expected.end(), {"net symbols", "emission"});
   EXPECT_EQ(StepsTimed(rig), expected);
   // The steps that find nothing yet, in the order their work has in the
   // sequence: the bands before the ossia check that reads them, the rests'
@@ -103,7 +102,6 @@ TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTh
 
 TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
   std::vector<std::string> steps = SymbolStepNames();
-  steps.insert(steps.end(), {"net symbols", "emission"});
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(steps[i]);
     WorkerRig rig;

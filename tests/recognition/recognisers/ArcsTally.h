@@ -102,9 +102,8 @@ inline std::vector<TStoredArc> StoredArcs(const CRecognitionHarness& harness) {
   return arcs;
 }
 
-inline TArcTally TallyArcs(const CTruthPage& truth) {
+inline TArcTally TallyArcs(const CTruthPage& truth, const CRecognitionHarness& harness) {
   TArcTally tally;
-  const CRecognitionHarness harness(truth);
   EXPECT_TRUE(harness.StepsRan());
   const std::vector<TStoredArc> stored = StoredArcs(harness);
   tally.stored = static_cast<int>(stored.size());
@@ -122,15 +121,13 @@ inline TArcTally TallyArcs(const CTruthPage& truth) {
   return tally;
 }
 
-inline void ReportArcs(const std::string& what, const TArcTally& t) {
-  std::printf("[arcs] %s: %d of %d right (%d stored)\n", what.c_str(), t.right, t.drawn, t.stored);
+inline TArcTally TallyArcs(const CTruthPage& truth) {
+  const CRecognitionHarness harness(truth);
+  return TallyArcs(truth, harness);
 }
 
-inline TArcTally CleanArcPages() {
-  TArcTally tally;
-  for (unsigned seed : {1u, 2u}) tally.Add(TallyArcs(CTruthPage(300, seed, 6, 630, ETruthContent::kArcs)));
-  ReportArcs("clean", tally);
-  return tally;
+inline void ReportArcs(const std::string& what, const TArcTally& t) {
+  std::printf("[arcs] %s: %d of %d right (%d stored)\n", what.c_str(), t.right, t.drawn, t.stored);
 }
 
 inline TArcTally DegradedArcPages() {

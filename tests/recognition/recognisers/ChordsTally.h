@@ -84,9 +84,9 @@ inline bool NoteOnHead(const CNoteChunk& note, const TTruthSymbol& head) {
   return left <= right && top <= bottom && 2 * (bottom - top + 1) >= head.box.bottom - head.box.top + 1;
 }
 
-inline TChordTally TallyChords(const CTruthPage& truth) {
+// The chords of a page the harness recognised, before its page is merged.
+inline TChordTally TallyChords(const CTruthPage& truth, const CRecognitionHarness& harness) {
   TChordTally tally;
-  const CRecognitionHarness harness(truth);
   EXPECT_TRUE(harness.StepsRan());
   std::vector<CStemChunk*> stored;
   std::set<const CStemChunk*> beamed;
@@ -129,6 +129,11 @@ inline TChordTally TallyChords(const CTruthPage& truth) {
     if (steps && duration && dots && beam) ++tally.right;
   }
   return tally;
+}
+
+inline TChordTally TallyChords(const CTruthPage& truth) {
+  const CRecognitionHarness harness(truth);
+  return TallyChords(truth, harness);
 }
 
 inline void ReportChords(const std::string& what, const TChordTally& t) {

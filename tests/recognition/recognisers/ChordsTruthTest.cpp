@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,26 +23,43 @@ namespace {
 // A clean page of chords and one of beamed groups, recognised once for the
 // cases that read them; the clean and degraded figures over more pages are
 // the accuracy benchmark's.
-const TChordTally& CleanChordPages() {
-  static const TChordTally tally = [] {
-    TChordTally sum;
-    sum.Add(TallyChords(CTruthPage(300, 3, 6, 630, ETruthContent::kChords)));
-    sum.Add(TallyChords(CTruthPage(300, 4, 6, 630, ETruthContent::kBeamGroups)));
-    ReportChords("clean", sum);
-    return sum;
-  }();
-  return tally;
-}
+class ChordsTruth : public ::testing::Test {
+ protected:
+  struct TCleanPages {
+    CTruthPage chords{300, 3, 6, 630, ETruthContent::kChords};
+    CRecognitionHarness chordsHarness{chords};
+    // Counted as recognised, before a case merges the page of chords into
+    // its document.
+    TChordTally tally = Tally();
+
+   private:
+    TChordTally Tally() const {
+      TChordTally sum;
+      sum.Add(TallyChords(chords, chordsHarness));
+      sum.Add(TallyChords(CTruthPage(300, 4, 6, 630, ETruthContent::kBeamGroups)));
+      ReportChords("clean", sum);
+      return sum;
+    }
+  };
+  static TCleanPages& Pages() {
+    if (!s_pages) s_pages = std::make_unique<TCleanPages>();
+    return *s_pages;
+  }
+  static void TearDownTestSuite() { s_pages.reset(); }
+
+ private:
+  static inline std::unique_ptr<TCleanPages> s_pages;
+};
 
 // Every drawn stem reaches the page score as a chord of its own place.
-TEST(ChordsTruth, DrawnStemsReachThePageScoreAsChords) {
-  const TChordTally& tally = CleanChordPages();
+TEST_F(ChordsTruth, DrawnStemsReachThePageScoreAsChords) {
+  const TChordTally& tally = Pages().tally;
   ASSERT_GT(tally.drawn, 100);
   EXPECT_GE(tally.stored * 100, tally.drawn * 80) << tally.stored << " of " << tally.drawn;
 }
 
-TEST(ChordsTruth, ChordsOfDrawnPagesAreRecognisedIntoThePageScore) {
-  const TChordTally& tally = CleanChordPages();
+TEST_F(ChordsTruth, ChordsOfDrawnPagesAreRecognisedIntoThePageScore) {
+  const TChordTally& tally = Pages().tally;
   ASSERT_GT(tally.drawn, 100);
   EXPECT_GE(tally.right * 100, tally.drawn * 95) << tally.right << " of " << tally.drawn;
 }
@@ -49,9 +67,9 @@ TEST(ChordsTruth, ChordsOfDrawnPagesAreRecognisedIntoThePageScore) {
 // A drawn page of chords recognised, its page merged into the document,
 // saved, opened again and played: the chords the stems handed over are in
 // the file and sound.
-TEST(ChordsTruth, ARecognisedPagesChordsAreSavedOpenedAndPlayed) {
-  const CTruthPage truth(300, 3, 6, 630, ETruthContent::kChords);
-  CRecognitionHarness harness(truth);
+TEST_F(ChordsTruth, ARecognisedPagesChordsAreSavedOpenedAndPlayed) {
+  const CTruthPage& truth = Pages().chords;
+  CRecognitionHarness& harness = Pages().chordsHarness;
   ASSERT_TRUE(harness.StepsRan());
   const std::vector<TDrawnStemChord> drawnChords = DrawnChords(truth.Symbols());
   const size_t drawn = drawnChords.size();
