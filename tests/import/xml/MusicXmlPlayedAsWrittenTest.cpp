@@ -33,7 +33,7 @@
 
 namespace {
 
-std::string Note(const char* step, int octave, int alter = 0, int quarters = 1, const std::string& more = {}) {
+std::string WrittenNote(const char* step, int octave, int alter = 0, int quarters = 1, const std::string& more = {}) {
   static const char* const kTypes[] = {"", "quarter", "half", "", "whole"};
   return std::string("<note><pitch><step>") + step + "</step>" +
          (alter != 0 ? "<alter>" + std::to_string(alter) + "</alter>" : std::string()) + "<octave>" +
@@ -91,7 +91,7 @@ std::vector<int> PlayedKeys(const std::string& text) {
 TEST(MusicXmlPlayedAsWritten, APartWithoutInstrumentsPlaysOnTheStaffsOwn) {
   // Most exporters name no instrument for a plain part: it sounds all the
   // same, as does one whose MIDI sound names no instrument.
-  const std::string notes = Note("C", 5) + Note("D", 5) + Note("E", 5) + Note("F", 5);
+  const std::string notes = WrittenNote("C", 5) + WrittenNote("D", 5) + WrittenNote("E", 5) + WrittenNote("F", 5);
   const std::string plain = "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
                             "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>" +
                             PartOf("P1", "", notes) + "</score-partwise>";
@@ -115,9 +115,9 @@ TEST(MusicXmlPlayedAsWritten, ATransposingPartSoundsItsConcertPitch) {
         "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
         "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>"
         "<score-part id=\"P2\"><part-name>Clarinet in Bb</part-name>" +
-        declared + "</score-part></part-list>" + PartOf("P1", "", Note("C", 5) + Note("E", 5) + Note("G", 5) + Note("C", 6)) +
+        declared + "</score-part></part-list>" + PartOf("P1", "", WrittenNote("C", 5) + WrittenNote("E", 5) + WrittenNote("G", 5) + WrittenNote("C", 6)) +
         PartOf("P2", "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>",
-               Note("D", 5) + Note("F", 5, 1) + Note("A", 5) + Note("D", 6)) +
+               WrittenNote("D", 5) + WrittenNote("F", 5, 1) + WrittenNote("A", 5) + WrittenNote("D", 6)) +
         "</score-partwise>";
     EXPECT_EQ(PlayedKeys(text), (std::vector<int>{72, 72, 76, 76, 79, 79, 84, 84}));
   }
@@ -152,15 +152,15 @@ TEST(MusicXmlPlayedAsWritten, ASongPlaysItsRepeatEndingsAndTempiAtConcertPitch) 
       "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>";
   const std::string lyric = "<lyric number=\"1\"><syllabic>single</syllabic><text>la</text></lyric>";
   const std::string piano =
-      "<part id=\"P1\">" + bar(1, attributes + "</attributes>", forward + tempo + crescendo + Note("C", 5, 0, 4, lyric) + stop) +
-      bar(2, "", firstEnding + Note("D", 5, 0, 4) + firstEnd) + bar(3, "", secondEnding + Note("E", 5, 0, 4) + secondEnd) +
-      bar(4, "", Note("F", 5, 0, 2) + slower + Note("G", 5) + Note("A", 5)) + "</part>";
+      "<part id=\"P1\">" + bar(1, attributes + "</attributes>", forward + tempo + crescendo + WrittenNote("C", 5, 0, 4, lyric) + stop) +
+      bar(2, "", firstEnding + WrittenNote("D", 5, 0, 4) + firstEnd) + bar(3, "", secondEnding + WrittenNote("E", 5, 0, 4) + secondEnd) +
+      bar(4, "", WrittenNote("F", 5, 0, 2) + slower + WrittenNote("G", 5) + WrittenNote("A", 5)) + "</part>";
   const std::string clarinet =
       "<part id=\"P2\">" +
       bar(1, attributes + "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>",
-          forward + Note("D", 5, 0, 4)) +
-      bar(2, "", firstEnding + Note("E", 5, 0, 4) + firstEnd) + bar(3, "", secondEnding + Note("F", 5, 1, 4) + secondEnd) +
-      bar(4, "", Note("G", 5, 0, 2) + Note("A", 5) + Note("B", 5)) + "</part>";
+          forward + WrittenNote("D", 5, 0, 4)) +
+      bar(2, "", firstEnding + WrittenNote("E", 5, 0, 4) + firstEnd) + bar(3, "", secondEnding + WrittenNote("F", 5, 1, 4) + secondEnd) +
+      bar(4, "", WrittenNote("G", 5, 0, 2) + WrittenNote("A", 5) + WrittenNote("B", 5)) + "</part>";
   const std::string text =
       "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><work><work-title>Song</work-title></work>"
       "<identification><creator type=\"composer\">Anon</creator></identification><part-list>"
