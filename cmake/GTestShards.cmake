@@ -51,7 +51,8 @@ endif()
 set(_suite_filters "")
 set(_others "")
 if(_suites_expression)
-  execute_process(COMMAND "${GTEST_SHARDS_EXE}" --gtest_list_tests
+  # Listed as it runs: the window tests need their display even to list.
+  execute_process(COMMAND ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_list_tests
                   OUTPUT_VARIABLE _listing RESULT_VARIABLE _rc ERROR_QUIET)
   if(NOT _rc EQUAL 0)
     add_test("${GTEST_SHARDS_PREFIX}:LIST_FAILED" "${GTEST_SHARDS_EXE}" --gtest_list_tests)
