@@ -32,7 +32,8 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
   const TPageStagesRun run = RecognisePageAlone(path, pageNumber);
   SetSymbolSequence(std::move(previous));
   if (!run.loaded) {
-    std::printf("    not prepared for recognition\n");
+    std::printf("    not prepared for recognition: %s\n",
+                run.loadFailure.empty() ? "the page cannot be prepared" : run.loadFailure.c_str());
     return;
   }
   const std::vector<std::string> standIns = SymbolStepNames(true);

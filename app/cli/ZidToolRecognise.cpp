@@ -15,7 +15,7 @@
 #include "app/progress/MultiProgressTask.h"
 #include "app/progress/WorkerRequests.h"
 #include "images/library/ImageFiles.h"
-#include "images/library/ImageList.h"
+#include "images/library/ImageRec.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecognitionDriver.h"
@@ -47,23 +47,26 @@ class CRequestsScope {
   IWorkerRequests* m_previous;
 };
 
-// Every page of the file into the list; false, said on stderr, when the
-// file is no page file.
+// Every page of the file into the list, each read once for its size and let
+// go (the workers read each again when they take it); false, said on stderr,
+// when the file is no page file. A page that does not read is left out,
+// saying why.
 bool AddPageFile(CRecogList& list, const std::string& path) {
-  TImageList* loaded = nullptr;
+  TImageRecPtr first;
+  int pageCount = 0;
   int format = 0;
-  const TLoadResult result = LoadImageFileChecked(path.c_str(), &loaded, &format);
-  const TImageListPtr pages(loaded);
-  if (!result.Ok()) {
+  const TLoadResult result = LoadImagePage(path.c_str(), 0, -1, first, &pageCount, &format);
+  first.reset();
+  if (!result.Ok() && pageCount <= 0) {
     PrintLoadFailure(path, result);
     return false;
   }
-  for (int i = 0; i < pages->count; ++i) {
+  for (int i = 0; i < pageCount; ++i) {
     CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, i + 1));
-    if (item->Load(true)) {
+    if (item->Measure()) {
       list.WidenLargestPage(*item);
     } else {
-      std::fprintf(stderr, "%s: page %d cannot be prepared for recognition\n", path.c_str(), i + 1);
+      std::fprintf(stderr, "%s: page %d is left out: %s\n", path.c_str(), i + 1, item->GetLoadFailure().c_str());
     }
   }
   return true;

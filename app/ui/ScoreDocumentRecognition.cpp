@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -19,6 +20,8 @@
 #include "app/ui/dialogs/RecognitionDlg.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/SurfaceTextMeasure.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecognitionDriver.h"
@@ -30,6 +33,8 @@ namespace {
 // the four that only a recognition's road reads.
 constexpr uint32_t kRecognitionRequestBits = 0xA033;
 constexpr int32_t kLastFolderSetting = 266;
+// "These pages are left out of the recognition:%s" (a line a page).
+constexpr long kStringPagesLeftOut = 9291;
 
 int ProcessorCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -59,9 +64,22 @@ std::unique_ptr<CRecogList> CScoreDocument::PreparePageList() {
   CRecognitionDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
   dialog.SetOutputList(pages.get());
   if (dialog.DoModal() != wxID_OK) return nullptr;
+  std::string leftOut;
   for (CRecogItem* item = pages->GetFirst(); item; item = pages->GetNext()) {
-    // A page that does not load is left to the workers, which skip it.
-    if (item->Load(true)) pages->WidenLargestPage(*item);
+    // Each page is read once for its size and let go; a page that does not
+    // read is left out, and the user is told which and why.
+    if (item->Measure()) {
+      pages->WidenLargestPage(*item);
+    } else if (item->GetPageNumber() > 0) {
+      leftOut += "\n" + item->GetPath() + ", page " + std::to_string(item->GetPageNumber()) + ": " +
+                 item->GetLoadFailure();
+    }
+  }
+  if (!leftOut.empty()) {
+    std::string text = LoadString(kStringPagesLeftOut);
+    const size_t slot = text.find("%s");
+    if (slot != std::string::npos) text.replace(slot, 2, leftOut);
+    (void)ShowMessage(text, EMessageIcon::kExclamation);  // OK is the only answer
   }
   return pages;
 }

@@ -1,7 +1,9 @@
 #include "images/library/ImageConvert.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "images/library/ImageRec.h"
 #include "images/library/ImageReport.h"
@@ -164,11 +166,22 @@ int ImageBilevelToGrey(TImageRec* destination, const TImageRec* source) {
   if (!destination || ImageGetType(source) != kPixelBilevel) return kImageErrBadArgument;
   const int status = CreateLike(destination, source, kPixelGrey);
   if (status != kImageOk) return status;
+  // Eight grey bytes for each byte of bits, from a table: a page list's
+  // pages all pass through here before they are recognised.
+  static const auto kSpread = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (int bits = 0; bits < 256; ++bits) {
+      for (int k = 0; k < 8; ++k) table[static_cast<size_t>(bits)][static_cast<size_t>(k)] = (bits & (0x80 >> k)) ? 0 : 255;
+    }
+    return table;
+  }();
   const int w = ImageGetWidth(source);
+  const int wholeBytes = w / 8;
   for (int y = 0; y < ImageGetHeight(source); ++y) {
     const uint8_t* in = ImageGetRow(source, y);
     uint8_t* out = ImageGetRow(destination, y);
-    for (int x = 0; x < w; ++x) out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+    for (int b = 0; b < wholeBytes; ++b) std::memcpy(out + 8 * b, kSpread[in[b]].data(), 8);
+    for (int x = wholeBytes * 8; x < w; ++x) out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
   }
   return kImageOk;
 }

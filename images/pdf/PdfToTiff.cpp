@@ -39,7 +39,8 @@ constexpr double kMaxTiffPageSide = 32767.0;
 enum class EPdfTiffCommit { kReplace, kAsNew };
 
 bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress);
+                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress,
+                         std::chrono::milliseconds pageLimit);
 
 // Poppler's own complaints about a damaged file, kept for the error text
 // instead of going to the standard error stream.
@@ -173,9 +174,13 @@ TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, 
   return RenderPage(*document, pageIndex, dpi, error);
 }
 
+std::chrono::milliseconds PdfPageTimeLimit(uintmax_t fileBytes) {
+  return std::chrono::seconds(fileBytes < kSmallPdfBytes ? kMaxSmallPdfPageSeconds : kMaxPdfPageSeconds);
+}
+
 bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                     std::string* error, const TPdfPageProgress& progress) {
-  return RenderPdfToTiffFile(pdfPath, tiffPath, dpi, EPdfTiffCommit::kReplace, error, progress);
+                     std::string* error, const TPdfPageProgress& progress, std::chrono::milliseconds pageLimit) {
+  return RenderPdfToTiffFile(pdfPath, tiffPath, dpi, EPdfTiffCommit::kReplace, error, progress, pageLimit);
 }
 
 namespace {
@@ -195,6 +200,15 @@ bool Tell(int fd, std::string line) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// "2 s", or "0.25 s" for a limit that is no whole number of seconds.
+std::string LimitText(std::chrono::milliseconds limit) {
+  const long long ms = limit.count();
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(ms) / 1000.0);
+  return text;
 }
 
 // The rendering process's work: every page into the open TIFF file.
@@ -223,7 +237,7 @@ int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::str
 // longer than the limit, or a cancel, ends it at once, and what it
 // allocated goes with it. True once it has written every page.
 bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, int dpi, std::string* error,
-                   const TPdfPageProgress& progress) {
+                   const TPdfPageProgress& progress, std::chrono::milliseconds pageLimit) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     *error = "the renderer cannot be started";
@@ -241,7 +255,7 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
     return false;
   }
   using Clock = std::chrono::steady_clock;
-  auto pageDeadline = Clock::now() + std::chrono::seconds(kMaxPdfPageSeconds);
+  auto pageDeadline = Clock::now() + pageLimit;
   std::string pending;
   std::string page = "page 1";
   bool done = false;
@@ -261,7 +275,7 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
         int count = 0;
         if (std::sscanf(line.c_str(), "P %d %d", &index, &count) == 2) {
           page = "page " + std::to_string(index + 1);
-          pageDeadline = Clock::now() + std::chrono::seconds(kMaxPdfPageSeconds);
+          pageDeadline = Clock::now() + pageLimit;
           if (progress && !progress(index, count)) {
             *error = kPdfCancelled;
             stopped = true;
@@ -274,7 +288,7 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
       }
     }
     if (!stopped && Clock::now() > pageDeadline) {
-      *error = page + ": takes more than " + std::to_string(kMaxPdfPageSeconds) + " s to draw";
+      *error = page + ": takes more than " + LimitText(pageLimit) + " to draw";
       stopped = true;
     }
     if (stopped) break;
@@ -290,7 +304,8 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
 }
 
 bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
-                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress) {
+                         EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress,
+                         std::chrono::milliseconds pageLimit) {
   std::string ignored;
   if (!error) error = &ignored;
   error->clear();
@@ -305,7 +320,12 @@ bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesy
     *error = "the TIFF file cannot be created";
     return false;
   }
-  if (!RenderInChild(pdfPath, target, dpi, error, progress)) return false;
+  if (pageLimit <= std::chrono::milliseconds::zero()) {
+    std::error_code code;
+    const uintmax_t bytes = std::filesystem::file_size(pdfPath, code);
+    pageLimit = PdfPageTimeLimit(code ? kSmallPdfBytes : bytes);
+  }
+  if (!RenderInChild(pdfPath, target, dpi, error, progress, pageLimit)) return false;
   if (!(commit == EPdfTiffCommit::kReplace ? target.Commit() : target.CommitAsNew())) {
     *error = commit == EPdfTiffCommit::kReplace ? "the TIFF file cannot be saved"
                                                 : "the TIFF file cannot be saved (is a file of its name there now?)";
@@ -351,12 +371,13 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::pat
   std::string error;
   bool converted = false;
   std::thread worker([&] {
-    converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error,
-                                    [&](int index, int count) {
-                                      done = index;
-                                      total = count;
-                                      return !cancel.load();
-                                    });
+    const TPdfPageProgress progress = [&](int index, int count) {
+      done = index;
+      total = count;
+      return !cancel.load();
+    };
+    converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error, progress,
+                                    std::chrono::milliseconds::zero());
     finished = true;
   });
   while (!finished.load()) {

@@ -5,6 +5,7 @@
 // question about a TIFF file already there, the progress note, the messages)
 // goes through IPdfConvertHost.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,9 +41,16 @@ constexpr int kPdfRenderDpi = 350;
 // file may hold (PageFileLimits.h). A page beyond them fails the conversion,
 // naming the page and its size.
 constexpr int64_t kMaxPdfPagePixels = 48000000;
-// The pages render in a process of their own: one that takes longer than
-// this to draw ends it, and the conversion fails naming the page.
+// The pages render in a process of their own: one that takes longer than its
+// limit to draw ends it, and the conversion fails naming the page. A printed
+// or scanned page draws in well under a second at 350 dpi; a file under 1 MB
+// whose page takes seconds is built to make the renderer work (a few forms
+// drawing each other can ask for millions of strokes), so small files get
+// 2 s a page and larger ones, whose pages may hold real detail, 10 s.
+constexpr uintmax_t kSmallPdfBytes = uintmax_t{1} << 20;
+constexpr int kMaxSmallPdfPageSeconds = 2;
 constexpr int kMaxPdfPageSeconds = 10;
+std::chrono::milliseconds PdfPageTimeLimit(uintmax_t fileBytes);
 // The reason of a conversion that was cancelled.
 inline constexpr const char* kPdfCancelled = "cancelled";
 
@@ -60,9 +68,11 @@ std::filesystem::path TiffPathForPdf(const std::filesystem::path& pdfPath);
 // Renders every page of the PDF file at dpi into a grey TIFF file. The file at
 // tiffPath is replaced only once the new one is complete, so a failure keeps
 // what was there. False with the reason (which page, or why the file cannot be
-// read) in *error.
+// read) in *error. A page may take pageLimit to draw (zero: the file's
+// PdfPageTimeLimit).
 [[nodiscard]] bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath,
-                                   int dpi, std::string* error, const TPdfPageProgress& progress = {});
+                                   int dpi, std::string* error, const TPdfPageProgress& progress = {},
+                                   std::chrono::milliseconds pageLimit = std::chrono::milliseconds::zero());
 
 // One page (from 0) rendered at dpi as an 8-bit grey record; null with the
 // reason in *error.

@@ -6,6 +6,7 @@
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageRec.h"
+#include "platform/io/LoadResult.h"
 
 namespace {
 
@@ -31,11 +32,37 @@ bool CRecogItem::Load(bool prepare) {
   m_loaderImage.FreeImages();
   m_bilevelImage.FreeImages();
   m_greyImage.FreeImages();
+  m_loadFailure.clear();
   // A page that cannot be loaded leaves no pixels, which is what is checked.
   (void)m_loaderImage.LoadPage(m_path.c_str(), m_pageNumber, 0);
-  if (!m_loaderImage.GetBits()) return false;
-  if (!prepare) return true;
-  return PrepareImages();
+  if (!m_loaderImage.GetBits()) {
+    const TLoadResult& load = m_loaderImage.LastLoad();
+    m_loadFailure = load.Ok() ? std::string("the page cannot be read") : LoadResultMessage(load);
+    return false;
+  }
+  TGearSize size;
+  (void)m_loaderImage.GetSizeAndDepth(&size);
+  const TBitmapInfoHeader* header = m_loaderImage.GetHeader();
+  m_measure = {size.cx, size.cy, header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0};
+  if (int64_t{size.cx} * size.cy > kMaxRecognisedPagePixels) {
+    m_loadFailure = "the page has " + std::to_string(size.cx) + " x " + std::to_string(size.cy) +
+                    " pixels, more than the " + std::to_string(kMaxRecognisedPagePixels / 1000000) +
+                    " million a page may have to be recognised";
+    m_loaderImage.FreeImages();
+    return false;
+  }
+  if (prepare && !PrepareImages()) {
+    m_loadFailure = "the page cannot be prepared for recognition";
+    return false;
+  }
+  return true;
+}
+
+bool CRecogItem::Measure() {
+  if (IsLoaded()) return true;
+  const bool read = Load(false);
+  m_loaderImage.FreeImages();
+  return read;
 }
 
 void CRecogItem::TakeLoaderImage(CGear& target) {
@@ -91,13 +118,19 @@ std::unique_ptr<CRecogItem> CRecogList::RemoveTail() {
 }
 
 void CRecogList::WidenLargestPage(const CRecogItem& item) {
+  // A page held in memory is measured as it lies; one let go after it was
+  // read, by what was read.
   const TBitmapInfoHeader* header = item.GetBilevelImage().GetHeader();
-  if (!header) return;
-  const long xDpi = std::lround(header->biXPelsPerMeter * kMetresPerInch);
-  const long yDpi = std::lround(header->biYPelsPerMeter * kMetresPerInch);
+  const CRecogItem::TPageMeasure page =
+      header ? CRecogItem::TPageMeasure{header->biWidth, std::abs(header->biHeight), header->biXPelsPerMeter,
+                                        header->biYPelsPerMeter}
+             : item.GetMeasure();
+  if (page.width <= 0 || page.height <= 0) return;
+  const long xDpi = std::lround(page.xPixelsPerMetre * kMetresPerInch);
+  const long yDpi = std::lround(page.yPixelsPerMetre * kMetresPerInch);
   if (!UsableDpi(xDpi) || !UsableDpi(yDpi)) return;
-  m_largestPageWidth = std::max(m_largestPageWidth, header->biWidth / static_cast<double>(xDpi));
-  m_largestPageHeight = std::max(m_largestPageHeight, std::abs(header->biHeight) / static_cast<double>(yDpi));
+  m_largestPageWidth = std::max(m_largestPageWidth, page.width / static_cast<double>(xDpi));
+  m_largestPageHeight = std::max(m_largestPageHeight, page.height / static_cast<double>(yDpi));
 }
 
 void CRecogList::ClearCursor() {

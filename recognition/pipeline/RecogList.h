@@ -13,6 +13,11 @@
 
 class CRecogList;
 
+// Recognition holds about two bytes of working data a pixel besides the page:
+// a larger page is refused before its work begins. An A4 page scanned at 1200
+// dpi has 139 million pixels and an A3 page at 600 dpi 70 million.
+constexpr int64_t kMaxRecognisedPagePixels = 150000000;
+
 class CRecogItem {
  public:
   // A group item has page number 0 and owns its group list.
@@ -24,8 +29,26 @@ class CRecogItem {
   // Both working images hold a page.
   bool IsLoaded() const;
   // Reads the page into the loader image and, with prepare, makes both working
-  // images from it. An item already loaded is not read again.
+  // images from it. An item already loaded is not read again. False, with the
+  // reason in GetLoadFailure, for a page that cannot be read or is larger
+  // than is recognised.
   [[nodiscard]] bool Load(bool prepare);
+  const std::string& GetLoadFailure() const { return m_loadFailure; }
+  // Reads the page for its size and resolution, then lets its pixels go, so
+  // that a list of many pages holds only the pages being recognised; the
+  // recognition loads each page again when it takes it. False, with the
+  // reason, as Load.
+  [[nodiscard]] bool Measure();
+  // A page whose Load or Measure failed: recognition passes it by.
+  bool HasFailed() const { return !m_loadFailure.empty(); }
+  // The size and resolution of the page as last read; all 0 before.
+  struct TPageMeasure {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t xPixelsPerMetre = 0;
+    int32_t yPixelsPerMetre = 0;
+  };
+  const TPageMeasure& GetMeasure() const { return m_measure; }
   // Makes the bilevel and grey working images from the loader image, which is
   // empty afterwards. False for a depth other than 1 or 8 (after colour pages
   // became grey) or a failed conversion.
@@ -51,6 +74,8 @@ class CRecogItem {
   CGear m_greyImage;
   int32_t m_pageNumber;
   bool m_greyFromBilevel = false;
+  std::string m_loadFailure;
+  TPageMeasure m_measure;
   std::unique_ptr<CRecogList> m_groupList;
 };
 

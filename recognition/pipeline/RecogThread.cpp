@@ -113,6 +113,9 @@ uint8_t CRecogThread::JobLoop() {
     driver.GetResults().DiscardPage(failed);
     const std::string text = FailureText(job, status, m_recognizer->GetFailedStep());
     driver.GetResults().NotePageNotRecognised(text);
+    // A page that gave nothing is let go like one recognised: a long list
+    // holds only the pages the workers are on.
+    driver.ReleaseJob(job);
     if (driver.IsCancelled()) break;
     // Asked with the lock held: the other workers wait at their next lock
     // until the user has answered.

@@ -103,7 +103,10 @@ TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
   job.kind = TRecogJob::kKind;
   job.firstAttempt = 1;
   SetJobPath(job, path.c_str());
-  if (!PrepareItemImages(job, item, true)) return run;
+  if (!PrepareItemImages(job, item, true)) {
+    run.loadFailure = item.GetLoadFailure();
+    return run;
+  }
   run.loaded = true;
   CPageRecognizer recognizer;
   run.result = recognizer.RecognizePage(job, nullptr);
@@ -233,13 +236,17 @@ bool CRecognitionDriver::TakeNextJob(TRecogJob& job, CRecogThread& worker, uint8
     job.skewRequest = 0;
     CRecogItem* item = m_pages ? m_pages->GetNext() : nullptr;
     if (!item) return false;
-    if (!item->IsLoaded()) {
+    // A header item, or a page that could not be read, has no images: the
+    // page after it starts a part. A page that was measured and let go is
+    // read again here, so that only the pages being recognised are held.
+    if (item->GetPageNumber() <= 0 || (!item->IsLoaded() && item->HasFailed())) {
       skipped = 1;
       continue;
     }
     job.item = item;
     SetJobPath(job, item->GetPath().c_str());
-    return PrepareJob(job, worker);
+    if (PrepareJob(job, worker)) return true;
+    skipped = 1;
   }
 }
 

@@ -29,8 +29,9 @@ struct TRecogJob;
 // How one page went through the page recogniser's stages, with the time of
 // each stage that ran.
 struct TPageStagesRun {
-  // The page could be loaded and prepared.
+  // The page could be loaded and prepared; why not, when it could not.
   bool loaded = false;
+  std::string loadFailure;
   EPageResult result = EPageResult::kFailed;
   // The skew a first attempt found, which a worker turns the page by; 0 for
   // none.

@@ -66,6 +66,23 @@ TEST(ImageConvert, InPlaceConversionsByType) {
   EXPECT_EQ(ImageGetBitCount(nibbles.get()), 4);
 }
 
+// Every set bit becomes ink (0) and every clear bit paper (255), in whole
+// bytes and in the bits left over past the last of them.
+TEST(ImageConvert, BilevelToGreyMapsEachBitToItsPixel) {
+  RecordPtr page = MakeRecord(21, 3, kPixelBilevel, 0);
+  const auto ink = [](int x, int y) { return (x * 7 + y * 3) % 5 < 2; };
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 21; ++x) {
+      if (ink(x, y)) SetBit(page.get(), x, y);
+    }
+  }
+  const TImageRecPtr grey(ImageNew());
+  ASSERT_EQ(ImageBilevelToGrey(grey.get(), page.get()), kImageOk);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 21; ++x) EXPECT_EQ(ImageGetRow(grey.get(), y)[x], ink(x, y) ? 0 : 255) << x << "," << y;
+  }
+}
+
 TEST(ImageConvert, InvertFlipsBilevelAndGreyOnly) {
   RecordPtr bits = MakeRecord(9, 1, kPixelBilevel, 0x00);
   ASSERT_EQ(Invert(bits.get()), kImageOk);

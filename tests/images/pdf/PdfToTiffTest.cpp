@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
@@ -169,6 +174,21 @@ TEST(PdfToTiff, ACancelledOrLockedConversionWritesNothing) {
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("the file is protected by a password"), std::string::npos) << host.errors[0];
   EXPECT_FALSE(std::filesystem::exists(tiff));
+}
+
+// A page that draws forms of forms asks for millions of strokes from a file
+// of 16 KB: its rendering is stopped at the page's limit, named, and leaves
+// nothing; a small file gets less time a page than a large one.
+TEST(PdfToTiff, APageThatTakesTooLongToDrawIsStoppedNamingIt) {
+  EXPECT_EQ(PdfPageTimeLimit(16 * 1024), std::chrono::seconds(kMaxSmallPdfPageSeconds));
+  EXPECT_EQ(PdfPageTimeLimit(kSmallPdfBytes), std::chrono::seconds(kMaxPdfPageSeconds));
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(RenderPdfToTiff(std::string(TEST_DATA_DIR) + "/images/nested-forms.pdf", dir.File("forms.tif"), 72,
+                               &error, {}, std::chrono::milliseconds(250)));
+  EXPECT_EQ(error, "page 1: takes more than 0.25 s to draw");
+  const auto entries = std::filesystem::directory_iterator(dir.File(""));
+  EXPECT_EQ(std::distance(entries, std::filesystem::directory_iterator()), 0);
 }
 
 }  // namespace

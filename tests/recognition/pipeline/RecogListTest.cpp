@@ -131,9 +131,32 @@ TEST(RecogItem, PagesThatCannotBeReadFail) {
     CRecogItem item(file, page);
     EXPECT_FALSE(item.Load(true)) << file << " " << page;
     EXPECT_FALSE(item.IsLoaded());
+    EXPECT_FALSE(item.GetLoadFailure().empty()) << file << " " << page;
   }
   CRecogItem group("Violins", 0, std::make_unique<CRecogList>());
   EXPECT_FALSE(group.Load(true));
+}
+
+// A page larger than recognition works on is refused once read, before any
+// working image is made from it, and the item says how large it is; a page
+// of the largest size is recognised.
+TEST(RecogItem, APageBeyondThePixelBudgetIsRefusedSayingItsSize) {
+  TempDir dir;
+  constexpr int kWidth = 32768;
+  constexpr int kHeight = kMaxRecognisedPagePixels / kWidth;
+  for (const int height : {kHeight, kHeight + 1}) {
+    const RecordPtr page = MakeRecord(kWidth, height, kPixelBilevel, 0);
+    const TImageRec* records[] = {page.get()};
+    const std::string path = dir.File("large.tif");
+    ASSERT_EQ(SaveImages(path.c_str(), records, 1, kFormatTiffGroup4), kImageOk);
+    CRecogItem item(path, 1);
+    const bool refused = height > kHeight;
+    EXPECT_EQ(item.Load(false), !refused) << height;
+    EXPECT_EQ(item.GetLoaderImage().GetBits() == nullptr, refused) << height;
+    EXPECT_EQ(item.GetLoadFailure(), refused ? "the page has 32768 x 4578 pixels, more than the 150 million a page "
+                                               "may have to be recognised"
+                                             : "");
+  }
 }
 
 TEST(RecogItem, GreyAndColourPagesGiveAThresholdedCopy) {

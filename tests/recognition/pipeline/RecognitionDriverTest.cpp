@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include "app/progress/WorkerRequests.h"
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
+#include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -331,11 +333,47 @@ TEST_F(RecognitionDriver, OkGoesOnWithTheNextPage) {
   EXPECT_EQ(run.driver->GetResults().GetPage(0)->GetPassThrough(), 7u);
   EXPECT_EQ(run.score->GetParam(0), 1);
   EXPECT_EQ(run.task->GetStatusText(), "Recognition postprocessing, please wait...");
-  // A recognised page's working images are freed; a failed one keeps them.
+  // Every page's working images are freed once it is done, recognised or
+  // not: a long list holds only the pages under way.
   run.list.ResetCursor();
   EXPECT_FALSE(run.list.GetNext()->IsLoaded());
-  EXPECT_TRUE(run.list.GetNext()->IsLoaded());
+  EXPECT_FALSE(run.list.GetNext()->IsLoaded());
   EXPECT_EQ(responder.busy, (std::vector<bool>{true, false}));
+}
+
+// Pages measured from their file and let go are read again one at a time as
+// the workers take them, and let go once done: a long list never holds more
+// pages than there are workers.
+TEST_F(RecognitionDriver, MeasuredPagesAreReadWhenTakenAndLetGoWhenDone) {
+  TempDir dir;
+  const std::string path = dir.File("book.tif");
+  {
+    RecordPtr page = MakeRecord(96, 64, kPixelBilevel, 0);
+    for (int x = 8; x < 88; ++x) SetBit(page.get(), x, 32);
+    ImageSetXDpi(page.get(), 300);
+    ImageSetYDpi(page.get(), 300);
+    const TImageRec* pages[] = {page.get(), page.get(), page.get()};
+    ASSERT_EQ(SaveImages(path.c_str(), pages, 3, kFormatTiffGroup4), kImageOk);
+  }
+  PageRun run;
+  std::vector<CRecogItem*> items;
+  for (int page = 1; page <= 3; ++page) {
+    CRecogItem* item = items.emplace_back(run.list.AddTail(std::make_unique<CRecogItem>(path, page)));
+    ASSERT_TRUE(item->Measure());
+    EXPECT_FALSE(item->IsLoaded());
+    EXPECT_EQ(item->GetMeasure().width, 96);
+    run.list.WidenLargestPage(*item);
+  }
+  EXPECT_NEAR(run.list.GetLargestPageWidth(), 96.0 / 300, 0.01);  // a TIFF keeps whole dots a centimetre
+  std::vector<int> held;
+  Recognise([&](TRecogJob&) {
+    held.push_back(static_cast<int>(std::count_if(items.begin(), items.end(), [](CRecogItem* item) { return item->IsLoaded(); })));
+    return 1;
+  });
+  EXPECT_EQ(run.Start(1), EStepResult::kDone);
+  EXPECT_EQ(AttemptedPages(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(held, (std::vector<int>{1, 1, 1}));
+  for (CRecogItem* item : items) EXPECT_FALSE(item->IsLoaded());
 }
 
 TEST_F(RecognitionDriver, CancelStopsEveryWorker) {
