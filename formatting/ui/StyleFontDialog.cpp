@@ -5,10 +5,17 @@
 #include <wx/fontdata.h>
 #include <wx/fontdlg.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kDefaultPixels = 12;
 constexpr int32_t kNormalWeight = 400;
+// A style's heights are pixels of a 96 dpi screen; the toolkit's fonts are
+// sized in points. Converting by the ratio keeps a height through the
+// toolkit unchanged, where the toolkit's own pixel sizes are measured and
+// only near.
+constexpr double kPointsPerPixel = 72.0 / 96.0;
 
 wxColour StyleColour(uint32_t color) {
   return wxColour(static_cast<unsigned char>(color & 0xff), static_cast<unsigned char>((color >> 8) & 0xff),
@@ -24,7 +31,8 @@ uint32_t StyleColorRef(const wxColour& colour) {
 
 wxFont StyleFont(const TFontRecord& record) {
   const int32_t height = record.GetHeight();
-  wxFontInfo info(wxSize(0, height < 0 ? -height : (height > 0 ? height : kDefaultPixels)));
+  const int32_t pixels = height < 0 ? -height : (height > 0 ? height : kDefaultPixels);
+  wxFontInfo info(pixels * kPointsPerPixel);
   info.FaceName(wxString::FromUTF8(record.GetFaceName()))
       .Italic(record.IsItalic())
       .Underlined(record.IsUnderline())
@@ -36,7 +44,10 @@ wxFont StyleFont(const TFontRecord& record) {
 TFontRecord StyleFontRecord(const wxFont& font, TFontRecord record) {
   record.SetFaceName(font.GetFaceName().utf8_string());
   // A negative height is the character height in pixels.
-  record.SetNumber(TFontRecord::kHeight, -font.GetPixelSize().y);
+  const double points = font.GetFractionalPointSize();
+  const int32_t pixels =
+      points > 0 ? static_cast<int32_t>(std::lround(points / kPointsPerPixel)) : font.GetPixelSize().y;
+  record.SetNumber(TFontRecord::kHeight, -pixels);
   record.SetNumber(TFontRecord::kWeight, font.GetNumericWeight());
   record.SetByte(TFontRecord::kItalic, font.GetStyle() != wxFONTSTYLE_NORMAL ? 1 : 0);
   record.SetByte(TFontRecord::kUnderline, font.GetUnderlined() ? 1 : 0);

@@ -225,7 +225,7 @@ TEST_F(FormattingDialogsTest, TheHeaderTicksABoxOnTheFirstLetterAndOkIsOneStepTh
   const CETextStyleMgr styles = Score().GetTextStyles();
   const size_t steps = UndoCount();
   CFontDialogAnswer fonts;
-  fonts.font = wxFont(wxFontInfo(wxSize(0, 40)).FaceName("Liberation Serif").Bold());
+  fonts.font = wxFont(wxFontInfo(30.0).FaceName("Liberation Serif").Bold());  // 40 pixels
   fonts.colour = wxColour(255, 0, 0);
   bool done = false;
   Handle<CFirstPageDialog>([&](CFirstPageDialog& dialog) {
