@@ -196,6 +196,11 @@ void MakeSystemTemplates(const fs::path& out) {
   WriteText(out / "one.dat", "1\nSolo Solo 40 42 1 4 - -\n 10 11 12 100 110 00A0B0 1 2\n");
 }
 
+void MakeExpressions(const fs::path& out) {
+  Copy(fs::path(VARENTOLIO_RESOURCES) / "expressions.dat", out / "expressions.dat");
+  WriteText(out / "short.dat", "@GERMAN\nLangsam|Slow\nabc\nno bar here\n@klingon\n|x|y\r\n");
+}
+
 void MakeHandOvers(const fs::path& out) {
   for (const std::string& line : {std::string(), std::string("\"/home/u/My Scores/a.zid\""), std::string("-r")}) {
     std::string message = "VRN1";
@@ -444,7 +449,7 @@ int main(int argc, char** argv) {
       {"fuzz_midi_options", MakeMidiOptions}, {"fuzz_niff", MakeNiff},     {"fuzz_niff_score", MakeNiff},
       {"fuzz_old_zid", MakeOldScores},     {"fuzz_pdf", MakePdfs},             {"fuzz_page_images", MakePageImageLists},
       {"fuzz_system_templates", MakeSystemTemplates}, {"fuzz_handover", MakeHandOvers},
-      {"fuzz_page_presets", MakePagePresets},
+      {"fuzz_page_presets", MakePagePresets}, {"fuzz_expressions", MakeExpressions},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

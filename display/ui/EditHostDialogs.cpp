@@ -5,6 +5,7 @@
 
 #include "app/ui/PaletteCountDialogs.h"
 #include "display/ui/EditHostStandInDlg.h"
+#include "formatting/ui/ExpressionDialog.h"
 #include "platform/strings/StringTable.h"
 
 namespace {
@@ -31,9 +32,11 @@ bool RunProgramDialog(wxWindow* parent, CTempoDlg& dialog) {
 }
 
 bool RunProgramDialog(wxWindow* parent, CExpressionDlg& dialog) {
-  CEditHostStandInDlg standIn(parent, "Expression");
-  standIn.AddText("Expression", dialog.text);
-  return standIn.Run();
+  CExpressionDialog expression(parent);
+  expression.text = dialog.text;
+  if (expression.ShowModal() != wxID_OK) return false;
+  dialog.text = expression.text;
+  return true;
 }
 
 bool RunProgramDialog(wxWindow* parent, CAltEndRepDlg& dialog) {

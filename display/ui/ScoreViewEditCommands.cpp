@@ -61,8 +61,8 @@ void ApplyAutoSpace(CVarentolio4View& view, CEditController& controller) {
   (void)controller.ApplyAutoSpacing(notices);  // as above
 }
 
-void EditHeader(CVarentolio4View&, CEditController& controller) {
-  CFirstPageDialog dialog;
+void EditHeader(CVarentolio4View& view, CEditController& controller) {
+  CFirstPageDialog dialog(DialogParentOf(view));
   controller.OnTitleComposer(dialog);
 }
 

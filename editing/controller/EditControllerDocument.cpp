@@ -169,10 +169,11 @@ void CEditController::OnTitleComposer(CFirstPageDlg& dialog) {
   if (!m_score) return;
   CPart* part = GetCurrentPart();
   CETextStyleMgr styles = m_score->GetTextStyles();
-  // A table without the title and composer styles takes the standard ones
-  // it lacks, in the header's own step.
-  const CETextStyleMgr standard;
-  for (int i = styles.GetSize(); i < standard.GetSize(); ++i) (void)styles.Add(standard.GetAt(i));
+  // Without the title and composer styles there is no header to edit.
+  if (styles.GetSize() <= kTitleStyle + 1) {
+    (void)m_score->RebuildPages(part);  // the layout counter is read on the next entry
+    return;
+  }
   dialog.title = m_score->GetTitle();
   dialog.composer = m_score->GetComposer();
   dialog.partName = part ? part->GetName() : std::string();

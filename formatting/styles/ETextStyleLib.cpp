@@ -25,26 +25,17 @@ class FileCloser {
   std::FILE* m_file;
 };
 
-bool SameImage(const tagETextStyle& a, const tagETextStyle& b) {
-  uint8_t imageA[tagETextStyle::kImageSize];
-  uint8_t imageB[tagETextStyle::kImageSize];
-  StyleToImage(a, imageA);
-  StyleToImage(b, imageB);
-  return std::memcmp(imageA, imageB, sizeof imageA) == 0;
-}
-
 }  // namespace
 
 CETextStyleLib::CETextStyleLib() {
   RemoveAll();
   // A library that cannot be read leaves the styles read before the damage;
-  // the destructor then keeps the file as it was unless they were changed.
+  // the destructor then keeps the file as it was.
   (void)Load();
-  for (int i = 0; i < GetSize(); ++i) m_loaded.push_back(GetAt(i));
 }
 
 CETextStyleLib::~CETextStyleLib() {
-  if (m_userFileUnread && IsUnchangedSinceLoad()) return;
+  if (m_userFileUnread) return;
   // A failed save keeps the old file, and a destructor has no one to tell.
   (void)Save();
 }
@@ -91,12 +82,4 @@ int CETextStyleLib::FindByName(const std::string& name) const {
     if (GetAt(i).GetName() == name) return i;
   }
   return -1;
-}
-
-bool CETextStyleLib::IsUnchangedSinceLoad() const {
-  if (static_cast<size_t>(GetSize()) != m_loaded.size()) return false;
-  for (int i = 0; i < GetSize(); ++i) {
-    if (!SameImage(GetAt(i), m_loaded[static_cast<size_t>(i)])) return false;
-  }
-  return true;
 }

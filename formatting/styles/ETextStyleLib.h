@@ -4,7 +4,6 @@
 // folder) and written back to the per-user folder when it is destroyed.
 
 #include <string>
-#include <vector>
 
 #include "formatting/styles/ETextStyleMgr.h"
 
@@ -12,8 +11,8 @@ class CETextStyleLib : public CETextStyleMgr {
  public:
   // An empty library, then Load.
   CETextStyleLib();
-  // Save, except when a user library that could not be read is left unchanged:
-  // a file this program cannot read is not replaced by what little it read.
+  // Save, except when the user's library exists but could not be read: a
+  // file this program cannot read is never replaced by what little it read.
   ~CETextStyleLib() override;
   CETextStyleLib(const CETextStyleLib&) = delete;
   CETextStyleLib& operator=(const CETextStyleLib&) = delete;
@@ -29,15 +28,17 @@ class CETextStyleLib : public CETextStyleMgr {
   // temporary file; a failed save keeps the old file.
   [[nodiscard]] bool Save() const;
 
+  // False when the user's library exists but did not load whole: changes are
+  // then not written, and the dialogs say so instead of making them.
+  bool IsWritable() const { return !m_userFileUnread; }
+
   // First style whose name equals name byte for byte; -1 when none.
   int FindByName(const std::string& name) const;
 
  private:
   enum class LoadResult { kDone, kCannotOpen, kFailed };
   LoadResult LoadFrom(const std::string& path);
-  bool IsUnchangedSinceLoad() const;
 
   // Set when the user's library exists but did not load whole.
   bool m_userFileUnread = false;
-  std::vector<tagETextStyle> m_loaded;
 };

@@ -1,8 +1,6 @@
 #pragma once
 // The text-styles command: the dialog of the score's text styles run on a
-// copy of them, whose outcome goes into the score as one undo step. The
-// dialog's window is not part of the program yet: Run counts how often it was
-// asked for and answers as for Cancel, leaving the score's styles untouched.
+// copy of them, whose outcome goes into the score as one undo step.
 
 #include <cstdint>
 
@@ -16,6 +14,4 @@ struct TTextStylesCommand {
   // The style chosen, or -1 when the dialog was cancelled. fixed keeps the
   // caller's style: it cannot be changed to another one.
   int32_t Run(int32_t current, bool fixed);
-  // How often the dialog was asked for in this process.
-  static int GetRunCount();
 };

@@ -24,9 +24,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
-#include "formatting/ui/FirstPageDialog.h"
 #include "formatting/ui/FormatScoreDialog.h"
-#include "formatting/ui/TextStylesCommand.h"
 #include "instruments/ui/SelectAutoDrumPtrnDialog.h"
 #include "instruments/ui/TransposeSheet.h"
 #include "notation/TempoMarkChunk.h"
@@ -148,9 +146,7 @@ TEST_F(ScoreViewEditCommandsTest, DialogsNotYetInTheProgramAnswerCancelAndChange
     int (*runs)();
   };
   const TDialogRow rows[] = {
-      {32888, CFirstPageDialog::GetRunCount},
       {32947, CFormatScoreDialog::GetRunCount},
-      {33212, TTextStylesCommand::GetRunCount},
       {33174, CSelectAutoDrumPtrnDialog::GetRunCount},
   };
   for (const TDialogRow& row : rows) {

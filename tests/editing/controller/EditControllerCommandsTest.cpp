@@ -242,27 +242,21 @@ TEST(EditControllerDocument, TheHeaderUnchangedIsStillOneStep) {
   EXPECT_EQ(d.History().GetUndoCount(), 1U);
 }
 
-TEST(EditControllerDocument, AShortStyleTableTakesTheStandardStylesInTheHeadersStep) {
+TEST(EditControllerDocument, WithoutTheComposerStyleTheHeaderIsNotShown) {
   DocumentCommandScore d(1);
   CommandAppOptions app;
   CETextStyleMgr& styles = d.score->GetTextStyles();
   while (styles.GetSize() > 3) ASSERT_TRUE(styles.RemoveAt(styles.GetSize() - 1));
-  const CETextStyleMgr standard;
   HeaderAnswer header;
-  header.ok = false;
+  d.Controller().OnTitleComposer(header);
+  EXPECT_EQ(header.runs, 0);
+  EXPECT_EQ(styles.GetSize(), 3);
+  EXPECT_EQ(d.History().GetUndoCount(), 0U);
+  // With the composer's style back, it is.
+  (void)styles.Add(CETextStyleMgr().GetAt(3));
   d.Controller().OnTitleComposer(header);
   EXPECT_EQ(header.runs, 1);
-  EXPECT_EQ(styles.GetSize(), 3);
-
-  header.ok = true;
-  d.Controller().OnTitleComposer(header);
-  // The composer's style was missing: the dialog showed the standard one.
-  EXPECT_EQ(header.fonts[1].GetHeight(), standard.GetAt(3).lf.GetHeight());
-  ASSERT_EQ(styles.GetSize(), 5);
-  EXPECT_EQ(styles.GetAt(4).GetName(), standard.GetAt(4).GetName());
   EXPECT_EQ(d.History().GetUndoCount(), 1U);
-  ASSERT_TRUE(d.History().Undo());
-  EXPECT_EQ(d.score->GetTextStyles().GetSize(), 3);
 }
 
 TEST(EditControllerDocument, UnifyCountsSixStepsAndKeepsItsOptionWhateverTheAnswer) {

@@ -133,19 +133,14 @@ TEST_F(ETextStyleLibTest, FilesThatAreNotLibrariesAreRejectedAndKept) {
     {
       CETextStyleLib lib;
       EXPECT_EQ(lib.GetSize(), 0);
+      EXPECT_FALSE(lib.IsWritable());
+      // Not even a change replaces a file the library could not read.
+      lib.Add(NamedStyle("New", 0));
       lib.RemoveAll();
       EXPECT_FALSE(lib.Load());
     }
-    // Left as it was: an unchanged library does not replace a file it could not read.
     EXPECT_EQ(ReadWhole(CETextStyleLib::GetLibraryPath()), c.bytes);
   }
-
-  // A change made by the user is saved all the same.
-  {
-    CETextStyleLib lib;
-    lib.Add(NamedStyle("New", 0));
-  }
-  EXPECT_EQ(ReadWhole(CETextStyleLib::GetLibraryPath()), kHeader + ImageOf(NamedStyle("New", 0)));
 }
 
 TEST_F(ETextStyleLibTest, ProgramFolderLibraryIsReadAndSavedToTheUserFolder) {
