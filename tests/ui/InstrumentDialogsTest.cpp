@@ -273,6 +273,15 @@ TEST_F(InstrumentDialogsTest, ResetDefaultWritesTheBuiltInTemplatesAndForAllFile
   ASSERT_TRUE(LoadUserInstrumentTemplates(stored));
   EXPECT_EQ(stored.GetName(3), "Spinet");
   EXPECT_EQ(stored.GetRecord(3).color, 0x00336699u);
+
+  // Default goes back to the user's templates.
+  CInstrumentTemplatesDialog again(nullptr);
+  again.m_table.SetName(3, "Changed");
+  ASSERT_TRUE(Run<CInstrumentTemplatesDialog>(again, [](CInstrumentTemplatesDialog& shown) {
+    Press(shown, CInstrumentTemplatesDialog::IDC_DEFAULT);
+    EXPECT_EQ(shown.GetCellText(3, CInstrumentTemplatesDialog::kNameColumn), "Spinet");
+    EXPECT_EQ(shown.GetRowColor(3), 0x00336699u);
+  }));
 }
 
 class InstrumentSettingsTest : public InstrumentDialogsTest {
