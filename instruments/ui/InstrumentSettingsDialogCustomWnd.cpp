@@ -174,7 +174,7 @@ void CInstrumentSettingsDialogCustomWnd::OnTabChange(int tab) {
 void CInstrumentSettingsDialogCustomWnd::OpenEditor() {
   const int i = m_pList->GetSelection();
   if (i == wxNOT_FOUND) return;
-  m_pList->ScrollToRow(static_cast<size_t>(i));
+  if (!m_pList->IsRowVisible(static_cast<size_t>(i))) m_pList->ScrollToRow(static_cast<size_t>(i));
   const wxRect row = m_pList->GetItemRect(static_cast<size_t>(i));
   const wxPoint rowTop = ScreenToClient(m_pList->ClientToScreen(row.GetTopLeft()));
   const wxSize size = m_pEditor->GetSize();
