@@ -12,12 +12,10 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/DefaultTempoDialog.h"
 #include "app/ui/dialogs/DrumTrackCreateDialog.h"
-#include "app/ui/dialogs/InstrumentTemplatesDialog.h"
 #include "app/ui/dialogs/MidiMetronomeDialog.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
-#include "editing/undo/EditTransaction.h"
-#include "editing/undo/ScoreOperations.h"
 #include "instruments/drums/DrumStyle.h"
+#include "instruments/ui/InstrumentTemplatesDialog.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -25,8 +23,6 @@
 #include "score/model/Score.h"
 
 namespace {
-
-constexpr uint32_t kChangeScoreVoicesLabel = 44091;
 
 wxWindow* SettingsMainFrame() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
@@ -125,16 +121,7 @@ void CScoreDocument::OnDefaultTempo() {
 }
 
 void CScoreDocument::OnVoices() {
-  if (CScore* score = GetScore()) {
-    CInstrumentTemplatesDialog dialog(score, score->GetInstrumentTable(), SettingsMainFrame());
-    if (dialog.RunModal()) {
-      CEditTransaction& transaction = GetTransaction();
-      transaction.Begin(kChangeScoreVoicesLabel);
-      // A table that does not apply leaves the score as it was.
-      (void)transaction.Execute(std::make_unique<COpScoreVoicesChange>(score, dialog.m_table));
-      transaction.End();
-    }
-  }
+  if (CScore* score = GetScore()) (void)EditScoreVoices(*score, GetTransaction(), SettingsMainFrame());
   UpdateAllViews();
 }
 

@@ -29,6 +29,8 @@
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageView.h"
 #include "instruments/templates/NamesIni.h"
+#include "instruments/ui/InstrumentSettingsDialog.h"
+#include "midi/ports/MidiPlaybackEngine.h"
 #include "midiui/ui/MidiOverView.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/instance/InstanceChannel.h"
@@ -39,6 +41,7 @@
 #include "platform/ui/WxClipboard.h"
 #include "platform/ui/ProgramMessages.h"
 #include "playback/MidiKeyboardMap.h"
+#include "playback/PlaybackChannelAllocator.h"
 #include "recognition/classifiers/EngineConfig.h"
 #include "recognition/pipeline/ImageLibraryPageSource.h"
 
@@ -213,6 +216,10 @@ void CVarentolioApp::StartPlaybackServices() {
   services.transportOf = [](wxDocument& document) -> IDocumentTransport& {
     auto* score = dynamic_cast<CScoreDocument*>(&document);
     return score ? static_cast<IDocumentTransport&>(*score) : AbsentDocumentTransport();
+  };
+  services.runInstrumentSettings = [](wxWindow* parent, std::vector<TMidiOutDevice>& devices) {
+    const auto* allocator = dynamic_cast<const CPlaybackChannelAllocator*>(GetMidiChannelAllocator());
+    return RunInstrumentSettingsDialog(parent, devices, allocator ? allocator->GetOutputMask() : GetListMask(devices));
   };
   if (m_mainFrame) m_mainFrame->SetServices(std::move(services));
   (void)m_playback->CreatePlaybackWindow();  // without the library nothing plays; its loader has said why

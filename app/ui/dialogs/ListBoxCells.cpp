@@ -1,5 +1,6 @@
 #include "app/ui/dialogs/ListBoxCells.h"
 
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/vlbox.h>
 
@@ -46,4 +47,17 @@ int GetListBoxCellRectAt(const wxWindow& dialog, const wxVListBox& list, std::sp
   cell.column = column;
   cell.item = item;
   return column;
+}
+
+void ShowCellEditor(wxVListBox& list, wxWindow& editor, const wxRect& rect) {
+  editor.SetSize(rect);
+  editor.Show();
+  editor.Raise();
+  if (auto* text = dynamic_cast<wxTextCtrl*>(&editor)) {
+    text->SelectAll();
+    text->ShowPosition(text->GetLastPosition());
+  }
+  editor.SetFocus();
+  editor.Refresh();
+  list.SetSelection(wxNOT_FOUND);
 }

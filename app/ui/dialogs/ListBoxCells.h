@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-class wxWindow;
 class wxVListBox;
+class wxWindow;
 
 // A cell of a tabbed list: its column, then its row.
 struct TListBoxCell {
@@ -31,3 +31,8 @@ int GetListBoxCellRect(const wxWindow& dialog, const wxVListBox& list, std::span
 // The same with the pointer at a point of the screen.
 int GetListBoxCellRectAt(const wxWindow& dialog, const wxVListBox& list, std::span<const int> tabStops,
                          TListBoxCell& cell, wxRect& rect, bool byPointer, wxPoint pointerOnScreen);
+
+// Puts a cell editor over the rectangle (the dialog's client coordinates):
+// shown with its whole text selected and the caret in view, focused and
+// repainted; the list's selection is cleared, and the caller keeps the row.
+void ShowCellEditor(wxVListBox& list, wxWindow& editor, const wxRect& rect);
