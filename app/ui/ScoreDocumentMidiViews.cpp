@@ -34,7 +34,7 @@ void CScoreDocument::RunMidiViewDialog(int kind) {
   (void)OpenMidiView(dialog.m_nKind, nullptr, dialog.m_pTrack);  // a kind without a template opens nothing
 }
 
-void CScoreDocument::OnNewMidiView() { RunMidiViewDialog(CMidiView::kOverview); }
+void CScoreDocument::OnNewMidiView() { RunMidiViewDialog(CMidiView::kPerTrack); }
 
 void CScoreDocument::OnOpenOverview() {
   CMidi* midi = GetMidi();
