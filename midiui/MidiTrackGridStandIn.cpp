@@ -65,7 +65,7 @@ void CMidiTrackGridStandIn::FillMeasureRect(CMidiMeasureRect& cell, CMidiMeasure
                                                     track ? track->GetHighestPitch() : -1, kRowHeight);
   const int base = GetTimeBase();
   for (CMidiTrackEvent* event : measure->GetEvents()) {
-    if (event->GetStatusField() != kMidiNoteOn) continue;
+    if (event->GetStatusField() != kMidiNoteOn || !IsEventShown(event)) continue;
     auto* note = dynamic_cast<CMidiNote*>(event);
     if (!note) continue;
     const int32_t t = note->GetTimeInBar(base);

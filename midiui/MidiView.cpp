@@ -5,6 +5,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
+#include "midi/MidiTrackEvent.h"
 
 void CMidiView::OnMidiUpdate(const void* sender, int code, const CMidiUpdateHint* hint) {
   m_updates.push_back({sender, code, hint});
@@ -26,6 +27,10 @@ int32_t CMidiView::SnapTick(int32_t tick, int32_t alternative) const {
   return static_cast<int32_t>(point);
 }
 
+bool CMidiView::IsEventShown(const CMidiTrackEvent* event) const {
+  return event && (m_timeBase == 1 || !event->GetGenerator());
+}
+
 void CMidiView::OnSnapCommand(int id) const {
   if (CMidi* midi = GetMidi()) midi->SetSnapMode(id);
 }
@@ -35,7 +40,7 @@ bool CMidiView::IsSnapChecked(int id) const {
   return id == (midi ? midi->GetSnapMode() : CMidi::kDefaultSnapMode);
 }
 
-void SetMidiViewTarget(CMidiView& view, CMidi* model, CMidiPart* part, CMidiTrack* track) {
+void InitMidiView(CMidiView& view, CMidi* model, CMidiPart* part, CMidiTrack* track) {
   if (view.GetMidiViewKind() == CMidiView::kOverview) {
     if (!part && track) part = track->GetPart();
     if (!part && model) part = model->GetNextPart(nullptr);

@@ -49,6 +49,9 @@ class CMidiView {
   // The grid point nearest to tick (a remainder of exactly half the grid
   // goes down), unless alternative lies nearer; tick itself without a model.
   int32_t SnapTick(int32_t tick, int32_t alternative) const;
+  // Whether the view shows the event in its time base: the written times
+  // leave out what performance groups generated.
+  bool IsEventShown(const CMidiTrackEvent* event) const;
   // The snap commands store their id in the model, which all views share.
   void OnSnapCommand(int id) const;
   bool IsSnapChecked(int id) const;
@@ -70,7 +73,7 @@ class CMidiView {
   std::vector<TUpdate> m_updates;
 };
 
-// A per-part view takes the part, else the track's part, else the model's
-// first part; a per-track view takes the track when one is given. Then the
-// view updates itself.
-void SetMidiViewTarget(CMidiView& view, CMidi* model, CMidiPart* part, CMidiTrack* track);
+// A new view's target: a per-part view takes the part, else the track's
+// part, else the model's first part; a per-track view takes the track when
+// one is given. Then the view updates itself.
+void InitMidiView(CMidiView& view, CMidi* model, CMidiPart* part, CMidiTrack* track);

@@ -148,6 +148,12 @@ void CMidiViewBase::SetScales(double hscale, double vscale) {
   Invalidate();
 }
 
+bool CMidiViewBase::SetVScale(double vscale) {
+  const double before = m_vscale;
+  SetScales(m_hscale, vscale);
+  return m_vscale != before;
+}
+
 void CMidiViewBase::SetRulerHeight(int32_t height) {
   m_rulerHeightChanged = m_rulerHeightChanged || height != GetTopMargin();
   SetMargins(GetLeftMargin(), std::max(height, 0));

@@ -111,6 +111,9 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   void Paint(CDeviceContext& dc, int32_t dpi);
 
   virtual void UpdateTitle();
+  // Each kept within its limits; SetVScale answers whether the scale moved.
+  virtual void SetHScale(double hscale) { SetScales(hscale, m_vscale); }
+  virtual bool SetVScale(double vscale);
   virtual void SetScales(double hscale, double vscale);
   virtual void SetRulerHeight(int32_t height);
   virtual void SetHeaderWidth(int32_t width);

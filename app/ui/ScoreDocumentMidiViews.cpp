@@ -23,7 +23,7 @@ CMidiView* CScoreDocument::OpenMidiView(int kind, CMidiPart* part, CMidiTrack* t
   wxView* view = viewTemplate->CreateView(this, 0);
   if (!view) return nullptr;
   auto* midiView = dynamic_cast<CMidiView*>(view);
-  if (midiView) SetMidiViewTarget(*midiView, GetMidi(), part, track);
+  if (midiView) InitMidiView(*midiView, GetMidi(), part, track);
   return midiView;
 }
 

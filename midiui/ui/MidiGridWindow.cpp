@@ -13,6 +13,12 @@
 
 namespace {
 
+// A window not laid out yet takes no bars; its first size sets them.
+bool HasRoom(const wxWindow* window) {
+  const wxSize size = window ? window->GetSize() : wxSize();
+  return size.x > 0 && size.y > 0;
+}
+
 int Orientation(int bar) { return bar == CScrView::kHorzBar ? wxHORIZONTAL : wxVERTICAL; }
 
 int32_t ScrollCode(const wxScrollWinEvent& event) {
@@ -49,11 +55,11 @@ void CMidiWindowGrid::ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area)
 }
 
 void CMidiWindowGrid::EnableScrollBarCtrl(int bar, bool enable) {
-  if (m_window && !enable) m_window->SetScrollbar(Orientation(bar), 0, 0, 0);
+  if (HasRoom(m_window) && !enable) m_window->SetScrollbar(Orientation(bar), 0, 0, 0);
 }
 
 bool CMidiWindowGrid::SetScrollInfo(int bar, int32_t minimum, int32_t maximum, int32_t page) {
-  if (!m_window) return true;
+  if (!HasRoom(m_window)) return true;
   // The toolkit's range ends after the last step, the page inside it.
   m_window->SetScrollbar(Orientation(bar), m_window->GetScrollPos(Orientation(bar)), std::max(page, 1),
                          maximum - minimum + 1);
@@ -61,11 +67,11 @@ bool CMidiWindowGrid::SetScrollInfo(int bar, int32_t minimum, int32_t maximum, i
 }
 
 void CMidiWindowGrid::SetScrollRange(int bar, int32_t minimum, int32_t maximum) {
-  if (m_window) m_window->SetScrollbar(Orientation(bar), 0, 1, maximum - minimum + 1);
+  if (HasRoom(m_window)) m_window->SetScrollbar(Orientation(bar), 0, 1, maximum - minimum + 1);
 }
 
 void CMidiWindowGrid::SetScrollPos(int bar, int32_t position) {
-  if (m_window) m_window->SetScrollPos(Orientation(bar), position);
+  if (HasRoom(m_window)) m_window->SetScrollPos(Orientation(bar), position);
 }
 
 // ---- the window ----

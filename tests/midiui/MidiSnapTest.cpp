@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "midi/MidiNoteGroup.h"
 #include "midiui/MidiGridFixture.h"
 
 namespace {
+
+// A performance group that has nothing to apply.
+class CIdleNoteGroup : public CMidiNoteGroup {
+ public:
+  CIdleNoteGroup() : CMidiNoteGroup(0, 1) {}
+  void Apply(CMidiMeasure* measure) override { (void)measure; }
+};
 
 TEST(MidiSnap, TicksGoToTheNearestGridPointUnlessTheAlternativeIsNearer) {
   MidiGridModel g({{4, 4}}, 1);
@@ -66,11 +74,19 @@ TEST(MidiTimeBase, ViewsShowThePlayedOrTheWrittenValues) {
   EXPECT_EQ(loose.GetAbsoluteTime(1), 0);
   EXPECT_EQ(loose.GetAbsoluteTime(0), 40);
 
+  // A generated note is only performed: the written times leave it out.
+  CIdleNoteGroup group;
+  CMidiNote* generated = g.AddNote(0, 0, 0, 60);
+  generated->SetGenerator(&group);
   EXPECT_EQ(g.grid.GetTimeBase(), 1);
   g.Show();
   EXPECT_EQ(g.grid.GetViewRect(note)->left, 130);
+  EXPECT_NE(g.grid.GetViewRect(generated), nullptr);
   g.grid.SetTimeBase(0);
   EXPECT_EQ(g.grid.GetViewRect(note)->left, 100);
+  EXPECT_EQ(g.grid.GetViewRect(generated), nullptr);
+  EXPECT_FALSE(g.grid.IsEventShown(nullptr));
+  generated->SetGenerator(nullptr);
   // A document without a score of its own has only one set of times.
   EXPECT_FALSE(g.grid.IsTimeBaseCommandEnabled());
 }
