@@ -105,6 +105,20 @@ TEST_F(MidiGridWindowTest, AMidiFileOpensAsAGridOfItsFirstPartThatFollowsTheDocu
   EXPECT_GT(background, 0);
   EXPECT_GT(notes, 0);
 
+  // The window's grid commands: the snap grid is the model's, and a MIDI
+  // file has no notation times to show.
+  wxWindow* frame = view.GetFrame();
+  wxCommandEvent snap(wxEVT_MENU, 22407);
+  snap.SetEventObject(frame);
+  EXPECT_TRUE(frame->ProcessWindowEvent(snap));
+  EXPECT_EQ(midi.GetSnapMode(), 22407);
+  wxUpdateUIEvent snapState(22407);
+  EXPECT_TRUE(frame->ProcessWindowEvent(snapState));
+  EXPECT_TRUE(snapState.GetChecked());
+  wxUpdateUIEvent timeBase(CMidiScrView::kTimeBaseCommand);
+  EXPECT_TRUE(frame->ProcessWindowEvent(timeBase));
+  EXPECT_FALSE(timeBase.GetEnabled());
+
   // A bar more: the document's updates lay the grid out again, but never
   // the sender's.
   const size_t cells = CellCount(view);
