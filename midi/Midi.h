@@ -121,6 +121,9 @@ class CMidi : public CMidiRangeSelectionObject {
   // Semitones, kept within -24..24.
   void SetTranspose(int32_t semitones);
   int32_t GetTranspose() const { return m_transpose; }
+  // While clear, track 0 of a part is an ordinary track.
+  void SetMasterTracks(bool on) { m_masterTracks = on; }
+  bool HasMasterTracks() const { return m_masterTracks; }
   void SetResumeTick(int32_t tick) { m_resumeTick = tick; }
   int32_t GetResumeTick() const { return m_resumeTick; }
 
@@ -232,6 +235,7 @@ class CMidi : public CMidiRangeSelectionObject {
   int32_t m_snapStep = 1;
   int32_t m_snapMode = kDefaultSnapMode;
   int32_t m_resumeTick = -1;
+  bool m_masterTracks = true;
   int32_t m_playRangeBarA = 0;
   int32_t m_playRangeBarB = 0;
   uint8_t m_wholePiece = 1;

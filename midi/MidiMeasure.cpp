@@ -302,6 +302,12 @@ void CMidiMeasure::DeleteUndoable(CEditTransaction& transaction) {
   if (track) track->UpdateEndOfTrack(transaction, false);
 }
 
+bool CMidiMeasure::IsRepeatLast() const {
+  if (m_repeatLast) return true;
+  const CMeasure* twin = GetScoreMeasure();
+  return twin && twin->IsRepeatLast();
+}
+
 void CMidiMeasure::ApplyToScoreMeasure(CEditTransaction& transaction, int32_t value) {
   if (CMeasure* measure = GetScoreMeasure()) measure->MakeRepeatLast(transaction, value != 0);
 }

@@ -125,6 +125,10 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   void UnlinkEventTwins();
   void DistributeEventsByChannel(const std::vector<CMidiTrack*>& targets, CMidiTrack* defaultTarget);
 
+  // The measure repeats the previous one: its own flag, or its score twin's.
+  bool IsRepeatLast() const;
+  void SetRepeatLast(bool repeat) { m_repeatLast = repeat; }
+
   int32_t GetVoiceUsed(int voice) const { return voice >= 0 && voice < 4 ? m_voicesUsed[voice] : 0; }
   void ComputeVoicesUsed();
 
@@ -159,5 +163,6 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   std::vector<CMidiNoteGroup*> m_groups;
   int32_t m_lowestPitch = -1;
   int32_t m_highestPitch = -1;
+  bool m_repeatLast = false;
   int32_t m_voicesUsed[4] = {0, 0, 0, 0};
 };

@@ -53,6 +53,8 @@ class CMidiNote : public CMidiDurationEvent {
   void SetPitch(int32_t pitch);
   int32_t GetVelocity() const { return m_velocity; }
   int32_t GetPlayVelocity() const { return m_playVelocity; }
+  // By a view's time base: base 1 the played velocity.
+  int32_t GetVelocity(int base) const { return base == 1 ? m_playVelocity : m_velocity; }
   int32_t GetOffVelocity() const { return m_offVelocity; }
   int32_t GetPlayOffVelocity() const { return m_playOffVelocity; }
   // Each kept within 0..127; the whole chain takes them when asked.

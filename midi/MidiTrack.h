@@ -115,6 +115,9 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   CMidiMetaEOT* ForgetEndOfTrack(const CMidiMetaEOT* event);
 
   void ComputePitchRange();
+  // A part's master track carries what the part's other tracks share.
+  void SetMasterTrack(bool master) { m_master = master; }
+  bool IsMasterTrack() const { return m_master; }
   int32_t GetLowestPitch() const { return m_lowestPitch; }
   int32_t GetHighestPitch() const { return m_highestPitch; }
   void FlushPendingUpdates(bool notify);
@@ -170,6 +173,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   std::string m_name;
   std::unique_ptr<CMidiStylesGroup> m_styles;
   int32_t m_lowestPitch = -1;
+  bool m_master = false;
   int32_t m_highestPitch = -1;
   uint8_t m_automaticDrum;
   int32_t m_index = -1;

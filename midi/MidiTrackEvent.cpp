@@ -67,6 +67,12 @@ int32_t CMidiTrackEvent::GetAbsoluteTick() const {
   return (bar ? bar->GetStartTick() : 0) + m_tick;
 }
 
+int32_t CMidiTrackEvent::GetAbsoluteTime(int base) const {
+  if (base != 1) return GetAbsoluteTick();
+  const CMidiSystem* bar = m_measure ? m_measure->GetSystem() : nullptr;
+  return bar ? bar->GetStartTick() + m_playTick : 0;
+}
+
 int32_t CMidiTrackEvent::GetAbsolutePlayTick() const {
   if (!m_measure) return 0;
   const CMidiSystem* bar = m_measure->GetSystem();

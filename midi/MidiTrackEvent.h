@@ -132,6 +132,11 @@ class CMidiTrackEvent : public CMidiObject {
   // The bar's start plus the tick; the tick alone outside a bar.
   int32_t GetAbsoluteTick() const;
   int32_t GetAbsolutePlayTick() const;
+  // The tick a view of a time base shows: base 1 the play tick, any other
+  // base the written tick.
+  int32_t GetTimeInBar(int base) const { return base == 1 ? m_playTick : m_tick; }
+  // Base 1: the bar's start plus the play tick, 0 outside a bar.
+  int32_t GetAbsoluteTime(int base) const;
   void SetPosition(int32_t tick, int32_t playTick);
   // Rebuilds the measure that holds the event from its pending changes.
   void FlushMeasure();

@@ -23,7 +23,7 @@ CMidiView* CScoreDocument::OpenMidiView(int kind, CMidiPart* part, CMidiTrack* t
   wxView* view = viewTemplate->CreateView(this, 0);
   if (!view) return nullptr;
   auto* midiView = dynamic_cast<CMidiView*>(view);
-  if (midiView) SetMidiViewTarget(*midiView, GetMidi(), part, track);
+  if (midiView) InitMidiView(*midiView, GetMidi(), part, track);
   return midiView;
 }
 
@@ -34,7 +34,7 @@ void CScoreDocument::RunMidiViewDialog(int kind) {
   (void)OpenMidiView(dialog.m_nKind, nullptr, dialog.m_pTrack);  // a kind without a template opens nothing
 }
 
-void CScoreDocument::OnNewMidiView() { RunMidiViewDialog(CMidiView::kOverview); }
+void CScoreDocument::OnNewMidiView() { RunMidiViewDialog(CMidiView::kPerTrack); }
 
 void CScoreDocument::OnOpenOverview() {
   CMidi* midi = GetMidi();

@@ -11,6 +11,7 @@ std::string TemplateMenuFile(int templateMask) {
   switch (templateMask) {
     case kScoreTemplateMask: return "resources/menus/score.menu";
     case kImageTemplateMask: return "resources/menus/image.menu";
+    case kMidiTemplateMask: return "resources/menus/midi.menu";
     default: return {};
   }
 }

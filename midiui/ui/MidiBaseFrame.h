@@ -1,18 +1,18 @@
 #pragma once
-// The MIDI document's window: a child frame with a list of the MIDI
-// model's parts and tracks.
+// The window of a MIDI view: a child frame whose client area is the view's
+// grid.
 
 #include "app/ui/ChildFrame.h"
 
-class wxWindow;
+class CMidiGridWindow;
 
 class CMidiBaseFrame : public CChildFrame {
  public:
-  wxWindow* GetPanel() const { return m_panel; }
+  CMidiGridWindow* GetGridWindow() const { return m_grid; }
 
  protected:
   int OnCreateFrame() override;
 
  private:
-  wxWindow* m_panel = nullptr;
+  CMidiGridWindow* m_grid = nullptr;
 };

@@ -1,0 +1,60 @@
+#pragma once
+// The window of a MIDI grid: it hands its paints, sizes, scroll bars and
+// wheel to the grid, which draws the whole client area into an off-screen
+// picture that one paint copies to the window, so that the grid never
+// flickers. The grid moves the window's bars and asks for repaints through
+// its hooks.
+
+#include <wx/window.h>
+
+#include <memory>
+#include <string>
+
+#include "midiui/MidiTrackGridStandIn.h"
+
+class CDeviceContext;
+class wxView;
+
+class CMidiGridWindow;
+
+// The overview's grid as the window shows it.
+class CMidiWindowGrid : public CMidiTrackGridStandIn {
+ public:
+  // The view whose frame carries the part's title.
+  explicit CMidiWindowGrid(wxView* view) : m_view(view) {}
+  void SetWindow(CMidiGridWindow* window) { m_window = window; }
+  CMidiGridWindow* GetWindow() const { return m_window; }
+
+ protected:
+  void ShowTitleSuffix(const std::string& suffix) override;
+  void Invalidate() override;
+  void ScrollWindow(int32_t dx, int32_t dy, const TGfxRect& area) override;
+  void EnableScrollBarCtrl(int bar, bool enable) override;
+  bool SetScrollInfo(int bar, int32_t minimum, int32_t maximum, int32_t page) override;
+  void SetScrollRange(int bar, int32_t minimum, int32_t maximum) override;
+  void SetScrollPos(int bar, int32_t position) override;
+
+ private:
+  wxView* m_view;
+  CMidiGridWindow* m_window = nullptr;
+};
+
+class CMidiGridWindow : public wxWindow {
+ public:
+  CMidiGridWindow(wxWindow* parent, CMidiWindowGrid& grid);
+  ~CMidiGridWindow() override;
+  // Null once the view has gone before its window.
+  CMidiWindowGrid* GetGrid() const { return m_grid; }
+  void DetachGrid() { m_grid = nullptr; }
+  // The last picture painted; null before the first paint.
+  const CDeviceContext* GetPicture() const { return m_picture.get(); }
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnScroll(wxScrollWinEvent& event);
+  void OnWheel(wxMouseEvent& event);
+
+  CMidiWindowGrid* m_grid;
+  std::unique_ptr<CDeviceContext> m_picture;
+};
