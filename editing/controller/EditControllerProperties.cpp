@@ -435,7 +435,7 @@ void CEditController::EditBarlineProperties(TDisplayItem* item) {
   CBarlinePropertiesDlg dialog;
   dialog.midiEnabled = !(options && options->GetPropInt(kOptionMidiRepeats) == 1);
   dialog.splitEnabled = (item->kind & kLineEndItems) == 0;
-  dialog.repeatKind = barline->GetKind() >= 6 && barline->GetKind() <= 8;
+  dialog.repeatKind = barline->OpensRepeat();
   dialog.midiFlag = right && right->GetParam(5) != 0;
   dialog.pageLayout = barline->GetParam(2);
   dialog.visible = barline->GetParam(1) == 0;

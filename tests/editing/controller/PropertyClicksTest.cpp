@@ -494,4 +494,30 @@ TEST(PropertyClicks, ATrillsLevelIsKeptForFutureFiles) {
   ExpectOneStep(s, before, "Trill properties");
 }
 
+TEST(PropertyClicks, ALeftRepeatBarlineOffersItsRepeatCount) {
+  SampleClicks s;
+  CSystemManager* grid = s.r.piano->GetGrid();
+  CBarlineChunk* start = grid->GetSystem(1)->GetLeftBarline();
+  ASSERT_EQ(start->GetKind(), kBarlineRepeatStart);
+  TDisplayItem* first = start->GetFirstDrawItem();
+  ASSERT_NE(first, nullptr);
+  TDisplayItem* item = nullptr;
+  for (int32_t index : start->GetDrawItemIndices()) {
+    TDisplayItem* candidate = first->pool->Get(index);
+    if (!item && candidate && candidate->row && candidate->row->GetStaff() == grid->GetStaff(0) &&
+        (candidate->kind & 0x40) == 0) {
+      item = candidate;
+    }
+  }
+  ASSERT_NE(item, nullptr);
+  s.Tools({}, kProperties);
+  s.host.answerBarline = [](CBarlinePropertiesDlg& dialog) { dialog.repeatCount = 2; };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(item)));
+  ASSERT_TRUE(s.host.shownBarline.has_value());
+  EXPECT_TRUE(s.host.shownBarline->repeatKind);
+  EXPECT_EQ(start->GetParam(3), 4);
+  ExpectOneStep(s, before, "Properties");
+}
+
 }  // namespace
