@@ -18,6 +18,7 @@
 #include "editing/undo/KeySignatureOperations.h"
 #include "editing/undo/TempoOperations.h"
 #include "editing/undo/TimeSignatureOperations.h"
+#include "formatting/symbols/SymbolPropValues.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
 #include "notation/DynaSymbolChunk.h"
@@ -51,6 +52,7 @@ namespace {
 
 constexpr uint32_t kArpeggioLabel = 44163;  // "Arpeggio properties"
 constexpr int32_t kArpeggioSetting = 1062;
+constexpr int32_t kTrillSetting = 1030;
 constexpr int32_t kOptionMidiRepeats = 8321;
 constexpr int32_t kLineEndItems = 0x4 | 0x8;
 constexpr int32_t kDefaultRepeatCount = 2;
@@ -58,6 +60,11 @@ constexpr int32_t kDefaultRepeatCount = 2;
 // chord's parameters 8, 6 and 7, with their settings.
 constexpr int kRowParams[CStemPropDlg::kRowCount] = {4, 8, 6, 7};
 constexpr int32_t kRowSettings[CStemPropDlg::kRowCount] = {1066, 1065, 1068, 1064};
+// The marks of the chord's articulation record that the rows play.
+constexpr size_t kStaccatoMark = 0;
+constexpr size_t kAccentMark = 1;
+constexpr size_t kSoftAccentMark = 2;
+constexpr size_t kTenutoMark = 4;
 
 constexpr uint32_t kTempoLineSegment = MakeTag("acc~");
 constexpr uint32_t kCrescendoSegment = MakeTag("cre~");
@@ -76,24 +83,6 @@ Span* SpanOf(CChunk* chunk) {
 void WriteSetting(int32_t id, int32_t value) {
   IPropertiesOwner* settings = GetAppSettings();
   if (id != 0 && settings) (void)settings->SetSettingInt(id, value);  // a setting not declared keeps nothing
-}
-
-int32_t OrnamentAccidentalCode(int32_t position) {
-  switch (position) {
-    case 1: return 128;
-    case 2: return 32;
-    case 3: return 8;
-    default: return 0;
-  }
-}
-
-int32_t OrnamentAccidentalPosition(int32_t code) {
-  switch (code) {
-    case 128: return 1;
-    case 32: return 2;
-    case 8: return 3;
-    default: return 0;
-  }
 }
 
 }  // namespace
@@ -147,27 +136,27 @@ bool CEditController::OpenProperties(const TViewPoint& point) {
 // ---- the value dialog's set-ups ----
 
 void CEditController::SaveDynaDefaults(const TPropertySetup& setup, const CDynaChunkPropDlg& dialog, int32_t kind) {
+  // A reset writes the factory values even when the chosen ones are not
+  // kept; keeping them then overwrites the reset.
   if (setup.setup == EPropertySetup::kDynamicsLetter) {
     const int32_t id = GetDynamicsVolumeSetting(kind);
-    if (dialog.resetDefaults) WriteSetting(id, dialog.defaults[0]);
+    if (dialog.resetDefaults) WriteSetting(id, dialog.factory[0]);
     if (dialog.saveAsDefault) WriteSetting(id, dialog.values[0]);
     return;
   }
   if (setup.setup == EPropertySetup::kTempoWord) {
-    if (dialog.resetDefaults) SetTempoWordDefault(kind, dialog.defaults[0]);
-    if (dialog.saveAsDefault) SetTempoWordDefault(kind, dialog.values[0]);
+    if (dialog.resetDefaults) SetTempoWordDefault(kind, GetTempoWordBuiltIn(kind));
+    if (dialog.saveAsDefault) SetTempoWordDefault(kind, dialog.none ? 0 : dialog.values[0]);
     return;
   }
-  for (int i = 0; i < setup.ValueCount(); ++i) {
-    if (dialog.resetDefaults) WriteSetting(setup.settings[static_cast<size_t>(i)], setup.defaults[static_cast<size_t>(i)]);
-  }
-  if (!dialog.saveAsDefault) return;
   if (setup.setup == EPropertySetup::kSlur) {
-    WriteSetting(setup.settings[0], (std::abs(dialog.values[0]) & 0x7F) | (dialog.values[1] != 0 ? 0x80 : 0));
+    if (dialog.resetDefaults) WriteSetting(setup.settings[0], setup.defaults[0]);
+    if (dialog.saveAsDefault) WriteSetting(setup.settings[0], (std::abs(dialog.values[0]) & 0x7F) | (dialog.none ? 0x80 : 0));
     return;
   }
-  for (int i = 0; i < setup.ValueCount(); ++i) {
-    WriteSetting(setup.settings[static_cast<size_t>(i)], dialog.values[static_cast<size_t>(i)]);
+  for (size_t i = 0; i < static_cast<size_t>(setup.ValueCount()); ++i) {
+    if (dialog.resetDefaults) WriteSetting(setup.settings[i], setup.defaults[i]);
+    if (dialog.saveAsDefault) WriteSetting(setup.settings[i], dialog.values[i]);
   }
 }
 
@@ -219,12 +208,16 @@ void CEditController::EditSlurProperties(CChunk* segment) {
   const TPropertySetup& setup = GetPropertySetup(EPropertySetup::kSlur);
   CDynaChunkPropDlg dialog;
   LoadPropertySetup(setup, dialog);
-  // The second value is the legato flag.
-  dialog.values = {slur->GetExtendValue(), slur->IsExtendOff() ? 0 : 1};
+  // The kept default holds "None" in its bit 7.
+  dialog.defaults[0] &= 0x7F;
+  dialog.defaultNone = (GetAppSettingInt(setup.settings[0]) & 0x80) != 0 && GetAppSettingInt(setup.settings[0]) > 0;
+  dialog.showNone = true;
+  dialog.values = {slur->GetExtendValue(), 0};
+  dialog.none = slur->IsExtendOff();
   if (!m_host->DoModal(dialog)) return;
   SaveDynaDefaults(setup, dialog, 0);
   const int32_t value = std::abs(dialog.values[0]);
-  const bool on = dialog.values[1] != 0;
+  const bool on = !dialog.none;
   if (dialog.applyToAll) {
     CEditLevel level(m_transaction, 44105);
     m_score->SetSlurExtension(m_transaction, value, on);
@@ -241,7 +234,9 @@ void CEditController::EditDynamicsSymbolProperties(CChunk* symbol) {
   CDynaChunkPropDlg dialog;
   LoadPropertySetup(setup, dialog);
   dialog.values = {letter->GetVolume(), 0};
-  dialog.defaults = {GetDynamicsDefaultVolume(kind), 0};
+  dialog.factory = {GetDynamicsDefaultVolume(kind), 0};
+  const int32_t kept = GetAppSettingInt(GetDynamicsVolumeSetting(kind));
+  dialog.defaults = {kept >= 0 ? kept : dialog.factory[0], 0};
   dialog.name = letter->GetUncommonName();
   if (!m_host->DoModal(dialog)) return;
   SaveDynaDefaults(setup, dialog, kind);
@@ -265,17 +260,23 @@ void CEditController::EditTempoWordProperties(CChunk* word) {
   const TPropertySetup& setup = GetPropertySetup(EPropertySetup::kTempoWord);
   CDynaChunkPropDlg dialog;
   LoadPropertySetup(setup, dialog);
-  dialog.values = {tempo->GetTempoValue() != 0 ? tempo->GetTempoValue() : rate, 0};
+  // A word without a tempo of its own plays the score's default tempo,
+  // which the slider shows with "None" ticked.
+  dialog.showNone = true;
+  dialog.none = tempo->GetTempoValue() == 0;
+  dialog.values = {dialog.none ? rate : tempo->GetTempoValue(), 0};
   const int32_t builtIn = GetTempoWordBuiltIn(kind);
-  dialog.defaults = {builtIn != 0 ? builtIn : rate, 0};
-  dialog.name = tempo->GetUncommonName();
+  dialog.factory = {builtIn != 0 ? builtIn : rate, 0};
+  dialog.factoryNone = builtIn == 0;
+  const int32_t kept = GetTempoWordDefault(kind);
+  dialog.defaults = {kept != 0 ? kept : rate, 0};
+  dialog.defaultNone = kept == 0;
   if (!m_host->DoModal(dialog)) return;
   SaveDynaDefaults(setup, dialog, kind);
   {
     CEditLevel level(m_transaction, setup.label);
     tempo->SetUncommonName(m_transaction, dialog.name);
-    // The score's default tempo stands for a word without its own.
-    const int32_t value = dialog.values[0] == rate && tempo->GetTempoValue() == 0 ? 0 : dialog.values[0];
+    const int32_t value = dialog.none ? 0 : dialog.values[0];
     if (dialog.applyToAll) {
       m_score->SetTempoMarkTempo(m_transaction, value, kind);
     } else {
@@ -346,7 +347,8 @@ void CEditController::EditTrillProperties(CChunk* segment) {
   CTrillPropDlg dialog;
   dialog.value = trill->GetValue();
   if (!m_host->DoModal(dialog)) return;
-  const int32_t value = dialog.value & 0x3F;
+  const int32_t value = dialog.value & kTrillLevelMask;
+  if (dialog.saveAsDefault) WriteSetting(kTrillSetting, value);
   if (dialog.applyToAll) {
     CEditLevel level(m_transaction, 44107);
     m_score->SetTrillValue(m_transaction, value);
@@ -359,13 +361,18 @@ void CEditController::EditKeySignatureProperties(CChunk* chunk) {
   auto* key = DynCast<CKeySignatureChunk>(chunk);
   if (!key || !m_host) return;
   CKeySignaturePropertiesDlg dialog;
-  dialog.position = key->GetKind() == 32 ? 7 - key->GetCount() : 7 + key->GetCount();
+  dialog.position = KeySignatureIndex(key->GetCount(), key->GetKind());
   dialog.visible = !key->IsHidden();
+  dialog.hideCourtesy = key->GetCourtesy() == 0;
   if (!m_host->DoModal(dialog)) return;
   {
     CEditLevel level(m_transaction, kPropertiesLabel);
-    const int32_t count = std::abs(dialog.position - 7);
-    key->ChangeKey(m_transaction, count, dialog.position < 7 ? 32 : 128, key->GetCourtesy());
+    int32_t count = 0;
+    int32_t kind = kKeySharp;
+    KeySignatureOfIndex(dialog.position, count, kind);
+    // An unchanged check keeps the stored flag as it is.
+    const int32_t courtesy = dialog.hideCourtesy == (key->GetCourtesy() == 0) ? key->GetCourtesy() : !dialog.hideCourtesy;
+    key->ChangeKey(m_transaction, count, kind, courtesy);
     if (key->IsHidden() == dialog.visible) {
       m_transaction.Perform(std::make_unique<COpHideKeySignature>(key, !dialog.visible));
     }
@@ -380,10 +387,13 @@ void CEditController::EditTimeSignatureProperties(CChunk* chunk) {
   CTimeSignaturePropertiesDlg dialog;
   time->GetSignature(dialog.numerator, dialog.denominator);
   dialog.visible = !time->IsHidden();
+  dialog.hideCourtesy = time->GetCourtesy() == 0;
   if (!m_host->DoModal(dialog)) return;
   {
     CEditLevel level(m_transaction, kPropertiesLabel);
-    time->ChangeSignature(m_transaction, dialog.numerator, dialog.denominator, time->GetCourtesy());
+    const int32_t courtesy =
+        dialog.hideCourtesy == (time->GetCourtesy() == 0) ? time->GetCourtesy() : !dialog.hideCourtesy;
+    time->ChangeSignature(m_transaction, dialog.numerator, dialog.denominator, courtesy);
     if (time->IsHidden() == dialog.visible) {
       m_transaction.Perform(std::make_unique<COpHideTimeSignature>(time, !dialog.visible));
     }
@@ -403,10 +413,9 @@ void CEditController::EditTupletProperties(CChunk* segment) {
   if (!m_host->DoModal(dialog)) return;
   {
     CEditLevel level(m_transaction, kPropertiesLabel);
-    const int32_t first = std::max(1, dialog.first);
-    const int32_t second = std::max(1, dialog.second);
-    const std::string text = dialog.singleNumber ? std::to_string(first)
-                                                 : std::to_string(first) + ":" + std::to_string(second);
+    const int32_t first = TupletNumber(dialog.first);
+    const int32_t second = TupletNumber(dialog.second);
+    const std::string text = TupletText(first, second, dialog.singleNumber);
     tuplet->ChangeNumbers(m_transaction, first, second, text);
     if (tuplet->IsHidden() == dialog.visible) tuplet->ChangeVisibility(m_transaction, !dialog.visible);
     CStaff* staff = tuplet->GetStaff();
@@ -426,7 +435,7 @@ void CEditController::EditBarlineProperties(TDisplayItem* item) {
   CBarlinePropertiesDlg dialog;
   dialog.midiEnabled = !(options && options->GetPropInt(kOptionMidiRepeats) == 1);
   dialog.splitEnabled = (item->kind & kLineEndItems) == 0;
-  dialog.repeatKind = barline->GetKind() >= 6 && barline->GetKind() <= 8;
+  dialog.repeatKind = barline->OpensRepeat();
   dialog.midiFlag = right && right->GetParam(5) != 0;
   dialog.pageLayout = barline->GetParam(2);
   dialog.visible = barline->GetParam(1) == 0;
@@ -462,6 +471,8 @@ void CEditController::EditNoteProperties(CChunk* chunk) {
   auto* chord = DynCast<CStemChunk>(duration);
   CStemPropDlg dialog;
   dialog.isRest = chord == nullptr;
+  dialog.hasNote = note != nullptr;
+  dialog.beamed = chord && chord->GetBeam() != nullptr;
   dialog.headShape = note ? note->GetParam(CNoteChunk::kParamHeadShape) : 0;
   dialog.selectionEnabled = note && (note->IsSelected() || (note->GetStem() && note->GetStem()->IsSelected()));
   dialog.headShapeForSelection = dialog.selectionEnabled;
@@ -473,11 +484,17 @@ void CEditController::EditNoteProperties(CChunk* chunk) {
     const CDurationChunk* owner = i == 0 ? duration : chord;
     dialog.rows[static_cast<size_t>(i)].value = owner ? owner->GetParam(param) : 0;
   }
+  dialog.rows[CStemPropDlg::kFermataRow].present = duration->GetFermata() != 0;
   if (chord) {
     dialog.articulations = chord->GetArticulations();
+    const auto& marks = dialog.articulations.bytes;
+    dialog.rows[CStemPropDlg::kAccentsRow].present = marks[kAccentMark] != 0 || marks[kSoftAccentMark] != 0;
+    dialog.rows[CStemPropDlg::kStaccatoRow].present = marks[kStaccatoMark] != 0;
+    dialog.rows[CStemPropDlg::kTenutoRow].present = marks[kTenutoMark] != 0;
+    // The record keeps the accidental codes as signed bytes; a sharp is 128.
     dialog.ornamentAccidentals = {
-        OrnamentAccidentalPosition(dialog.articulations.bytes[TArticulations::kUpperAccidental]),
-        OrnamentAccidentalPosition(dialog.articulations.bytes[TArticulations::kLowerAccidental])};
+        OrnamentAccidentalPosition(static_cast<uint8_t>(marks[TArticulations::kUpperAccidental])),
+        OrnamentAccidentalPosition(static_cast<uint8_t>(marks[TArticulations::kLowerAccidental]))};
   }
   if (!m_host->DoModal(dialog)) return;
   {

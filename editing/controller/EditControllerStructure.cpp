@@ -10,6 +10,7 @@
 #include "editing/controller/ScoreCommandHost.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/undo/EditLevel.h"
+#include "formatting/symbols/BracketDlg.h"
 #include "notation/BarlineChunk.h"
 #include "notation/LongChunkData.h"
 #include "notation/OssiaChunkData.h"
@@ -35,11 +36,6 @@ constexpr uint32_t kLabelInsertOssiaBelow = 44138;   // "Insert ossia"
 constexpr uint32_t kLabelDeleteOssia = 44139;        // "Delete ossia"
 constexpr uint32_t kLabelAddEmptyPages = 44165;      // "Add empty pages"
 constexpr uint32_t kLabelBracketing = 44106;         // "Change bracketing"
-// A staff's group bits: the bracket ("Brace" in the menus) and the grand
-// staff, each a member, start and end bit.
-constexpr uint32_t kGroupBits = 0x770;
-constexpr uint32_t kBracketBits = 0x70;
-constexpr uint32_t kGrandStaffBits = 0x700;
 
 // Every staff from the top sorts the voices of its measures again, from its
 // first measure on along the staff.
@@ -61,29 +57,6 @@ void HandOverLineStart(CEditTransaction& transaction, CSystem& taken, CSystem& i
   if (mode == kBreakAuto) return;
   start->ChangeParam(transaction, kBarlineBreak, mode);
   between->ChangeParam(transaction, kBarlineBreak, kBreakAuto);
-}
-
-// The flags of staves s1..sn in a new group of the kind's bits (member
-// 0x10, start 0x20, end 0x40, or the same shifted for the grand staff).
-std::vector<uint32_t> GroupedFlags(const std::vector<CStaff*>& staves, uint32_t kind) {
-  const uint32_t member = kind;
-  const uint32_t start = kind << 1;
-  const uint32_t end = kind << 2;
-  std::vector<uint32_t> flags;
-  for (size_t i = 0; i < staves.size(); ++i) {
-    uint32_t f = staves[i]->GetBracketFlags() & ~kGroupBits;
-    if (staves.size() == 1) {
-      f |= member | start | end;
-    } else if (i == 0) {
-      f = (f & ~end) | member | start;
-    } else if (i + 1 == staves.size()) {
-      f = (f & ~start) | member | end;
-    } else {
-      f = (f & ~(start | end)) | member;
-    }
-    flags.push_back(f);
-  }
-  return flags;
 }
 
 }  // namespace
@@ -301,8 +274,8 @@ bool CEditController::AddEmptyPages(IScoreCommandHost& host) {
 int32_t CEditController::GetBracketing() {
   const CStaffRow* row = GetCurrentRow();
   const uint32_t flags = row && row->GetStaff() ? row->GetStaff()->GetBracketFlags() : 0;
-  if (flags & kBracketBits) return kBracketGroup;
-  if (flags & kGrandStaffBits) return kGrandStaffGroup;
+  if (flags & bracket::kBracketBits) return kBracketGroup;
+  if (flags & bracket::kGrandStaffBits) return kGrandStaffGroup;
   return kNoGroup;
 }
 
@@ -310,18 +283,15 @@ bool CEditController::SetBracketing(int32_t kind) {
   CPart* part = GetCurrentPart();
   CSystemManager* grid = part ? part->GetGrid() : nullptr;
   if (!grid || (kind != kNoGroup && kind != kBracketGroup && kind != kGrandStaffGroup)) return false;
-  std::vector<CStaff*> staves = grid->GetStaves();
-  std::erase(staves, nullptr);
-  if (staves.empty()) return false;
-  std::vector<uint32_t> flags;
-  if (kind == kNoGroup) {
-    for (const CStaff* staff : staves) flags.push_back(staff->GetBracketFlags() & ~kGroupBits);
-  } else {
-    flags = GroupedFlags(staves, static_cast<uint32_t>(kind));
-  }
+  TBracketTable table = BuildBracketTable(*grid);
+  if (table.empty()) return false;
+  // The logic of the bracketing window, which these commands never show.
+  CBracketDlg logic(table);
+  (void)logic.Apply(CBracketDlg::kClearGroups, false, true);
+  if (kind != kNoGroup) (void)logic.Apply(kind, false, true);
   CEditLevel level(m_transaction, kLabelBracketing);
-  for (size_t i = 0; i < staves.size(); ++i) {
-    if (flags[i] != staves[i]->GetBracketFlags()) staves[i]->SetBracketFlags(m_transaction, flags[i]);
+  for (const TBracketEntry& entry : table) {
+    if (entry.flags != entry.staff->GetBracketFlags()) entry.staff->SetBracketFlags(m_transaction, entry.flags);
   }
   level.End();
   RelayoutAndResync();

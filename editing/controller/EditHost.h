@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formatting/symbols/DynaPropValues.h"
 #include "notation/Articulations.h"
 
 class CEditTransaction;
@@ -41,25 +42,20 @@ class CAltEndRepDlg {
 };
 
 // The value dialog of the hairpins, crescendo and tempo lines, slurs,
-// dynamics letters and tempo words, in one of its set-ups.
-class CDynaChunkPropDlg {
+// dynamics letters and tempo words, in one of its set-ups. The values, the
+// remembered and factory defaults and "None" are the base's; the window
+// reads "Reset Defaults" back as resetDefaults.
+class CDynaChunkPropDlg : public TDynaPropValues {
  public:
   uint32_t caption = 0;
   // One or two values; the second label is 0 for one.
   std::array<uint32_t, 2> labels{};
-  int32_t valueCount = 1;
   uint32_t question = 0;
-  int32_t minimum = 0;
-  int32_t maximum = 0;
-  std::array<int32_t, 2> values{};
-  // What "Back to default" puts into the values.
-  std::array<int32_t, 2> defaults{};
   // The user name of set-ups that have one.
   bool hasName = false;
   std::string name;
   bool applyToAll = false;
   bool saveAsDefault = false;
-  bool resetDefaults = false;
 };
 
 class CArpeggioPropDlg {
@@ -69,17 +65,21 @@ class CArpeggioPropDlg {
   bool saveAsDefault = false;
 };
 
+// The trill's permutation level, 1 to 32.
 class CTrillPropDlg {
  public:
-  int32_t value = 0;
+  int32_t value = 4;
   bool applyToAll = false;
+  bool saveAsDefault = false;
 };
 
 // The key as one position from 7 flats (0) over none (7) to 7 sharps (14).
+// The courtesy key at the end of the staff before a change can be left out.
 class CKeySignaturePropertiesDlg {
  public:
   int32_t position = 7;
   bool visible = true;
+  bool hideCourtesy = false;
 };
 
 class CTimeSignaturePropertiesDlg {
@@ -87,6 +87,7 @@ class CTimeSignaturePropertiesDlg {
   int32_t numerator = 4;
   int32_t denominator = 4;
   bool visible = true;
+  bool hideCourtesy = false;
 };
 
 class CTupletPropertiesDlg {
@@ -123,21 +124,30 @@ class CBarlinePropertiesDlg {
   bool splitSystems = false;
 };
 
-// One option row of the note dialog: a value, sent to every chunk of the
-// score or to this one, and kept as the default.
+// One option row of the note dialog: the stored byte (the percentage in
+// bits 0..6, "Don't use" in bit 7), sent to every chunk of the score or to
+// this one, and kept as the default; present when the symbol carries the
+// articulation.
 struct TStemPropRow {
   int32_t value = 0;
   bool applyToAll = false;
   bool saveAsDefault = false;
+  bool present = false;
 };
 
 class CStemPropDlg {
  public:
-  // The rows: the duration chunk's parameter 4 and the chord's parameters 8,
-  // 6 and 7.
+  // The rows: the duration chunk's parameter 4 (fermata) and the chord's
+  // parameters 8 (accents), 6 (staccato) and 7 (tenuto).
   static constexpr int kRowCount = 4;
+  static constexpr int kFermataRow = 0;
+  static constexpr int kAccentsRow = 1;
+  static constexpr int kStaccatoRow = 2;
+  static constexpr int kTenutoRow = 3;
 
   bool isRest = false;
+  // A note of a chord with a stem: its head type is offered.
+  bool hasNote = false;
   int32_t headShape = 0;
   // The head also goes to the staff's notes like this one (the same
   // instrument on a percussion staff), and to the part's selected notes.
@@ -145,7 +155,10 @@ class CStemPropDlg {
   bool headShapeForSelection = false;
   // Offered only while the note is selected.
   bool selectionEnabled = false;
+  // The half-beam direction, offered for eighths and shorter, changeable
+  // only on a beamed chord.
   bool stemFlag = false;
+  bool beamed = false;
   // The duration code less 1.
   int32_t durationIndex = 3;
   int32_t dots = 0;

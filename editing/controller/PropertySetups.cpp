@@ -17,25 +17,25 @@ constexpr uint32_t kLabelEndingPc = 61465;  // "Ending (in %):"
 constexpr uint32_t kAskTempoRange = 61462;  // "Apply this tempo range to all tempo markings of this type? "
 
 // The ritenuto keeps 50 as its end default, as its dialog shows and as the
-// setting is declared.
+// setting is declared: a reset writes what "Back to default" then shows.
 constexpr TPropertySetup kSetups[] = {
     {EPropertySetup::kHairpinCrescendo, 61450, {kLabelStart, kLabelEnding}, 61447, 10, 127, {1025, 1026}, {40, 110},
-     false, 0, false},
+     false, 0, false, EValueOrder::kEndNotBelowStart},
     {EPropertySetup::kHairpinDecrescendo, 61450, {kLabelStart, kLabelEnding}, 61447, 10, 127, {1026, 1025}, {110, 40},
-     false, 0, false},
+     false, 0, false, EValueOrder::kStartNotBelowEnd},
     {EPropertySetup::kCrescendoLine, 61453, {kLabelStart, kLabelEnding}, 61451, 10, 127, {1028, 1029}, {40, 110},
-     false, 44104, true},
+     false, 44104, true, EValueOrder::kEndNotBelowStart},
     {EPropertySetup::kDecrescendoLine, 61454, {kLabelStart, kLabelEnding}, 61452, 10, 127, {1024, 1023}, {90, 40},
-     false, 44104, true},
-    {EPropertySetup::kSlur, 61480, {61479, 0}, 61481, 10, 50, {1027, 0}, {25, 0}, true, 0, false},
-    {EPropertySetup::kDynamicsLetter, 61459, {61461, 0}, 61460, 10, 127, {0, 0}, {85, 0}, true, 44109, true},
-    {EPropertySetup::kTempoWord, 61456, {61455, 0}, 61458, 20, 400, {0, 0}, {120, 0}, true, 44111, true},
+     false, 44104, true, EValueOrder::kStartNotBelowEnd},
+    {EPropertySetup::kSlur, 61482, {61479, 0}, 61483, 10, 50, {1027, 0}, {25, 0}, true, 0, false, EValueOrder::kFree},
+    {EPropertySetup::kDynamicsLetter, 61459, {61461, 0}, 61460, 10, 127, {0, 0}, {85, 0}, true, 44109, true, EValueOrder::kFree},
+    {EPropertySetup::kTempoWord, 61456, {61455, 0}, 61458, 20, 400, {0, 0}, {120, 0}, true, 44111, true, EValueOrder::kFree},
     {EPropertySetup::kAccelerando, 61463, {kLabelStartPc, kLabelEndingPc}, kAskTempoRange, 100, 400, {1047, 1048},
-     {100, 150}, false, 44108, true},
+     {100, 150}, false, 44108, true, EValueOrder::kEndNotBelowStart},
     {EPropertySetup::kDescelerando, 61464, {kLabelStartPc, kLabelEndingPc}, kAskTempoRange, 15, 100, {1049, 1050},
-     {100, 35}, false, 44108, true},
+     {100, 35}, false, 44108, true, EValueOrder::kStartNotBelowEnd},
     {EPropertySetup::kRitenuto, 63009, {kLabelStartPc, kLabelEndingPc}, kAskTempoRange, 15, 100, {1051, 1052},
-     {100, 50}, false, 44108, true},
+     {100, 50}, false, 44108, true, EValueOrder::kStartNotBelowEnd},
 };
 
 // Kinds 0 to 15; any other kind has 85.
@@ -63,7 +63,14 @@ void LoadPropertySetup(const TPropertySetup& setup, CDynaChunkPropDlg& dialog) {
   dialog.question = setup.question;
   dialog.minimum = setup.minimum;
   dialog.maximum = setup.maximum;
+  dialog.factory = setup.defaults;
   dialog.defaults = setup.defaults;
+  for (size_t i = 0; i < setup.settings.size(); ++i) {
+    const int32_t kept = setup.settings[i] != 0 ? GetAppSettingInt(setup.settings[i]) : -1;
+    if (kept >= 0) dialog.defaults[i] = kept;
+  }
+  dialog.endNotBelowStart = setup.order == EValueOrder::kEndNotBelowStart;
+  dialog.startNotBelowEnd = setup.order == EValueOrder::kStartNotBelowEnd;
   dialog.applyToAll = setup.applyToAll;
   dialog.hasName = setup.hasName;
 }

@@ -24,6 +24,8 @@ enum class EPropertySetup : int {
   kRitenuto,
 };
 
+enum class EValueOrder : int { kFree, kEndNotBelowStart, kStartNotBelowEnd };
+
 struct TPropertySetup {
   EPropertySetup setup;
   uint32_t caption;
@@ -34,21 +36,25 @@ struct TPropertySetup {
   // The settings the entered values are saved to, in the order of the
   // values; 0 where the kind decides (dynamics letters, tempo words).
   std::array<int32_t, 2> settings;
-  // What "Back to default" shows, and what a reset writes to the settings
-  // of the same order.
+  // The factory values: what a reset writes to the settings of the same
+  // order.
   std::array<int32_t, 2> defaults;
   bool applyToAll;
   // The undo label on OK; 0 where the symbol's own operation labels it.
   uint32_t label;
   // The user name is edited with the values.
   bool hasName;
+  // How the two values are kept in order while a slider moves.
+  EValueOrder order;
 
   int32_t ValueCount() const { return labels[1] != 0 ? 2 : 1; }
 };
 
 const TPropertySetup& GetPropertySetup(EPropertySetup setup);
-// The dialog's caption, labels, question, range, defaults and apply-to-all
-// as the set-up gives them; the values are the caller's.
+// The dialog's caption, labels, question, range, order, factory values and
+// apply-to-all as the set-up gives them, and as its remembered defaults the
+// values kept in its settings (the factory ones where none is kept); the
+// values are the caller's.
 void LoadPropertySetup(const TPropertySetup& setup, CDynaChunkPropDlg& dialog);
 
 // The built-in volume of a dynamics letter of the kind.

@@ -1,5 +1,5 @@
 // The score window answers its controller's requests: the properties tool on
-// a note opens the note's dialog and OK changes the note, the tempo-mark tool
+// a note opens the note's property dialog and OK changes the note, the tempo-mark tool
 // asks for the mark's values and inserts it, deleting a barline at a line end
 // asks first; a head added to a chord sounds through the program's playback
 // window.
@@ -8,7 +8,9 @@
 // timer can end it.
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/undo/UndoHistory.h"
+#include "formatting/ui/StemPropWindow.h"
 #include "notation/BarlineChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -108,17 +111,43 @@ TEST_F(EditHostWindowTest, ThePropertiesToolOnANoteOpensItsDialogAndOkChangesThe
 
   std::string title;
   int shownDuration = -1;
-  ASSERT_TRUE(ClickAndAnswer(at, [&](CEditHostStandInDlg& dialog) {
-    title = dialog.GetTitle().utf8_string();
-    auto* duration = dynamic_cast<wxSpinCtrl*>(dialog.GetField("Duration"));
-    if (duration) shownDuration = duration->GetValue();
-    SetNumber(dialog, "Note head type", 5);
-  }));
+  bool answered = false;
+  // The note's own dialog: its head type is picked from its list.
+  ASSERT_TRUE(DriveDialog<CStemPropWindow>(
+      [&] {
+        ClickOn(*m_view->GetWindow(), at);
+        PumpUntil([&] { return answered; });
+      },
+      [&](CStemPropWindow& dialog) {
+        title = dialog.GetTitle().utf8_string();
+        auto* duration = dynamic_cast<wxChoice*>(dialog.FindWindow(CStemPropWindow::kIdDuration));
+        if (duration) shownDuration = duration->GetSelection();
+        auto* head = dynamic_cast<wxChoice*>(dialog.FindWindow(CStemPropWindow::kIdHeadType));
+        ASSERT_NE(head, nullptr);
+        EXPECT_TRUE(head->IsShown());
+        head->SetFocus();
+        Settle();
+        wxUIActionSimulator keys;
+        for (int i = 0; i < 5; ++i) keys.Char(WXK_DOWN);
+        Settle();
+        if (head->GetSelection() != 5) {
+          // A closed list moves with the keys only once opened.
+          ClickOn(*head);
+          for (int i = 0; i < 5; ++i) keys.Char(WXK_DOWN);
+          keys.Char(WXK_RETURN);
+          Settle();
+        }
+        EXPECT_EQ(head->GetSelection(), 5);
+        ClickOn(*dialog.FindWindow(wxID_OK));
+        answered = true;
+      }));
+  EXPECT_TRUE(answered);
   EXPECT_EQ(title, "Properties");
   EXPECT_EQ(shownDuration, chord->GetDurationCode() - 1);
   EXPECT_EQ(head->GetParam(CNoteChunk::kParamHeadShape), 5);
   ASSERT_FALSE(UndoLabels().empty());
   EXPECT_EQ(UndoLabels().front(), "Properties");
+  EXPECT_EQ(UndoLabels().size(), 1u);
 }
 
 TEST_F(EditHostWindowTest, TheTempoMarkToolInsertsAMarkWithTheValuesEntered) {

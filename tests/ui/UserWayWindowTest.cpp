@@ -7,9 +7,9 @@
 // and opened again, and the program left with Ctrl+Q.
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
-#include <wx/spinctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -24,10 +24,10 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/bars/StatusBar.h"
-#include "display/ui/EditHostStandInDlg.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/EditSelection.h"
+#include "formatting/ui/StemPropWindow.h"
 #include "notation/NoteChunk.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -135,15 +135,20 @@ TEST_F(UserWayWindowTest, OpenEditUndoPropertiesZoomSaveCloseReopenAndExit) {
   ASSERT_NE(chord, nullptr);
   CNoteChunk* head = chord->GetFirstHead();
   bool answered = false;
-  const bool driven = DriveDialog<CEditHostStandInDlg>(
+  const bool driven = DriveDialog<CStemPropWindow>(
       [&] {
         ClickOn(*m_view->GetWindow(), ViewItemMiddle(*m_view, *head->GetFirstDrawItem()));
         PumpUntil([&] { return answered; });
       },
-      [&](CEditHostStandInDlg& dialog) {
-        auto* shape = dynamic_cast<wxSpinCtrl*>(dialog.GetField("Note head type"));
+      [&](CStemPropWindow& dialog) {
+        auto* shape = dynamic_cast<wxChoice*>(dialog.FindWindow(CStemPropWindow::kIdHeadType));
         ASSERT_NE(shape, nullptr);
-        shape->SetValue(5);
+        // The list opened with a click, the cross chosen with the keys.
+        ClickOn(*shape);
+        wxUIActionSimulator typing;
+        for (int i = 0; i < 5; ++i) typing.Char(WXK_DOWN);
+        typing.Char(WXK_RETURN);
+        PumpUntil([&] { return shape->GetSelection() == 5; });
         ClickOn(*dialog.FindWindow(wxID_OK));
         answered = true;
       });

@@ -135,7 +135,7 @@ TEST(PropertySetups, EachSetUpAsTabled) {
       {EPropertySetup::kHairpinDecrescendo, 61450, 61448, 61449, 61447, 10, 127, 1026, 1025, 110, 40, false},
       {EPropertySetup::kCrescendoLine, 61453, 61448, 61449, 61451, 10, 127, 1028, 1029, 40, 110, false},
       {EPropertySetup::kDecrescendoLine, 61454, 61448, 61449, 61452, 10, 127, 1024, 1023, 90, 40, false},
-      {EPropertySetup::kSlur, 61480, 61479, 0, 61481, 10, 50, 1027, 0, 25, 0, true},
+      {EPropertySetup::kSlur, 61482, 61479, 0, 61483, 10, 50, 1027, 0, 25, 0, true},
       {EPropertySetup::kDynamicsLetter, 61459, 61461, 0, 61460, 10, 127, 0, 0, 85, 0, true},
       {EPropertySetup::kTempoWord, 61456, 61455, 0, 61458, 20, 400, 0, 0, 120, 0, true},
       {EPropertySetup::kAccelerando, 61463, 61466, 61465, 61462, 100, 400, 1047, 1048, 100, 150, false},

@@ -11,6 +11,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "notation/LongChunk.h"
 #include "notation/NoteChunk.h"
+#include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TempoSymbolChunk.h"
@@ -57,12 +58,14 @@ TEST(PropertyClicks, BackToDefaultOfBothHairpinsWritesTheSamePair) {
     ASSERT_NE(s.c->GetTouchedItem(), nullptr);
     s.host.answerDyna = [](CDynaChunkPropDlg& dialog) {
       dialog.resetDefaults = true;
-      dialog.values = dialog.defaults;
+      dialog.values = dialog.factory;
     };
     EXPECT_TRUE(s.c->OpenProperties(point));
     ASSERT_TRUE(s.host.shownDyna.has_value());
     EXPECT_EQ(s.host.shownDyna->caption, 61450u);
-    EXPECT_EQ(s.host.shownDyna->defaults[0], kind == 1 ? 40 : 110);
+    EXPECT_EQ(s.host.shownDyna->factory[0], kind == 1 ? 40 : 110);
+    // "Back to default" shows what the settings keep.
+    EXPECT_EQ(s.host.shownDyna->defaults[0], kind == 1 ? 1 : 2);
     EXPECT_EQ(Setting(1025), 40) << kind;
     EXPECT_EQ(Setting(1026), 110) << kind;
   }
@@ -83,7 +86,8 @@ TEST(PropertyClicks, TheRitenutosBackToDefaultWritesTheFiftyItShows) {
   EXPECT_EQ(s.host.shownDyna->caption, 63009u);
   EXPECT_EQ(s.host.shownDyna->values[0], 95);
   EXPECT_EQ(s.host.shownDyna->values[1], 60);
-  EXPECT_EQ(s.host.shownDyna->defaults[1], 50);
+  EXPECT_EQ(s.host.shownDyna->factory[1], 50);
+  EXPECT_EQ(s.host.shownDyna->defaults[1], 2);
   EXPECT_EQ(Setting(1051), 100);
   EXPECT_EQ(Setting(1052), 50);
   // The values entered stay; the name step is the group's.
@@ -107,6 +111,7 @@ TEST(PropertyClicks, ATempoWordOfKindNineShowsTheDefaultRateAndKeepsItsDefaultIn
   ASSERT_NE(s.c->GetTouchedItem(), nullptr);
   s.host.answerDyna = [](CDynaChunkPropDlg& dialog) {
     dialog.values[0] = 77;
+    dialog.none = false;
     dialog.saveAsDefault = true;
     dialog.applyToAll = false;
   };
@@ -114,6 +119,13 @@ TEST(PropertyClicks, ATempoWordOfKindNineShowsTheDefaultRateAndKeepsItsDefaultIn
   EXPECT_TRUE(s.c->OpenProperties(point));
   ASSERT_TRUE(s.host.shownDyna.has_value());
   EXPECT_EQ(s.host.shownDyna->values[0], s.d->score->GetDefaultTempoRate());
+  // The word's own default is none: "Back to default" shows the score's
+  // tempo with "None" ticked, as the factory value does.
+  EXPECT_TRUE(s.host.shownDyna->showNone);
+  EXPECT_TRUE(s.host.shownDyna->none);
+  EXPECT_TRUE(s.host.shownDyna->defaultNone);
+  EXPECT_TRUE(s.host.shownDyna->factoryNone);
+  EXPECT_EQ(s.host.shownDyna->factory[0], s.d->score->GetDefaultTempoRate());
   EXPECT_EQ(Setting(1067), 77);
   EXPECT_EQ(word->GetTempoValue(), 77);
   ExpectOneStep(s, before, "Tempo properties");
@@ -357,6 +369,154 @@ TEST(PropertyClicks, AKeySignaturesPositionGivesCountAndKind) {
   EXPECT_TRUE(s.c->OpenProperties(s.Hold(SampleClicks::ItemOf(key, -1))));
   EXPECT_EQ(key->GetCount(), 3);
   EXPECT_EQ(key->GetKind(), 128);
+  ExpectOneStep(s, before, "Properties");
+}
+
+TEST(PropertyClicks, ASlurWithNoneKeepsItsExtensionSwitchedOffAndTheDefaultWithItsFlag) {
+  SampleClicks s;
+  SettingsScope settings{{1027, 25}};
+  CLongChunkData* slur = nullptr;
+  for (CLongChunkData* span : s.r.piano->GetGrid()->GetStaff(0)->GetSpans()) {
+    if (span->GetTag() == CSlurChunkData::kTag) slur = span;
+  }
+  ASSERT_NE(slur, nullptr);
+  auto* data = static_cast<CSlurChunkData*>(slur);
+  // The sample's slur is hidden; shown, it can be touched.
+  data->SetHidden(false);
+  (void)s.d->score->RebuildPages(nullptr);  // it answers 1
+  s.Draw();
+  s.Tools({}, kProperties);
+  TDisplayItem* item = SegmentItem(s.r.piano->GetGrid()->GetStaff(0), CSlurChunkData::kTag);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(data->IsExtendOff());
+  for (const bool none : {false, true}) {
+    s.host.answerDyna = [none](CDynaChunkPropDlg& dialog) {
+      dialog.values[0] = 40;
+      dialog.none = none;
+      dialog.applyToAll = false;
+      dialog.saveAsDefault = true;
+    };
+    s.History().DeleteAll();
+    const ScoreState before = s.State();
+    EXPECT_TRUE(s.c->OpenProperties(s.Hold(item)));
+    ASSERT_TRUE(s.host.shownDyna.has_value());
+    EXPECT_TRUE(s.host.shownDyna->showNone);
+    EXPECT_EQ(s.host.shownDyna->valueCount, 1);
+    EXPECT_EQ(s.host.shownDyna->caption, 61482u);
+    EXPECT_EQ(data->GetExtendValue(), 40) << none;
+    EXPECT_EQ(data->IsExtendOff(), none);
+    EXPECT_EQ(Setting(1027), none ? 40 + 128 : 40);
+    if (none) continue;
+    ExpectOneStep(s, before, "Slur properties");
+  }
+  // The kept default with its flag opens as "Back to default"'s values.
+  s.host.answerDyna = {};
+  s.host.ok = false;
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(item)));
+  EXPECT_EQ(s.host.shownDyna->defaults[0], 40);
+  EXPECT_TRUE(s.host.shownDyna->defaultNone);
+  EXPECT_EQ(s.host.shownDyna->factory[0], 25);
+  EXPECT_FALSE(s.host.shownDyna->factoryNone);
+}
+
+TEST(PropertyClicks, AResetWritesTheFactoryValuesUnlessTheChosenOnesAreKept) {
+  for (const bool keep : {false, true}) {
+    SampleClicks s;
+    SettingsScope settings{{1051, 1}, {1052, 2}};
+    s.Tools({}, kProperties);
+    TDisplayItem* item = SegmentItem(s.r.piano->GetGrid()->GetStaff(0), MakeTag("acc-"));
+    ASSERT_NE(item, nullptr);
+    s.host.answerDyna = [keep](CDynaChunkPropDlg& dialog) {
+      dialog.ResetDefaults();
+      dialog.values = {80, 40};
+      dialog.saveAsDefault = keep;
+    };
+    const TViewPoint point = s.Hold(item);
+    const ScoreState before = s.State();
+    EXPECT_TRUE(s.c->OpenProperties(point));
+    ASSERT_TRUE(s.host.shownDyna.has_value());
+    // The remembered values open under "Back to default".
+    EXPECT_EQ(s.host.shownDyna->defaults, (std::array<int32_t, 2>{1, 2}));
+    EXPECT_TRUE(s.host.shownDyna->startNotBelowEnd);
+    EXPECT_EQ(Setting(1051), keep ? 80 : 100);
+    EXPECT_EQ(Setting(1052), keep ? 40 : 50);
+    ExpectOneStep(s, before, "Accelerando/descelerando properties");
+  }
+}
+
+TEST(PropertyClicks, ATurnsSharpOpensAsSharpAndStaysWhenUnchanged) {
+  SampleClicks s;
+  std::vector<CVerticalEventChunk*> columns;
+  s.Measure(s.r.piano, 0, 0)->CollectColumns(columns);
+  CStemChunk* chord = nullptr;
+  for (CVerticalEventChunk* column : columns) {
+    if (!chord) chord = DynCast<CStemChunk>(column->GetVoiceChunk(0));
+  }
+  ASSERT_NE(chord, nullptr);
+  TArticulations marks = chord->GetArticulations();
+  marks.bytes[3] = 1;  // a turn
+  marks.bytes[0] = 1;  // a staccato
+  marks.bytes[TArticulations::kUpperAccidental] = static_cast<int8_t>(static_cast<uint8_t>(128));
+  marks.bytes[TArticulations::kLowerAccidental] = 32;
+  chord->ChangeArticulations(s.d->doc.GetTransaction(), marks);
+  s.History().DeleteAll();
+  s.Draw();
+  s.Tools({}, kProperties);
+  s.host.answerStem = [](CStemPropDlg& dialog) { dialog.dots = 1; };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(SampleClicks::ItemOf(chord->GetFirstHead(), -1))));
+  ASSERT_TRUE(s.host.shownStem.has_value());
+  EXPECT_EQ(s.host.shownStem->ornamentAccidentals, (std::array<int32_t, 2>{1, 2}));
+  EXPECT_TRUE(s.host.shownStem->hasNote);
+  EXPECT_TRUE(s.host.shownStem->rows[CStemPropDlg::kStaccatoRow].present);
+  EXPECT_FALSE(s.host.shownStem->rows[CStemPropDlg::kTenutoRow].present);
+  EXPECT_FALSE(s.host.shownStem->rows[CStemPropDlg::kFermataRow].present);
+  EXPECT_EQ(static_cast<uint8_t>(chord->GetArticulations().bytes[TArticulations::kUpperAccidental]), 128);
+  EXPECT_EQ(chord->GetArticulations().bytes[TArticulations::kLowerAccidental], 32);
+  EXPECT_EQ(chord->GetDots(), 1);
+  ExpectOneStep(s, before, "Properties");
+}
+
+TEST(PropertyClicks, ATrillsLevelIsKeptForFutureFiles) {
+  SampleClicks s;
+  SettingsScope settings{{1030, 8}};
+  s.Tools({}, kProperties);
+  TDisplayItem* item = SegmentItem(s.r.piano->GetGrid()->GetStaff(0), MakeTag("tri-"));
+  ASSERT_NE(item, nullptr);
+  s.host.answerTrill = [](CTrillPropDlg& dialog) {
+    dialog.value = 5;
+    dialog.saveAsDefault = true;
+  };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(item)));
+  ASSERT_TRUE(s.host.shownTrill.has_value());
+  EXPECT_EQ(Setting(1030), 5);
+  ExpectOneStep(s, before, "Trill properties");
+}
+
+TEST(PropertyClicks, ALeftRepeatBarlineOffersItsRepeatCount) {
+  SampleClicks s;
+  CSystemManager* grid = s.r.piano->GetGrid();
+  CBarlineChunk* start = grid->GetSystem(1)->GetLeftBarline();
+  ASSERT_EQ(start->GetKind(), kBarlineRepeatStart);
+  TDisplayItem* first = start->GetFirstDrawItem();
+  ASSERT_NE(first, nullptr);
+  TDisplayItem* item = nullptr;
+  for (int32_t index : start->GetDrawItemIndices()) {
+    TDisplayItem* candidate = first->pool->Get(index);
+    if (!item && candidate && candidate->row && candidate->row->GetStaff() == grid->GetStaff(0) &&
+        (candidate->kind & 0x40) == 0) {
+      item = candidate;
+    }
+  }
+  ASSERT_NE(item, nullptr);
+  s.Tools({}, kProperties);
+  s.host.answerBarline = [](CBarlinePropertiesDlg& dialog) { dialog.repeatCount = 2; };
+  const ScoreState before = s.State();
+  EXPECT_TRUE(s.c->OpenProperties(s.Hold(item)));
+  ASSERT_TRUE(s.host.shownBarline.has_value());
+  EXPECT_TRUE(s.host.shownBarline->repeatKind);
+  EXPECT_EQ(start->GetParam(3), 4);
   ExpectOneStep(s, before, "Properties");
 }
 
