@@ -76,7 +76,11 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
                              : o->GetName() == "inverted-mordent" ? 15
                                                                   : 0;
         if (kind == 0) {
-          Skip(*child, *o);
+          if (o->GetName() == "trill-mark" || o->GetName() == "wavy-line" || o->GetName() == "accidental-mark") {
+            ReadOrnamentLine(*o, notations);
+          } else {
+            Skip(*child, *o);
+          }
           continue;
         }
         notations.ornament = kind;

@@ -149,6 +149,13 @@ TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPositi
   std::vector<std::tuple<uint32_t, int32_t, int32_t>> sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(found, sorted);
+  // Letters past the loudest level play at it and show themselves; those
+  // of a level of their own show the level's.
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(chunk);
+    if (!dynamic) continue;
+    EXPECT_EQ(dynamic->GetUncommonName(), dynamic->GetValue() == 14 ? "ffffff" : "");
+  }
 }
 
 // The reader leaves the bars' dynamics links until it has read every part;
