@@ -611,6 +611,7 @@ void CMusicXmlImport::PostPass() {
   m_progress.BeginStage(3);
   DropEmptyBeams();
   CloseDiscontinuedEndings();
+  ApplyTupletBrackets();
   for (const auto& part : m_parts) {
     if (part->staves.size() < 2) continue;
     CStaff* first = part->staves.front()->staff;

@@ -386,6 +386,8 @@ class CMusicXmlImport {
   void ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
   void CloseDiscontinuedEndings();
+  // The bracket style of a new score whose tuplets all go without one.
+  void ApplyTupletBrackets();
 
   // Notes.
   // Where a note stands on the strings of a tablature staff: the string
@@ -537,6 +539,9 @@ class CMusicXmlImport {
   std::map<std::pair<const CStaff*, int32_t>, TMusicXmlOpenShift> m_openShifts;
   std::map<std::pair<const CStaff*, int32_t>, TMusicXmlLine> m_openTrills;
   std::vector<TMusicXmlLine> m_lines;
+  // Tuplet starts that ask for no bracket, and those that ask for one.
+  int32_t m_bracketlessTuplets = 0;
+  int32_t m_bracketedTuplets = 0;
   // Right barlines where a discontinued ending stops.
   std::vector<CBarlineChunk*> m_discontinued;
   // The bar columns and running positions that hold a tempo mark: every

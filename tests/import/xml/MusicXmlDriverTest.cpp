@@ -40,6 +40,16 @@ TEST(MusicXmlDriver, APartWiseFileBecomesOneNewPart) {
   EXPECT_EQ(d.Measure(0, 0)->GetStartClef()->GetKind(), kClefTreble);
 }
 
+TEST(MusicXmlDriver, ARestatedMetreMakesNoSecondSignature) {
+  const std::string threeFour = "<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({kFourFour, kFourFour, threeFour, threeFour})), 1);
+  EXPECT_TRUE(d.grid->GetSystem(0)->OwnsTimeSignature());
+  EXPECT_FALSE(d.grid->GetSystem(1)->OwnsTimeSignature());
+  EXPECT_TRUE(d.grid->GetSystem(2)->OwnsTimeSignature());
+  EXPECT_FALSE(d.grid->GetSystem(3)->OwnsTimeSignature());
+}
+
 TEST(MusicXmlDriver, OtherRootsAndDamagedFilesGiveZero) {
   {
     // The time-wise form is not read, but the new part is made first.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -381,5 +382,54 @@ TEST(MusicXmlSpans, OctaveShiftsAndTrillsBecomeLinesOverTheirNotes) {
   for (const char* read : {"ornaments/trill-mark", "ornaments/wavy-line", "ornaments/accidental-mark",
                            "direction-type/octave-shift"}) {
     EXPECT_EQ(d.importer->GetSkipped().count(read), 0U) << read;
+  }
+}
+
+TEST(MusicXmlSpans, ASlurToANoteBeamedAcrossToTheStaffBelowKeepsItsArcBetweenTheStaves) {
+  // The second eighth is beamed from the upper staff and written on it,
+  // drawn on the lower one: the slur ends there, and its arc stays as high
+  // as a level slur's instead of taking the staves' distance in codes.
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G"
+                              "</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                              "</attributes>" +
+                              SpanEighth("<staff>1</staff>" + Beam("begin") + Slur("type=\"start\" placement=\"below\""),
+                                         "D") +
+                              "<note><pitch><step>A</step><octave>3</octave></pitch><duration>2</duration>"
+                              "<voice>1</voice><type>eighth</type><staff>2</staff>" +
+                              Beam("end") + Slur("type=\"stop\"") + "</note>"})),
+            1);
+  ASSERT_EQ(d.importer->GetSlurs().size(), 1U);
+  const CSlurChunkData* slur = d.importer->GetSlurs()[0];
+  const auto staffBits = [](int32_t code) { return (static_cast<uint32_t>(code) >> 8) & CNoteChunk::kStaffBits; };
+  EXPECT_EQ(staffBits(slur->GetPoint(0, true)), static_cast<uint32_t>(CNoteChunk::kOwnStaff));
+  EXPECT_EQ(staffBits(slur->GetPoint(3, true)), static_cast<uint32_t>(CNoteChunk::kStaffBelow));
+  for (int control : {1, 2}) EXPECT_LE(std::abs(slur->GetPoint(control, true)), 768) << control;
+}
+
+TEST(MusicXmlSpans, TupletsThatAllGoWithoutABracketSetTheNewScoresStyle) {
+  const auto triplet = [](const char* bracket) {
+    return SpanEighth(Triplet(3, 2, std::string("<tuplet type=\"start\" number=\"1\"") + bracket + "/>")) +
+           SpanEighth(Triplet(3, 2, "")) + SpanEighth(Triplet(3, 2, "<tuplet type=\"stop\" number=\"1\"/>"));
+  };
+  const struct {
+    const char* first;
+    const char* second;
+    int32_t style;
+  } rows[] = {{" bracket=\"no\"", " bracket=\"no\"", CTupletChunkData::kNone},
+              {" bracket=\"no\"", "", CTupletChunkData::kNone},
+              {" bracket=\"no\"", " bracket=\"yes\"", CTupletChunkData::kFlat},
+              {"", "", CTupletChunkData::kFlat}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.first) + "," + row.second);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + triplet(row.first) + triplet(row.second)})), 1);
+    ASSERT_EQ(SpansOf<CTupletChunkData>(d.grid->GetStaff(0)).size(), 2U);
+    EXPECT_EQ(SpansOf<CTupletChunkData>(d.grid->GetStaff(0))[0]->GetStyle(), row.style);
+    // Where the style cannot follow the file, the brackets are listed.
+    EXPECT_EQ(d.importer->GetSkipped().count("tuplet bracket=\"no\""), row.style == CTupletChunkData::kFlat &&
+                                                                           std::string(row.first).size() > 0
+                                                                       ? 1U
+                                                                       : 0U);
   }
 }
