@@ -17,7 +17,9 @@
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "score/chunks/MeasureChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
         ReadDynamicsLetters(*item, levels);
         InsertDynamicsSymbols(measure, x - 2, levels, above);
       } else if (name == "pedal") {
-        ReadPedal(*item, measure, ClampX(x - 1));
+        ReadPedal(*item, measure, MarkBeforeBarline(*measure, ClampX(x - 1)));
       } else if (name == "octave-shift") {
         ReadOctaveShift(*item, measure, state.position);
       } else {
@@ -239,4 +241,15 @@ void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure,
   const int32_t kind = element.GetAttribute("type", type) && type == "stop" ? 0 : 1;
   // A pedal mark that cannot be placed is left out, as an unread element is.
   (void)InsertPedalMark(*m_transaction, measure, kind, x);
+}
+
+int32_t CMusicXmlImport::MarkBeforeBarline(const CMeasure& measure, int32_t x) const {
+  // A mark after the bar's last note would stand on the barline and reach
+  // past it: it goes halfway between that note and the barline.
+  if (x < kMaxX - m_step / 2) return x;
+  int32_t last = -1;
+  for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    if (chunk->GetTag() == tags::kVertical && chunk->GetPosition() < x) last = chunk->GetPosition();
+  }
+  return last < 0 ? x : last + (kMaxX - last) / 2;
 }

@@ -365,6 +365,8 @@ class CMusicXmlImport {
   void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<TMusicXmlDynamic>& levels);
   void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<TMusicXmlDynamic>& levels, bool above);
   void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
+  // The x of a mark in the measure, kept off the barline.
+  int32_t MarkBeforeBarline(const CMeasure& measure, int32_t x) const;
   void ReadOctaveShift(const CRVXmlElement& element, CMeasure* measure, int64_t position);
   // The octaves a note on the staff is written off its pitch, by the octave
   // shifts open there.

@@ -158,6 +158,20 @@ TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPositi
   }
 }
 
+TEST(MusicXmlDirections, APedalLiftedAfterTheBarsLastNoteStandsBeforeTheBarline) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Direction("<pedal type=\"start\"/>") + Quarter() +
+                                    Quarter() + Quarter() + Quarter() + Direction("<pedal type=\"stop\"/>")})),
+            1);
+  // The last quarter's column stands at 13 x 2048 - 1; the lift halfway
+  // between it and the bar's end.
+  std::vector<int32_t> lifts;
+  for (const Symbol& s : SymbolsOf(d.Measure(0, 0))) {
+    if (s.tag == CPedalChunk::kTag && s.value == 0) lifts.push_back(s.position);
+  }
+  EXPECT_EQ(lifts, (std::vector<int32_t>{26623 + (32768 - 26623) / 2}));
+}
+
 // The reader leaves the bars' dynamics links until it has read every part;
 // they come out as if each dynamic had been linked as it came, and an edit
 // after the import relinks at once.
