@@ -57,7 +57,12 @@ void CSlurChunkData::FlipControlHeights(CEditTransaction& transaction, bool up) 
 }
 
 void CSlurChunkData::AdjustControlHeights(CEditTransaction& transaction) {
-  const int32_t d = GetPoint(0, true) - GetPoint(3, true);
+  // Ends on two staves (a slur to a note written on the staff below) are
+  // not as far apart as their codes, which differ in the staff bits too:
+  // the arc between them keeps a level height.
+  const auto staffBits = [](int32_t code) { return (static_cast<uint32_t>(code) >> 8) & CNoteChunk::kStaffBits; };
+  const bool oneStaff = staffBits(GetPoint(0, true)) == staffBits(GetPoint(3, true));
+  const int32_t d = oneStaff ? GetPoint(0, true) - GetPoint(3, true) : 0;
   int32_t dy1 = GetPoint(1, true);
   int32_t dy2 = GetPoint(2, true);
   if (std::abs(d) <= kLevelDifference) {

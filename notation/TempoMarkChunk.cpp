@@ -14,6 +14,9 @@
 #include "notation/TempoChangeMoves.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/ItemPool.h"
+#include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 
 namespace {
@@ -22,6 +25,9 @@ constexpr uint32_t kCmdTempoMarkProperties = 44116;
 constexpr int32_t kQuarterUnit = 4;
 constexpr int32_t kShortestUnit = 9;
 constexpr int32_t kMostDots = 6;
+// The mark's extent: eight spacing units wide and six steps high.
+constexpr int32_t kExtentUnits = 8;
+constexpr int32_t kExtentHeight = 1536;
 
 // A damaged unit reads as a quarter and too many dots as the most there
 // are, so that no tempo conversion divides by a zero length.
@@ -66,7 +72,21 @@ void CTempoMarkChunk::ChangeTempo(CEditTransaction& transaction, int32_t unit, i
 
 void CTempoMarkChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                          std::vector<int32_t>& newItems) {
-  (void)pool, (void)xOffset, (void)space, (void)newItems;
+  // A tempo read from a MIDI file's events carries the tempo only.
+  if (!IsMetronome()) return;
+  const int32_t x = GetX() + xOffset;
+  const int32_t code = GetPitchPosition();
+  const int32_t index = pool.Take();
+  pool.Get(index)->Set(this, x - space / 2, code, x + kExtentUnits * space, code + kExtentHeight, 0);
+  newItems.push_back(index);
+}
+
+void CTempoMarkChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)item, (void)extra;
+  if (!GetFirstDrawItem()) return;
+  painter.PushColor(ColorFlags(flags), GetVoice(), 0);
+  painter.DrawMetronomeMark(GetX(), GetPitchPosition(), m_unit, m_dots, m_beatsPerMinute);
+  painter.PopColor(1);
 }
 
 void CTempoMarkChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,

@@ -39,6 +39,8 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
 
   void CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                           std::vector<int32_t>& newItems) override;
+  // The beat unit's note with its dots, and the number of beats.
+  void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
   // A new mark with this one's place, visibility, tempo and metronome flag.
   void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;

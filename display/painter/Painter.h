@@ -475,6 +475,9 @@ class CScorePainter : public IScorePainter {
   void DrawTempoWordText(int32_t x, int32_t code, const std::string& text) override {
     DrawTempoTextAt(x, code, text);
   }
+  void DrawMetronomeMark(int32_t x, int32_t code, int unit, int dots, int beatsPerMinute) override {
+    DrawMetronomeAt(x, code, unit, dots, beatsPerMinute);
+  }
   void DrawBreathSymbol(int32_t x, int32_t code) override { DrawBreathMarkAt(x, code); }
   void DrawRehearsalSymbol(int32_t x, int32_t code, int number) override { DrawRehearsalMarkAt(x, code, number); }
   void DrawPedalSymbol(int32_t x, int32_t code, int kind) override { DrawPedalMarkAt(x, code, kind); }

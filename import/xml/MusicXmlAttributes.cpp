@@ -148,6 +148,10 @@ void CMusicXmlImport::ReadTime(const CRVXmlElement& element, int32_t k) {
   TMusicXmlStaff* first = part ? EnsureStaff(*part, 0) : nullptr;
   CMeasure* measure = first ? first->staff->GetMeasure(k) : nullptr;
   CSystem* column = measure ? measure->GetSystem() : nullptr;
+  // A metre restated unchanged (as exporters write every bar's attributes)
+  // shows no second signature.
+  const bool restated = k > 0 && beats == m_beats && beatType == m_beatType;
+  if (restated) column = nullptr;
   // A metre no bar can have makes no signature; the step still follows it.
   if (column && !column->OwnsTimeSignature() && CTimeSignatureChunk::IsValidSignature(beats, beatType)) {
     if (CTimeSignatureChunk* signature = InsertTimeSignature(*m_transaction, column, m_transaction->NewObjectId())) {

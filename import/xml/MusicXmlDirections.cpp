@@ -17,7 +17,9 @@
 #include "notation/PedalChunk.h"
 #include "notation/SimpleMeasureChunk.h"
 #include "notation/TempoMarkChunk.h"
+#include "score/chunks/MeasureChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -86,11 +88,13 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
       } else if (name == "wedge") {
         ReadWedge(*item, measure, ClampX(x), voice, above);
       } else if (name == "dynamics") {
-        std::vector<int32_t> levels;
+        std::vector<TMusicXmlDynamic> levels;
         ReadDynamicsLetters(*item, levels);
         InsertDynamicsSymbols(measure, x - 2, levels, above);
       } else if (name == "pedal") {
-        ReadPedal(*item, measure, ClampX(x - 1));
+        ReadPedal(*item, measure, MarkBeforeBarline(*measure, ClampX(x - 1)));
+      } else if (name == "octave-shift") {
+        ReadOctaveShift(*item, measure, state.position);
       } else {
         Skip(*type, *item);
       }
@@ -203,24 +207,31 @@ int32_t CMusicXmlImport::DynamicsLevel(const std::string& letter) {
   return -1;
 }
 
-void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels) {
+void CMusicXmlImport::ReadDynamicsLetters(const CRVXmlElement& element, std::vector<TMusicXmlDynamic>& levels) {
+  // The letters past the loudest and softest levels share them: they keep
+  // their own letters to show.
+  static const char* const kSharing[] = {"ppppp", "pppppp", "fffff", "ffffff"};
   for (const CRVXmlElement* letter = element.GetFirstChild(); letter; letter = letter->GetNextSibling()) {
-    const int32_t level = DynamicsLevel(letter->GetName());
+    const std::string& name = letter->GetName();
+    const int32_t level = DynamicsLevel(name);
     if (level >= 0) {
-      levels.push_back(level);
+      const bool sharing = std::find(std::begin(kSharing), std::end(kSharing), name) != std::end(kSharing);
+      levels.push_back({level, sharing ? name : std::string()});
     } else {
       Skip(element, *letter);
     }
   }
 }
 
-void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels,
+void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<TMusicXmlDynamic>& levels,
                                             bool above) {
   if (!measure) return;
   // A dynamic that cannot be placed is left out, as an unread element is.
-  for (int32_t level : levels) {
-    CDynaSymbolChunk* dynamic = InsertDynamics(*m_transaction, measure, level, ClampX(x));
-    if (dynamic && !above) dynamic->SetCode(kDynamicsBelowCode);
+  for (const TMusicXmlDynamic& read : levels) {
+    CDynaSymbolChunk* dynamic = InsertDynamics(*m_transaction, measure, read.level, ClampX(x));
+    if (!dynamic) continue;
+    if (!read.name.empty()) dynamic->SetUncommonName(read.name);
+    if (!above) dynamic->SetCode(kDynamicsBelowCode);
   }
 }
 
@@ -230,4 +241,15 @@ void CMusicXmlImport::ReadPedal(const CRVXmlElement& element, CMeasure* measure,
   const int32_t kind = element.GetAttribute("type", type) && type == "stop" ? 0 : 1;
   // A pedal mark that cannot be placed is left out, as an unread element is.
   (void)InsertPedalMark(*m_transaction, measure, kind, x);
+}
+
+int32_t CMusicXmlImport::MarkBeforeBarline(const CMeasure& measure, int32_t x) const {
+  // A mark after the bar's last note would stand on the barline and reach
+  // past it: it goes halfway between that note and the barline.
+  if (x < kMaxX - m_step / 2) return x;
+  int32_t last = -1;
+  for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    if (chunk->GetTag() == tags::kVertical && chunk->GetPosition() < x) last = chunk->GetPosition();
+  }
+  return last < 0 ? x : last + (kMaxX - last) / 2;
 }

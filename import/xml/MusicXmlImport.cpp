@@ -415,11 +415,15 @@ bool CMusicXmlImport::BeginPart(const CRVXmlElement& element) {
   m_pendingKeys.clear();
   // A wedge left open in an earlier part cannot end on this part's staves.
   m_openWedges = {};
+  m_openShifts.clear();
+  m_openTrills.clear();
+  m_lines.clear();
   return true;
 }
 
 void CMusicXmlImport::EndPart() {
   ReleaseClefChains();
+  MakeLines();
   m_readingColumn = -1;
   // A key changed inside the last bar has no bar to start.
   if (!m_pendingKeys.empty()) NoteUnread("key change inside the last bar");
@@ -606,6 +610,8 @@ void CMusicXmlImport::NoteKeysMovedOn(int32_t k, const TMusicXmlMeasureState& st
 void CMusicXmlImport::PostPass() {
   m_progress.BeginStage(3);
   DropEmptyBeams();
+  CloseDiscontinuedEndings();
+  ApplyTupletBrackets();
   for (const auto& part : m_parts) {
     if (part->staves.size() < 2) continue;
     CStaff* first = part->staves.front()->staff;

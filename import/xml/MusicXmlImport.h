@@ -73,6 +73,14 @@ struct TMusicXmlPart {
   int32_t transposition = 0;
 };
 
+// A "dynamics" letter child as a symbol: its level, and the letters
+// themselves where they share the level of fewer (an "fffff" plays as
+// "ffff" and shows its own five letters).
+struct TMusicXmlDynamic {
+  int32_t level = 0;
+  std::string name;
+};
+
 // What one "note" element's "notations" and "time-modification" hold.
 struct TMusicXmlNotations {
   bool tuplet = false;
@@ -113,9 +121,40 @@ struct TMusicXmlNotations {
   };
   static constexpr int32_t kSlurSlots = 6;
   std::array<TSlur, kSlurSlots> slurs{};
-  // The levels of the "dynamics" letters, in their order.
-  std::vector<int32_t> dynamics;
+  // The "dynamics" letters, in their order.
+  std::vector<TMusicXmlDynamic> dynamics;
   bool dynamicsAbove = false;
+  // A trill mark ("trill-mark") with the accidental of its upper note (0
+  // from the key), and the numbers of the "wavy-line" elements that start
+  // and stop its line here.
+  bool trillMark = false;
+  int32_t trillAccidental = 0;
+  std::vector<int32_t> wavyStarts;
+  std::vector<int32_t> wavyStops;
+};
+
+// An octave shift whose start has been read and whose stop has not: where
+// it starts, the octave line's kind and how many octaves its notes are
+// written off the pitches the file gives.
+struct TMusicXmlOpenShift {
+  CMeasure* measure = nullptr;
+  int32_t x = 0;
+  int32_t kind = 0;
+  int32_t octaves = 0;
+};
+
+// An octave line or a trill line read and made once its part is read, when
+// the notes under it have their written pitches checked: a trill from its
+// first chord to its last, an octave line between two places.
+struct TMusicXmlLine {
+  int32_t kind = 0;
+  CMeasure* startMeasure = nullptr;
+  int32_t startX = 0;
+  CMeasure* endMeasure = nullptr;
+  int32_t endX = 0;
+  CStemChunk* first = nullptr;
+  CStemChunk* last = nullptr;
+  int32_t accidental = 0;
 };
 
 // A slur whose start has been read and whose stop has not: where its first
@@ -322,10 +361,20 @@ class CMusicXmlImport {
   void ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
   void ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   void ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice, bool above);
-  // Every letter child of a "dynamics" element, as symbol levels.
-  void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<int32_t>& levels);
-  void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<int32_t>& levels, bool above);
+  // Every letter child of a "dynamics" element, as symbols.
+  void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<TMusicXmlDynamic>& levels);
+  void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<TMusicXmlDynamic>& levels, bool above);
   void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
+  // The x of a mark in the measure, kept off the barline.
+  int32_t MarkBeforeBarline(const CMeasure& measure, int32_t x) const;
+  void ReadOctaveShift(const CRVXmlElement& element, CMeasure* measure, int64_t position);
+  // The octaves a note on the staff is written off its pitch, by the octave
+  // shifts open there.
+  int32_t WrittenOctaveShift(const CStaff* staff) const;
+  void ReadOrnamentLine(const CRVXmlElement& element, TMusicXmlNotations& notations);
+  void ApplyTrills(CStemChunk* chord, const TMusicXmlNotations& notations);
+  // The octave and trill lines of the part just read.
+  void MakeLines();
   // A "metronome" as its unit code, dots and beats per minute; false when
   // it gives no whole number of beats.
   static bool ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots, int32_t& beatsPerMinute);
@@ -338,6 +387,9 @@ class CMusicXmlImport {
   void ReadBarline(const CRVXmlElement& element, int32_t k);
   void ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
+  void CloseDiscontinuedEndings();
+  // The bracket style of a new score whose tuplets all go without one.
+  void ApplyTupletBrackets();
 
   // Notes.
   // Where a note stands on the strings of a tablature staff: the string
@@ -485,6 +537,15 @@ class CMusicXmlImport {
   std::vector<CSlurChunkData*> m_slurs;
   // Open wedges by their number less 1.
   std::array<TMusicXmlOpenWedge, 6> m_openWedges{};
+  // By staff and the file's number.
+  std::map<std::pair<const CStaff*, int32_t>, TMusicXmlOpenShift> m_openShifts;
+  std::map<std::pair<const CStaff*, int32_t>, TMusicXmlLine> m_openTrills;
+  std::vector<TMusicXmlLine> m_lines;
+  // Tuplet starts that ask for no bracket, and those that ask for one.
+  int32_t m_bracketlessTuplets = 0;
+  int32_t m_bracketedTuplets = 0;
+  // Right barlines where a discontinued ending stops.
+  std::vector<CBarlineChunk*> m_discontinued;
   // The bar columns and running positions that hold a tempo mark: every
   // part of a file may restate its tempo.
   std::set<std::pair<int32_t, int64_t>> m_tempoPlaces;

@@ -67,6 +67,11 @@ int32_t CMusicXmlImport::BarlineKindAfter(int32_t style, int32_t repeat, int32_t
       {kStyleLightLight, -1, kBarlineSingle, kBarlineDouble},
       {kStyleHeavyHeavy, -1, kBarlineSingle, kBarlineDouble},
   };
+  // A repeat sign is a repeat whatever line the file draws it with: read by
+  // the style alone, a backward repeat on a plain or double line would lose
+  // its dots and its second pass.
+  if (repeat == kRepeatBackward) style = kStyleLightHeavy;
+  if (repeat == kRepeatForward && style != kStyleLightHeavy) style = kStyleHeavyLight;
   for (const Row& row : kRows) {
     if (row.style == style && (row.repeat == -1 || row.repeat == repeat) && row.before == before) return row.after;
   }
@@ -135,7 +140,7 @@ void CMusicXmlImport::ReadBarline(const CRVXmlElement& element, int32_t k) {
     if (child->GetAttribute("times", text) && ToInt(text) > 0) times = ToInt(text);
   }
   barline->SetParam(kBarlineKind, BarlineKindAfter(style, repeat, barline->GetKind()));
-  if (style == kStyleHeavyLight && repeat == kRepeatForward) barline->ChangeParam(*m_transaction, kBarlineRepeatCount, times);
+  if (repeat == kRepeatForward && style != kStyleLightHeavy) barline->ChangeParam(*m_transaction, kBarlineRepeatCount, times);
 }
 
 void CMusicXmlImport::ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left) {
@@ -164,13 +169,17 @@ void CMusicXmlImport::ReadEnding(const CRVXmlElement& element, CBarlineChunk* ba
     }
     barline->SetEndingNumbersDirect(mask);
   } else if (type == "stop" || type == "discontinue") {
-    // The barline closes the ending; a discontinued one is closed all the
-    // same, for the music after it is played on every pass.
+    // The barline closes the ending; a discontinued one shows no hook, and
+    // is closed once the part is read if the play order needs it closed.
     if (left) {
       NoteUnread("ending closed at the left barline");
       return;
     }
-    barline->SetEndingCloseDirect(true);
+    if (type == "stop") {
+      barline->SetEndingCloseDirect(true);
+    } else {
+      m_discontinued.push_back(barline);
+    }
   } else {
     NoteUnread("ending of type \"" + type + "\"");
   }
@@ -191,4 +200,26 @@ void CMusicXmlImport::ReadPrint(const CRVXmlElement& element, int32_t k) {
     mode = kBreakGlue;
   }
   barline->ChangeParam(*m_transaction, kBarlineBreak, mode);
+}
+
+void CMusicXmlImport::CloseDiscontinuedEndings() {
+  // An ending left open runs on to the part's end, which plays the same as
+  // closing it while nothing after it repeats or jumps; otherwise it keeps
+  // its close for the play order, hook and all.
+  for (CBarlineChunk* barline : m_discontinued) {
+    const CSystem* column = barline->GetLeftSystem();
+    const int32_t count = m_part->GetGrid()->GetSystemCount();
+    bool later = false;
+    for (int32_t k = column ? column->GetIndex() + 1 : count; k < count && !later; ++k) {
+      const CSystem* next = m_part->GetGrid()->GetSystem(k);
+      for (const CBarlineChunk* line : {next ? next->GetLeftBarline() : nullptr, next ? next->GetRightBarline() : nullptr}) {
+        if (line && (line->GetEndingNumbers() != 0 || line->GetEndingClose() || line->GetKind() >= kBarlineRepeatStart ||
+                     line->GetJumpCount() > 0)) {
+          later = true;
+        }
+      }
+    }
+    if (later) barline->SetEndingCloseDirect(true);
+  }
+  m_discontinued.clear();
 }

@@ -18,8 +18,11 @@
 #include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
 #include "notation/TupletChunkData.h"
+#include "app/settings/PropertiesOwner.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
 #include "score/model/Staff.h"
 
 namespace {
@@ -42,6 +45,11 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
         notations.tupletStops.push_back(number);
       } else if (text == "start") {
         notations.tupletStarts.push_back(number);
+        std::string bracket;
+        if (child->GetAttribute("bracket", bracket)) {
+          if (bracket == "no") ++m_bracketlessTuplets;
+          if (bracket == "yes") ++m_bracketedTuplets;
+        }
         std::string shown;
         if (child->GetAttribute("show-number", shown)) notations.tupletShowNumber = shown;
       }
@@ -76,7 +84,11 @@ void CMusicXmlImport::ReadNotations(const CRVXmlElement& element, TMusicXmlNotat
                              : o->GetName() == "inverted-mordent" ? 15
                                                                   : 0;
         if (kind == 0) {
-          Skip(*child, *o);
+          if (o->GetName() == "trill-mark" || o->GetName() == "wavy-line" || o->GetName() == "accidental-mark") {
+            ReadOrnamentLine(*o, notations);
+          } else {
+            Skip(*child, *o);
+          }
           continue;
         }
         notations.ornament = kind;
@@ -333,4 +345,16 @@ void CMusicXmlImport::DropEmptyBeams() {
     }
   }
   m_createdBeams.clear();
+}
+
+void CMusicXmlImport::ApplyTupletBrackets() {
+  if (m_bracketlessTuplets == 0) return;
+  // The style is the document's: a score of this import alone takes it
+  // from the file; one the import adds to keeps its own.
+  IPropertiesOwner* options = m_part ? m_part->GetDocumentProperties() : nullptr;
+  if (m_bracketedTuplets == 0 && m_score->GetPartCount() == 1 && options &&
+      options->SetPropInt(CTupletChunkData::kAngleOption, CTupletChunkData::kNone)) {
+    return;
+  }
+  NoteUnread("tuplet bracket=\"no\"");
 }

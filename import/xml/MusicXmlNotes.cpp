@@ -294,6 +294,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       Skip(element, *child);
     }
   }
+  // Under an octave line the note is written off the pitch the file gives.
+  if (note.pitched) note.octave = std::clamp(note.octave + WrittenOctaveShift(current), 0, kMaxOctave);
   // Engravers stem grace notes up whatever their pitch, down only in a
   // staff's second voice; a file that gives no stem means them so.
   if (note.grace && note.stem == 0) note.stem = note.voice > 0 && note.voice % 2 == 0 ? 1 : -1;
@@ -412,6 +414,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           chord->SetArticulations(record);
         }
         if (notations.fermata != 0) chord->SetFermata(notations.fermata);
+        ApplyTrills(chord, notations);
         if (chord->GetDots() != note.dots) chord->SetDots(note.dots);
         if (note.beamHook != 0) chord->SetParam(CStemChunk::kParamHalfBeamDirection, note.beamHook > 0 ? 1 : 0);
         if (beam) {

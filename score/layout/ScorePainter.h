@@ -135,6 +135,9 @@ class IScorePainter {
   virtual void DrawDynamicName(int32_t x, int32_t code, const std::string& name) = 0;
   virtual void DrawExpressionText(int32_t x, int32_t code, const std::string& text) = 0;
   virtual void DrawTempoWordText(int32_t x, int32_t code, const std::string& text) = 0;
+  // A metronome mark: the note of the beat unit (a duration code) with its
+  // dots, "=" and the beats per minute.
+  virtual void DrawMetronomeMark(int32_t x, int32_t code, int unit, int dots, int beatsPerMinute) = 0;
   virtual void DrawBreathSymbol(int32_t x, int32_t code) = 0;
   virtual void DrawRehearsalSymbol(int32_t x, int32_t code, int number) = 0;
   virtual void DrawPedalSymbol(int32_t x, int32_t code, int kind) = 0;

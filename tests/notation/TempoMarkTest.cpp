@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../score/MeasureTestSupport.h"
+#include "../score/RecordingScorePainter.h"
 #include "support/SettingsScope.h"
 #include "editing/undo/EditLevel.h"
 #include "midi/MidiModelFixture.h"
@@ -8,6 +12,8 @@
 #include "notation/NoteValue.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TempoSymbolChunk.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/ItemPool.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -166,4 +172,39 @@ TEST(TempoMark, AnInsertedMarkIsUndoable) {
   EXPECT_EQ(mark->GetPitchPosition(), CTempoMarkChunk::kDefaultCode);
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(measure->FindChunkById(id), nullptr);
+}
+
+TEST(TempoMark, AMetronomeMarkShowsItsUnitDotsAndBeatsAndAMidiTempoNothing) {
+  TDisplayItemPool pool;
+  MeasureDocument d(1, 1);
+  CMeasure* measure = d.Measure(0, 0);
+  CTempoMarkChunk* mark = InsertTempoMark(d.Transaction(), measure, 0x2000, d.doc.NewObjectId());
+  CTempoMarkChunk* tempo = InsertTempoMark(d.Transaction(), measure, 0x4000, d.doc.NewObjectId());
+  ASSERT_TRUE(mark && tempo);
+  mark->SetTempo(5, 1, 72, true);
+  tempo->SetTempo(4, 0, 90, false);
+
+  RecordingScorePainter none;
+  mark->Draw(none, nullptr, 0, 0);
+  EXPECT_TRUE(none.calls.empty());
+
+  std::vector<int32_t> items;
+  mark->CreateDisplayItems(pool, 100, 20, items);
+  tempo->CreateDisplayItems(pool, 100, 20, items);
+  ASSERT_EQ(items.size(), 1U);
+  const TDisplayItem* item = pool.Get(items[0]);
+  const int32_t x = mark->GetX();
+  EXPECT_EQ(item->left, x + 100 - 10);
+  EXPECT_EQ(item->right, x + 100 + 8 * 20);
+  EXPECT_EQ(item->top, CTempoMarkChunk::kDefaultCode);
+  EXPECT_EQ(item->bottom, CTempoMarkChunk::kDefaultCode + 1536);
+
+  RecordingScorePainter painter;
+  mark->Draw(painter, nullptr, 0, 0);
+  tempo->Draw(painter, nullptr, 0, 0);
+  EXPECT_EQ(painter.calls, (std::vector<std::string>{
+                               "PushColor 0 -1 0",
+                               "Metronome " + std::to_string(x) + " " + std::to_string(CTempoMarkChunk::kDefaultCode) +
+                                   " 5 1 72",
+                               "PopColor 1"}));
 }

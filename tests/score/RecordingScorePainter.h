@@ -190,6 +190,9 @@ class RecordingScorePainter : public IScorePainter {
   void DrawTempoWordText(int32_t x, int32_t code, const std::string& text) override {
     calls.push_back("TempoWord " + std::to_string(x) + " " + std::to_string(code) + " " + text);
   }
+  void DrawMetronomeMark(int32_t x, int32_t code, int unit, int dots, int beatsPerMinute) override {
+    Add("Metronome", {x, code, unit, dots, beatsPerMinute});
+  }
   void DrawBreathSymbol(int32_t x, int32_t code) override { Add("Breath", {x, code}); }
   void DrawRehearsalSymbol(int32_t x, int32_t code, int number) override { Add("Rehearsal", {x, code, number}); }
   void DrawPedalSymbol(int32_t x, int32_t code, int kind) override { Add("Pedal", {x, code, kind}); }

@@ -149,6 +149,27 @@ TEST(MusicXmlDirections, DynamicsLettersAndPedalsBecomeSymbolsAtTheRunningPositi
   std::vector<std::tuple<uint32_t, int32_t, int32_t>> sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(found, sorted);
+  // Letters past the loudest level play at it and show themselves; those
+  // of a level of their own show the level's.
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(chunk);
+    if (!dynamic) continue;
+    EXPECT_EQ(dynamic->GetUncommonName(), dynamic->GetValue() == 14 ? "ffffff" : "");
+  }
+}
+
+TEST(MusicXmlDirections, APedalLiftedAfterTheBarsLastNoteStandsBeforeTheBarline) {
+  XmlImportDocument d;
+  ASSERT_EQ(d.ImportAsRead(OnePart({std::string(kFourFour) + Direction("<pedal type=\"start\"/>") + Quarter() +
+                                    Quarter() + Quarter() + Quarter() + Direction("<pedal type=\"stop\"/>")})),
+            1);
+  // The last quarter's column stands at 13 x 2048 - 1; the lift halfway
+  // between it and the bar's end.
+  std::vector<int32_t> lifts;
+  for (const Symbol& s : SymbolsOf(d.Measure(0, 0))) {
+    if (s.tag == CPedalChunk::kTag && s.value == 0) lifts.push_back(s.position);
+  }
+  EXPECT_EQ(lifts, (std::vector<int32_t>{26623 + (32768 - 26623) / 2}));
 }
 
 // The reader leaves the bars' dynamics links until it has read every part;

@@ -40,6 +40,16 @@ TEST(MusicXmlDriver, APartWiseFileBecomesOneNewPart) {
   EXPECT_EQ(d.Measure(0, 0)->GetStartClef()->GetKind(), kClefTreble);
 }
 
+TEST(MusicXmlDriver, ARestatedMetreMakesNoSecondSignature) {
+  const std::string threeFour = "<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({kFourFour, kFourFour, threeFour, threeFour})), 1);
+  EXPECT_TRUE(d.grid->GetSystem(0)->OwnsTimeSignature());
+  EXPECT_FALSE(d.grid->GetSystem(1)->OwnsTimeSignature());
+  EXPECT_TRUE(d.grid->GetSystem(2)->OwnsTimeSignature());
+  EXPECT_FALSE(d.grid->GetSystem(3)->OwnsTimeSignature());
+}
+
 TEST(MusicXmlDriver, OtherRootsAndDamagedFilesGiveZero) {
   {
     // The time-wise form is not read, but the new part is made first.
@@ -196,10 +206,13 @@ TEST(MusicXmlDriver, BarlineKindTable) {
   const Row rows[] = {
       {"light-heavy", 1, 1, 5}, {"light-heavy", 1, 4, 6}, {"light-heavy", 0, 1, 3}, {"light-heavy", 2, 1, 3},
       {"heavy-light", 2, 1, 4}, {"heavy-light", 2, 2, 7}, {"heavy-light", 2, 3, 8}, {"heavy-light", 2, 5, 6},
-      {"light-light", 0, 1, 2}, {"light-light", 1, 1, 2}, {"heavy-heavy", 2, 1, 2},
+      {"light-light", 0, 1, 2}, {"heavy-heavy", 0, 1, 2},
+      // A repeat makes its sign whatever line the file gives it.
+      {"light-light", 1, 1, 5}, {"heavy-heavy", 2, 1, 4}, {"regular", 1, 1, 5}, {"dotted", 2, 1, 4},
+      {"unknown", 1, 4, 6}, {"regular", 2, 5, 6},
       // Combinations without a row leave the kind.
       {"heavy-light", 2, 4, 4}, {"heavy-light", 0, 1, 1}, {"light-heavy", 1, 2, 2}, {"light-light", 0, 3, 3},
-      {"regular", 1, 1, 1}, {"dotted", 2, 1, 1}, {"unknown", 1, 1, 1},
+      {"regular", 0, 1, 1}, {"dotted", 0, 1, 1},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(CMusicXmlImport::BarlineKindAfter(CMusicXmlImport::BarStyleCode(row.style), row.repeat, row.before),
@@ -534,11 +547,34 @@ TEST(MusicXmlDriver, EndingsGiveTheirBarlinesPassesAndCloses) {
   EXPECT_TRUE(between->GetEndingClose());
   EXPECT_EQ(between->GetEndingNumbers(), 0b100U);
   EXPECT_EQ(between->GetKind(), kBarlineRepeatEnd);
-  EXPECT_TRUE(d.grid->GetSystem(2)->GetRightBarline()->GetEndingClose());
+  // The discontinued last ending draws no hook: nothing after it repeats.
+  EXPECT_FALSE(d.grid->GetSystem(2)->GetRightBarline()->GetEndingClose());
   EXPECT_EQ(d.grid->GetSystem(3)->GetLeftBarline()->GetEndingNumbers(), 0U);
   EXPECT_EQ(d.grid->GetSystem(3)->GetRightBarline()->GetEndingNumbers(), 0U);
   EXPECT_EQ(d.importer->GetSkipped().count("ending \"x\""), 1U);
   EXPECT_EQ(d.importer->GetSkipped().count("ending \"4\""), 1U);
+}
+
+TEST(MusicXmlDriver, ADiscontinuedEndingIsClosedOnlyWhereALaterRepeatNeedsIt) {
+  const std::string endings =
+      "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>"
+      "<barline location=\"right\"><bar-style>light-heavy</bar-style><ending number=\"1\" type=\"stop\"/>"
+      "<repeat direction=\"backward\"/></barline>";
+  const std::string second = "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>"
+                             "<barline location=\"right\"><ending number=\"2\" type=\"discontinue\"/></barline>";
+  const std::string forward = "<barline location=\"left\"><bar-style>heavy-light</bar-style>"
+                              "<repeat direction=\"forward\"/></barline>";
+  const std::string backward = "<barline location=\"right\"><bar-style>light-heavy</bar-style>"
+                               "<repeat direction=\"backward\"/></barline>";
+  for (const bool repeatAfter : {false, true}) {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({"", endings, second, "", repeatAfter ? forward : "", repeatAfter ? backward : ""})), 1);
+    // Left open, the second ending would take in the later repeat, which
+    // would then be played once.
+    EXPECT_EQ(d.grid->GetSystem(2)->GetRightBarline()->GetEndingClose(), repeatAfter);
+    EXPECT_TRUE(d.grid->GetSystem(1)->GetRightBarline()->GetEndingClose());
+    EXPECT_EQ(d.grid->GetSystem(1)->GetRightBarline()->GetKind(), kBarlineRepeatEnd);
+  }
 }
 
 TEST(MusicXmlDriver, TitleAndComposerGoToTheScoreAndItsPages) {

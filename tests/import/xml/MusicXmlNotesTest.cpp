@@ -413,5 +413,7 @@ TEST(MusicXmlNotes, FermatasAndOrnamentsGoOnTheChordOrRest) {
   EXPECT_EQ(ChordAt(columns[2], 0)->GetArticulations().bytes[5], 1);
   EXPECT_TRUE(ChordAt(columns[3], 0)->GetArticulations().HasKind(13));
   EXPECT_EQ(ChordAt(columns[3], 0)->GetArticulations().bytes[3], -1);
-  EXPECT_EQ(d.importer->GetSkipped().count("ornaments/trill-mark"), 1U);
+  // The trill mark is a trill line over its one chord.
+  EXPECT_EQ(ChordAt(columns[3], 0)->GetTrillLines().size(), 1U);
+  EXPECT_EQ(d.importer->GetSkipped().count("ornaments/trill-mark"), 0U);
 }

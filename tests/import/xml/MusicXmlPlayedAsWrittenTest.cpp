@@ -123,6 +123,30 @@ TEST(MusicXmlPlayedAsWritten, ATransposingPartSoundsItsConcertPitch) {
   }
 }
 
+TEST(MusicXmlPlayedAsWritten, OctaveLinesAndTrillsPlayWhatTheFileSounds) {
+  const auto shift = [](const char* type) {
+    return std::string("<direction><direction-type><octave-shift type=\"") + type +
+           "\" size=\"8\"/></direction-type></direction>";
+  };
+  const auto play = [](const std::string& notes) {
+    return PlayedKeys("<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list>"
+                      "<score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>" +
+                      PartOf("P1", "", notes) + "</score-partwise>");
+  };
+  // Written an octave off under the lines, played at the file's pitches.
+  EXPECT_EQ(play(shift("down") + WrittenNote("C", 6) + WrittenNote("D", 6) + shift("stop") + WrittenNote("E", 5) +
+                 shift("up") + WrittenNote("F", 3) + shift("stop")),
+            (std::vector<int>{84, 86, 76, 53}));
+  // A trilled G alternates with the A above it; the note after it is plain.
+  const std::vector<int> trilled =
+      play(WrittenNote("G", 5, 0, 2, "<notations><ornaments><trill-mark/></ornaments></notations>") +
+           WrittenNote("C", 5, 0, 2));
+  ASSERT_FALSE(trilled.empty());
+  EXPECT_EQ(trilled.front(), 79);
+  EXPECT_GT(std::count(trilled.begin(), trilled.end(), 81), 2);
+  EXPECT_EQ(trilled.back(), 72);
+}
+
 TEST(MusicXmlPlayedAsWritten, ASongPlaysItsRepeatEndingsAndTempiAtConcertPitch) {
   // Piano and a B-flat clarinet, 4/4 at a half note 60 (a quarter 120):
   // bar 1 opens a repeat, bar 2 is the first ending, bar 3 the second, and

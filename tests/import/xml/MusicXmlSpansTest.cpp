@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "import/xml/MusicXmlTestSupport.h"
+#include "notation/All8ChunkData.h"
 #include "notation/BeamChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
+#include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TrillChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
@@ -323,4 +327,109 @@ TEST(MusicXmlSpans, ASecondVoicesSlurWithoutPlacementLiesUnderItsNotes) {
   EXPECT_EQ(second->GetVoice(), 1);
   EXPECT_FALSE(first->IsCurvedDown());
   EXPECT_TRUE(second->IsCurvedDown());
+}
+
+TEST(MusicXmlSpans, OctaveShiftsAndTrillsBecomeLinesOverTheirNotes) {
+  auto quarter = [](const char* step, int octave, const std::string& extra = "") {
+    return std::string("<note><pitch><step>") + step + "</step><octave>" + std::to_string(octave) +
+           "</octave></pitch><duration>4</duration><voice>1</voice><type>quarter</type>" + extra + "</note>";
+  };
+  auto shift = [](const std::string& attributes) {
+    return "<direction><direction-type><octave-shift " + attributes + "/></direction-type></direction>";
+  };
+  auto ornaments = [](const std::string& inside) { return "<notations><ornaments>" + inside + "</ornaments></notations>"; };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({
+                std::string(kFourFour) + shift("type=\"down\" size=\"8\"") + quarter("C", 6) + quarter("D", 6) +
+                    shift("type=\"stop\" size=\"8\"") + quarter("E", 5) + shift("type=\"up\" size=\"15\"") +
+                    quarter("F", 3) + shift("type=\"stop\" size=\"15\""),
+                quarter("G", 5, ornaments("<trill-mark/><accidental-mark>sharp</accidental-mark>")) +
+                    quarter("A", 5, ornaments("<trill-mark/><wavy-line type=\"start\"/>")) + quarter("B", 5) +
+                    quarter("C", 6, ornaments("<wavy-line type=\"stop\"/>")),
+            })),
+            1);
+  // The file gives sounding pitches: under the "8va" line C 6 and D 6 are
+  // written an octave lower and played where the file has them.
+  const std::vector<CAll8ChunkData*> octaves = SpansOf<CAll8ChunkData>(d.grid->GetStaff(0));
+  ASSERT_EQ(octaves.size(), 1U);
+  EXPECT_EQ(octaves[0]->GetKind(), CAll8ChunkData::kOttavaAlta);
+  const std::vector<CStemChunk*> first = Chords(d.Measure(0, 0));
+  ASSERT_EQ(first.size(), 4U);
+  const std::vector<int32_t> shifts = {1, 1, 0, 0};
+  const std::vector<int32_t> pitches = {84, 86, 76, 53};
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i]->GetOctaveShift(), shifts[i]) << i;
+    ASSERT_EQ(first[i]->GetHeads().size(), 1U);
+    EXPECT_EQ(first[i]->GetHeads()[0]->GetMidiPitch(false), pitches[i]) << i;
+  }
+  // A shift of two octaves has no line: its notes keep their pitches.
+  EXPECT_EQ(d.importer->GetSkipped().count("octave-shift of size 15"), 1U);
+
+  // A trill mark alone trills its note; a wavy line carries it on to its stop.
+  const std::vector<CTrillChunkData*> trills = SpansOf<CTrillChunkData>(d.grid->GetStaff(0));
+  ASSERT_EQ(trills.size(), 2U);
+  const std::vector<CStemChunk*> second = Chords(d.Measure(0, 1));
+  ASSERT_EQ(second.size(), 4U);
+  ASSERT_EQ(second[0]->GetTrillLines().size(), 1U);
+  EXPECT_EQ(second[0]->GetTrillLines()[0]->GetAccidental(), 0x80);
+  ASSERT_EQ(second[1]->GetTrillLines().size(), 1U);
+  const CTrillChunkData* held = second[1]->GetTrillLines()[0];
+  EXPECT_NE(held, second[0]->GetTrillLines()[0]);
+  for (size_t i = 2; i < second.size(); ++i) {
+    ASSERT_EQ(second[i]->GetTrillLines().size(), 1U) << i;
+    EXPECT_EQ(second[i]->GetTrillLines()[0], held) << i;
+  }
+  for (const char* read : {"ornaments/trill-mark", "ornaments/wavy-line", "ornaments/accidental-mark",
+                           "direction-type/octave-shift"}) {
+    EXPECT_EQ(d.importer->GetSkipped().count(read), 0U) << read;
+  }
+}
+
+TEST(MusicXmlSpans, ASlurToANoteBeamedAcrossToTheStaffBelowKeepsItsArcBetweenTheStaves) {
+  // The second eighth is beamed from the upper staff and written on it,
+  // drawn on the lower one: the slur ends there, and its arc stays as high
+  // as a level slur's instead of taking the staves' distance in codes.
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({"<attributes><divisions>2</divisions><staves>2</staves><clef number=\"1\"><sign>G"
+                              "</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                              "</attributes>" +
+                              SpanEighth("<staff>1</staff>" + Beam("begin") + Slur("type=\"start\" placement=\"below\""),
+                                         "D") +
+                              "<note><pitch><step>A</step><octave>3</octave></pitch><duration>2</duration>"
+                              "<voice>1</voice><type>eighth</type><staff>2</staff>" +
+                              Beam("end") + Slur("type=\"stop\"") + "</note>"})),
+            1);
+  ASSERT_EQ(d.importer->GetSlurs().size(), 1U);
+  const CSlurChunkData* slur = d.importer->GetSlurs()[0];
+  const auto staffBits = [](int32_t code) { return (static_cast<uint32_t>(code) >> 8) & CNoteChunk::kStaffBits; };
+  EXPECT_EQ(staffBits(slur->GetPoint(0, true)), static_cast<uint32_t>(CNoteChunk::kOwnStaff));
+  EXPECT_EQ(staffBits(slur->GetPoint(3, true)), static_cast<uint32_t>(CNoteChunk::kStaffBelow));
+  for (int control : {1, 2}) EXPECT_LE(std::abs(slur->GetPoint(control, true)), 768) << control;
+}
+
+TEST(MusicXmlSpans, TupletsThatAllGoWithoutABracketSetTheNewScoresStyle) {
+  const auto triplet = [](const char* bracket) {
+    return SpanEighth(Triplet(3, 2, std::string("<tuplet type=\"start\" number=\"1\"") + bracket + "/>")) +
+           SpanEighth(Triplet(3, 2, "")) + SpanEighth(Triplet(3, 2, "<tuplet type=\"stop\" number=\"1\"/>"));
+  };
+  const struct {
+    const char* first;
+    const char* second;
+    int32_t style;
+  } rows[] = {{" bracket=\"no\"", " bracket=\"no\"", CTupletChunkData::kNone},
+              {" bracket=\"no\"", "", CTupletChunkData::kNone},
+              {" bracket=\"no\"", " bracket=\"yes\"", CTupletChunkData::kFlat},
+              {"", "", CTupletChunkData::kFlat}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.first) + "," + row.second);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + triplet(row.first) + triplet(row.second)})), 1);
+    ASSERT_EQ(SpansOf<CTupletChunkData>(d.grid->GetStaff(0)).size(), 2U);
+    EXPECT_EQ(SpansOf<CTupletChunkData>(d.grid->GetStaff(0))[0]->GetStyle(), row.style);
+    // Where the style cannot follow the file, the brackets are listed.
+    EXPECT_EQ(d.importer->GetSkipped().count("tuplet bracket=\"no\""), row.style == CTupletChunkData::kFlat &&
+                                                                           std::string(row.first).size() > 0
+                                                                       ? 1U
+                                                                       : 0U);
+  }
 }
