@@ -13,11 +13,11 @@
 class CLevelKeeper {
  public:
   // The level quiet music is lifted to and the one loud music is brought
-  // down to: the root mean square of both channels, full scale 1 (-17 and
-  // -13 dBFS). Rests and the tails of notes lie below the floor, so that a
-  // whole sparse piece lands a little under it.
-  static constexpr double kFloorLevel = 0.141254;
-  static constexpr double kTopLevel = 0.223872;
+  // down to: the root mean square of both channels, full scale 1 (-15 and
+  // -12.5 dBFS). Rests and the tails of notes lie below the floor, so that a
+  // whole sparse piece lands a few decibels under it.
+  static constexpr double kFloorLevel = 0.177828;
+  static constexpr double kTopLevel = 0.237137;
   // No sample comes out louder (-1 dBFS), which leaves the conversion to
   // 16 bits its rounding.
   static constexpr double kCeiling = 0.891251;
@@ -29,7 +29,7 @@ class CLevelKeeper {
   // How slowly the measured level follows the music, in seconds: it rises
   // soon, so that a loud entry is brought down within its first notes, and
   // falls slowly, so that the tail of a chord is not lifted.
-  static constexpr double kRiseTime = 0.25;
+  static constexpr double kRiseTime = 0.5;
   static constexpr double kFallTime = 2.0;
   // After a peak was held down the gain comes back at most this fast.
   static constexpr double kRiseDbPerSecond = 20.0;

@@ -52,12 +52,12 @@ double Db(double level) { return 20 * std::log10(level); }
 }  // namespace
 
 TEST(LevelKeeper, MusicBetweenTheFloorAndTheTopPassesUnchanged) {
-  // A sine of peak 0.25 stands at -15 dBFS: above the floor, below the top,
-  // its peaks under the ceiling.
+  // A sine of peak 0.3 stands at -13.5 dBFS: above the floor, below the
+  // top, its peaks under the ceiling.
   CLevelKeeper keeper(kKeeperRate);
   std::vector<float> left(kKeeperBlock), right(kKeeperBlock);
   for (uint32_t i = 0; i < kKeeperBlock; ++i) {
-    left[i] = static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * i / 100.0));
+    left[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * i / 100.0));
     right[i] = -left[i];
   }
   const std::vector<float> leftIn = left, rightIn = right;

@@ -133,13 +133,13 @@ TEST_F(PlayerEngine, EventsStartAtTheirFrameOffsetInsideTheBlock) {
 }
 
 TEST_F(PlayerEngine, AChainOfTwoIsScaledAndOneIsNot) {
-  constexpr float kSteadyLevel = 0.21f;
+  constexpr float kSteadyLevel = 0.2f;
   for (int instruments : {1, 2}) {
     const std::string path = TestWavPath("chain" + std::to_string(instruments) + ".wav");
     host = std::make_unique<CTestHost>(instruments, std::make_unique<CWavFileWaveOutput>(path), clock);
     ASSERT_TRUE(host->Open());
-    // A level the output keeps as it is, scaled or not (-13.6 and -16.6
-    // dBFS), so that the chain's own scaling shows.
+    // A level the output keeps as it is (-14 dBFS); scaled by the chain of
+    // two it falls 3 dB, under the floor, which lifts it back to the floor.
     for (int k = 0; k < instruments; ++k) host->Instrument(k).level = kSteadyLevel;
     ASSERT_TRUE(engine().StartTimer());
     TickAfter(21);
@@ -147,9 +147,10 @@ TEST_F(PlayerEngine, AChainOfTwoIsScaledAndOneIsNot) {
     host.reset();
     const TWavFile wav = ReadWav(path);
     ASSERT_EQ(wav.samples.size(), 882u * 2);
-    const float gain = instruments == 2 ? std::sqrt(0.5f) : 1.0f;
-    EXPECT_EQ(wav.samples[0], CVstOutWaveDevice::ToSample(gain * kSteadyLevel)) << instruments;
-    EXPECT_EQ(wav.samples[1763], CVstOutWaveDevice::ToSample(gain * kSteadyLevel)) << instruments;
+    const float scaled = (instruments == 2 ? std::sqrt(0.5f) : 1.0f) * kSteadyLevel;
+    const float lift = instruments == 2 ? static_cast<float>(CLevelKeeper::kFloorLevel / scaled) : 1.0f;
+    EXPECT_EQ(wav.samples[0], CVstOutWaveDevice::ToSample(lift * scaled)) << instruments;
+    EXPECT_EQ(wav.samples[1763], CVstOutWaveDevice::ToSample(lift * scaled)) << instruments;
   }
 }
 

@@ -137,7 +137,7 @@ TEST_F(LoadedPlugins, TheEffectHalvesTheInstrumentAndPassesItThroughWhenBypassed
   EXPECT_NEAR(bypassed.frequency, 440.0, 4.4);
   // Two plug-ins: the chain is scaled by the square root of one half. The
   // whole sine (-12 dBFS) comes out at the output's top level and the halved
-  // one (-18 dBFS) is lifted to its floor, 4 dB below it; without the
+  // one (-18 dBFS) is lifted to its floor, 2.5 dB below it; without the
   // halving both would stand at the top.
   EXPECT_NEAR(bypassed.peak, CVstOutWaveDevice::ToSample(static_cast<float>(CLevelKeeper::kTopLevel * std::sqrt(2.0))),
               60);
