@@ -129,7 +129,7 @@ int32_t CColumnSpacer::MeasureNaturalWidth() {
   // The space of a quarter beyond its symbols' room, in staff spaces; each
   // halving or doubling of the length divides or multiplies it by the
   // square root of two.
-  constexpr double kQuarterSpace = 1.4;
+  constexpr double kQuarterSpace = 1.2;
   constexpr double kQuarter = CTimeSignatureChunk::kWholeBar / 4.0;
   CollectAll();
   int32_t space = 0;
