@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <system_error>
 
 #include "app/document/Varentolio4Doc.h"
@@ -48,14 +47,6 @@ constexpr uint32_t kGroupStart = 0x200;
 constexpr uint32_t kGroupEnd = 0x400;
 constexpr uint32_t kBarlineGroupStart = 0x2;
 constexpr uint32_t kBarlineGroupEnd = 0x4;
-
-// An imported bar column gets a quarter more room than its laid-out width,
-// so that the notes do not stand shoulder to shoulder.
-int32_t WidenedColumnWidth(int32_t width) {
-  constexpr int64_t kPercent = 125;
-  const int64_t widened = int64_t{width} * kPercent / 100;
-  return static_cast<int32_t>(std::min<int64_t>(widened, std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -664,7 +655,12 @@ void CMusicXmlImport::LayOutColumns() {
     }
   };
   eachColumn([this](CSystem& column) { column.Respace(*m_transaction); });
-  eachColumn([this](CSystem& column) { column.Resize(*m_transaction, WidenedColumnWidth(column.GetWidth())); });
+  // Each column takes its natural width, so that a line holds the bars that
+  // fit it at their own spacing and the line's justification shares out what
+  // is left.
+  eachColumn([this](CSystem& column) {
+    column.Resize(*m_transaction, CColumnSpacer(column, *m_transaction).MeasureNaturalWidth());
+  });
   // The times stand as the first spacing left them: neither the places it
   // gave nor the width change a time.
   eachColumn([this](CSystem& column) { CColumnSpacer(column, *m_transaction).Run(); });

@@ -220,6 +220,7 @@ bool CPlayerEngine::Start(CVstHost* host) {
     m_effects.push_back(&plugin->GetEffect());
   }
   ResetTimeInfo();
+  m_level.Reset();
   m_timer.Prepare(this);
   try {
     m_queue.assign(kQueueWords, 0);
@@ -372,6 +373,7 @@ void CPlayerEngine::ProcessEffect(CVstEffect& effect, float** inputs, uint32_t f
 void CPlayerEngine::Mix(CVstEffect* last, uint32_t frames) {
   if (!last || !last->GetBuffers().GetOutputTable()) {
     for (auto& output : m_output) std::fill_n(output.begin(), frames, 0.0f);
+    m_level.Apply(m_output[0].data(), m_output[1].data(), frames);
     return;
   }
   const float gain = std::sqrt(1.0f / static_cast<float>(m_effects.size()));
@@ -382,4 +384,5 @@ void CPlayerEngine::Mix(CVstEffect* last, uint32_t frames) {
     for (uint32_t i = 0; i < frames; ++i) m_output[k][i] = gain * from[i];
   }
   buffers.Unlock();
+  m_level.Apply(m_output[0].data(), m_output[1].data(), frames);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "playback/vst/LevelKeeper.h"
 #include "playback/vst/PlayerEngineClock.h"
 #include "playback/vst/VstInterface.h"
 #include "playback/vst/VstOutWaveDevice.h"
@@ -145,4 +146,5 @@ class CPlayerEngine {
   std::vector<float> m_output[2];
   float* m_inputTable[2] = {};
   std::unique_ptr<CVstOutWaveDevice> m_device;
+  CLevelKeeper m_level{kSampleRate};
 };

@@ -14,6 +14,16 @@
 #include "score/model/TagCast.h"
 #include "score/model/SystemManager.h"
 
+namespace {
+
+// The piece's last line is stretched to the page's width only up to twice
+// its bars' own widths; a shorter one is loosened by a quarter, about as much
+// as a full line is stretched, so that it reads like the lines above it.
+constexpr double kMostLastLineStretch = 2.0;
+constexpr double kLastLineLooseness = 1.25;
+
+}  // namespace
+
 CPageLine::CPageLine(TStaffSlotPool* slotPool) : m_slotPool(slotPool) { m_columns.reserve(10); }
 
 CPageLine::CPageLine(CPageLine&& other) noexcept
@@ -25,6 +35,7 @@ CPageLine::CPageLine(CPageLine&& other) noexcept
       m_height(other.m_height),
       m_columnsWidth(other.m_columnsWidth),
       m_width(other.m_width),
+      m_naturalWidths(other.m_naturalWidths),
       m_leftIndent(other.m_leftIndent),
       m_rightIndent(other.m_rightIndent),
       m_nameOffset(other.m_nameOffset),
@@ -102,7 +113,13 @@ void CPageLine::SetWidth(int32_t pageContentWidth) {
   int64_t sum = 0;
   for (const TLineColumn& entry : m_columns) sum += entry.column->GetWidth();
   if (sum > 0) {
-    const double scale = static_cast<double>(available) / static_cast<double>(sum);
+    double scale = static_cast<double>(available) / static_cast<double>(sum);
+    // The piece's last line, when its bars fill less than half of it, keeps
+    // them near their own widths: stretched, a bar or two would stand as far
+    // apart as a whole line's worth of notes.
+    const CSystem* last = GetLastSystem();
+    m_naturalWidths = scale > kMostLastLineStretch && last && !last->GetNextSystem();
+    if (m_naturalWidths) scale = kLastLineLooseness;
     for (const TLineColumn& entry : m_columns) entry.column->ScaleWidth(scale);
   }
   m_width = available;
@@ -285,6 +302,17 @@ void CPageLine::ComputeColumnStarts() {
       entry.contentStart = entry.timeEnd + 2 * a;
     }
     entry.column->SetLeftInset(entry.contentStart);
+  }
+  // A line near its bars' own widths gives its first bar the room of the
+  // clef, key and time before its notes on top of its width, as far as the
+  // line reaches.
+  if (m_naturalWidths && !m_columns.empty()) {
+    CSystem& first = *m_columns.front().column;
+    int64_t others = 0;
+    for (size_t i = 1; i < m_columns.size(); ++i) others += m_columns[i].column->GetLayoutWidth();
+    const auto loose = static_cast<int64_t>(first.GetWidth() * kLastLineLooseness);
+    const int64_t widened = std::min<int64_t>(loose + m_columns.front().contentStart, int64_t{m_width} - others);
+    if (widened > loose) first.ScaleWidth(static_cast<double>(widened) / first.GetWidth());
   }
 }
 

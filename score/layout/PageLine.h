@@ -220,6 +220,8 @@ class CPageLine {
   int32_t m_height = 0;
   int32_t m_columnsWidth = 0;
   int32_t m_width = 0;
+  // The line keeps its bars at their own widths (a short last line).
+  bool m_naturalWidths = false;
   int32_t m_leftIndent = 0;
   int32_t m_rightIndent = 0;
   int32_t m_nameOffset = kNoNameOffset;

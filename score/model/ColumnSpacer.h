@@ -40,6 +40,12 @@ class CColumnSpacer {
   [[nodiscard]] bool ComputePositions();
   const std::vector<TSpacingEntry>& GetEntries() const { return m_entries; }
   int32_t GetNaturalWidth() const { return m_naturalWidth; }
+  // The width the column takes at its own spacing: the room every time
+  // column's symbols need, each time's share of space by its length (a
+  // note twice as long takes about 1.4 times the space, as engravers set
+  // it), and the column's own time signature. At least the width at which
+  // the spacer fits the bar on its first try. Collects the entries afresh.
+  int32_t MeasureNaturalWidth();
   // The new place of a symbol at x of the staff, kept between the time
   // columns around it as they move; always inside the column.
   int32_t Interpolate(int32_t staff, int32_t x) const;

@@ -125,6 +125,41 @@ void CColumnSpacer::CollectMeasure(const CMeasure& measure, int32_t staff) {
   }
 }
 
+int32_t CColumnSpacer::MeasureNaturalWidth() {
+  // The space of a quarter beyond its symbols' room, in staff spaces; each
+  // halving or doubling of the length divides or multiplies it by the
+  // square root of two.
+  constexpr double kQuarterSpace = 1.2;
+  constexpr double kQuarter = CTimeSignatureChunk::kWholeBar / 4.0;
+  CollectAll();
+  int32_t space = 0;
+  for (int32_t staff = 0; staff < m_column.GetMeasureCount(); ++staff) {
+    if (const CMeasure* measure = SpacedMeasure(staff)) {
+      space = std::max(space, measure->GetParam(CMeasure::kParamLineDistance));
+    }
+  }
+  int64_t rooms = 0;
+  for (const TSpacingEntry& entry : m_entries) rooms += int64_t{entry.leftRoom} + entry.rightRoom;
+  // The rooms are in places of the column (kEnd across it) at its width now.
+  const double roomWidth = static_cast<double>(rooms) * m_column.GetWidth() / kEnd;
+  uint32_t end = static_cast<uint32_t>(std::max(m_column.GetDuration(), 0));
+  if (const CTimeSignatureChunk* signature = m_column.GetTimeSignature()) {
+    end = std::max(end, static_cast<uint32_t>(std::max(signature->GetBarLength(), 0)));
+  }
+  double lengths = 0;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const uint32_t next = i + 1 < m_entries.size() ? m_entries[i + 1].time : std::max(end, m_entries[i].time);
+    lengths += std::sqrt(static_cast<double>(next - m_entries[i].time) / kQuarter);
+  }
+  if (m_entries.empty()) lengths = std::sqrt(end / kQuarter);
+  double width = roomWidth + kQuarterSpace * space * lengths;
+  if (m_column.OwnsTimeSignature()) width += 2.0 * space;
+  // The spacer wants a quarter of the column free on its first try; the
+  // rooms it measures again at this width round to whole places.
+  width = std::max(width, roomWidth * 1.4);
+  return static_cast<int32_t>(std::clamp(std::ceil(width), 1.0, static_cast<double>(kEnd) * 1024));
+}
+
 void CColumnSpacer::AddEntry(uint32_t time, int32_t left, int32_t right, int32_t staff, int32_t position) {
   const size_t staves = static_cast<size_t>(std::max(m_column.GetMeasureCount(), staff + 1));
   for (TSpacingEntry& entry : m_entries) {

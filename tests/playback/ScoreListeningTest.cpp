@@ -21,6 +21,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiTempo.h"
 #include "playback/PlaybackRun.h"
+#include "playback/vst/LevelKeeper.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/VstTestSupport.h"
 #include "score/model/Part.h"
@@ -306,7 +307,9 @@ TEST_F(ScoreListening, ASavedAndReopenedScorePlaysEveryStaffWithItsInstruments) 
     return 20 * std::log10(std::max(peak, 1e-9));
   };
   EXPECT_GT(peakIn(2 * barMs, 2 * barMs + 2 * quarterMs), -30.0) << "no drums";
-  // The forte chord peaks near -6 dBFS, and nothing clips.
-  EXPECT_NEAR(peakIn(3 * barMs, 4 * barMs), -6.0, 3.0);
+  // The forte chord peaks near -6 dBFS as the instrument plays it; the
+  // output lifts the quiet piece towards its floor, which would take the
+  // chord past full scale, and holds it at its ceiling. Nothing clips.
+  EXPECT_NEAR(peakIn(3 * barMs, 4 * barMs), 20 * std::log10(CLevelKeeper::kCeiling), 0.1);
   for (int16_t sample : file.samples) ASSERT_LT(std::abs(int{sample}), 32767);
 }

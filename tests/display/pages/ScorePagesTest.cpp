@@ -119,7 +119,11 @@ TEST(ScorePages, ClefKeyAndTimeStandInOrderBeforeTheNotes) {
   // The second line starts inside the key change: clef, then key, then the
   // first note; the first line has clef, key, time, note.
   std::string bars[12];
-  for (std::string& bar : bars) bar = Note("F", 5, "whole", 16);
+  // Bars of quarters, some six to a line.
+  for (std::string& bar : bars) {
+    bar = Note("F", 5, "quarter", 4) + Note("G", 5, "quarter", 4) + Note("F", 5, "quarter", 4) +
+          Note("E", 5, "quarter", 4);
+  }
   bars[0] = std::string(kFourFour) + "<attributes><key><fifths>3</fifths></key></attributes>" + bars[0];
   bars[5] = "<attributes><key><fifths>-4</fifths></key></attributes>" + bars[5];
   DrawnScore s(OnePart({bars[0], bars[1], bars[2], bars[3], bars[4], bars[5], bars[6], bars[7], bars[8], bars[9],
@@ -134,7 +138,10 @@ TEST(ScorePages, ClefKeyAndTimeStandInOrderBeforeTheNotes) {
     ASSERT_FALSE(clefs.empty()) << l;
     ASSERT_FALSE(keys.empty()) << l;
     ASSERT_FALSE(chords.empty()) << l;
-    EXPECT_LE(clefs.front()->right, keys.front()->left) << l;
+    // The line's own key, the leftmost: a line may hold a key change too.
+    const TDisplayItem* lineKey =
+        *std::min_element(keys.begin(), keys.end(), [](const auto* a, const auto* b) { return a->left < b->left; });
+    EXPECT_LE(clefs.front()->right, lineKey->left) << l;
     for (const TDisplayItem* key : keys) {
       sawMidLineKey |= key->left > clefs.front()->right + 1000;
       // No chord of the key's bar stands under the key.
@@ -147,7 +154,7 @@ TEST(ScorePages, ClefKeyAndTimeStandInOrderBeforeTheNotes) {
     const auto times = s.Items(row, tags::kTimeSignature);
     if (l == 0) {
       ASSERT_EQ(times.size(), 1u);
-      EXPECT_LE(keys.front()->right, times.front()->left);
+      EXPECT_LE(lineKey->right, times.front()->left);
       EXPECT_LE(times.front()->right, chords.front()->left);
     }
     // The clef's ink lies in the clef's item, left of the key's.

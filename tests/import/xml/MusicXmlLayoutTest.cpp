@@ -1,5 +1,6 @@
-// The bar columns of an imported part are laid out, given a quarter more
-// room and laid out again; the laid-out score saves and opens unchanged.
+// The bar columns of an imported part are laid out, given their natural
+// width and laid out again; lines take the bars that fit them and pages the
+// lines; the laid-out score saves and opens unchanged.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,11 @@
 #include "notation/LongChunkEnd.h"
 #include "notation/StemChunk.h"
 #include "notation/TupletChunkData.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "score/model/ColumnSpacer.h"
 #include "score/model/TagCast.h"
 
 namespace {
@@ -71,9 +75,10 @@ std::string TupletContents(const CScore& score) {
 
 }  // namespace
 
-TEST(MusicXmlLayout, EveryBarColumnIsLaidOutWidenedByAQuarterAndLaidOutAgain) {
-  // A bar of quarters has room enough; a bar of thirty-seconds with
-  // accidentals does not, and its first layout widens it.
+TEST(MusicXmlLayout, EveryBarColumnTakesItsNaturalWidthAndIsLaidOutInIt) {
+  // A bar of quarters has room enough in the width a column is made with; a
+  // bar of thirty-seconds with accidentals does not, and its first layout
+  // widens it.
   std::string crowded;
   for (int i = 0; i < 32; ++i) crowded += LayoutNote(i % 2 ? "F" : "C", 1, "32nd", "<accidental>sharp</accidental>");
   XmlImportDocument d;
@@ -84,28 +89,97 @@ TEST(MusicXmlLayout, EveryBarColumnIsLaidOutWidenedByAQuarterAndLaidOutAgain) {
                               crowded})),
             1);
   ASSERT_EQ(d.grid->GetSystemCount(), 2);
+  std::vector<int32_t> widths;
   for (int32_t c = 0; c < 2; ++c) {
     SCOPED_TRACE(c);
     CSystem& column = *d.grid->GetSystem(c);
     const int32_t imported = column.GetWidth();
+    widths.push_back(imported);
     const std::vector<int32_t> placed = MainColumnPositions(column);
     // The first layout again, from the width the reader gives a column.
     column.Resize(DirectTransaction(), CSystem::kDefaultWidth);
     column.Respace(DirectTransaction());
-    const int32_t laidOut = column.GetWidth();
     if (c == 0) {
-      EXPECT_EQ(laidOut, CSystem::kDefaultWidth);
+      EXPECT_EQ(column.GetWidth(), CSystem::kDefaultWidth);
     } else {
-      EXPECT_GT(laidOut, CSystem::kDefaultWidth);
+      EXPECT_GT(column.GetWidth(), CSystem::kDefaultWidth);
     }
-    EXPECT_EQ(imported, static_cast<int32_t>(int64_t{laidOut} * 125 / 100));
-    // The columns stand where a layout in the widened column puts them.
-    EXPECT_NE(MainColumnPositions(column), placed);
+    CColumnSpacer spacer(column, DirectTransaction());
+    EXPECT_EQ(imported, spacer.MeasureNaturalWidth());
+    // The columns stand where a layout in the natural width puts them.
     column.Resize(DirectTransaction(), imported);
     column.Respace(DirectTransaction());
     EXPECT_EQ(column.GetWidth(), imported);
     EXPECT_EQ(MainColumnPositions(column), placed);
   }
+  // Four quarters and a time signature take some 17 staff spaces; the
+  // thirty-seconds with their accidentals more than twice that.
+  const int32_t space = d.Measure(0, 0)->GetParam(CMeasure::kParamLineDistance);
+  EXPECT_GT(widths[0], 15 * space);
+  EXPECT_LT(widths[0], 19 * space);
+  EXPECT_GT(widths[1], 2 * widths[0]);
+}
+
+TEST(MusicXmlLayout, LinesTakeTheBarsThatFitAndPagesTheLinesThatFit) {
+  // A song of short bars: quarters and halves, and a whole note every
+  // fourth bar.
+  std::vector<std::string> bars;
+  for (int bar = 0; bar < 90; ++bar) {
+    std::string music = bar == 0 ? kFourFour : "";
+    if (bar % 4 == 3) {
+      music += LayoutNote("C", 16, "whole");
+    } else if (bar % 2) {
+      music += LayoutNote("E", 8, "half") + LayoutNote("G", 8, "half");
+    } else {
+      music += LayoutNote("C", 4, "quarter") + LayoutNote("D", 4, "quarter") + LayoutNote("E", 4, "quarter") +
+               LayoutNote("F", 4, "quarter");
+    }
+    bars.push_back(music);
+  }
+  XmlImportDocument d;
+  std::string part;
+  for (size_t k = 0; k < bars.size(); ++k) {
+    part += "<measure number=\"" + std::to_string(k + 1) + "\">" + bars[k] + "</measure>";
+  }
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute"), "<part id=\"P1\">" + part + "</part>")), 1);
+  std::vector<CPageLine*> lines;
+  for (int32_t p = 0; p < d.part->GetPageCount(); ++p) {
+    const CPage& page = *d.part->GetPage(p);
+    for (int32_t l = 0; l < page.GetLineCount(); ++l) lines.push_back(page.GetLine(l));
+    // Every page but the last is full: the first line of the next page would
+    // not have fitted under its last.
+    if (p + 1 < d.part->GetPageCount()) {
+      CPageLine& next = *d.part->GetPage(p + 1)->GetLine(0);
+      EXPECT_GT(page.GetUsedHeight() + page.GetTitleHeight() + page.GetComposerHeight() + next.GetHeight(),
+                page.GetContentHeight())
+          << "page " << p;
+    }
+  }
+  ASSERT_GE(lines.size(), 3u);
+  // Five bars or more on a line (one or two, stretched, before), and no
+  // line's bars would have left room for the next bar.
+  for (size_t l = 0; l + 1 < lines.size(); ++l) {
+    EXPECT_GE(lines[l]->GetColumnCount(), 5) << "line " << l;
+    int64_t natural = lines[l]->GetLeftIndent() + lines[l]->GetRightIndent();
+    for (int32_t c = 0; c < lines[l]->GetColumnCount(); ++c) natural += lines[l]->GetSystem(c)->GetWidth();
+    EXPECT_GT(natural + lines[l + 1]->GetSystem(0)->GetWidth(), d.part->GetPage(0)->GetContentWidth())
+        << "line " << l;
+  }
+  // The last line, a bar or two where the others hold six or more, keeps
+  // its bars near their own widths (loosened by a quarter, its first bar
+  // widened by the room of its clef and time); a full line is stretched to
+  // the page.
+  const CPageLine& last = *lines.back();
+  std::string counts;
+  for (const CPageLine* line : lines) counts += std::to_string(line->GetColumnCount()) + " ";
+  ASSERT_LE(last.GetColumnCount(), 2) << counts;
+  int64_t lastWidth = 0;
+  for (int32_t c = 0; c < last.GetColumnCount(); ++c) lastWidth += last.GetSystem(c)->GetLayoutWidth();
+  EXPECT_LT(lastWidth, d.part->GetPage(0)->GetContentWidth() / 2);
+  for (int32_t c = 1; c < last.GetColumnCount(); ++c) {
+    EXPECT_EQ(last.GetSystem(c)->GetLayoutWidth(), static_cast<int32_t>(last.GetSystem(c)->GetWidth() * 1.25)) << c;
+  }
+  EXPECT_GT(lines.front()->GetSystem(1)->GetLayoutWidth(), lines.front()->GetSystem(1)->GetWidth());
 }
 
 TEST(MusicXmlLayout, TheLaidOutScoreSavesOpensAndSavesTheSameBytes) {

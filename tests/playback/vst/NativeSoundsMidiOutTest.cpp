@@ -226,13 +226,15 @@ TEST_F(NativeSoundsMidiOut, TheBuiltInInstrumentDoesNotDuckAHeldNoteWhenASofterO
   ASSERT_EQ(procs.shortMsg(handle, 0x13C0), kMmNoError);  // church organ
   ASSERT_EQ(procs.shortMsg(handle, 0x644590), kMmNoError);
   EXPECT_EQ(engine.CountQueuedMessages(), 2u);  // no expression before the note
-  blocks(20);
+  // The output has measured the organ's level and settled on its gain
+  // before the soft note comes.
+  blocks(60);
   ASSERT_EQ(procs.shortMsg(handle, 0x283C90), kMmNoError);
   blocks(20);
   ASSERT_EQ(procs.close(handle), kMmNoError);
 
   const TWavFile wav = ReadWav(wavPath);
-  ASSERT_EQ(wav.samples.size(), size_t{40} * 882 * 2);
+  ASSERT_EQ(wav.samples.size(), size_t{80} * 882 * 2);
   // The level of A4 over the 200 ms before the soft note and the 200 ms after it.
   auto levelOfA4 = [&](int fromBlock) {
     std::vector<double> left;
@@ -248,5 +250,5 @@ TEST_F(NativeSoundsMidiOut, TheBuiltInInstrumentDoesNotDuckAHeldNoteWhenASofterO
     }
     return 10 * std::log10(s1 * s1 + s2 * s2 - coefficient * s1 * s2);
   };
-  EXPECT_NEAR(levelOfA4(30) - levelOfA4(10), 0.0, 3.0);
+  EXPECT_NEAR(levelOfA4(70) - levelOfA4(50), 0.0, 3.0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <future>
 
+#include "playback/vst/LevelKeeper.h"
 #include "playback/vst/WavFileWaveOutput.h"
 #include "VstTestSupport.h"
 
@@ -132,20 +133,45 @@ TEST_F(PlayerEngine, EventsStartAtTheirFrameOffsetInsideTheBlock) {
 }
 
 TEST_F(PlayerEngine, AChainOfTwoIsScaledAndOneIsNot) {
+  constexpr float kSteadyLevel = 0.2f;
   for (int instruments : {1, 2}) {
     const std::string path = TestWavPath("chain" + std::to_string(instruments) + ".wav");
     host = std::make_unique<CTestHost>(instruments, std::make_unique<CWavFileWaveOutput>(path), clock);
     ASSERT_TRUE(host->Open());
+    // A level the output keeps as it is (-14 dBFS); scaled by the chain of
+    // two it falls 3 dB, under the floor, which lifts it back to the floor.
+    for (int k = 0; k < instruments; ++k) host->Instrument(k).level = kSteadyLevel;
     ASSERT_TRUE(engine().StartTimer());
     TickAfter(21);
     ASSERT_TRUE(host->Close());
     host.reset();
     const TWavFile wav = ReadWav(path);
     ASSERT_EQ(wav.samples.size(), 882u * 2);
-    const float gain = instruments == 2 ? std::sqrt(0.5f) : 1.0f;
-    EXPECT_EQ(wav.samples[0], CVstOutWaveDevice::ToSample(gain * 0.5f)) << instruments;
-    EXPECT_EQ(wav.samples[1763], CVstOutWaveDevice::ToSample(gain * 0.5f)) << instruments;
+    const float scaled = (instruments == 2 ? std::sqrt(0.5f) : 1.0f) * kSteadyLevel;
+    const float lift = instruments == 2 ? static_cast<float>(CLevelKeeper::kFloorLevel / scaled) : 1.0f;
+    EXPECT_EQ(wav.samples[0], CVstOutWaveDevice::ToSample(lift * scaled)) << instruments;
+    EXPECT_EQ(wav.samples[1763], CVstOutWaveDevice::ToSample(lift * scaled)) << instruments;
   }
+}
+
+TEST_F(PlayerEngine, AnOverloudChainComesOutAtTheTopLevelWithoutClipping) {
+  // Two instruments of level 2 make a steady sound of 1.41 after the chain's
+  // scaling, past full scale; it comes out at the top level, which is under
+  // the ceiling.
+  const std::string path = TestWavPath("loud.wav");
+  host = std::make_unique<CTestHost>(2, std::make_unique<CWavFileWaveOutput>(path), clock);
+  ASSERT_TRUE(host->Open());
+  for (int k = 0; k < 2; ++k) host->Instrument(k).level = 2.0f;
+  ASSERT_TRUE(engine().StartTimer());
+  TickAfter(21);
+  TickAfter(21);
+  ASSERT_TRUE(host->Close());
+  host.reset();
+  const TWavFile wav = ReadWav(path);
+  ASSERT_EQ(wav.samples.size(), 882u * 2 * 2);
+  const float scaled = std::sqrt(0.5f) * 2.0f;
+  const int16_t top = CVstOutWaveDevice::ToSample(static_cast<float>(CLevelKeeper::kTopLevel / scaled) * scaled);
+  for (size_t i = 0; i < wav.samples.size(); ++i) ASSERT_EQ(wav.samples[i], top) << i;
 }
 
 TEST_F(PlayerEngine, NothingRendersOnceTheTimerIsStoppedAndCloseEndsTheThread) {

@@ -9,6 +9,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "playback/vst/LevelKeeper.h"
 #include "playback/vst/WavFileWaveOutput.h"
 #include "VstTestSupport.h"
 
@@ -114,8 +115,11 @@ class LoadedPlugins : public ::testing::Test {
 TEST_F(LoadedPlugins, ASineInstrumentPlaysA4At440HertzOnBothChannels) {
   const TSound sound = PlayA4({"test_sine"});
   EXPECT_NEAR(sound.frequency, 440.0, 4.4);
-  // Gain 0.5, a chain of one is not scaled.
-  EXPECT_NEAR(sound.peak, CVstOutWaveDevice::ToSample(0.5f), 40);
+  // Gain 0.5, a chain of one is not scaled: a sine at -9 dBFS, which the
+  // output brings down to its top level. Twenty milliseconds hold 8.8 of
+  // its periods, so a block measures its level to half a percent.
+  EXPECT_NEAR(sound.peak, CVstOutWaveDevice::ToSample(static_cast<float>(CLevelKeeper::kTopLevel * std::sqrt(2.0))),
+              60);
   // One output only: the spare entry shares its buffer.
   EXPECT_TRUE(sound.channelsEqual);
 }
@@ -131,9 +135,14 @@ TEST_F(LoadedPlugins, TheEffectHalvesTheInstrumentAndPassesItThroughWhenBypassed
   EXPECT_TRUE(canBypass);
   EXPECT_NEAR(halved.frequency, 440.0, 4.4);
   EXPECT_NEAR(bypassed.frequency, 440.0, 4.4);
-  // Two plug-ins: the chain is scaled by the square root of one half.
-  EXPECT_NEAR(bypassed.peak, CVstOutWaveDevice::ToSample(0.5f * std::sqrt(0.5f)), 40);
-  EXPECT_NEAR(static_cast<double>(halved.peak) / bypassed.peak, 0.5, 0.01);
+  // Two plug-ins: the chain is scaled by the square root of one half. The
+  // whole sine (-12 dBFS) comes out at the output's top level and the halved
+  // one (-18 dBFS) is lifted to its floor, 2.5 dB below it; without the
+  // halving both would stand at the top.
+  EXPECT_NEAR(bypassed.peak, CVstOutWaveDevice::ToSample(static_cast<float>(CLevelKeeper::kTopLevel * std::sqrt(2.0))),
+              60);
+  EXPECT_NEAR(static_cast<double>(halved.peak) / bypassed.peak, CLevelKeeper::kFloorLevel / CLevelKeeper::kTopLevel,
+              0.01);
 }
 
 TEST_F(LoadedPlugins, AnAutomatedParameterNamedBypassBypassesThePlugin) {

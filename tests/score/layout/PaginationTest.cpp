@@ -164,12 +164,13 @@ TEST(Pagination, LinesBreakByWidthAndMarks) {
     std::vector<int32_t> layoutWidths;
   };
   const std::vector<Case> cases = {
-      {"last line stretched", {4000, 4000, 4000}, -1, 0, {{2, 1}}, {5000, 5000, 10000}},
-      {"wide column alone, scaled down", {3000, 12000, 3000}, -1, 0, {{1, 1, 1}}, {10000, 10000, 10000}},
-      {"glued column never starts a line", {6000, 6000, 2000}, 1, kBreakGlue, {{2, 1}}, {5000, 5000, 10000}},
+      // A last line filled at least half way is stretched like the others.
+      {"last line stretched", {4000, 4000, 6000}, -1, 0, {{2, 1}}, {5000, 5000, 10000}},
+      {"wide column alone, scaled down", {3000, 12000, 6000}, -1, 0, {{1, 1, 1}}, {10000, 10000, 10000}},
+      {"glued column never starts a line", {6000, 6000, 6000}, 1, kBreakGlue, {{2, 1}}, {5000, 5000, 10000}},
       // The glued pair does not fit after the first column.
-      {"glued pair moves on together", {4000, 4000, 4000, 4000}, 2, kBreakGlue, {{1, 2, 1}}, {10000, 5000, 5000, 10000}},
-      {"page break ends line and page", {2000, 2000, 2000}, 1, kBreakPage, {{1}, {2}}, {10000, 5000, 5000}},
+      {"glued pair moves on together", {4000, 4000, 4000, 6000}, 2, kBreakGlue, {{1, 2, 1}}, {10000, 5000, 5000, 10000}},
+      {"page break ends line and page", {2000, 3000, 3000}, 1, kBreakPage, {{1}, {2}}, {10000, 5000, 5000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +182,19 @@ TEST(Pagination, LinesBreakByWidthAndMarks) {
       EXPECT_EQ(d.LayoutWidth(static_cast<int>(i)), c.layoutWidths[i]) << "column " << i;
     }
   }
+}
+
+TEST(Pagination, AShortLastLineKeepsItsColumnsNearTheirOwnWidths) {
+  // Under half of the line: loosened by a quarter, not stretched to it; the
+  // first column also gets the room its line start takes.
+  PagedPart d;
+  d.Columns({4000, 4000, 2000, 3000});
+  d.Mark(3, kBreakPage);
+  EXPECT_EQ(d.Paginate(), (TShape{{3}, {1}}));
+  EXPECT_EQ(d.LayoutWidth(0), 4000);
+  EXPECT_EQ(d.LayoutWidth(2), 2000);
+  EXPECT_GE(d.LayoutWidth(3), 3750);
+  EXPECT_LT(d.LayoutWidth(3), 5000);
 }
 
 TEST(Pagination, ScrollViewIsOnePageOfOneLineAtNominalWidths) {
