@@ -56,6 +56,11 @@ void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageCo
     EStageOutcome outcome = EStageOutcome::kEndPage;
     try {
       if (g_stepSeam) g_stepSeam(row.name, *this);
+      // A cancel that came since the last stage ended spares this one.
+      if (context.progress.IsCancelled()) {
+        context.result = EPageResult::kFailed;
+        return;
+      }
       outcome = row.run(context);
       RaiseNotedFault();
     } catch (...) {

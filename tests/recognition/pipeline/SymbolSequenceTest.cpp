@@ -67,7 +67,7 @@ TEST(SymbolSequence, APageWithoutStavesGivesZeroWithoutAMessage) {
   SetWorkerRequests(before);
 }
 
-TEST(SymbolSequence, ACancelWhileTheMeasuresAreDividedStopsBeforeTheStaveSteps) {
+TEST(SymbolSequence, ACancelAsTheMeasuresBeginEndsThePageBeforeThemAndTheStaveSteps) {
   SystemPage drawn(1200, 600);
   TStaveTable given{};
   FillSystems(given, {2});
@@ -83,9 +83,9 @@ TEST(SymbolSequence, ACancelWhileTheMeasuresAreDividedStopsBeforeTheStaveSteps) 
   EXPECT_EQ(drawn.recogniser.RecognizeSymbols(staves, blocks, job, &task), 0);
   SetSymbolStepSeam({});
   EXPECT_FALSE(staveScans);
-  // The division ran to its end and was the last stage timed.
+  // The division never ran: the stage before it was the last one timed.
   ASSERT_FALSE(drawn.recogniser.GetStageTimes().empty());
-  EXPECT_EQ(drawn.recogniser.GetStageTimes().back().name, "measures");
+  EXPECT_EQ(drawn.recogniser.GetStageTimes().back().name, "clef changes");
   EXPECT_EQ(task.GetStageDepth(), 0U);
 }
 
