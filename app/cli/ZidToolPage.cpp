@@ -15,6 +15,7 @@
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecognitionDriver.h"
@@ -36,15 +37,11 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
                 run.loadFailure.empty() ? "the page cannot be prepared" : run.loadFailure.c_str());
     return;
   }
-  const std::vector<std::string> standIns = SymbolStepNames(true);
+  const std::vector<std::string> standIns = PageStageNames(true);
   for (const TStageTime& stage : run.stages) {
-    std::printf("    %-28.*s %8.1f ms\n", static_cast<int>(stage.name.size()), stage.name.data(), stage.seconds * 1000);
-    if (stage.name != "symbols") continue;
-    for (const TStageTime& step : run.symbolSteps) {
-      const bool standIn = std::find(standIns.begin(), standIns.end(), step.name) != standIns.end();
-      std::printf("      %-26.*s %8.1f ms%s\n", static_cast<int>(step.name.size()), step.name.data(),
-                  step.seconds * 1000, standIn ? "  (stand-in: finds nothing yet)" : "");
-    }
+    const bool standIn = std::find(standIns.begin(), standIns.end(), stage.name) != standIns.end();
+    std::printf("    %-28.*s %8.1f ms%s\n", static_cast<int>(stage.name.size()), stage.name.data(),
+                stage.seconds * 1000, standIn ? "  (stand-in: finds nothing yet)" : "");
   }
   if (!run.failedStep.empty()) {
     std::printf("    failed in %.*s%s%s\n", static_cast<int>(run.failedStep.size()), run.failedStep.data(),

@@ -15,6 +15,7 @@
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
@@ -43,6 +44,13 @@ double StageSeconds(const CPageRecognizer& recogniser, std::string_view name) {
     if (time.name == name) return time.seconds;
   }
   return 0.0;
+}
+
+// The time of the symbol stages, from the one that opens the symbol run on.
+double SymbolSeconds(const CPageRecognizer& recogniser) {
+  double seconds = 0.0;
+  for (const TPageStage& stage : GetSymbolStages()) seconds += StageSeconds(recogniser, stage.name);
+  return seconds;
 }
 
 void BM_SymbolSequence(benchmark::State& state) {
@@ -76,7 +84,7 @@ void BM_SymbolSequence(benchmark::State& state) {
     CPageRecognizer& recogniser = worker.GetRecognizer();
     recognised = recogniser.RecognizePage(job, nullptr) == EPageResult::kRecognised ? 1 : 0;
     analyse += StageSeconds(recogniser, "analyse page");
-    symbols += StageSeconds(recogniser, "symbols");
+    symbols += SymbolSeconds(recogniser);
   }
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["ok"] = recognised;

@@ -13,6 +13,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageLateSteps.h"
 #include "recognition/localise/MultiRestCheck.h"
+#include "recognition/localise/SymbolRun.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/ClefSearch.h"
@@ -25,28 +26,13 @@ namespace {
 
 // The slot of the symbol driver's emission.
 constexpr int kEmitSlot = 0;
-// The points where the driver asks for cancellation.
-constexpr int kChecks = 8;
-
-bool Checked(const CProgressStage& stage, CJobProgress progress) {
-  return stage.Step() != EProgress::kStop && !progress.IsCancelled();
-}
-
-// The profile buffers of the column scans, a value for every column or row
-// of the page.
-struct TScanBuffers {
-  explicit TScanBuffers(size_t size) : zoneStore(size), strokeStore(size), zone(zoneStore), stroke(strokeStore) {}
-  std::vector<uint16_t> zoneStore;
-  std::vector<uint16_t> strokeStore;
-  std::span<uint16_t> zone;
-  std::span<uint16_t> stroke;
-};
 
 // The vertical-line scans of every zone of stave n, then the coda and segno
 // search at the start of each. Without intervals of its own the driver
 // makes one section of the whole stave. Returns where the stave's first
 // zone begins, 0 when it has none.
-int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const TScanBuffers& buffers) {
+int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, std::span<uint16_t> zoneProfile,
+                  std::span<uint16_t> strokeProfile) {
   CLocPage& page = recogniser.GetLocPage();
   TStaveContext context;
   context.staves.current = &staves.staves[n];
@@ -54,8 +40,8 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const
   if (n + 1 < staves.count) context.staves.next = &staves.staves[n + 1];
   const int unmarked = n > 0 ? PreviousStaveSkippingOssias(staves, n - 1) : -1;
   if (unmarked >= 0) context.staves.previousUnmarked = &staves.staves[unmarked];
-  context.zoneProfile = buffers.zone;
-  context.strokeProfile = buffers.stroke;
+  context.zoneProfile = zoneProfile;
+  context.strokeProfile = strokeProfile;
   staves.previous = n - 1, staves.current = n, staves.next = n + 1;
   staves.currentRecord = &staves.staves[n];
   const TStaveSections sections;
@@ -69,7 +55,7 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const
   for (const TStaveZones& section : zones) page.ScanVerticalLines(context, section, n);
   int scanEnd = 0;
   for (const TStaveZones& section : zones) {
-    page.FindJumpSymbols(*context.staves.current, section.above, buffers.zone, scanEnd, n);
+    page.FindJumpSymbols(*context.staves.current, section.above, zoneProfile, scanEnd, n);
   }
   int start = zones.empty() ? 0 : zones.front().inside.left;
   for (const TStaveZones& section : zones) start = std::min(start, static_cast<int>(section.inside.left));
@@ -78,12 +64,12 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, const
 
 // Slot 0 of the measure table: the stave's clef and key, the clef box and
 // the boxes of the key's signs.
-void KeepStartInMeasureTable(TSequenceWork& work, int n, int clef, int key, const TRleRect& clefBox,
+void KeepStartInMeasureTable(TSymbolRun& run, int n, int clef, int key, const TRleRect& clefBox,
                              const std::array<TRleRect, 8>& signs) {
-  if (!work.measures || work.measures->empty() || !work.map || n >= static_cast<int>(work.map->size())) return;
-  const int r = (*work.map)[static_cast<size_t>(n)].row;
+  if (run.measures.empty() || n >= static_cast<int>(run.map.size())) return;
+  const int r = run.map[static_cast<size_t>(n)].row;
   if (r < 0) return;
-  TMeasureSlot& slot = work.measures->front();
+  TMeasureSlot& slot = run.measures.front();
   slot.values[0][static_cast<size_t>(r)] = static_cast<int16_t>(clef);
   slot.values[1][static_cast<size_t>(r)] = static_cast<int16_t>(key);
   auto& boxes = slot.rows[static_cast<size_t>(r)];
@@ -96,8 +82,12 @@ void KeepStartInMeasureTable(TSequenceWork& work, int n, int clef, int key, cons
 // line start when it has none) into the key-signature manager. Each stave
 // leaves its key code and 9 extents: extent k ends after k signs of its
 // key, where a time signature may begin.
-void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, int count,
-                            std::vector<TRleRect>& extents, std::vector<int>& keys, TSequenceWork& work) {
+void ScanStartKeySignatures(TSymbolRun& run) {
+  CPageRecognizer& recogniser = run.recogniser;
+  const TStaveTable& staves = run.staves;
+  const int count = run.count;
+  std::vector<TRleRect>& extents = run.keyExtents;
+  std::vector<int>& keys = run.keyCodes;
   CLocPage& page = recogniser.GetLocPage();
   extents.assign(static_cast<size_t>(count) * 9, TRleRect{});
   keys.assign(static_cast<size_t>(count), 0);
@@ -117,7 +107,7 @@ void ScanStartKeySignatures(CPageRecognizer& recogniser, TStaveTable& staves, in
     const int key = recogniser.ScanKeySignature(true, code, row, stave);
     if (key != 0) page.keySigns.AddKey(n, key, row);
     keys[static_cast<size_t>(n)] = key;
-    KeepStartInMeasureTable(work, n, code, key, start, row);
+    KeepStartInMeasureTable(run, n, code, key, start, row);
     const int signs = key & 0xFF;
     for (int k = 0; k < 9; ++k) {
       TRleRect& extent = extents[static_cast<size_t>(n * 9 + k)];
@@ -169,260 +159,187 @@ TStaveSeeds StaveSeedWidths(const TStaveRecord& stave) {
   return {static_cast<uint8_t>(w1), static_cast<uint8_t>(w2)};
 }
 
+namespace symbolstep {
+
 namespace {
 
-// What the steps of a page hand on to one another.
-struct TSymbolStepWork {
-  TSymbolStepWork(CPageRecognizer& r, TStaveTable& t, TSequenceWork& w, CJobProgress p, int staveCount)
-      : recogniser(r),
-        staves(t),
-        work(w),
-        progress(p),
-        page(r.GetLocPage()),
-        bitmap(r.GetPageBitmap()),
-        count(staveCount),
-        buffers(static_cast<size_t>(std::max(bitmap.width, bitmap.height)) + 1),
-        zoneStarts(static_cast<size_t>(staveCount), 0) {}
-  CPageRecognizer& recogniser;
-  TStaveTable& staves;
-  TSequenceWork& work;
-  CJobProgress progress;
-  CLocPage& page;
-  const TPageBitmap& bitmap;
-  // The staves as the ossia check left them.
-  int count;
-  TScanBuffers buffers;
-  uint16_t* const* transitions = nullptr;
-  std::vector<int> zoneStarts;
-  std::vector<TRleRect> keyExtents;
-  std::vector<int> keyCodes;
-  std::vector<int> timeCodes;
-};
+constexpr EStageOutcome kNext = EStageOutcome::kNext;
 
-bool StaveScans(TSymbolStepWork& w) {
-  for (int n = 0; n < w.count; ++n) {
-    TStaveRecord& stave = w.staves.staves[n];
-    // A stave whose scans fail would go on half set up, its symbols lost
-    // without a word: the fault ends the step and fails the page.
-    try {
-      w.zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(w.recogniser, w.staves, n, w.buffers);
-      FindStaveMultiRests(w.recogniser, w.staves, n);
-      const int ink = w.page.MeasureLineInk(n, stave, w.buffers.stroke);
-      const TStaveSeeds seeds = StaveSeedWidths(stave);
-      w.page.InitStaveParams(n, &stave, &w.recogniser.GetPageBitmap(), seeds.w1, seeds.w2, ink);
-      w.page.CollectVerticalLines(n, w.transitions);
-    } catch (const CLocExc& fault) {
-      w.page.NoteFault("stave " + std::to_string(n) + ": " + fault.GetText());
-      return true;
-    }
-  }
-  return true;
-}
-
-// Each step of a page with staves, in the order they run: its name, whether
-// it is a stand-in that finds nothing yet, how many of the progress's
-// cancellation points follow it, and its work (false ends the page's steps).
-struct TSymbolStep {
-  std::string_view name;
-  bool standIn;
-  int checks;
-  bool (*run)(TSymbolStepWork&);
-};
-
-constexpr TSymbolStep kSymbolSteps[] = {
-    {"measure span bands", true, 0,
-     [](TSymbolStepWork& w) {
-       w.recogniser.FindMeasureSpanBands();
-       return true;
-     }},
-    {"ossia check", true, 0,
-     [](TSymbolStepWork& w) {
-       if (w.work.findOssias) w.work.findOssias();
-       return true;
-     }},
-    {"measure table", false, 0,
-     [](TSymbolStepWork& w) {
-       if (w.work.prepareMeasures) w.work.prepareMeasures();
-       w.count = std::clamp(w.staves.count, 0, kMaxStaves);
-       w.zoneStarts.assign(static_cast<size_t>(w.count), 0);
-       return true;
-     }},
-    {"dynamics pass", false, 0,
-     [](TSymbolStepWork& w) {
-       w.recogniser.RunDynamicsPass(&w.bitmap, w.staves, w.progress);
-       w.transitions = w.page.PrepareTransitionBuffers(w.buffers.zone.size());
-       return true;
-     }},
-    {"start clefs", false, 0,
-     [](TSymbolStepWork& w) {
-       LocateStartClefs(w.recogniser, w.staves);
-       return true;
-     }},
-    {"start key signatures", false, 0,
-     [](TSymbolStepWork& w) {
-       ScanStartKeySignatures(w.recogniser, w.staves, w.count, w.keyExtents, w.keyCodes, w.work);
-       return true;
-     }},
-    {"time signatures", false, 0,
-     [](TSymbolStepWork& w) {
-       w.recogniser.ReadTimeSignatures(kEmitSlot, w.keyExtents, w.keyCodes, w.timeCodes);
-       return true;
-     }},
-    {"clef changes", false, 0,
-     [](TSymbolStepWork& w) {
-       LocateClefChanges(w.recogniser, w.staves, MusicStarts(w.recogniser, w.staves, w.count, w.keyExtents));
-       return true;
-     }},
-    {"measures", false, 0, [](TSymbolStepWork& w) { return !w.work.divideMeasures || w.work.divideMeasures(); }},
-    {"stave scans", false, 0, StaveScans},
-    {"stem widths", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.MeasureStemWidths();
-       return true;
-     }},
-    {"cross-stave stems", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.ShareCrossStaveStems();
-       return true;
-     }},
-    {"key signs", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.keySigns.Locate();
-       return true;
-     }},
-    {"time signs", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.timeSigns.Locate();
-       w.page.timeSigns.RemoveStemsUnderDigits(w.page);
-       return true;
-     }},
-    {"stems before bars", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.DropStemsBeforeFirstMeasure(w.zoneStarts.data(), w.count);
-       return true;
-     }},
-    {"stems of accidentals", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.keySigns.RemoveStemsUnderAccidentals();
-       return true;
-     }},
-    {"stem beams", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.TraceStemBeams();
-       return true;
-     }},
-    {"stemless notes", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.FindStemlessNotes();
-       return true;
-     }},
-    {"beams", false, 1,
-     [](TSymbolStepWork& w) {
-       w.page.DropBeamCoveredCandidates();
-       w.page.beams.Sort();
-       return true;
-     }},
-    {"stave candidates", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.CheckStaveCandidates();
-       return true;
-     }},
-    {"thin stems", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.TestThinStems();
-       return true;
-     }},
-    {"stem heads", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.FindStemHeads();
-       return true;
-     }},
-    {"note pass", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.RunNotePass();
-       w.page.keySigns.DropWeakNaturalsOnStems();
-       return true;
-     }},
-    {"barlines", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.barlines.Sort();
-       return true;
-     }},
-    {"grace notes", false, 2,
-     [](TSymbolStepWork& w) {
-       w.page.FindGraceNotes();
-       return true;
-     }},
-    {"text bands", true, 1,
-     [](TSymbolStepWork& w) {
-       w.page.ReadTextBands();
-       return true;
-     }},
-    {"erase and rescan", false, 1,
-     [](TSymbolStepWork& w) {
-       TRecogJob* job = w.recogniser.GetJob();
-       w.page.EraseAndRescan(job ? &job->pageHeader : nullptr, w.staves, w.page.GetEngine());
-       return true;
-     }},
-    {"signs", false, 1,
-     [](TSymbolStepWork& w) {
-       w.page.RecognizeSigns(&w.bitmap, &w.staves, &w.work.leftovers, w.progress);
-       return true;
-     }},
-    {"octave lines", false, 0,
-     [](TSymbolStepWork& w) {
-       w.page.octaveLines.FindOctaveLines();
-       return true;
-     }},
-    {"long marks and fingerings", false, 1,
-     [](TSymbolStepWork& w) {
-       RunLatePageSteps(w.page);
-       return true;
-     }},
-    {"rest marks", true, 0,
-     [](TSymbolStepWork& w) {
-       w.page.rests.FindAllRestMarks();
-       return true;
-     }},
-    {"net symbols", false, 0,
-     [](TSymbolStepWork& w) {
-       if (w.work.passNetSymbols) w.work.passNetSymbols();
-       return true;
-     }},
-    {"emission", false, 0,
-     [](TSymbolStepWork& w) {
-       if (w.work.emit) w.work.emit();
-       return true;
-     }},
-};
+// The symbol steps run between the stage that opens the run and the one
+// that ends it.
+TSymbolRun& RunOf(TPageStageContext& context) { return *context.symbols; }
 
 }  // namespace
 
-std::vector<std::string> SymbolStepNames(bool standInsOnly) {
-  std::vector<std::string> names;
-  for (const TSymbolStep& step : kSymbolSteps) {
-    if (!standInsOnly || step.standIn) names.emplace_back(step.name);
-  }
-  return names;
+EStageOutcome DynamicsPass(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  run.recogniser.RunDynamicsPass(&run.bitmap, run.staves, run.progress);
+  run.transitions = run.page.PrepareTransitionBuffers(run.zoneProfile.size());
+  return kNext;
 }
 
-bool RunLocPageSteps(CPageRecognizer& recogniser, TStaveTable& staves, TSequenceWork& work, CJobProgress progress) {
-  const int count = std::clamp(staves.count, 0, kMaxStaves);
-  if (count == 0) return true;
-  const CProgressStage stage(progress, kChecks);
-  if (!Checked(stage, progress)) return false;
-  TSymbolStepWork stepWork(recogniser, staves, work, progress, count);
-  for (const TSymbolStep& step : kSymbolSteps) {
-    bool goOn = false;
-    recogniser.TimeSymbolStep(step.name, [&] { goOn = step.run(stepWork); });
-    if (!goOn) return false;
-    for (int k = 0; k < step.checks; ++k) {
-      if (!Checked(stage, progress)) return false;
-    }
-    if (progress.IsCancelled()) return false;
-  }
-  return true;
+EStageOutcome StartClefs(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  LocateStartClefs(run.recogniser, run.staves);
+  return kNext;
 }
+
+EStageOutcome StartKeySignatures(TPageStageContext& context) {
+  ScanStartKeySignatures(RunOf(context));
+  return kNext;
+}
+
+EStageOutcome TimeSignatures(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  run.recogniser.ReadTimeSignatures(kEmitSlot, run.keyExtents, run.keyCodes, run.timeCodes);
+  return kNext;
+}
+
+EStageOutcome ClefChanges(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  LocateClefChanges(run.recogniser, run.staves, MusicStarts(run.recogniser, run.staves, run.count, run.keyExtents));
+  return kNext;
+}
+
+EStageOutcome StaveScans(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  const std::span<uint16_t> zone(run.zoneProfile);
+  const std::span<uint16_t> stroke(run.strokeProfile);
+  for (int n = 0; n < run.count; ++n) {
+    TStaveRecord& stave = run.staves.staves[n];
+    // A stave whose scans fail would go on half set up, its symbols lost
+    // without a word: the fault ends the step and fails the page.
+    try {
+      run.zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(run.recogniser, run.staves, n, zone, stroke);
+      FindStaveMultiRests(run.recogniser, run.staves, n);
+      const int ink = run.page.MeasureLineInk(n, stave, stroke);
+      const TStaveSeeds seeds = StaveSeedWidths(stave);
+      run.page.InitStaveParams(n, &stave, &run.bitmap, seeds.w1, seeds.w2, ink);
+      run.page.CollectVerticalLines(n, run.transitions);
+    } catch (const CLocExc& fault) {
+      run.page.NoteFault("stave " + std::to_string(n) + ": " + fault.GetText());
+      return kNext;
+    }
+  }
+  return kNext;
+}
+
+EStageOutcome StemWidths(TPageStageContext& context) {
+  RunOf(context).page.MeasureStemWidths();
+  return kNext;
+}
+
+EStageOutcome CrossStaveStems(TPageStageContext& context) {
+  RunOf(context).page.ShareCrossStaveStems();
+  return kNext;
+}
+
+EStageOutcome KeySigns(TPageStageContext& context) {
+  RunOf(context).page.keySigns.Locate();
+  return kNext;
+}
+
+EStageOutcome TimeSigns(TPageStageContext& context) {
+  CLocPage& page = RunOf(context).page;
+  page.timeSigns.Locate();
+  page.timeSigns.RemoveStemsUnderDigits(page);
+  return kNext;
+}
+
+EStageOutcome StemsBeforeBars(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  run.page.DropStemsBeforeFirstMeasure(run.zoneStarts.data(), run.count);
+  return kNext;
+}
+
+EStageOutcome StemsOfAccidentals(TPageStageContext& context) {
+  RunOf(context).page.keySigns.RemoveStemsUnderAccidentals();
+  return kNext;
+}
+
+EStageOutcome StemBeams(TPageStageContext& context) {
+  RunOf(context).page.TraceStemBeams();
+  return kNext;
+}
+
+EStageOutcome StemlessNotes(TPageStageContext& context) {
+  RunOf(context).page.FindStemlessNotes();
+  return kNext;
+}
+
+EStageOutcome Beams(TPageStageContext& context) {
+  CLocPage& page = RunOf(context).page;
+  page.DropBeamCoveredCandidates();
+  page.beams.Sort();
+  return kNext;
+}
+
+EStageOutcome StaveCandidates(TPageStageContext& context) {
+  RunOf(context).page.CheckStaveCandidates();
+  return kNext;
+}
+
+EStageOutcome ThinStems(TPageStageContext& context) {
+  RunOf(context).page.TestThinStems();
+  return kNext;
+}
+
+EStageOutcome StemHeads(TPageStageContext& context) {
+  RunOf(context).page.FindStemHeads();
+  return kNext;
+}
+
+EStageOutcome NotePass(TPageStageContext& context) {
+  CLocPage& page = RunOf(context).page;
+  page.RunNotePass();
+  page.keySigns.DropWeakNaturalsOnStems();
+  return kNext;
+}
+
+EStageOutcome SortBarlines(TPageStageContext& context) {
+  RunOf(context).page.barlines.Sort();
+  return kNext;
+}
+
+EStageOutcome GraceNotes(TPageStageContext& context) {
+  RunOf(context).page.FindGraceNotes();
+  return kNext;
+}
+
+EStageOutcome TextBands(TPageStageContext& context) {
+  RunOf(context).page.ReadTextBands();
+  return kNext;
+}
+
+EStageOutcome EraseAndRescan(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  TRecogJob* job = run.recogniser.GetJob();
+  run.page.EraseAndRescan(job ? &job->pageHeader : nullptr, run.staves, run.page.GetEngine());
+  return kNext;
+}
+
+EStageOutcome Signs(TPageStageContext& context) {
+  TSymbolRun& run = RunOf(context);
+  run.page.RecognizeSigns(&run.bitmap, &run.staves, &run.leftovers, run.progress);
+  return kNext;
+}
+
+EStageOutcome OctaveLines(TPageStageContext& context) {
+  RunOf(context).page.octaveLines.FindOctaveLines();
+  return kNext;
+}
+
+EStageOutcome LongMarksAndFingerings(TPageStageContext& context) {
+  RunLatePageSteps(RunOf(context).page);
+  return kNext;
+}
+
+EStageOutcome RestMarks(TPageStageContext& context) {
+  RunOf(context).page.rests.FindAllRestMarks();
+  return kNext;
+}
+
+}  // namespace symbolstep
 
 std::string DescribeLocPage(CLocPage& page) {
   std::string text;

@@ -19,8 +19,9 @@ StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect);
 using SymbolSequenceFunction = std::function<int(CPageRecognizer& recognizer, TRecogJob& job)>;
 SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise);
 
-// Test seam: a function called with each symbol step's name as the step
-// begins, inside the step's timing, so that a test can make any one step
-// fail as a fault inside it would.
+// Test seam: a function called with each stage's name as the stage begins,
+// inside the stage's timing, so that a test can make any one stage fail as a
+// fault inside it would, or end the page before the stage by cancelling the
+// page's job.
 using SymbolStepSeam = std::function<void(std::string_view step, CPageRecognizer& recognizer)>;
 SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam);

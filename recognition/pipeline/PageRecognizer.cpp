@@ -61,14 +61,13 @@ EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
   ReleasePageMemory();
   m_stageTimes.clear();
-  m_symbolStepTimes.clear();
   m_failedStep = {};
   m_failure.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
   std::span<const uint8_t> bits;
   if (!DescribeHeaderPage(header, m_state.bitmap, bits)) return EPageResult::kFailed;
   m_job = &job;
-  TPageStageContext context{job, m_state, bits, progress, TPageSetup{}, GetPageBuilder()};
+  TPageStageContext context{*this, job, m_state, bits, progress, TPageSetup{}, GetPageBuilder()};
   context.pageSetup.InitLetter();
   context.pageSetup.Width = m_state.bitmap.width * kLayoutUnitsPerInch / m_state.dpi;
   context.pageSetup.Height = m_state.bitmap.height * kLayoutUnitsPerInch / m_state.dpi;

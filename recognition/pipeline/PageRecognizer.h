@@ -77,33 +77,26 @@ class CPageRecognizer {
   // the page rotated; a page on which no stave is found fails with the job's
   // failure set to say so.
   EPageResult RecognizePage(TRecogJob& job, CJobProgress progress);
-  // One row of the page's stage table: what the stage reads and writes of
-  // the page's state, and the stage itself.
-  struct TPageStage {
-    std::string_view name;
-    EPageData reads;
-    EPageData writes;
-    EStageOutcome (CPageRecognizer::*run)(TPageStageContext& context);
-  };
-  // The stages of a page in the order they run.
-  static std::span<const TPageStage> GetPageStages();
   // The stages the last page ran, each with its time.
   const std::vector<TStageTime>& GetStageTimes() const { return m_stageTimes; }
-  // The steps of the symbols stage the last page ran, each with its time.
-  const std::vector<TStageTime>& GetSymbolStepTimes() const { return m_symbolStepTimes; }
-  // The stage, or the step of the symbols stage, in which the last page
-  // failed by a fault; empty when none did.
+  // The stage in which the last page failed by a fault; empty when none did.
   std::string_view GetFailedStep() const { return m_failedStep; }
   // What the fault of the last page was, for diagnostics; empty when none.
   const std::string& GetFailure() const { return m_failure; }
   // A fault that a stage or step caught and cannot work around: once that
   // stage or step returns, the page fails in it.
   void NoteFault(std::string reason);
+  // Every stave barline, and every gap piece within 2 units of one, to the
+  // localiser page's barline manager.
+  void HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
+                        const TBarlineTable& gapBarlines);
+
   // The ossia staves of the page, looked for measure by measure and inserted
   // into the stave table and the page builder, when the ossia option is set
   // (the "ossia check" step). Always 0.
   int FindOssias(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job, CJobProgress progress);
-  // The symbols of the page, emitted into the page builder; nonzero on success.
+  // The symbols of the page, emitted into the page builder: the symbol
+  // stages of the stage table over the tables given; nonzero on success.
   int16_t RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
                            CJobProgress progress);
   // Every stave's measures into the measure table, from slot 0's start: the
@@ -126,10 +119,6 @@ class CPageRecognizer {
   void FindStaveMeasureColumns(const TStaveContext& context, const TBarlineRow& row, const TRleRect& window, int H,
                                TMeasureColumnBuffers& columns);
   void SetBarlineBlocks(std::vector<int> blocks) { m_state.barlineBlocks = std::move(blocks); }
-  // Runs one step of the symbols stage, its time kept among the symbol step
-  // times; a step that throws, or that noted a fault, is named as the failed
-  // step and the fault goes on to the stage runner.
-  void TimeSymbolStep(std::string_view name, const std::function<void()>& step);
   // What the signs pass left, regrown and shown to the music-symbol net; the
   // confident answers to the managers.
   void RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
@@ -595,19 +584,15 @@ class CPageRecognizer {
   // Runs the stage table on the page until a stage ends it or the job is
   // cancelled (which fails the page).
   void RunPageStages(TPageStageContext& context);
+  // Runs the stages in order, each timed and named when a fault leaves it;
+  // the symbol run is ended on every way out.
+  void RunStages(std::span<const TPageStage> stages, TPageStageContext& context);
   // The same; a localiser failure, a missing allocation or any other
   // exception of the page fails the page instead of the worker, its reason
   // kept as the page's failure.
   void RunPageStagesGuarded(TPageStageContext& context);
   // Throws the fault a stage or step noted on the localiser page, if any.
   void RaiseNotedFault();
-  EStageOutcome AnalyseStage(TPageStageContext& context);
-  EStageOutcome TurnRequestStage(TPageStageContext& context);
-  EStageOutcome SetUpPageStage(TPageStageContext& context);
-  EStageOutcome BarlinesStage(TPageStageContext& context);
-  EStageOutcome SystemBarlinesStage(TPageStageContext& context);
-  EStageOutcome HandOverStage(TPageStageContext& context);
-  EStageOutcome SymbolsStage(TPageStageContext& context);
   // The stave table and both barline tables, empty, for a new page.
   void AllocatePageTables();
   void ReleasePageMemory();
@@ -618,16 +603,11 @@ class CPageRecognizer {
   // The tests of one stave's stroke at slot k: the pending flags of its row,
   // and what the stroke costs of the two budgets.
   void EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2, bool& allPass);
-  // Every stave barline, and every gap piece within 2 units of one, to the
-  // localiser page's barline manager.
-  void HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
-                        const TBarlineTable& gapBarlines);
 
   CRecogThread* m_owner = nullptr;
   TRecogJob* m_job = nullptr;
   TPageState m_state;
   std::vector<TStageTime> m_stageTimes;
-  std::vector<TStageTime> m_symbolStepTimes;
   std::string_view m_failedStep;
   std::string m_failure;
 };

@@ -1,5 +1,5 @@
-// The stage table of a page and its runner: each stage does one part of the
-// page's recognition on the context it is handed.
+// The runner of a page's stage table, and the page recogniser's stages of
+// the page's analysis and barlines.
 
 #include <chrono>
 #include <string>
@@ -7,7 +7,9 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
@@ -15,58 +17,60 @@
 
 namespace {
 
-constexpr EPageData kJob = EPageData::kJob;
-constexpr EPageData kPageBits = EPageData::kPageBits;
-constexpr EPageData kRunLengths = EPageData::kRunLengths;
-constexpr EPageData kStaveTable = EPageData::kStaveTable;
-constexpr EPageData kBarlineTables = EPageData::kBarlineTables;
-constexpr EPageData kPageBuilder = EPageData::kPageBuilder;
-constexpr EPageData kLocPage = EPageData::kLocPage;
+SymbolStepSeam g_stepSeam;
+
+// Ends the context's symbol run when the runner leaves, however it leaves,
+// so that the localiser page is cleared before the page is finished.
+class CSymbolRunEnd {
+ public:
+  explicit CSymbolRunEnd(TPageStageContext& context) : m_context(context) {}
+  ~CSymbolRunEnd() { m_context.symbols.reset(); }
+  CSymbolRunEnd(const CSymbolRunEnd&) = delete;
+  CSymbolRunEnd& operator=(const CSymbolRunEnd&) = delete;
+
+ private:
+  TPageStageContext& m_context;
+};
 
 }  // namespace
 
-std::span<const CPageRecognizer::TPageStage> CPageRecognizer::GetPageStages() {
-  static const TPageStage kStages[] = {
-      {"analyse page", kJob | kPageBits, kRunLengths | kStaveTable | kBarlineTables | kJob,
-       &CPageRecognizer::AnalyseStage},
-      {"turn request", kJob | kStaveTable, kJob, &CPageRecognizer::TurnRequestStage},
-      {"set up page", kJob, kPageBuilder, &CPageRecognizer::SetUpPageStage},
-      {"barlines", kRunLengths | kStaveTable | kBarlineTables | kPageBuilder,
-       kStaveTable | kBarlineTables | kPageBuilder, &CPageRecognizer::BarlinesStage},
-      {"system barlines", kStaveTable | kBarlineTables | kPageBuilder, kBarlineTables | kLocPage,
-       &CPageRecognizer::SystemBarlinesStage},
-      {"hand over barlines", kStaveTable | kBarlineTables, kLocPage, &CPageRecognizer::HandOverStage},
-      // The ossia staves join the stave table in the first steps of the
-      // symbols.
-      {"symbols", kJob | kStaveTable | kBarlineTables | kPageBuilder | kLocPage,
-       kStaveTable | kPageBuilder | kLocPage, &CPageRecognizer::SymbolsStage},
-  };
-  return kStages;
+SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
+  SymbolStepSeam previous = std::move(g_stepSeam);
+  g_stepSeam = std::move(seam);
+  return previous;
 }
 
 void CPageRecognizer::RunPageStages(TPageStageContext& context) {
-  const std::span<const TPageStage> stages = GetPageStages();
-  CProgressStage stage(context.progress, static_cast<int32_t>(stages.size()));
   m_stageTimes.clear();
-  m_symbolStepTimes.clear();
   m_failedStep = {};
   m_failure.clear();
   (void)m_state.locPage->TakeFault();
+  RunStages(GetPageStages(), context);
+}
+
+void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageContext& context) {
+  const CSymbolRunEnd end(context);
+  CProgressStage stage(context.progress, static_cast<int32_t>(stages.size()));
   for (const TPageStage& row : stages) {
     const auto start = std::chrono::steady_clock::now();
     EStageOutcome outcome = EStageOutcome::kEndPage;
     try {
-      outcome = (this->*row.run)(context);
+      if (g_stepSeam) g_stepSeam(row.name, *this);
+      // A cancel that came since the last stage ended spares this one.
+      if (context.progress.IsCancelled()) {
+        context.result = EPageResult::kFailed;
+        return;
+      }
+      outcome = row.run(context);
       RaiseNotedFault();
     } catch (...) {
-      // The page fails in this stage, or in the step of it already named.
-      if (m_failedStep.empty()) m_failedStep = row.name;
+      m_failedStep = row.name;
       throw;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     m_stageTimes.push_back({row.name, took.count()});
     if (outcome == EStageOutcome::kEndPage) return;
-    if (stage.Step() == EProgress::kStop) {
+    if (stage.Step() == EProgress::kStop || context.progress.IsCancelled()) {
       context.result = EPageResult::kFailed;
       return;
     }
@@ -80,8 +84,10 @@ void CPageRecognizer::RaiseNotedFault() {
   if (!fault.empty()) throw CLocExc_StepFault(std::move(fault));
 }
 
-EStageOutcome CPageRecognizer::AnalyseStage(TPageStageContext& context) {
-  const EStepResult analysed = AnalysePage(context.bits, context.progress);
+namespace pagestage {
+
+EStageOutcome AnalysePage(TPageStageContext& context) {
+  const EStepResult analysed = context.recogniser.AnalysePage(context.bits, context.progress);
   if (context.page.foundNoStaves) {
     // A page without staves is no recognised page, however its analysis ended.
     context.job.failure = kJobNoStaves;
@@ -90,46 +96,42 @@ EStageOutcome CPageRecognizer::AnalyseStage(TPageStageContext& context) {
   return analysed == EStepResult::kDone && context.page.staveTable ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
-EStageOutcome CPageRecognizer::TurnRequestStage(TPageStageContext& context) {
+EStageOutcome TurnRequest(TPageStageContext& context) {
   TStaveTable& staves = *context.page.staveTable;
   if (staves.skew == 0 || !context.job.firstAttempt) return EStageOutcome::kNext;
   // The worker turns the page and tries again; the builder saw nothing.
-  RefineDriftSkew(staves);
+  context.recogniser.RefineDriftSkew(staves);
   context.job.skewRequest = staves.skew;
   context.job.skewExact = staves.skewExact;
   return EStageOutcome::kEndPage;
 }
 
-EStageOutcome CPageRecognizer::SetUpPageStage(TPageStageContext& context) {
+EStageOutcome SetUpPage(TPageStageContext& context) {
   if (!context.builder) return EStageOutcome::kNext;
   context.builder->SetUpPage(&context.job, context.job.pageNumber, context.pageSetup, context.page.dpi);
   context.pageSetUp = true;
   return EStageOutcome::kNext;
 }
 
-EStageOutcome CPageRecognizer::BarlinesStage(TPageStageContext& context) {
+EStageOutcome Barlines(TPageStageContext& context) {
   // Barline detection fills the tables the analysis allocated.
-  const EStepResult barlines = GetBarlines(context.progress);
+  const EStepResult barlines = context.recogniser.GetBarlines(context.progress);
   // The builder takes the staves whether or not their barlines were found.
   if (context.builder) context.builder->TakeStaves(*context.page.staveTable);
   return barlines == EStepResult::kDone ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
-EStageOutcome CPageRecognizer::SystemBarlinesStage(TPageStageContext& context) {
-  return EmitSystemBarlines(*context.page.staveTable, context.page.staveBarlines, 1) == EStepResult::kDone
+EStageOutcome SystemBarlines(TPageStageContext& context) {
+  return context.recogniser.EmitSystemBarlines(*context.page.staveTable, context.page.staveBarlines, 1) ==
+                 EStepResult::kDone
              ? EStageOutcome::kNext
              : EStageOutcome::kEndPage;
 }
 
-EStageOutcome CPageRecognizer::HandOverStage(TPageStageContext& context) {
-  HandOverBarlines(*context.page.staveTable, context.page.staveBarlines, context.page.gapBarlines);
+EStageOutcome HandOverBarlines(TPageStageContext& context) {
+  TPageState& page = context.page;
+  context.recogniser.HandOverBarlines(*page.staveTable, page.staveBarlines, page.gapBarlines);
   return EStageOutcome::kNext;
 }
 
-EStageOutcome CPageRecognizer::SymbolsStage(TPageStageContext& context) {
-  TPageState& page = context.page;
-  context.result = RecognizeSymbols(*page.staveTable, page.staveBarlines, context.job, context.progress) != 0
-                       ? EPageResult::kRecognised
-                       : EPageResult::kFailed;
-  return EStageOutcome::kNext;
-}
+}  // namespace pagestage

@@ -1,22 +1,28 @@
 #pragma once
 // The stages of a page's recognition, which the page recogniser runs in
-// order from one table. Each stage names the parts of the page's state it
-// reads and writes, works on the context handed to it, and answers whether
-// the page goes on; the runner gives each stage a step of the page's
-// progress, ends the page when the job was cancelled and records the time
-// each stage took.
+// order from one table: the page's analysis and barlines, then every step of
+// its symbols. Each stage names the parts of the page's state it reads and
+// writes, works on the context handed to it, and answers whether the page
+// goes on; the runner gives each stage a step of the page's progress, ends
+// the page when the job was cancelled after it, records the time each stage
+// took and names the stage a fault failed the page in.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/progress/JobProgress.h"
 #include "recognition/pipeline/BarlineTable.h"
 #include "score/layout/PageSetup.h"
 
+class CPageRecognizer;
 class CScoreCursor;
 struct TPageState;
 struct TRecogJob;
+struct TSymbolRun;
 
 // The parts of a page's state.
 enum class EPageData : uint32_t {
@@ -34,6 +40,9 @@ enum class EPageData : uint32_t {
   kPageBuilder = 1U << 5,
   // The localiser page and its managers.
   kLocPage = 1U << 6,
+  // What the symbol steps hand on to one another: the engine lent to the
+  // localiser page, the measure table and the steps' working lists.
+  kSymbolRun = 1U << 7,
 };
 
 constexpr EPageData operator|(EPageData a, EPageData b) {
@@ -53,8 +62,15 @@ enum class EPageResult : int { kFailed = 0, kRecognised = 1 };
 // result the context holds.
 enum class EStageOutcome { kNext, kEndPage };
 
+// Ends the symbol run: the localiser page is cleared and the engine freed.
+struct TSymbolRunEnd {
+  void operator()(TSymbolRun* run) const;
+};
+using TSymbolRunPtr = std::unique_ptr<TSymbolRun, TSymbolRunEnd>;
+
 // What the stages of one page share, handed to each.
 struct TPageStageContext {
+  CPageRecognizer& recogniser;
   TRecogJob& job;
   // What the stages found so far; the analysis allocates the stave and
   // barline tables, which every later stage reads and fills.
@@ -68,7 +84,27 @@ struct TPageStageContext {
   // The page was set up in the builder, which finishes it at the end.
   bool pageSetUp = false;
   EPageResult result = EPageResult::kFailed;
+  // Open from the stage that builds the engine to the one that judges the
+  // page; ended by the runner however the page ends.
+  TSymbolRunPtr symbols{};
 };
+
+// One row of the stage table.
+struct TPageStage {
+  std::string_view name;
+  EPageData reads;
+  EPageData writes;
+  EStageOutcome (*run)(TPageStageContext& context);
+  // A stand-in whose finder is not built: it runs and finds nothing yet.
+  bool standIn = false;
+};
+
+// Every stage of a page in the order they run.
+std::span<const TPageStage> GetPageStages();
+// The stages from the one that opens the symbol run to the last.
+std::span<const TPageStage> GetSymbolStages();
+// The names of the stages in their order; only the stand-ins when asked.
+std::vector<std::string> PageStageNames(bool standInsOnly = false);
 
 // The time a stage of the last page took.
 struct TStageTime {

@@ -112,7 +112,6 @@ TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
   run.result = recognizer.RecognizePage(job, nullptr);
   run.skewRequest = job.skewRequest;
   run.stages = recognizer.GetStageTimes();
-  run.symbolSteps = recognizer.GetSymbolStepTimes();
   run.failedStep = recognizer.GetFailedStep();
   run.failure = recognizer.GetFailure();
   return run;

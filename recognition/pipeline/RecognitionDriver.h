@@ -37,8 +37,6 @@ struct TPageStagesRun {
   // none.
   int32_t skewRequest = 0;
   std::vector<TStageTime> stages;
-  // The steps of the symbols stage, each with its time.
-  std::vector<TStageTime> symbolSteps;
   // The stage or step a fault failed the page in, and what the fault was;
   // empty when none did.
   std::string_view failedStep;

@@ -23,10 +23,13 @@
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/localise/StaveZones.h"
+#include "recognition/localise/SymbolRun.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStageEntries.h"
+#include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -34,45 +37,11 @@
 namespace {
 
 SymbolSequenceFunction g_inspect;
-SymbolStepSeam g_stepSeam;
 
 // The slot of the emission.
 constexpr int kSequenceSlot = 0;
 // Two palette entries lie between a 1-bit page's header and its rows.
 constexpr uint32_t kSequencePaletteBytes = 8;
-
-// Lends the page's engine to the localiser page for the page's run, and
-// clears the localiser page when the run ends, however it ends.
-class CPageRunScope {
- public:
-  CPageRunScope(CLocPage& page, morvane::Morvane* engine) : m_page(page) { m_page.SetEngine(engine); }
-  ~CPageRunScope() {
-    m_page.SetEngine(nullptr);
-    m_page.ClearPage();
-  }
-  CPageRunScope(const CPageRunScope&) = delete;
-  CPageRunScope& operator=(const CPageRunScope&) = delete;
-
- private:
-  CLocPage& m_page;
-};
-
-// The stave-to-block map the stages look staves up in, for the page's run.
-class CBarlineBlocksScope {
- public:
-  CBarlineBlocksScope(CPageRecognizer& recogniser, const std::vector<TStaveBlock>& map) : m_recogniser(recogniser) {
-    std::vector<int> blocks;
-    blocks.reserve(map.size());
-    for (const TStaveBlock& place : map) blocks.push_back(place.block);
-    m_recogniser.SetBarlineBlocks(std::move(blocks));
-  }
-  ~CBarlineBlocksScope() { m_recogniser.SetBarlineBlocks({}); }
-  CBarlineBlocksScope(const CBarlineBlocksScope&) = delete;
-  CBarlineBlocksScope& operator=(const CBarlineBlocksScope&) = delete;
-
- private:
-  CPageRecognizer& m_recogniser;
-};
 
 // Stave d and the staves beside it that its measure scans look past.
 TStaveRefs SequenceNeighbours(const TStaveTable& staves, int d) {
@@ -109,11 +78,43 @@ SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise) {
   return previous;
 }
 
-SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
-  SymbolStepSeam previous = std::move(g_stepSeam);
-  g_stepSeam = std::move(seam);
-  return previous;
+CPageRunScope::CPageRunScope(CLocPage& page, morvane::Morvane* engine) : m_page(page) { m_page.SetEngine(engine); }
+
+CPageRunScope::~CPageRunScope() {
+  m_page.SetEngine(nullptr);
+  m_page.ClearPage();
 }
+
+CBarlineBlocksScope::CBarlineBlocksScope(CPageRecognizer& recogniser, const std::vector<TStaveBlock>& map)
+    : m_recogniser(recogniser) {
+  std::vector<int> blocks;
+  blocks.reserve(map.size());
+  for (const TStaveBlock& place : map) blocks.push_back(place.block);
+  m_recogniser.SetBarlineBlocks(std::move(blocks));
+}
+
+CBarlineBlocksScope::~CBarlineBlocksScope() { m_recogniser.SetBarlineBlocks({}); }
+
+TSymbolRun::TSymbolRun(CPageRecognizer& r, TStaveTable& t, TBarlineTable& b, TRecogJob& j, CJobProgress p)
+    : recogniser(r),
+      staves(t),
+      staveBarlines(b),
+      job(j),
+      progress(p),
+      page(r.GetLocPage()),
+      bitmap(r.GetPageBitmap()),
+      columns(r.GetPageBitmap().width) {
+  // Nets that see no page would refuse every candidate they are asked about.
+  morvane::ImagePtr grey = recogniser.MakeGreyImage(job);
+  withNets = grey != nullptr;
+  if (withNets) {
+    engine.SetPageImage(grey);
+    engine.LoadAll();
+  }
+  scope.emplace(page, withNets ? &engine : nullptr);
+}
+
+void TSymbolRunEnd::operator()(TSymbolRun* run) const { delete run; }
 
 TBarlineRow* CPageRecognizer::GetBarlineBlockOf(int stave) {
   if (stave < 0) return nullptr;
@@ -192,61 +193,13 @@ void CPageRecognizer::FindStaveMeasureColumns(const TStaveContext& context, cons
 
 int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
                                           CJobProgress progress) {
-  // A job without a grey page gets no engine: nets that see no page would
-  // refuse every candidate they are asked about, where the recognisers
-  // without an engine judge by the ink alone.
-  morvane::Morvane engine;
-  morvane::ImagePtr grey = MakeGreyImage(job);
-  const bool withNets = grey != nullptr;
-  if (withNets) {
-    engine.SetPageImage(grey);
-    engine.LoadAll();
-  }
-  const CPageRunScope scope(*m_state.locPage, withNets ? &engine : nullptr);
+  TPageStageContext context{*this, job, m_state, {}, progress, TPageSetup{}, GetPageBuilder()};
+  context.symbols.reset(new TSymbolRun(*this, staves, staveBarlines, job, progress));
   if (staves.count <= 0) return 0;
-
-  TSequenceWork work;
-  work.findOssias = [&] { FindOssias(staves, staveBarlines, job, progress); };
-  // The map and the measure table are laid out over the staves the ossia
-  // check left; the blocks are forgotten when the page's run ends.
-  std::vector<TStaveBlock> map;
-  std::vector<TMeasureSlot> measures;
-  std::optional<CBarlineBlocksScope> blocks;
-  work.prepareMeasures = [&] {
-    map = MapStaveBlocks(staves, static_cast<int>(staveBarlines.size()));
-    blocks.emplace(*this, map);
-    measures = MakeMeasureTable(LargestBarlineCount(staveBarlines, map));
-  };
-  work.measures = &measures;
-  work.map = &map;
-  TMeasureColumnBuffers columns(GetPageBitmap().width);
-  work.columns = &columns;
-  work.divideMeasures = [&] {
-    DivideMeasures(staves, staveBarlines, measures, map, columns);
-    return !progress.IsCancelled();
-  };
-  work.passNetSymbols = [&] { RunNetSymbolPass(job, engine, withNets, work.leftovers); };
-  work.emit = [&] {
-    if (CScoreCursor* builder = GetPageBuilder()) m_state.locPage->EmitAll(builder, kSequenceSlot);
-  };
-  if (progress.IsCancelled() || !RunLocPageSteps(*this, staves, work, progress)) return 0;
-  // The inspection sees the page as the steps left it.
-  const int result = g_inspect ? g_inspect(*this, job) : 1;
-  return static_cast<int16_t>(result != 0 ? 1 : 0);
-}
-
-void CPageRecognizer::TimeSymbolStep(std::string_view name, const std::function<void()>& step) {
-  const auto start = std::chrono::steady_clock::now();
-  try {
-    if (g_stepSeam) g_stepSeam(name, *this);
-    step();
-    RaiseNotedFault();
-  } catch (...) {
-    m_failedStep = name;
-    throw;
-  }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  m_symbolStepTimes.push_back({name, took.count()});
+  // The stages after the one that opens the run, which is opened here over
+  // the tables given.
+  RunStages(GetSymbolStages().subspan(1), context);
+  return static_cast<int16_t>(context.result == EPageResult::kRecognised ? 1 : 0);
 }
 
 void CPageRecognizer::RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
@@ -268,3 +221,65 @@ void CPageRecognizer::RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& e
   pass.Run(leftovers, nullptr);
   pass.StoreResults();
 }
+
+namespace pagestage {
+
+EStageOutcome SymbolEngine(TPageStageContext& context) {
+  TPageState& page = context.page;
+  context.symbols.reset(new TSymbolRun(context.recogniser, *page.staveTable, page.staveBarlines, context.job,
+                                       context.progress));
+  return page.staveTable->count > 0 ? EStageOutcome::kNext : EStageOutcome::kEndPage;
+}
+
+EStageOutcome MeasureSpanBands(TPageStageContext& context) {
+  context.recogniser.FindMeasureSpanBands();
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome OssiaCheck(TPageStageContext& context) {
+  TSymbolRun& run = *context.symbols;
+  context.recogniser.FindOssias(run.staves, run.staveBarlines, run.job, run.progress);
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome MeasureTable(TPageStageContext& context) {
+  TSymbolRun& run = *context.symbols;
+  // The map and the measure table are laid out over the staves the ossia
+  // check left; the blocks are forgotten when the page's run ends.
+  run.map = MapStaveBlocks(run.staves, static_cast<int>(run.staveBarlines.size()));
+  run.blocks.emplace(context.recogniser, run.map);
+  run.measures = MakeMeasureTable(LargestBarlineCount(run.staveBarlines, run.map));
+  run.count = std::clamp(run.staves.count, 0, kMaxStaves);
+  run.zoneStarts.assign(static_cast<size_t>(run.count), 0);
+  const size_t profile = static_cast<size_t>(std::max(run.bitmap.width, run.bitmap.height)) + 1;
+  run.zoneProfile.assign(profile, 0);
+  run.strokeProfile.assign(profile, 0);
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome Measures(TPageStageContext& context) {
+  TSymbolRun& run = *context.symbols;
+  context.recogniser.DivideMeasures(run.staves, run.staveBarlines, run.measures, run.map, run.columns);
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome NetSymbols(TPageStageContext& context) {
+  TSymbolRun& run = *context.symbols;
+  context.recogniser.RunNetSymbolPass(run.job, run.engine, run.withNets, run.leftovers);
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome Emission(TPageStageContext& context) {
+  if (CScoreCursor* builder = context.recogniser.GetPageBuilder()) context.symbols->page.EmitAll(builder, kSequenceSlot);
+  return EStageOutcome::kNext;
+}
+
+EStageOutcome FinishSymbols(TPageStageContext& context) {
+  // The inspection sees the page as the steps left it.
+  const int result = g_inspect ? g_inspect(context.recogniser, context.job) : 1;
+  context.symbols.reset();
+  context.result = result != 0 ? EPageResult::kRecognised : EPageResult::kFailed;
+  return EStageOutcome::kNext;
+}
+
+}  // namespace pagestage

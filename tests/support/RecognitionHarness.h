@@ -14,14 +14,20 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/document/Varentolio4Doc.h"
+#include "app/progress/ProgressTask.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
@@ -71,9 +77,12 @@ struct THarnessScore {
 class CRecognitionHarness {
  public:
   // inspect, when given, sees the localiser page as its steps left it,
-  // before the page is reset.
+  // before the page is reset. With lastStage named, the page's stages end
+  // after that one, and the localiser page is kept and inspected as it left
+  // it; the page then counts as not recognised.
   explicit CRecognitionHarness(const CTruthPage& truth,
-                               std::function<void(CPageRecognizer&, CLocPage&)> inspect = {})
+                               std::function<void(CPageRecognizer&, CLocPage&)> inspect = {},
+                               std::string_view lastStage = {})
       : m_truth(truth) {
     m_doc.SetScore(std::make_unique<CScore>());
     m_driver = std::make_unique<CRecognitionDriver>(m_doc.GetScore(), &m_list, 0);
@@ -82,12 +91,26 @@ class CRecognitionHarness {
     m_builder->NewPart();
     m_worker->SetPageBuilder(m_builder);
     MakePage();
-    SymbolSequenceFunction previous = SetSymbolSequence([this, &inspect](CPageRecognizer& recogniser, TRecogJob&) {
+    const auto keep = [this, &inspect](CPageRecognizer& recogniser) {
       Keep(recogniser.GetLocPage());
       if (inspect) inspect(recogniser, recogniser.GetLocPage());
+    };
+    SymbolSequenceFunction previous = SetSymbolSequence([&keep](CPageRecognizer& recogniser, TRecogJob&) {
+      keep(recogniser);
       return 1;
     });
-    m_result = m_worker->GetRecognizer().RecognizePage(m_job, nullptr);
+    CProgressTask task(nullptr, nullptr, 0);
+    SymbolStepSeam previousSeam;
+    if (!lastStage.empty()) {
+      const std::string next = StageAfter(lastStage);
+      previousSeam = SetSymbolStepSeam([&keep, &task, next](std::string_view stage, CPageRecognizer& recogniser) {
+        if (stage != next) return;
+        keep(recogniser);
+        task.Cancel();
+      });
+    }
+    m_result = m_worker->GetRecognizer().RecognizePage(m_job, lastStage.empty() ? nullptr : &task);
+    if (!lastStage.empty()) SetSymbolStepSeam(std::move(previousSeam));
     SetSymbolSequence(std::move(previous));
   }
   CRecognitionHarness(const CRecognitionHarness&) = delete;
@@ -141,6 +164,14 @@ class CRecognitionHarness {
 
   // The truth page as the image library holds a 1-bit page; null when it
   // cannot be made.
+  // The stage the table runs after the one named; the last stage has none.
+  static std::string StageAfter(std::string_view stage) {
+    const std::vector<std::string> names = PageStageNames();
+    const auto at = std::find(names.begin(), names.end(), stage);
+    EXPECT_NE(at, names.end()) << stage;
+    return at == names.end() || at + 1 == names.end() ? std::string() : *(at + 1);
+  }
+
   static TImageRecPtr MakePageRecord(const CTruthPage& truth) {
     CTestPage page(truth.Width(), truth.Height());
     truth.CopyTo(page);

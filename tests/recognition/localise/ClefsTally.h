@@ -113,7 +113,7 @@ inline std::function<void(CPageRecognizer&, CLocPage&)> StartClefSearch(const CT
 
 inline TClefTally TallyStartClefSearch(const CTruthPage& truth) {
   TClefTally tally;
-  const CRecognitionHarness harness(truth, StartClefSearch(truth, tally));
+  const CRecognitionHarness harness(truth, StartClefSearch(truth, tally), "start clefs");
   EXPECT_TRUE(harness.StepsRan());
   return tally;
 }

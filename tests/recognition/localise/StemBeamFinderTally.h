@@ -84,7 +84,7 @@ inline void TallySegments(const CTruthPage& truth, TSegmentTally& tally) {
       tally.found += 2 * std::abs(edge - StemFarRow(drawn, end)) <= spacing;
     }
   };
-  const CRecognitionHarness harness(truth, inspect);
+  const CRecognitionHarness harness(truth, inspect, "stem beams");
   ASSERT_TRUE(harness.StepsRan());
 }
 

@@ -108,7 +108,7 @@ THeadShare ProposedHeads(const CTruthPage& truth) {
   std::vector<std::vector<TLocRect>> candidates;
   const CRecognitionHarness harness(truth, [&candidates](CPageRecognizer&, CLocPage& page) {
     for (int n = 0; n < page.GetStaveCount(); ++n) candidates.push_back(page.GetStave(n)->GetStemlessCandidates());
-  });
+  }, "stemless notes");
   if (candidates.size() != truth.Staves().size()) return share;
   for (const auto& stave : candidates) share.candidates += static_cast<int>(stave.size());
   for (const TTruthSymbol& head : truth.Symbols()) {

@@ -33,7 +33,7 @@ inline bool IsDrawnStem(const RECT& held, const TTruthSymbol& drawn, int spacing
 }
 
 inline void Tally(const CTruthPage& truth, TStemTally& tally) {
-  const CRecognitionHarness harness(truth);
+  const CRecognitionHarness harness(truth, {}, "note pass");
   ASSERT_TRUE(harness.StepsRan());
   ASSERT_EQ(harness.Staves().size(), truth.Staves().size());
   for (const TTruthSymbol& symbol : truth.Symbols()) {

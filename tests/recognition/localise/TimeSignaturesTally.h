@@ -92,7 +92,7 @@ inline std::vector<TOctaveLine> FoundOctaveLines(const CTruthPage& truth) {
   std::vector<TOctaveLine> found;
   const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) {
     found = page.octaveLines.GetLines();
-  });
+  }, "octave lines");
   EXPECT_TRUE(harness.StepsRan());
   return found;
 }

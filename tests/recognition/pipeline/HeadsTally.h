@@ -139,7 +139,7 @@ inline THeadTally TallyHeads(const CTruthPage& truth) {
       SeekHeads(page, RECT{box.left, box.top, box.right + 1, box.bottom + 1}, heads, tally);
     }
     page.SetEngine(nullptr);
-  });
+  }, "stave scans");
   EXPECT_TRUE(harness.StepsRan());
   return tally;
 }

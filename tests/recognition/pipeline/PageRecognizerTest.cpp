@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <new>
 #include <stdexcept>
 #include <set>
@@ -143,7 +144,7 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
       EXPECT_GE(time.seconds, 0.0) << time.name;
     }
     std::vector<std::string_view> all;
-    for (const auto& stage : CPageRecognizer::GetPageStages()) all.push_back(stage.name);
+    for (const TPageStage& stage : GetPageStages()) all.push_back(stage.name);
     EXPECT_EQ(ran, all);
   }
   // Cancelled while the staves are found: no barline and no symbol is
@@ -202,7 +203,7 @@ TEST_F(PageRecognizer, AFaultInsideAPageFailsThatPageAloneAndTheNextOneGoesOn) {
     EXPECT_EQ(rig.Recogniser().GetLocPage().GetEngine(), nullptr) << fault;
     EXPECT_EQ(rig.builder->GetPagesFinished(), 1) << fault;
     // The fault is told with the stage it happened in.
-    EXPECT_EQ(rig.Recogniser().GetFailedStep(), "symbols") << fault;
+    EXPECT_EQ(rig.Recogniser().GetFailedStep(), "finish symbols") << fault;
     SetSymbolSequence({});
     EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised) << fault;
     EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty()) << fault;
@@ -212,14 +213,20 @@ TEST_F(PageRecognizer, AFaultInsideAPageFailsThatPageAloneAndTheNextOneGoesOn) {
 TEST(PageStages, EachStageReadsOnlyWhatTheJobGivesOrAnEarlierStageWrote) {
   EPageData known = EPageData::kJob | EPageData::kPageBits;
   std::set<std::string_view> names;
-  for (const CPageRecognizer::TPageStage& stage : CPageRecognizer::GetPageStages()) {
+  for (const TPageStage& stage : GetPageStages()) {
     EXPECT_TRUE(Includes(known, stage.reads)) << stage.name;
     EXPECT_TRUE(names.insert(stage.name).second) << stage.name;
     EXPECT_NE(stage.run, nullptr) << stage.name;
     known = known | stage.writes;
   }
-  // The last stage recognises the symbols, into the page builder.
-  EXPECT_EQ(CPageRecognizer::GetPageStages().back().name, "symbols");
+  // The symbol stages open the symbol run first; the symbols go into the
+  // page builder before the last stage judges the page.
+  const std::span<const TPageStage> symbols = GetSymbolStages();
+  ASSERT_GE(symbols.size(), 3U);
+  EXPECT_EQ(symbols.front().name, "symbol engine");
+  EXPECT_EQ(symbols.back().name, "finish symbols");
+  EXPECT_EQ(symbols[symbols.size() - 2].name, "emission");
+  EXPECT_EQ(&symbols.back(), &GetPageStages().back());
 }
 
 TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {

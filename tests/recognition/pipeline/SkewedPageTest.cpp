@@ -21,7 +21,7 @@
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
 #include "images/library/ImageFiles.h"
-#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
@@ -254,7 +254,7 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
 TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
   TempDir dir;
   std::vector<std::string> all;
-  for (const auto& stage : CPageRecognizer::GetPageStages()) all.emplace_back(stage.name);
+  for (const TPageStage& stage : GetPageStages()) all.emplace_back(stage.name);
   struct Case {
     double turn;
     std::vector<std::string> ran;
@@ -284,15 +284,6 @@ TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
       EXPECT_GE(time.seconds, 0.0) << time.name;
     }
     EXPECT_EQ(ran, c.ran);
-    // The symbols stage lists every step of its table, the net pass and the
-    // emission last, each timed.
-    std::vector<std::string> steps;
-    for (const TStageTime& time : run.symbolSteps) steps.emplace_back(time.name);
-    std::vector<std::string> expected;
-    if (c.result == EPageResult::kRecognised) {
-      expected = SymbolStepNames();
-    }
-    EXPECT_EQ(steps, expected);
     EXPECT_TRUE(run.failedStep.empty()) << run.failedStep;
   }
   EXPECT_FALSE(RecognisePageAlone(dir.File("missing.tif"), 1).loaded);

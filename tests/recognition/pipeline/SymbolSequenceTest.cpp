@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
@@ -16,7 +17,6 @@
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageSequence.h"
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
@@ -67,23 +67,25 @@ TEST(SymbolSequence, APageWithoutStavesGivesZeroWithoutAMessage) {
   SetWorkerRequests(before);
 }
 
-TEST(SymbolSequence, ACancelWhileTheMeasuresAreDividedStopsBeforeTheStaveSteps) {
+TEST(SymbolSequence, ACancelAsTheMeasuresBeginEndsThePageBeforeThemAndTheStaveSteps) {
   SystemPage drawn(1200, 600);
   TStaveTable given{};
   FillSystems(given, {2});
   TStaveTable& staves = drawn.Load(given);
   CProgressTask task(nullptr, nullptr, 0);
-  TSequenceWork work;
-  bool divided = false;
-  work.divideMeasures = [&] {
-    divided = true;
-    task.Cancel();
-    return !task.IsCancelled();
-  };
-  EXPECT_FALSE(RunLocPageSteps(drawn.recogniser, staves, work, &task));
-  EXPECT_TRUE(divided);
-  // No stave step ran: the localiser page made no stave.
-  EXPECT_EQ(drawn.recogniser.GetLocPage().GetStaveCount(), 0);
+  bool staveScans = false;
+  SetSymbolStepSeam([&task, &staveScans](std::string_view step, CPageRecognizer&) {
+    if (step == "measures") task.Cancel();
+    staveScans = staveScans || step == "stave scans";
+  });
+  TBarlineTable blocks(1);
+  TRecogJob job{};
+  EXPECT_EQ(drawn.recogniser.RecognizeSymbols(staves, blocks, job, &task), 0);
+  SetSymbolStepSeam({});
+  EXPECT_FALSE(staveScans);
+  // The division never ran: the stage before it was the last one timed.
+  ASSERT_FALSE(drawn.recogniser.GetStageTimes().empty());
+  EXPECT_EQ(drawn.recogniser.GetStageTimes().back().name, "clef changes");
   EXPECT_EQ(task.GetStageDepth(), 0U);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,9 @@
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
@@ -39,10 +40,10 @@ using namespace fixtures;
 
 namespace {
 
-// The names of the steps that ran on the rig's page and have their times.
+// The names of the stages that ran on the rig's page and have their times.
 std::vector<std::string> StepsTimed(WorkerRig& rig) {
   std::vector<std::string> names;
-  for (const TStageTime& time : rig.Recogniser().GetSymbolStepTimes()) names.emplace_back(time.name);
+  for (const TStageTime& time : rig.Recogniser().GetStageTimes()) names.emplace_back(time.name);
   return names;
 }
 
@@ -89,19 +90,22 @@ class FailingStep : public ::testing::Test {
 TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTheirOwn) {
   WorkerRig rig;
   ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
-  std::vector<std::string> expected = SymbolStepNames();
+  std::vector<std::string> expected = PageStageNames();
   EXPECT_EQ(StepsTimed(rig), expected);
   // The steps that find nothing yet, in the order their work has in the
   // sequence: the bands before the ossia check that reads them, the rests'
   // marks after every step that finds rests of its own.
-  EXPECT_EQ(SymbolStepNames(true),
+  EXPECT_EQ(PageStageNames(true),
             (std::vector<std::string>{"measure span bands", "ossia check", "text bands", "rest marks"}));
   EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
   EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
 }
 
 TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
-  std::vector<std::string> steps = SymbolStepNames();
+  std::vector<std::string> steps = PageStageNames();
+  // The page is finished once it was set up, whichever stage fails it later.
+  const auto setUp = std::find(steps.begin(), steps.end(), "set up page");
+  ASSERT_NE(setUp, steps.end());
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(steps[i]);
     WorkerRig rig;
@@ -112,7 +116,7 @@ TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
     // The steps before it ran and have their times; it has none.
     EXPECT_EQ(StepsTimed(rig), std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(i)));
     EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
-    EXPECT_EQ(rig.builder->GetPagesFinished(), 1);
+    EXPECT_EQ(rig.builder->GetPagesFinished(), steps.begin() + static_cast<long>(i) > setUp ? 1 : 0);
     // The next page starts clean.
     SetSymbolStepSeam({});
     EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
@@ -156,12 +160,12 @@ TEST_F(FailingStep, AFaultNotedOutsideTheSymbolStepsFailsThePageInItsStage) {
     recogniser.NoteFault("systems: not enough memory");
     return 1;
   });
-  bool stepRan = false;
-  SetSymbolStepSeam([&stepRan](std::string_view, CPageRecognizer&) { stepRan = true; });
+  std::vector<std::string> begun;
+  SetSymbolStepSeam([&begun](std::string_view step, CPageRecognizer&) { begun.emplace_back(step); });
   EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
   EXPECT_EQ(rig.Recogniser().GetFailedStep(), "analyse page");
   EXPECT_EQ(rig.Recogniser().GetFailure(), "systems: not enough memory");
-  EXPECT_FALSE(stepRan);
+  EXPECT_EQ(begun, std::vector<std::string>{"analyse page"});
   EXPECT_TRUE(rig.Recogniser().GetStageTimes().empty());
 }
 

@@ -54,7 +54,7 @@ inline bool IsHeadOf(const CLocNote& head, const TTruthSymbol& drawn) {
 
 inline THeadsTally TallyPage(const CTruthPage& truth) {
   THeadsTally tally;
-  const CRecognitionHarness harness(truth);
+  const CRecognitionHarness harness(truth, {}, "note pass");
   EXPECT_TRUE(harness.StepsRan());
   if (harness.Staves().size() != truth.Staves().size()) {
     ADD_FAILURE() << "staves " << harness.Staves().size() << " of " << truth.Staves().size();
@@ -125,7 +125,7 @@ inline TFlagTally TallyFlags(const CTruthPage& truth, bool geometric) {
   settings.CreatePropertySet(false);
   settings.DeclareBool(520, false, geometric);
   IPropertiesOwner* before = SetAppSettings(&settings);
-  const CRecognitionHarness harness(truth);
+  const CRecognitionHarness harness(truth, {}, "note pass");
   SetAppSettings(before);
   TFlagTally tally;
   for (const TTruthSymbol& symbol : truth.Symbols()) {
