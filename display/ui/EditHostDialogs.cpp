@@ -5,6 +5,7 @@
 
 #include "app/ui/PaletteCountDialogs.h"
 #include "display/ui/EditHostStandInDlg.h"
+#include "formatting/ui/TempoDialog.h"
 #include "platform/strings/StringTable.h"
 
 namespace {
@@ -21,14 +22,7 @@ std::string TextOrDefault(uint32_t stringId, const char* fallback) {
 
 }  // namespace
 
-bool RunProgramDialog(wxWindow* parent, CTempoDlg& dialog) {
-  CEditHostStandInDlg standIn(parent, "Tempo");
-  standIn.AddNumber("Tempo value", dialog.beatsPerMinute, 1, kAnyValueHigh);
-  // The note value code: 3 half, 4 quarter, 5 eighth.
-  standIn.AddNumber("Base note", dialog.beatUnit, 1, 9);
-  standIn.AddNumber("Dots", dialog.dots, 0, 1);
-  return standIn.Run();
-}
+bool RunProgramDialog(wxWindow* parent, CTempoDlg& dialog) { return RunTempoDialog(parent, dialog); }
 
 bool RunProgramDialog(wxWindow* parent, CExpressionDlg& dialog) {
   CEditHostStandInDlg standIn(parent, "Expression");

@@ -2,9 +2,9 @@
 // The dialogs that the score view's edit host opens for the controller's
 // requests, all in one place. A request runs the window that the program's
 // dialog code installs for its class (its modal runner); until one is
-// installed, the program's own dialog for it runs: the multi-measure rest's
-// count dialog, and for the others a stand-in window that shows the
-// request's chief values.
+// installed, the program's own dialog for it runs: the tempo dialog, the
+// multi-measure rest's count dialog, and for the others a stand-in window
+// that shows the request's chief values.
 
 #include "app/ui/dialogs/ModalRunner.h"
 #include "editing/controller/EditHost.h"

@@ -8,7 +8,10 @@
 // timer can end it.
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +29,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/undo/UndoHistory.h"
+#include "formatting/ui/TempoDialog.h"
 #include "notation/BarlineChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -129,10 +133,26 @@ TEST_F(EditHostWindowTest, TheTempoMarkToolInsertsAMarkWithTheValuesEntered) {
   ChooseTool(kTempoMarkTool, TEditMode::kInsert);
   const int32_t x = measure->GetSystem()->GetLayoutWidth() / 3;
 
-  ASSERT_TRUE(ClickAndAnswer(WindowPoint(row, x, kMiddleLineFine), [&](CEditHostStandInDlg& dialog) {
-    EXPECT_EQ(dialog.GetTitle(), "Tempo");
-    SetNumber(dialog, "Tempo value", 144);
-  }));
+  bool answered = false;
+  ASSERT_TRUE(DriveDialog<CTempoDialog>(
+      [&] {
+        ClickOn(*m_view->GetWindow(), WindowPoint(row, x, kMiddleLineFine));
+        PumpUntil([&] { return answered; });
+      },
+      [&](CTempoDialog& dialog) {
+        // A new mark starts from a quarter at 120.
+        auto* value = static_cast<wxTextCtrl*>(dialog.FindWindow(CTempoDialog::kIdValue));
+        EXPECT_EQ(value->GetValue(), "120");
+        EXPECT_EQ(static_cast<wxChoice*>(dialog.FindWindow(CTempoDialog::kIdBaseNote))->GetSelection(), 1);
+        ClickOn(*value);
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        keys.Text("144");
+        Settle();
+        ClickOn(*dialog.FindWindow(wxID_OK));
+        answered = true;
+      }));
+  ASSERT_TRUE(answered);
   auto* mark = DynCast<CTempoMarkChunk>(measure->FindFirstChunk(tags::kTempoMark));
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->GetBeatsPerMinute(), 144);
