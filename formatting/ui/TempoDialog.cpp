@@ -28,10 +28,14 @@ CTempoDialog::CTempoDialog(wxWindow* parent) : wxDialog(parent, kTemplateId, "Te
                           wxDefaultPosition, wxSize(320, -1));
   sizer->Add(m_slider, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 10);
   auto* scale = new wxBoxSizer(wxHORIZONTAL);
-  const char* const kScale[] = {"30", "50", "100", "150", "200"};
+  // Each label under its slider position: 3, 5, 10, 15 and 20 tens.
+  const struct {
+    const char* text;
+    int position;
+  } kScale[] = {{"30", 3}, {"50", 5}, {"100", 10}, {"150", 15}, {"200", 20}};
   for (size_t i = 0; i < std::size(kScale); ++i) {
-    if (i > 0) scale->AddStretchSpacer();
-    scale->Add(new wxStaticText(this, wxID_ANY, kScale[i]));
+    if (i > 0) scale->AddStretchSpacer(kScale[i].position - kScale[i - 1].position);
+    scale->Add(new wxStaticText(this, wxID_ANY, kScale[i].text));
   }
   sizer->Add(scale, 0, wxLEFT | wxRIGHT | wxEXPAND, 12);
 

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kCmdFileNew = 57600;
 constexpr int kCmdInsertPartBelow = 32829;
 
 void Click(wxWindow* window) {
@@ -97,8 +96,10 @@ std::string InkColumns(const CDeviceContext& picture) {
 class NewScoreDialogsTest : public OpenScoreViewTest {
  protected:
   void SetUp() override {
+    // The kinds of system, and the scores of the templates beside the program.
     ProvideResource("SysTempl.dat");
-    ProvideResource("Templates");
+    std::filesystem::create_directory_symlink(std::filesystem::path(TEST_RESOURCE_DIR) / "Templates",
+                                              ProgramFolder() / "Templates");
     OpenSample(false);
   }
   wxWindow* Frame() { return App().GetMainFrame(); }
