@@ -93,14 +93,23 @@ std::string InkColumns(const CDeviceContext& picture) {
 
 }  // namespace
 
-class NewScoreDialogsTest : public OpenScoreViewTest {
+// The tempo dialog needs no running program: its parent is the desktop.
+class TempoDialogTest : public RunningAppTest {};
+
+// The kinds of system, and the scores of the templates beside the program.
+void ProvideSystemTemplates(const std::filesystem::path& programFolder) {
+  std::filesystem::create_directories(programFolder / "resources");
+  std::filesystem::create_symlink(std::filesystem::path(TEST_RESOURCE_DIR) / "SysTempl.dat",
+                                  programFolder / "resources" / "SysTempl.dat");
+  std::filesystem::create_directory_symlink(std::filesystem::path(TEST_RESOURCE_DIR) / "Templates",
+                                            programFolder / "Templates");
+}
+
+class NewScoreDialogsTest : public RunningAppTest {
  protected:
   void SetUp() override {
-    // The kinds of system, and the scores of the templates beside the program.
-    ProvideResource("SysTempl.dat");
-    std::filesystem::create_directory_symlink(std::filesystem::path(TEST_RESOURCE_DIR) / "Templates",
-                                              ProgramFolder() / "Templates");
-    OpenSample(false);
+    ProvideSystemTemplates(ProgramFolder());
+    ASSERT_TRUE(Start(""));
   }
   wxWindow* Frame() { return App().GetMainFrame(); }
   CVarentolio4App& Settings() { return *App().GetSettingsApp(); }
@@ -115,8 +124,17 @@ class NewScoreDialogsTest : public OpenScoreViewTest {
   }
 };
 
-TEST_F(NewScoreDialogsTest, TheTempoKeepsItsSpeedAcrossBaseNotesAndThePreviewShowsTheMark) {
-  CTempoDialog dialog(Frame());
+class NewPartDialogTest : public OpenScoreViewTest {
+ protected:
+  void SetUp() override {
+    ProvideSystemTemplates(ProgramFolder());
+    OpenSample(false);
+  }
+  wxWindow* Frame() { return App().GetMainFrame(); }
+};
+
+TEST_F(TempoDialogTest, TheTempoKeepsItsSpeedAcrossBaseNotesAndThePreviewShowsTheMark) {
+  CTempoDialog dialog(nullptr);
   EXPECT_TRUE(DriveDialog<CTempoDialog>([&] { EXPECT_EQ(dialog.ShowModal(), wxID_OK); }, [&](CTempoDialog& shown) {
     wxWindow* value = shown.FindWindow(CTempoDialog::kIdValue);
     wxWindow* base = shown.FindWindow(CTempoDialog::kIdBaseNote);
@@ -163,10 +181,10 @@ TEST_F(NewScoreDialogsTest, TheTempoKeepsItsSpeedAcrossBaseNotesAndThePreviewSho
   EXPECT_EQ(dialog.dots, 0);
 }
 
-TEST_F(NewScoreDialogsTest, TypedNumbersAndTheSliderSetTheTempoAndCancelKeepsIt) {
+TEST_F(TempoDialogTest, TypedNumbersAndTheSliderSetTheTempoAndCancelKeepsIt) {
   CTempoDlg values;
   values.beatUnit = 6;  // a sixteenth: none of the four
-  EXPECT_TRUE(DriveDialog<CTempoDialog>([&] { EXPECT_FALSE(RunTempoDialog(Frame(), values)); },
+  EXPECT_TRUE(DriveDialog<CTempoDialog>([&] { EXPECT_FALSE(RunTempoDialog(nullptr, values)); },
                                         [&](CTempoDialog& shown) {
     wxWindow* value = shown.FindWindow(CTempoDialog::kIdValue);
     auto* slider = static_cast<wxSlider*>(shown.FindWindow(CTempoDialog::kIdSlider));
@@ -281,7 +299,7 @@ TEST_F(NewScoreDialogsTest, CustomNumbersAreCheckedAndKeptWithTheTempoAndPageLay
   EXPECT_EQ(Settings().GetSettingInt(226), 5);
 }
 
-TEST_F(NewScoreDialogsTest, ANewPartOffersSoloAndPianoUnderTheScoresTitle) {
+TEST_F(NewPartDialogTest, ANewPartOffersSoloAndPianoUnderTheScoresTitle) {
   CScore& score = *m_view->GetScore();
   const int parts = score.GetPartCount();
   EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), kCmdInsertPartBelow); Settle(); },
