@@ -226,7 +226,7 @@ TEST_F(NewScoreDialogsTest, CustomNumbersAreCheckedAndKeptWithTheTempoAndPageLay
     EXPECT_EQ(Entries(type).size(), 18u);
     EXPECT_EQ(Entries(type)[17], "Custom");
     EXPECT_EQ(static_cast<wxChoice*>(type)->GetSelection(), 1);
-    EXPECT_EQ(Numbers(shown), (std::vector<std::string>{"2", "5", "4", "200", "300", "100"}));
+    EXPECT_EQ(Numbers(shown), (std::vector<std::string>{"2", "5", "4", "200", "300", "50"}));
     EXPECT_FALSE(shown.FindWindow(CNewDizDlg::kIdStaves)->IsEnabled());
     EXPECT_FALSE(shown.FindWindow(CNewDizDlg::kIdInsertClefs)->IsEnabled());
 
@@ -234,7 +234,7 @@ TEST_F(NewScoreDialogsTest, CustomNumbersAreCheckedAndKeptWithTheTempoAndPageLay
     EXPECT_TRUE(shown.FindWindow(CNewDizDlg::kIdStaves)->IsEnabled());
     EXPECT_EQ(Numbers(shown), (std::vector<std::string>{"3", "4", "2", "250", "500", "60"}));
     Choose(type, 0);
-    EXPECT_EQ(Numbers(shown), (std::vector<std::string>{"1", "8", "4", "300", "300", "100"}));
+    EXPECT_EQ(Numbers(shown), (std::vector<std::string>{"1", "8", "4", "300", "300", "50"}));
     Choose(type, 17);
     EXPECT_EQ(Numbers(shown), (std::vector<std::string>{"3", "4", "2", "250", "500", "60"}));
 

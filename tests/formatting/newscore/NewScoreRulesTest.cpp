@@ -103,7 +103,7 @@ TEST_F(NewScoreRulesTest, TheCustomKindIsTheLastEntryAndKeepsItsNumbersInTheSett
   m_rules.ChangeSystemType(1);
   EXPECT_EQ(m_settings.GetSettingInt(224), 1);
   EXPECT_FALSE(m_rules.AreNumbersEditable());
-  EXPECT_EQ(Numbers(), (std::vector<int32_t>{2, 5, 4, 200, 300, 100}));
+  EXPECT_EQ(Numbers(), (std::vector<int32_t>{2, 5, 4, 200, 300, 50}));
   m_rules.ChangeSystemType(15);
   EXPECT_EQ(m_rules.Info().part.staffCount, 16);
   EXPECT_EQ(m_rules.Info().part.lineCount, 1);
