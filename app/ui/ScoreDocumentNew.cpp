@@ -11,10 +11,10 @@
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiView.h"
-#include "app/ui/NewDizDlg.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
+#include "formatting/ui/NewDizDlg.h"
 #include "instruments/drums/DrumStyle.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
@@ -105,19 +105,21 @@ int CScoreDocument::CreateByRequest(uint32_t& flags) {
 }
 
 int CScoreDocument::NewScoreFromDialog() {
-  CNewDizDlg dialog(MainFrame());
-  if (dialog.RunModal() != wxID_OK) return 0;
-  if (!CreateScoreFromInfo(dialog.GetSystemTemplates(), dialog.GetNewScoreInfo())) return 0;
+  TNewScoreChoice choice;
+  if (!RunNewScoreDialog(MainFrame(), nullptr, choice)) return 0;
+  const CSystemTemplates templates;
+  if (!CreateScoreFromInfo(templates, choice.info)) return 0;
   SetUpNewScore();
   return 1;
 }
 
 int CScoreDocument::NewDrumScore(uint32_t& flags) {
-  CNewDizDlg dialog(MainFrame());
   flags &= ~kRequestDrumScore;
-  dialog.SetSelectedTemplate(dialog.GetSystemTemplates().FindTemplateByName("IDR_ST_SYSTEM_DRUM"));
+  const CSystemTemplates templates;
+  TNewScoreInfo info;
+  info.templateIndex = templates.FindTemplateByName("IDR_ST_SYSTEM_DRUM");
   // The drum score opens also when its template could not be read.
-  (void)CreateScoreFromInfo(dialog.GetSystemTemplates(), dialog.GetNewScoreInfo());
+  (void)CreateScoreFromInfo(templates, info);
   SetUpNewScore();
   return 1;
 }

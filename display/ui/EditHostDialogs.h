@@ -3,8 +3,8 @@
 // requests, all in one place. A request runs the window that the program's
 // dialog code installs for its class (its modal runner); until one is
 // installed, the program's own dialog for it runs: the symbol property
-// dialogs, the multi-measure rest's count dialog, the expression dialog, and
-// for the tempo mark a stand-in window that shows the request's chief values.
+// dialogs, the tempo dialog, the multi-measure rest's count dialog and the
+// expression dialog.
 
 #include "app/ui/dialogs/ModalRunner.h"
 #include "editing/controller/EditHost.h"

@@ -1,10 +1,10 @@
 #include "display/ui/ScoreViewCommandHost.h"
 
 #include "app/document/Varentolio4Doc.h"
-#include "app/ui/NewDizDlg.h"
 #include "app/ui/dialogs/AddEmptyPagesDlg.h"
 #include "app/ui/dialogs/GotoDlg.h"
 #include "app/ui/dialogs/ModalRunner.h"
+#include "formatting/ui/NewDizDlg.h"
 #include "platform/ui/MessageBox.h"
 
 void CScoreViewCommandHost::ShowNotice(int32_t stringId, ENoticeIcon icon) {
@@ -31,11 +31,13 @@ bool CScoreViewCommandHost::RunDrumSetDlg(TPercussionMaps& maps, int32_t lineCou
 bool CScoreViewCommandHost::RunGotoDlg(TGotoValues& values) { return ::RunGotoDlg(m_parent, values); }
 
 bool CScoreViewCommandHost::RunNewPartDlg(TPartInfo& info, TPageLayout& layout) {
-  // The new part keeps the page layout of the part beside it.
-  (void)layout;
-  CNewDizDlg dialog(m_parent);
-  if (dialog.RunModal() != wxID_OK) return false;
-  info = dialog.GetNewScoreInfo().part;
+  const CScore* score = m_doc ? m_doc->GetScore() : nullptr;
+  if (!score) return false;
+  // The new part starts from the page layout of the part beside it.
+  TNewScoreChoice choice;
+  if (!RunNewScoreDialog(m_parent, score, choice, &layout)) return false;
+  info = choice.info.part;
+  layout = choice.pageLayout;
   return true;
 }
 

@@ -26,7 +26,7 @@ class CTempoDlg {
  public:
   int32_t beatUnit = 4;
   int32_t dots = 0;
-  int32_t beatsPerMinute = 100;
+  int32_t beatsPerMinute = 120;
 };
 
 // The text of an expression; empty inserts nothing.

@@ -127,7 +127,7 @@ TEST_F(ApplicationCommandsTest, NewDocumentCommandsMakeWhatTheirRequestBitsAsk) 
     size_t recognitions;
   };
   const TCase cases[] = {
-      {kCmdFileNew, true, true, false, false, {"New Score"}, 0},
+      {kCmdFileNew, true, true, false, false, {"New Varentolio Document"}, 0},
       {kCmdNewMidi, true, false, true, false, {}, 0},
       {kCmdMidiInput, true, false, true, true, {}, 0},
       {static_cast<int>(kCmdRecognize), false, false, false, false, {}, 1},

@@ -262,7 +262,7 @@ TEST_F(DocumentRequestsTest, NewDocumentsByRequestBits) {
   m_dialogs.answers = {wxID_CANCEL};
   EXPECT_EQ(New(0), nullptr);
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
-  EXPECT_EQ(m_dialogs.shown[0].title, "New Score");
+  EXPECT_EQ(m_dialogs.shown[0].title, "New Varentolio Document");
   EXPECT_EQ(OpenCount(), before);
   m_dialogs.shown.clear();
   PostCommand(App().GetMainFrame(), kCmdFileNew);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
-#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -22,13 +22,13 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
-#include "display/ui/EditHostStandInDlg.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/ui/StemPropWindow.h"
+#include "formatting/ui/TempoDialog.h"
 #include "notation/BarlineChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -73,27 +73,6 @@ class EditHostWindowTest : public OpenScoreViewTest {
     tools.UncheckTools(true);
     if (tool != 0) (void)tools.Toggle(tool);
     tools.Live().modeFlags = mode;
-  }
-  // Clicks the view at the point; the stand-in dialog that comes up gets
-  // act, then OK. False when none came.
-  bool ClickAndAnswer(wxPoint at, const std::function<void(CEditHostStandInDlg&)>& act) {
-    bool answered = false;
-    const bool driven = DriveDialog<CEditHostStandInDlg>(
-        [&] {
-          ClickOn(*m_view->GetWindow(), at);
-          PumpUntil([&] { return answered; });
-        },
-        [&](CEditHostStandInDlg& dialog) {
-          act(dialog);
-          ClickOn(*dialog.FindWindow(wxID_OK));
-          answered = true;
-        });
-    return driven && answered;
-  }
-  static void SetNumber(CEditHostStandInDlg& dialog, const std::string& label, int value) {
-    auto* spin = dynamic_cast<wxSpinCtrl*>(dialog.GetField(label));
-    ASSERT_NE(spin, nullptr) << label;
-    spin->SetValue(value);
   }
 };
 
@@ -158,10 +137,26 @@ TEST_F(EditHostWindowTest, TheTempoMarkToolInsertsAMarkWithTheValuesEntered) {
   ChooseTool(kTempoMarkTool, TEditMode::kInsert);
   const int32_t x = measure->GetSystem()->GetLayoutWidth() / 3;
 
-  ASSERT_TRUE(ClickAndAnswer(WindowPoint(row, x, kMiddleLineFine), [&](CEditHostStandInDlg& dialog) {
-    EXPECT_EQ(dialog.GetTitle(), "Tempo");
-    SetNumber(dialog, "Tempo value", 144);
-  }));
+  bool answered = false;
+  ASSERT_TRUE(DriveDialog<CTempoDialog>(
+      [&] {
+        ClickOn(*m_view->GetWindow(), WindowPoint(row, x, kMiddleLineFine));
+        PumpUntil([&] { return answered; });
+      },
+      [&](CTempoDialog& dialog) {
+        // A new mark starts from a quarter at 120.
+        auto* value = static_cast<wxTextCtrl*>(dialog.FindWindow(CTempoDialog::kIdValue));
+        EXPECT_EQ(value->GetValue(), "120");
+        EXPECT_EQ(static_cast<wxChoice*>(dialog.FindWindow(CTempoDialog::kIdBaseNote))->GetSelection(), 1);
+        ClickOn(*value);
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        keys.Text("144");
+        Settle();
+        ClickOn(*dialog.FindWindow(wxID_OK));
+        answered = true;
+      }));
+  ASSERT_TRUE(answered);
   auto* mark = DynCast<CTempoMarkChunk>(measure->FindFirstChunk(tags::kTempoMark));
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->GetBeatsPerMinute(), 144);
