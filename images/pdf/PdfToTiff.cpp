@@ -202,6 +202,33 @@ bool Tell(int fd, std::string line) {
   return true;
 }
 
+// The wall-clock allowance of a page, as a multiple of its processor-time
+// limit, and of the renderer's start before its first page.
+constexpr int kPdfPageWallFactor = 5;
+constexpr int kPdfStartMilliseconds = 30000;
+
+// The processor time (user and system) a process has used so far, read from
+// /proc; zero when it cannot be read.
+std::chrono::milliseconds ProcessCpuTime(pid_t pid) {
+  std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!file) return std::chrono::milliseconds::zero();
+  char line[1024];
+  const size_t n = std::fread(line, 1, sizeof line - 1, file);
+  std::fclose(file);
+  line[n] = '\0';
+  // The command name is in parentheses and may hold spaces: the fields are
+  // counted from the last ')'; utime and stime are the 12th and 13th after it.
+  const char* rest = std::strrchr(line, ')');
+  unsigned long long utime = 0;
+  unsigned long long stime = 0;
+  if (!rest || std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
+    return std::chrono::milliseconds::zero();
+  }
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  if (ticks <= 0) return std::chrono::milliseconds::zero();
+  return std::chrono::milliseconds((utime + stime) * 1000 / static_cast<unsigned long long>(ticks));
+}
+
 // "2 s", or "0.25 s" for a limit that is no whole number of seconds.
 std::string LimitText(std::chrono::milliseconds limit) {
   const long long ms = limit.count();
@@ -254,8 +281,14 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
     *error = "the renderer cannot be started";
     return false;
   }
+  // A page is timed by the renderer's own processor time, which a busy
+  // machine does not stretch; a renderer that waits instead of drawing is
+  // stopped by the clock on the wall, at a multiple of the limit, and its
+  // start (opening the file) has the clock's allowance alone.
   using Clock = std::chrono::steady_clock;
-  auto pageDeadline = Clock::now() + pageLimit;
+  const auto wallLimit = std::max(pageLimit * kPdfPageWallFactor, std::chrono::milliseconds(kPdfStartMilliseconds));
+  auto wallDeadline = Clock::now() + wallLimit;
+  std::chrono::milliseconds pageStartCpu{-1};
   std::string pending;
   std::string page = "page 1";
   bool done = false;
@@ -275,7 +308,8 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
         int count = 0;
         if (std::sscanf(line.c_str(), "P %d %d", &index, &count) == 2) {
           page = "page " + std::to_string(index + 1);
-          pageDeadline = Clock::now() + pageLimit;
+          wallDeadline = Clock::now() + wallLimit;
+          pageStartCpu = ProcessCpuTime(child);
           if (progress && !progress(index, count)) {
             *error = kPdfCancelled;
             stopped = true;
@@ -287,7 +321,8 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
         }
       }
     }
-    if (!stopped && Clock::now() > pageDeadline) {
+    const bool overCpu = pageStartCpu.count() >= 0 && ProcessCpuTime(child) - pageStartCpu > pageLimit;
+    if (!stopped && (overCpu || Clock::now() > wallDeadline)) {
       *error = page + ": takes more than " + LimitText(pageLimit) + " to draw";
       stopped = true;
     }

@@ -41,8 +41,9 @@ constexpr int kPdfRenderDpi = 350;
 // file may hold (PageFileLimits.h). A page beyond them fails the conversion,
 // naming the page and its size.
 constexpr int64_t kMaxPdfPagePixels = 48000000;
-// The pages render in a process of their own: one that takes longer than its
-// limit to draw ends it, and the conversion fails naming the page. A printed
+// The pages render in a process of their own: one that takes more processor
+// time than its limit to draw ends it, and the conversion fails naming the
+// page (a busy machine makes a page take longer, not cost more). A printed
 // or scanned page draws in well under a second at 350 dpi; a file under 1 MB
 // whose page takes seconds is built to make the renderer work (a few forms
 // drawing each other can ask for millions of strokes), so small files get
