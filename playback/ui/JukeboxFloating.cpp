@@ -33,6 +33,8 @@ CJukeboxFloating::CJukeboxFloating(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED) {
   CreateControls();
   Bind(wxEVT_KEY_DOWN, &CJukeboxFloating::OnKeyDown, this);
+  // The name boxes take the focus as well: the space bar pauses from them too.
+  Bind(wxEVT_CHAR_HOOK, &CJukeboxFloating::OnKeyDown, this);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPause(); }, IDC_PAUSE);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStop(); }, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnStop(); });
@@ -74,6 +76,7 @@ void CJukeboxFloating::CreateControls() {
 
 bool CJukeboxFloating::Show(bool show) {
   const bool changed = wxDialog::Show(show);
+  if (show) m_pPause->SetFocus();
   CJukebox* jukebox = GetProgramJukebox(true);
   if (show && jukebox && !jukebox->IsPlaying()) jukebox->AddListenerAndStart(this);
   return changed;

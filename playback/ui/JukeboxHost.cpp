@@ -1,5 +1,8 @@
 #include "playback/ui/JukeboxHost.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
 #include "app/progress/ProgressTask.h"
@@ -44,6 +47,10 @@ CJukeboxHost::~CJukeboxHost() {
 }
 
 std::unique_ptr<IJukeboxDocument> CJukeboxHost::OpenDocument(const std::string& path) {
+  // A file that is gone is passed over without a word; the readers would
+  // say that they cannot open it.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), error)) return nullptr;
   const uint32_t flags = g_pApp ? g_pApp->m_nDocRequestFlags : 0;
   const bool runInline = CProgressTask::GetRunInline();
   if (g_pApp) g_pApp->m_nDocRequestFlags |= CScoreDocument::kRequestJukebox;

@@ -54,7 +54,7 @@ class JukeboxWindowsTest : public RunningAppTest {
     (void)SoftwareDeviceLog().Take();
   }
   ~JukeboxWindowsTest() override {
-    if (CJukeboxFloating* floating = GetJukeboxFloating(false, nullptr)) floating->Close(true);
+    if (CJukeboxFloating* floating = GetJukeboxFloating(false, nullptr)) (void)floating->Destroy();  // it goes anyway
     Settle();
     Stop();
     DeleteProgramJukebox();
@@ -193,6 +193,7 @@ TEST_F(JukeboxWindowsTest, TwoScoresPlayOneAfterTheOtherAndEveryNoteEnds) {
   const std::vector<uint32_t> last = SoftwareDeviceLog().Take();
   words.insert(words.end(), last.begin(), last.end());
   EXPECT_TRUE(playedThroughout);
+  for (const std::string& message : MessagesShown()) EXPECT_EQ(message.find("missing"), std::string::npos) << message;
   EXPECT_LE(stepsBetween, 2u) << "the second file follows the first at once";
   EXPECT_FALSE(Jukebox().IsPlaying());
   EXPECT_EQ(floating.GetNowPlaying(), "----");
