@@ -258,6 +258,21 @@ TEST_F(JukeboxWindowsTest, TheFloatingWindowShowsLoadingWhileAFileOpens) {
   EXPECT_TRUE(floating.IsLoadingShown());
   floating.OnJukeboxMessage(WM_JUKEBOX_LOADED);
   EXPECT_FALSE(floating.IsLoadingShown());
+  // It has no caption: it is dragged by its surface.
+  (void)floating.wxDialog::Show();
+  ASSERT_TRUE(WaitShown(floating));
+  const wxPoint before = floating.GetScreenPosition();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(floating.ClientToScreen(wxPoint(3, 3)));
+  Settle();
+  mouse.MouseDown();
+  Settle();
+  mouse.MouseMove(floating.ClientToScreen(wxPoint(3, 3)) + wxPoint(40, 30));
+  Settle();
+  mouse.MouseUp();
+  EXPECT_TRUE(PumpUntil([&] { return floating.GetScreenPosition() == before + wxPoint(40, 30); }, 5s))
+      << floating.GetScreenPosition().x << "," << floating.GetScreenPosition().y;
+  EXPECT_FALSE(floating.HasCapture());
 }
 
 // Counts the library's notices and the timer ticks that pass the program.
