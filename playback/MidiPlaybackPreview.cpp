@@ -111,6 +111,11 @@ void CMidiPlaybackWindow::OnTimer(uint32_t id) {
 void CMidiPlaybackWindow::SetPreviewTimer(int64_t milliseconds) {
   m_timerDelay = milliseconds;
   m_timerDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  if (m_timerSink) m_timerSink(milliseconds);
 }
 
-void CMidiPlaybackWindow::KillPreviewTimer() { m_timerDelay.reset(); }
+void CMidiPlaybackWindow::KillPreviewTimer() {
+  const bool running = m_timerDelay.has_value();
+  m_timerDelay.reset();
+  if (running && m_timerSink) m_timerSink(std::nullopt);
+}

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -91,6 +92,11 @@ class CMidiPlaybackWindow : public CMidiPlayback {
   void StopPreviewOfModel(const CMidi* model);
   // The preview timer's delay in milliseconds; nothing while it does not run.
   std::optional<int64_t> GetPreviewTimerDelay() const { return m_timerDelay; }
+  // Told the delay each time the preview timer is set, and nothing when it
+  // is killed, so that a timer of the owner's fires OnTimer when it is due;
+  // without one, PumpMessages looks at the clock.
+  using TimerSink = std::function<void(std::optional<int64_t>)>;
+  void SetTimerSink(TimerSink sink) { m_timerSink = std::move(sink); }
 
  private:
   uint32_t OutputMask() const;
@@ -121,4 +127,5 @@ class CMidiPlaybackWindow : public CMidiPlayback {
   std::unique_ptr<CMidiNote> m_previewNote;
   std::optional<int64_t> m_timerDelay;
   std::chrono::steady_clock::time_point m_timerDue;
+  TimerSink m_timerSink;
 };

@@ -3,6 +3,9 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/MessageFilters.h"
 #include "app/ui/ProgramPlaybackNotices.h"
@@ -17,18 +20,23 @@
 
 namespace {
 
-// Short enough that a note sounds on time: the library's buffer holds only
-// what the feeder put ahead of the clock.
-constexpr int kPumpMs = 10;
-
-// Its ticks are timer events, which the program's filters keep from
-// starting idle processing again.
-class CNoticePump : public wxTimer {
+// The note preview's end: a one-shot timer that fires only when a preview
+// waits for it, so that nothing ticks while nothing sounds. The library's
+// notices need no timer: each one wakes the main loop as it is posted.
+class CPreviewTimer : public wxTimer {
  public:
-  explicit CNoticePump(CPlaybackEngine& engine) : m_engine(engine) {
+  explicit CPreviewTimer(CPlaybackEngine& engine) : m_engine(engine) {
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (CMidiPlaybackWindow* window = m_engine.GetWindow(false)) (void)window->PumpMessages();  // the count is not needed
+      if (CMidiPlaybackWindow* window = m_engine.GetWindow(false)) window->OnTimer(CMidiPlaybackWindow::kPreviewTimer);
     });
+  }
+  void Follow(std::optional<int64_t> delay) {
+    if (!delay) {
+      Stop();
+      return;
+    }
+    // A timer that cannot start leaves the preview sounding to the next one.
+    (void)StartOnce(static_cast<int>(std::max<int64_t>(*delay, 1)));
   }
 
  private:
@@ -72,9 +80,10 @@ CProgramPlayback::CProgramPlayback()
 CProgramPlayback::~CProgramPlayback() {
   if (m_options) (void)PlaybackOptionStoreHook().Exchange(nullptr);  // it was ours
   if (PlaybackNoticesSlot().Get() == m_notices.get()) (void)PlaybackNoticesSlot().Exchange(nullptr);
-  if (m_pump) m_pump->Stop();
   CTimerLibraryBinding& library = GetTimerLibraryBinding();
   if (CMidiPlaybackWindow* window = m_engine->GetWindow(false)) {
+    window->SetTimerSink(nullptr);
+    if (m_previewTimer) m_previewTimer->Stop();
     ForwardLibraryNotices(*window->GetTimerWindow(), nullptr);
     window->Stop();
     (void)window->StopEcho();  // echo that never started stops as well
@@ -99,8 +108,14 @@ bool CProgramPlayback::CreatePlaybackWindow() {
                                         : window->LoadTimerLibrary();
   // The notices reach the window through the program's filters.
   ForwardLibraryNotices(*window->GetTimerWindow(), wxTheApp);
-  m_pump = std::make_unique<CNoticePump>(*m_engine);
-  (void)m_pump->Start(kPumpMs);  // a timer that cannot start leaves notices for the next one
+  // Notices posted before the forwarding began wait in the queue.
+  for (const TTimerMessage& notice : window->GetTimerWindow()->Drain()) {
+    wxTheApp->QueueEvent(new CLibraryNoticeEvent(notice));
+  }
+  auto timer = std::make_unique<CPreviewTimer>(*m_engine);
+  CPreviewTimer* preview = timer.get();
+  window->SetTimerSink([preview](std::optional<int64_t> delay) { preview->Follow(delay); });
+  m_previewTimer = std::move(timer);
   return bound;
 }
 

@@ -48,8 +48,8 @@ class CProgramPlayback {
   std::unique_ptr<CPlaybackEngine> m_engine;
   std::unique_ptr<CTimerLibraryDevicePorts> m_ports;
   std::unique_ptr<CPlaybackChannelAllocator> m_allocator;
-  // Hands the library's notices to the window on the user-interface thread.
-  std::unique_ptr<wxTimer> m_pump;
+  // Ends a note preview when it is due.
+  std::unique_ptr<wxTimer> m_previewTimer;
   std::unique_ptr<IPlaybackOptionStore> m_options;
   // Tells the windows what plays.
   std::unique_ptr<IPlaybackNotices> m_notices;

@@ -42,6 +42,7 @@
 #include "platform/ui/ProgramMessages.h"
 #include "playback/MidiKeyboardMap.h"
 #include "playback/PlaybackChannelAllocator.h"
+#include "playback/ui/JukeboxWindows.h"
 #include "recognition/classifiers/EngineConfig.h"
 #include "recognition/pipeline/ImageLibraryPageSource.h"
 
@@ -221,6 +222,7 @@ void CVarentolioApp::StartPlaybackServices() {
     const auto* allocator = dynamic_cast<const CPlaybackChannelAllocator*>(GetMidiChannelAllocator());
     return RunInstrumentSettingsDialog(parent, devices, allocator ? allocator->GetOutputMask() : GetListMask(devices));
   };
+  services.jukebox = std::make_unique<CJukeboxWindows>();
   if (m_mainFrame) m_mainFrame->SetServices(std::move(services));
   (void)m_playback->CreatePlaybackWindow();  // without the library nothing plays; its loader has said why
   // The user's instrument and drum names, else the General MIDI names.

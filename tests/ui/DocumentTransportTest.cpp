@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/PropertiesOwner.h"
@@ -53,8 +55,26 @@ class CRecordTrackView : public wxView, public CMidiView {
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CRecordTrackView, wxView);
 
+// Opens nothing and has no playback window of its own.
+class CInertJukeboxHost : public IJukeboxHost {
+ public:
+  std::unique_ptr<IJukeboxDocument> OpenDocument(const std::string&) override { return nullptr; }
+  void PostToJukebox(uint32_t, uint32_t) override {}
+  void SetTimer(uint32_t, uint32_t) override {}
+  void KillTimer(uint32_t) override {}
+  void AddPlaybackListener(IPlaybackListener*) override {}
+  void RemovePlaybackListener(IPlaybackListener*) override {}
+  bool IsPlaybackPlaying() override { return false; }
+};
+
+CInertJukeboxHost& InertJukeboxHost() {
+  static CInertJukeboxHost host;
+  return host;
+}
+
 class CPlayingJukebox : public CJukebox {
  public:
+  CPlayingJukebox() : CJukebox(InertJukeboxHost()) {}
   bool IsPlaying() const override { return true; }
 };
 
