@@ -130,6 +130,13 @@ TEST(MidiGridBorders, TheRulerKeepsFivePixelsAndRowsKeepTheirUnits) {
   EXPECT_EQ(g.grid.GetRowCells(1).front()->top, 256);
   EXPECT_EQ(g.grid.GetRowCells(1).front()->bottom, 512);
 
+  // A bar's right edge in the ruler: the bar ends where it was let go.
+  g.grid.SetScales(0.25, 1.0);
+  const int32_t barEdge = kHeader + 120;
+  EXPECT_EQ(g.grid.OnSetCursor(barEdge, 3), CMidiViewBase::ECursor::kSizeWE);
+  g.Drag({barEdge, 3}, {barEdge + 60, 3});
+  EXPECT_DOUBLE_EQ(g.grid.GetHScale(), 180.0 / 480);
+
   // The header column's border.
   EXPECT_EQ(g.grid.OnSetCursor(kHeader, 200), CMidiViewBase::ECursor::kSizeWE);
   g.Drag({kHeader, 200}, {kHeader + 30, 200});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -112,7 +113,6 @@ TEST_F(MidiGridInputWindowTest, TheMouseResizesTheRulerAndMovesTheResumePoint) {
   EXPECT_FALSE(Grid().IsBusy());
   // A click in the grid moves the resume point to the snapped tick there.
   CMidi& midi = *m_document->GetMidi();
-  PumpFor(600ms);
   Drag({300, 200}, {300, 200});
   const int32_t tick = Grid().ClientToModel(300, 200).x;
   EXPECT_EQ(midi.GetResumeTick(), Grid().SnapTick(tick, 0));
@@ -150,11 +150,15 @@ TEST_F(MidiGridInputWindowTest, TheBarDialogOfTheRulerIsOneStepOfUndo) {
                                                           second->GetNumerator() - 1);
                                                 dialog.GetNumeratorList()->SetSelection(5);
                                                 dialog.GetDenominatorList()->SetSelection(3);
+                                                // Zeros alone are taken back as typed.
+                                                const wxString before = dialog.GetTempoEdit()->GetValue();
                                                 TypeTempo(dialog, "0");
-                                                EXPECT_EQ(dialog.GetTempoEdit()->GetValue(), "1");
+                                                EXPECT_EQ(dialog.GetTempoEdit()->GetValue(), before);
                                                 TypeTempo(dialog, "400");
                                                 EXPECT_EQ(dialog.GetTempoBar().maximum, 400);
-                                                EXPECT_EQ(dialog.GetTempoScrollBar()->GetRange(), 400);
+                                                // The bar's positions run from 20 to 400.
+                                                EXPECT_EQ(dialog.GetTempoScrollBar()->GetRange(), 381);
+                                                EXPECT_EQ(dialog.GetTempoScrollBar()->GetThumbPosition(), 380);
                                                 TypeTempo(dialog, "96");
                                                 Ok(dialog);
                                               });
