@@ -1,6 +1,6 @@
 #include "midiui/MidiShuttleStandIn.h"
 
-void CMidiShuttleStandIn::Start(CMidi* midi) {
+void CMidiShuttleStandIn::StartShuttle(CMidi* midi) {
   m_midi = midi;
   m_steps = 0;
 }

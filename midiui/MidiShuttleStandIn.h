@@ -10,7 +10,7 @@ class CMidi;
 class CMidiShuttleStandIn {
  public:
   bool IsShuttling(const CMidi* midi) const { return midi && midi == m_midi; }
-  void Start(CMidi* midi);
+  void StartShuttle(CMidi* midi);
   void Stop() { m_midi = nullptr; }
   void SetPosition(int32_t tick) { m_tick = tick; }
   // One step of the scrub, to the tick.

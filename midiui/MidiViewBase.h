@@ -179,6 +179,9 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   void OnUndo();
   void OnRedo();
   void OnFileSettingsCommand();
+  // The file settings of the part, the key on the track's measures when a
+  // track index is given, else on the whole first bar.
+  void RunFileSettingsDialog(CMidiPart* part, int32_t trackIndex);
 
   // Fonts follow the scales before every paint.
   void UpdateFonts(int32_t dpi);
@@ -207,6 +210,7 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   int32_t GetPlayCursorTick() const { return m_playCursorTick; }
   // Draws the play cursor, the band or the border line over a paint.
   void DrawOverlays(CDeviceContext& dc) const;
+  void DrawPlayCursor(CDeviceContext& dc, int32_t tick) const;
   // The cells of a row; empty outside the rows laid out.
   const TRow& GetRowCells(int row) const;
   int GetRowCount() const { return static_cast<int>(m_rows.size()); }

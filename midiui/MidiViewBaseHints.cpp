@@ -164,15 +164,19 @@ void CMidiViewBase::OnShuttleCommand() {
 
 void CMidiViewBase::OnFileSettingsCommand() {
   if (!m_part || !m_part->GetFirstSystem()) return;
-  TMidiSettingsValues values = FileSettingsOf(m_part);
-  if (!RunFileDialog(m_part, values)) return;
+  // The overview's rows name no measure of their own: the key goes to every
+  // measure of the bar.
+  RunFileSettingsDialog(m_part, -1);
+}
+
+void CMidiViewBase::RunFileSettingsDialog(CMidiPart* part, int32_t trackIndex) {
+  TMidiSettingsValues values = FileSettingsOf(part);
+  if (!part || !RunFileDialog(part, values)) return;
   CVarentolio4Doc* document = GetDocument();
   if (!document) return;
-  // Every row of this program's views is a whole track: the key goes to
-  // every measure of the bar.
-  ApplyFileSettings(document->GetTransaction(), m_part, -1, values);
-  m_part->RebuildScorePages();
-  m_part->RebuildScorePages();
+  ApplyFileSettings(document->GetTransaction(), part, trackIndex, values);
+  part->RebuildScorePages();
+  part->RebuildScorePages();
   if (CScore* score = document->GetScore()) {
     CInstrumentTemplates table = score->GetInstrumentTable();
     table.SetInstrumentBank(values.nameBank);

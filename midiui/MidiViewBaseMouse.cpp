@@ -107,7 +107,7 @@ void CMidiViewBase::OnLButtonDown(int32_t x, int32_t y) {
     if (midi && !IsJukeboxPlaying()) {
       if (!m_shuttle->IsShuttling(midi)) {
         midi->StopAndResetSound();
-        m_shuttle->Start(midi);
+        m_shuttle->StartShuttle(midi);
       }
       m_shuttle->SetPosition(ClientToModel(x, y).x);
       m_shuttleDragging = true;

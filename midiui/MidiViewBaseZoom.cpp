@@ -110,6 +110,17 @@ void CMidiViewBase::SetResumeTickAt(int32_t tick) {
 
 // ---- overlays ----
 
+// The whole picture is painted again each time: a cursor set twice at one
+// tick still shows one line, and its old place is simply painted over.
+void CMidiViewBase::DrawPlayCursor(CDeviceContext& dc, int32_t tick) const {
+  const TGfxRect cursor = PlayCursorRect(tick);
+  if (cursor.right <= cursor.left) return;
+  const TGfxPen old = dc.SelectPen({kPlayCursorColor, 1, EPenStyle::kSolid});
+  dc.MoveTo(cursor.left, cursor.top);
+  dc.LineTo(cursor.left, cursor.bottom);
+  (void)dc.SelectPen(old);
+}
+
 TGfxRect CMidiViewBase::GetDragFeedback() const {
   if (m_rubberBand && !m_firstFrame)
     return {std::min(m_anchor.x, m_current.x), std::min(m_anchor.y, m_current.y), std::max(m_anchor.x, m_current.x),
@@ -125,13 +136,7 @@ TGfxRect CMidiViewBase::GetDragFeedback() const {
 void CMidiViewBase::DrawOverlays(CDeviceContext& dc) const {
   const TGfxPoint origin = dc.GetViewportOrg();
   (void)dc.SetViewportOrg({0, 0});
-  const TGfxRect cursor = m_playCursorTick >= 0 ? PlayCursorRect(m_playCursorTick) : TGfxRect{};
-  if (cursor.right > cursor.left) {
-    const TGfxPen old = dc.SelectPen({kPlayCursorColor, 1, EPenStyle::kSolid});
-    dc.MoveTo(cursor.left, cursor.top);
-    dc.LineTo(cursor.left, cursor.bottom);
-    (void)dc.SelectPen(old);
-  }
+  if (m_playCursorTick >= 0) DrawPlayCursor(dc, m_playCursorTick);
   const TGfxRect drag = GetDragFeedback();
   if (m_rubberBand && !m_firstFrame) {
     const TGfxSize client = GetClientSize();
