@@ -8,6 +8,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
+#include "midiui/MidiShuttleStandIn.h"
 
 namespace {
 
@@ -40,7 +41,10 @@ int32_t LimitFontHeight(int32_t asked, int32_t maxPoints, int32_t dpi) {
   return asked;
 }
 
-CMidiViewBase::CMidiViewBase() : m_rowFontSpec(DefaultGuiFont()), m_rulerFontSpec(DefaultGuiFont()) {
+CMidiViewBase::CMidiViewBase()
+    : m_rowFontSpec(DefaultGuiFont()),
+      m_rulerFontSpec(DefaultGuiFont()),
+      m_shuttle(std::make_unique<CMidiShuttleStandIn>()) {
   SetMargins(kInitialHeaderWidth, kInitialRulerHeight);
   m_rowFont = CGfxFont::Create(m_rowFontSpec);
   m_rulerFont = m_rowFont;
@@ -61,21 +65,6 @@ void CMidiViewBase::SetPart(CMidiPart* part) {
 void CMidiViewBase::SetTimeBase(int base) {
   CMidiScrView::SetTimeBase(base);
   RebuildLayout();
-  Invalidate();
-}
-
-void CMidiViewBase::OnUpdate(const void* sender, int hint, const CMidiUpdateHint* data) {
-  (void)sender;
-  (void)data;
-  if (hint == 0) {
-    if (!m_part) m_part = GetTargetPart();
-    // A part the model no longer holds is shown no more.
-    const CMidi* midi = GetMidi();
-    if (m_part && midi && midi->IndexOfPart(m_part) < 0) m_part = nullptr;
-    RebuildLayout();
-    UpdateScrollSizes();
-    UpdateTitle();
-  }
   Invalidate();
 }
 
@@ -137,35 +126,47 @@ void CMidiViewBase::UpdateScrollSizes() {
                  TruncToInt(std::ceil(m_hscale)), TruncToInt(std::ceil(lineY)));
 }
 
-void CMidiViewBase::SetScales(double hscale, double vscale) {
+void CMidiViewBase::SetHScale(double hscale) {
   hscale = std::clamp(hscale, m_minHScale, m_maxHScale);
-  vscale = std::clamp(vscale, m_minVScale, m_maxVScale);
   m_hscaleChanged = m_hscaleChanged || hscale != m_hscale;
-  m_vscaleChanged = m_vscaleChanged || vscale != m_vscale;
   m_hscale = hscale;
+  UpdateScrollSizes();
+}
+
+bool CMidiViewBase::SetVScale(double vscale) {
+  vscale = std::clamp(vscale, m_minVScale, m_maxVScale);
+  m_vscaleChanged = m_vscaleChanged || vscale != m_vscale;
   m_vscale = vscale;
+  return m_vscaleChanged;
+}
+
+void CMidiViewBase::SetScales(double hscale, double vscale) {
+  SetHScale(hscale);
+  (void)SetVScale(vscale);
   UpdateScrollSizes();
   Invalidate();
 }
 
-bool CMidiViewBase::SetVScale(double vscale) {
-  const double before = m_vscale;
-  SetScales(m_hscale, vscale);
-  return m_vscale != before;
-}
-
 void CMidiViewBase::SetRulerHeight(int32_t height) {
-  m_rulerHeightChanged = m_rulerHeightChanged || height != GetTopMargin();
-  SetMargins(GetLeftMargin(), std::max(height, 0));
+  m_rulerHeightChanged = true;
+  SetMargins(GetLeftMargin(), std::max(height, 5));
   UpdateScrollSizes();
   Invalidate();
 }
 
 void CMidiViewBase::SetHeaderWidth(int32_t width) {
-  m_headerWidthChanged = m_headerWidthChanged || width != GetLeftMargin();
-  SetMargins(std::max(width, 0), GetTopMargin());
+  m_headerWidthChanged = true;
+  SetMargins(std::max(width, 5), GetTopMargin());
   UpdateScrollSizes();
   Invalidate();
+}
+
+int CMidiViewBase::SetRowHeight(int row, int32_t height) {
+  const int first = GetFirstRow();
+  const int32_t base = GetRowHeight(row);
+  const int n = row - first + 1;
+  if (base > 0 && n > 0) m_vscale = (base + static_cast<double>(height - base) / n) * m_vscale / base;
+  return first;
 }
 
 void CMidiViewBase::UpdateTitle() {
@@ -197,6 +198,7 @@ void CMidiViewBase::UpdateFonts(int32_t dpi) {
 void CMidiViewBase::Paint(CDeviceContext& dc, int32_t dpi) {
   UpdateFonts(dpi);
   DrawAll(dc);
+  DrawOverlays(dc);
   m_headerWidthChanged = false;
   m_rulerHeightChanged = false;
   m_hscaleChanged = false;

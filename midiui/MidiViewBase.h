@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "midiui/MidiRect.h"
+#include "midiui/MidiSettingsValues.h"
 #include "midiui/MidiScrView.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/gfx/GfxTypes.h"
@@ -27,6 +28,7 @@ class CDeviceContext;
 class CGfxFont;
 class CMidiMeasure;
 class CMidiSystem;
+class CMidiShuttleStandIn;
 class CMidiTrackEvent;
 
 // The pixel height of a font asked at asked pixels that may be at most
@@ -111,13 +113,75 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   void Paint(CDeviceContext& dc, int32_t dpi);
 
   virtual void UpdateTitle();
-  // Each kept within its limits; SetVScale answers whether the scale moved.
-  virtual void SetHScale(double hscale) { SetScales(hscale, m_vscale); }
+  // Each kept within its limits. SetHScale updates the scroll sizes;
+  // SetVScale leaves them to the caller and answers whether the vertical
+  // scale changed since the last paint.
+  virtual void SetHScale(double hscale);
   virtual bool SetVScale(double vscale);
   virtual void SetScales(double hscale, double vscale);
+  // At least 5 pixels each.
   virtual void SetRulerHeight(int32_t height);
   virtual void SetHeaderWidth(int32_t width);
+  // A row-border drag: the scale that puts the dragged border at the new
+  // height while every row keeps its height in row units; the first row.
+  virtual int SetRowHeight(int row, int32_t height);
   virtual void UpdateScrollSizes();
+
+  // Zooming. The model point under client (x, y) comes to the middle of
+  // the grid area.
+  void ZoomAbout(double hscale, double vscale, int32_t x, int32_t y);
+  void ZoomIn() override;
+  void ZoomOut() override;
+  // A band of the client area fills the grid area; an empty band zooms in
+  // as far as the scales go.
+  void ZoomToClientRect(const TGfxRect& band);
+  // How far the view scrolls for a mouse outside the grid area while a band
+  // or a border is dragged: half the distance, no further than the ends.
+  TGfxPoint AutoScrollStep(int32_t x, int32_t y) const;
+
+  // The play cursor: mode 0 never scrolls, 1 plays (the tick at the left
+  // edge when following, else at the right), 2 scrubs (a margin inside).
+  void SetPlayCursor(int32_t tick, bool follow, int mode);
+  void ScrollToTick(int32_t tick, bool follow, int mode, int32_t margin);
+  // The model resumes playing at the tick, snapped.
+  void SetResumeTickAt(int32_t tick);
+  // Marks the notes the client band touches and resumes at the first.
+  void SelectInRect(const TGfxRect& band);
+
+  // The mouse, in client pixels. What the cursor shows over a point.
+  enum class ECursor { kUnchanged, kDefault, kArrow, kZoom, kSizeNS, kSizeWE };
+  ECursor OnSetCursor(int32_t x, int32_t y);
+  void OnLButtonDown(int32_t x, int32_t y);
+  void HandleMouseMove(uint32_t flags, TGfxPoint point) override;
+  void OnLButtonUp(int32_t x, int32_t y);
+  void OnRButtonUp(int32_t x, int32_t y);
+  void OnLButtonDblClk(int32_t x, int32_t y);
+  // The auto-scroll timer, with the mouse where it now is.
+  void OnAutoScrollTimer(TGfxPoint mouse);
+  void OnHScroll(uint32_t code, int32_t position);
+  bool IsBusy() const { return m_borderDragging || m_rubberBand || m_shuttleDragging; }
+  bool IsRubberBand() const { return m_rubberBand; }
+  bool IsBorderDragging() const { return m_borderDragging; }
+  // The band or border line being dragged, in client pixels; an empty
+  // rectangle when none.
+  TGfxRect GetDragFeedback() const;
+  CMidiRect* GetHotRect() const { return m_hot; }
+  // Where the players are scrubbed; the stand-in until the player has a
+  // shuttle of its own.
+  CMidiShuttleStandIn& GetShuttle() { return *m_shuttle; }
+
+  // Application-wide switches: the shuttle (a drag scrubs the player).
+  static bool IsShuttleOn();
+  static void SetShuttleOn(bool on);
+  void OnShuttleCommand();
+
+  // The undoable commands and the settings dialogs of the view.
+  void OnUndo();
+  void OnRedo();
+  void OnFileSettingsCommand();
+  // The file settings of the part, the key on the track's measures when a
+  // track index is given, else on the whole first bar.
+  void RunFileSettingsDialog(CMidiPart* part, int32_t trackIndex);
 
   // Fonts follow the scales before every paint.
   void UpdateFonts(int32_t dpi);
@@ -144,6 +208,9 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   int32_t GetHeaderWidth() const { return GetLeftMargin(); }
   int32_t GetEndTick() const { return m_endTick; }
   int32_t GetPlayCursorTick() const { return m_playCursorTick; }
+  // Draws the play cursor, the band or the border line over a paint.
+  void DrawOverlays(CDeviceContext& dc) const;
+  void DrawPlayCursor(CDeviceContext& dc, int32_t tick) const;
   // The cells of a row; empty outside the rows laid out.
   const TRow& GetRowCells(int row) const;
   int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -158,6 +225,43 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   // Hooks of the window: the frame's title suffix, a repaint.
   virtual void ShowTitleSuffix(const std::string& suffix) { (void)suffix; }
   virtual void Invalidate() {}
+  // A repaint of a part of the client area.
+  virtual void InvalidateRect(const TGfxRect& rect) {
+    (void)rect;
+    Invalidate();
+  }
+  // Paints what is invalid now.
+  virtual void UpdateWindow() {}
+  virtual void CaptureMouse() {}
+  virtual void ReleaseMouse() {}
+  virtual void StartAutoScrollTimer() {}
+  virtual void StopAutoScrollTimer() {}
+  virtual void ShowPositionText(const std::string& text) { (void)text; }
+  virtual void SetTip(const std::string& text) { (void)text; }
+  virtual bool IsZoomToolOn() const { return false; }
+  // Setting 1444 of the application.
+  virtual bool IsSyncScrollOn() const { return false; }
+  // Every other view of the document scrolls the part of the index to the
+  // tick.
+  virtual void SendSynchronize(int partIndex, int32_t tick) {
+    (void)partIndex;
+    (void)tick;
+  }
+  // The window of the view goes (no part is left to show).
+  virtual void CloseFrame() {}
+  // The settings dialogs; false when cancelled. The values come back in v.
+  virtual bool RunBarDialog(CMidiSystem* bar, TMidiSettingsValues& v) {
+    (void)bar;
+    (void)v;
+    return false;
+  }
+  virtual bool RunFileDialog(CMidiPart* part, TMidiSettingsValues& v) {
+    (void)part;
+    (void)v;
+    return false;
+  }
+  // All views of the document after a change of the model.
+  virtual void UpdateAllViews(int hint);
 
  private:
   struct TVisible {
@@ -197,4 +301,25 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   std::shared_ptr<const CGfxFont> m_rulerFont;
   int32_t m_playCursorTick = -1;
   std::string m_titleSuffix;
+  // The mouse.
+  static bool& ShuttleSwitch();
+  // The client rectangle the play cursor's line at the tick covers; empty
+  // when the tick lies outside the grid area.
+  TGfxRect PlayCursorRect(int32_t tick) const;
+  void ApplyBorderDrag(int32_t x, int32_t y);
+  void ZoomByAbout(double factor, int32_t x, int32_t y);
+  void ApplyBarDialog(CMidiSystem* bar, const TMidiSettingsValues& v);
+  void OnPlayTimeHint(const CMidiUpdateHint* data);
+  void OnPlayHighlightHint(const CMidiUpdateHint* data);
+  bool OnPartRemoveHint(const CMidiUpdateHint* data);
+  void RebuildKeepingHot();
+  TGfxPoint m_anchor;
+  TGfxPoint m_current;
+  int m_rowBorder = -1;
+  int m_columnBorder = -1;
+  bool m_borderDragging = false;
+  bool m_rubberBand = false;
+  bool m_firstFrame = false;
+  bool m_shuttleDragging = false;
+  std::unique_ptr<CMidiShuttleStandIn> m_shuttle;
 };

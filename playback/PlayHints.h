@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "midi/MidiEventPos.h"
+#include "midi/MidiHints.h"
 
 class CMidi;
 class CMidiPart;
@@ -21,7 +22,8 @@ enum EPlayUpdateCode : int {
   kPlayUpdateTempo = 14,
 };
 
-class CHint {
+// A MIDI update hint, so that the MIDI views read what playback tells them.
+class CHint : public CMidiUpdateHint {
  public:
   CHint() = default;
   CHint(const CHint&) = default;
@@ -50,6 +52,8 @@ class CPlayTimeHint : public CHint {
   uint8_t playing;
   uint8_t followMode;
   uint8_t direction;
+  // Set while the position comes from scrubbing, not from playing.
+  uint8_t shuttle = 0;
 };
 
 class CPlayHighlight : public CHint {

@@ -21,8 +21,8 @@ void CProgramPlaybackNotices::UpdateAllViews(CVarentolio4Doc* document, int code
 }
 
 void CProgramPlaybackNotices::UpdateMidiViews(CVarentolio4Doc* document, int code, CHint* hint) {
-  (void)hint;  // the MIDI views read the position from the model's player
-  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateMidiViews(nullptr, code, nullptr);
+  // The play position and the played note reach the MIDI views as they are.
+  if (auto* score = dynamic_cast<CScoreDocument*>(document)) score->UpdateMidiViews(nullptr, code, hint);
 }
 
 void CProgramPlaybackNotices::NotifyMiniConsole(int code) {

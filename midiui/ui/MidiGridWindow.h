@@ -5,6 +5,7 @@
 // flickers. The grid moves the window's bars and asks for repaints through
 // its hooks.
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <memory>
@@ -24,6 +25,7 @@ class CMidiWindowGrid : public CMidiTrackGridStandIn {
   explicit CMidiWindowGrid(wxView* view) : m_view(view) {}
   void SetWindow(CMidiGridWindow* window) { m_window = window; }
   CMidiGridWindow* GetWindow() const { return m_window; }
+  bool IsZoomToolOn() const override;
 
  protected:
   void ShowTitleSuffix(const std::string& suffix) override;
@@ -33,6 +35,20 @@ class CMidiWindowGrid : public CMidiTrackGridStandIn {
   bool SetScrollInfo(int bar, int32_t minimum, int32_t maximum, int32_t page) override;
   void SetScrollRange(int bar, int32_t minimum, int32_t maximum) override;
   void SetScrollPos(int bar, int32_t position) override;
+  void InvalidateRect(const TGfxRect& rect) override;
+  void UpdateWindow() override;
+  void CaptureMouse() override;
+  void ReleaseMouse() override;
+  void StartAutoScrollTimer() override;
+  void StopAutoScrollTimer() override;
+  void ShowPositionText(const std::string& text) override;
+  void SetTip(const std::string& text) override;
+  bool IsSyncScrollOn() const override;
+  void SendSynchronize(int partIndex, int32_t tick) override;
+  void CloseFrame() override;
+  bool RunBarDialog(CMidiSystem* bar, TMidiSettingsValues& values) override;
+  bool RunFileDialog(CMidiPart* part, TMidiSettingsValues& values) override;
+  void UpdateAllViews(int hint) override;
 
  private:
   wxView* m_view;
@@ -54,7 +70,24 @@ class CMidiGridWindow : public wxWindow {
   void OnSize(wxSizeEvent& event);
   void OnScroll(wxScrollWinEvent& event);
   void OnWheel(wxMouseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnLeftDouble(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnSetCursor(wxSetCursorEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
+ public:
+  // Timer 2 scrolls while a band or the shuttle is dragged out of the grid.
+  wxTimer& GetAutoScrollTimer() { return m_timer; }
+  const std::string& GetTipText() const { return m_tip; }
+  void SetTipText(const std::string& text);
+
+ private:
   CMidiWindowGrid* m_grid;
   std::unique_ptr<CDeviceContext> m_picture;
+  wxTimer m_timer;
+  std::string m_tip;
 };

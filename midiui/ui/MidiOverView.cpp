@@ -5,13 +5,62 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/document/Varentolio4Doc.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/VarentolioApp.h"
+#include "display/ui/ScoreViewToolCommands.h"
+#include "display/ui/ScoreViewToolModes.h"
+#include "display/ui/SynchronizeHint.h"
+#include "editing/undo/UndoHistory.h"
+#include "midiui/MidiSynchronizeHint.h"
 #include "midi/Midi.h"
 #include "display/ui/Varentolio4View.h"
 #include "midiui/ui/MidiBaseFrame.h"
 #include "midiui/ui/MidiGridWindow.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMidiOverView, wxView);
+
+namespace {
+
+constexpr int kUndoListCommand = 34110;
+constexpr int kRedoListCommand = 34111;
+
+CMainFrame* MainFrame() { return wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
+
+}  // namespace
+
+void CMidiOverView::BindEditCommands() {
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnUndo(); }, kUndoCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnRedo(); }, kRedoCommand);
+  const auto history = [this]() -> CUndoHistory* {
+    CVarentolio4Doc* document = m_grid->GetDocument();
+    return document ? &document->GetUndoHistory() : nullptr;
+  };
+  Bind(wxEVT_UPDATE_UI, [history](wxUpdateUIEvent& update) { update.Enable(history() && history()->CanUndo()); },
+       kUndoCommand);
+  for (const int id : {kRedoCommand, kRedoListCommand}) {
+    Bind(wxEVT_UPDATE_UI, [history](wxUpdateUIEvent& update) { update.Enable(history() && history()->CanRedo()); }, id);
+  }
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (CMainFrame* frame = MainFrame()) (void)frame->ShowUndoRedoList(kUndoCommand, this);
+  }, kUndoListCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (CMainFrame* frame = MainFrame()) (void)frame->ShowUndoRedoList(kRedoCommand, this);
+  }, kRedoListCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    CPaletteBar* palette = GetScorePalette();
+    if (!palette) return;
+    TogglePaletteToolMode(*palette, TEditMode::kZoom);
+    palette->RefreshCheckedTool(false, false, false);
+    if (wxDocument* document = GetDocument()) document->UpdateAllViews(nullptr, nullptr);
+  }, kZoomToolCommand);
+  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& update) {
+    CPaletteBar* palette = GetScorePalette();
+    update.Check(palette && IsPaletteToolModeOn(*palette, TEditMode::kZoom));
+  }, kZoomToolCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnShuttleCommand(); }, kShuttleCommand);
+  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& update) { update.Check(CMidiViewBase::IsShuttleOn()); }, kShuttleCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnFileSettingsCommand(); }, kFileSettingsCommand);
+}
 
 CMidiOverView::CMidiOverView() : m_grid(std::make_unique<CMidiWindowGrid>(this)) {
   const int timeBase = CMidiScrView::kTimeBaseCommand;
@@ -41,6 +90,7 @@ CMidiOverView::CMidiOverView() : m_grid(std::make_unique<CMidiWindowGrid>(this))
         update.Check(settings && CMidiScrView::IsSyncScrollChecked(*settings));
       },
       sync);
+  BindEditCommands();
 }
 
 // The frame's window may outlive the view: it lets go of the grid.
@@ -71,6 +121,11 @@ void CMidiOverView::OnUpdate(wxView* sender, wxObject* hint) {
   CMidi* midi = GetMidi();
   if (!GetTargetPart() && midi) SetTargetPart(midi->GetPart(0));
   if (m_grid->GetPart() != GetTargetPart()) m_grid->SetPart(GetTargetPart());
+  if (const auto* sync = dynamic_cast<const CSynchronizeHint*>(hint)) {
+    const CMidiSynchronizeHint position(sync->GetId(), sync->GetPosition());
+    m_grid->OnUpdate(sender, kind, &position);
+    return;
+  }
   m_grid->OnUpdate(sender, kind, nullptr);
 }
 
@@ -79,6 +134,8 @@ void CMidiOverView::OnMidiUpdate(const void* sender, int code, const CMidiUpdate
   // The part the document asked for is the grid's.
   if (m_grid->GetPart() != GetTargetPart()) m_grid->SetPart(GetTargetPart());
   m_grid->OnUpdate(sender, code, hint);
+  // A removed part leaves the grid on another one.
+  SetTargetPart(m_grid->GetPart());
 }
 
 void CMidiOverView::SetTimeBase(int base) {

@@ -12,6 +12,12 @@ class CMidiWindowGrid;
 
 class CMidiOverView : public wxView, public CMidiView {
  public:
+  static constexpr int kUndoCommand = 57643;
+  static constexpr int kRedoCommand = 57644;
+  static constexpr int kZoomToolCommand = 375;
+  static constexpr int kShuttleCommand = 32924;
+  static constexpr int kFileSettingsCommand = 22418;
+
   CMidiOverView();
   ~CMidiOverView() override;
 
@@ -30,6 +36,8 @@ class CMidiOverView : public wxView, public CMidiView {
   CMidiWindowGrid& GetGrid() const { return *m_grid; }
 
  private:
+  void BindEditCommands();
+
   std::unique_ptr<CMidiWindowGrid> m_grid;
 
   wxDECLARE_DYNAMIC_CLASS(CMidiOverView);

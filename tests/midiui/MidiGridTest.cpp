@@ -109,9 +109,13 @@ TEST(MidiGridFonts, TheRowFontFollowsTheVerticalScaleUpToItsLimit) {
   overview.UpdateFonts(96);
   EXPECT_EQ(overview.GetRowFontHeight(), 30);  // basis 128 at scale 0.25, less 2
   EXPECT_EQ(overview.GetRulerFontHeight(), 13);
-  // Scales stay within their limits; a vertical scale that moves says so.
+  // Scales stay within their limits; a vertical scale that moved says so
+  // until the next paint.
   EXPECT_TRUE(overview.SetVScale(1000.0));
   EXPECT_EQ(overview.GetVScale(), 100.0);
+  EXPECT_TRUE(overview.SetVScale(100.0));
+  CDeviceContext dc(8, 8);
+  overview.Paint(dc, 96);
   EXPECT_FALSE(overview.SetVScale(100.0));
   overview.SetHScale(0.0);
   EXPECT_EQ(overview.GetHScale(), 0.01);
