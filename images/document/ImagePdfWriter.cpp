@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "images/document/ImageDoc.h"
+#include "images/document/ImageInfoRules.h"
 #include "images/document/PageSurface.h"
 #include "images/library/ImageRec.h"
 
@@ -15,7 +16,11 @@ constexpr double kPointsPerInch = 72.0;
 // A page that does not know its resolution is printed as a scan usually is.
 constexpr double kUnknownDpi = 300.0;
 
-double PageDpi(int32_t pixelsPerMetre) { return pixelsPerMetre > 0 ? pixelsPerMetre * 0.0254 : kUnknownDpi; }
+// Whole dots per inch, as the page's information shows them.
+double PageDpi(int32_t pixelsPerMetre) {
+  const int dpi = DotsPerInch(pixelsPerMetre);
+  return dpi > 0 ? dpi : kUnknownDpi;
+}
 
 bool DrawPdfPage(cairo_surface_t* pdf, const TImageRec* page) {
   cairo_surface_t* image = PageToSurface(page);
