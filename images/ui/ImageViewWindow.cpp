@@ -121,7 +121,7 @@ const TImageRec* CImageViewWindow::Page() const { return Doc().GetCurrentPage();
 
 wxPoint CImageViewWindow::ClientToView(wxPoint client) const { return CalcUnscrolledPosition(client); }
 
-void CImageViewWindow::RectToImage(const TTrackRect& rect, int& left, int& top, int& right, int& bottom) const {
+void CImageViewWindow::ViewRectToImage(const TTrackRect& rect, int& left, int& top, int& right, int& bottom) const {
   const int percent = GetZoomPercent();
   left = ViewToImage(rect.left, percent);
   top = ViewToImage(rect.top, percent);
@@ -299,7 +299,7 @@ bool CImageViewWindow::EraseRect(int left, int top, int right, int bottom) {
   return true;
 }
 
-bool CImageViewWindow::CommitLine(const std::vector<wxPoint>& points) {
+bool CImageViewWindow::DrawPolyline(const std::vector<wxPoint>& points) {
   const TImageRec* page = Page();
   if (points.empty() || !page) return false;
   if (!Doc().PrepareUndo()) return false;
@@ -328,7 +328,7 @@ bool CImageViewWindow::CommitLine(const std::vector<wxPoint>& points) {
 bool CImageViewWindow::MakeFloating(bool lift) {
   const TTrackRect& r = m_tracker.Rect();
   int left = 0, top = 0, right = 0, bottom = 0;
-  RectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
+  ViewRectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
   if (!Doc().GetSelectionImage() && !Doc().CreateSelection(left, top, right, bottom)) return false;
   RenderFloating();
   if (lift) return EraseRect(left, top, right, bottom);
@@ -343,7 +343,7 @@ bool CImageViewWindow::PutDown() {
   wxBusyCursor wait;
   const TTrackRect& r = m_tracker.Rect();
   int left = 0, top = 0, right = 0, bottom = 0;
-  RectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
+  ViewRectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
   TSurface surface(PageToSurface(page));
   TImageRecPtr bilevel;
   if (m_converted) {
@@ -533,7 +533,7 @@ void CImageViewWindow::OnLeftUp(wxMouseEvent& event) {
     case kToolLine: {
       wxBusyCursor wait;
       EndDrag();
-      if (!CommitLine({{ViewToImage(line.left, percent), ViewToImage(line.top, percent)},
+      if (!DrawPolyline({{ViewToImage(line.left, percent), ViewToImage(line.top, percent)},
                        {ViewToImage(line.right, percent), ViewToImage(line.bottom, percent)}}))
         return;
       m_tracker.Clear();
@@ -542,7 +542,7 @@ void CImageViewWindow::OnLeftUp(wxMouseEvent& event) {
     case kToolBrush: {
       wxBusyCursor wait;
       EndDrag();
-      if (!CommitLine(m_brushPoints)) return;
+      if (!DrawPolyline(m_brushPoints)) return;
       m_tracker.Clear();
       break;
     }
@@ -636,7 +636,7 @@ bool CImageViewWindow::Copy() {
   wxBusyCursor wait;
   EndDrag();
   int left = 0, top = 0, right = 0, bottom = 0;
-  RectToImage(m_tracker.Rect(), left, top, right, bottom);
+  ViewRectToImage(m_tracker.Rect(), left, top, right, bottom);
   return Doc().CopyToClipboard(left, top, right, bottom);
 }
 
@@ -644,7 +644,7 @@ bool CImageViewWindow::Cut() {
   if (Doc().GetTool() != kToolSelection || m_tracker.Rect().Empty()) return false;
   EndDrag();
   int left = 0, top = 0, right = 0, bottom = 0;
-  RectToImage(m_tracker.Rect(), left, top, right, bottom);
+  ViewRectToImage(m_tracker.Rect(), left, top, right, bottom);
   if (HasFloating()) {
     const bool copied = Doc().CopyToClipboard(left, top, right, bottom);
     DropFloating();
@@ -653,7 +653,7 @@ bool CImageViewWindow::Cut() {
   if (!Doc().PrepareUndo()) return false;
   const bool copied = Doc().CopyToClipboard(left, top, right, bottom);
   const TTrackRect r = m_tracker.Rect();
-  RectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
+  ViewRectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
   m_tracker.Clear();
   return EraseRect(left, top, right, bottom) && copied;
 }
@@ -668,7 +668,7 @@ bool CImageViewWindow::Erase() {
   if (!Doc().PrepareUndo()) return false;
   const TTrackRect r = m_tracker.Rect();
   int left = 0, top = 0, right = 0, bottom = 0;
-  RectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
+  ViewRectToImage({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, left, top, right, bottom);
   m_tracker.Clear();
   return EraseRect(left, top, right, bottom);
 }
@@ -677,7 +677,7 @@ bool CImageViewWindow::Crop() {
   if (Doc().GetTool() != kToolSelection || m_tracker.Rect().Empty()) return false;
   wxBusyCursor wait;
   int left = 0, top = 0, right = 0, bottom = 0;
-  RectToImage(m_tracker.Rect(), left, top, right, bottom);
+  ViewRectToImage(m_tracker.Rect(), left, top, right, bottom);
   m_tracker.Clear();
   m_floating = wxImage();
   return Doc().CropToRect(left, top, right, bottom, true);

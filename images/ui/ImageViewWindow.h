@@ -55,7 +55,7 @@ class CImageViewWindow : public wxScrolledCanvas {
   // View pixels (with the scroll position) of a client point.
   wxPoint ClientToView(wxPoint client) const;
   // The tracker's rectangle in page pixels.
-  void RectToImage(const TTrackRect& rect, int& left, int& top, int& right, int& bottom) const;
+  void ViewRectToImage(const TTrackRect& rect, int& left, int& top, int& right, int& bottom) const;
 
  private:
   CImageDoc& Doc() const;
@@ -65,7 +65,7 @@ class CImageViewWindow : public wxScrolledCanvas {
   bool MakeFloating(bool lift);
   bool EraseRect(int left, int top, int right, int bottom);
   // Draws the line from (x1, y1) to (x2, y2), or the polyline, into the page.
-  bool CommitLine(const std::vector<wxPoint>& points);
+  bool DrawPolyline(const std::vector<wxPoint>& points);
   void SetStatusPane(int pane, const std::string& text);
   void ShowDragStatus();
   void AutoScroll(wxPoint client);
