@@ -18,10 +18,8 @@ std::string TemplateMenuFile(int templateMask) {
 
 const std::set<int>& UnbuiltTemplateMenuCommands(int templateMask) {
   static const std::set<int> none;
-  // The image view's own commands: its information dialog and its zoom
-  // steps.
-  static const std::set<int> image = {32815, 40270, 40271, 40272, 40273, 40274, 40275, 40276, 40277,
-                                      40278, 40279, 40280, 40281, 40282, 40283, 40284, 40285};
+  // The image view has twelve zoom steps, none beyond 400 % and no fitting.
+  static const std::set<int> image = {40282, 40283, 40284, 40285};
   switch (templateMask) {
     case kImageTemplateMask: return image;
     default: return none;

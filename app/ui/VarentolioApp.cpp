@@ -25,7 +25,9 @@
 #include "app/ui/dialogs/AboutDlg.h"
 #include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
+#include "images/library/ThresholdAsk.h"
 #include "images/scan/TwainPresence.h"
+#include "images/ui/ImageDialogs.h"
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageView.h"
 #include "instruments/templates/NamesIni.h"
@@ -115,6 +117,8 @@ bool CVarentolioApp::OnInit() {
     m_handedOver = true;
     return true;
   }
+  // Grey pages of files read from now on may ask for their threshold.
+  AskThresholdHook = AskThreshold;
   if (InitInstance(commandLine)) return true;
   // The toolkit calls no OnExit after a failed start.
   ExitInstance();

@@ -15,7 +15,7 @@ constexpr double kHalfPi = 1.570796326794895;
 constexpr double kPi = 3.14159265358979;
 constexpr double kDegreesPerRadian = 57.29577951308238;
 
-int BitAt(const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+int RotateBitAt(const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 void SetBit(uint8_t* row, int x) { row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7)); }
 
 bool BilevelOrGrey(const TImageRec* source) {
@@ -54,7 +54,7 @@ void MapPixels(TImageRec* destination, const TImageRec* source, Place place) {
       uint8_t* out = ImageGetRow(destination, ty);
       if (!bilevel) {
         out[tx] = in[x];
-      } else if (BitAt(in, x)) {
+      } else if (RotateBitAt(in, x)) {
         SetBit(out, tx);
       }
     }
@@ -203,7 +203,7 @@ int RotateBilevelForward(TImageRec* destination, const TImageRec* source, double
         x += 7;
         continue;
       }
-      if (!BitAt(in, x)) continue;
+      if (!RotateBitAt(in, x)) continue;
       const double dx = x - halfW;
       const double col = std::trunc(halfW2 + s * dy + c * dx);
       const double row = std::trunc(halfH2 + c * dy - s * dx);

@@ -6,6 +6,11 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/ui/VarentolioApp.h"
+#include "images/library/ImageConvert.h"
+#include "images/library/ImageRec.h"
+#include "images/ui/ImageDialogs.h"
+#include "images/ui/ImageFrame.h"
+#include "images/ui/ImageViewWindow.h"
 #include "images/ui/PdfToTiffDialogs.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -21,6 +26,7 @@ constexpr int kCmdPreviousPage = 32807;
 constexpr int kCmdUndo = 57643;
 constexpr int kCmdRedo = 57644;
 constexpr int kCmdInvert = 32771;
+constexpr int kCmdRotateByDialog = 141;
 constexpr int kCmdRotateLeft = 142;
 constexpr int kCmdRotateRight = 143;
 constexpr int kCmdToolFirst = 370;
@@ -32,6 +38,8 @@ constexpr int kCmdTransparent = 32797;
 constexpr int kCmdOpaque = 32801;
 constexpr int kCmdWidthFirst = 950;
 constexpr int kCmdWidthLast = 960;
+constexpr int kCmdImageInfo = 32815;
+constexpr int kCmdConvertBilevel = 34107;
 
 }  // namespace
 
@@ -42,6 +50,11 @@ wxBEGIN_EVENT_TABLE(CImageDocument, wxDocument)
   EVT_MENU(kCmdUndo, CImageDocument::OnEditCommand)
   EVT_MENU(kCmdRedo, CImageDocument::OnEditCommand)
   EVT_MENU(kCmdInvert, CImageDocument::OnEditCommand)
+  EVT_MENU(kCmdRotateByDialog, CImageDocument::OnDialogCommand)
+  EVT_MENU(kCmdImageInfo, CImageDocument::OnDialogCommand)
+  EVT_MENU(kCmdConvertBilevel, CImageDocument::OnDialogCommand)
+  EVT_UPDATE_UI(kCmdConvertBilevel, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(kCmdRotateByDialog, CImageDocument::OnUpdateCommand)
   EVT_MENU(kCmdRotateLeft, CImageDocument::OnEditCommand)
   EVT_MENU(kCmdRotateRight, CImageDocument::OnEditCommand)
   EVT_MENU_RANGE(kCmdToolFirst, kCmdToolLast, CImageDocument::OnTool)
@@ -254,7 +267,9 @@ void CImageDocument::OnUpdateCommand(wxUpdateUIEvent& event) {
     case kCmdPreviousPage: event.Enable(doc.CanGoPrevious()); break;
     case kCmdUndo: event.Enable(doc.CanUndo()); break;
     case kCmdRedo: event.Enable(doc.CanRedo()); break;
+    case kCmdConvertBilevel: event.Enable(doc.GetCurrentPage() && !doc.IsCurrentPageBilevel()); break;
     case kCmdInvert:
+    case kCmdRotateByDialog:
     case kCmdRotateLeft:
     case kCmdRotateRight: event.Enable(noSelection); break;
     case kCmdBlackPen: event.Check(doc.GetPenColour() == kPenBlack); break;
@@ -268,5 +283,68 @@ void CImageDocument::OnUpdateCommand(wxUpdateUIEvent& event) {
     default:
       if (id >= kCmdToolFirst && id <= kCmdToolLast) event.Check(doc.GetTool() == id - kCmdToolFirst);
       break;
+  }
+}
+
+void CImageDocument::DropViewSelections() {
+  for (wxView* view : GetViewsVector()) {
+    auto* frame = dynamic_cast<CImageFrame*>(view->GetFrame());
+    if (frame && frame->GetViewWindow()) frame->GetViewWindow()->DropFloating();
+  }
+}
+
+void CImageDocument::OnDialogCommand(wxCommandEvent& event) {
+  wxWindow* parent = wxTheApp->GetTopWindow();
+  switch (event.GetId()) {
+    case kCmdRotateByDialog: {
+      CRotateDlg dialog(parent);
+      if (dialog.ShowModal() == wxID_OK) (void)m_doc->RotateByDialog(dialog.angle, dialog.mode);
+      break;
+    }
+    case kCmdImageInfo: ShowPageInfo(); break;
+    case kCmdConvertBilevel: ConvertToBilevel(); break;
+    default: break;
+  }
+  SyncModified();
+}
+
+void CImageDocument::ShowPageInfo() {
+  TImageRec* page = m_doc->GetCurrentPage();
+  if (!page) return;
+  const int bits = ImageBitCountOf(page);
+  TImageRecPtr bilevel;
+  if (bits != 1) {
+    bilevel.reset(ImageNew());
+    if (!bilevel || ImageThreshold(bilevel.get(), page, ImageAutoThreshold(page)) != kImageOk) return;
+  }
+  CImageInfoDlg dialog(wxTheApp->GetTopWindow());
+  dialog.SetSource(bilevel ? bilevel.get() : page);
+  dialog.SetBitsPerPixel(bits);
+  dialog.SetPath(m_doc->GetPathName().string(), m_doc->GetCurrentIndex() + 1);
+  (void)dialog.ShowModal();
+}
+
+void CImageDocument::ConvertToBilevel() {
+  if (m_doc->IsCurrentPageBilevel()) return;
+  int level = m_doc->AutoThresholdOfCurrentPage() & 0xFF;
+  wxRect placement;
+  bool previewed = false;
+  for (;;) {
+    CThresholdDlg dialog(wxTheApp->GetTopWindow());
+    dialog.threshold = level;
+    dialog.showAllPages = m_doc->GetPageCount() > 1;
+    dialog.placement = placement;
+    dialog.HideExplanation();
+    const int answer = dialog.ShowModal();
+    m_doc->EndThresholdPreview();
+    level = dialog.threshold;
+    placement = dialog.placement;
+    if (answer == CThresholdDlg::kIdPreview) {
+      previewed = m_doc->ShowThresholdPreview(level) || previewed;
+      continue;
+    }
+    if (answer == wxID_OK) (void)m_doc->ConvertToBilevel(level, dialog.showAllPages && dialog.allPages);
+    else if (previewed) UpdateAllViews();
+    return;
   }
 }

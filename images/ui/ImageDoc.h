@@ -30,7 +30,7 @@ class CImageDocument : public wxDocument, public IImageDocHost {
   bool ConfirmOverwrite(const std::filesystem::path& path) override;
   void OpenDocumentFile(const std::filesystem::path& path) override;
   void UpdateAllViews() override { wxDocument::UpdateAllViews(); }
-  void DropViewSelections() override {}
+  void DropViewSelections() override;
   void SetWaitStatus(bool waiting) override;
   void ShowImageToolBars() override {}
   void AddToRecentFiles(const std::filesystem::path& path) override;
@@ -43,6 +43,10 @@ class CImageDocument : public wxDocument, public IImageDocHost {
   void OnPageCommand(wxCommandEvent& event);
   void OnEditCommand(wxCommandEvent& event);
   void OnTool(wxCommandEvent& event);
+  void OnDialogCommand(wxCommandEvent& event);
+  void ShowPageInfo();
+  // The threshold dialog until OK or Cancel; Preview shows the page thresholded.
+  void ConvertToBilevel();
   void OnPenOrWidth(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
   bool SaveThrough(const std::filesystem::path& path);

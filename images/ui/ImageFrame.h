@@ -1,21 +1,23 @@
 #pragma once
-// The image document's window: the current page, scaled to the window's width.
+// The image document's window: the view's window with the page and its tools.
 
 #include <wx/docmdi.h>
 
 class CImageDocument;
+class CImageViewWindow;
 
 class CImageFrame : public wxDocMDIChildFrame {
  public:
   bool CreateFrame(CImageDocument* document, wxView* view, wxMDIParentFrame* parent);
   void ShowPage();
+  CImageViewWindow* GetViewWindow() const { return m_view; }
 
  private:
-  void OnPaint(wxPaintEvent& event);
+  void OnActivate(wxActivateEvent& event);
   // Recognition reads pages from files, not from the window: the document
   // is offered its save, and its file goes to the recognition set-up.
   void OnRecognition(wxCommandEvent& event);
 
   CImageDocument* m_document = nullptr;
-  wxWindow* m_panel = nullptr;
+  CImageViewWindow* m_view = nullptr;
 };

@@ -300,12 +300,12 @@ void TemplateMenusTest::CheckImageMenus() {
   ASSERT_NE(frame->GetMenuBar(), nullptr);
   wxMenuBar& bar = *frame->GetMenuBar();
   EXPECT_EQ(MenuTitles(bar),
-            (std::vector<std::string>{"File", "Image", "Zoom", "View", "MIDI", "Window", "Help"}));
+            (std::vector<std::string>{"File", "Edit", "Image", "Zoom", "View", "MIDI", "Window", "Help"}));
   // Only the active window's menus show.
   EXPECT_TRUE(bar.IsShownOnScreen());
   EXPECT_FALSE(m_frame->GetMenuBar()->IsShownOnScreen());
   const std::vector<TMenuEntry> entries = EntriesOf(bar, "image.menu");
-  ASSERT_EQ(entries.size(), 78u);
+  ASSERT_EQ(entries.size(), 101u);
   const std::vector<const wxEvtHandler*> route = HandlersOf(*image->GetFirstView());
   const std::set<int>& unbuilt = UnbuiltTemplateMenuCommands(kImageTemplateMask);
   for (const TMenuEntry& entry : entries) {
