@@ -30,6 +30,7 @@
 #include "instruments/ui/DrumStatic.h"
 #include "instruments/ui/TabTemplateDlgs.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GfxFont.h"
 #include "platform/paths/Paths.h"
 #include "support/RunningApp.h"
 
@@ -96,6 +97,9 @@ void DragOnScreen(wxPoint from, wxPoint to) {
 
 class StaffTypeDialogsTest : public RunningAppTest {
  protected:
+  // The map control draws its names with the font configuration that the
+  // toolkit shares, as the program does.
+  StaffTypeDialogsTest() { KeepFontConfigurationAtExit(); }
   template <class Dialog>
   bool Run(Dialog& dialog, const std::function<void(Dialog&)>& act) {
     return DriveDialog<Dialog>([&] { (void)dialog.ShowModal(); }, act);
