@@ -286,14 +286,16 @@ void InstallStaffDialogRunners() {
   (void)CModalRunner<TStaffPropRequest>::Hook().Exchange([](TStaffPropRequest& request) {
     if (!request.row || !request.choices) return false;
     wxWindow* parent = ActiveParent();
+    // The score view had the focus: its commands are handled from there.
+    wxWindow* view = wxWindow::FindFocus();
     CStaffPropDlg dialog(parent);
     FillFromRow(*request.row, dialog.m_values);
     const int result = dialog.ShowModal();
     if (result == CStaffPropDlg::kResultOpenSpacing) {
       // The spacing dialog opens once this command is over.
-      if (parent) {
+      if (wxWindow* target = view ? view : parent) {
         wxCommandEvent open(wxEVT_MENU, kSpacingCommand);
-        parent->GetEventHandler()->AddPendingEvent(open);
+        target->GetEventHandler()->AddPendingEvent(open);
       }
       return false;
     }
