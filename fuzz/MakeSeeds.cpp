@@ -30,6 +30,8 @@
 #include "images/library/ImageRec.h"
 #include "instruments/templates/DefaultTemplates.h"
 #include "instruments/templates/InstrumentTemplates.h"
+#include "instruments/percussion/DrumSetTemplates.h"
+#include "instruments/tab/TabTemplates.h"
 #include "instruments/templates/NamesIni.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/RegistryFile.h"
@@ -263,6 +265,22 @@ void MakePagePresets(const fs::path& out) {
   Require(one.Add(mine) && one.Save((out / "one.rvp").string()), "the one-preset seed");
 }
 
+void MakeTabTemplates(const fs::path& out) {
+  TTabTemplateMap map;
+  TTabTuning bass;
+  bass.count = 4;
+  map["Drop D"] = MakeTabTemplate("Drop D", TTabTuning());
+  map["My Bass"] = MakeTabTemplate("My Bass", bass);
+  WriteText(out / "two.dat", FormatTabTemplates(map));
+}
+
+void MakeDrumSetTemplates(const fs::path& out) {
+  TDrumSetTemplateMap map;
+  map["Jazz Kit"] = TDrumSetTemplate{"Jazz_Kit", TPercussionMaps()};
+  map["Jazz Kit"].maps.Map(3)[12] = 0;
+  WriteText(out / "one.dat", FormatDrumSetTemplates(map));
+}
+
 void MakeNames(const fs::path& out) {
   Require(WriteNamesIni(0, 0, (out / "names.ini").string()), "the names seed");
 }
@@ -450,6 +468,7 @@ int main(int argc, char** argv) {
       {"fuzz_old_zid", MakeOldScores},     {"fuzz_pdf", MakePdfs},             {"fuzz_page_images", MakePageImageLists},
       {"fuzz_system_templates", MakeSystemTemplates}, {"fuzz_handover", MakeHandOvers},
       {"fuzz_page_presets", MakePagePresets}, {"fuzz_expressions", MakeExpressions},
+      {"fuzz_tab_templates", MakeTabTemplates}, {"fuzz_drumset_templates", MakeDrumSetTemplates},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

@@ -25,6 +25,7 @@
 #include "app/ui/dialogs/AboutDlg.h"
 #include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
+#include "formatting/ui/StaffPropDlg.h"
 #include "images/library/ThresholdAsk.h"
 #include "images/scan/TwainPresence.h"
 #include "images/ui/ImageDialogs.h"
@@ -174,6 +175,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   InstallPreferences(*m_mainFrame);
   InstallRecognitionCommands(*m_mainFrame);
   InstallApplicationCommands(*m_mainFrame);
+  InstallStaffDialogRunners();
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartWindowRequests();

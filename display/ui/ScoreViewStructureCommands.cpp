@@ -22,7 +22,9 @@
 #include "editing/undo/EditLevel.h"
 #include "formatting/ui/EMFSystemDlg.h"
 #include "formatting/ui/ENFSpacingDlg.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/SystemManager.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ constexpr int kStructCmdSpacing = 35025;
 constexpr int kStructCmdPartLinking = 32939;
 constexpr int kStructCmdStaffProperties = 35027;
 constexpr int kStructCmdStaffPropertiesSecond = 33225;
+constexpr int kStructCmdDrumSet = 22446;
 constexpr int kStructCmdGoTo = 32876;
 constexpr int kStructCmdAssociateImages = 32814;
 constexpr uint32_t kSystemManagerLabel = 44113;
@@ -206,6 +209,11 @@ const TStructureCommand kStructureCommands[] = {
        const TGfxPoint at = v.GetDragAnchorInDocument();
        (void)c.StaffPropertiesAt(host, c.MakePoint(at.x, at.y));
      }},
+    {kStructCmdDrumSet, false,
+     [](CEditController& c, CVarentolio4View& v) {
+       CScoreViewCommandHost host = MakeHost(v);
+       (void)c.RunPercussionMap(host);
+     }},
 };
 
 struct TBracketCommand {
@@ -248,6 +256,10 @@ void BindStructureCommands(CVarentolio4View& view) {
   BindEnabledWhen(view, kStructCmdInsertStaff, [](CEditController& c) { return c.CanInsertStaff(); });
   BindEnabledWhen(view, kStructCmdRemovePart, [](CEditController& c) { return c.CanRemovePart(); });
   BindEnabledWhen(view, kStructCmdRemoveOssia, [](CEditController& c) { return c.CanRemoveOssia(); });
+  BindEnabledWhen(view, kStructCmdDrumSet, [](CEditController& c) {
+    const CPart* part = c.GetCurrentPart();
+    return part && part->GetGrid() && part->GetGrid()->HasPercussionStaff();
+  });
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSystemManager(view, false); }, kStructCmdSystemManager);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSystemManager(view, true); }, kStructCmdInsertStaff);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSpacing(view); }, kStructCmdSpacing);
