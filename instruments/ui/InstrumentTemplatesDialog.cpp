@@ -50,15 +50,19 @@ class CVoiceColorsListBox : public wxVListBox {
   CVoiceColorsListBox(CInstrumentTemplatesDialog* owner, const wxPoint& position, const wxSize& size)
       : wxVListBox(owner, CInstrumentTemplatesDialog::IDC_LIST, position, size, wxBORDER_SUNKEN), m_owner(owner) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-      const wxPoint point = m_owner->ScreenToClient(ClientToScreen(event.GetPosition()));
-      if (m_bLocked) {
-        m_owner->OnDialogClick(point);
-        return;
-      }
-      event.Skip();
-      m_owner->CallAfter([owner = m_owner, point] { owner->OnDialogClick(point); });
-    });
+    // A second click soon after the first arrives as a double click: it
+    // opens a cell like any other.
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK}) {
+      Bind(wxEventTypeTag<wxMouseEvent>(type), [this](wxMouseEvent& event) {
+        const wxPoint point = m_owner->ScreenToClient(ClientToScreen(event.GetPosition()));
+        if (m_bLocked) {
+          m_owner->OnDialogClick(point);
+          return;
+        }
+        event.Skip();
+        m_owner->CallAfter([owner = m_owner, point] { owner->OnDialogClick(point); });
+      });
+    }
     // The colour bar follows the rows as they scroll.
     for (const wxEventType type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
                                    wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
