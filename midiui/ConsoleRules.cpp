@@ -108,3 +108,15 @@ TGfxRect ClampConsoleToWorkArea(TGfxRect window, const TGfxRect& area, TGfxSize 
 std::string ConsoleMeasureBeatText(int32_t measure, int32_t beat) {
   return std::to_string(measure + 1) + ":" + std::to_string(beat + 1);
 }
+
+std::vector<TConsoleDeviceCommand> ConsoleVolumeCommands(int device, int left, int right, bool takesVolume,
+                                                         bool chosenPort, int percent) {
+  std::vector<TConsoleDeviceCommand> commands;
+  if (takesVolume) {
+    commands.push_back({131, device, left});
+    commands.push_back({132, device, right});
+    commands.push_back({133, device, std::max(left, right) * 100 / 0xFFFF});
+  }
+  if (chosenPort) commands.push_back({133, device, percent});
+  return commands;
+}

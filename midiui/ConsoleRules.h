@@ -65,3 +65,15 @@ bool ConsolePortIsStereo(uint16_t technology, uint32_t support);
 TGfxRect ClampConsoleToWorkArea(TGfxRect window, const TGfxRect& area, TGfxSize minSize);
 // "measure:beat" counted from 1.
 std::string ConsoleMeasureBeatText(int32_t measure, int32_t beat);
+
+// What a port is sent after the console's volume changed: for a port that
+// takes a volume its left (131), right (132) and larger (133, in percent)
+// values; then, for one chosen port, 133 with the percentage itself.
+struct TConsoleDeviceCommand {
+  int command = 0;
+  int device = 0;
+  int value = 0;
+  bool operator==(const TConsoleDeviceCommand&) const = default;
+};
+std::vector<TConsoleDeviceCommand> ConsoleVolumeCommands(int device, int left, int right, bool takesVolume,
+                                                         bool chosenPort, int percent);

@@ -74,3 +74,17 @@ TEST(ConsoleRules, WindowKeptOnTheWorkArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConsoleRules, VolumeCommandsByPortKind) {
+  // A plain port hears only the percentage.
+  EXPECT_EQ(ConsoleVolumeCommands(1, 0x7FFF, 0x7FFF, false, true, 50),
+            (std::vector<TConsoleDeviceCommand>{{133, 1, 50}}));
+  // A port that takes left and right volumes hears both, then the larger.
+  EXPECT_EQ(ConsoleVolumeCommands(2, 0xFFFF, 0x7FFF, true, true, 100),
+            (std::vector<TConsoleDeviceCommand>{{131, 2, 0xFFFF}, {132, 2, 0x7FFF}, {133, 2, 100}, {133, 2, 100}}));
+  EXPECT_TRUE(ConsoleVolumeCommands(3, 1, 1, false, false, 5).empty());
+}
+
+}  // namespace
