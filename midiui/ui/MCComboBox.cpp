@@ -79,6 +79,14 @@ CMCPopUnrollWnd::CMCPopUnrollWnd(CMCComboBox& owner)
   m_slider->SetBitmaps(kPopUpTrack, kPopUpThumb, {0, 0, kComboPopUpSliderWidth, 100});
   m_slider->Bind(wxEVT_MC_SCROLL, &CMCPopUnrollWnd::OnSlider, this);
   m_slider->Hide();
+  // Escape goes to whichever of the pop-up's windows holds the keyboard.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE) {
+      event.Skip();
+      return;
+    }
+    CallAfter([owner = &m_owner] { owner->OnCancelled(); });
+  });
 }
 
 int CMCPopUnrollWnd::GetTopIndex() const { return static_cast<int>(m_list->GetVisibleRowsBegin()); }
@@ -109,6 +117,7 @@ void CMCPopUnrollWnd::ShowList() {
   Place({screen.x, screen.y, screen.GetRight() + 1, screen.GetBottom() + 1},
         {area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1});
   Popup(m_list);
+  m_list->SetFocus();
 }
 
 void CMCPopUnrollWnd::HideList() {
@@ -268,5 +277,7 @@ void CMCComboBox::OnPaint(wxPaintEvent& event) {
 
 void CMCComboBox::OnLeftDown(wxMouseEvent& event) {
   (void)event;
-  if (IsThisEnabled()) DropDown();
+  // Opened once the press is over, so that the pop-up takes the pointer
+  // from no one.
+  if (IsThisEnabled()) CallAfter([this] { DropDown(); });
 }

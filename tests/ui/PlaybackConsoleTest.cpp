@@ -128,7 +128,7 @@ TEST_F(PlaybackConsoleTest, TranspositionListReplacesTheStandardComboAndReachesT
   m_console->Bind(wxEVT_MC_COMBO, [&](wxCommandEvent& event) {
     notices.push_back(event.GetInt());
     if (event.GetInt() == kMCComboSelChange) {
-      EXPECT_EQ(combo->GetText(), "21");
+      EXPECT_EQ(combo->GetText(), "1");
     }
     event.Skip();
   });
@@ -154,14 +154,16 @@ TEST_F(PlaybackConsoleTest, TranspositionListReplacesTheStandardComboAndReachesT
   EXPECT_EQ(combo->GetCurSel(), 24);
   EXPECT_EQ(notices, std::vector<int>{kMCComboSelEndCancel});
 
-  // A click on "21" chooses it: the model transposes.
+  // A click on the fourth row shown (the list starts at "4") chooses "1":
+  // the model transposes.
   notices.clear();
   ClickOn(*combo);
   ASSERT_TRUE(PumpUntil([&] { return combo->IsDroppedDown(); }));
   ClickOn(list, wxPoint(5, 3 * list.GetItemHeight() + list.GetItemHeight() / 2));
   ASSERT_TRUE(PumpUntil([&] { return notices.size() >= 2; }));
   EXPECT_EQ(notices, (std::vector<int>{kMCComboSelChange, kMCComboSelEndOk}));
-  EXPECT_EQ(m_document->GetMidi()->GetTranspose(), 21);
+  EXPECT_EQ(m_document->GetMidi()->GetTranspose(), 1);
+  EXPECT_EQ(combo->GetText(), "1");
 }
 
 TEST_F(PlaybackConsoleTest, TempoStepsReachThePlayerWithinItsRange) {
