@@ -116,10 +116,10 @@ void CMidiConsole::BuildControls() {
   };
   // First row: volume of a port, then the song position.
   label("General Volume:", 8, 10);
-  slider(m_volume, kIdVolume, 108, 10, 110);
-  m_volumeText = label("100%", 222, 10, kIdVolumeText);
-  label("of MIDI port:", 262, 10);
-  auto* portChoice = new wxChoice(panel, kIdPort, wxPoint(340, 6), wxSize(70, 24));
+  slider(m_volume, kIdVolume, 118, 10, 110);
+  m_volumeText = label("100%", 234, 10, kIdVolumeText);
+  label("of MIDI port:", 276, 10);
+  auto* portChoice = new wxChoice(panel, kIdPort, wxPoint(366, 6), wxSize(60, 24));
   if (CPlaybackChannelAllocator* allocator = ConsoleAllocator())
     FillMidiPortCombo(allocator->GetOutputDevices(), allocator->GetOutputMask(), *portChoice, 1, true);
   m_port = CMCComboBox::ReplaceControl(portChoice);
@@ -127,18 +127,18 @@ void CMidiConsole::BuildControls() {
   m_right = new wxCheckBox(panel, kIdRight, "R", wxPoint(444, 8));
   m_left->Hide();
   m_right->Hide();
-  label("Measure/Beat:", 480, 10);
-  m_positionText = label("0 : 0", 572, 10, kIdPositionText);
-  slider(m_position, kIdPosition, 480, 34, 150);
+  label("Measure/Beat:", 500, 10);
+  m_positionText = label("0 : 0", 596, 10, kIdPositionText);
+  slider(m_position, kIdPosition, 500, 34, 150);
   // Second row: transposition, tempo, transport.
   label("General transposition by:", 8, 42);
-  auto* transposeChoice = new wxChoice(panel, kIdTransposition, wxPoint(160, 38), wxSize(50, 24));
+  auto* transposeChoice = new wxChoice(panel, kIdTransposition, wxPoint(176, 38), wxSize(44, 24));
   m_transposition = CMCComboBox::ReplaceControl(transposeChoice);
-  label("halftones", 214, 42);
-  label("Tempo:", 280, 42);
-  slider(m_tempo, kIdTempo, 326, 42, 100);
-  m_tempoText = label("00", 430, 42, kIdTempoText);
-  m_defaultTempo = new wxButton(panel, kIdDefaultTempo, "Default Tempo", wxPoint(326, 36));
+  label("halftones", 226, 42);
+  label("Tempo:", 300, 42);
+  slider(m_tempo, kIdTempo, 350, 42, 100);
+  m_tempoText = label("00", 454, 42, kIdTempoText);
+  m_defaultTempo = new wxButton(panel, kIdDefaultTempo, "Default Tempo", wxPoint(350, 36));
   for (CMCComboBox* combo : {m_port, m_transposition}) {
     if (!combo) continue;
     combo->SetSkinBackground(face);
@@ -158,7 +158,7 @@ void CMidiConsole::BuildControls() {
   (void)m_record->SetBitmaps(657, 656, 656, 656);
   (void)m_record->SetHoverBitmaps(659, 0, 0);
   (void)m_record->SetDisabledBitmaps(658);
-  int x = 480;
+  int x = 500;
   for (CMCButton* button : {m_rewind, m_play, m_stop, m_record}) {
     button->SetUseMask(false);
     const TGfxSize size = button->GetBitmapSize();
