@@ -156,9 +156,12 @@ TEST_F(PlaybackConsoleTest, TranspositionListReplacesTheStandardComboAndReachesT
 
   // A click on the fourth row shown (the list starts at "4") chooses "1":
   // the model transposes.
+  // (Opened directly: the click that opens it was shown above, and a second
+  // synthetic click so soon after the grab ends is not always delivered.)
   notices.clear();
-  ClickOn(*combo);
+  combo->DropDown();
   ASSERT_TRUE(PumpUntil([&] { return combo->IsDroppedDown(); }));
+  Settle();
   ClickOn(list, wxPoint(5, 3 * list.GetItemHeight() + list.GetItemHeight() / 2));
   ASSERT_TRUE(PumpUntil([&] { return notices.size() >= 2; }));
   EXPECT_EQ(notices, (std::vector<int>{kMCComboSelChange, kMCComboSelEndOk}));
