@@ -1,39 +1,84 @@
 #include "app/ui/MidiConsole.h"
 
 #include <wx/button.h>
-#include <wx/sizer.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "app/ui/FloatingOrder.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsoleViewProxy.h"
-#include "app/ui/FloatingOrder.h"
+#include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
 #include "midi/Midi.h"
+#include "midi/MidiTempo.h"
+#include "midiui/SkinnedButtonRules.h"
+#include "midiui/ui/MCButton.h"
+#include "midiui/ui/MCComboBox.h"
+#include "midiui/ui/MCScrollBar.h"
+#include "midiui/ui/MidiPortCombo.h"
+#include "playback/MidiPlayerEngine.h"
+#include "playback/PlaybackChannelAllocator.h"
+#include "playback/TimerCommands.h"
+#include "playback/devices/MidiDevicePorts.h"
+#include "playback/devices/MidiDevices.h"
 #include "platform/ui/ProgramMessages.h"
 
 namespace {
 
 constexpr int kCmdPlaybackConsole = 32872;
+constexpr unsigned kSliderTrack = 761, kSliderTrackMask = 762, kSliderThumb = 763, kSliderThumbMask = 764;
+constexpr int kMaxVolume = 0xFFFF;
 
 // Reached from the user-interface thread only.
 CMidiConsole* g_midiConsole = nullptr;
+
+COLORREF ConsoleFaceColour() {
+  const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE);
+  return MakeRgb(c.Red(), c.Green(), c.Blue());
+}
+
+wxColour ConsoleColour(COLORREF c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+CPlaybackChannelAllocator* ConsoleAllocator() {
+  CProgramPlayback* playback = wxTheApp ? wxGetApp().GetPlayback() : nullptr;
+  return playback ? playback->GetChannelAllocator() : nullptr;
+}
+
+CMidiPlayerEngine* ConsolePlayerOf(CMidi* model, bool build) {
+  return model ? dynamic_cast<CMidiPlayerEngine*>(model->GetPlayer(build)) : nullptr;
+}
+
+void SendConsoleDeviceCommand(int command, int device, int value) {
+  CProgramPlayback* playback = wxTheApp ? wxGetApp().GetPlayback() : nullptr;
+  IMidiDevicePorts* ports = playback ? playback->GetDevicePorts() : nullptr;
+  if (ports)
+    ports->MidiMessage(MakePortCommand16(static_cast<uint32_t>(command), static_cast<uint32_t>(device),
+                                         static_cast<uint32_t>(std::max(value, 0))),
+                       0);
+}
 
 }  // namespace
 
 CMidiConsole::CMidiConsole(CMidi* model, wxWindow* parent)
     : wxDialog(parent, kTemplateId, "Playback Console", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+               wxBORDER_RAISED | wxFRAME_NO_TASKBAR),
       m_proxy(std::make_unique<CMidiConsoleViewProxy>()) {
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  m_binding = new wxStaticText(this, wxID_ANY, wxString());
-  sizer->Add(m_binding, 1, wxALL | wxEXPAND, 10);
-  sizer->Add(new wxButton(this, kCmdCloseConsole, "Close"), 0, wxALL | wxALIGN_RIGHT, 10);
-  SetSizerAndFit(sizer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCloseConsole(); }, kCmdCloseConsole);
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCloseConsole(); });
+  for (auto& sides : m_portVolumes) sides = {kMaxVolume, kMaxVolume};
+  BuildControls();
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ClosePlaybackConsole(); });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && m_midi) ClosePlaybackConsole();
+    else event.Skip();
+  });
   g_midiConsole = this;
   // The console it replaces, if any, was closed before.
   (void)SetPlaybackConsole(this);
@@ -52,12 +97,115 @@ CMidiConsole::~CMidiConsole() {
 
 CMidiConsole* CMidiConsole::GetInstance() { return g_midiConsole; }
 
+void CMidiConsole::OnPlayerTick(CMidi* model) {
+  if (g_midiConsole && model && g_midiConsole->m_midi == model) g_midiConsole->RefreshPosition();
+}
+
+void CMidiConsole::BuildControls() {
+  const COLORREF face = ConsoleFaceColour();
+  SetBackgroundColour(ConsoleColour(AdjustColor(face, -60)));
+  auto* panel = new wxPanel(this, wxID_ANY);
+  panel->SetBackgroundColour(ConsoleColour(face));
+  auto label = [panel](const char* text, int x, int y, int id = wxID_ANY) {
+    return new wxStaticText(panel, id, text, wxPoint(x, y));
+  };
+  auto slider = [panel, face]<typename T>(T*& out, int id, int x, int y, int width) {
+    out = new T(panel, id, wxPoint(x, y), wxSize(width, 16));
+    (void)out->SetBitmaps(kSliderTrack, kSliderThumb, {3, 0, width - 3, 16}, kSliderTrackMask, kSliderThumbMask);
+    out->SetSkinBackground(face);
+  };
+  // First row: volume of a port, then the song position.
+  label("General Volume:", 8, 10);
+  slider(m_volume, kIdVolume, 118, 10, 110);
+  m_volumeText = label("100%", 234, 10, kIdVolumeText);
+  label("of MIDI port:", 276, 10);
+  auto* portChoice = new wxChoice(panel, kIdPort, wxPoint(366, 6), wxSize(60, 24));
+  if (CPlaybackChannelAllocator* allocator = ConsoleAllocator())
+    FillMidiPortCombo(allocator->GetOutputDevices(), allocator->GetOutputMask(), *portChoice, 1, true);
+  m_port = CMCComboBox::ReplaceControl(portChoice);
+  m_left = new wxCheckBox(panel, kIdLeft, "L", wxPoint(414, 8));
+  m_right = new wxCheckBox(panel, kIdRight, "R", wxPoint(444, 8));
+  m_left->Hide();
+  m_right->Hide();
+  label("Measure/Beat:", 500, 10);
+  m_positionText = label("0 : 0", 596, 10, kIdPositionText);
+  slider(m_position, kIdPosition, 500, 34, 150);
+  // Second row: transposition, tempo, transport.
+  label("General transposition by:", 8, 42);
+  auto* transposeChoice = new wxChoice(panel, kIdTransposition, wxPoint(176, 38), wxSize(44, 24));
+  m_transposition = CMCComboBox::ReplaceControl(transposeChoice);
+  label("halftones", 226, 42);
+  label("Tempo:", 300, 42);
+  slider(m_tempo, kIdTempo, 350, 42, 100);
+  m_tempoText = label("00", 454, 42, kIdTempoText);
+  m_defaultTempo = new wxButton(panel, kIdDefaultTempo, "Default Tempo", wxPoint(350, 36));
+  for (CMCComboBox* combo : {m_port, m_transposition}) {
+    if (!combo) continue;
+    combo->SetSkinBackground(face);
+    combo->SetHideHook([this](bool hiding) { m_follow = !hiding; });
+  }
+  // Transport: Rewind, Play, Stop, Record side by side, each at its picture's size.
+  m_rewind = new CMCButton(panel, kIdRewind);
+  m_stop = new CMCButton(panel, kIdStop);
+  m_play = new CMCButton(panel, kIdPlay);
+  m_record = new CMCButton(panel, kIdRecord);
+  (void)m_rewind->SetBitmaps(661, 660);
+  (void)m_rewind->SetHoverBitmaps(663, 0, 0);
+  (void)m_stop->SetBitmaps(666, 666, 665, 664);
+  (void)m_stop->SetHoverBitmaps(0, 667, 0);
+  (void)m_play->SetBitmaps(653, 652, 655, 652, 652, 652);
+  (void)m_play->SetHoverBitmaps(655, 0, 0);
+  (void)m_record->SetBitmaps(657, 656, 656, 656);
+  (void)m_record->SetHoverBitmaps(659, 0, 0);
+  (void)m_record->SetDisabledBitmaps(658);
+  int x = 500;
+  for (CMCButton* button : {m_rewind, m_play, m_stop, m_record}) {
+    button->SetUseMask(false);
+    const TGfxSize size = button->GetBitmapSize();
+    button->SetSize(x, 58, size.cx, size.cy);
+    x += size.cx;
+  }
+  m_record->Disable();
+  new wxButton(panel, kCmdCloseConsole, "Close", wxPoint(8, 72));
+  new wxButton(panel, kCmdDefault, "Default", wxPoint(100, 72));
+  panel->SetSize(panel->GetBestSize() + wxSize(8, 8));
+  SetClientSize(panel->GetSize() + wxSize(6, 6));
+  panel->Move(3, 3);
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdPlay); }, kIdPlay);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdStop); }, kIdStop);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdRewind); }, kIdRewind);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdDefaultTempo); },
+       kIdDefaultTempo);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePlaybackConsole(); }, kCmdCloseConsole);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); }, kCmdDefault);
+  Bind(wxEVT_MC_SCROLL, &CMidiConsole::OnSliderScroll, this);
+  Bind(wxEVT_MC_COMBO, &CMidiConsole::OnComboNotice, this);
+  // Captionless: the console is moved by dragging its face.
+  for (wxWindow* face : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(panel)}) {
+    face->Bind(wxEVT_LEFT_DOWN, &CMidiConsole::OnDragStart, this);
+    face->Bind(wxEVT_MOTION, &CMidiConsole::OnDragMove, this);
+    face->Bind(wxEVT_LEFT_UP, &CMidiConsole::OnDragEnd, this);
+  }
+}
+
+CMCButton* CMidiConsole::GetTransportButton(int id) const {
+  switch (id) {
+    case kIdRewind: return m_rewind;
+    case kIdPlay: return m_play;
+    case kIdStop: return m_stop;
+    case kIdRecord: return m_record;
+    default: return nullptr;
+  }
+}
+
 void CMidiConsole::SetMidi(CMidi* model) {
   ReleaseProxy();
+  const bool fresh = model != m_midi;
   m_midi = model;
+  if (m_midi && fresh) (void)m_midi->CheckInstrumentChannels();
   AttachProxy();
-  ShowBinding();
-  // A longer text widens the window: it keeps to its corner.
+  Rebuild();
   if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()); frame && m_placed) frame->FollowConsole(*this);
 }
 
@@ -85,26 +233,258 @@ void CMidiConsole::OnCloseConsole() {
   Destroy();
 }
 
+void CMidiConsole::ClosePlaybackConsole() {
+  CMidi* model = m_convertOnClose ? m_midi : nullptr;
+  auto* document = model ? dynamic_cast<CScoreDocument*>(model->GetDocument()) : nullptr;
+  OnCloseConsole();
+  // A MIDI file's document is turned into notation once its console goes.
+  if (document && !document->HasScore()) {
+    wxCommandEvent convert(wxEVT_MENU, CScoreDocument::kCmdMidiToScore);
+    document->ProcessEvent(convert);
+  }
+}
+
 bool CMidiConsole::Show(bool show) {
   const bool changed = wxDialog::Show(show);
   if (show) KeepModalDialogsOnTop();
   return changed;
 }
 
-void CMidiConsole::ShowBinding() {
-  CScoreDocument* document = GetProxyDocument();
-  std::string text = "No MIDI model";
-  if (m_midi) {
-    text = document ? document->GetUserReadableName().utf8_string() : std::string("MIDI model");
-    text += ": " + std::to_string(m_midi->GetPartCount()) + (m_midi->GetPartCount() == 1 ? " part" : " parts");
+void CMidiConsole::RunDocumentCommand(int id) {
+  auto* document = m_midi ? dynamic_cast<CScoreDocument*>(m_midi->GetDocument()) : nullptr;
+  if (!document) return;
+  wxCommandEvent command(wxEVT_MENU, id);
+  document->ProcessEvent(command);
+}
+
+void CMidiConsole::Rebuild() {
+  RefreshTransport();
+  if (m_transposition) {
+    m_transposition->ResetContent();
+    const auto entries = ConsoleTransposeEntries();
+    for (const TConsoleTransposeEntry& entry : entries)
+      m_transposition->SetItemData(m_transposition->AddString(entry.text), entry.value);
+    m_transpositionValue = m_midi ? m_midi->GetTranspose() : 0;
+    m_transposition->SetCurSel(ConsoleTransposeSelection(entries, m_transpositionValue));
   }
-  m_binding->SetLabel(wxString::FromUTF8(text));
-  Fit();
+  const int32_t start = m_midi ? m_midi->GetPlayRangeStartTick() : 0;
+  const int32_t end = m_midi ? std::max(m_midi->GetPlayRangeEndTick(), start) : 0;
+  m_position->SetRange(start, end);
+  const CMidiPlayerEngine* player = ConsolePlayerOf(m_midi, true);
+  const int32_t now = player ? std::max(player->GetModelTime(), 0) : start;
+  m_position->SetPos(now, false);
+  ShowPosition(now);
+  m_tempo->SetRange(kConsoleTempoMin, kConsoleTempoMax);
+  RefreshTempo();
+  m_volume->SetRange(0, 100);
+  m_left->SetValue(true);
+  m_right->SetValue(true);
+  RefreshVolume();
+  // A score sets its tempo in its own dialog.
+  const bool scored = m_midi && m_midi->GetScore();
+  m_tempo->Show(!scored);
+  m_tempoText->Show(!scored);
+  m_defaultTempo->Show(scored);
+}
+
+void CMidiConsole::RefreshTransport() {
+  m_playing = m_midi && m_midi->IsPlaying();
+  m_idle = m_midi && m_midi->IsPlayerIdle();
+  m_stop->SetMode(m_playing || m_idle ? 1 : 0);
+  m_play->SetMode(m_playing ? 2 : (m_idle ? 1 : 0));
+}
+
+void CMidiConsole::ShowPosition(int32_t tick) {
+  int bar = 0;
+  int beat = 0;
+  int inBeat = 0;
+  if (m_midi) m_midi->TickToBarBeatTick(tick, bar, beat, inBeat);
+  m_positionText->SetLabel(ConsoleMeasureBeatText(bar, beat));
+}
+
+void CMidiConsole::RefreshPosition() {
+  if (!m_skip.OnTick(m_positionDragging)) return;
+  const CMidiPlayerEngine* player = ConsolePlayerOf(m_midi, false);
+  if (!player) return;
+  const int32_t pos = std::max(player->GetModelTime(), 0);
+  m_position->SetPos(pos, true);
+  ShowPosition(pos);
+}
+
+void CMidiConsole::RefreshTempo() {
+  const CMidiPlayerEngine* player = ConsolePlayerOf(m_midi, false);
+  const int32_t micros = player ? player->GetTempo() : 0;
+  if (micros > 0) m_tempoBpm = 60000000.0 / micros;
+  else if (m_midi && m_midi->GetTempoEvent()) m_tempoBpm = m_midi->GetTempoEvent()->GetBpm();
+  ShowTempo();
+}
+
+void CMidiConsole::ShowTempo() {
+  const int bpm = static_cast<int>(m_tempoBpm + 0.5);
+  m_tempoText->SetLabel(wxString::Format("%3d", bpm));
+  m_tempo->SetPos(bpm, true);
+}
+
+void CMidiConsole::SetTempo(double bpm) {
+  m_tempoBpm = bpm;
+  if (CMidiPlayerEngine* player = ConsolePlayerOf(m_midi, true)) player->SetTempo(static_cast<int32_t>(bpm + 0.5));
+  ShowTempo();
+}
+
+void CMidiConsole::RefreshVolume() {
+  const int a = m_port ? static_cast<int>(m_port->GetItemData(m_port->GetCurSel())) : kAllDevicesPort;
+  const CPlaybackChannelAllocator* allocator = ConsoleAllocator();
+  const std::vector<TMidiOutDevice> none;
+  const std::vector<TMidiOutDevice>& devices = allocator ? allocator->GetOutputDevices() : none;
+  int v = 0;
+  bool stereo = false;
+  if (a < -1) return;
+  if (a == kAllDevicesPort) {
+    for (const TMidiOutDevice& device : devices) {
+      if (!allocator || !device.IsDeviceInMask(allocator->GetOutputMask())) continue;
+      const auto& sides = m_portVolumes[static_cast<size_t>(device.GetIndex()) % m_portVolumes.size()];
+      v = std::max({v, sides[0], sides[1]});
+    }
+  } else if (a < 32) {
+    const auto it = std::find_if(devices.begin(), devices.end(), [a](const TMidiOutDevice& d) { return d.GetIndex() == a; });
+    if (it != devices.end()) {
+      const auto& sides = m_portVolumes[static_cast<size_t>(a)];
+      stereo = ConsolePortIsStereo(it->caps.technology, it->caps.support);
+      if (stereo && !(m_left->GetValue() && m_right->GetValue())) v = m_left->GetValue() ? sides[0] : sides[1];
+      else v = std::max(sides[0], sides[1]);
+      if (stereo && !m_left->GetValue() && !m_right->GetValue()) {
+        m_left->SetValue(true);
+        m_right->SetValue(true);
+      }
+    }
+  }
+  if (!stereo) {
+    m_left->SetValue(true);
+    m_right->SetValue(true);
+  }
+  m_left->Enable(stereo);
+  m_right->Enable(stereo);
+  m_volumePercent = ConsoleVolumePercent(v);
+  const int shown = static_cast<int>(m_volumePercent + 0.5);
+  m_volume->SetPos(shown, true);
+  m_volumeText->SetLabel(wxString::Format("%d%%", shown));
+}
+
+void CMidiConsole::SetVolume(double percent) {
+  const int d = ConsoleVolumeValue(percent);
+  const int a = m_port ? static_cast<int>(m_port->GetItemData(m_port->GetCurSel())) : kAllDevicesPort;
+  const CPlaybackChannelAllocator* allocator = ConsoleAllocator();
+  if (!allocator) return;
+  for (const TMidiOutDevice& device : allocator->GetOutputDevices()) {
+    const int b = device.GetIndex();
+    if (b < 0 || b >= 32 || !device.IsDeviceInMask(allocator->GetOutputMask())) continue;
+    if (a != kAllDevicesPort && a != b) continue;
+    auto& sides = m_portVolumes[static_cast<size_t>(b)];
+    if (a == kAllDevicesPort || m_left->GetValue()) sides[0] = d;
+    if (a == kAllDevicesPort || m_right->GetValue()) sides[1] = d;
+    const bool takes = ConsolePortTakesVolume(device.caps.technology, device.caps.support);
+    for (const TConsoleDeviceCommand& c :
+         ConsoleVolumeCommands(b, sides[0], sides[1], takes, a != kAllDevicesPort, static_cast<int>(percent)))
+      SendConsoleDeviceCommand(c.command, c.device, c.value);
+  }
+  RefreshVolume();
+}
+
+void CMidiConsole::SetTransposition() {
+  if (!m_transposition || !m_midi) return;
+  const auto v = static_cast<int>(m_transposition->GetItemData(m_transposition->GetCurSel()));
+  m_midi->SetTranspose(v);
+  m_transpositionValue = m_midi->GetTranspose();
+  const CPlaybackChannelAllocator* allocator = ConsoleAllocator();
+  if (!allocator) return;
+  for (const TMidiOutDevice& device : allocator->GetOutputDevices())
+    if (device.IsDeviceInMask(allocator->GetOutputMask())) SendConsoleDeviceCommand(130, device.GetIndex(), v & 0xFFFF);
+}
+
+void CMidiConsole::ResetDefaults() {
+  if (!m_midi) return;
+  const bool playing = m_midi->IsPlaying();
+  m_midi->StopPlayback();
+  if (CPlaybackChannelAllocator* allocator = ConsoleAllocator()) (void)allocator->AssignChannels(m_midi);
+  if (CMidiPlayerEngine* player = ConsolePlayerOf(m_midi, true)) {
+    player->ResetTempo();
+    player->ResetSound();
+  }
+  RefreshTempo();
+  if (playing) m_midi->StartPlayback();
+  RefreshTransport();
+}
+
+void CMidiConsole::OnSliderScroll(wxCommandEvent& event) {
+  if (!m_midi) return;
+  const int code = event.GetInt();
+  const int pos = static_cast<int>(event.GetExtraLong());
+  if (event.GetId() == kIdPosition) {
+    int32_t min = 0;
+    int32_t max = 0;
+    m_position->GetRange(min, max);
+    const TConsolePositionStep step = ConsolePositionStep(code, m_position->GetPos(), min, max,
+                                                          std::max(m_midi->GetDivision(), 1), m_position->GetTrackPos());
+    if (step.showOnly) {
+      m_positionDragging = true;
+      ShowPosition(step.pos);
+      return;
+    }
+    if (!step.seek) return;
+    m_position->SetPos(step.pos, true);
+    ShowPosition(step.pos);
+    if (CMidiPlayerEngine* player = ConsolePlayerOf(m_midi, true)) player->SeekTo(step.pos);
+    if (step.endsDrag) m_positionDragging = false;
+    return;
+  }
+  if (event.GetId() == kIdTempo) {
+    if (const auto value = ConsoleSliderValue(m_tempoBpm, code, pos, kConsoleTempoMin, kConsoleTempoMax))
+      SetTempo(*value);
+    return;
+  }
+  if (event.GetId() == kIdVolume) {
+    if (const auto value = ConsoleSliderValue(m_volumePercent, code, pos, 0, 100)) SetVolume(*value);
+  }
+}
+
+void CMidiConsole::OnComboNotice(wxCommandEvent& event) {
+  if (event.GetInt() != kMCComboSelChange) return;
+  if (event.GetId() == kIdTransposition) SetTransposition();
+  else if (event.GetId() == kIdPort) RefreshVolume();
+}
+
+void CMidiConsole::OnDragStart(wxMouseEvent& event) {
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (!window) return;
+  m_dragFrom = window->ClientToScreen(event.GetPosition()) - GetPosition();
+  if (!window->HasCapture()) window->CaptureMouse();
+}
+
+void CMidiConsole::OnDragMove(wxMouseEvent& event) {
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (!window || !window->HasCapture() || !event.LeftIsDown()) return;
+  Move(window->ClientToScreen(event.GetPosition()) - m_dragFrom);
+}
+
+void CMidiConsole::OnDragEnd(wxMouseEvent& event) {
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (window && window->HasCapture()) window->ReleaseMouse();
+  if (auto* frame = dynamic_cast<CMainFrame*>(GetParent()); frame && IsShown()) frame->RememberConsolePlace(*this);
 }
 
 int CMidiConsole::OnMidiUpdate(CVarentolio4Doc* source, int code, void* data) {
   (void)data;
   m_notices.push_back({source, code});
+  switch (code) {
+    case 5: case 6: case 8: case 9: case 19: Rebuild(); break;
+    case kConsoleStateChanged:
+      RefreshTransport();
+      RefreshPosition();
+      RefreshTempo();
+      break;
+    case kConsoleTempoChanged: RefreshTempo(); break;
+    default: break;
+  }
   return 0;
 }
 

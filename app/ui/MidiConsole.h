@@ -1,27 +1,52 @@
 #pragma once
 // The playback console: one program-wide modeless window, or none, that
-// shows one MIDI model at a time. It listens to that model's document
-// through its hidden view proxy and hears the playback's notices. Until the
-// console's track panels exist it shows which document it is bound to and
-// keeps the notices it heard, in order.
+// plays one MIDI model at a time with skinned controls: transport, the song
+// position as measure and beat, the tempo, a general volume per output port
+// and a general transposition. It listens to that model's document through
+// its hidden view proxy and hears the playback's notices.
 
 #include <wx/dialog.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "midiui/ConsoleRules.h"
 #include "playback/PlaybackConsoleLink.h"
 
+class CLScroll;
+class CMCButton;
+class wxCheckBox;
+class CMCComboBox;
+class CMCScrollBar;
 class CMidi;
 class CMidiConsoleViewProxy;
 class CScoreDocument;
+class wxButton;
 class wxStaticText;
 
 class CMidiConsole : public wxDialog, public IPlaybackConsole {
  public:
   static constexpr int kTemplateId = 20609;
-  // The console's own Close button.
-  static constexpr int kCmdCloseConsole = 20991;
+  enum : int {
+    kCmdCloseConsole = 20991,
+    kCmdDefault = 20994,
+    kIdRewind = 20983,
+    kIdStop = 20984,
+    kIdPlay = 20985,
+    kIdRecord = 20986,
+    kIdLeft = 20992,
+    kIdRight = 20993,
+    kIdDefaultTempo = 2109,
+    kIdVolume = 20888,
+    kIdTempo = 20889,
+    kIdPosition = 21103,
+    kIdPort = 21131,
+    kIdTransposition = 21129,
+    kIdPositionText = 1128,
+    kIdVolumeText = 1118,
+    kIdTempoText = 1125,
+  };
 
   struct TNotice {
     CVarentolio4Doc* source;
@@ -34,13 +59,22 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   ~CMidiConsole() override;
   // The program's console; null when there is none.
   static CMidiConsole* GetInstance();
+  // The player's position tick: the console of that model shows it.
+  static void OnPlayerTick(CMidi* model);
 
   CMidi* GetMidi() const { return m_midi; }
   // Binds the console to another model: the proxy leaves the old document
-  // and joins the new one.
+  // and joins the new one; the controls show the new model.
   void SetMidi(CMidi* model);
   // Closes the window; the program has no console afterwards.
   void OnCloseConsole();
+  // The user's close (Close, Escape, the window's close): a MIDI file's
+  // document without a score is then turned into notation.
+  void ClosePlaybackConsole();
+  // Cleared when the console closes to follow another document.
+  void SetConvertOnClose(bool convert) { m_convertOnClose = convert; }
+  bool IsFollowing() const { return m_follow; }
+  void SetFollow(bool follow) { m_follow = follow; }
   CMidiConsoleViewProxy& GetProxy() const { return *m_proxy; }
   // The document the proxy is in; null when it is in none.
   CScoreDocument* GetProxyDocument() const;
@@ -54,15 +88,74 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   // Shown, the console stays below a modal dialog that is up.
   bool Show(bool show = true) override;
 
+  // The controls, for the owner's tests.
+  CMCButton* GetTransportButton(int id) const;
+  CLScroll* GetPositionSlider() const { return m_position; }
+  CMCScrollBar* GetTempoSlider() const { return m_tempo; }
+  CMCScrollBar* GetVolumeSlider() const { return m_volume; }
+  CMCComboBox* GetTranspositionCombo() const { return m_transposition; }
+  CMCComboBox* GetPortCombo() const { return m_port; }
+  wxStaticText* GetPositionText() const { return m_positionText; }
+  wxStaticText* GetTempoText() const { return m_tempoText; }
+  double GetTempoBpm() const { return m_tempoBpm; }
+  double GetVolumePercent() const { return m_volumePercent; }
+  bool IsPositionDragging() const { return m_positionDragging; }
+
+  void Rebuild();
+  void RefreshTransport();
+  void RefreshPosition();
+  void RefreshTempo();
+  void RefreshVolume();
+  void SetTempo(double bpm);
+  void SetVolume(double percent);
+  void SetTransposition();
+  void ResetDefaults();
+
  private:
+  void BuildControls();
   void AttachProxy();
-  void ShowBinding();
+  void ShowTempo();
+  void ShowPosition(int32_t tick);
+  void RunDocumentCommand(int id);
+  void OnSliderScroll(wxCommandEvent& event);
+  void OnComboNotice(wxCommandEvent& event);
+  void OnSide(int id, bool doubleClick);
+  void OnDragStart(wxMouseEvent& event);
+  void OnDragMove(wxMouseEvent& event);
+  void OnDragEnd(wxMouseEvent& event);
 
   CMidi* m_midi = nullptr;
   std::unique_ptr<CMidiConsoleViewProxy> m_proxy;
-  wxStaticText* m_binding = nullptr;
   std::vector<TNotice> m_notices;
   bool m_closed = false;
   // The console has had its place.
   bool m_placed = false;
+  bool m_convertOnClose = true;
+  bool m_follow = true;
+  bool m_positionDragging = false;
+  double m_volumePercent = 100.0;
+  double m_tempoBpm = 120.0;
+  int m_transpositionValue = 0;
+  bool m_playing = false;
+  bool m_idle = false;
+  // The left and right volume per port, 0..0xFFFF.
+  std::array<std::array<int, 2>, 32> m_portVolumes{};
+  CConsolePositionSkip m_skip;
+
+  CMCButton* m_rewind = nullptr;
+  CMCButton* m_play = nullptr;
+  CMCButton* m_stop = nullptr;
+  CMCButton* m_record = nullptr;
+  CLScroll* m_position = nullptr;
+  CMCScrollBar* m_tempo = nullptr;
+  CMCScrollBar* m_volume = nullptr;
+  CMCComboBox* m_transposition = nullptr;
+  CMCComboBox* m_port = nullptr;
+  wxCheckBox* m_left = nullptr;
+  wxCheckBox* m_right = nullptr;
+  wxStaticText* m_positionText = nullptr;
+  wxStaticText* m_tempoText = nullptr;
+  wxStaticText* m_volumeText = nullptr;
+  wxButton* m_defaultTempo = nullptr;
+  wxPoint m_dragFrom;
 };

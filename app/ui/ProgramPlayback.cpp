@@ -128,3 +128,5 @@ bool CProgramPlayback::StartEchoIfEnabled() {
   CMidiPlaybackWindow* window = m_engine->GetWindow(true);
   return window->StartEchoIfEnabled();
 }
+
+IMidiDevicePorts* CProgramPlayback::GetDevicePorts() const { return m_ports.get(); }

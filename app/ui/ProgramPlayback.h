@@ -16,6 +16,7 @@ class CPlaybackChannelAllocator;
 class CPlaybackEngine;
 class CRegistryFile;
 class CTimerLibraryDevicePorts;
+class IMidiDevicePorts;
 class wxTimer;
 
 class CProgramPlayback {
@@ -43,6 +44,8 @@ class CProgramPlayback {
   CPlaybackEngine& GetEngine() const { return *m_engine; }
   CMidiPlaybackWindow* GetWindow() const;
   CPlaybackChannelAllocator* GetChannelAllocator() const { return m_allocator.get(); }
+  // The ports the console sends device volumes and transpositions to.
+  IMidiDevicePorts* GetDevicePorts() const;
 
  private:
   std::unique_ptr<CPlaybackEngine> m_engine;

@@ -5,6 +5,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/ToolModes.h"
+#include "app/ui/MidiConsole.h"
 #include "app/ui/bars/MiniConsole.h"
 #include "display/ui/Varentolio4View.h"
 #include "playback/PlayHints.h"
@@ -30,3 +31,5 @@ void CProgramPlaybackNotices::NotifyMiniConsole(int code) {
   auto* console = frame ? dynamic_cast<CRVMiniConsole*>(frame->GetBarWindow(kBarMiniConsole)) : nullptr;
   if (console) console->UpdateTransport(frame->GetActiveTransport(), code);
 }
+
+void CProgramPlaybackNotices::RefreshConsoleTime(CMidi* model) { CMidiConsole::OnPlayerTick(model); }

@@ -12,5 +12,5 @@ class CProgramPlaybackNotices : public IPlaybackNotices {
   void UpdateMidiViews(CVarentolio4Doc* document, int code, CHint* hint) override;
   void NotifyMiniConsole(int code) override;
   // The playback console keeps no time display yet.
-  void RefreshConsoleTime(CMidi* model) override { (void)model; }
+  void RefreshConsoleTime(CMidi* model) override;
 };

@@ -5,6 +5,7 @@
 #include "app/ui/ChildFrame.h"
 
 class CMidiGridWindow;
+class wxActivateEvent;
 
 class CMidiBaseFrame : public CChildFrame {
  public:
@@ -14,5 +15,6 @@ class CMidiBaseFrame : public CChildFrame {
   int OnCreateFrame() override;
 
  private:
+  void OnActivateFrame(wxActivateEvent& event);
   CMidiGridWindow* m_grid = nullptr;
 };

@@ -1,0 +1,259 @@
+// The playback console in the running program: skinned transport buttons,
+// sliders and drop-down lists that reach the player of the MIDI model it
+// shows, and its closing.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <bitset>
+#include <filesystem>
+#include <string>
+
+#include "app/ui/Midi2ScoreDialog.h"
+#include "app/ui/MidiConsole.h"
+#include "app/ui/ProgramPlayback.h"
+#include "app/ui/ScoreDocument.h"
+#include "midi/Midi.h"
+#include "midiui/ui/MCButton.h"
+#include "midiui/ui/MCComboBox.h"
+#include "midiui/ui/MCResourceCache.h"
+#include "midiui/ui/MCScrollBar.h"
+#include "playback/MidiPlayerEngine.h"
+#include "playback/PlaybackChannelAllocator.h"
+#include "support/RunningApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void SaveShot(wxWindow& window, const std::string& name) {
+  const wxSize size = window.GetSize();
+  wxBitmap shot(size);
+  {
+    wxMemoryDC memory(shot);
+    wxClientDC screen(&window);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+  }
+  (void)shot.SaveFile(wxString::FromUTF8(std::string(UI_SCREENSHOT_DIR) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+class PlaybackConsoleTest : public RunningAppTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start(""));
+    const fs::path file = fs::path(Folder("files")) / "Chords4.mid";
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "midi" / "varied-chords-four-tracks.mid", file);
+    m_document = dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(file.string()));
+    ASSERT_NE(m_document, nullptr);
+    Settle();
+    ASSERT_NE(m_document->GetMidi(), nullptr);
+    if (!CMidiConsole::GetInstance()) m_document->OnPlaybackConsole();
+    Settle();
+    m_console = CMidiConsole::GetInstance();
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_TRUE(WaitShown(*m_console));
+  }
+  void Scroll(int id, int code, int pos = 0) {
+    wxCommandEvent event(wxEVT_MC_SCROLL, id);
+    event.SetInt(code);
+    event.SetExtraLong(pos);
+    m_console->ProcessWindowEvent(event);
+  }
+  CMidiPlayerEngine* Player() const { return dynamic_cast<CMidiPlayerEngine*>(m_document->GetMidi()->GetPlayer(true)); }
+
+  CScoreDocument* m_document = nullptr;
+  CMidiConsole* m_console = nullptr;
+};
+
+TEST_F(PlaybackConsoleTest, TransportSitsSideBySideAndButtonsShowTheirLooks) {
+  CMCButton* order[] = {m_console->GetTransportButton(CMidiConsole::kIdRewind),
+                        m_console->GetTransportButton(CMidiConsole::kIdPlay),
+                        m_console->GetTransportButton(CMidiConsole::kIdStop),
+                        m_console->GetTransportButton(CMidiConsole::kIdRecord)};
+  for (size_t i = 1; i < 4; ++i) {
+    ASSERT_NE(order[i], nullptr);
+    EXPECT_EQ(order[i]->GetPosition().x, order[i - 1]->GetRect().GetRight() + 1) << i;
+    EXPECT_EQ(order[i]->GetPosition().y, order[0]->GetPosition().y);
+  }
+  CMCButton& record = *order[3];
+  EXPECT_FALSE(record.IsEnabled());
+  EXPECT_EQ(record.GetSlotId(record.GetShownSlot()), 658u);
+
+  // Hovering: Rewind has a hover picture for mode 0, Stop only for mode 1.
+  wxUIActionSimulator mouse;
+  CMCButton& rewind = *order[0];
+  mouse.MouseMove(rewind.ClientToScreen(wxPoint(4, 4)));
+  ASSERT_TRUE(PumpUntil([&] { return rewind.IsHovering(); }));
+  EXPECT_EQ(rewind.GetSlotId(rewind.GetShownSlot()), 663u);
+  SaveShot(*m_console, "console-rewind-hover");
+  CMCButton& stop = *order[2];
+  mouse.MouseMove(stop.ClientToScreen(wxPoint(4, 4)));
+  ASSERT_TRUE(PumpUntil([&] { return stop.IsHovering(); }));
+  EXPECT_EQ(stop.GetMode(), 0);
+  EXPECT_EQ(stop.GetSlotId(stop.GetShownSlot()), 666u);
+  stop.SetMode(3);
+  stop.SetMode(-1);
+  EXPECT_EQ(stop.GetMode(), 0);
+  stop.SetMode(1);
+  EXPECT_EQ(stop.GetSlotId(stop.GetShownSlot()), 667u);
+  stop.SetMode(0);
+
+  // A picture that is not there is null every time and nothing is kept.
+  CMCResourceCache& cache = CMCResourceCache::Get();
+  const size_t kept = cache.GetBitmapCount();
+  EXPECT_EQ(cache.GetBitmap(999999), nullptr);
+  EXPECT_EQ(cache.GetBitmap(999999), nullptr);
+  EXPECT_EQ(cache.GetBitmapCount(), kept);
+  SaveShot(*m_console, "console");
+}
+
+TEST_F(PlaybackConsoleTest, TranspositionListReplacesTheStandardComboAndReachesTheModel) {
+  CMCComboBox* combo = m_console->GetTranspositionCombo();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetId(), CMidiConsole::kIdTransposition);
+  auto* replaced = dynamic_cast<wxChoice*>(m_console->FindWindow(10564));
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_FALSE(replaced->IsShown());
+  ASSERT_EQ(combo->GetCount(), 49);
+  EXPECT_EQ(combo->GetString(0), "24");
+  EXPECT_EQ(combo->GetString(48), "-24");
+  EXPECT_EQ(combo->GetText(), "0");
+
+  std::vector<int> notices;
+  m_console->Bind(wxEVT_MC_COMBO, [&](wxCommandEvent& event) {
+    notices.push_back(event.GetInt());
+    if (event.GetInt() == kMCComboSelChange) {
+      EXPECT_EQ(combo->GetText(), "1");
+    }
+    event.Skip();
+  });
+  ClickOn(*combo);
+  ASSERT_TRUE(PumpUntil([&] { return combo->IsDroppedDown(); }));
+  CMCPopUnrollWnd& popUp = *combo->GetPopUp();
+  EXPECT_EQ(popUp.GetTopIndex(), 20);
+  EXPECT_TRUE(popUp.GetSlider()->IsShown());
+  int32_t min = 0, max = 0;
+  popUp.GetSlider()->GetRange(min, max);
+  EXPECT_EQ(max, 40);
+  SaveShot(popUp, "console-transposition-list");
+
+  // Hovering over another entry and leaving with Escape changes nothing.
+  CMCListBox& list = *popUp.GetList();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(wxPoint(5, list.GetItemHeight() / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return list.GetSelection() == 20; }));
+  mouse.Char(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !combo->IsDroppedDown(); }));
+  Settle();
+  EXPECT_EQ(combo->GetText(), "0");
+  EXPECT_EQ(combo->GetCurSel(), 24);
+  EXPECT_EQ(notices, std::vector<int>{kMCComboSelEndCancel});
+
+  // A click on the fourth row shown (the list starts at "4") chooses "1":
+  // the model transposes.
+  // (Opened directly: the click that opens it was shown above, and a second
+  // synthetic click so soon after the grab ends is not always delivered.)
+  notices.clear();
+  combo->DropDown();
+  ASSERT_TRUE(PumpUntil([&] { return combo->IsDroppedDown(); }));
+  Settle();
+  ClickOn(list, wxPoint(5, 3 * list.GetItemHeight() + list.GetItemHeight() / 2));
+  ASSERT_TRUE(PumpUntil([&] { return notices.size() >= 2; }));
+  EXPECT_EQ(notices, (std::vector<int>{kMCComboSelChange, kMCComboSelEndOk}));
+  EXPECT_EQ(m_document->GetMidi()->GetTranspose(), 1);
+  EXPECT_EQ(combo->GetText(), "1");
+}
+
+TEST_F(PlaybackConsoleTest, TempoStepsReachThePlayerWithinItsRange) {
+  const double before = m_console->GetTempoBpm();
+  Scroll(CMidiConsole::kIdTempo, 1);
+  EXPECT_DOUBLE_EQ(m_console->GetTempoBpm(), static_cast<int>(before + 0.5) + 1);
+  EXPECT_EQ(Player()->GetTempo(), 60000000 / (static_cast<int>(before + 0.5) + 1));
+  Scroll(CMidiConsole::kIdTempo, 7);
+  Scroll(CMidiConsole::kIdTempo, 1);
+  EXPECT_DOUBLE_EQ(m_console->GetTempoBpm(), 300);
+  Scroll(CMidiConsole::kIdTempo, 6);
+  Scroll(CMidiConsole::kIdTempo, 0);
+  EXPECT_DOUBLE_EQ(m_console->GetTempoBpm(), 20);
+  EXPECT_EQ(m_console->GetTempoText()->GetLabel().Trim(false).utf8_string(), "20");
+
+  // Held beside the thumb, the slider steps by itself.
+  CMCScrollBar& slider = *m_console->GetTempoSlider();
+  if (slider.IsShown()) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(slider.ClientToScreen(wxPoint(slider.GetClientSize().x - 2, slider.GetClientSize().y / 2)));
+    Settle();
+    mouse.MouseDown();
+    ASSERT_TRUE(PumpUntil([&] { return m_console->GetTempoBpm() >= 23; }));
+    mouse.MouseUp();
+    Settle();
+    EXPECT_FALSE(slider.IsRepeating());
+  }
+}
+
+TEST_F(PlaybackConsoleTest, DraggingThePositionShowsItAndSeeksOnRelease) {
+  CLScroll& slider = *m_console->GetPositionSlider();
+  int32_t min = 0, max = 0;
+  slider.GetRange(min, max);
+  ASSERT_LT(min, max);
+  const int32_t before = Player()->GetModelTime();
+  const wxString shownBefore = m_console->GetPositionText()->GetLabel();
+  const TGfxRect thumb = slider.GetTrack().GetThumb();
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(slider.ClientToScreen(wxPoint(thumb.left + 2, slider.GetClientSize().y / 2)));
+  Settle();
+  mouse.MouseDown();
+  Settle();
+  mouse.MouseMove(slider.ClientToScreen(wxPoint(slider.GetClientSize().x - 4, slider.GetClientSize().y / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return m_console->IsPositionDragging(); }));
+  Settle();
+  EXPECT_EQ(Player()->GetModelTime(), before);
+  EXPECT_NE(m_console->GetPositionText()->GetLabel(), shownBefore);
+  mouse.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return !m_console->IsPositionDragging(); }));
+  EXPECT_EQ(Player()->GetModelTime(), slider.GetPos());
+  EXPECT_GT(slider.GetPos(), before);
+}
+
+TEST_F(PlaybackConsoleTest, PortListHasAllDevicesOnlyForSeveralPorts) {
+  const CPlaybackChannelAllocator* allocator = App().GetPlayback()->GetChannelAllocator();
+  ASSERT_NE(allocator, nullptr);
+  CMCComboBox* ports = m_console->GetPortCombo();
+  ASSERT_NE(ports, nullptr);
+  const bool several = std::bitset<32>(allocator->GetOutputMask()).count() > 1;
+  EXPECT_EQ(ports->GetString(0) == "All devices", several);
+  EXPECT_EQ(m_console->GetVolumeSlider()->GetPos(), 100);
+}
+
+TEST_F(PlaybackConsoleTest, UnboundConsoleDoesNothing) {
+  m_console->SetMidi(nullptr);
+  const double tempo = m_console->GetTempoBpm();
+  Scroll(CMidiConsole::kIdTempo, 1);
+  Scroll(CMidiConsole::kIdPosition, 1);
+  EXPECT_DOUBLE_EQ(m_console->GetTempoBpm(), tempo);
+  EXPECT_EQ(m_console->GetPositionSlider()->GetPos(), 0);
+  m_console->SetMidi(m_document->GetMidi());
+}
+
+TEST_F(PlaybackConsoleTest, ClosingTheConsoleOfAMidiFileConvertsIt) {
+  // Closed to follow another document: no conversion.
+  m_console->SetConvertOnClose(false);
+  EXPECT_FALSE(DriveDialog<CMidi2ScoreDialog>([&] { m_console->ClosePlaybackConsole(); Settle(); },
+                                              [](CMidi2ScoreDialog&) {}));
+  EXPECT_EQ(CMidiConsole::GetInstance(), nullptr);
+  m_document->OnPlaybackConsole();
+  Settle();
+  CMidiConsole* console = CMidiConsole::GetInstance();
+  ASSERT_NE(console, nullptr);
+  auto* close = dynamic_cast<wxButton*>(console->FindWindow(CMidiConsole::kCmdCloseConsole));
+  ASSERT_NE(close, nullptr);
+  EXPECT_TRUE(DriveDialog<CMidi2ScoreDialog>([&] { ClickOn(*close); }, [](CMidi2ScoreDialog&) {}));
+  EXPECT_EQ(CMidiConsole::GetInstance(), nullptr);
+}
+
+}  // namespace
