@@ -8,7 +8,7 @@
 #include <string>
 
 #include "formatting/styles/TextStyle.h"
-#include "instruments/drums/DrumTrackSettings.h"
+#include "instruments/drums/AutoDrumTrack.h"
 
 // "Header": title, composer, the current part's name and header flags, and
 // the font and colour of the title and composer styles (text styles 2 and 3).
@@ -83,7 +83,7 @@ class CSelectAutoDrumPtrn {
   // kOk, kModify, kNewPattern, or anything else for Cancel.
   virtual int DoModal() = 0;
 
-  TDrumTrackSettings style;
+  CAutoDrumTrack style;
   // The part that plays the track, by index; -1 for none.
   int32_t partIndex = -1;
   // The pattern chosen in the list, for Modify.

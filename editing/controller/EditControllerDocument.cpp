@@ -256,7 +256,7 @@ int CEditController::OnFormatScore(CFormatScoreDlg& dialog) {
 
 int CEditController::OnDrumPattern(CSelectAutoDrumPtrn& dialog) {
   if (!m_score) return 0;
-  dialog.style = m_score->GetDrumTrackSettings();
+  dialog.style = m_score->GetAutoDrumTrack();
   dialog.partIndex = m_score->GetDrumPart() ? m_score->IndexOfPart(m_score->GetDrumPart()) : -1;
   const int result = dialog.DoModal();
   if (result == CSelectAutoDrumPtrn::kOk) {
