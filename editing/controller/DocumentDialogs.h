@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formatting/styles/TextStyle.h"
 #include "instruments/drums/AutoDrumTrack.h"
@@ -86,6 +87,8 @@ class CSelectAutoDrumPtrn {
   CAutoDrumTrack style;
   // The part that plays the track, by index; -1 for none.
   int32_t partIndex = -1;
+  // The parts as the part list shows them, in score order.
+  std::vector<std::string> partNames;
   // The pattern chosen in the list, for Modify.
   int32_t patternIndex = -1;
 };
