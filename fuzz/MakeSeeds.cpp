@@ -28,6 +28,7 @@
 #include "images/library/BmpFile.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
+#include "instruments/drums/DrumStyle.h"
 #include "instruments/templates/DefaultTemplates.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "instruments/percussion/DrumSetTemplates.h"
@@ -253,6 +254,17 @@ void MakeTemplates(const fs::path& out) {
   WriteText(out / "instemp.def", kBuiltInTemplatesText);
 }
 
+// A style of two measures, and the same cut short after its header.
+void MakeDrumStyles(const fs::path& out) {
+  CDrumStyle style;
+  style.SetCategory(16);
+  style.AddEvent({0, 0, 0, 36, 500, 100});
+  style.AddEvent({1, 2, 500, 42, 250, 80});
+  const std::vector<uint8_t> bytes = style.ToBytes();
+  WriteText(out / "swing.rvd", std::string(bytes.begin(), bytes.end()));
+  WriteText(out / "empty.rvd", std::string(bytes.begin(), bytes.begin() + 15));
+}
+
 // The built-in presets, and a list of one preset with a non-ASCII name.
 void MakePagePresets(const fs::path& out) {
   CPagePresetList list;
@@ -469,6 +481,7 @@ int main(int argc, char** argv) {
       {"fuzz_system_templates", MakeSystemTemplates}, {"fuzz_handover", MakeHandOvers},
       {"fuzz_page_presets", MakePagePresets}, {"fuzz_expressions", MakeExpressions},
       {"fuzz_tab_templates", MakeTabTemplates}, {"fuzz_drumset_templates", MakeDrumSetTemplates},
+      {"fuzz_drum_style", MakeDrumStyles},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

@@ -83,7 +83,7 @@ bool BuildMidiFromScore(CScore* score, CMidi* midi) {
     auto owned = std::make_unique<CMidiPart>(part->GetId(), midi);
     CMidiPart* midiPart = owned.get();
     built = midi->InsertPart(i, std::move(owned)) && BuildPart(part, midiPart);
-    if (built && part == score->GetDrumPart() && score->GetDrumTrackSettings().IsValid()) {
+    if (built && part == score->GetDrumPart() && score->PlaysDrumTrack()) {
       midi->SetDrumTrackPart(midiPart);
     }
   }

@@ -557,7 +557,7 @@ void CMidiMeasure::UnlinkEventTwins() {
   for (CMidiTrackEvent* event : m_events) event->UnlinkTwin();
 }
 
-void CMidiMeasure::FillFromDrumPattern(CDrumPattern* pattern) {
+void CMidiMeasure::FillFromDrumStyle(CDrumStyle* style) {
   CMidi* root = m_track && m_track->GetPart() ? m_track->GetPart()->GetMidi() : nullptr;
   CMidiInstrumentSet* set = root ? root->GetInstrumentSet() : nullptr;
   CMidiInstrument* percussion = set ? set->GetPercussionInstrument() : nullptr;
@@ -579,11 +579,11 @@ void CMidiMeasure::FillFromDrumPattern(CDrumPattern* pattern) {
     }
   }
   Clear(true);
-  if (!pattern || !m_bar || !m_track) {
+  if (!style || !style->HasEvents() || !m_bar || !m_track) {
     for (CMidiTrackEvent* event : kept) delete event;
   } else {
     for (CMidiTrackEvent* event : kept) InsertEvent(event);
-    AddDrumPatternNotes(pattern, percussion);
+    AddDrumStyleNotes(*style, percussion);
   }
   // The clearing took the automatic program changes of instruments that
   // other bars still play.
@@ -594,21 +594,20 @@ void CMidiMeasure::FillFromDrumPattern(CDrumPattern* pattern) {
   }
 }
 
-void CMidiMeasure::AddDrumPatternNotes(CDrumPattern* pattern, CMidiInstrument* percussion) {
+void CMidiMeasure::AddDrumStyleNotes(CDrumStyle& style, CMidiInstrument* percussion) {
   CMidi* root = m_track->GetPart()->GetMidi();
   const int32_t barTicks = m_bar->GetBarTicks();
   const int32_t barNumber = m_track->GetPart()->GetBarNumber(m_bar);
   int32_t start = 0;
   for (int32_t repeat = 0; repeat < m_bar->GetRepeatCount(); ++repeat) {
-    CDrumStyle::SeekPatternBar(pattern, barNumber + repeat);
-    while (const CDrumPatternNote* source = CDrumStyle::NextNote(pattern)) {
-      const int32_t offset = source->GetStartTicks(barTicks, m_bar->GetNumerator());
-      if (offset >= barTicks) break;
-      const int32_t length =
-          std::min(source->GetLengthTicks(barTicks, m_bar->GetNumerator()), barTicks - offset);
+    style.BeginMeasure(barNumber + repeat);
+    while (const TDrumEvent* source = style.NextEvent()) {
+      const int32_t offset = source->GetStartTick(barTicks, m_bar->GetNumerator());
+      if (offset < 0 || offset >= barTicks) break;
+      const int32_t length = std::min(source->GetDurationTicks(barTicks, m_bar->GetNumerator()), barTicks - offset);
       if (length < 1) continue;
-      CMidiNote* note = InsertEvent(std::make_unique<CMidiNote>(
-          root ? root->NewObjectId() : 0, source->GetPitch(), source->GetVelocity(), start + offset, length));
+      CMidiNote* note = InsertEvent(std::make_unique<CMidiNote>(root ? root->NewObjectId() : 0, source->key,
+                                                                source->velocity, start + offset, length));
       if (note && percussion) note->SetInstrument(percussion);
     }
     start += barTicks;

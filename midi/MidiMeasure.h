@@ -12,7 +12,7 @@
 #include "midi/MidiRangeSelectionObject.h"
 
 class CMeasure;
-class CDrumPattern;
+class CDrumStyle;
 class CEditTransaction;
 class CMidiInstrument;
 class CMidiMetaKeySignature;
@@ -115,7 +115,7 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   void ApplyGroups();
   // Refills the measure of the automatic drum track from a pattern; none
   // leaves it empty.
-  void FillFromDrumPattern(CDrumPattern* pattern);
+  void FillFromDrumStyle(CDrumStyle* style);
   // Moves the events to the measures of the tracks by channel, in this bar.
   // Notes of one pitch and voice slot must not overlap.
   void ResolveOverlaps();
@@ -152,7 +152,7 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   void RegisterInstrument(CMidiTrackEvent* event, bool add);
   void TakeOut(CMidiTrackEvent* event);
   void DeleteGenerated(CMidiNote* note);
-  void AddDrumPatternNotes(CDrumPattern* pattern, CMidiInstrument* percussion);
+  void AddDrumStyleNotes(CDrumStyle& style, CMidiInstrument* percussion);
 
   CMidiTrack* m_track = nullptr;
   CMidiSystem* m_bar = nullptr;

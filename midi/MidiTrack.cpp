@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "instruments/drums/AutoDrumTrack.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiControlEvent.h"
@@ -605,18 +606,20 @@ void CMidiTrack::FillDrumPattern(CMidiSystem* bar) {
   if (!measure) return;
   const CMidi* root = m_part->GetMidi();
   const CScore* score = root ? root->GetScore() : nullptr;
-  CDrumStyle* style = score ? score->GetDrumPatternPlayer() : nullptr;
+  CAutoDrumTrack* track = score ? score->GetDrumTrackPlayer() : nullptr;
   int32_t index = bar->GetIndex();
-  CDrumPattern* pattern = nullptr;
-  if (style) {
-    style->SeekBar(index);
-    style->NextPattern(pattern);
+  CDrumStyle* entry = nullptr;
+  if (track) {
+    track->SeekPlay(index);
+    (void)track->NextPlayEntry(entry);
   }
   for (; measure; measure = measure->GetNext(), ++index) {
-    while (pattern && index > pattern->GetLastBar()) {
-      if (!style->NextPattern(pattern)) pattern = nullptr;
+    while (entry && static_cast<uint32_t>(index) > static_cast<uint32_t>(entry->GetLastMeasure())) {
+      if (!track->NextPlayEntry(entry)) entry = nullptr;
     }
-    measure->FillFromDrumPattern(pattern);
+    // Styles are read from their files on first play.
+    if (entry && !entry->IsSilence() && !entry->HasEvents()) (void)entry->Load(true);
+    measure->FillFromDrumStyle(entry);
   }
 }
 

@@ -213,17 +213,14 @@ bool CScoreDocument::NewDrumPatternDocument() {
   if (!track) return true;
   SetDrumStyle(GetCurrentDrumStyle());
   CDrumStyle& style = GetDrumStyle();
-  for (int bars = 1; bars < style.m_barCount; ++bars) (void)part->AppendSystem(true);  // as many bars as it can have
-  style.SeekBar(0);
-  CDrumPattern* pattern = nullptr;
-  (void)style.NextPattern(pattern);  // none: the bars stay empty
-  int32_t index = 0;
-  for (CMidiMeasure* measure = track->GetFirstMeasure(); measure; measure = measure->GetNext(), ++index) {
-    while (pattern && index > pattern->GetLastBar()) {
-      if (!style.NextPattern(pattern)) pattern = nullptr;
-    }
-    if (CMidiSystem* bar = measure->GetSystem()) bar->SetMetre(style.m_beatsPerBar, kDrumDenominator, kDrumTempo, kDrumFourthValue);
-    measure->FillFromDrumPattern(pattern);
+  for (int bars = 1; bars < style.GetMeasures(); ++bars) (void)part->AppendSystem(true);  // as many bars as it can have
+  // The pattern document plays the style once from its first bar.
+  CDrumStyle pattern = style;
+  pattern.SetFirstMeasure(0);
+  pattern.SetLastMeasure(CDrumStyle::kToTheEnd);
+  for (CMidiMeasure* measure = track->GetFirstMeasure(); measure; measure = measure->GetNext()) {
+    if (CMidiSystem* bar = measure->GetSystem()) bar->SetMetre(style.GetBeats(), kDrumDenominator, kDrumTempo, kDrumFourthValue);
+    measure->FillFromDrumStyle(&pattern);
   }
   return true;
 }

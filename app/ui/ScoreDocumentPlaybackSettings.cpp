@@ -131,11 +131,11 @@ void CScoreDocument::OnDrumTrackPattern() {
   CDrumStyle& style = GetDrumStyle();
   CDrumTrackCreateDialog dialog(midi, SettingsMainFrame());
   dialog.m_strStyleName = style.GetName();
-  dialog.m_nFlags = style.m_flags;
-  if (style.m_barCount != 0) dialog.m_nBars = style.m_barCount;
+  dialog.m_nFlags = style.GetCategory();
+  if (style.GetMeasures() != 0) dialog.m_nBars = style.GetMeasures();
   if (!dialog.RunModal()) return;
-  style.m_name = dialog.m_strStyleName;
-  style.m_flags = dialog.m_nFlags;
+  style.SetName(dialog.m_strStyleName);
+  style.SetCategory(dialog.m_nFlags);
 }
 
 void CScoreDocument::OnMetronomeDialog() {

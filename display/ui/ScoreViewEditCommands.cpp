@@ -78,8 +78,8 @@ void FormatScore(CVarentolio4View& view, CEditController& controller) {
   view.CheckScanViewAfterAction(false);
 }
 
-void ChangeDrumPattern(CVarentolio4View&, CEditController& controller) {
-  CSelectAutoDrumPtrnDialog dialog;
+void ChangeDrumPattern(CVarentolio4View& view, CEditController& controller) {
+  CSelectAutoDrumPtrnDialog dialog(DialogParentOf(view));
   (void)controller.OnDrumPattern(dialog);  // the pattern editor is not opened from here
 }
 

@@ -6,9 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formatting/styles/TextStyle.h"
-#include "instruments/drums/DrumTrackSettings.h"
+#include "instruments/drums/AutoDrumTrack.h"
 
 // "Header": title, composer, the current part's name and header flags, and
 // the font and colour of the title and composer styles (text styles 2 and 3).
@@ -83,9 +84,11 @@ class CSelectAutoDrumPtrn {
   // kOk, kModify, kNewPattern, or anything else for Cancel.
   virtual int DoModal() = 0;
 
-  TDrumTrackSettings style;
+  CAutoDrumTrack style;
   // The part that plays the track, by index; -1 for none.
   int32_t partIndex = -1;
+  // The parts as the part list shows them, in score order.
+  std::vector<std::string> partNames;
   // The pattern chosen in the list, for Modify.
   int32_t patternIndex = -1;
 };

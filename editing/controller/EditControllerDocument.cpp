@@ -256,8 +256,14 @@ int CEditController::OnFormatScore(CFormatScoreDlg& dialog) {
 
 int CEditController::OnDrumPattern(CSelectAutoDrumPtrn& dialog) {
   if (!m_score) return 0;
-  dialog.style = m_score->GetDrumTrackSettings();
-  dialog.partIndex = m_score->GetDrumPart() ? m_score->IndexOfPart(m_score->GetDrumPart()) : -1;
+  dialog.style = m_score->GetAutoDrumTrack();
+  // Without a drum part the first part is offered.
+  dialog.partIndex = m_score->GetDrumPart() ? m_score->IndexOfPart(m_score->GetDrumPart()) : 0;
+  dialog.partNames.clear();
+  for (int i = 0; i < m_score->GetPartCount(); ++i) {
+    const std::string& name = m_score->GetPartAt(i)->GetName();
+    dialog.partNames.push_back(std::to_string(i + 1) + (name.empty() ? std::string() : ": " + name));
+  }
   const int result = dialog.DoModal();
   if (result == CSelectAutoDrumPtrn::kOk) {
     CEditLevel level(m_transaction, kDrumTrackLabel);

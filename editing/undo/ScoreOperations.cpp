@@ -29,13 +29,13 @@ std::unique_ptr<COperation> COpScoreTitleComposer::CreateInverse() const {
   return std::make_unique<COpScoreTitleComposer>(m_target, m_oldTitle, m_oldComposer);
 }
 
-COpScoreDrumTrack::COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, const CPart* part)
+COpScoreDrumTrack::COpScoreDrumTrack(CScore* score, const CAutoDrumTrack& settings, const CPart* part)
     : COpScoreDrumTrack(score, settings, PartIdOf(part)) {}
 
-COpScoreDrumTrack::COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, int32_t partId)
+COpScoreDrumTrack::COpScoreDrumTrack(CScore* score, const CAutoDrumTrack& settings, int32_t partId)
     : m_target(score), m_new(settings), m_newPart(partId < 0 ? kNoPart : partId), m_oldPart(kNoPart) {
   if (!score) return;
-  m_old = score->GetDrumTrackSettings();
+  m_old = score->GetAutoDrumTrack();
   m_oldPart = PartIdOf(score->GetDrumPart());
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editing/undo/ScoreAtomOperation.h"
-#include "instruments/drums/DrumTrackSettings.h"
+#include "instruments/drums/AutoDrumTrack.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "instruments/templates/InstrumentTemplates.h"
 
@@ -36,16 +36,16 @@ class COpScoreDrumTrack : public CScoreAtomOperation {
  public:
   static constexpr int32_t kNoPart = -1;
 
-  COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, const CPart* part);
-  COpScoreDrumTrack(CScore* score, const TDrumTrackSettings& settings, int32_t partId);
+  COpScoreDrumTrack(CScore* score, const CAutoDrumTrack& settings, const CPart* part);
+  COpScoreDrumTrack(CScore* score, const CAutoDrumTrack& settings, int32_t partId);
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
   int32_t GetNewPartId() const { return m_newPart; }
 
  private:
   CScore* m_target;
-  TDrumTrackSettings m_new;
-  TDrumTrackSettings m_old;
+  CAutoDrumTrack m_new;
+  CAutoDrumTrack m_old;
   int32_t m_newPart;
   int32_t m_oldPart;
 };

@@ -1,6 +1,10 @@
 #include "instruments/ui/SelectAutoDrumPtrnDialog.h"
 
+#include <wx/defs.h>
+
 #include <atomic>
+
+#include "instruments/ui/AutoDrumTrackDialog.h"
 
 namespace {
 std::atomic<int> g_drumPatternRuns{0};
@@ -10,7 +14,11 @@ constexpr int kCancel = 2;
 
 int CSelectAutoDrumPtrnDialog::DoModal() {
   ++g_drumPatternRuns;
-  return kCancel;
+  CAutoDrumTrackDialog dialog(m_parent, style, partNames, partIndex);
+  if (dialog.ShowModal() != wxID_OK) return kCancel;
+  style = dialog.GetTrack();
+  partIndex = dialog.GetPartIndex();
+  return kOk;
 }
 
 int CSelectAutoDrumPtrnDialog::GetRunCount() { return g_drumPatternRuns; }

@@ -1,13 +1,18 @@
 #pragma once
-// "Automatic Drum Track" as the score view runs it (command 33174). Its
-// window is not part of the program yet: it counts how often it was asked
-// for and answers Cancel, so that the drum track stays as it is.
+// "Automatic Drum Track" as the score view runs it (command 33174): the
+// working copy goes into the dialog's window and comes back on OK.
 
 #include "editing/controller/DocumentDialogs.h"
 
+class wxWindow;
+
 class CSelectAutoDrumPtrnDialog : public CSelectAutoDrumPtrn {
  public:
+  explicit CSelectAutoDrumPtrnDialog(wxWindow* parent = nullptr) : m_parent(parent) {}
   int DoModal() override;
   // How often the dialog was run in this process.
   static int GetRunCount();
+
+ private:
+  wxWindow* m_parent;
 };

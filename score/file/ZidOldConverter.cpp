@@ -144,7 +144,7 @@ void CZidOldConverter::ReadInstruments() {
 
 // The settings' own reader knows both forms: the list of the later
 // versions and the single style name before.
-void CZidOldConverter::ReadDrumSettings() { m_layout.drumTrack.ReadFromZid(m_reader); }
+void CZidOldConverter::ReadDrumSettings() { m_layout.drumTrack.ReadZid(m_reader); }
 
 void CZidOldConverter::SkipOldTable() {
   const uint16_t v = m_reader.GetVersion();

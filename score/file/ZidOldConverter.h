@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "formatting/styles/ETextStyleMgr.h"
-#include "instruments/drums/DrumTrackSettings.h"
+#include "instruments/drums/AutoDrumTrack.h"
 #include "score/file/ZidOldElement.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/ScoreObject.h"
@@ -95,7 +95,7 @@ struct TOldScoreLayout {
   // The staff size of each entry of the staff-size table (signed).
   std::vector<int16_t> staffSizes;
   std::vector<TOldInstrument> instruments;
-  TDrumTrackSettings drumTrack;
+  CAutoDrumTrack drumTrack;
   std::string title;
   std::string composer;
   std::vector<TOldPart> parts;

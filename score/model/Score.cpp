@@ -292,9 +292,9 @@ CPart* CScore::FirstCopyMarkedPart() const {
   return nullptr;
 }
 
-void CScore::SetDrumTrack(const TDrumTrackSettings* settings, CPart* part) {
-  if (settings) {
-    m_drumTrack = *settings;
+void CScore::SetDrumTrack(const CAutoDrumTrack* track, CPart* part) {
+  if (track) {
+    m_drumTrack = *track;
   } else {
     m_drumTrack.Reset();
   }
@@ -303,7 +303,7 @@ void CScore::SetDrumTrack(const TDrumTrackSettings* settings, CPart* part) {
 
 void CScore::SetDrumPart(CPart* part) {
   m_drumPart = part;
-  if (CMidi* midi = GetMidi()) midi->SetDrumPart(m_drumTrack.IsValid() && part ? part->GetMidiPart() : nullptr);
+  if (CMidi* midi = GetMidi()) midi->SetDrumPart(PlaysDrumTrack() && part ? part->GetMidiPart() : nullptr);
 }
 
 std::unique_ptr<CScore> CScore::Clone(CVarentolio4Doc* document, const CPart* part) const {

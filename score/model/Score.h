@@ -13,8 +13,7 @@
 
 #include "app/progress/JobProgress.h"
 #include "formatting/styles/ETextStyleMgr.h"
-#include "instruments/drums/DrumStyle.h"
-#include "instruments/drums/DrumTrackSettings.h"
+#include "instruments/drums/AutoDrumTrack.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "score/layout/LayoutPools.h"
 #include "score/layout/PageSetup.h"
@@ -160,19 +159,20 @@ class CScore : public CScoreObject {
   int CountPartsWithSelection();
   CPart* FirstCopyMarkedPart() const;
 
-  const TDrumTrackSettings& GetDrumTrackSettings() const { return m_drumTrack; }
+  const CAutoDrumTrack& GetAutoDrumTrack() const { return m_drumTrack; }
   CPart* GetDrumPart() const { return m_drumPart; }
   // The drum part's id as the score record stored it.
   uint32_t GetStoredDrumPartId() const { return m_storedDrumPartId; }
-  // Copies the settings (resets them for none) and makes the part the one
-  // that plays them.
-  void SetDrumTrack(const TDrumTrackSettings* settings, CPart* part);
-  // The part that plays the drum track; the settings stay.
+  // Copies the track (resets it for none) and makes the part the one that
+  // plays it.
+  void SetDrumTrack(const CAutoDrumTrack* track, CPart* part);
+  // The part that plays the drum track; the track stays.
   void SetDrumPart(CPart* part);
-  // The pattern player of the automatic drum track; without one the track
-  // plays no patterns.
-  CDrumStyle* GetDrumPatternPlayer() const { return m_drumPatternPlayer.get(); }
-  void SetDrumPatternPlayer(std::unique_ptr<CDrumStyle> player) { m_drumPatternPlayer = std::move(player); }
+  // The track as the MIDI builder walks it: its play cursor moves, and its
+  // styles are loaded from their files on first play.
+  CAutoDrumTrack* GetDrumTrackPlayer() const { return &m_drumTrack; }
+  // True when the track has a style with strokes to play.
+  bool PlaysDrumTrack() const { return m_drumTrack.LoadStyles(); }
 
   // A copy for the document: only the given part, or every part.
   std::unique_ptr<CScore> Clone(CVarentolio4Doc* document, const CPart* part) const;
@@ -295,7 +295,8 @@ class CScore : public CScoreObject {
   CETextStyleMgr m_textStyles;
   std::array<uint32_t, kChannelTableSize> m_channelTableA;
   std::array<uint32_t, kChannelTableSize> m_channelTableB;
-  TDrumTrackSettings m_drumTrack;
+  // Mutable: playing moves its cursor and loads its styles.
+  mutable CAutoDrumTrack m_drumTrack;
   CPart* m_drumPart = nullptr;
   uint32_t m_storedDrumPartId = 0;
   // The percussion instrument's pan and volume as read, given to the
@@ -303,7 +304,6 @@ class CScore : public CScoreObject {
   // making the instrument takes no id in between (-1: none read).
   int32_t m_readPercussionPan = -1;
   int32_t m_readPercussionVolume = -1;
-  std::unique_ptr<CDrumStyle> m_drumPatternPlayer;
   // Declared before the parts: the parts' pages give their items back to the
   // pools when they go.
   TLayoutPools m_pools;

@@ -44,7 +44,7 @@ void CScore::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
     CPaletteState unused;
     (m_document ? m_document->GetPaletteState() : unused).Read(reader);
   }
-  m_drumTrack.ReadFromZid(reader);
+  m_drumTrack.ReadZid(reader);
   if (version >= 513) m_storedDrumPartId = reader.ReadU32();
   if (version < 576) {
     reader.ReadBytes(context.defaultPercussionMaps.Map(5), TPercussionMaps::kEntries);
@@ -86,7 +86,7 @@ void CScore::SaveRecord(CZidWriter& writer) const {
   } else {
     CPaletteState().Write(writer);
   }
-  m_drumTrack.WriteToZid(writer);
+  m_drumTrack.WriteZid(writer);
   writer.WriteU32(m_drumPart ? m_drumPart->GetId() : 0);
   for (int i = 0; i < kChannelTableSize; ++i) {
     writer.WriteU16(static_cast<uint16_t>(m_channelTableA[static_cast<size_t>(i)]));

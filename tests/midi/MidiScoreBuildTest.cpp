@@ -8,7 +8,6 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DirectTransaction.h"
-#include "instruments/drums/DrumTrackSettings.h"
 #include "midi/MidiArticulationGroups.h"
 #include "midi/MidiAddingGroups.h"
 #include "midi/MidiBuilder.h"
@@ -36,6 +35,7 @@
 #include "score/model/ScoreSyncObject.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
+#include "support/DrumTracks.h"
 
 namespace {
 
@@ -226,8 +226,7 @@ TEST_F(ScoreBuild, AChordKeepsAVelocityGroupOnlyWhileTheSettingIsOn) {
 }
 
 TEST_F(ScoreBuild, TheDrumTrackPartGetsItsAutomaticDrumTrack) {
-  TDrumTrackSettings drums;
-  drums.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Rock"});
+  const CAutoDrumTrack drums = DrumTrackOf("Rock", true);
   s.score->SetDrumTrack(&drums, s.part);
   CMidi fresh;
   fresh.AttachToScore(s.score);

@@ -5,6 +5,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DirectTransaction.h"
+#include "instruments/drums/AutoDrumTrack.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiDurationEvent.h"
 #include "midi/MidiInstrument.h"
@@ -224,57 +225,25 @@ TEST_F(StaffTrack, TheAutomaticDrumTrackHasAMeasureInEveryBarAndStays) {
   EXPECT_EQ(s.midiPart->GetDrumTrack(), nullptr);
 }
 
-// A pattern of two notes a bar: one at the beat, one that runs past the
-// bar's end and one that starts beyond it.
-class TestPatternNote : public CDrumPatternNote {
- public:
-  TestPatternNote(int32_t start, int32_t length, int32_t pitch) : m_start(start), m_length(length), m_pitch(pitch) {}
-  int32_t GetStartTicks(int32_t barTicks, int32_t numerator) const override {
-    return m_start * barTicks / (numerator * 120);
+// A two-measure style: its first measure has a stroke at the beat, one of
+// length 0, one that runs past the bar's end and one that starts beyond it;
+// its second measure one stroke at the beat.
+CAutoDrumTrack TwoMeasureTrack() {
+  CAutoDrumTrack track;
+  track.Reset();
+  CDrumStyle& style = track.Entries().front();
+  style.SetName("Test");
+  for (const TDrumEvent& event : {TDrumEvent{0, 0, 0, 36, 500, 100}, TDrumEvent{0, 1, 0, 38, 0, 100},
+                                  TDrumEvent{0, 3, 0, 42, 4166, 100}, TDrumEvent{0, 5, 0, 49, 100, 100},
+                                  TDrumEvent{1, 0, 0, 50, 1000, 90}}) {
+    style.AddEvent(event);
   }
-  int32_t GetLengthTicks(int32_t, int32_t) const override { return m_length; }
-  int32_t GetPitch() const override { return m_pitch; }
-  int32_t GetVelocity() const override { return 100; }
+  return track;
+}
 
- private:
-  int32_t m_start;
-  int32_t m_length;
-  int32_t m_pitch;
-};
-
-class TestPattern : public CDrumPattern {
- public:
-  int32_t GetLastBar() const override { return 100; }
-  void SeekBar(int32_t bar) override {
-    m_next = 0;
-    sought.push_back(bar);
-  }
-  const CDrumPatternNote* NextNote() override { return m_next < m_notes.size() ? &m_notes[m_next++] : nullptr; }
-  std::vector<int32_t> sought;
-
- private:
-  std::vector<TestPatternNote> m_notes{{0, 60, 36}, {120, 0, 38}, {360, 500, 42}, {600, 10, 49}};
-  size_t m_next = 0;
-};
-
-class TestStyle : public CDrumStyle {
- public:
-  bool NextPattern(CDrumPattern*& pattern) override {
-    pattern = m_given ? nullptr : &m_pattern;
-    m_given = true;
-    return pattern != nullptr;
-  }
-  void SeekBar(int32_t) override { m_given = false; }
-  TestPattern m_pattern;
-
- private:
-  bool m_given = false;
-};
-
-TEST_F(StaffTrack, TheDrumTrackPlaysThePatternsOfTheScoresPlayer) {
-  auto style = std::make_unique<TestStyle>();
-  TestStyle* player = style.get();
-  s.score->SetDrumPatternPlayer(std::move(style));
+TEST_F(StaffTrack, TheDrumTrackPlaysTheStylesOfTheScoresTrack) {
+  const CAutoDrumTrack track = TwoMeasureTrack();
+  s.score->SetDrumTrack(&track, nullptr);
   s.midi->SetDrumTrackPart(s.midiPart);
   CMidiTrack* drums = s.midiPart->GetDrumTrack();
   ASSERT_NE(drums, nullptr);
@@ -284,10 +253,10 @@ TEST_F(StaffTrack, TheDrumTrackPlaysThePatternsOfTheScoresPlayer) {
   for (const CMidiTrackEvent* event : second->GetEvents()) {
     if (const auto* note = dynamic_cast<const CMidiNote*>(event)) notes.emplace_back(note->GetTick(), note->GetLength());
   }
-  // Two repetitions of 480 ticks: the note of length 0 is skipped, the long
-  // one cut at the bar's end and the one past the bar ends its notes.
-  EXPECT_EQ(notes, (std::vector<std::pair<int32_t, int32_t>>{{0, 60}, {360, 120}, {480, 60}, {840, 120}}));
-  EXPECT_EQ(player->m_pattern.sought.back(), 2);
+  // Two repetitions of 480 ticks, the second one pattern measure on: the
+  // stroke of length 0 sounds for a tick, the long one is cut at the bar's
+  // end and the one past the bar ends its notes.
+  EXPECT_EQ(notes, (std::vector<std::pair<int32_t, int32_t>>{{0, 120}, {480, 60}, {600, 1}, {840, 120}}));
   EXPECT_EQ(second->GetSystem()->GetStartTick(), 480);
 
   // The first measure keeps the percussion's pan and volume and the

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "editing/undo/DirectTransaction.h"
-#include "instruments/drums/DrumTrackSettings.h"
+#include "instruments/drums/AutoDrumTrack.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -902,7 +902,7 @@ std::string DescribeScore(const CScore& score) {
   out << score.GetTitle() << "|" << score.GetComposer() << "|" << noteValue << "." << dots << "=" << bpm
       << " recognised " << score.GetParam(0) << " drums " << places.Of(score.GetDrumPart());
   CZidWriter drums;
-  score.GetDrumTrackSettings().WriteToZid(drums);
+  score.GetAutoDrumTrack().WriteZid(drums);
   out << " " << Hex(drums.GetBytes()) << " levels";
   for (int i = 0; i < 32; ++i) out << " " << score.GetChannelTableA(i) << "/" << score.GetChannelTableB(i);
   out << "\n";

@@ -25,7 +25,6 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/ui/FormatScoreDialog.h"
-#include "instruments/ui/SelectAutoDrumPtrnDialog.h"
 #include "instruments/ui/TransposeSheet.h"
 #include "notation/TempoMarkChunk.h"
 #include "platform/strings/StringTable.h"
@@ -147,7 +146,6 @@ TEST_F(ScoreViewEditCommandsTest, DialogsNotYetInTheProgramAnswerCancelAndChange
   };
   const TDialogRow rows[] = {
       {32947, CFormatScoreDialog::GetRunCount},
-      {33174, CSelectAutoDrumPtrnDialog::GetRunCount},
   };
   for (const TDialogRow& row : rows) {
     SCOPED_TRACE(row.id);

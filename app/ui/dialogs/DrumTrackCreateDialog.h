@@ -1,6 +1,6 @@
 #pragma once
-// The automatic drum track dialog of a MIDI model: the drum style's name,
-// flag byte and bar count in and out.
+// The drum pattern generator of a MIDI model: the drum style's name,
+// category and measure count in, the name and category out on OK.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,8 @@ class wxWindow;
 class CDrumTrackCreateDialog {
  public:
   CDrumTrackCreateDialog(CMidi* midi, wxWindow* parent) : m_pMidi(midi), m_pParent(parent) {}
-  bool RunModal() { return CModalRunner<CDrumTrackCreateDialog>::Run(*this); }
+  // An installed runner takes the dialog; otherwise its window runs.
+  bool RunModal();
 
   CMidi* m_pMidi;
   wxWindow* m_pParent;

@@ -134,7 +134,7 @@ struct DrumAnswer : CSelectAutoDrumPtrn {
   int DoModal() override {
     seenEntries = style.GetEntries().size();
     style.Reset();
-    style.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Rock 1"});
+    style.Entries().front().SetName("Rock 1");
     partIndex = 1;
     return result;
   }
@@ -389,8 +389,8 @@ TEST(EditControllerDocument, TheDrumTrackIsOneStepOnlyOnOk) {
   EXPECT_EQ(d.History().GetUndoCount(), 1U);
   EXPECT_EQ(d.TopUndoLabel(), "Change automatic drum track pattern");
   EXPECT_EQ(d.score->GetDrumPart(), drums);
-  ASSERT_EQ(d.score->GetDrumTrackSettings().GetEntries().size(), 1U);
-  EXPECT_EQ(d.score->GetDrumTrackSettings().GetEntries()[0].name, "Rock 1");
+  ASSERT_EQ(d.score->GetAutoDrumTrack().GetEntries().size(), 1U);
+  EXPECT_EQ(d.score->GetAutoDrumTrack().GetEntries()[0].GetName(), "Rock 1");
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(d.score->GetDrumPart(), nullptr);
 }

@@ -26,6 +26,7 @@
 #include "notation/StemChunk.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Tags.h"
+#include "support/DrumTracks.h"
 
 namespace {
 
@@ -249,15 +250,11 @@ std::string TitleAndComposer(FileDocument& d) { return d.score->GetTitle() + "|"
 std::string DrumTrack(FileDocument& d) {
   const CPart* part = d.score->GetDrumPart();
   std::string text = part ? part->GetName() : "-";
-  for (const TDrumTrackEntry& entry : d.score->GetDrumTrackSettings().GetEntries()) text += "|" + entry.name;
+  for (const CDrumStyle& entry : d.score->GetAutoDrumTrack().GetEntries()) text += "|" + entry.GetName();
   return text;
 }
 
-TDrumTrackSettings Settings(const char* name) {
-  TDrumTrackSettings settings;
-  settings.AddEntry({0, TDrumTrackSettings::kToTheEnd, name});
-  return settings;
-}
+CAutoDrumTrack Settings(const char* name) { return DrumTrackOf(name); }
 
 const ScoreStep kScoreSteps[] = {
     {"TitleOnly",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ScoreFileTestSupport.h"
+#include "instruments/drums/AutoDrumTrack.h"
 #include "notation/BarlineChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/LongChunkEnd.h"
@@ -381,10 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
                      return file;
                    }(),
                    [](Opened& old) {
-                     const auto& entries = old.Score().GetDrumTrackSettings().GetEntries();
-                     ASSERT_EQ(entries.size(), 1u);
-                     EXPECT_EQ(entries[0].name, "Rock");
-                     EXPECT_EQ(entries[0].first, 1u);
+                     // The style plays from the second measure; the first is silent.
+                     const auto& entries = old.Score().GetAutoDrumTrack().GetEntries();
+                     ASSERT_EQ(entries.size(), 2u);
+                     EXPECT_TRUE(entries[0].IsSilence());
+                     EXPECT_EQ(entries[0].GetLastMeasure(), 0);
+                     EXPECT_EQ(entries[1].GetName(), "Rock");
+                     EXPECT_EQ(entries[1].GetFirstMeasure(), 1);
+                     EXPECT_EQ(entries[1].GetLastMeasure(), CAutoDrumTrack::kToTheEnd);
                    }},
         RecordCase{"ALinkOfABeamStartsNoTie",
                    OneLine(299, {Element("vrte", TimeColumn(299), {200, 0, 215, 80}),

@@ -6,6 +6,7 @@
 
 #include "ScoreFileTestSupport.h"
 #include "platform/strings/StringTable.h"
+#include "support/DrumTracks.h"
 
 namespace {
 
@@ -185,13 +186,12 @@ TEST(ScoreFile, TheStoredPartIdsFixThePartOrder) {
 TEST(ScoreFile, TheDrumPartIsFoundByItsStoredId) {
   FileDocument source;
   BuildSample(source);
-  TDrumTrackSettings drums;
-  drums.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Swing"});
+  const CAutoDrumTrack drums = DrumTrackOf("Swing");
   source.score->SetDrumTrack(&drums, source.score->GetPartAt(1));
   FileDocument loaded;
   ASSERT_EQ(LoadBytes(loaded, ScoreBytes(*source.score)), ELoadStatus::kLoaded);
   EXPECT_EQ(loaded.doc.GetScore()->GetDrumPart(), loaded.doc.GetScore()->GetPartAt(1));
-  EXPECT_EQ(loaded.doc.GetScore()->GetDrumTrackSettings(), drums);
+  EXPECT_EQ(loaded.doc.GetScore()->GetAutoDrumTrack(), drums);
 }
 
 TEST(ScoreFile, TheLoadRunsAsAProgressTaskThatCanBeCancelled) {

@@ -14,6 +14,7 @@
 #include "score/file/ZidReader.h"
 #include "support/ReaderOver.h"
 #include "score/model/Tags.h"
+#include "support/DrumTracks.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::vector<uint8_t> ScoreRecord(int version, uint16_t noteValue = 3) {
   }
   w.WriteU16(1);
   w.WriteU32(0);
-  w.WriteU32(TDrumTrackSettings::kToTheEnd);
+  w.WriteU32(CAutoDrumTrack::kToTheEnd);
   WriteTextAs(w, "Rock", version);
   if (version >= 513) w.WriteU32(77);
   if (version < 576) {
@@ -134,8 +135,8 @@ TEST(Score, RecordFieldsFollowTheFileVersion) {
     const uint8_t* map = context.defaultPercussionMaps.Map(5);
     EXPECT_EQ(map[0], 1);
     EXPECT_EQ(map[24], 25);
-    ASSERT_EQ(d.score->GetDrumTrackSettings().GetEntries().size(), 1u);
-    EXPECT_EQ(d.score->GetDrumTrackSettings().GetEntries()[0].name, "Rock");
+    ASSERT_EQ(d.score->GetAutoDrumTrack().GetEntries().size(), 1u);
+    EXPECT_EQ(d.score->GetAutoDrumTrack().GetEntries()[0].GetName(), "Rock");
   }
   {
     ScoreDocument d;
@@ -180,8 +181,7 @@ TEST(Score, SavedRecordIsReadBackExactlyWithTheDocumentsBlocks) {
   source.score->GetTextStyles().Add(StyleOfHeight("Big", -40));
   source.score->SetParamDirect(0, 1);
   source.score->SetDefaultTempoDirect(5, 0, 140);
-  TDrumTrackSettings drums;
-  drums.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Swing"});
+  const CAutoDrumTrack drums = DrumTrackOf("Swing");
   CPart* part = source.AddPart();
   source.score->SetDrumTrack(&drums, part);
   CZidWriter w;
@@ -195,7 +195,7 @@ TEST(Score, SavedRecordIsReadBackExactlyWithTheDocumentsBlocks) {
   EXPECT_EQ(target.score->GetParam(0), 1);
   EXPECT_EQ(target.score->GetDefaultTempoRate(), 70);
   EXPECT_EQ(target.score->GetStoredDrumPartId(), part->GetId());
-  EXPECT_EQ(target.score->GetDrumTrackSettings(), drums);
+  EXPECT_EQ(target.score->GetAutoDrumTrack(), drums);
   EXPECT_EQ(target.doc.GetProperties()->GetPropInt(8242), 17);
   EXPECT_EQ(target.doc.GetPaletteState(), source.doc.GetPaletteState());
 }
@@ -292,8 +292,7 @@ TEST(Score, CloneKeepsTheScoreWideSettingsAndResetsTheChannelTables) {
   d.score->SetInstrumentTable(table);
   d.AddPart("One");
   CPart* drums = d.AddPart("Drums");
-  TDrumTrackSettings settings;
-  settings.AddEntry({0, TDrumTrackSettings::kToTheEnd, "Swing"});
+  const CAutoDrumTrack settings = DrumTrackOf("Swing");
   d.score->SetDrumTrack(&settings, drums);
 
   std::unique_ptr<CScore> clone = d.score->Clone(&d.doc, nullptr);
@@ -304,7 +303,7 @@ TEST(Score, CloneKeepsTheScoreWideSettingsAndResetsTheChannelTables) {
   EXPECT_EQ(clone->GetParam(0), 1);
   EXPECT_EQ(clone->GetTextStyles().GetSize(), d.score->GetTextStyles().GetSize());
   EXPECT_EQ(clone->GetInstrumentTable().GetName(0), "Theremin");
-  EXPECT_EQ(clone->GetDrumTrackSettings(), settings);
+  EXPECT_EQ(clone->GetAutoDrumTrack(), settings);
   for (int i = 0; i < CScore::kChannelTableSize; ++i) {
     EXPECT_EQ(clone->GetChannelTableA(i), 0xFFFFu);
     EXPECT_EQ(clone->GetChannelTableB(i), 0xFFFFu);
