@@ -6,7 +6,6 @@
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -244,10 +243,6 @@ int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::str
   std::string error;
   const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, &error);
   if (!document) return Tell(report, "E " + error) ? 1 : 2;
-  // The font configuration loads (and on a fresh machine builds its cache)
-  // the first time a page draws text: done here, before any page is timed,
-  // it falls on the renderer's start, which has the clock's allowance.
-  (void)FcInit();
   TTiffFile* file = TiffOpenWriteDescriptor(tiffFd, tiffName.c_str(), TiffSoftwareName().Get());
   if (!file) return Tell(report, "E the TIFF file cannot be created") ? 1 : 2;
   const int pages = document->pages();
