@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int kLayoutDpi = 300;
-constexpr int kLayoutMeasures = 20;
+constexpr int kLayoutMeasures = 40;
 
 struct LayoutAnswers : IWorkerRequests {
   int WorkerMessageBox(const std::string&, const std::string&) override { return 1; }
@@ -101,11 +102,15 @@ TLayoutRun RecogniseDrawnPages() {
   return run;
 }
 
-// Measured at 300 dpi over two pages, printed {3, 4, 4, 4} {4, 1}: every
-// system keeps its bars.
+// Measured at 300 dpi over two pages: every system keeps its bars.
 TEST(RecognisedLayout, SystemsKeepTheirBars) {
   const TLayoutRun run = RecogniseDrawnPages();
   ASSERT_GE(run.printed.size(), 2u);
+  for (const std::vector<int>& page : run.printed) {
+    std::string bars;
+    for (const int system : page) bars += std::to_string(system) + " ";
+    std::printf("printed page: %s\n", bars.c_str());
+  }
   EXPECT_EQ(SystemsInOrder(run.recognised), SystemsInOrder(run.printed));
   // The notes came back as well: the layout rests on what was read.
   EXPECT_GE(run.figures.notes.Percent(), 90.0) << run.figures.Describe();
