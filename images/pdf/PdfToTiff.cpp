@@ -186,8 +186,8 @@ bool RenderPdfToTiff(const std::filesystem::path& pdfPath, const std::filesystem
 namespace {
 
 // What the rendering process tells the converting thread, one message a
-// line: "P index count" before each page, "E reason" when it fails, "D" once
-// every page is written.
+// line: "P index count" before each page is drawn, "R" once it is drawn,
+// "E reason" when it fails, "D" once every page is written.
 bool Tell(int fd, std::string line) {
   // A reason quoted from the file stays on its line.
   std::replace(line.begin(), line.end(), '\n', ' ');
@@ -250,6 +250,9 @@ int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::str
   for (int index = 0; index < pages && written; ++index) {
     if (!Tell(report, "P " + std::to_string(index) + " " + std::to_string(pages))) return 2;
     const TImageRecPtr page = RenderPage(*document, index, dpi, &error);
+    // Drawing is what the limit is for; writing the page is bounded by its
+    // pixels, which were counted before it was drawn.
+    if (!Tell(report, "R")) return 2;
     written = page != nullptr;
     if (written && TiffWritePage(page.get(), file, kTiffLzw) != kImageOk) {
       error = "page " + std::to_string(index + 1) + ": cannot be written to the TIFF file";
@@ -314,6 +317,9 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
             *error = kPdfCancelled;
             stopped = true;
           }
+        } else if (line == "R") {
+          pageStartCpu = std::chrono::milliseconds(-1);
+          wallDeadline = Clock::now() + std::chrono::milliseconds(kPdfStartMilliseconds);
         } else if (line == "D") {
           done = true;
         } else if (line.rfind("E ", 0) == 0) {
