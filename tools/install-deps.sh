@@ -31,7 +31,7 @@ PACKAGES=(
   # the program's windows (wxWidgets on GTK 3) and the window tests on a
   # virtual X server with fixed fonts and theme, and a window manager for
   # the tests of minimised windows
-  libwxgtk3.2-dev libx11-dev xvfb xauth openbox
+  libwxgtk3.2-dev libglib2.0-dev libx11-dev xvfb xauth openbox
   # printers: the print system's client library, and its scheduler and
   # tools, which the printer tests run on a scratch configuration of their own
   libcups2-dev cups-daemon cups-client

@@ -173,13 +173,12 @@ TEST_F(JukeboxWindowsTest, TwoScoresPlayOneAfterTheOtherAndEveryNoteEnds) {
   EXPECT_EQ(Jukebox().GetLoadIndex(), 2u) << "the missing file is passed over while the first plays";
   std::vector<uint32_t> words;
   bool playedThroughout = true;
-  size_t stepsBetween = 0;
+  bool waitedBetween = false;
   ASSERT_TRUE(PumpUntil([&] {
     const std::vector<uint32_t> taken = SoftwareDeviceLog().Take();
     words.insert(words.end(), taken.begin(), taken.end());
-    if (Jukebox().m_currentIndex == 2 && Jukebox().HasCurrentDocument()) return true;
-    if (!Jukebox().IsPlaying()) ++stepsBetween;
-    return false;
+    if (Jukebox().GetPauseFlag()) waitedBetween = true;
+    return Jukebox().m_currentIndex == 2 && Jukebox().HasCurrentDocument();
   }));
   EXPECT_EQ(floating.GetNowPlaying(), "jukebox-last-bar.zid");
   EXPECT_EQ(floating.GetNextUp(), "----");
@@ -194,7 +193,9 @@ TEST_F(JukeboxWindowsTest, TwoScoresPlayOneAfterTheOtherAndEveryNoteEnds) {
   words.insert(words.end(), last.begin(), last.end());
   EXPECT_TRUE(playedThroughout);
   for (const std::string& message : MessagesShown()) EXPECT_EQ(message.find("missing"), std::string::npos) << message;
-  EXPECT_LE(stepsBetween, 2u) << "the second file follows the first at once";
+  // How many turns of the loop the hand-over takes depends on the machine's
+  // load; that no pause was waited for does not.
+  EXPECT_FALSE(waitedBetween) << "the second file follows the first at once";
   EXPECT_FALSE(Jukebox().IsPlaying());
   EXPECT_EQ(floating.GetNowPlaying(), "----");
   // Each note-on has its note-off, channel by channel and key by key.
@@ -282,9 +283,10 @@ class CEventCounter : public wxEventFilter {
   ~CEventCounter() override { wxEvtHandler::RemoveFilter(this); }
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() == EVT_LIBRARY_NOTICE) notices.push_back(static_cast<CLibraryNoticeEvent&>(event).GetNotice());
-    if (event.GetEventType() == wxEVT_TIMER) ++ticks;
+    if (event.GetEventType() == wxEVT_TIMER && static_cast<wxTimerEvent&>(event).GetTimer().GetId() != kOwnTimer) ++ticks;
     return Event_Skip;
   }
+  static constexpr int kOwnTimer = 7301;
   std::vector<TTimerMessage> notices;
   int ticks = 0;
 };
@@ -297,10 +299,13 @@ TEST_F(JukeboxWindowsTest, AClockNoticeArrivesInOneTurnAndNothingPollsMeanwhile)
   CEventCounter counter;
   wxGUIEventLoop loop;
   wxTimer end;
+  end.SetOwner(&end, CEventCounter::kOwnTimer);
   end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
   (void)end.StartOnce(300);
   (void)loop.Run();
-  EXPECT_LE(counter.ticks, 2) << "only the test's own timer ticked";
+  // A poll every 10 ms would tick some thirty times; a slow timer of the
+  // window (a caret's blink) may tick once or twice when the machine is busy.
+  EXPECT_LE(counter.ticks, 3) << "no timer polls for notices";
   CTimerMessageQueue& queue = *PlaybackWindow()->GetTimerWindow();
   std::thread clock([&queue] { queue.Post(WM_INPUTEVENT, 7, 9); });
   clock.join();

@@ -2,11 +2,13 @@
 // process: the window toolkit is started once, and each test starts and ends
 // the application's start-up sequence on it.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/ui/VarentolioApp.h"
 
@@ -18,6 +20,22 @@ namespace {
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
   ADD_FAILURE_AT(file.utf8_str().data(), line)
       << "toolkit assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
+}
+
+// Many tests lay out dialogs in windows far smaller than a screen, and the
+// toolkit complains of every negative size it meets. Those lines ran to
+// thousands per run and hid the failures in the test log, so they alone are
+// dropped; every other message of the toolkit is printed as usual.
+bool IsShrunkWindowNoise(const char* message) {
+  return message && (std::strstr(message, "gtk_box_gadget_distribute: assertion 'size >= 0' failed") ||
+                     std::strstr(message, "gtk_widget_size_allocate(): attempt to allocate widget with"));
+}
+
+void FilterToolkitLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (IsShrunkWindowNoise(message)) {
+    return;
+  }
+  g_log_default_handler(domain, level, message, nullptr);
 }
 
 }  // namespace
@@ -39,6 +57,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui_tests: the window toolkit did not start\n");
     return 1;
   }
+  // After the toolkit's start, which installs handlers of its own.
+  g_log_set_handler("Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), FilterToolkitLog,
+                    nullptr);
   wxTheApp->SetExitOnFrameDelete(false);
   int result = 0;
   {

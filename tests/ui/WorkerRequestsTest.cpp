@@ -98,9 +98,11 @@ TEST_F(WorkerRequestsTest, ADialogRunsOverTheMainWindowAndItsResultComesBack) {
 
 TEST_F(WorkerRequestsTest, WithoutAMainWindowTheAnswerIsZeroAtOnce) {
   CWorkerRequestBridge bridge([] { return static_cast<CMainFrame*>(nullptr); });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(std::async(std::launch::async, [&] { return bridge.WorkerMessageBox("text", "caption"); }).get(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  // Nothing turns the main loop meanwhile: an answer that waited for it
+  // would never come.
+  std::future<int> answer = std::async(std::launch::async, [&] { return bridge.WorkerMessageBox("text", "caption"); });
+  ASSERT_EQ(answer.wait_for(kPatience), std::future_status::ready);
+  EXPECT_EQ(answer.get(), 0);
   // After the program's end, too.
   ASSERT_TRUE(Start(""));
   Stop();
