@@ -99,6 +99,16 @@ CNewDizDlg::CNewDizDlg(wxWindow* parent)
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPageSetup(); }, kIdPageSetup);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnTempo(); }, kIdTempo);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+  // What the user types first names the score, or the new part, replacing
+  // the proposed text.
+  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+    event.Skip();
+    CallAfter([this] {
+      if (!m_firstField) return;
+      m_firstField->SetFocus();
+      m_firstField->SelectAll();
+    });
+  });
 }
 
 int CNewDizDlg::DoModal() { return Run(CNewScoreRules::kNewScore, nullptr); }
@@ -118,6 +128,7 @@ int CNewDizDlg::Run(CNewScoreRules::EMode mode, const CScore* score) {
     m_tempo->Disable();
     Layout();
   }
+  m_firstField = mode == CNewScoreRules::kNewPart ? m_partName : m_title;
   if (ShowModal() != wxID_OK) return wxID_CANCEL;
   m_rules.Finish();
   return wxID_OK;

@@ -82,6 +82,7 @@ class CNewDizDlg : public wxDialog {
   wxTextCtrl* m_title;
   wxTextCtrl* m_composer;
   wxTextCtrl* m_partName;
+  wxTextCtrl* m_firstField = nullptr;
   wxStaticText* m_typeLabel;
   wxChoice* m_type;
   wxCheckBox* m_insertClefs;

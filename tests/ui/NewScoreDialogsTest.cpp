@@ -328,8 +328,12 @@ TEST_F(NewScoreDialogsTest, ANewPianoScoreFromTheFileMenuHasTwoStavesTheTitleAnd
   ASSERT_TRUE(Settings().SetSettingInt(224, 0));
   const size_t before = App().GetDocManager()->GetDocumentsVector().size();
   EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), kCmdFileNew); Settle(); }, [&](CNewDizDlg& shown) {
+    // The title takes what is typed first, in place of the proposed one.
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == shown.FindWindow(CNewDizDlg::kIdTitle); }));
+    wxUIActionSimulator keys;
+    keys.Text("Sonatina");
+    Settle();
     Choose(shown.FindWindow(CNewDizDlg::kIdSystemType), 1);
-    Type(shown.FindWindow(CNewDizDlg::kIdTitle), "Sonatina");
     EXPECT_TRUE(DriveDialog<CTempoDialog>([&] { Click(shown.FindWindow(CNewDizDlg::kIdTempo)); },
                                           [&](CTempoDialog& tempo) {
       Type(tempo.FindWindow(CTempoDialog::kIdValue), "96");
