@@ -43,7 +43,7 @@ CDrumSetDlg::CDrumSetDlg(wxWindow* parent) : wxDialog(parent, kTemplateId, "Perc
   m_map = new CDrumStatic(this, kIdMap);
   column->Add(m_map, 0, wxLEFT | wxRIGHT, 10);
   column->Add(new wxStaticText(this, kIdHint,
-                               "Drag & drop to reconnect. Right click on the linestaff to delete link. Shift+click to sound."),
+                               "Drag && drop to reconnect. Right click on the linestaff to delete link. Shift+click to sound."),
               0, wxALL, 10);
   auto* templates = new wxStaticBoxSizer(wxHORIZONTAL, this, "Template");
   m_name = new wxStaticText(templates->GetStaticBox(), kIdName, wxString(), wxDefaultPosition, wxSize(160, -1),
