@@ -146,7 +146,7 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   // The model resumes playing at the tick, snapped.
   void SetResumeTickAt(int32_t tick);
   // Marks the notes the client band touches and resumes at the first.
-  void SelectInRect(const TGfxRect& band);
+  virtual void SelectInRect(const TGfxRect& band);
 
   // The mouse, in client pixels. What the cursor shows over a point.
   enum class ECursor { kUnchanged, kDefault, kArrow, kZoom, kSizeNS, kSizeWE };
