@@ -34,6 +34,15 @@ bool OnlyZeros(const std::string& text) {
 
 }  // namespace
 
+bool IsColorItemHighlighted(bool selectedOrFocused, bool droppedDown, bool comboBox) {
+  return selectedOrFocused && (droppedDown || !comboBox);
+}
+
+bool IsCharRefused(int key, const std::string& allowed) {
+  if (allowed.empty() || key < 32 || key >= 127) return false;
+  return allowed.find(static_cast<char>(key)) == std::string::npos;
+}
+
 const char* QuantumText(int32_t index) {
   return index >= 0 && index < kQuantumCount ? kQuanta[index].text : "";
 }

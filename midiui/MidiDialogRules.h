@@ -12,6 +12,13 @@
 class CMidi;
 class CMidiTrack;
 
+// Whether a colour item draws highlighted: a combo box's items only while
+// its list is dropped down, a list box's whenever selected or focused.
+bool IsColorItemHighlighted(bool selectedOrFocused, bool droppedDown, bool comboBox);
+// Whether a parameter editor refuses a typed character: a printable one
+// that a non-empty set of allowed characters does not hold.
+bool IsCharRefused(int key, const std::string& allowed);
+
 // The quantization list entries: 0 "1/128", 1 "1/1" ... 9 "1/32 Triplet".
 constexpr int32_t kQuantumCount = 10;
 const char* QuantumText(int32_t index);

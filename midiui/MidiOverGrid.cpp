@@ -52,6 +52,11 @@ CMidiOverGrid::CMidiOverGrid() {
   SetScales(0.25, 0.25);
 }
 
+bool CMidiOverGrid::HasMasterRow() const {
+  const CMidiTrack* first = GetPart() ? GetPart()->GetTrack(0) : nullptr;
+  return first && first->IsMasterTrack();
+}
+
 int CMidiOverGrid::GetEndRow() const { return GetPart() ? GetPart()->GetTrackCount() : 0; }
 
 CMidiMeasure* CMidiOverGrid::GetRowMeasure(CMidiSystem* bar, int row) const {
@@ -70,10 +75,6 @@ void CMidiOverGrid::SetPart(CMidiPart* part) {
     m_showMasterTrack = true;
     OnUpdate(this, 0, nullptr);
   }
-}
-
-void CMidiOverGrid::OnUpdate(const void* sender, int hint, const CMidiUpdateHint* data) {
-  if (GetPart()) CMidiViewBase::OnUpdate(sender, hint, data);
 }
 
 void CMidiOverGrid::RebuildLayout() {

@@ -69,7 +69,10 @@ class CMidiOverGrid : public CMidiViewBase {
 
   CMidiOverGrid();
 
-  int GetFirstRow() const override { return m_showMasterTrack ? 0 : 1; }
+  // The part's master track (a first track flagged as one) shows only when
+  // asked for.
+  int GetFirstRow() const override { return m_showMasterTrack || !HasMasterRow() ? 0 : 1; }
+  bool HasMasterRow() const;
   int GetEndRow() const override;
   int32_t GetRowFontBasis() const override { return kRowFontBasis; }
   int32_t GetRowHeight(int row) const override {
@@ -82,7 +85,6 @@ class CMidiOverGrid : public CMidiViewBase {
   void RebuildLayout() override;
   void DrawRowHeader(CDeviceContext& dc, int32_t top, int32_t bottom, int row) override;
   void SetPart(CMidiPart* part) override;
-  void OnUpdate(const void* sender, int hint, const CMidiUpdateHint* data) override;
   // A band replaces the selection.
   void SelectInRect(const TGfxRect& band) override;
 

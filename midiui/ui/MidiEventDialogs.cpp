@@ -73,13 +73,14 @@ void CMidiEventDialog::Build() {
     m_params[static_cast<size_t>(i)] = m_event->CreateParam(i);
     CMidiParam* param = m_params[static_cast<size_t>(i)].get();
     if (i < 1 || i > kRowCount || !param) continue;
-    const wxRect rect = GetRowRect(i);
-    const size_t row = static_cast<size_t>(i - 1);
+    // The rows in use follow each other without gaps.
+    const int shown = ++m_rowsInUse;
+    const wxRect rect = GetRowRect(shown);
+    const size_t row = static_cast<size_t>(shown - 1);
     new wxStaticText(this, kFrameIds[row], wxEmptyString, rect.GetPosition(), rect.GetSize());
     new wxStaticText(this, kLabelIds[row], wxString::FromUTF8(m_event->GetColumnTitle(i)),
                      wxPoint(kMargin, rect.y + 4), wxSize(kLabelWidth - 8, kRowHeight - 4));
     m_editors[static_cast<size_t>(i)] = CreateEditor(*param, this, i + 3, rect);
-    m_rowsInUse = std::max(m_rowsInUse, i);
   }
   // The dialog ends below the lowest row in use.
   const int buttonsTop = kMargin + std::max(m_rowsInUse, 1) * kRowPitch;

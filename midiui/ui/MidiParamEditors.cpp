@@ -51,15 +51,6 @@ void ShowParamValue(CMidiParam& param, wxWindow* editor) {
 
 }  // namespace
 
-bool IsColorItemHighlighted(bool selectedOrFocused, bool droppedDown, bool comboBox) {
-  return selectedOrFocused && (droppedDown || !comboBox);
-}
-
-bool IsCharRefused(int key, const std::string& allowed) {
-  if (allowed.empty() || key < 32 || key >= 127) return false;
-  return allowed.find(static_cast<char>(key)) == std::string::npos;
-}
-
 wxColour ToWxColour(COLORREF color) { return wxColour(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 // The colour combo box.

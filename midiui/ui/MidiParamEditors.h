@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "midiui/MidiDialogRules.h"
 #include "platform/gfx/GfxTypes.h"
 
 class CMidiParam;
@@ -22,13 +23,6 @@ class CMidiParam;
 // event's id is 1124 and its client data the parameter.
 constexpr int kMidiParamCommitId = 1124;
 wxDECLARE_EVENT(EVT_MIDI_PARAM_COMMIT, wxCommandEvent);
-
-// Whether a colour item draws highlighted: a combo box's items only while
-// its list is dropped down, a list box's whenever selected or focused.
-bool IsColorItemHighlighted(bool selectedOrFocused, bool droppedDown, bool comboBox);
-// Whether an editor refuses a typed character: a printable one that a
-// non-empty set of allowed characters does not hold.
-bool IsCharRefused(int key, const std::string& allowed);
 
 wxColour ToWxColour(COLORREF color);
 

@@ -8,6 +8,7 @@
 
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiClipboard.h"
+#include "midiui/MidiDialogRules.h"
 #include "midiui/MidiGridFixture.h"
 
 namespace {
@@ -72,6 +73,22 @@ struct Overview {
   CAnsweringGrid grid;
 };
 
+TEST(MidiOverviewRows, ColourItemsHighlightAsTheirControlShows) {
+  // Combo box items only while the list is dropped down; list box items
+  // whenever selected or focused.
+  EXPECT_TRUE(IsColorItemHighlighted(true, true, true));
+  EXPECT_FALSE(IsColorItemHighlighted(true, false, true));
+  EXPECT_FALSE(IsColorItemHighlighted(false, true, true));
+  EXPECT_TRUE(IsColorItemHighlighted(true, false, false));
+  EXPECT_FALSE(IsColorItemHighlighted(false, false, false));
+  // Editors with digits allowed refuse letters; keys that type nothing and
+  // editors that allow anything refuse none.
+  EXPECT_TRUE(IsCharRefused('a', "0123456789"));
+  EXPECT_FALSE(IsCharRefused('7', "0123456789"));
+  EXPECT_FALSE(IsCharRefused(8, "0123456789"));
+  EXPECT_FALSE(IsCharRefused('a', ""));
+}
+
 TEST(MidiOverviewRows, PitchScaleAndNoteSpans) {
   struct TCase {
     int32_t lowest, highest, base, top;
@@ -109,6 +126,9 @@ TEST(MidiOverviewRows, MasterTrackHiddenUnlessTheModelHasNone) {
   o.AddNote(1, 0, 120, 0, 62);
   o.AddNote(1, 0, 240, 120, 64);
   o.grid.SetPart(o.model.part);
+  EXPECT_EQ(o.grid.GetFirstRow(), 0) << "an ordinary first track";
+  o.model.part->GetTrack(0)->SetMasterTrack(true);
+  o.grid.OnUpdate(nullptr, 0, nullptr);
   EXPECT_EQ(o.grid.GetFirstRow(), 1);
   EXPECT_TRUE(o.grid.GetRowCells(0).empty());
   // The note without length ends its cell: the note after it is not shown.
@@ -184,7 +204,7 @@ TEST(MidiOverviewCommands, DeleteTrackNeedsOneMarkedTrack) {
   const int32_t y = CMidiViewBase::kInitialRulerHeight + TruncToInt(256 * o.grid.GetVScale()) + 5;
   ASSERT_TRUE(o.grid.OnHeaderLButtonUp(10, y));
   CMidiTrack* marked = o.grid.GetSingleMarkedTrack();
-  ASSERT_EQ(marked, o.model.part->GetTrack(2));
+  ASSERT_EQ(marked, o.model.part->GetTrack(1));
   o.grid.OnDeleteTrack();
   EXPECT_EQ(o.model.part->GetTrackCount(), 2);
   ASSERT_TRUE(o.model.History().Undo());
