@@ -144,9 +144,15 @@ void CMidi2ScoreDialog::ShowState() {
   m_showing = false;
 }
 
+int32_t CMidi2ScoreDialog::GetNoteOnQuantum() const { return m_model ? QuantumTicks(*m_model, m_state.noteOn) : 0; }
+
+int32_t CMidi2ScoreDialog::GetNoteEndQuantum() const {
+  return m_model ? QuantumTicks(*m_model, m_state.noteEnd) : 0;
+}
+
 void CMidi2ScoreDialog::TakeValues() {
-  m_nNoteOnGrid = m_model ? QuantumTicks(*m_model, m_state.noteOn) : 0;
-  m_nDurationGrid = m_model ? QuantumTicks(*m_model, m_state.noteEnd) : 0;
+  m_nNoteOnGrid = GetNoteOnQuantum();
+  m_nDurationGrid = GetNoteEndQuantum();
   m_nQuantizeKind = m_state.interpretation;
   m_nNoteLength = m_state.endAdjustment;
   m_bInterpretTuplets = m_state.interpretTuplets;

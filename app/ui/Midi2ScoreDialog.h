@@ -59,6 +59,9 @@ class CMidi2ScoreDialog : public wxDialog {
   int32_t m_nMaxVoices = 0;
   int32_t m_nMeasuresPerSystem = 3;
 
+  // The quanta of the two lists in ticks of the model.
+  int32_t GetNoteOnQuantum() const;
+  int32_t GetNoteEndQuantum() const;
   const TMidi2ScoreState& GetState() const { return m_state; }
   // What the controls' handlers do.
   void OnNone();

@@ -338,7 +338,9 @@ TEST_F(MidiEditingWindowTest, MidiToZidOffersCoupledQuantization) {
     dialog.OnNoteOnList();
     EXPECT_EQ(noteOn->GetStringSelection(), "1/16 Triplet");
     EXPECT_EQ(noteEnd->GetStringSelection(), "1/16 Triplet");
-    EXPECT_EQ(dialog.m_nNoteOnGrid, Midi().GetDivision() / 4 * 2 / 3);
+    EXPECT_EQ(dialog.GetNoteOnQuantum(), Midi().GetDivision() / 4 * 2 / 3);
+    EXPECT_EQ(dialog.m_nNoteOnGrid, dialog.GetNoteOnQuantum());
+    EXPECT_EQ(dialog.m_nDurationGrid, dialog.GetNoteEndQuantum());
   });
   ASSERT_TRUE(shown);
 }
