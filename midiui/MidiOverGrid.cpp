@@ -49,6 +49,7 @@ void WidenNoteSpan(int32_t& top, int32_t& bottom, int32_t minimumHeight, int32_t
 
 CMidiOverGrid::CMidiOverGrid() {
   SetMaxRowFontSize(100);
+  SetGridBackground(kOverviewBackground);
   SetScales(0.25, 0.25);
 }
 
@@ -132,6 +133,11 @@ void CMidiOverGrid::DrawRowHeader(CDeviceContext& dc, int32_t top, int32_t botto
   dc.MoveTo(0, bottom);
   dc.LineTo(GetHeaderWidth() - 1, bottom);
   DrawEllipsisText(dc, {3, top + 3, GetHeaderWidth() - 3, bottom - 3}, track->GetTitle(true));
+}
+
+void CMidiOverGrid::HandleMouseMove(uint32_t flags, TGfxPoint point) {
+  if (GetPart() && !GetHotRect()) SetTip(std::string());
+  CMidiViewBase::HandleMouseMove(flags, point);
 }
 
 void CMidiOverGrid::SelectInRect(const TGfxRect& band) {

@@ -85,6 +85,8 @@ class CMidiOverGrid : public CMidiViewBase {
   void RebuildLayout() override;
   void DrawRowHeader(CDeviceContext& dc, int32_t top, int32_t bottom, int row) override;
   void SetPart(CMidiPart* part) override;
+  // Off a note the tool tip goes.
+  void HandleMouseMove(uint32_t flags, TGfxPoint point) override;
   // A band replaces the selection.
   void SelectInRect(const TGfxRect& band) override;
 

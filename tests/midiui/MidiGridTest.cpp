@@ -132,15 +132,16 @@ TEST(MidiGridDrawing, BackgroundLinesNotesAndMarkedRangesHaveTheirColours) {
   g.model.part->GetSystem(0)->GetMeasure(1)->MarkRange(120, 240, ~0u);
   g.Show();
   auto dc = g.Paint();
-  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(10)), CMidiViewBase::kGridBackground);
+  EXPECT_EQ(g.grid.GetGridBackground(), MakeRgb(255, 255, 255)) << "the overview's grid is white";
+  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(10)), g.grid.GetGridBackground());
   EXPECT_EQ(dc->GetPixel(GridClientX(120), GridClientY(10)), CMidiViewBase::kBarLineColor);
   EXPECT_EQ(dc->GetPixel(GridClientX(30), GridClientY(10)), CMidiViewBase::kBeatLineColor);
   // Pitch 60 alone in its track spans row units 208 to 240: pixels 52 to 60.
   EXPECT_EQ(dc->GetPixel(GridClientX(75), GridClientY(56)), kNoteRed);
-  EXPECT_EQ(dc->GetPixel(GridClientX(75), GridClientY(50)), CMidiViewBase::kGridBackground);
+  EXPECT_EQ(dc->GetPixel(GridClientX(75), GridClientY(50)), g.grid.GetGridBackground());
   // The marked range of the second row's first bar: ticks 120 to 240.
   EXPECT_EQ(dc->GetPixel(GridClientX(45), GridClientY(64 + 20)), CMidiViewBase::kMarkedRangeColor);
-  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(64 + 20)), CMidiViewBase::kGridBackground);
+  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(64 + 20)), g.grid.GetGridBackground());
   // The header column stays white inside its frame.
   EXPECT_EQ(dc->GetPixel(25, 300), MakeRgb(255, 255, 255));
   EXPECT_TRUE(dc->GetPixel(0, 60) == kGridFrameBlack || dc->GetPixel(1, 60) == kGridFrameBlack);
