@@ -146,7 +146,7 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   // The model resumes playing at the tick, snapped.
   void SetResumeTickAt(int32_t tick);
   // Marks the notes the client band touches and resumes at the first.
-  void SelectInRect(const TGfxRect& band);
+  virtual void SelectInRect(const TGfxRect& band);
 
   // The mouse, in client pixels. What the cursor shows over a point.
   enum class ECursor { kUnchanged, kDefault, kArrow, kZoom, kSizeNS, kSizeWE };
@@ -190,6 +190,8 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   int32_t GetRowFontHeight() const { return m_rowFontSpec.height; }
   int32_t GetRulerFontHeight() const { return m_rulerFontSpec.height; }
   void SetMaxRowFontSize(int32_t points) { m_maxRowFontPoints = points; }
+  COLORREF GetGridBackground() const { return m_gridBackground; }
+  void SetGridBackground(COLORREF color) { m_gridBackground = color; }
   void SetMaxRulerFontSize(int32_t points) { m_maxRulerFontPoints = points; }
 
   // Conversions.
@@ -294,6 +296,7 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   bool m_hscaleChanged = true;
   bool m_vscaleChanged = true;
   int32_t m_maxRowFontPoints = 20;
+  COLORREF m_gridBackground = kGridBackground;
   int32_t m_maxRulerFontPoints = 20;
   TGfxFontSpec m_rowFontSpec;
   TGfxFontSpec m_rulerFontSpec;

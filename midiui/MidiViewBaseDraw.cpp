@@ -59,7 +59,7 @@ void CMidiViewBase::DrawAll(CDeviceContext& dc) {
   const TGfxSize total = GetTotalSize();
   const int32_t b = std::min(total.cy + ruler, h);
   dc.FillSolidRect({0, 0, w, h}, kWhite);
-  dc.FillSolidRect({header, ruler, w, b}, kGridBackground);
+  dc.FillSolidRect({header, ruler, w, b}, m_gridBackground);
   dc.FillSolidRect({0, 0, header, h}, kWhite);
   dc.FillSolidRect({0, 0, w, ruler}, kWhite);
 

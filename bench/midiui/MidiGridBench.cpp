@@ -17,7 +17,7 @@
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
-#include "midiui/MidiTrackGridStandIn.h"
+#include "midiui/MidiOverGrid.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace {
@@ -53,7 +53,8 @@ LongTrack& Track() {
 }
 
 void LayoutRebuild(benchmark::State& state) {
-  CMidiTrackGridStandIn grid;
+  CMidiOverGrid grid;
+  grid.SetShowMasterTrack(true);
   grid.SetClientSize({kWidth, kHeight});
   grid.SetPart(Track().part);
   for (auto _ : state) grid.RebuildLayout();
@@ -69,7 +70,8 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 // Each iteration paints once at every position; the counters give the 95th
 // percentile over all paints and the mean at the first and last position.
 void PaintSweep(benchmark::State& state) {
-  CMidiTrackGridStandIn grid;
+  CMidiOverGrid grid;
+  grid.SetShowMasterTrack(true);
   grid.SetClientSize({kWidth, kHeight});
   grid.SetPart(Track().part);
   CDeviceContext dc(kWidth, kHeight);

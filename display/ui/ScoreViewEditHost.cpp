@@ -5,7 +5,10 @@
 #include "display/ui/EditHostDialogs.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
+#include "midi/MidiTrackEvent.h"
 #include "midi/ports/MidiPlaybackEngine.h"
+#include "midiui/MidiEventServices.h"
+#include "midiui/ui/MidiEventDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "playback/MidiPlaybackWindow.h"
 
@@ -49,15 +52,20 @@ void CScoreViewEditHost::PlayNotePreview(int32_t key, int32_t length, CMidiInstr
 CMidiTrackEvent* CScoreViewEditHost::FindOrInsertProgramChange(CMidi& midi, CMidiTrack& track, int32_t program,
                                                                CEditTransaction*& opened, int32_t tick,
                                                                bool& created) {
-  // Stand-in until the MIDI event editor exists: no event is found or made.
-  (void)midi, (void)track, (void)program, (void)tick;
-  opened = nullptr;
-  created = false;
-  return nullptr;
+  // The voice of the staff whose instrument a new program change plays.
+  const int voice = program % 4;
+  CMidiTrackEvent* event = ::FindOrInsertProgramChange(&midi, &track, voice, &opened, tick, &created);
+  m_pendingTransaction = opened;
+  m_pendingCreated = created;
+  return event;
 }
 
 void CScoreViewEditHost::OpenMidiEventEditor(CMidiTrackEvent* event) {
-  // Stand-in until the MIDI event editor exists; the stand-in search above
-  // never hands an event here.
-  (void)event;
+  CEditTransaction* transaction = m_pendingTransaction;
+  const bool created = m_pendingCreated;
+  m_pendingTransaction = nullptr;
+  m_pendingCreated = false;
+  CMidi* midi = event ? event->GetMidi() : nullptr;
+  // A program change just inserted can be cancelled, not deleted.
+  EditMidiEvent(midi, event, DialogParent(), transaction, !created);
 }

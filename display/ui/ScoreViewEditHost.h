@@ -3,8 +3,8 @@
 // inserts, deletes and opens properties: the symbol dialogs (modal, over the
 // view's frame), the OK/Cancel question, the structure commands' host for
 // the staff dialog, and the note preview through the program's playback
-// window. The MIDI event editor does not exist yet: its requests are
-// answered by a stand-in that finds and opens nothing.
+// window, and the MIDI event dialog on a program change found or inserted
+// at the clicked tick.
 
 #include <optional>
 
@@ -42,6 +42,9 @@ class CScoreViewEditHost : public IEditHost {
   wxWindow* DialogParent() const;
 
   CVarentolio4View& m_view;
+  // What the last search opened, for the event dialog that follows it.
+  CEditTransaction* m_pendingTransaction = nullptr;
+  bool m_pendingCreated = false;
   // Made again for each request, for the frame the view has then.
   std::optional<CScoreViewCommandHost> m_commandHost;
 };

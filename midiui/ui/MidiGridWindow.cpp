@@ -19,6 +19,9 @@
 #include "display/ui/SynchronizeHint.h"
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
+#include "midi/MidiTrack.h"
+#include "midiui/ui/MidiEditDialogs.h"
+#include "midiui/ui/MidiEventDialogs.h"
 #include "midiui/ui/MidiSettingsDialogs.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/CairoPaint.h"
@@ -165,7 +168,7 @@ bool CMidiWindowGrid::RunFileDialog(CMidiPart* part, TMidiSettingsValues& values
 void CMidiWindowGrid::UpdateAllViews(int hint) {
   auto* document = m_view ? dynamic_cast<CScoreDocument*>(m_view->GetDocument()) : nullptr;
   if (!document) {
-    CMidiTrackGridStandIn::UpdateAllViews(hint);
+    CMidiOverGrid::UpdateAllViews(hint);
     return;
   }
   // A change of the model lays out every view, the score's too.
@@ -173,6 +176,40 @@ void CMidiWindowGrid::UpdateAllViews(int hint) {
     document->wxDocument::UpdateAllViews(nullptr, nullptr);
   else
     document->UpdateMidiViews(nullptr, hint, nullptr);
+}
+
+bool CMidiWindowGrid::RunPasteDialog(TMidiPasteChoice& choice) {
+  CMidiPasteDialog dialog(GetPart(), m_window ? wxGetTopLevelParent(m_window) : nullptr, this);
+  dialog.SetTick(choice.tick);
+  dialog.SetTrackIndex(choice.trackIndex);
+  dialog.SetOption(choice.option);
+  if (dialog.RunModal() != wxID_OK) return false;
+  choice.tick = dialog.GetTick();
+  choice.repeat = dialog.GetRepeat();
+  choice.kind = dialog.GetMode();
+  choice.option = dialog.GetOption();
+  choice.trackIndex = dialog.GetTrackIndex();
+  return true;
+}
+
+bool CMidiWindowGrid::RunVelocityDurationDialog(int32_t& first, int32_t& second) {
+  CMidiVelocityDurationDialog dialog(m_window ? wxGetTopLevelParent(m_window) : nullptr);
+  if (dialog.RunModal() != wxID_OK) return false;
+  first = dialog.GetFirst();
+  second = dialog.GetSecond();
+  return true;
+}
+
+void CMidiWindowGrid::RunTrackDialog(CMidiTrack* track) {
+  CMidiTrackDialog dialog(m_window ? wxGetTopLevelParent(m_window) : nullptr);
+  dialog.SetTrack(track);
+  (void)dialog.RunModal();  // the dialog itself records what it changed
+}
+
+void CMidiWindowGrid::OpenPianoRoll(CMidiTrack* track) {
+  auto* document = m_view ? dynamic_cast<CScoreDocument*>(m_view->GetDocument()) : nullptr;
+  // No piano-roll view is registered: nothing opens.
+  if (document && track) (void)document->OpenMidiView(0, track->GetPart(), track);
 }
 
 // ---- the window ----
@@ -264,15 +301,29 @@ void CMidiGridWindow::OnLeftDown(wxMouseEvent& event) {
 }
 
 void CMidiGridWindow::OnLeftUp(wxMouseEvent& event) {
-  if (m_grid) m_grid->OnLButtonUp(event.GetX(), event.GetY());
+  if (!m_grid) return;
+  // A click on a row's title marks its track.
+  if (!m_grid->IsBusy() && m_grid->OnHeaderLButtonUp(event.GetX(), event.GetY())) return;
+  m_grid->OnLButtonUp(event.GetX(), event.GetY());
 }
 
 void CMidiGridWindow::OnLeftDouble(wxMouseEvent& event) {
-  if (m_grid) m_grid->OnLButtonDblClk(event.GetX(), event.GetY());
+  if (!m_grid || m_grid->OnHeaderDblClk(event.GetX(), event.GetY())) return;
+  m_grid->OnLButtonDblClk(event.GetX(), event.GetY());
 }
 
 void CMidiGridWindow::OnRightUp(wxMouseEvent& event) {
-  if (!m_grid || !m_grid->IsZoomToolOn()) {
+  if (!m_grid) {
+    event.Skip();
+    return;
+  }
+  if (!m_grid->IsZoomToolOn()) {
+    // The track dialog runs once this event is over.
+    const int x = event.GetX();
+    const int y = event.GetY();
+    CallAfter([this, x, y] {
+      if (m_grid) (void)m_grid->OnHeaderRButtonUp(x, y);
+    });
     event.Skip();
     return;
   }

@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "midiui/MidiTrackGridStandIn.h"
+#include "midiui/MidiOverGrid.h"
+
+class CMidiTrack;
 
 class CDeviceContext;
 class wxView;
@@ -19,7 +21,7 @@ class wxView;
 class CMidiGridWindow;
 
 // The overview's grid as the window shows it.
-class CMidiWindowGrid : public CMidiTrackGridStandIn {
+class CMidiWindowGrid : public CMidiOverGrid {
  public:
   // The view whose frame carries the part's title.
   explicit CMidiWindowGrid(wxView* view) : m_view(view) {}
@@ -49,6 +51,10 @@ class CMidiWindowGrid : public CMidiTrackGridStandIn {
   bool RunBarDialog(CMidiSystem* bar, TMidiSettingsValues& values) override;
   bool RunFileDialog(CMidiPart* part, TMidiSettingsValues& values) override;
   void UpdateAllViews(int hint) override;
+  bool RunPasteDialog(TMidiPasteChoice& choice) override;
+  bool RunVelocityDurationDialog(int32_t& first, int32_t& second) override;
+  void RunTrackDialog(CMidiTrack* track) override;
+  void OpenPianoRoll(CMidiTrack* track) override;
 
  private:
   wxView* m_view;

@@ -15,6 +15,7 @@
 #include "midi/Midi.h"
 #include "display/ui/Varentolio4View.h"
 #include "midiui/ui/MidiBaseFrame.h"
+#include "midiui/ui/MidiEditDialogs.h"
 #include "midiui/ui/MidiGridWindow.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMidiOverView, wxView);
@@ -62,6 +63,44 @@ void CMidiOverView::BindEditCommands() {
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnFileSettingsCommand(); }, kFileSettingsCommand);
 }
 
+void CMidiOverView::BindPartCommands() {
+  using G = CMidiOverGrid;
+  const auto command = [this](int id, void (CMidiOverGrid::*action)(), bool (CMidiOverGrid::*enabled)() const) {
+    Bind(wxEVT_MENU, [this, action](wxCommandEvent&) { (m_grid.get()->*action)(); }, id);
+    if (enabled) {
+      Bind(wxEVT_UPDATE_UI, [this, enabled](wxUpdateUIEvent& update) { update.Enable((m_grid.get()->*enabled)()); },
+           id);
+    }
+  };
+  command(G::kCmdCopy, &G::Copy, &G::HasMarkedEvents);
+  command(G::kCmdCut, &G::Cut, &G::CanEditMarked);
+  command(G::kCmdErase, &G::Erase, &G::CanEditMarked);
+  command(G::kCmdPaste, &G::OnPasteCommand, &G::CanPaste);
+  command(G::kCmdPasteSpecial, &G::OnPasteSpecialCommand, &G::CanPaste);
+  command(G::kCmdSelectAll, &G::OnSelectAll, nullptr);
+  command(G::kCmdDeleteTrack, &G::OnDeleteTrack, &G::CanDeleteTrack);
+  command(G::kCmdVelocitiesDurations, &G::ChangeVelocitiesDurations, &G::CanEditMarked);
+  // The view keeps the part the grid moved to.
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    m_grid->OnNextPart();
+    SetTargetPart(m_grid->GetPart());
+  }, G::kCmdNextPart);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    m_grid->OnPreviousPart();
+    SetTargetPart(m_grid->GetPart());
+  }, G::kCmdPreviousPart);
+  command(G::kCmdShowMasterTrack, &G::OnToggleMasterTrack, &G::IsShowMasterEnabled);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& update) {
+    update.Enable(m_grid->IsShowMasterEnabled());
+    update.Check(m_grid->IsShowingMasterTrack());
+  }, G::kCmdShowMasterTrack);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    CMidiSelectionDialog dialog(GetMidi(), m_grid->GetWindow() ? wxGetTopLevelParent(m_grid->GetWindow()) : nullptr,
+                                m_grid.get());
+    (void)dialog.RunModal();  // OK marks the events itself
+  }, kSelectCommand);
+}
+
 CMidiOverView::CMidiOverView() : m_grid(std::make_unique<CMidiWindowGrid>(this)) {
   const int timeBase = CMidiScrView::kTimeBaseCommand;
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnTimeBaseCommand(); }, timeBase);
@@ -73,7 +112,7 @@ CMidiOverView::CMidiOverView() : m_grid(std::make_unique<CMidiWindowGrid>(this))
       },
       timeBase);
   for (int id = kFirstSnapCommand; id <= kLastSnapCommand; ++id) {
-    Bind(wxEVT_MENU, [this, id](wxCommandEvent&) { m_grid->OnSnapCommand(id); }, id);
+    Bind(wxEVT_MENU, [this, id](wxCommandEvent&) { m_grid->OnOverviewSnapCommand(id); }, id);
     Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& update) { update.Check(m_grid->IsSnapChecked(id)); }, id);
   }
   const int sync = CMidiScrView::kSyncScrollCommand;
@@ -91,6 +130,7 @@ CMidiOverView::CMidiOverView() : m_grid(std::make_unique<CMidiWindowGrid>(this))
       },
       sync);
   BindEditCommands();
+  BindPartCommands();
 }
 
 // The frame's window may outlive the view: it lets go of the grid.

@@ -17,6 +17,7 @@ class CMidiOverView : public wxView, public CMidiView {
   static constexpr int kZoomToolCommand = 375;
   static constexpr int kShuttleCommand = 32924;
   static constexpr int kFileSettingsCommand = 22418;
+  static constexpr int kSelectCommand = 22458;
 
   CMidiOverView();
   ~CMidiOverView() override;
@@ -37,6 +38,8 @@ class CMidiOverView : public wxView, public CMidiView {
 
  private:
   void BindEditCommands();
+  // The clipboard, selection, track and part commands of the grid.
+  void BindPartCommands();
 
   std::unique_ptr<CMidiWindowGrid> m_grid;
 

@@ -10,7 +10,7 @@
 
 #include "midi/MidiModelFixture.h"
 #include "midi/MidiNote.h"
-#include "midiui/MidiTrackGridStandIn.h"
+#include "midiui/MidiOverGrid.h"
 #include "platform/gfx/DeviceContext.h"
 
 struct MidiGridModel {
@@ -20,6 +20,7 @@ struct MidiGridModel {
       (void)model.part->InsertTrack(i, std::make_unique<CMidiTrack>(model.root->NewObjectId()));
     AppendBars(*model.part, metres);
     grid.SetDocument(&model.doc);
+    grid.SetShowMasterTrack(true);
     grid.SetClientSize({640, 400});
     // A quarter of a pixel a tick and a row unit: bars of 4/4 are 120
     // pixels wide, rows 64 pixels high, with no rounding on the way.
@@ -44,5 +45,5 @@ struct MidiGridModel {
   }
 
   MidiDocumentModel model;
-  CMidiTrackGridStandIn grid;
+  CMidiOverGrid grid;
 };

@@ -16,8 +16,9 @@
 namespace {
 
 // The window's answers, kept for the tests.
-class CRecordingGrid : public CMidiTrackGridStandIn {
+class CRecordingGrid : public CMidiOverGrid {
  public:
+  CRecordingGrid() { SetShowMasterTrack(true); }
   bool zoomTool = false;
   bool syncScroll = false;
   int closed = 0;

@@ -12,8 +12,9 @@ constexpr COLORREF kNoteGreen = MakeRgb(0, 255, 0);
 constexpr COLORREF kGridFrameBlack = MakeRgb(0, 0, 0);
 
 // Records what the ruler numbered.
-class CRulerRecordingGrid : public CMidiTrackGridStandIn {
+class CRulerRecordingGrid : public CMidiOverGrid {
  public:
+  CRulerRecordingGrid() { SetShowMasterTrack(true); }
   struct TCell {
     int32_t x0;
     int32_t x1;
@@ -21,7 +22,7 @@ class CRulerRecordingGrid : public CMidiTrackGridStandIn {
   };
   void DrawRulerCell(CDeviceContext& dc, CMidiSystem* bar, int32_t x0, int32_t x1, int number) override {
     cells.push_back({x0, x1, number});
-    CMidiTrackGridStandIn::DrawRulerCell(dc, bar, x0, x1, number);
+    CMidiOverGrid::DrawRulerCell(dc, bar, x0, x1, number);
   }
   std::vector<TCell> cells;
 };
@@ -105,7 +106,7 @@ TEST(MidiGridFonts, TheRowFontFollowsTheVerticalScaleUpToItsLimit) {
   for (const Case& c : cases) EXPECT_EQ(LimitFontHeight(c.asked, c.maxPoints, c.dpi), c.height) << c.maxPoints;
 
   // The scales a view starts with.
-  CMidiTrackGridStandIn overview;
+  CMidiOverGrid overview;
   overview.UpdateFonts(96);
   EXPECT_EQ(overview.GetRowFontHeight(), 30);  // basis 128 at scale 0.25, less 2
   EXPECT_EQ(overview.GetRulerFontHeight(), 13);
@@ -119,7 +120,7 @@ TEST(MidiGridFonts, TheRowFontFollowsTheVerticalScaleUpToItsLimit) {
   EXPECT_FALSE(overview.SetVScale(100.0));
   overview.SetHScale(0.0);
   EXPECT_EQ(overview.GetHScale(), 0.01);
-  CMidiTrackGridStandIn limited;
+  CMidiOverGrid limited;
   limited.SetMaxRowFontSize(20);
   limited.UpdateFonts(96);
   EXPECT_EQ(limited.GetRowFontHeight(), 27);
@@ -131,15 +132,16 @@ TEST(MidiGridDrawing, BackgroundLinesNotesAndMarkedRangesHaveTheirColours) {
   g.model.part->GetSystem(0)->GetMeasure(1)->MarkRange(120, 240, ~0u);
   g.Show();
   auto dc = g.Paint();
-  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(10)), CMidiViewBase::kGridBackground);
+  EXPECT_EQ(g.grid.GetGridBackground(), MakeRgb(255, 255, 255)) << "the overview's grid is white";
+  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(10)), g.grid.GetGridBackground());
   EXPECT_EQ(dc->GetPixel(GridClientX(120), GridClientY(10)), CMidiViewBase::kBarLineColor);
   EXPECT_EQ(dc->GetPixel(GridClientX(30), GridClientY(10)), CMidiViewBase::kBeatLineColor);
   // Pitch 60 alone in its track spans row units 208 to 240: pixels 52 to 60.
   EXPECT_EQ(dc->GetPixel(GridClientX(75), GridClientY(56)), kNoteRed);
-  EXPECT_EQ(dc->GetPixel(GridClientX(75), GridClientY(50)), CMidiViewBase::kGridBackground);
+  EXPECT_EQ(dc->GetPixel(GridClientX(75), GridClientY(50)), g.grid.GetGridBackground());
   // The marked range of the second row's first bar: ticks 120 to 240.
   EXPECT_EQ(dc->GetPixel(GridClientX(45), GridClientY(64 + 20)), CMidiViewBase::kMarkedRangeColor);
-  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(64 + 20)), CMidiViewBase::kGridBackground);
+  EXPECT_EQ(dc->GetPixel(GridClientX(10), GridClientY(64 + 20)), g.grid.GetGridBackground());
   // The header column stays white inside its frame.
   EXPECT_EQ(dc->GetPixel(25, 300), MakeRgb(255, 255, 255));
   EXPECT_TRUE(dc->GetPixel(0, 60) == kGridFrameBlack || dc->GetPixel(1, 60) == kGridFrameBlack);
@@ -233,10 +235,11 @@ TEST(MidiGridDrawing, HitTestTakesAllFourEdges) {
   for (const Case& c : cases) {
     EXPECT_EQ(cell.HitTest(c.x, c.y, 0.25, 0.25) != nullptr, c.hit) << c.x << "," << c.y;
   }
-  // Each occurrence of a repeated bar counts from its own left edge.
+  // Each occurrence of a repeated bar shows the notes of its own span: the
+  // note at the bar's start is in the first occurrence only.
   const CMidiViewBase::TRow& cells = g.grid.GetRowCells(0);
   EXPECT_NE(cells[1]->HitTest(120, 52, 0.25, 0.25), nullptr);
-  EXPECT_NE(cells[2]->HitTest(240, 52, 0.25, 0.25), nullptr);
+  EXPECT_EQ(cells[2]->HitTest(240, 52, 0.25, 0.25), nullptr);
   EXPECT_EQ(cells[2]->HitTest(120, 52, 0.25, 0.25), nullptr);
 }
 

@@ -30,7 +30,7 @@ TEST(MidiSnap, TicksGoToTheNearestGridPointUnlessTheAlternativeIsNearer) {
 }
 
 TEST(MidiSnap, WithoutAModelTheGridIsOneTickAndNothingSnaps) {
-  CMidiTrackGridStandIn grid;
+  CMidiOverGrid grid;
   EXPECT_EQ(grid.GetMidi(), nullptr);
   EXPECT_EQ(grid.GetSnapTicks(), 1);
   EXPECT_EQ(grid.SnapTick(65, 0), 65);
@@ -42,7 +42,7 @@ TEST(MidiSnap, WithoutAModelTheGridIsOneTickAndNothingSnaps) {
 
 TEST(MidiSnap, TheSnapCommandsCheckTheStoredId) {
   MidiGridModel g({{4, 4}}, 1);
-  CMidiTrackGridStandIn other;
+  CMidiOverGrid other;
   other.SetDocument(&g.model.doc);
   for (int id = CMidiView::kFirstSnapCommand; id <= CMidiView::kLastSnapCommand; ++id) {
     EXPECT_EQ(g.grid.IsSnapChecked(id), id == 22404) << id;

@@ -98,7 +98,7 @@ TEST_F(MidiGridWindowTest, AMidiFileOpensAsAGridOfItsFirstPartThatFollowsTheDocu
   for (int y = 20; y < picture.GetHeight(); y += 2) {
     for (int x = 50; x < picture.GetWidth(); x += 2) {
       const COLORREF c = picture.GetPixel(x, y);
-      background += c == CMidiViewBase::kGridBackground;
+      background += c == view.GetGrid().GetGridBackground();
       notes += c == MakeRgb(255, 0, 0);
     }
   }

@@ -39,7 +39,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t kToolModes = TEditMode::kExclusive;
-constexpr int kDot = 16432;
+constexpr int kDotKeyTool = 16432;
 constexpr int kQuarterRest = 16425;
 constexpr int kNatural = 16420;
 constexpr int kTextTool = 16529;
@@ -104,9 +104,9 @@ struct TKeyStep {
 
 TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays) {
   const std::vector<TKeyStep> steps = {
-      {"D: the Dot tool in insert mode", [](auto& k) { k.Char('d'); }, kDot, TEditMode::kInsert},
-      {"D again: deleting dots", [](auto& k) { k.Char('d'); }, kDot, TEditMode::kDelete},
-      {"D once more: inserting again", [](auto& k) { k.Char('d'); }, kDot, TEditMode::kInsert},
+      {"D: the Dot tool in insert mode", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kInsert},
+      {"D again: deleting dots", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kDelete},
+      {"D once more: inserting again", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kInsert},
       {"Shift held: no tool, the shape tool for the time", [](auto& k) { k.KeyDown(WXK_SHIFT); }, 0,
        TEditMode::kShapeEdit | TEditMode::kTemporaryShape},
       {"Shift+3: Shift stays the temporary mode",
@@ -141,10 +141,10 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays
       {"A again: the middle beam", [](auto& k) { k.Char('a'); }, 16404, std::nullopt, 16411},
       {"Z: the cluster", [](auto& k) { k.Char('z'); }, 16409, std::nullopt},
       {"Z again: back to the eighth", [](auto& k) { k.Char('z'); }, 16404, std::nullopt},
-      {"D: the Dot alone, inserting", [](auto& k) { k.Char('d'); }, kDot, TEditMode::kInsert},
-      {"X: deleting dots", [](auto& k) { k.Char('x'); }, kDot, TEditMode::kDelete},
+      {"D: the Dot alone, inserting", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kInsert},
+      {"X: deleting dots", [](auto& k) { k.Char('x'); }, kDotKeyTool, TEditMode::kDelete},
       {"X again: deleting by group type", [](auto& k) { k.Char('x'); }, 0, TEditMode::kDelete},
-      {"X once more: the Dot back", [](auto& k) { k.Char('x'); }, kDot, TEditMode::kDelete},
+      {"X once more: the Dot back", [](auto& k) { k.Char('x'); }, kDotKeyTool, TEditMode::kDelete},
   };
   for (const TKeyStep& step : steps) {
     step.keys(m_sim);
@@ -210,11 +210,11 @@ TEST_F(ScoreViewInputTest, KeysInTheImagePaneActOnTheScorePane) {
   ASSERT_EQ(m_view->GetSiblingPane(), image.get());
   EXPECT_EQ(image->HandleKeyDown('D', false, false), CVarentolio4View::EKeyResult::kHandled);
   Settle();
-  EXPECT_EQ(CheckedTool(), kDot);
+  EXPECT_EQ(CheckedTool(), kDotKeyTool);
   EXPECT_EQ(image->HandleKeyDown(0x10, true, false), CVarentolio4View::EKeyResult::kHandled);
   EXPECT_EQ(ToolMode(), TEditMode::kShapeEdit | TEditMode::kTemporaryShape);
   EXPECT_TRUE(image->HandleKeyUp(0x10));
-  EXPECT_EQ(CheckedTool(), kDot);
+  EXPECT_EQ(CheckedTool(), kDotKeyTool);
   EXPECT_EQ(ToolMode(), TEditMode::kInsert);
 }
 
