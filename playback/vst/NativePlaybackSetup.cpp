@@ -6,8 +6,6 @@
 #include "app/settings/PropertiesOwner.h"
 #include "playback/vst/NativeSoundsPlayer.h"
 
-CNativeSoundsPlayer* GetNativeSoundsPlayer() { return dynamic_cast<CNativeSoundsPlayer*>(GetCurrentVstHost()); }
-
 std::string CNativePlaybackSetup::FormatChain(const std::vector<std::string>& paths) {
   std::string chain;
   for (const std::string& path : paths) {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-class CNativeSoundsPlayer;
-
 // The state of the dialog's buttons.
 struct TSetupButtons {
   bool change = false, remove = false, apply = false, editor = false, parameters = false;
@@ -59,6 +57,3 @@ class CNativePlaybackSetup {
   int32_t m_selection = -1;
   bool m_changed = false;
 };
-
-// The built-in player in use; null when the program plays elsewhere.
-CNativeSoundsPlayer* GetNativeSoundsPlayer();

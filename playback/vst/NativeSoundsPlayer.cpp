@@ -96,6 +96,8 @@ CVstWndListener* g_openSetupDialog = nullptr;
 
 }  // namespace
 
+CNativeSoundsPlayer* GetNativeSoundsPlayer() { return dynamic_cast<CNativeSoundsPlayer*>(GetCurrentVstHost()); }
+
 IVstWindowMaker* GetVstWindowMaker() { return g_windowMaker; }
 
 void SetVstWindowMaker(IVstWindowMaker* maker) { g_windowMaker = maker; }

@@ -64,6 +64,9 @@ class CNativeSoundsPlayer : public CVstHost, public CVstWndListener {
   bool m_builtInInstrument = false;
 };
 
+// The built-in sounds player when it runs, else null.
+CNativeSoundsPlayer* GetNativeSoundsPlayer();
+
 // The chain of setting 1824: each entry ended by a newline; text after the
 // last newline is not part of it.
 std::vector<std::string> SplitPluginChain(const std::string& chain);

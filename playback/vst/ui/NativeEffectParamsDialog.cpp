@@ -29,7 +29,7 @@ CNativeEffectParamsDialog::CNativeEffectParamsDialog(wxWindow* parent, CVstPlugi
       m_listener(listener) {
   CreateControls();
   Bind(wxEVT_SIZE, &CNativeEffectParamsDialog::OnSize, this);
-  for (const wxEventType type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+  for (const auto& type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
                                  wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE,
                                  wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM}) {
     m_pScroll->Bind(type, &CNativeEffectParamsDialog::OnScroll, this);

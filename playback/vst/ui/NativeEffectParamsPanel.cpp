@@ -21,6 +21,14 @@ wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
 
 void PlacePiece(wxWindow* piece, const TGfxRect& rect) { piece->SetSize(rect.left, rect.top, rect.Width(), rect.Height()); }
 
+// The toolkit's slider needs more height than a row has: it keeps its
+// place's left and right, centred on its place, and the row clips it.
+TGfxRect SliderPlace(const TGfxRect& place, int32_t needed) {
+  const int32_t height = std::max(place.Height(), needed);
+  const int32_t top = place.top + (place.Height() - height) / 2;
+  return TGfxRect{place.left, top, place.right, top + height};
+}
+
 // The notice a slider event stands for.
 int32_t SliderNoticeOf(const wxEventType type) {
   if (type == wxEVT_SCROLL_THUMBTRACK) return kScrollThumbTrack;
@@ -50,7 +58,7 @@ CNativeEffectParamControls::CNativeEffectParamControls(wxWindow* parent, int id,
                              wxALIGN_LEFT | wxST_NO_AUTORESIZE);
   for (wxWindow* piece : GetChildren()) piece->SetFont(GetFont());
   Bind(wxEVT_SIZE, &CNativeEffectParamControls::OnSize, this);
-  for (const wxEventType type : {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
+  for (const auto& type : {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
                                  wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
                                  wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN}) {
     m_pSlider->Bind(type, &CNativeEffectParamControls::OnSlider, this);
@@ -62,7 +70,7 @@ void CNativeEffectParamControls::Place() {
   const TParamRowLayout layout = LayoutParamRow(GetClientSize().x, GetClientSize().y);
   PlacePiece(m_pName, layout.name);
   PlacePiece(m_pMinimum, layout.minimum);
-  PlacePiece(m_pSlider, layout.slider);
+  PlacePiece(m_pSlider, SliderPlace(layout.slider, m_pSlider->GetBestSize().y));
   PlacePiece(m_pMaximum, layout.maximum);
   PlacePiece(m_pValue, layout.value);
   PlacePiece(m_pUnit, layout.unit);

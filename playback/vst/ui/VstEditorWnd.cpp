@@ -20,13 +20,15 @@ struct TToolkitX11 {
   void (*realize)(void* widget) = nullptr;
   int (*ensureNative)(void* window) = nullptr;
   unsigned long (*xid)(void* window) = nullptr;
+  int (*sync)(void* display, int discard) = nullptr;
 
   TToolkitX11() {
     realize = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_realize"));
     ensureNative = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_window_ensure_native"));
     xid = reinterpret_cast<unsigned long (*)(void*)>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    sync = reinterpret_cast<int (*)(void*, int)>(dlsym(RTLD_DEFAULT, "XSync"));
   }
-  bool IsComplete() const { return realize && ensureNative && xid; }
+  bool IsComplete() const { return realize && ensureNative && xid && sync; }
 };
 
 const TToolkitX11& ToolkitX11() {
@@ -55,7 +57,11 @@ void* CVstEditorWnd::GetEditorWindow() {
   toolkit.realize(m_pHost->GetHandle());
   void* window = m_pHost->GTKGetDrawingWindow();
   if (!window || !toolkit.ensureNative(window)) return nullptr;
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(toolkit.xid(window)));
+  const unsigned long id = toolkit.xid(window);
+  // The plug-in reaches the window over a connection of its own: the
+  // server must have made it before the plug-in names it.
+  toolkit.sync(wxGetDisplayInfo().dpy, 0);
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(id));
 }
 
 void CVstEditorWnd::ResizeClient(int32_t width, int32_t height) {
