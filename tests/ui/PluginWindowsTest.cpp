@@ -111,6 +111,18 @@ class PluginWindowsTest : public RunningAppTest {
     window.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
     Settle();
   }
+  // The slider's thumb taken from its left end and let go beyond its right.
+  static void DragPastTheEnd(wxSlider& slider) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(slider.ClientToScreen(wxPoint(4, slider.GetClientSize().y / 2)));
+    Settle();
+    mouse.MouseDown();
+    Settle();
+    mouse.MouseMove(slider.ClientToScreen(wxPoint(slider.GetClientSize().x + 60, slider.GetClientSize().y / 2)));
+    Settle();
+    mouse.MouseUp();
+    Settle();
+  }
   // A line chosen as a click on it does.
   static void Select(wxListBox& list, int line) {
     list.SetSelection(line);
@@ -171,6 +183,9 @@ TEST_F(PluginWindowsTest, EditorsTakeTheirSizeAndParameterRowsFollowSliderScroll
     EXPECT_TRUE(Effect(0).GetEditor()->IsOpen());
     EXPECT_EQ(Label(dialog, SetupDialog::IDC_SHOW_EDITOR), "Show Editor");
     EXPECT_EQ(EditorWindow(0), editor);
+    // The plug-in asks for another size: the client area takes it.
+    EXPECT_EQ(VstHostCallback(Effect(0).GetRecord(), kHostSizeWindow, 400, 250, nullptr, 0.0f), 1);
+    EXPECT_EQ(editor->GetClientSize(), wxSize(400, 250));
 
     // An editor without a size gets 800 by 400.
     Select(list, 1);
@@ -190,6 +205,15 @@ TEST_F(PluginWindowsTest, EditorsTakeTheirSizeAndParameterRowsFollowSliderScroll
     ASSERT_NE(parameters, nullptr);
     ASSERT_TRUE(WaitShown(*parameters));
     EXPECT_EQ(Label(dialog, SetupDialog::IDC_SHOW_PARAMETERS), "Hide Parameters");
+    // The set-up dialog runs modally, yet the window it opened takes the
+    // mouse: a slider dragged past its end sets the parameter to 1.
+    ASSERT_EQ(parameters->GetPanel()->GetRows().size(), 2u);
+    ASSERT_TRUE(Effect(1).SetParameter(1, 0.0f));  // the thumb at the left end, where the drag takes it
+    parameters->GetPanel()->GetRows()[1]->RefreshTexts();
+    Settle();
+    DragPastTheEnd(*parameters->GetPanel()->GetRows()[1]->GetSlider());
+    float octave = 0;
+    EXPECT_TRUE(PumpUntil([&] { return Effect(1).GetParameter(1, octave) && octave == 1.0f; }));
     parameters->Close();
     ASSERT_TRUE(WaitHidden(*parameters));
     Settle();
@@ -260,14 +284,7 @@ TEST_F(PluginWindowsTest, EditorsTakeTheirSizeAndParameterRowsFollowSliderScroll
   EXPECT_EQ(level.GetValueBox()->GetValue(), "0.37");
   // Dragged by the mouse past its right end: the parameter goes to 1.
   wxSlider& last = *panel.GetRows()[3]->GetSlider();
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(last.ClientToScreen(wxPoint(4, last.GetClientSize().y / 2)));
-  Settle();
-  mouse.MouseDown();
-  Settle();
-  mouse.MouseMove(last.ClientToScreen(wxPoint(last.GetClientSize().x + 60, last.GetClientSize().y / 2)));
-  Settle();
-  mouse.MouseUp();
+  DragPastTheEnd(last);
   ASSERT_TRUE(PumpUntil([&] { return Effect(3).GetParameter(3, value) && value == 1.0f; }));
   EXPECT_EQ(last.GetValue(), 100);
   EXPECT_EQ(panel.GetRows()[3]->GetValueBox()->GetValue(), "1.00");

@@ -23,7 +23,7 @@ constexpr int kMinimumPanelHeight = 26;
 }  // namespace
 
 CNativeEffectParamsDialog::CNativeEffectParamsDialog(wxWindow* parent, CVstPlugin* plugin, CVstWndListener& listener)
-    : wxDialog(parent, wxID_ANY, "Effect parameters", wxDefaultPosition, wxSize(520, 300),
+    : wxDialog(parent, wxID_ANY, "Effect parameters", wxDefaultPosition, wxSize(600, 320),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_plugin(plugin),
       m_listener(listener) {

@@ -1,5 +1,6 @@
 #include "playback/vst/ui/NativePlaybackSetupDialog.h"
 
+#include <dlfcn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
@@ -57,6 +58,18 @@ CNativePlaybackSetupDialog::CNativePlaybackSetupDialog(wxWindow* parent, bool mo
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnToggleEditor(); }, IDC_SHOW_EDITOR);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnToggleParameters(); }, IDC_SHOW_PARAMETERS);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+  CallAfter([this] { LetPluginWindowsTakeInput(); });
+}
+
+// The plug-in windows this dialog opens take the user's input while it
+// runs: the windows that were there before stay disabled, as for any modal
+// dialog, but the toolkit's grab, which would hold back the input of every
+// other window, goes. Its function is found in the toolkit the program
+// runs on.
+void CNativePlaybackSetupDialog::LetPluginWindowsTakeInput() {
+  using TSetModal = void (*)(void*, int);
+  static const auto setModal = reinterpret_cast<TSetModal>(dlsym(RTLD_DEFAULT, "gtk_window_set_modal"));
+  if (setModal && IsModal() && GetHandle()) setModal(GetHandle(), 0);
 }
 
 void CNativePlaybackSetupDialog::TakeSelection() {

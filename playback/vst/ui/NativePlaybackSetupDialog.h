@@ -62,6 +62,7 @@ class CNativePlaybackSetupDialog : public wxDialog, public CVstWndListener {
   void OnToggleEditor();
   void OnToggleParameters();
   void OnOk();
+  void LetPluginWindowsTakeInput();
   // The list box's selection is the one the actions take.
   void TakeSelection();
   // Runs an edit of the list on the selection, then shows the list again.

@@ -1,6 +1,7 @@
 #include "playback/vst/ui/VstWindowMaker.h"
 
 #include <wx/app.h>
+#include <wx/thread.h>
 #include <wx/weakref.h>
 
 #include <optional>
@@ -35,6 +36,11 @@ class CEditorWindowHandle : public CVstPluginWindow {
   void* GetNativeWindow() override { return m_window ? m_window->GetEditorWindow() : nullptr; }
   bool ResizeClient(int32_t width, int32_t height) override {
     if (!m_window) return false;
+    // A plug-in may ask from the render thread: the window changes on its own.
+    if (!wxIsMainThread()) {
+      m_window->CallAfter([window = m_window.get(), width, height] { window->ResizeClient(width, height); });
+      return true;
+    }
     m_window->ResizeClient(width, height);
     return true;
   }
@@ -59,7 +65,14 @@ class CParametersWindowHandle : public CVstPluginWindow {
   }
   bool ResizeClient(int32_t, int32_t) override { return false; }
   void OnParameterAutomated(int32_t index, float value) override {
-    if (m_window) m_window->OnParameterAutomated(index, value);
+    if (!m_window) return;
+    // A plug-in may automate from the render thread: the rows change on the
+    // window's own thread.
+    if (!wxIsMainThread()) {
+      m_window->CallAfter([window = m_window.get(), index, value] { window->OnParameterAutomated(index, value); });
+      return;
+    }
+    m_window->OnParameterAutomated(index, value);
   }
   bool IsVisible() const override { return m_window && m_window->IsShown(); }
   void Show(bool show) override {
