@@ -87,8 +87,9 @@ void CMainFrame::OnPluginsSetup(wxCommandEvent& event) {
   CVarentolio4App* app = wxGetApp().GetSettingsApp();
   if (!app) return;
   bool forAll = app->GetSettingBool(kOptionPluginsForAll);
-  // A cancelled set-up changes nothing: its check box is kept only on OK.
-  if (m_services.pluginSetup->RunSetup(this, forAll)) (void)app->SetSettingBool(kOptionPluginsForAll, forAll);  // unkept: the old choice stands
+  // The check box is kept whichever button ended the set-up.
+  (void)m_services.pluginSetup->RunSetup(this, forAll);  // OK has applied the chain itself
+  (void)app->SetSettingBool(kOptionPluginsForAll, forAll);  // unkept: the old choice stands
   RefreshScoreDocumentsLayout(*GetDocumentManager());
 }
 

@@ -9,7 +9,6 @@
 #include "playback/MidiKeyboardMap.h"
 #include "playback/MidiPlaybackWindow.h"
 #include "playback/PlaybackEngine.h"
-#include "playback/vst/NativeSoundsPlayer.h"
 
 wxDEFINE_EVENT(EVT_LIBRARY_NOTICE, CLibraryNoticeEvent);
 
@@ -91,5 +90,3 @@ bool CMessageFilters::IsIdleMessage(const wxEvent& event) {
   // Idle processing's own events do not ask for more of it either.
   return type != wxEVT_TIMER && type != EVT_LIBRARY_NOTICE && type != wxEVT_IDLE && type != wxEVT_UPDATE_UI;
 }
-
-CNativeSoundsPlayer* GetNativeSoundsPlayer() { return dynamic_cast<CNativeSoundsPlayer*>(GetCurrentVstHost()); }

@@ -16,7 +16,6 @@
 #include "platform/hooks/ProgramHook.h"
 #include "playback/timer/TimerMessages.h"
 
-class CNativeSoundsPlayer;
 class CTimerMessageQueue;
 
 // One notice of the timer library, carried to the user-interface thread.
@@ -70,6 +69,3 @@ class CMessageFilters : public wxEventFilter {
   enum class ESinceIdle { kNothing, kOnlyTicks, kOther };
   ESinceIdle m_sinceIdle = ESinceIdle::kNothing;
 };
-
-// The built-in sounds player when it runs, else null.
-CNativeSoundsPlayer* GetNativeSoundsPlayer();

@@ -46,6 +46,8 @@
 #include "playback/MidiKeyboardMap.h"
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/ui/JukeboxWindows.h"
+#include "playback/vst/VstPluginWindow.h"
+#include "playback/vst/ui/VstWindowMaker.h"
 #include "recognition/classifiers/EngineConfig.h"
 #include "recognition/pipeline/ImageLibraryPageSource.h"
 
@@ -229,6 +231,10 @@ void CVarentolioApp::StartPlaybackServices() {
     return RunInstrumentSettingsDialog(parent, devices, allocator ? allocator->GetOutputMask() : GetListMask(devices));
   };
   services.jukebox = std::make_unique<CJukeboxWindows>();
+  // The built-in player's plug-ins show their windows over the main window.
+  services.pluginSetup = MakeNativePluginSetup();
+  services.pluginEditor = MakeNativePluginEditor();
+  SetVstWindowMaker(&GetProgramVstWindowMaker());
   if (m_mainFrame) m_mainFrame->SetServices(std::move(services));
   (void)m_playback->CreatePlaybackWindow();  // without the library nothing plays; its loader has said why
   // The user's instrument and drum names, else the General MIDI names.
@@ -276,6 +282,7 @@ int CVarentolioApp::ExitInstance() {
   m_midiViewTemplates.fill(nullptr);
   // After the documents, whose models play through it.
   m_playback.reset();
+  SetVstWindowMaker(nullptr);
   m_cursors.reset();
   if (g_pApp == m_app.get()) g_pApp = nullptr;
   m_app.reset();

@@ -20,6 +20,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/ui/ProgramMessages.h"
+#include "playback/vst/NativeSoundsPlayer.h"
 
 namespace {
 constexpr int32_t kShowConsoleOption = 83;

@@ -1,8 +1,11 @@
 #include "playback/vst/NativeSoundsPlayer.h"
 
 #include <cstring>
+#include <utility>
 
+#include "platform/gfx/GfxTypes.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
+#include "playback/vst/VstEditor.h"
 #include "playback/vst/VstPlugin.h"
 
 namespace {
@@ -82,8 +85,97 @@ CVstPluginWindow* CNativeSoundsPlayer::GetParametersWindow(int32_t index) const 
   return Find(m_parameterWindows, index);
 }
 
+namespace {
+
+// An editor that reports no size gets a window of this size.
+constexpr int32_t kDefaultEditorWidth = 800;
+constexpr int32_t kDefaultEditorHeight = 400;
+
+IVstWindowMaker* g_windowMaker = nullptr;
+CVstWndListener* g_openSetupDialog = nullptr;
+
+}  // namespace
+
+CNativeSoundsPlayer* GetNativeSoundsPlayer() { return dynamic_cast<CNativeSoundsPlayer*>(GetCurrentVstHost()); }
+
+IVstWindowMaker* GetVstWindowMaker() { return g_windowMaker; }
+
+void SetVstWindowMaker(IVstWindowMaker* maker) { g_windowMaker = maker; }
+
+CVstWndListener* GetOpenSetupDialog() { return g_openSetupDialog; }
+
+void SetOpenSetupDialog(CVstWndListener* dialog) { g_openSetupDialog = dialog; }
+
+std::unique_ptr<CVstPluginWindow> CNativeSoundsPlayer::MakeEditorWindow(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= GetPlugins().size() || !GetPlugins()[index]) return nullptr;
+  CVstEditor* editor = GetPlugins()[index]->GetEffect().GetEditor();
+  TGfxRect rect;
+  if (!editor || !editor->GetRect(rect) || !g_windowMaker) return nullptr;
+  std::unique_ptr<CVstPluginWindow> window = g_windowMaker->MakeEditorWindow(*this);
+  if (!window) return nullptr;
+  const int32_t width = rect.Width() > 0 ? rect.Width() : kDefaultEditorWidth;
+  const int32_t height = rect.Height() > 0 ? rect.Height() : kDefaultEditorHeight;
+  if (!window->ResizeClient(width, height)) return nullptr;
+  window->SetEditor(editor);
+  if (!editor->Open(window->GetNativeWindow())) return nullptr;
+  window->Show(false);
+  return window;
+}
+
+bool CNativeSoundsPlayer::ShowEditor(int32_t index, std::optional<int32_t> top) {
+  CVstPluginWindow* window = GetEditorWindow(index);
+  if (!window) {
+    std::unique_ptr<CVstPluginWindow> made = MakeEditorWindow(index);
+    if (!made) return false;
+    window = made.get();
+    m_editorWindows[index] = std::move(made);
+  }
+  if (top) window->PlaceAtRight(*top);
+  window->Show(true);
+  return true;
+}
+
+bool CNativeSoundsPlayer::HideEditor(int32_t index) {
+  CVstPluginWindow* window = GetEditorWindow(index);
+  if (!window) return false;
+  window->Show(false);
+  return true;
+}
+
+bool CNativeSoundsPlayer::IsEditorVisible(int32_t index) const {
+  const CVstPluginWindow* window = GetEditorWindow(index);
+  return window && window->IsVisible();
+}
+
+bool CNativeSoundsPlayer::ShowParameters(int32_t index) {
+  CVstPluginWindow* window = GetParametersWindow(index);
+  if (!window) {
+    if (!g_windowMaker) return false;
+    const bool inChain = index >= 0 && static_cast<size_t>(index) < GetPlugins().size();
+    std::unique_ptr<CVstPluginWindow> made =
+        g_windowMaker->MakeParametersWindow(inChain ? GetPlugins()[index].get() : nullptr, *this);
+    if (!made) return false;
+    window = made.get();
+    m_parameterWindows[index] = std::move(made);
+  }
+  window->Show(true);
+  return true;
+}
+
+bool CNativeSoundsPlayer::HideParameters(int32_t index) {
+  CVstPluginWindow* window = GetParametersWindow(index);
+  if (!window) return false;
+  window->Show(false);
+  return true;
+}
+
+bool CNativeSoundsPlayer::AreParametersVisible(int32_t index) const {
+  const CVstPluginWindow* window = GetParametersWindow(index);
+  return window && window->IsVisible();
+}
+
 void CNativeSoundsPlayer::OnVstWndHidden() {
-  if (m_setupDialog) m_setupDialog->OnVstWndHidden();
+  if (CVstWndListener* dialog = GetOpenSetupDialog()) dialog->OnVstWndHidden();
 }
 
 int32_t CNativeSoundsPlayer::FindCurrentEditorWindow() const {

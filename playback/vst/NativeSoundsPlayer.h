@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,25 @@ class CNativeSoundsPlayer : public CVstHost, public CVstWndListener {
   CVstPluginWindow* GetEditorWindow(int32_t index) const;
   CVstPluginWindow* GetParametersWindow(int32_t index) const;
 
+  // The editor window of the plug-in at a chain index, made on first use
+  // in the window maker's window; with a top, placed at the desktop's
+  // right edge. False when the plug-in has no editor, gives no rectangle
+  // or the window cannot be made (no window then remains).
+  bool ShowEditor(int32_t index, std::optional<int32_t> top = std::nullopt);
+  // False when the plug-in has no editor window.
+  bool HideEditor(int32_t index);
+  bool IsEditorVisible(int32_t index) const;
+  // The parameter dialog of the plug-in at a chain index (an empty one past
+  // the chain's end), made on first use.
+  bool ShowParameters(int32_t index);
+  bool HideParameters(int32_t index);
+  bool AreParametersVisible(int32_t index) const;
+
   // True when the chain starts with the program's own General MIDI
   // instrument (a SoundFont) rather than an outside plug-in.
   bool PlaysBuiltInInstrument() const { return m_builtInInstrument; }
 
-  // The set-up dialog while it is open, told when a plug-in window is hidden.
-  void SetSetupDialog(CVstWndListener* dialog) { m_setupDialog = dialog; }
+  // Tells the open set-up dialog, if any, that a plug-in window was hidden.
   void OnVstWndHidden() override;
 
  protected:
@@ -40,14 +54,18 @@ class CNativeSoundsPlayer : public CVstHost, public CVstWndListener {
   void AnswerAutomation(int32_t index, float value) override;
 
  private:
+  std::unique_ptr<CVstPluginWindow> MakeEditorWindow(int32_t index);
+
   // The chain index whose editor window shows the current effect's editor; -1 when none.
   int32_t FindCurrentEditorWindow() const;
 
   std::map<int32_t, std::unique_ptr<CVstPluginWindow>> m_editorWindows;
   std::map<int32_t, std::unique_ptr<CVstPluginWindow>> m_parameterWindows;
-  CVstWndListener* m_setupDialog = nullptr;
   bool m_builtInInstrument = false;
 };
+
+// The built-in sounds player when it runs, else null.
+CNativeSoundsPlayer* GetNativeSoundsPlayer();
 
 // The chain of setting 1824: each entry ended by a newline; text after the
 // last newline is not part of it.

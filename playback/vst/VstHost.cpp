@@ -58,13 +58,21 @@ CVstPlugin* CVstHost::AddPlugin() {
   return m_plugins.emplace_back(std::make_unique<CVstPlugin>()).get();
 }
 
+void CVstHost::SetFailedPlugin(const CVstPlugin* plugin) {
+  m_failedPlugin = plugin ? plugin->GetPath() : std::string();
+}
+
 bool CVstHost::Open() {
+  m_failedPlugin.clear();
   if (!LoadPlugins()) {
+    // The plug-in that did not load is the last of the chain so far.
+    SetFailedPlugin(m_plugins.empty() ? nullptr : m_plugins.back().get());
     Close();
     return false;
   }
   for (const std::unique_ptr<CVstPlugin>& plugin : m_plugins) {
     if (!plugin || !plugin->Instantiate()) {
+      SetFailedPlugin(plugin.get());
       Close();
       return false;
     }
@@ -84,6 +92,7 @@ bool CVstHost::InitialisePlugins() {
         e.SetBlockSize(kBlockSize) && e.Resume()) {
       continue;
     }
+    SetFailedPlugin(plugin.get());
     SuspendAndClosePlugins();
     return false;
   }

@@ -35,6 +35,10 @@ class CVstHost {
   // Idles every editor open in a window; true when at least one was.
   bool IdleEditors();
 
+  // The path of the plug-in that made the last Open fail; empty when it
+  // succeeded, or when no plug-in was to blame (an empty chain, the engine).
+  const std::string& GetFailedPlugin() const { return m_failedPlugin; }
+
   const std::vector<std::unique_ptr<CVstPlugin>>& GetPlugins() const { return m_plugins; }
   CPlayerEngine& GetEngine() { return m_engine; }
   // The effect whose call is being answered on this thread; null outside one.
@@ -52,8 +56,12 @@ class CVstHost {
   bool SuspendAndClosePlugins();
   bool UnloadPlugins();
 
+  // Blames the plug-in for a failed Open.
+  void SetFailedPlugin(const CVstPlugin* plugin);
+
   std::vector<std::unique_ptr<CVstPlugin>> m_plugins;
   CPlayerEngine m_engine;
+  std::string m_failedPlugin;
 };
 
 // The host callback handed to every plug-in's entry point.

@@ -21,6 +21,7 @@ CVstPlugin::~CVstPlugin() {
 bool CVstPlugin::Load(const std::string& path) {
   // Loading again lets the previous library go rather than leak it.
   if (IsLoaded()) Unload();
+  m_path = path;
   if (IsSoundFontPath(path)) {
     m_entry = [path](TVstHostCallback host) { return CreateGeneralMidiInstrument(host, path); };
     return true;

@@ -25,9 +25,12 @@ class CVstPlugin {
   bool Unload();
 
   CVstEffect& GetEffect() { return m_effect; }
+  // The path last given to Load; empty for a built-in plug-in.
+  const std::string& GetPath() const { return m_path; }
   bool IsLoaded() const { return m_library != nullptr || static_cast<bool>(m_entry); }
 
  private:
+  std::string m_path;
   TLibraryHandle m_library = nullptr;
   TEntry m_entry;
   CVstEffect m_effect;

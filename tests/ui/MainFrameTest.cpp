@@ -433,13 +433,13 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
   Frame().SetServices(std::move(services));
   CVarentolio4App& settings = *App().GetSettingsApp();
 
-  // A cancelled set-up keeps the option; OK takes the check box.
+  // The option follows the check box whichever button ends the set-up.
   const bool before = settings.GetSettingBool(kOptionPluginsForAll);
   Command(kCmdPluginsSetup);
-  EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), before);
+  EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), !before);
   calls.setupAnswer = true;
   Command(kCmdPluginsSetup);
-  EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), !before);
+  EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), before);
   EXPECT_EQ(calls.setups, 2);
 
   // Cancelled, then OK and shown, then brought up.

@@ -1,16 +1,35 @@
 // A sine instrument: no inputs, one output, one voice. Parameter 0 is the
 // gain, parameter 1 an octave shift of -2 to 2. It has an editor of 300 by
-// 200 pixels that counts its idle calls; it asks the host for its version
-// and sample rate when opened, and for the block size inside the question
-// for a parameter's name.
+// 200 pixels that counts its idle calls and opens a child window in the
+// window it is given; it asks the host for its version and sample rate when
+// opened, and for the block size inside the question for a parameter's name.
+// Built with TEST_PLUGIN_EDITOR_ZERO its editor reports a zero rectangle;
+// with TEST_PLUGIN_PARAMETERS=N it has N parameters, those after the first
+// two named "Level 2", "Level 3" ... and shown with two decimals.
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "TestPluginEditor.h"
 #include "TestPluginSupport.h"
 
 namespace {
+
+#ifdef TEST_PLUGIN_PARAMETERS
+constexpr int32_t kParameterCount = TEST_PLUGIN_PARAMETERS;
+#else
+constexpr int32_t kParameterCount = 2;
+#endif
+#ifdef TEST_PLUGIN_EDITOR_ZERO
+constexpr TVstEditorRect kEditorRect{0, 0, 0, 0};
+#else
+constexpr TVstEditorRect kEditorRect{0, 0, 200, 300};
+#endif
+
+// The test's own call: the plug-in changes parameter index to opt and tells
+// the host, as when the user turns a knob of its editor.
+constexpr int32_t kTestAutomate = 51;
 
 struct TSine {
   TVstEffectRecord record;
@@ -27,8 +46,10 @@ struct TSine {
   };
   TEvent events[64] = {};
   int32_t eventCount = 0;
-  TVstEditorRect rect{0, 0, 200, 300};
+  float levels[kParameterCount] = {};
+  TVstEditorRect rect = kEditorRect;
   void* window = nullptr;
+  CTestPluginEditor editor;
   int idles = 0;
   TVstIntPtr hostVersion = 0;
   TVstIntPtr hostRate = 0;
@@ -64,12 +85,26 @@ TVstIntPtr Ask(const TSine& sine, int32_t index) {
     case 0: return sine.idles;
     case 1: return sine.hostVersion;
     case 2: return sine.hostRate;
+    case 3: return static_cast<TVstIntPtr>(sine.editor.Child());
+    case 4: return reinterpret_cast<TVstIntPtr>(sine.window);
     default: return 0;
   }
 }
 
+TVstIntPtr LevelText(const TSine& sine, int32_t opcode, int32_t index, void* ptr) {
+  char text[32];
+  switch (opcode) {
+    case kEffGetParamName: std::snprintf(text, sizeof text, "Level %d", index); break;
+    case kEffGetParamLabel: text[0] = '\0'; break;
+    default: std::snprintf(text, sizeof text, "%.2f", static_cast<double>(sine.levels[index])); break;
+  }
+  WriteText(ptr, text);
+  return 0;
+}
+
 TVstIntPtr ParameterText(const TSine& sine, int32_t opcode, int32_t index, void* ptr) {
   char text[32];
+  if (index >= 2 && index < kParameterCount) return LevelText(sine, opcode, index, ptr);
   switch (opcode) {
     case kEffGetParamName:
       if (index == 0) {
@@ -117,22 +152,38 @@ TVstIntPtr Dispatcher(TVstEffectRecord* effect, int32_t opcode, int32_t index, T
       return 1;
     }
     case kEffEditGetRect: *static_cast<TVstEditorRect**>(ptr) = &sine->rect; return 1;
-    case kEffEditOpen: sine->window = ptr; return 1;
-    case kEffEditClose: sine->window = nullptr; return 0;
+    case kEffEditOpen:
+      sine->window = ptr;
+      sine->editor.Open(ptr, sine->rect.right - sine->rect.left, sine->rect.bottom - sine->rect.top);
+      return 1;
+    case kEffEditClose:
+      sine->window = nullptr;
+      sine->editor.Close();
+      return 0;
     case kEffEditIdle: ++sine->idles; return 0;
     case kEffGetVendorString: WriteText(ptr, "Test Tones"); return 1;
     case kEffGetProductString: WriteText(ptr, "Sine"); return 1;
     case kTestAskPlugin: return Ask(*sine, index);
+    case kTestAutomate:
+      effect->setParameter(effect, index, opt);
+      return sine->host(effect, kHostAutomate, index, 0, nullptr, opt);
     default: return 0;
   }
 }
 
+float* ParameterOf(TSine& sine, int32_t index) {
+  if (index == 0) return &sine.gain;
+  if (index == 1) return &sine.octave;
+  return index < kParameterCount && index >= 0 ? &sine.levels[index] : nullptr;
+}
+
 void SetParameter(TVstEffectRecord* effect, int32_t index, float value) {
-  (index == 0 ? Of(effect)->gain : Of(effect)->octave) = value;
+  if (float* parameter = ParameterOf(*Of(effect), index)) *parameter = value;
 }
 
 float GetParameter(TVstEffectRecord* effect, int32_t index) {
-  return index == 0 ? Of(effect)->gain : Of(effect)->octave;
+  const float* parameter = ParameterOf(*Of(effect), index);
+  return parameter ? *parameter : 0.0f;
 }
 
 void ProcessReplacing(TVstEffectRecord* effect, float**, float** outputs, int32_t frames) {
@@ -163,7 +214,7 @@ TEST_PLUGIN_EXPORT TVstEffectRecord* VSTPluginMain(TVstHostCallback host) {
   record.setParameter = SetParameter;
   record.getParameter = GetParameter;
   record.processReplacing = ProcessReplacing;
-  record.numParams = 2;
+  record.numParams = kParameterCount;
   record.numInputs = 0;
   record.numOutputs = 1;
   record.flags = kVstFlagHasEditor | kVstFlagCanReplacing;
