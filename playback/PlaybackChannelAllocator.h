@@ -29,6 +29,9 @@ class CPlaybackChannelAllocator : public CMidiChannelAllocator {
   const std::vector<TMidiOutDevice>& GetOutputDevices() const { return m_outputs; }
   const std::vector<TMidiInDevice>& GetInputDevices() const { return m_inputs; }
   uint32_t GetOutputMask() const { return m_outputMask; }
+  // The device record of a port, null outside the list: the console keeps
+  // its volumes there.
+  TMidiOutDevice* GetOutputDevice(int port);
   uint32_t GetInputMask() const { return m_inputMask; }
   // A port inside the output list and a channel 0 to 15.
   bool IsValidPosition(int port, int channel) const;
@@ -67,9 +70,11 @@ class CPlaybackChannelAllocator : public CMidiChannelAllocator {
   int SetChannelSound(int value, CMidiInstrument* instrument);
   int SetChannelProgram(int value, CMidiInstrument* instrument);
 
-  // One channel of its kind for each used instrument, in list order, while
-  // channels last; instruments of the built-in player keep theirs. False when
-  // some instrument got none.
+  // Gives the used instruments of the model ports and channels of their kind
+  // on the enabled devices: one each while channels last, else one each for
+  // those with notes, else melodic groups and one shared percussion channel.
+  // Instruments of the built-in player keep theirs. False when more groups
+  // than channels were left or no percussion channel exists.
   bool AssignChannels(CMidi* root);
   uint32_t GetChannelColor(int channel) const;
 

@@ -72,7 +72,6 @@ CMidiConsole::CMidiConsole(CMidi* model, wxWindow* parent)
     : wxDialog(parent, kTemplateId, "Playback Console", wxDefaultPosition, wxDefaultSize,
                wxBORDER_RAISED | wxFRAME_NO_TASKBAR),
       m_proxy(std::make_unique<CMidiConsoleViewProxy>()) {
-  for (auto& sides : m_portVolumes) sides = {kMaxVolume, kMaxVolume};
   BuildControls();
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ClosePlaybackConsole(); });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -125,8 +124,13 @@ void CMidiConsole::BuildControls() {
   m_port = CMCComboBox::ReplaceControl(portChoice);
   m_left = new wxCheckBox(panel, kIdLeft, "L", wxPoint(414, 8));
   m_right = new wxCheckBox(panel, kIdRight, "R", wxPoint(444, 8));
+  // Shown only for a port with a left and a right volume.
   m_left->Hide();
   m_right->Hide();
+  for (wxCheckBox* side : {m_left, m_right}) {
+    side->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { OnSide(event.GetId(), false); });
+    side->Bind(wxEVT_LEFT_DCLICK, [this, side](wxMouseEvent&) { OnSide(side->GetId(), true); });
+  }
   label("Measure/Beat:", 500, 10);
   m_positionText = label("0 : 0", 596, 10, kIdPositionText);
   slider(m_position, kIdPosition, 500, 34, 150);
@@ -331,31 +335,47 @@ void CMidiConsole::SetTempo(double bpm) {
   ShowTempo();
 }
 
+namespace {
+
+// The model's volume of a side of a port; a file may hold anything there.
+int ModelVolume(const CMidi* model, int port, bool left) {
+  const uint32_t value = !model ? kMaxVolume : (left ? model->GetChannelTableA(port) : model->GetChannelTableB(port));
+  return static_cast<int>(std::min<uint32_t>(value, kMaxVolume));
+}
+
+}  // namespace
+
 void CMidiConsole::RefreshVolume() {
   const int a = m_port ? static_cast<int>(m_port->GetItemData(m_port->GetCurSel())) : kAllDevicesPort;
-  const CPlaybackChannelAllocator* allocator = ConsoleAllocator();
-  const std::vector<TMidiOutDevice> none;
-  const std::vector<TMidiOutDevice>& devices = allocator ? allocator->GetOutputDevices() : none;
+  CPlaybackChannelAllocator* allocator = ConsoleAllocator();
+  if (a < -1) return;
   int v = 0;
   bool stereo = false;
-  if (a < -1) return;
+  // The device records take the model's volumes of the ports shown.
+  auto take = [this](TMidiOutDevice& device, bool left, bool right) {
+    if (left) device.leftVolume = ModelVolume(m_midi, device.GetIndex(), true);
+    if (right) device.rightVolume = ModelVolume(m_midi, device.GetIndex(), false);
+  };
   if (a == kAllDevicesPort) {
-    for (const TMidiOutDevice& device : devices) {
-      if (!allocator || !device.IsDeviceInMask(allocator->GetOutputMask())) continue;
-      const auto& sides = m_portVolumes[static_cast<size_t>(device.GetIndex()) % m_portVolumes.size()];
-      v = std::max({v, sides[0], sides[1]});
+    for (size_t port = 0; allocator && port < allocator->GetOutputDevices().size(); ++port) {
+      TMidiOutDevice& device = *allocator->GetOutputDevice(static_cast<int>(port));
+      if (!device.IsDeviceInMask(allocator->GetOutputMask())) continue;
+      take(device, true, true);
+      v = std::max({v, device.leftVolume, device.rightVolume});
     }
-  } else if (a < 32) {
-    const auto it = std::find_if(devices.begin(), devices.end(), [a](const TMidiOutDevice& d) { return d.GetIndex() == a; });
-    if (it != devices.end()) {
-      const auto& sides = m_portVolumes[static_cast<size_t>(a)];
-      stereo = ConsolePortIsStereo(it->caps.technology, it->caps.support);
-      if (stereo && !(m_left->GetValue() && m_right->GetValue())) v = m_left->GetValue() ? sides[0] : sides[1];
-      else v = std::max(sides[0], sides[1]);
-      if (stereo && !m_left->GetValue() && !m_right->GetValue()) {
-        m_left->SetValue(true);
-        m_right->SetValue(true);
-      }
+  } else if (TMidiOutDevice* device = allocator ? allocator->GetOutputDevice(a) : nullptr) {
+    stereo = ConsolePortIsStereo(device->caps.technology, device->caps.support);
+    if (stereo && !(m_left->GetValue() && m_right->GetValue())) {
+      const bool left = m_left->GetValue();
+      take(*device, left, !left);
+      v = left ? device->leftVolume : device->rightVolume;
+    } else {
+      take(*device, true, true);
+      v = std::max(device->leftVolume, device->rightVolume);
+    }
+    if (stereo && !m_left->GetValue() && !m_right->GetValue()) {
+      m_left->SetValue(true);
+      m_right->SetValue(true);
     }
   }
   if (!stereo) {
@@ -364,6 +384,8 @@ void CMidiConsole::RefreshVolume() {
   }
   m_left->Enable(stereo);
   m_right->Enable(stereo);
+  m_left->Show(stereo);
+  m_right->Show(stereo);
   m_volumePercent = ConsoleVolumePercent(v);
   const int shown = static_cast<int>(m_volumePercent + 0.5);
   m_volume->SetPos(shown, true);
@@ -373,19 +395,38 @@ void CMidiConsole::RefreshVolume() {
 void CMidiConsole::SetVolume(double percent) {
   const int d = ConsoleVolumeValue(percent);
   const int a = m_port ? static_cast<int>(m_port->GetItemData(m_port->GetCurSel())) : kAllDevicesPort;
-  const CPlaybackChannelAllocator* allocator = ConsoleAllocator();
+  CPlaybackChannelAllocator* allocator = ConsoleAllocator();
   if (!allocator) return;
-  for (const TMidiOutDevice& device : allocator->GetOutputDevices()) {
+  for (size_t port = 0; port < allocator->GetOutputDevices().size(); ++port) {
+    TMidiOutDevice& device = *allocator->GetOutputDevice(static_cast<int>(port));
     const int b = device.GetIndex();
-    if (b < 0 || b >= 32 || !device.IsDeviceInMask(allocator->GetOutputMask())) continue;
+    if (!device.IsDeviceInMask(allocator->GetOutputMask())) continue;
     if (a != kAllDevicesPort && a != b) continue;
-    auto& sides = m_portVolumes[static_cast<size_t>(b)];
-    if (a == kAllDevicesPort || m_left->GetValue()) sides[0] = d;
-    if (a == kAllDevicesPort || m_right->GetValue()) sides[1] = d;
+    const bool left = a == kAllDevicesPort || m_left->GetValue();
+    const bool right = a == kAllDevicesPort || m_right->GetValue();
+    if (left) device.leftVolume = d;
+    if (right) device.rightVolume = d;
+    if (m_midi) {
+      if (left) m_midi->SetChannelTableA(static_cast<uint32_t>(d), b);
+      if (right) m_midi->SetChannelTableB(static_cast<uint32_t>(d), b);
+    }
     const bool takes = ConsolePortTakesVolume(device.caps.technology, device.caps.support);
-    for (const TConsoleDeviceCommand& c :
-         ConsoleVolumeCommands(b, sides[0], sides[1], takes, a != kAllDevicesPort, static_cast<int>(percent)))
+    for (const TConsoleDeviceCommand& c : ConsoleVolumeCommands(b, device.leftVolume, device.rightVolume, takes,
+                                                                a != kAllDevicesPort, static_cast<int>(percent)))
       SendConsoleDeviceCommand(c.command, c.device, c.value);
+  }
+  RefreshVolume();
+}
+
+void CMidiConsole::OnSide(int id, bool doubleClick) {
+  wxCheckBox* side = id == kIdLeft ? m_left : m_right;
+  wxCheckBox* other = id == kIdLeft ? m_right : m_left;
+  if (doubleClick) {
+    side->SetValue(true);
+    other->SetValue(false);
+  } else if (!side->GetValue() && !other->GetValue()) {
+    // One side at least is always set.
+    other->SetValue(true);
   }
   RefreshVolume();
 }

@@ -7,7 +7,6 @@
 
 #include <wx/dialog.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -96,6 +95,8 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   CMCComboBox* GetTranspositionCombo() const { return m_transposition; }
   CMCComboBox* GetPortCombo() const { return m_port; }
   wxStaticText* GetPositionText() const { return m_positionText; }
+  wxCheckBox* GetSideBox(bool left) const { return left ? m_left : m_right; }
+  wxStaticText* GetVolumeText() const { return m_volumeText; }
   wxStaticText* GetTempoText() const { return m_tempoText; }
   double GetTempoBpm() const { return m_tempoBpm; }
   double GetVolumePercent() const { return m_volumePercent; }
@@ -119,6 +120,7 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   void RunDocumentCommand(int id);
   void OnSliderScroll(wxCommandEvent& event);
   void OnComboNotice(wxCommandEvent& event);
+  // A click on the L or R box (the box has toggled itself), or a double click.
   void OnSide(int id, bool doubleClick);
   void OnDragStart(wxMouseEvent& event);
   void OnDragMove(wxMouseEvent& event);
@@ -138,8 +140,6 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   int m_transpositionValue = 0;
   bool m_playing = false;
   bool m_idle = false;
-  // The left and right volume per port, 0..0xFFFF.
-  std::array<std::array<int, 2>, 32> m_portVolumes{};
   CConsolePositionSkip m_skip;
 
   CMCButton* m_rewind = nullptr;
