@@ -17,7 +17,9 @@
 #include "app/ui/MidiConsoleViewProxy.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/ui/TrackStrips.h"
 #include "app/ui/VarentolioApp.h"
+#include "instruments/ui/InstrumentSettingsDialog.h"
 #include "midi/Midi.h"
 #include "midi/MidiTempo.h"
 #include "midiui/SkinnedButtonRules.h"
@@ -70,14 +72,12 @@ void SendConsoleDeviceCommand(int command, int device, int value) {
 
 CMidiConsole::CMidiConsole(CMidi* model, wxWindow* parent)
     : wxDialog(parent, kTemplateId, "Playback Console", wxDefaultPosition, wxDefaultSize,
-               wxBORDER_RAISED | wxFRAME_NO_TASKBAR),
+               wxBORDER_RAISED | wxFRAME_NO_TASKBAR | wxRESIZE_BORDER),
       m_proxy(std::make_unique<CMidiConsoleViewProxy>()) {
   BuildControls();
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ClosePlaybackConsole(); });
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE && m_midi) ClosePlaybackConsole();
-    else event.Skip();
-  });
+  Bind(wxEVT_CHAR_HOOK, &CMidiConsole::OnKey, this);
+  Bind(wxEVT_SIZE, &CMidiConsole::OnConsoleSize, this);
   g_midiConsole = this;
   // The console it replaces, if any, was closed before.
   (void)SetPlaybackConsole(this);
@@ -104,6 +104,7 @@ void CMidiConsole::BuildControls() {
   const COLORREF face = ConsoleFaceColour();
   SetBackgroundColour(ConsoleColour(AdjustColor(face, -60)));
   auto* panel = new wxPanel(this, wxID_ANY);
+  m_face = panel;
   panel->SetBackgroundColour(ConsoleColour(face));
   auto label = [panel](const char* text, int x, int y, int id = wxID_ANY) {
     return new wxStaticText(panel, id, text, wxPoint(x, y));
@@ -173,8 +174,8 @@ void CMidiConsole::BuildControls() {
   new wxButton(panel, kCmdCloseConsole, "Close", wxPoint(8, 72));
   new wxButton(panel, kCmdDefault, "Default", wxPoint(100, 72));
   panel->SetSize(panel->GetBestSize() + wxSize(8, 8));
-  SetClientSize(panel->GetSize() + wxSize(6, 6));
-  panel->Move(3, 3);
+  panel->Move(m_margin, m_margin);
+  BuildHeader();
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdPlay); }, kIdPlay);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdStop); }, kIdStop);
@@ -183,6 +184,10 @@ void CMidiConsole::BuildControls() {
        kIdDefaultTempo);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePlaybackConsole(); }, kCmdCloseConsole);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); }, kCmdDefault);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    (void)EditProgramInstrumentSettings(this);  // cancelled: the groups stay as they were
+    Rebuild();
+  }, kIdSetInstrument);
   Bind(wxEVT_MC_SCROLL, &CMidiConsole::OnSliderScroll, this);
   Bind(wxEVT_MC_COMBO, &CMidiConsole::OnComboNotice, this);
   // Captionless: the console is moved by dragging its face.
@@ -289,6 +294,116 @@ void CMidiConsole::Rebuild() {
   m_tempo->Show(!scored);
   m_tempoText->Show(!scored);
   m_defaultTempo->Show(scored);
+  // A score's voices can be locked to the built-in player, and its part
+  // names are edited with the score's own command.
+  m_lock->Show(scored);
+  m_lock->SetValue(scored && m_midi->IsNativePlayerMode());
+  m_partNameLabel->Show(!scored);
+  m_partNameButton->Show(scored);
+  CreateStrips();
+}
+
+void CMidiConsole::BuildHeader() {
+  const COLORREF face = ConsoleFaceColour();
+  const int top = m_face->GetRect().GetBottom() + 1 + m_margin;
+  m_header = new wxPanel(this, wxID_ANY, wxPoint(m_margin, top));
+  m_header->SetBackgroundColour(ConsoleColour(face));
+  struct THead {
+    const char* text;
+    int x;
+    int id;
+  };
+  const THead heads[] = {{"Track", 4, 1129},     {"Voice", 25, 1130},   {"Part Name", 48, kIdPartNameLabel},
+                         {"Chan", 105, 1132},    {"Port", 124, 1141},   {"Instrument...", 160, kIdInstrumentLabel},
+                         {"Mute", 218, 1134},    {"Solo", 237, 1135},   {"Volume", 259, 1136},
+                         {"Pan", 330, 1137},     {"Transp.", 378, 1138}};
+  int height = 0;
+  const int left = ConvertDialogToPixels(wxPoint(m_margin, 0)).x;
+  auto at = [this, left](int x) { return wxPoint(ConvertDialogToPixels(wxPoint(x, 0)).x - left, 2); };
+  for (const THead& head : heads) {
+    auto* label = new wxStaticText(m_header, head.id, head.text, at(head.x));
+    height = std::max(height, label->GetBestSize().y + 4);
+    if (head.id == kIdPartNameLabel) m_partNameLabel = label;
+  }
+  // Its command id is beyond the toolkit's window ids.
+  m_partNameButton = new wxButton(m_header, wxID_ANY, "Part Name", at(48), wxDefaultSize, wxBU_EXACTFIT);
+  m_partNameButton->Hide();
+  new wxButton(m_header, kIdSetInstrument, "Set Instrument ...", at(160), wxDefaultSize, wxBU_EXACTFIT);
+  m_lock = new wxCheckBox(m_header, kIdLock, "Lock", at(140));
+  m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    if (m_midi) m_midi->SetNativePlayerMode(m_lock->GetValue());
+    RefreshStripColumns(CTrackStrip::kLock, CTrackStrip::kLock);
+  });
+  for (wxWindow* child : m_header->GetChildren()) height = std::max(height, child->GetBestSize().y + 2);
+  m_header->SetSize(m_face->GetSize().x, height);
+  // The instrument label gives way to the button that sets the instruments.
+  if (wxWindow* label = m_header->FindWindow(kIdInstrumentLabel)) label->Hide();
+  m_stripsTop = m_header->GetRect().GetBottom() + 1 + ConvertDialogToPixels(wxSize(0, 3)).y;
+  SetClientSize(m_face->GetSize().x + 2 * m_margin, m_header->GetPosition().y);
+  m_minSize = GetSize();
+  SetClientSize(m_face->GetSize().x + 2 * m_margin, m_stripsTop + m_margin);
+}
+
+void CMidiConsole::CreateStrips() {
+  if (m_strips) {
+    m_strips->Destroy();
+    m_strips = nullptr;
+  }
+  CTrackStripPanel::THost host;
+  host.clearLock = [this] { ClearLock(); };
+  host.closeConsole = [this] { ClosePlaybackConsole(); };
+  host.play = [this] { RunDocumentCommand(CScoreDocument::kCmdPlay); };
+  m_strips = new CTrackStripPanel(this, m_midi, std::move(host), AdjustColor(MakeRgb(0, 0, 0), 75));
+  const int width = GetClientSize().x - 2 * m_margin;
+  // The panel holds every row while the work area lets it; else it scrolls.
+  // Room for a horizontal scroll bar below the rows, and for one row at least.
+  const int rows = std::max(m_strips->GetContentHeight(), m_strips->GetRowPitch()) +
+                   std::max(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_strips), 16) + 4;
+  m_strips->SetSize(m_margin, m_stripsTop, width, rows);
+  SetClientSize(GetClientSize().x, m_stripsTop + rows + m_margin);
+  SetSizeHints(m_minSize.x, m_minSize.y, m_minSize.x, -1);
+  FitToWorkArea();
+  if (m_play) m_play->SetFocus();
+}
+
+void CMidiConsole::FitToWorkArea() {
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxRect window = GetRect();
+  const TGfxRect kept = ClampConsoleToWorkArea({window.x, window.y, window.GetRight() + 1, window.GetBottom() + 1},
+                                              {area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1},
+                                              {m_minSize.x, m_minSize.y});
+  SetSize(kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top);
+}
+
+void CMidiConsole::OnConsoleSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!m_strips) return;
+  const wxSize client = GetClientSize();
+  m_strips->SetSize(m_margin, m_stripsTop, client.x - 2 * m_margin, std::max(client.y - m_stripsTop - m_margin, 0));
+}
+
+void CMidiConsole::OnKey(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && m_midi) {
+    ClosePlaybackConsole();
+    return;
+  }
+  // Space plays or stops, except where a name is typed.
+  if (event.GetKeyCode() == WXK_SPACE && !(m_strips && m_strips->IsNameFocused())) {
+    RunDocumentCommand(CScoreDocument::kCmdPlay);
+    return;
+  }
+  event.Skip();
+}
+
+void CMidiConsole::ClearLock() {
+  if (!m_midi) return;
+  m_midi->SetNativePlayerMode(false);
+  m_lock->SetValue(false);
+}
+
+void CMidiConsole::RefreshStripColumns(int first, int last) {
+  if (m_strips) m_strips->RefreshStrips(nullptr, first, last);
 }
 
 void CMidiConsole::RefreshTransport() {
@@ -454,6 +569,8 @@ void CMidiConsole::ResetDefaults() {
   RefreshTempo();
   if (playing) m_midi->StartPlayback();
   RefreshTransport();
+  m_lock->SetValue(m_midi->IsNativePlayerMode());
+  RefreshStripColumns(0, CTrackStrip::kColumns - 1);
 }
 
 void CMidiConsole::OnSliderScroll(wxCommandEvent& event) {
@@ -517,13 +634,23 @@ int CMidiConsole::OnMidiUpdate(CVarentolio4Doc* source, int code, void* data) {
   (void)data;
   m_notices.push_back({source, code});
   switch (code) {
+    case 0:
+      m_lock->SetValue(m_midi && m_midi->IsNativePlayerMode());
+      RefreshStripColumns(0, CTrackStrip::kColumns - 1);
+      break;
     case 5: case 6: case 8: case 9: case 19: Rebuild(); break;
     case kConsoleStateChanged:
       RefreshTransport();
       RefreshPosition();
       RefreshTempo();
+      RefreshStripColumns(CTrackStrip::kVolume, CTrackStrip::kTransposition);
+      RefreshStripColumns(CTrackStrip::kChannel, CTrackStrip::kProgram);
       break;
     case kConsoleTempoChanged: RefreshTempo(); break;
+    case kConsoleVolume: RefreshStripColumns(CTrackStrip::kVolume, CTrackStrip::kVolumeText); break;
+    case kConsolePan: RefreshStripColumns(CTrackStrip::kPan, CTrackStrip::kPanText); break;
+    case kConsoleSound: RefreshStripColumns(CTrackStrip::kTransposition, CTrackStrip::kTransposition); break;
+    case kConsoleProgram: RefreshStripColumns(CTrackStrip::kChannel, CTrackStrip::kProgram); break;
     default: break;
   }
   return 0;

@@ -21,7 +21,9 @@ class CMCScrollBar;
 class CMidi;
 class CMidiConsoleViewProxy;
 class CScoreDocument;
+class CTrackStripPanel;
 class wxButton;
+class wxPanel;
 class wxStaticText;
 
 class CMidiConsole : public wxDialog, public IPlaybackConsole {
@@ -45,6 +47,10 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
     kIdPositionText = 1128,
     kIdVolumeText = 1118,
     kIdTempoText = 1125,
+    kIdLock = 21033,
+    kIdInstrumentLabel = 21031,
+    kIdSetInstrument = 21032,
+    kIdPartNameLabel = 1131,
   };
 
   struct TNotice {
@@ -103,6 +109,15 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   bool IsPositionDragging() const { return m_positionDragging; }
 
   void Rebuild();
+  // The strip panel made anew for the bound model, the console fitted round
+  // it and kept on the work area.
+  void CreateStrips();
+  CTrackStripPanel* GetStrips() const { return m_strips; }
+  wxCheckBox* GetLockBox() const { return m_lock; }
+  // "Lock" off, and the model's native-player mode with it.
+  void ClearLock();
+  // The smallest window: the controls without strips.
+  wxSize GetMinimumSize() const { return m_minSize; }
   void RefreshTransport();
   void RefreshPosition();
   void RefreshTempo();
@@ -125,6 +140,11 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   void OnDragStart(wxMouseEvent& event);
   void OnDragMove(wxMouseEvent& event);
   void OnDragEnd(wxMouseEvent& event);
+  void BuildHeader();
+  void OnKey(wxKeyEvent& event);
+  void OnConsoleSize(wxSizeEvent& event);
+  void FitToWorkArea();
+  void RefreshStripColumns(int first, int last);
 
   CMidi* m_midi = nullptr;
   std::unique_ptr<CMidiConsoleViewProxy> m_proxy;
@@ -157,5 +177,14 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   wxStaticText* m_tempoText = nullptr;
   wxStaticText* m_volumeText = nullptr;
   wxButton* m_defaultTempo = nullptr;
+  wxPanel* m_face = nullptr;
+  wxPanel* m_header = nullptr;
+  wxCheckBox* m_lock = nullptr;
+  wxStaticText* m_partNameLabel = nullptr;
+  wxButton* m_partNameButton = nullptr;
+  CTrackStripPanel* m_strips = nullptr;
+  int m_margin = 3;
+  int m_stripsTop = 0;
+  wxSize m_minSize;
   wxPoint m_dragFrom;
 };

@@ -21,6 +21,7 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/ui/MessageBeep.h"
 #include "playback/PlaybackOptions.h"
+#include "playback/devices/MidiDevicePorts.h"
 #include "support/RunningApp.h"
 
 namespace {
