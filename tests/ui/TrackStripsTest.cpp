@@ -7,6 +7,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -25,6 +27,11 @@
 #include "midiui/ui/MCButton.h"
 #include "midiui/ui/MCComboBox.h"
 #include "midiui/ui/MCScrollBar.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "playback/TimerLibraryBinding.h"
+#include "playback/timer/SoftwareDeviceFixture.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "support/RunningApp.h"
 
 namespace {
@@ -177,6 +184,96 @@ TEST_F(TrackStripsTest, AMidiFileHasARowPerInstrumentOfEachTrackThatEditsIt) {
   EXPECT_EQ(plays, 0);
   Space(*m_console->GetTransportButton(CMidiConsole::kIdStop));
   EXPECT_EQ(plays, 1);
+}
+
+// A score played on a software device that records what reaches it.
+class ScoreTrackStripsTest : public TrackStripsTest {
+ protected:
+  ScoreTrackStripsTest() : m_previousProcs(GetSoftwareMidiOutProcs()) {
+    // The library registers the output routines when it is bound; bound by
+    // an earlier start, it takes those in place at the next one.
+    if (!GetTimerLibraryBinding().IsLoaded()) {
+      EXPECT_TRUE(Start(""));
+      Stop();
+    }
+    SetSoftwareMidiOutProcs(RecordingSoftwareProcs());
+    SoftwareDeviceLog().count = 1;
+    (void)SoftwareDeviceLog().Take();
+  }
+  ~ScoreTrackStripsTest() override {
+    Stop();
+    GetTimerLibraryBinding().EnableSound(0);
+    SetSoftwareMidiOutProcs(m_previousProcs);
+  }
+
+  TSoftwareMidiOutProcs m_previousProcs;
+};
+
+TEST_F(ScoreTrackStripsTest, LockPartNamesAndPlayingStepsOfAScore) {
+  OpenConsole(SampleScore());
+  CMidi& model = *m_document->GetMidi();
+  ASSERT_NE(model.GetScore(), nullptr);
+  CTrackStrip& first = Strip(0);
+  CMidiInstrument& instrument = *first.GetInstrument();
+
+  // Unticking a strip's Lock ends the model's native-player mode.
+  model.SetNativePlayerMode(true);
+  m_console->GetLockBox()->SetValue(true);
+  EXPECT_TRUE(m_console->GetLockBox()->IsShown());
+  auto& lock = Column<CMCCheckBox>(first, CTrackStrip::kLock);
+  lock.SetTicked(false);
+  Press(lock);
+  EXPECT_FALSE(instrument.IsNativePlayer());
+  EXPECT_FALSE(model.IsNativePlayerMode());
+  EXPECT_FALSE(m_console->GetLockBox()->GetValue());
+
+  // A name of the instrument table typed in another case takes that
+  // instrument and its spelling, as one step.
+  const CInstrumentTemplates& table = model.GetScore()->GetInstrumentTable();
+  CStaff* staff = first.GetTrack()->GetScoreStaff();
+  ASSERT_NE(staff, nullptr);
+  int other = 0;
+  while (other < table.GetCount() && (other == staff->GetInstrumentIndex() || table.GetName(other) == first.GetTrack()->GetName())) {
+    ++other;
+  }
+  ASSERT_LT(other, table.GetCount());
+  std::string typed = table.GetName(other);
+  std::transform(typed.begin(), typed.end(), typed.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  ASSERT_NE(typed, table.GetName(other));
+  const size_t steps = m_document->GetUndoHistory().GetUndoCount();
+  auto& names = Column<wxComboBox>(first, CTrackStrip::kPartName);
+  names.SetValue(wxString::FromUTF8(typed));
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, names.GetId());
+  enter.SetEventObject(&names);
+  names.ProcessWindowEvent(enter);
+  Settle();
+  EXPECT_EQ(first.GetTrack()->GetName(), table.GetName(other));
+  EXPECT_EQ(staff->GetInstrumentIndex(), other);
+  EXPECT_EQ(names.GetValue().utf8_string(), table.GetName(other));
+  EXPECT_EQ(m_document->GetUndoHistory().GetUndoCount(), steps + 1);
+  EXPECT_EQ(LastUndoLabel(), "Change staff name");
+
+  // Playing, a volume step sounds at once and is no edit (the device takes
+  // the message without its port byte).
+  model.StartPlayback();
+  ASSERT_TRUE(PumpUntil([&] { return model.IsPlaying(); }));
+  (void)SoftwareDeviceLog().Take();
+  const size_t before = m_document->GetUndoHistory().GetUndoCount();
+  const int volume = instrument.GetVolume();
+  Slide(first, CTrackStrip::kVolume, volume > 0 ? 0 : 1, 0);
+  const int now = volume > 0 ? volume - 1 : 1;
+  EXPECT_EQ(instrument.GetVolume(), now);
+  const uint32_t expected = 0xB0u | instrument.GetChannel() | (7u << 8) | (static_cast<uint32_t>(now) << 16);
+  bool heard = false;
+  PumpUntil([&] {
+    const std::vector<uint32_t> sent = SoftwareDeviceLog().Take();
+    heard = heard || std::any_of(sent.begin(), sent.end(), [&](uint32_t word) { return (word & 0xFFFFFF) == expected; });
+    return heard;
+  });
+  EXPECT_TRUE(heard) << "controller 7 reached the device";
+  EXPECT_EQ(m_document->GetUndoHistory().GetUndoCount(), before);
+  model.StopPlayback();
+  Settle();
 }
 
 }  // namespace
