@@ -61,6 +61,10 @@ class CPlaybackChannelAllocator : public CMidiChannelAllocator {
   // The instruments registered on a position, in the order they came.
   std::vector<CMidiInstrument*> GetInstrumentsOn(int port, int channel) const;
   bool MoveInstrument(CMidiInstrument* instrument, int port, int channel);
+  // The console's choice of port or channel: the move above.
+  bool SetInstrumentOutput(CMidiInstrument* instrument, int port, int channel) {
+    return MoveInstrument(instrument, port, channel);
+  }
 
   // Each writes the slot of a registered instrument, brings every instrument
   // of that slot in line and tells the console; 0 and nothing done for an

@@ -335,7 +335,10 @@ void CMidiConsole::BuildHeader() {
     RefreshStripColumns(CTrackStrip::kLock, CTrackStrip::kLock);
   });
   for (wxWindow* child : m_header->GetChildren()) height = std::max(height, child->GetBestSize().y + 2);
-  m_header->SetSize(m_face->GetSize().x, height);
+  // As wide as a strip's row (416 dialog units), or the controls when wider.
+  const int width = std::max(m_face->GetSize().x, ConvertDialogToPixels(wxSize(416, 0)).x + 8);
+  m_face->SetSize(width, m_face->GetSize().y);
+  m_header->SetSize(width, height);
   // The instrument label gives way to the button that sets the instruments.
   if (wxWindow* label = m_header->FindWindow(kIdInstrumentLabel)) label->Hide();
   m_stripsTop = m_header->GetRect().GetBottom() + 1 + ConvertDialogToPixels(wxSize(0, 3)).y;
@@ -349,11 +352,11 @@ void CMidiConsole::CreateStrips() {
     m_strips->Destroy();
     m_strips = nullptr;
   }
-  CTrackStripPanel::THost host;
+  CTrPlDlg::THost host;
   host.clearLock = [this] { ClearLock(); };
   host.closeConsole = [this] { ClosePlaybackConsole(); };
   host.play = [this] { RunDocumentCommand(CScoreDocument::kCmdPlay); };
-  m_strips = new CTrackStripPanel(this, m_midi, std::move(host), AdjustColor(MakeRgb(0, 0, 0), 75));
+  m_strips = new CTrPlDlg(this, m_midi, std::move(host), AdjustColor(MakeRgb(0, 0, 0), 75));
   const int width = GetClientSize().x - 2 * m_margin;
   // The panel holds every row while the work area lets it; else it scrolls.
   // Room for a horizontal scroll bar below the rows, and for one row at least.

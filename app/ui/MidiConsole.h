@@ -21,7 +21,7 @@ class CMCScrollBar;
 class CMidi;
 class CMidiConsoleViewProxy;
 class CScoreDocument;
-class CTrackStripPanel;
+class CTrPlDlg;
 class wxButton;
 class wxPanel;
 class wxStaticText;
@@ -112,7 +112,7 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   // The strip panel made anew for the bound model, the console fitted round
   // it and kept on the work area.
   void CreateStrips();
-  CTrackStripPanel* GetStrips() const { return m_strips; }
+  CTrPlDlg* GetStrips() const { return m_strips; }
   wxCheckBox* GetLockBox() const { return m_lock; }
   // "Lock" off, and the model's native-player mode with it.
   void ClearLock();
@@ -182,7 +182,7 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   wxCheckBox* m_lock = nullptr;
   wxStaticText* m_partNameLabel = nullptr;
   wxButton* m_partNameButton = nullptr;
-  CTrackStripPanel* m_strips = nullptr;
+  CTrPlDlg* m_strips = nullptr;
   int m_margin = 3;
   int m_stripsTop = 0;
   wxSize m_minSize;

@@ -85,7 +85,7 @@ wxRect Centred(const wxRect& cell, const wxRect& row, int height) {
 
 }  // namespace
 
-CTrackStrip::CTrackStrip(CTrackStripPanel& panel, CMidiTrack* track, CMidiInstrument* instrument, int idBase,
+CTrackStrip::CTrackStrip(CTrPlDlg& panel, CMidiTrack* track, CMidiInstrument* instrument, int idBase,
                          const wxRect& row)
     : m_panel(panel), m_track(track), m_instrument(instrument), m_idBase(idBase), m_row(row) {
   Create();
@@ -160,11 +160,7 @@ void CTrackStrip::Create() {
     });
     m_nameEdit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { m_panel.OnStripControl(*this, kNameEdit, 0, 0); });
   } else {
-    const wxRect cell = Centred(Cell(kPartName), m_row, comboHeight + 4);
-    m_partName = new wxComboBox(&m_panel, m_idBase + kPartName, "", cell.GetPosition(), cell.GetSize(), 0, nullptr,
-                                wxTE_PROCESS_ENTER);
-    FillPartNames();
-    SelectTrackName();
+    CreatePartNameCombo(m_idBase + kPartName, Centred(Cell(kPartName), m_row, comboHeight + 4));
     m_partName->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { m_panel.OnStripControl(*this, kPartName, 9, 0); });
     m_partName->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { m_panel.OnStripControl(*this, kPartName, 9, 0); });
     m_partName->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
@@ -199,6 +195,12 @@ void CTrackStrip::Create() {
   m_controls = {m_number, m_box,   m_hiddenName, m_nameEdit, m_partName, m_channel,    m_port, m_lock,
                 m_program, m_mute, m_solo,       m_volume,   m_volumeText, m_pan, m_panText, m_transposition};
   RefreshColumns(0, kColumns - 1);
+}
+
+void CTrackStrip::CreatePartNameCombo(int id, const wxRect& cell) {
+  m_partName = new wxComboBox(&m_panel, id, "", cell.GetPosition(), cell.GetSize(), 0, nullptr, wxTE_PROCESS_ENTER);
+  FillPartNames();
+  SelectTrackName();
 }
 
 wxString CTrackStrip::GetHiddenName() const { return m_hiddenName->GetLabel(); }
@@ -311,7 +313,7 @@ void CTrackStrip::RefreshColumns(int first, int last) {
   }
 }
 
-CTrackStripPanel::CTrackStripPanel(wxWindow* parent, CMidi* midi, THost host, COLORREF textColour)
+CTrPlDlg::CTrPlDlg(wxWindow* parent, CMidi* midi, THost host, COLORREF textColour)
     : wxScrolledWindow(parent, kTemplateId, wxDefaultPosition, wxSize(400, 120), wxBORDER_SUNKEN | wxHSCROLL | wxVSCROLL),
       m_midi(midi),
       m_host(std::move(host)),
@@ -324,24 +326,24 @@ CTrackStripPanel::CTrackStripPanel(wxWindow* parent, CMidi* midi, THost host, CO
   BuildRows();
   SetVirtualSize(m_contentWidth, m_contentHeight);
   SetScrollRate(10, m_pitch > 0 ? m_pitch : 10);
-  Bind(wxEVT_PAINT, &CTrackStripPanel::OnPaint, this);
-  Bind(wxEVT_BUTTON, &CTrackStripPanel::OnButton, this);
-  Bind(wxEVT_MC_COMBO, &CTrackStripPanel::OnCombo, this);
-  Bind(wxEVT_MC_SCROLL, &CTrackStripPanel::OnScroll, this);
+  Bind(wxEVT_PAINT, &CTrPlDlg::OnPaint, this);
+  Bind(wxEVT_BUTTON, &CTrPlDlg::OnButton, this);
+  Bind(wxEVT_MC_COMBO, &CTrPlDlg::OnCombo, this);
+  Bind(wxEVT_MC_SCROLL, &CTrPlDlg::OnScroll, this);
 }
 
-CTrackStripPanel::~CTrackStripPanel() {
+CTrPlDlg::~CTrPlDlg() {
   // The rows' controls go with the panel's children.
   m_strips.clear();
 }
 
-bool CTrackStripPanel::HasScore() const { return m_midi && m_midi->GetScore(); }
+bool CTrPlDlg::HasScore() const { return m_midi && m_midi->GetScore(); }
 
-wxRect CTrackStripPanel::GetColumnCell(int column) const {
+wxRect CTrPlDlg::GetColumnCell(int column) const {
   return column >= 0 && column < CTrackStrip::kColumns ? m_columns[static_cast<size_t>(column)] : wxRect();
 }
 
-COLORREF CTrackStripPanel::GetBandColour(const CTrackStrip& strip) const {
+COLORREF CTrPlDlg::GetBandColour(const CTrackStrip& strip) const {
   // The rows of one track make one band; bands alternate.
   int band = 0;
   const CMidiTrack* previous = nullptr;
@@ -357,7 +359,7 @@ COLORREF CTrackStripPanel::GetBandColour(const CTrackStrip& strip) const {
   return m_bands[band % 2];
 }
 
-void CTrackStripPanel::BuildColumns() {
+void CTrPlDlg::BuildColumns() {
   const wxPoint origin = ConvertDialogToPixels(wxPoint(kTemplateColumns[0][0], kTemplateColumns[0][1]));
   int bottom = 0;
   for (int c = 0; c < CTrackStrip::kColumns; ++c) {
@@ -372,7 +374,7 @@ void CTrackStripPanel::BuildColumns() {
   m_pitch = bottom + bottom / 4;
 }
 
-void CTrackStripPanel::BuildRows() {
+void CTrPlDlg::BuildRows() {
   if (!m_midi) return;
   wxRect row = m_firstRow;
   int idBase = kFirstId;
@@ -396,7 +398,7 @@ void CTrackStripPanel::BuildRows() {
   m_contentHeight = m_strips.empty() ? 0 : m_strips.back()->GetRow().GetBottom() + 1 + m_firstRow.y;
 }
 
-void CTrackStripPanel::OnPaint(wxPaintEvent& event) {
+void CTrPlDlg::OnPaint(wxPaintEvent& event) {
   (void)event;
   wxPaintDC dc(this);
   DoPrepareDC(dc);
@@ -431,7 +433,7 @@ void CTrackStripPanel::OnPaint(wxPaintEvent& event) {
   dc.DrawRectangle(0, top, width, std::max(height - top, 0));
 }
 
-CTrackStrip* CTrackStripPanel::FindStrip(int id, int* column) const {
+CTrackStrip* CTrPlDlg::FindStrip(int id, int* column) const {
   const int offset = id - kFirstId;
   const int row = offset / CTrackStrip::kColumns;
   if (offset < 0 || static_cast<size_t>(row) >= m_strips.size()) return nullptr;
@@ -439,7 +441,7 @@ CTrackStrip* CTrackStripPanel::FindStrip(int id, int* column) const {
   return m_strips[static_cast<size_t>(row)].get();
 }
 
-void CTrackStripPanel::OnButton(wxCommandEvent& event) {
+void CTrPlDlg::OnButton(wxCommandEvent& event) {
   int column = 0;
   CTrackStrip* strip = FindStrip(event.GetId(), &column);
   if (!strip) {
@@ -449,7 +451,7 @@ void CTrackStripPanel::OnButton(wxCommandEvent& event) {
   OnStripControl(*strip, column, 0, 0);
 }
 
-void CTrackStripPanel::OnCombo(wxCommandEvent& event) {
+void CTrPlDlg::OnCombo(wxCommandEvent& event) {
   int column = 0;
   CTrackStrip* strip = FindStrip(event.GetId(), &column);
   if (!strip) {
@@ -459,7 +461,7 @@ void CTrackStripPanel::OnCombo(wxCommandEvent& event) {
   OnStripControl(*strip, column, event.GetInt(), 0);
 }
 
-void CTrackStripPanel::OnScroll(wxCommandEvent& event) {
+void CTrPlDlg::OnScroll(wxCommandEvent& event) {
   int column = 0;
   CTrackStrip* strip = FindStrip(event.GetId(), &column);
   if (!strip) {
@@ -469,20 +471,20 @@ void CTrackStripPanel::OnScroll(wxCommandEvent& event) {
   OnStripControl(*strip, column, event.GetInt(), static_cast<int>(event.GetExtraLong()));
 }
 
-bool CTrackStripPanel::IsPlaying() const { return m_midi && m_midi->IsPlaying(); }
+bool CTrPlDlg::IsPlaying() const { return m_midi && m_midi->IsPlaying(); }
 
-void CTrackStripPanel::UpdateDocumentViews() {
+void CTrPlDlg::UpdateDocumentViews() {
   auto* document = m_midi ? dynamic_cast<wxDocument*>(m_midi->GetDocument()) : nullptr;
   if (document) document->UpdateAllViews();
 }
 
-void CTrackStripPanel::RefreshStrips(const CMidiInstrument* instrument, int first, int last) {
+void CTrPlDlg::RefreshStrips(const CMidiInstrument* instrument, int first, int last) {
   for (const auto& strip : m_strips) {
     if (!instrument || strip->GetInstrument()->SameOutput(instrument)) strip->RefreshColumns(first, last);
   }
 }
 
-void CTrackStripPanel::RefreshTrackStrips(const CMidiTrack* track, const CMidiInstrument* instrument, int first,
+void CTrPlDlg::RefreshTrackStrips(const CMidiTrack* track, const CMidiInstrument* instrument, int first,
                                           int last) {
   for (const auto& strip : m_strips) {
     if (strip->GetTrack() == track && strip->GetInstrument()->SameOutput(instrument)) {
@@ -491,7 +493,7 @@ void CTrackStripPanel::RefreshTrackStrips(const CMidiTrack* track, const CMidiIn
   }
 }
 
-bool CTrackStripPanel::IsNameFocused() const {
+bool CTrPlDlg::IsNameFocused() const {
   const wxWindow* focus = wxWindow::FindFocus();
   // The editable combo's text field is a child of its own.
   for (const wxWindow* window = focus; window && window != this; window = window->GetParent()) {
@@ -504,7 +506,7 @@ bool CTrackStripPanel::IsNameFocused() const {
   return false;
 }
 
-void CTrackStripPanel::OnStripControl(CTrackStrip& strip, int column, int code, int position) {
+void CTrPlDlg::OnStripControl(CTrackStrip& strip, int column, int code, int position) {
   CMidiInstrument* instrument = strip.GetInstrument();
   switch (column) {
     case CTrackStrip::kChanBox: OnChannelBox(strip); break;
@@ -568,7 +570,7 @@ void CTrackStripPanel::OnStripControl(CTrackStrip& strip, int column, int code, 
   }
 }
 
-void CTrackStripPanel::OnChannelBox(CTrackStrip& strip) {
+void CTrPlDlg::OnChannelBox(CTrackStrip& strip) {
   CMidiInstrument* instrument = strip.GetInstrument();
   const IPropertiesOwner* settings = GetAppSettings();
   const int mode = settings ? static_cast<int>(settings->GetSettingDword(kOptionColourMode) & 3) : 0;
@@ -591,7 +593,7 @@ void CTrackStripPanel::OnChannelBox(CTrackStrip& strip) {
   RefreshStrips(nullptr, CTrackStrip::kChanBox, CTrackStrip::kChanBox);
 }
 
-void CTrackStripPanel::OnNameEdit(CTrackStrip& strip) {
+void CTrPlDlg::OnNameEdit(CTrackStrip& strip) {
   auto* edit = dynamic_cast<wxTextCtrl*>(strip.GetControl(CTrackStrip::kNameEdit));
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!edit || !document || edit->GetValue() == strip.GetHiddenName()) return;
@@ -603,7 +605,7 @@ void CTrackStripPanel::OnNameEdit(CTrackStrip& strip) {
   UpdateDocumentViews();
 }
 
-void CTrackStripPanel::OnPartName(CTrackStrip& strip) {
+void CTrPlDlg::OnPartName(CTrackStrip& strip) {
   auto* combo = dynamic_cast<wxComboBox*>(strip.GetControl(CTrackStrip::kPartName));
   if (!combo || combo->GetValue() == strip.GetHiddenName()) return;
   ApplyPartName(strip, combo->GetValue().utf8_string());
@@ -611,7 +613,7 @@ void CTrackStripPanel::OnPartName(CTrackStrip& strip) {
   UpdateDocumentViews();
 }
 
-void CTrackStripPanel::ApplyPartName(CTrackStrip& strip, std::string text) {
+void CTrPlDlg::ApplyPartName(CTrackStrip& strip, std::string text) {
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   CScore* score = m_midi ? m_midi->GetScore() : nullptr;
   CStaff* staff = strip.GetTrack()->GetScoreStaff();
@@ -652,12 +654,12 @@ void CTrackStripPanel::ApplyPartName(CTrackStrip& strip, std::string text) {
   strip.GetTrack()->SetNameUndoable(transaction, text);
 }
 
-void CTrackStripPanel::OnOutput(CTrackStrip& strip, int port, int channel) {
+void CTrPlDlg::OnOutput(CTrackStrip& strip, int port, int channel) {
   CMidiInstrument* instrument = strip.GetInstrument();
   CPlaybackChannelAllocator* allocator = StripAllocator();
   const bool wasPercussion = instrument->IsPercussion();
   // A port or channel outside the devices is not taken.
-  if (!allocator || !allocator->MoveInstrument(instrument, port, channel)) {
+  if (!allocator || !allocator->SetInstrumentOutput(instrument, port, channel)) {
     strip.RefreshColumns(CTrackStrip::kChannel, CTrackStrip::kPort);
     return;
   }
@@ -668,7 +670,7 @@ void CTrackStripPanel::OnOutput(CTrackStrip& strip, int port, int channel) {
   if (instrument->IsSolo()) RefreshStrips(nullptr, CTrackStrip::kMute, CTrackStrip::kSolo);
 }
 
-void CTrackStripPanel::OnMute(CTrackStrip& strip, bool ticked) {
+void CTrPlDlg::OnMute(CTrackStrip& strip, bool ticked) {
   CMidiInstrument* instrument = strip.GetInstrument();
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   CMidiInstrumentSet* set = instrument->GetSet();
@@ -699,7 +701,7 @@ void CTrackStripPanel::OnMute(CTrackStrip& strip, bool ticked) {
   RefreshStrips(nullptr, CTrackStrip::kMute, CTrackStrip::kSolo);
 }
 
-void CTrackStripPanel::OnSolo(CTrackStrip& strip, bool ticked) {
+void CTrPlDlg::OnSolo(CTrackStrip& strip, bool ticked) {
   CMidiInstrument* instrument = strip.GetInstrument();
   CMidiInstrumentSet* set = instrument->GetSet();
   instrument->SetSolo(ticked);
@@ -719,7 +721,7 @@ void CTrackStripPanel::OnSolo(CTrackStrip& strip, bool ticked) {
   RefreshStrips(nullptr, CTrackStrip::kMute, CTrackStrip::kSolo);
 }
 
-void CTrackStripPanel::OnSlider(CTrackStrip& strip, int column, int code, int position) {
+void CTrPlDlg::OnSlider(CTrackStrip& strip, int column, int code, int position) {
   CMidiInstrument* instrument = strip.GetInstrument();
   const bool volume = column == CTrackStrip::kVolume;
   auto* slider = dynamic_cast<CMCScrollBar*>(strip.GetControl(column));
@@ -748,7 +750,7 @@ void CTrackStripPanel::OnSlider(CTrackStrip& strip, int column, int code, int po
   UpdateDocumentViews();
 }
 
-void CTrackStripPanel::ChangeProgram(CTrackStrip& strip, int program) {
+void CTrPlDlg::ChangeProgram(CTrackStrip& strip, int program) {
   CMidiInstrument* instrument = strip.GetInstrument();
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!document) return;

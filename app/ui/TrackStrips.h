@@ -23,7 +23,7 @@ class CMCScrollBar;
 class CMidi;
 class CMidiInstrument;
 class CMidiTrack;
-class CTrackStripPanel;
+class CTrPlDlg;
 class wxComboBox;
 class wxStaticText;
 class wxTextCtrl;
@@ -51,7 +51,7 @@ class CTrackStrip {
   };
 
   // The row's controls, ids idBase + column, placed in the row.
-  CTrackStrip(CTrackStripPanel& panel, CMidiTrack* track, CMidiInstrument* instrument, int idBase, const wxRect& row);
+  CTrackStrip(CTrPlDlg& panel, CMidiTrack* track, CMidiInstrument* instrument, int idBase, const wxRect& row);
   ~CTrackStrip();
   CTrackStrip(const CTrackStrip&) = delete;
   CTrackStrip& operator=(const CTrackStrip&) = delete;
@@ -73,12 +73,15 @@ class CTrackStrip {
 
  private:
   void Create();
+  // The editable part-name field of a score's row, filled and showing the
+  // track's name.
+  void CreatePartNameCombo(int id, const wxRect& cell);
   CMCComboBox* MakeCombo(int column, const wxRect& cell, int height);
   CMCCheckBox* MakeTick(int column, const wxRect& square);
   CMCScrollBar* MakeSlider(int column, const wxRect& cell, int height, int value);
   wxRect Cell(int column) const;
 
-  CTrackStripPanel& m_panel;
+  CTrPlDlg& m_panel;
   CMidiTrack* m_track;
   CMidiInstrument* m_instrument;
   int m_idBase;
@@ -102,7 +105,7 @@ class CTrackStrip {
   CMCComboBox* m_transposition = nullptr;
 };
 
-class CTrackStripPanel : public wxScrolledWindow {
+class CTrPlDlg : public wxScrolledWindow {
  public:
   static constexpr int kTemplateId = 181;
   static constexpr int kFirstId = 21200;
@@ -114,8 +117,8 @@ class CTrackStripPanel : public wxScrolledWindow {
     std::function<void()> play;
   };
 
-  CTrackStripPanel(wxWindow* parent, CMidi* midi, THost host, COLORREF textColour);
-  ~CTrackStripPanel() override;
+  CTrPlDlg(wxWindow* parent, CMidi* midi, THost host, COLORREF textColour);
+  ~CTrPlDlg() override;
 
   CMidi* GetMidi() const { return m_midi; }
   bool HasScore() const;

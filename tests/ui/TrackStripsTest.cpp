@@ -110,7 +110,7 @@ class TrackStripsTest : public RunningAppTest {
 
   CScoreDocument* m_document = nullptr;
   CMidiConsole* m_console = nullptr;
-  CTrackStripPanel* m_strips = nullptr;
+  CTrPlDlg* m_strips = nullptr;
 };
 
 TEST_F(TrackStripsTest, AMidiFileHasARowPerInstrumentOfEachTrackThatEditsIt) {
