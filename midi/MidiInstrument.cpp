@@ -43,6 +43,15 @@ void CMidiInstrument::ReleaseUse() {
   if (--m_useCount == 0) m_dirty = 1;
 }
 
+void CMidiInstrument::AddNoteUse() {
+  if (++m_noteCount == 1) m_dirty = 1;
+}
+
+void CMidiInstrument::ReleaseNoteUse() {
+  if (m_noteCount <= 0) return;
+  if (--m_noteCount == 0) m_dirty = 1;
+}
+
 CStaff* CMidiInstrument::GetScoreLink(int* voiceSlot) const {
   if (voiceSlot) *voiceSlot = m_voiceSlot;
   return m_staff;

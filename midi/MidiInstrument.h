@@ -37,6 +37,11 @@ class CMidiInstrument : public CMidiObject {
   int GetUseCount() const { return m_useCount; }
   void AddUse();
   void ReleaseUse();
+  // Notes among those events: instruments with notes are given channels of
+  // their own before those that only carry controllers.
+  int GetNoteCount() const { return m_noteCount; }
+  void AddNoteUse();
+  void ReleaseNoteUse();
   bool IsDirty() const { return m_dirty != 0; }
   void SetDirty(bool dirty) { m_dirty = dirty ? 1 : 0; }
 
@@ -127,6 +132,7 @@ class CMidiInstrument : public CMidiObject {
 
   CMidiInstrumentSet* m_set = nullptr;
   int32_t m_useCount = 0;
+  int32_t m_noteCount = 0;
   uint8_t m_dirty = 0;
   CStaff* m_staff = nullptr;
   int32_t m_voiceSlot = -1;

@@ -99,6 +99,8 @@ CMidiNote::CMidiNote(uint32_t id, const CMidiNote& source)
 }
 
 CMidiNote::~CMidiNote() {
+  // The event's own destructor releases only the plain use.
+  if (CMidiInstrument* instrument = GetInstrument()) instrument->ReleaseNoteUse();
   while (!m_groups.empty()) RemoveFromGroup(m_groups.front());
   // Told here, while the note is still a note, so that the group can tell
   // a note from its end event.
@@ -196,11 +198,13 @@ void CMidiNote::SetPitch(int32_t pitch) { m_pitch = ClampMidiValue(pitch); }
 
 void CMidiNote::ReleaseOwnUse() {
   GetInstrument()->ReleaseUse();
+  GetInstrument()->ReleaseNoteUse();
   if (CMidiTrack* track = GetTrack()) track->ReleaseNoteInstrumentUse(GetInstrument());
 }
 
 void CMidiNote::AddOwnUse() {
   GetInstrument()->AddUse();
+  GetInstrument()->AddNoteUse();
   if (CMidiTrack* track = GetTrack()) track->AddNoteInstrumentUse(GetInstrument());
 }
 

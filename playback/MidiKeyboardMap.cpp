@@ -30,3 +30,7 @@ CMidiKeyboardMap* GetMidiKeyboardMap() {
 }
 
 void DeleteMidiKeyboardMap() { KeyboardMapInstance().reset(); }
+
+uint32_t GetKeyWithModifiers(uint32_t virtualKey, bool shiftDown, bool ctrlDown) {
+  return (virtualKey & 0x3FFFu) | (shiftDown ? 0x4000u : 0u) | (ctrlDown ? 0x8000u : 0u);
+}

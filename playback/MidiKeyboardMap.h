@@ -31,6 +31,10 @@ class CMidiKeyboardMap {
   int m_mode = 0;
 };
 
+// The key of a map entry: the virtual key's low 14 bits, with 0x4000 when a
+// Shift key is down and 0x8000 when a Ctrl key is down.
+uint32_t GetKeyWithModifiers(uint32_t virtualKey, bool shiftDown, bool ctrlDown);
+
 // The program's one map, made on first use; deleted at exit.
 CMidiKeyboardMap* GetMidiKeyboardMap();
 void DeleteMidiKeyboardMap();

@@ -29,6 +29,9 @@ class CPlaybackChannelAllocator : public CMidiChannelAllocator {
   const std::vector<TMidiOutDevice>& GetOutputDevices() const { return m_outputs; }
   const std::vector<TMidiInDevice>& GetInputDevices() const { return m_inputs; }
   uint32_t GetOutputMask() const { return m_outputMask; }
+  // The device record of a port, null outside the list: the console keeps
+  // its volumes there.
+  TMidiOutDevice* GetOutputDevice(int port);
   uint32_t GetInputMask() const { return m_inputMask; }
   // A port inside the output list and a channel 0 to 15.
   bool IsValidPosition(int port, int channel) const;
@@ -58,6 +61,10 @@ class CPlaybackChannelAllocator : public CMidiChannelAllocator {
   // The instruments registered on a position, in the order they came.
   std::vector<CMidiInstrument*> GetInstrumentsOn(int port, int channel) const;
   bool MoveInstrument(CMidiInstrument* instrument, int port, int channel);
+  // The console's choice of port or channel: the move above.
+  bool SetInstrumentOutput(CMidiInstrument* instrument, int port, int channel) {
+    return MoveInstrument(instrument, port, channel);
+  }
 
   // Each writes the slot of a registered instrument, brings every instrument
   // of that slot in line and tells the console; 0 and nothing done for an
@@ -67,9 +74,11 @@ class CPlaybackChannelAllocator : public CMidiChannelAllocator {
   int SetChannelSound(int value, CMidiInstrument* instrument);
   int SetChannelProgram(int value, CMidiInstrument* instrument);
 
-  // One channel of its kind for each used instrument, in list order, while
-  // channels last; instruments of the built-in player keep theirs. False when
-  // some instrument got none.
+  // Gives the used instruments of the model ports and channels of their kind
+  // on the enabled devices: one each while channels last, else one each for
+  // those with notes, else melodic groups and one shared percussion channel.
+  // Instruments of the built-in player keep theirs. False when more groups
+  // than channels were left or no percussion channel exists.
   bool AssignChannels(CMidi* root);
   uint32_t GetChannelColor(int channel) const;
 

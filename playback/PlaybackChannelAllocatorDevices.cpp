@@ -7,7 +7,7 @@
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/PlaybackConsoleLink.h"
-#include "playback/devices/MidiDeviceNames.h"
+#include "playback/devices/MidiDeviceChoice.h"
 #include "playback/devices/MidiDevicePorts.h"
 
 namespace {
@@ -36,15 +36,20 @@ bool IsWellFormed(const std::vector<TMidiOutDevice>& outputs, const std::vector<
 CPlaybackChannelAllocator::CPlaybackChannelAllocator(IMidiDevicePorts& ports, const CRegistryFile* registry)
     : m_ports(ports) {
   EnumMidiOutDevices(m_outputs, m_ports);
-  m_outputMask = CheckedOutputMask(m_outputs, ReadMidiOutputMask(m_outputs, registry));
+  m_outputMask = CheckedOutputMask(m_outputs, GetSavedOutputDeviceMask(m_ports, registry));
   EnumMidiInDevices(m_inputs, m_ports);
-  m_inputMask = ReadMidiInputMask(m_inputs, registry);
+  m_inputMask = GetSavedInputDeviceMask(m_ports, registry) & GetListMask(m_inputs);
   m_ports.EnableSound(m_outputMask);
 }
 
 uint32_t CPlaybackChannelAllocator::CheckedOutputMask(const std::vector<TMidiOutDevice>& devices, uint32_t mask) {
   const uint32_t checked = mask & GetListMask(devices);
   return checked != 0 ? checked : 1u;
+}
+
+TMidiOutDevice* CPlaybackChannelAllocator::GetOutputDevice(int port) {
+  if (port < 0 || static_cast<size_t>(port) >= m_outputs.size()) return nullptr;
+  return &m_outputs[static_cast<size_t>(port)];
 }
 
 bool CPlaybackChannelAllocator::IsOutputEnabled(int port) const {

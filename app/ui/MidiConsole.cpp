@@ -17,7 +17,9 @@
 #include "app/ui/MidiConsoleViewProxy.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/ui/TrackStrips.h"
 #include "app/ui/VarentolioApp.h"
+#include "instruments/ui/InstrumentSettingsDialog.h"
 #include "midi/Midi.h"
 #include "midi/MidiTempo.h"
 #include "midiui/SkinnedButtonRules.h"
@@ -70,15 +72,12 @@ void SendConsoleDeviceCommand(int command, int device, int value) {
 
 CMidiConsole::CMidiConsole(CMidi* model, wxWindow* parent)
     : wxDialog(parent, kTemplateId, "Playback Console", wxDefaultPosition, wxDefaultSize,
-               wxBORDER_RAISED | wxFRAME_NO_TASKBAR),
+               wxBORDER_RAISED | wxFRAME_NO_TASKBAR | wxRESIZE_BORDER),
       m_proxy(std::make_unique<CMidiConsoleViewProxy>()) {
-  for (auto& sides : m_portVolumes) sides = {kMaxVolume, kMaxVolume};
   BuildControls();
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ClosePlaybackConsole(); });
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE && m_midi) ClosePlaybackConsole();
-    else event.Skip();
-  });
+  Bind(wxEVT_CHAR_HOOK, &CMidiConsole::OnKey, this);
+  Bind(wxEVT_SIZE, &CMidiConsole::OnConsoleSize, this);
   g_midiConsole = this;
   // The console it replaces, if any, was closed before.
   (void)SetPlaybackConsole(this);
@@ -105,6 +104,7 @@ void CMidiConsole::BuildControls() {
   const COLORREF face = ConsoleFaceColour();
   SetBackgroundColour(ConsoleColour(AdjustColor(face, -60)));
   auto* panel = new wxPanel(this, wxID_ANY);
+  m_face = panel;
   panel->SetBackgroundColour(ConsoleColour(face));
   auto label = [panel](const char* text, int x, int y, int id = wxID_ANY) {
     return new wxStaticText(panel, id, text, wxPoint(x, y));
@@ -125,8 +125,13 @@ void CMidiConsole::BuildControls() {
   m_port = CMCComboBox::ReplaceControl(portChoice);
   m_left = new wxCheckBox(panel, kIdLeft, "L", wxPoint(414, 8));
   m_right = new wxCheckBox(panel, kIdRight, "R", wxPoint(444, 8));
+  // Shown only for a port with a left and a right volume.
   m_left->Hide();
   m_right->Hide();
+  for (wxCheckBox* side : {m_left, m_right}) {
+    side->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { OnSide(event.GetId(), false); });
+    side->Bind(wxEVT_LEFT_DCLICK, [this, side](wxMouseEvent&) { OnSide(side->GetId(), true); });
+  }
   label("Measure/Beat:", 500, 10);
   m_positionText = label("0 : 0", 596, 10, kIdPositionText);
   slider(m_position, kIdPosition, 500, 34, 150);
@@ -169,8 +174,8 @@ void CMidiConsole::BuildControls() {
   new wxButton(panel, kCmdCloseConsole, "Close", wxPoint(8, 72));
   new wxButton(panel, kCmdDefault, "Default", wxPoint(100, 72));
   panel->SetSize(panel->GetBestSize() + wxSize(8, 8));
-  SetClientSize(panel->GetSize() + wxSize(6, 6));
-  panel->Move(3, 3);
+  panel->Move(m_margin, m_margin);
+  BuildHeader();
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdPlay); }, kIdPlay);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdStop); }, kIdStop);
@@ -179,6 +184,10 @@ void CMidiConsole::BuildControls() {
        kIdDefaultTempo);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePlaybackConsole(); }, kCmdCloseConsole);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); }, kCmdDefault);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    (void)EditProgramInstrumentSettings(this);  // cancelled: the groups stay as they were
+    Rebuild();
+  }, kIdSetInstrument);
   Bind(wxEVT_MC_SCROLL, &CMidiConsole::OnSliderScroll, this);
   Bind(wxEVT_MC_COMBO, &CMidiConsole::OnComboNotice, this);
   // Captionless: the console is moved by dragging its face.
@@ -285,6 +294,119 @@ void CMidiConsole::Rebuild() {
   m_tempo->Show(!scored);
   m_tempoText->Show(!scored);
   m_defaultTempo->Show(scored);
+  // A score's voices can be locked to the built-in player, and its part
+  // names are edited with the score's own command.
+  m_lock->Show(scored);
+  m_lock->SetValue(scored && m_midi->IsNativePlayerMode());
+  m_partNameLabel->Show(!scored);
+  m_partNameButton->Show(scored);
+  CreateStrips();
+}
+
+void CMidiConsole::BuildHeader() {
+  const COLORREF face = ConsoleFaceColour();
+  const int top = m_face->GetRect().GetBottom() + 1 + m_margin;
+  m_header = new wxPanel(this, wxID_ANY, wxPoint(m_margin, top));
+  m_header->SetBackgroundColour(ConsoleColour(face));
+  struct THead {
+    const char* text;
+    int x;
+    int id;
+  };
+  const THead heads[] = {{"Track", 4, 1129},     {"Voice", 25, 1130},   {"Part Name", 48, kIdPartNameLabel},
+                         {"Chan", 105, 1132},    {"Port", 124, 1141},   {"Instrument...", 160, kIdInstrumentLabel},
+                         {"Mute", 218, 1134},    {"Solo", 237, 1135},   {"Volume", 259, 1136},
+                         {"Pan", 330, 1137},     {"Transp.", 378, 1138}};
+  int height = 0;
+  const int left = ConvertDialogToPixels(wxPoint(m_margin, 0)).x;
+  auto at = [this, left](int x) { return wxPoint(ConvertDialogToPixels(wxPoint(x, 0)).x - left, 2); };
+  for (const THead& head : heads) {
+    auto* label = new wxStaticText(m_header, head.id, head.text, at(head.x));
+    height = std::max(height, label->GetBestSize().y + 4);
+    if (head.id == kIdPartNameLabel) m_partNameLabel = label;
+  }
+  // Its command id is beyond the toolkit's window ids.
+  m_partNameButton = new wxButton(m_header, wxID_ANY, "Part Name", at(48), wxDefaultSize, wxBU_EXACTFIT);
+  m_partNameButton->Hide();
+  new wxButton(m_header, kIdSetInstrument, "Set Instrument ...", at(160), wxDefaultSize, wxBU_EXACTFIT);
+  m_lock = new wxCheckBox(m_header, kIdLock, "Lock", at(140));
+  m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    if (m_midi) m_midi->SetNativePlayerMode(m_lock->GetValue());
+    RefreshStripColumns(CTrackStrip::kLock, CTrackStrip::kLock);
+  });
+  for (wxWindow* child : m_header->GetChildren()) height = std::max(height, child->GetBestSize().y + 2);
+  // As wide as a strip's row (416 dialog units), or the controls when wider.
+  const int width = std::max(m_face->GetSize().x, ConvertDialogToPixels(wxSize(416, 0)).x + 8);
+  m_face->SetSize(width, m_face->GetSize().y);
+  m_header->SetSize(width, height);
+  // The instrument label gives way to the button that sets the instruments.
+  if (wxWindow* label = m_header->FindWindow(kIdInstrumentLabel)) label->Hide();
+  m_stripsTop = m_header->GetRect().GetBottom() + 1 + ConvertDialogToPixels(wxSize(0, 3)).y;
+  SetClientSize(m_face->GetSize().x + 2 * m_margin, m_header->GetPosition().y);
+  m_minSize = GetSize();
+  SetClientSize(m_face->GetSize().x + 2 * m_margin, m_stripsTop + m_margin);
+}
+
+void CMidiConsole::CreateStrips() {
+  if (m_strips) {
+    m_strips->Destroy();
+    m_strips = nullptr;
+  }
+  CTrPlDlg::THost host;
+  host.clearLock = [this] { ClearLock(); };
+  host.closeConsole = [this] { ClosePlaybackConsole(); };
+  host.play = [this] { RunDocumentCommand(CScoreDocument::kCmdPlay); };
+  m_strips = new CTrPlDlg(this, m_midi, std::move(host), AdjustColor(MakeRgb(0, 0, 0), 75));
+  const int width = GetClientSize().x - 2 * m_margin;
+  // The panel holds every row while the work area lets it; else it scrolls.
+  // Room for a horizontal scroll bar below the rows, and for one row at least.
+  const int rows = std::max(m_strips->GetContentHeight(), m_strips->GetRowPitch()) +
+                   std::max(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_strips), 16) + 4;
+  m_strips->SetSize(m_margin, m_stripsTop, width, rows);
+  SetClientSize(GetClientSize().x, m_stripsTop + rows + m_margin);
+  SetSizeHints(m_minSize.x, m_minSize.y, m_minSize.x, -1);
+  FitToWorkArea();
+  if (m_play) m_play->SetFocus();
+}
+
+void CMidiConsole::FitToWorkArea() {
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const wxRect window = GetRect();
+  const TGfxRect kept = ClampConsoleToWorkArea({window.x, window.y, window.GetRight() + 1, window.GetBottom() + 1},
+                                              {area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1},
+                                              {m_minSize.x, m_minSize.y});
+  SetSize(kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top);
+}
+
+void CMidiConsole::OnConsoleSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!m_strips) return;
+  const wxSize client = GetClientSize();
+  m_strips->SetSize(m_margin, m_stripsTop, client.x - 2 * m_margin, std::max(client.y - m_stripsTop - m_margin, 0));
+}
+
+void CMidiConsole::OnKey(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && m_midi) {
+    ClosePlaybackConsole();
+    return;
+  }
+  // Space plays or stops, except where a name is typed.
+  if (event.GetKeyCode() == WXK_SPACE && !(m_strips && m_strips->IsNameFocused())) {
+    RunDocumentCommand(CScoreDocument::kCmdPlay);
+    return;
+  }
+  event.Skip();
+}
+
+void CMidiConsole::ClearLock() {
+  if (!m_midi) return;
+  m_midi->SetNativePlayerMode(false);
+  m_lock->SetValue(false);
+}
+
+void CMidiConsole::RefreshStripColumns(int first, int last) {
+  if (m_strips) m_strips->RefreshStrips(nullptr, first, last);
 }
 
 void CMidiConsole::RefreshTransport() {
@@ -331,31 +453,47 @@ void CMidiConsole::SetTempo(double bpm) {
   ShowTempo();
 }
 
+namespace {
+
+// The model's volume of a side of a port; a file may hold anything there.
+int ModelVolume(const CMidi* model, int port, bool left) {
+  const uint32_t value = !model ? kMaxVolume : (left ? model->GetChannelTableA(port) : model->GetChannelTableB(port));
+  return static_cast<int>(std::min<uint32_t>(value, kMaxVolume));
+}
+
+}  // namespace
+
 void CMidiConsole::RefreshVolume() {
   const int a = m_port ? static_cast<int>(m_port->GetItemData(m_port->GetCurSel())) : kAllDevicesPort;
-  const CPlaybackChannelAllocator* allocator = ConsoleAllocator();
-  const std::vector<TMidiOutDevice> none;
-  const std::vector<TMidiOutDevice>& devices = allocator ? allocator->GetOutputDevices() : none;
+  CPlaybackChannelAllocator* allocator = ConsoleAllocator();
+  if (a < -1) return;
   int v = 0;
   bool stereo = false;
-  if (a < -1) return;
+  // The device records take the model's volumes of the ports shown.
+  auto take = [this](TMidiOutDevice& device, bool left, bool right) {
+    if (left) device.leftVolume = ModelVolume(m_midi, device.GetIndex(), true);
+    if (right) device.rightVolume = ModelVolume(m_midi, device.GetIndex(), false);
+  };
   if (a == kAllDevicesPort) {
-    for (const TMidiOutDevice& device : devices) {
-      if (!allocator || !device.IsDeviceInMask(allocator->GetOutputMask())) continue;
-      const auto& sides = m_portVolumes[static_cast<size_t>(device.GetIndex()) % m_portVolumes.size()];
-      v = std::max({v, sides[0], sides[1]});
+    for (size_t port = 0; allocator && port < allocator->GetOutputDevices().size(); ++port) {
+      TMidiOutDevice& device = *allocator->GetOutputDevice(static_cast<int>(port));
+      if (!device.IsDeviceInMask(allocator->GetOutputMask())) continue;
+      take(device, true, true);
+      v = std::max({v, device.leftVolume, device.rightVolume});
     }
-  } else if (a < 32) {
-    const auto it = std::find_if(devices.begin(), devices.end(), [a](const TMidiOutDevice& d) { return d.GetIndex() == a; });
-    if (it != devices.end()) {
-      const auto& sides = m_portVolumes[static_cast<size_t>(a)];
-      stereo = ConsolePortIsStereo(it->caps.technology, it->caps.support);
-      if (stereo && !(m_left->GetValue() && m_right->GetValue())) v = m_left->GetValue() ? sides[0] : sides[1];
-      else v = std::max(sides[0], sides[1]);
-      if (stereo && !m_left->GetValue() && !m_right->GetValue()) {
-        m_left->SetValue(true);
-        m_right->SetValue(true);
-      }
+  } else if (TMidiOutDevice* device = allocator ? allocator->GetOutputDevice(a) : nullptr) {
+    stereo = ConsolePortIsStereo(device->caps.technology, device->caps.support);
+    if (stereo && !(m_left->GetValue() && m_right->GetValue())) {
+      const bool left = m_left->GetValue();
+      take(*device, left, !left);
+      v = left ? device->leftVolume : device->rightVolume;
+    } else {
+      take(*device, true, true);
+      v = std::max(device->leftVolume, device->rightVolume);
+    }
+    if (stereo && !m_left->GetValue() && !m_right->GetValue()) {
+      m_left->SetValue(true);
+      m_right->SetValue(true);
     }
   }
   if (!stereo) {
@@ -364,6 +502,8 @@ void CMidiConsole::RefreshVolume() {
   }
   m_left->Enable(stereo);
   m_right->Enable(stereo);
+  m_left->Show(stereo);
+  m_right->Show(stereo);
   m_volumePercent = ConsoleVolumePercent(v);
   const int shown = static_cast<int>(m_volumePercent + 0.5);
   m_volume->SetPos(shown, true);
@@ -373,19 +513,38 @@ void CMidiConsole::RefreshVolume() {
 void CMidiConsole::SetVolume(double percent) {
   const int d = ConsoleVolumeValue(percent);
   const int a = m_port ? static_cast<int>(m_port->GetItemData(m_port->GetCurSel())) : kAllDevicesPort;
-  const CPlaybackChannelAllocator* allocator = ConsoleAllocator();
+  CPlaybackChannelAllocator* allocator = ConsoleAllocator();
   if (!allocator) return;
-  for (const TMidiOutDevice& device : allocator->GetOutputDevices()) {
+  for (size_t port = 0; port < allocator->GetOutputDevices().size(); ++port) {
+    TMidiOutDevice& device = *allocator->GetOutputDevice(static_cast<int>(port));
     const int b = device.GetIndex();
-    if (b < 0 || b >= 32 || !device.IsDeviceInMask(allocator->GetOutputMask())) continue;
+    if (!device.IsDeviceInMask(allocator->GetOutputMask())) continue;
     if (a != kAllDevicesPort && a != b) continue;
-    auto& sides = m_portVolumes[static_cast<size_t>(b)];
-    if (a == kAllDevicesPort || m_left->GetValue()) sides[0] = d;
-    if (a == kAllDevicesPort || m_right->GetValue()) sides[1] = d;
+    const bool left = a == kAllDevicesPort || m_left->GetValue();
+    const bool right = a == kAllDevicesPort || m_right->GetValue();
+    if (left) device.leftVolume = d;
+    if (right) device.rightVolume = d;
+    if (m_midi) {
+      if (left) m_midi->SetChannelTableA(static_cast<uint32_t>(d), b);
+      if (right) m_midi->SetChannelTableB(static_cast<uint32_t>(d), b);
+    }
     const bool takes = ConsolePortTakesVolume(device.caps.technology, device.caps.support);
-    for (const TConsoleDeviceCommand& c :
-         ConsoleVolumeCommands(b, sides[0], sides[1], takes, a != kAllDevicesPort, static_cast<int>(percent)))
+    for (const TConsoleDeviceCommand& c : ConsoleVolumeCommands(b, device.leftVolume, device.rightVolume, takes,
+                                                                a != kAllDevicesPort, static_cast<int>(percent)))
       SendConsoleDeviceCommand(c.command, c.device, c.value);
+  }
+  RefreshVolume();
+}
+
+void CMidiConsole::OnSide(int id, bool doubleClick) {
+  wxCheckBox* side = id == kIdLeft ? m_left : m_right;
+  wxCheckBox* other = id == kIdLeft ? m_right : m_left;
+  if (doubleClick) {
+    side->SetValue(true);
+    other->SetValue(false);
+  } else if (!side->GetValue() && !other->GetValue()) {
+    // One side at least is always set.
+    other->SetValue(true);
   }
   RefreshVolume();
 }
@@ -413,6 +572,8 @@ void CMidiConsole::ResetDefaults() {
   RefreshTempo();
   if (playing) m_midi->StartPlayback();
   RefreshTransport();
+  m_lock->SetValue(m_midi->IsNativePlayerMode());
+  RefreshStripColumns(0, CTrackStrip::kColumns - 1);
 }
 
 void CMidiConsole::OnSliderScroll(wxCommandEvent& event) {
@@ -476,13 +637,23 @@ int CMidiConsole::OnMidiUpdate(CVarentolio4Doc* source, int code, void* data) {
   (void)data;
   m_notices.push_back({source, code});
   switch (code) {
+    case 0:
+      m_lock->SetValue(m_midi && m_midi->IsNativePlayerMode());
+      RefreshStripColumns(0, CTrackStrip::kColumns - 1);
+      break;
     case 5: case 6: case 8: case 9: case 19: Rebuild(); break;
     case kConsoleStateChanged:
       RefreshTransport();
       RefreshPosition();
       RefreshTempo();
+      RefreshStripColumns(CTrackStrip::kVolume, CTrackStrip::kTransposition);
+      RefreshStripColumns(CTrackStrip::kChannel, CTrackStrip::kProgram);
       break;
     case kConsoleTempoChanged: RefreshTempo(); break;
+    case kConsoleVolume: RefreshStripColumns(CTrackStrip::kVolume, CTrackStrip::kVolumeText); break;
+    case kConsolePan: RefreshStripColumns(CTrackStrip::kPan, CTrackStrip::kPanText); break;
+    case kConsoleSound: RefreshStripColumns(CTrackStrip::kTransposition, CTrackStrip::kTransposition); break;
+    case kConsoleProgram: RefreshStripColumns(CTrackStrip::kChannel, CTrackStrip::kProgram); break;
     default: break;
   }
   return 0;

@@ -7,7 +7,6 @@
 
 #include <wx/dialog.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -22,7 +21,9 @@ class CMCScrollBar;
 class CMidi;
 class CMidiConsoleViewProxy;
 class CScoreDocument;
+class CTrPlDlg;
 class wxButton;
+class wxPanel;
 class wxStaticText;
 
 class CMidiConsole : public wxDialog, public IPlaybackConsole {
@@ -46,6 +47,10 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
     kIdPositionText = 1128,
     kIdVolumeText = 1118,
     kIdTempoText = 1125,
+    kIdLock = 21033,
+    kIdInstrumentLabel = 21031,
+    kIdSetInstrument = 21032,
+    kIdPartNameLabel = 1131,
   };
 
   struct TNotice {
@@ -96,12 +101,23 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   CMCComboBox* GetTranspositionCombo() const { return m_transposition; }
   CMCComboBox* GetPortCombo() const { return m_port; }
   wxStaticText* GetPositionText() const { return m_positionText; }
+  wxCheckBox* GetSideBox(bool left) const { return left ? m_left : m_right; }
+  wxStaticText* GetVolumeText() const { return m_volumeText; }
   wxStaticText* GetTempoText() const { return m_tempoText; }
   double GetTempoBpm() const { return m_tempoBpm; }
   double GetVolumePercent() const { return m_volumePercent; }
   bool IsPositionDragging() const { return m_positionDragging; }
 
   void Rebuild();
+  // The strip panel made anew for the bound model, the console fitted round
+  // it and kept on the work area.
+  void CreateStrips();
+  CTrPlDlg* GetStrips() const { return m_strips; }
+  wxCheckBox* GetLockBox() const { return m_lock; }
+  // "Lock" off, and the model's native-player mode with it.
+  void ClearLock();
+  // The smallest window: the controls without strips.
+  wxSize GetMinimumSize() const { return m_minSize; }
   void RefreshTransport();
   void RefreshPosition();
   void RefreshTempo();
@@ -119,10 +135,16 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   void RunDocumentCommand(int id);
   void OnSliderScroll(wxCommandEvent& event);
   void OnComboNotice(wxCommandEvent& event);
+  // A click on the L or R box (the box has toggled itself), or a double click.
   void OnSide(int id, bool doubleClick);
   void OnDragStart(wxMouseEvent& event);
   void OnDragMove(wxMouseEvent& event);
   void OnDragEnd(wxMouseEvent& event);
+  void BuildHeader();
+  void OnKey(wxKeyEvent& event);
+  void OnConsoleSize(wxSizeEvent& event);
+  void FitToWorkArea();
+  void RefreshStripColumns(int first, int last);
 
   CMidi* m_midi = nullptr;
   std::unique_ptr<CMidiConsoleViewProxy> m_proxy;
@@ -138,8 +160,6 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   int m_transpositionValue = 0;
   bool m_playing = false;
   bool m_idle = false;
-  // The left and right volume per port, 0..0xFFFF.
-  std::array<std::array<int, 2>, 32> m_portVolumes{};
   CConsolePositionSkip m_skip;
 
   CMCButton* m_rewind = nullptr;
@@ -157,5 +177,14 @@ class CMidiConsole : public wxDialog, public IPlaybackConsole {
   wxStaticText* m_tempoText = nullptr;
   wxStaticText* m_volumeText = nullptr;
   wxButton* m_defaultTempo = nullptr;
+  wxPanel* m_face = nullptr;
+  wxPanel* m_header = nullptr;
+  wxCheckBox* m_lock = nullptr;
+  wxStaticText* m_partNameLabel = nullptr;
+  wxButton* m_partNameButton = nullptr;
+  CTrPlDlg* m_strips = nullptr;
+  int m_margin = 3;
+  int m_stripsTop = 0;
+  wxSize m_minSize;
   wxPoint m_dragFrom;
 };

@@ -55,6 +55,8 @@ class CPropertiesOptionStore : public IPlaybackOptionStore {
     // An option the store refuses keeps its value; the menu shows which.
     (void)m_owner.SetSettingBool(id, value);
   }
+  int GetOptionInt(int32_t id) const override { return m_owner.GetSettingInt(id); }
+  void SetOptionInt(int32_t id, int value) override { (void)m_owner.SetSettingInt(id, value); }
 
  private:
   IPropertiesOwner& m_owner;

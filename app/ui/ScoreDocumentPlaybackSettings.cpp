@@ -6,19 +6,22 @@
 #include <wx/app.h>
 
 #include <utility>
+#include <vector>
 
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/DocumentRecording.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/DefaultTempoDialog.h"
 #include "app/ui/dialogs/DrumTrackCreateDialog.h"
-#include "app/ui/dialogs/MidiMetronomeDialog.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
 #include "instruments/drums/DrumStyle.h"
 #include "instruments/ui/InstrumentTemplatesDialog.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
+#include "midi/ports/MidiPlaybackEngine.h"
+#include "midiui/ui/MidiDeviceDialogs.h"
+#include "playback/PlaybackChannelAllocator.h"
 #include "playback/PlaybackOptions.h"
 #include "score/model/Score.h"
 
@@ -139,6 +142,9 @@ void CScoreDocument::OnDrumTrackPattern() {
 }
 
 void CScoreDocument::OnMetronomeDialog() {
-  CMidiMetronomeDialog dialog(SettingsMainFrame());
-  (void)dialog.RunModal();  // the dialog writes the options itself
+  const auto* allocator = dynamic_cast<const CPlaybackChannelAllocator*>(GetMidiChannelAllocator());
+  const std::vector<TMidiOutDevice> none;
+  CMidiMetronomeDialog dialog(SettingsMainFrame(), allocator ? allocator->GetOutputDevices() : none,
+                              allocator ? allocator->GetOutputMask() : 1u);
+  (void)dialog.ShowModal();  // OK stores the options itself
 }

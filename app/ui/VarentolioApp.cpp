@@ -34,6 +34,7 @@
 #include "instruments/templates/NamesIni.h"
 #include "instruments/ui/InstrumentSettingsDialog.h"
 #include "midi/ports/MidiPlaybackEngine.h"
+#include "midiui/ui/MidiDeviceDialogs.h"
 #include "midiui/ui/MidiOverView.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/instance/InstanceChannel.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/ProgramMessages.h"
 #include "playback/MidiKeyboardMap.h"
 #include "playback/PlaybackChannelAllocator.h"
+#include "playback/devices/MidiDevicePorts.h"
 #include "playback/ui/JukeboxWindows.h"
 #include "playback/vst/VstPluginWindow.h"
 #include "playback/vst/ui/VstWindowMaker.h"
@@ -229,6 +231,18 @@ void CVarentolioApp::StartPlaybackServices() {
   services.runInstrumentSettings = [](wxWindow* parent, std::vector<TMidiOutDevice>& devices) {
     const auto* allocator = dynamic_cast<const CPlaybackChannelAllocator*>(GetMidiChannelAllocator());
     return RunInstrumentSettingsDialog(parent, devices, allocator ? allocator->GetOutputMask() : GetListMask(devices));
+  };
+  services.runMidiDevices = [this](wxWindow* parent, CMidiDeviceDialog& dialog) {
+    const auto refresh = [this](CMidiDeviceDialog& data) {
+      IMidiDevicePorts* ports = m_playback ? m_playback->GetDevicePorts() : nullptr;
+      const CPlaybackChannelAllocator* allocator = m_playback ? m_playback->GetChannelAllocator() : nullptr;
+      if (!ports || !allocator) return;
+      EnumMidiOutDevices(data.outputs, *ports);
+      EnumMidiInDevices(data.inputs, *ports);
+      data.outputMask = allocator->GetOutputMask();
+      data.inputMask = allocator->GetInputMask();
+    };
+    return RunMidiDeviceDialog(parent, dialog, refresh, m_registry.get());
   };
   services.jukebox = std::make_unique<CJukeboxWindows>();
   // The built-in player's plug-ins show their windows over the main window.

@@ -272,11 +272,11 @@ TEST_F(ChannelAllocatorTest, AssignmentGivesEachUsedInstrumentAChannelOfItsKind)
   EXPECT_EQ(std::pair(drums->GetPort(), int{drums->GetChannel()}), std::pair(0, 9));
   EXPECT_EQ(std::pair(native->GetPort(), int{native->GetChannel()}), std::pair(0, 0));
   EXPECT_EQ(std::pair(idle->GetPort(), int{idle->GetChannel()}), std::pair(1, 7));
-  // A second percussion instrument finds no channel of its kind.
+  // A second percussion instrument shares the one channel of its kind.
   CMidiInstrument* more = Used(1, 1);
   more->SetPercussion(1);
-  EXPECT_FALSE(a.AssignChannels(doc.GetMidi()));
-  EXPECT_EQ(more->GetPort(), 1);
+  EXPECT_TRUE(a.AssignChannels(doc.GetMidi()));
+  EXPECT_EQ(std::pair(more->GetPort(), int{more->GetChannel()}), std::pair(0, 9));
 }
 
 TEST_F(ChannelAllocatorTest, RegisteringAModelChecksItsChannelsFirst) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -228,6 +229,60 @@ TEST_F(PlaybackConsoleTest, PortListHasAllDevicesOnlyForSeveralPorts) {
   const bool several = std::bitset<32>(allocator->GetOutputMask()).count() > 1;
   EXPECT_EQ(ports->GetString(0) == "All devices", several);
   EXPECT_EQ(m_console->GetVolumeSlider()->GetPos(), 100);
+}
+
+TEST_F(PlaybackConsoleTest, AStereoPortSetsTheTickedSideInTheModelAndItsRecord) {
+  CPlaybackChannelAllocator* allocator = App().GetPlayback()->GetChannelAllocator();
+  ASSERT_NE(allocator, nullptr);
+  CMCComboBox& ports = *m_console->GetPortCombo();
+  const int entry = ports.GetString(0) == "All devices" ? 1 : 0;
+  ports.SetCurSel(entry);
+  const int port = static_cast<int>(ports.GetItemData(entry));
+  TMidiOutDevice* device = allocator->GetOutputDevice(port);
+  ASSERT_NE(device, nullptr);
+  // A device that reports a left and a right volume.
+  device->caps.technology = kMidiTechnologySoftwareSynth;
+  device->caps.support = 0x0002;
+  CMidi& model = *m_document->GetMidi();
+  model.SetChannelTableA(0x8000, port);
+  model.SetChannelTableB(0xFFFF, port);
+  m_console->RefreshVolume();
+  wxCheckBox& left = *m_console->GetSideBox(true);
+  wxCheckBox& right = *m_console->GetSideBox(false);
+  ASSERT_TRUE(PumpUntil([&] { return left.IsShownOnScreen(); }));
+  EXPECT_TRUE(left.IsEnabled() && right.IsEnabled());
+  EXPECT_EQ(m_console->GetVolumeText()->GetLabel(), "100%");
+  auto click = [](wxCheckBox& box, bool on) {
+    box.SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, box.GetId());
+    event.SetEventObject(&box);
+    event.SetInt(on ? 1 : 0);
+    box.GetEventHandler()->ProcessEvent(event);
+    Settle();
+  };
+  // R off: the slider shows and sets the left side only.
+  click(right, false);
+  EXPECT_EQ(m_console->GetVolumeText()->GetLabel(), "50%");
+  EXPECT_EQ(device->leftVolume, 0x8000);
+  Scroll(CMidiConsole::kIdVolume, 5, 25);
+  EXPECT_EQ(model.GetChannelTableA(port), 25u * 0xFFFF / 100);
+  EXPECT_EQ(model.GetChannelTableB(port), 0xFFFFu);
+  EXPECT_EQ(device->leftVolume, 25 * 0xFFFF / 100);
+  EXPECT_EQ(device->rightVolume, 0xFFFF);
+  EXPECT_EQ(m_console->GetVolumeText()->GetLabel(), "25%");
+  // L off as well: R comes back on, and shows its own side.
+  click(left, false);
+  EXPECT_TRUE(right.GetValue());
+  EXPECT_FALSE(left.GetValue());
+  EXPECT_EQ(m_console->GetVolumeText()->GetLabel(), "100%");
+
+  // A plain MIDI port has no sides: both ticked, both off, and hidden.
+  device->caps.technology = kMidiTechnologyPort;
+  m_console->RefreshVolume();
+  EXPECT_TRUE(left.GetValue() && right.GetValue());
+  EXPECT_FALSE(left.IsEnabled() || right.IsEnabled());
+  EXPECT_FALSE(left.IsShown());
+  EXPECT_EQ(m_console->GetVolumeText()->GetLabel(), "100%");  // the larger side
 }
 
 TEST_F(PlaybackConsoleTest, UnboundConsoleDoesNothing) {

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "playback/ChannelAllocatorFixture.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/SystemManager.h"
+
+namespace {
+
+using TPlace = std::pair<int, int>;
+
+// Only the Mapper is enabled: fifteen melodic channels and channel 9.
+class ChannelAssignmentTest : public ChannelAllocatorFixture {
+ protected:
+  ChannelAssignmentTest() { Allocator({"Synth"}); }
+
+  CMidiInstrument* Playing(int program, int port = 0, int channel = 0) {
+    CMidiInstrument* instrument = Used(port, channel, program);
+    instrument->AddNoteUse();
+    return instrument;
+  }
+  static TPlace Place(const CMidiInstrument* instrument) { return {instrument->GetPort(), instrument->GetChannel()}; }
+  static std::vector<int> Channels(const std::vector<CMidiInstrument*>& instruments) {
+    std::vector<int> channels;
+    for (const CMidiInstrument* instrument : instruments) channels.push_back(instrument->GetChannel());
+    return channels;
+  }
+  bool Assign() { return allocator->AssignChannels(doc.GetMidi()); }
+};
+
+TEST_F(ChannelAssignmentTest, WhileChannelsLastEachInstrumentHasOneOfItsKind) {
+  std::vector<CMidiInstrument*> melodic{Playing(40), Playing(41), Playing(42)};
+  CMidiInstrument* drums = Playing(0);
+  drums->SetPercussion(1);
+  EXPECT_TRUE(Assign());
+  EXPECT_EQ(Channels(melodic), (std::vector<int>{0, 1, 2}));
+  for (const CMidiInstrument* instrument : melodic) EXPECT_EQ(instrument->GetPort(), 0);
+  EXPECT_EQ(Place(drums), TPlace(0, 9));
+}
+
+TEST_F(ChannelAssignmentTest, TheBuiltInPlayersChannelsAreReservedAndKept) {
+  CMidiInstrument* native = Playing(1, 0, 3);
+  native->SetNativePlayerFlag(1);
+  std::vector<CMidiInstrument*> others{Playing(40), Playing(41), Playing(42), Playing(43)};
+  EXPECT_TRUE(Assign());
+  EXPECT_EQ(Place(native), TPlace(0, 3));
+  EXPECT_EQ(Channels(others), (std::vector<int>{0, 1, 2, 4}));
+
+  // One on a device that is gone moves to the first enabled one, and one
+  // without a channel takes the first of its kind there.
+  native->SetPort(40);
+  native->SetChannel(20);
+  EXPECT_TRUE(Assign());
+  EXPECT_EQ(Place(native), TPlace(0, 0));
+  EXPECT_EQ(Channels(others), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(ChannelAssignmentTest, TooManyForOneEachGivesTheInstrumentsWithNotesTheirOwn) {
+  // 18 used > 15 channels, but 12 with notes + 1 shared channel fit.
+  std::vector<CMidiInstrument*> withNotes;
+  std::vector<CMidiInstrument*> withoutNotes;
+  for (int i = 0; i < 12; ++i) withNotes.push_back(Playing(i));
+  for (int i = 0; i < 6; ++i) withoutNotes.push_back(Used(0, 0, 20 + i));
+  EXPECT_TRUE(Assign());
+  EXPECT_EQ(Channels(withNotes), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12}));
+  EXPECT_EQ(Channels(withoutNotes), std::vector<int>(6, 13));
+}
+
+TEST_F(ChannelAssignmentTest, WithAScoreInstrumentsOfOneStaffAndProgramShareAChannel) {
+  doc.SetScore(std::make_unique<CScore>());
+  CScore* score = doc.GetScore();
+  auto part = std::make_unique<CPart>(doc.NewObjectId());
+  part->CreateDefaultGrid(score);
+  CSystemManager* grid = part->GetGrid();
+  score->AddPart(std::move(part));
+  std::vector<CStaff*> staves{grid->GetStaff(0)};
+  for (int s = 1; s < 5; ++s) {
+    staves.push_back(new CStaff(doc.NewObjectId()));
+    grid->SetStaffSlot(s, staves.back());
+  }
+  doc.GetMidi()->AttachToScore(score);
+  // Five staves of four voices; the even voices play program 10, the odd 11.
+  std::vector<std::vector<CMidiInstrument*>> onStaff(5);
+  for (int s = 0; s < 5; ++s) {
+    for (int v = 0; v < 4; ++v) {
+      CMidiInstrument* instrument = Playing(10 + v % 2);
+      instrument->LinkToStaff(staves[static_cast<size_t>(s)], v);
+      onStaff[static_cast<size_t>(s)].push_back(instrument);
+    }
+  }
+  std::vector<CMidiInstrument*> withoutNotes;
+  for (int i = 0; i < 4; ++i) withoutNotes.push_back(Used(0, 0, 30 + i));
+  EXPECT_TRUE(Assign());
+  // Ten groups on channels 0..8 and 10; the four without notes on the next.
+  const int groupChannels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
+  for (size_t s = 0; s < 5; ++s) {
+    SCOPED_TRACE(s);
+    const int even = groupChannels[2 * s];
+    const int odd = groupChannels[2 * s + 1];
+    EXPECT_EQ(Channels(onStaff[s]), (std::vector<int>{even, odd, even, odd}));
+  }
+  EXPECT_EQ(Channels(withoutNotes), std::vector<int>(4, 11));
+}
+
+TEST_F(ChannelAssignmentTest, MoreGroupsThanChannelsFailsAndTheLastGroupsKeepTheirChannels) {
+  // No score: grouping by program and sound, then by program, still gives 17.
+  std::vector<CMidiInstrument*> instruments;
+  for (int program = 0; program < 16; ++program) instruments.push_back(Playing(program, 0, 5));
+  // One read from a file names a device and channel that do not exist.
+  instruments.push_back(Playing(16, 40, 20));
+  EXPECT_FALSE(Assign());
+  EXPECT_EQ(Channels({instruments.begin(), instruments.begin() + 15}),
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(Place(instruments[15]), TPlace(0, 5));
+  // Never left outside the devices: brought onto the first enabled one.
+  EXPECT_EQ(Place(instruments[16]), TPlace(0, 0));
+}
+
+TEST_F(ChannelAssignmentTest, PercussionSharesTheOnePercussionChannel) {
+  struct TCase {
+    const char* what;
+    bool notes;
+  };
+  for (const TCase c : {TCase{"with notes", true}, TCase{"without notes", false}}) {
+    SCOPED_TRACE(c.what);
+    CMidiInstrument* first = c.notes ? Playing(0, 0, 1) : Used(0, 1);
+    CMidiInstrument* second = c.notes ? Playing(0, 0, 2) : Used(0, 2);
+    first->SetPercussion(1);
+    second->SetPercussion(1);
+    EXPECT_TRUE(Assign());
+    EXPECT_EQ(Place(first), TPlace(0, 9));
+    EXPECT_EQ(Place(second), TPlace(0, 9));
+    first->ReleaseUse();
+    second->ReleaseUse();
+  }
+}
+
+TEST_F(ChannelAssignmentTest, NoteCountsFollowTheModelsNotes) {
+  CMidiInstrument* instrument = Used(0, 0);
+  instrument->SetDirty(false);
+  instrument->AddNoteUse();
+  EXPECT_EQ(instrument->GetNoteCount(), 1);
+  EXPECT_TRUE(instrument->IsDirty());
+  instrument->SetDirty(false);
+  instrument->AddNoteUse();
+  instrument->ReleaseNoteUse();
+  EXPECT_FALSE(instrument->IsDirty());
+  instrument->ReleaseNoteUse();
+  instrument->ReleaseNoteUse();
+  EXPECT_EQ(instrument->GetNoteCount(), 0);
+  EXPECT_TRUE(instrument->IsDirty());
+}
+
+}  // namespace
