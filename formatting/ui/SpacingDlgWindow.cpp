@@ -372,6 +372,8 @@ void CENFSpacingDlgWindow::OnCancel() {
 }
 
 void InstallSpacingDialogRunner() {
+  // A runner already there (a test's) stays.
+  if (CENFSpacingDlg::RunnerHook().Get()) return;
   (void)CENFSpacingDlg::RunnerHook().Exchange([](CENFSpacingDlg& request) {
     CENFSpacingDlgWindow dialog(request.GetParent());
     dialog.SetEditController(request.GetEditController());

@@ -689,6 +689,8 @@ void CEMFSystemDlgWindow::OnCancel() {
 }
 
 void InstallSystemManagerRunner() {
+  // A runner already there (a test's) stays.
+  if (CEMFSystemDlg::RunnerHook().Get()) return;
   (void)CEMFSystemDlg::RunnerHook().Exchange([](CEMFSystemDlg& request) {
     CEMFSystemDlgWindow dialog(request.GetParent(), &request, request.IsInsertStaff());
     dialog.SetEditController(request.GetEditController());
