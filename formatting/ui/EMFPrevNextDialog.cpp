@@ -61,6 +61,8 @@ void CEMFPrevNextDialog::BeginCellEdit(CScrollListBox& table, int controlId, con
   wxWindow* editor = FindWindow(controlId);
   if (!editor) return;
   ShowCellEditor(table, *editor, cell);
+  // The table was made after the editors: the editor goes on top of it.
+  editor->Raise();
   table.Enable(false);
 }
 
