@@ -23,6 +23,7 @@
 #include "formatting/ui/EMFSystemDlg.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "instruments/templates/NameBanks.h"
+#include "instruments/ui/InstrumentTemplatesDialog.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramMessages.h"
@@ -160,6 +161,7 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
                                   {kIdInsertBelow, "Insert &Below"},
                                   {kIdRemove, "&Remove"},
                                   {kIdAddPart, "Add Part"},
+                                  {kIdInstrumentTemplates, "Open Instrument Templates"},
                                   {kIdFormatScore, "Format Score"},
                                   {kIdApplyToNew, "Apply to &New"}}) {
     side->Add(new wxButton(this, id, label), 0, wxEXPAND | wxBOTTOM, 2);
@@ -192,6 +194,7 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveStaff(); }, kIdRemove);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ApplyToNew(); }, kIdApplyToNew);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddPart(); }, kIdAddPart);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenInstrumentTemplates(); }, kIdInstrumentTemplates);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, kManagerFormatScoreCommand);
     EndModal(kResultCancelled);
@@ -664,6 +667,16 @@ void CEMFSystemDlgWindow::RemoveStaff() {
 void CEMFSystemDlgWindow::AddPart() {
   if (GetControlling() == kSuper) return;
   m_controlling->SetSelection(kSuper);
+  Reload();
+}
+
+void CEMFSystemDlgWindow::OpenInstrumentTemplates() {
+  if (IsEditingCell()) EndRowEdit(true);
+  IPrevNextHost* host = GetHost();
+  CScore* score = host ? host->GetScore() : nullptr;
+  CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
+  if (!score || !transaction || !EditScoreVoices(*score, *transaction, this)) return;
+  RefreshView();
   Reload();
 }
 

@@ -40,6 +40,7 @@ class CEMFSystemDlgWindow : public CEMFPrevNextDialog {
     kIdNameCombo = 1139,
     kIdVoiceCombo = 1140,
     kIdAbbreviation = 1153,
+    kIdInstrumentTemplates = 2012,
     kIdFormatScore = 2187,
     kIdAddPart = 2188,
   };
@@ -65,6 +66,8 @@ class CEMFSystemDlgWindow : public CEMFPrevNextDialog {
   void InsertStaff(bool below);
   void RemoveStaff();
   void AddPart();
+  // The score's instrument templates, edited as one undo step.
+  void OpenInstrumentTemplates();
   void OnOK();
   void OnCancel();
   // Hands the view what it applies to the new document, and ends.

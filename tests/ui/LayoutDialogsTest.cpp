@@ -363,6 +363,12 @@ TEST_F(LayoutDialogsTest, SystemManagerInsertsAndRenamesInTheSuperSystemOnly) {
   dialog.SetEditController(&Controller());
   EXPECT_TRUE(DriveDialog<CEMFSystemDlgWindow>([&] { (void)dialog.ShowModal(); }, [&](CEMFSystemDlgWindow& shown) {
     CScrollListBox& table = shown.GetTable();
+    // The score's instrument templates open from here; cancelled, they change nothing.
+    const size_t dialogs = m_dialogs.shown.size();
+    m_dialogs.answers.push_back(wxID_CANCEL);
+    Click(shown.FindWindow(CEMFSystemDlgWindow::kIdInstrumentTemplates));
+    ASSERT_EQ(m_dialogs.shown.size(), dialogs + 1);
+    EXPECT_EQ(m_dialogs.shown.back().title, "Instrument Templates");
     Choose(shown.FindWindow(CEMFSystemDlgWindow::kIdApplyTo), CEMFSystemDlgWindow::kApplySystem);
     const int line = shown.GetFirstPartLine();
     Click(&table, wxPoint(4, line * table.GetCharHeight() + 2));
