@@ -25,6 +25,8 @@
 #include "app/ui/dialogs/AboutDlg.h"
 #include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
+#include "formatting/ui/SpacingDlgWindow.h"
+#include "formatting/ui/SystemManagerWindow.h"
 #include "formatting/ui/StaffPropDlg.h"
 #include "images/library/ThresholdAsk.h"
 #include "images/scan/TwainPresence.h"
@@ -180,6 +182,8 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   InstallRecognitionCommands(*m_mainFrame);
   InstallApplicationCommands(*m_mainFrame);
   InstallStaffDialogRunners();
+  InstallSpacingDialogRunner();
+  InstallSystemManagerRunner();
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartWindowRequests();

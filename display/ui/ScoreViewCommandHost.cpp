@@ -20,7 +20,9 @@ void CScoreViewCommandHost::SetBusy(bool busy) {
 
 bool CScoreViewCommandHost::RunStaffPropDlg(const CStaffRow& row, TStaffPropChoices& choices) {
   TStaffPropRequest request{&row, &choices};
-  return CModalRunner<TStaffPropRequest>::Run(request);
+  const bool ok = CModalRunner<TStaffPropRequest>::Run(request);
+  m_spacingAsked = request.openSpacing;
+  return ok;
 }
 
 bool CScoreViewCommandHost::RunDrumSetDlg(TPercussionMaps& maps, int32_t lineCount) {

@@ -17,6 +17,8 @@ class CVarentolio4Doc;
 struct TStaffPropRequest {
   const CStaffRow* row = nullptr;
   TStaffPropChoices* choices = nullptr;
+  // Set by the runner when the user asked for the Spacing dialog instead.
+  bool openSpacing = false;
 };
 struct TDrumSetRequest {
   TPercussionMaps* maps = nullptr;
@@ -37,8 +39,11 @@ class CScoreViewCommandHost : public IScoreCommandHost, public IUserNotices {
   bool RunGotoDlg(TGotoValues& values) override;
   bool RunNewPartDlg(TPartInfo& info, TPageLayout& layout) override;
   bool RunAddEmptyPagesDlg(int32_t& pages, int32_t& linesPerPage, int32_t& barsPerLine) override;
+  // The staff property dialog was left for the Spacing dialog.
+  bool IsSpacingAsked() const { return m_spacingAsked; }
 
  private:
   wxWindow* m_parent;
   CVarentolio4Doc* m_doc;
+  bool m_spacingAsked = false;
 };

@@ -73,7 +73,7 @@ void UnifySignatures(CVarentolio4View& view, CEditController& controller) {
 
 void FormatScore(CVarentolio4View& view, CEditController& controller) {
   view.TakeScoreFlagSnapshot();
-  CFormatScoreDialog dialog;
+  CFormatScoreDialog dialog(DialogParentOf(view));
   (void)controller.OnFormatScore(dialog);  // as above
   view.CheckScanViewAfterAction(false);
 }

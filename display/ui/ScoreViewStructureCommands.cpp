@@ -153,6 +153,15 @@ void RunOnController(CVarentolio4View& view, const TControllerCommand& command) 
 
 CScoreViewCommandHost MakeHost(CVarentolio4View& view) { return CScoreViewCommandHost(DialogParent(view), view.GetDoc()); }
 
+// Staff Properties for the row under the pointer; its "Open Line/Staff
+// Spacing" leads on to the Spacing dialog.
+void RunStaffProperties(CEditController& controller, CVarentolio4View& view) {
+  CScoreViewCommandHost host = MakeHost(view);
+  const TGfxPoint at = view.GetDragAnchorInDocument();
+  (void)controller.StaffPropertiesAt(host, controller.MakePoint(at.x, at.y));
+  if (host.IsSpacingAsked()) RunSpacing(view);
+}
+
 // The structure commands that call one operation of the controller and then
 // end as every structure command does.
 struct TStructureCommand {
@@ -197,18 +206,8 @@ const TStructureCommand kStructureCommands[] = {
        CScoreViewCommandHost host = MakeHost(v);
        (void)c.AddEmptyPages(host);
      }},
-    {kStructCmdStaffProperties, false,
-     [](CEditController& c, CVarentolio4View& v) {
-       CScoreViewCommandHost host = MakeHost(v);
-       const TGfxPoint at = v.GetDragAnchorInDocument();
-       (void)c.StaffPropertiesAt(host, c.MakePoint(at.x, at.y));
-     }},
-    {kStructCmdStaffPropertiesSecond, false,
-     [](CEditController& c, CVarentolio4View& v) {
-       CScoreViewCommandHost host = MakeHost(v);
-       const TGfxPoint at = v.GetDragAnchorInDocument();
-       (void)c.StaffPropertiesAt(host, c.MakePoint(at.x, at.y));
-     }},
+    {kStructCmdStaffProperties, false, RunStaffProperties},
+    {kStructCmdStaffPropertiesSecond, false, RunStaffProperties},
     {kStructCmdDrumSet, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);

@@ -79,6 +79,7 @@ class CEditController : public CScoreEditController {
   CEditController& operator=(const CEditController&) = delete;
 
   CScore* GetScore() const { return m_score; }
+  CEditTransaction& GetTransaction() const { return m_transaction; }
 
   // ---- zoom and layout ----
   // zoom in per cent. The next entry resyncs; the page images are fetched

@@ -245,7 +245,6 @@ int CEditController::OnFormatScore(CFormatScoreDlg& dialog) {
   dialog.overStaff = ToDialogUnit(row ? row->GetSpaceAbove() : 0, unit);
   dialog.belowStaff = ToDialogUnit(row ? row->GetSpaceBelow() : 0, unit);
   dialog.optimalScale = ProposedScale(*m_score);
-  dialog.scale = dialog.optimalScale;
   if (!dialog.DoModal() || !part || !part->GetGrid()) return 0;
   TFormatJob job{&m_transaction, m_score, part, &dialog, unit};
   const int32_t steps = RunDocumentJob(*m_score, RunFormatJob, &job);

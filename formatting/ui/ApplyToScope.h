@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "formatting/symbols/StaffRowTable.h"
+
 // The code of the re-link dialog's scope entry: 0 the system alone (128),
 // 1 the system and those after it (8); -1 for another entry.
 int32_t GetApplyToScope(int index);
-// The code's place among 128, 4, 32, 8, 16; -1 when it is none of them.
-int FindApplyToIndex(int32_t scope);

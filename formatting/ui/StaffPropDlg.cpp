@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kScopes[] = {"All parts in all systems", "Entire part", "System+", "Current staffline or system"};
 constexpr long kDoNotAskAgain = 63070;
-constexpr int kSpacingCommand = 35025;
 
 }  // namespace
 
@@ -286,19 +285,11 @@ void InstallStaffDialogRunners() {
   (void)CModalRunner<TStaffPropRequest>::Hook().Exchange([](TStaffPropRequest& request) {
     if (!request.row || !request.choices) return false;
     wxWindow* parent = ActiveParent();
-    // The score view had the focus: its commands are handled from there.
-    wxWindow* view = wxWindow::FindFocus();
     CStaffPropDlg dialog(parent);
     FillFromRow(*request.row, dialog.m_values);
     const int result = dialog.ShowModal();
-    if (result == CStaffPropDlg::kResultOpenSpacing) {
-      // The spacing dialog opens once this command is over.
-      if (wxWindow* target = view ? view : parent) {
-        wxCommandEvent open(wxEVT_MENU, kSpacingCommand);
-        target->GetEventHandler()->AddPendingEvent(open);
-      }
-      return false;
-    }
+    // The score view opens the Spacing dialog once this one is gone.
+    request.openSpacing = result == CStaffPropDlg::kResultOpenSpacing;
     if (result != wxID_OK) return false;
     ToChoices(dialog.m_values, *request.choices);
     return true;

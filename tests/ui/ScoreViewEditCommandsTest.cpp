@@ -24,7 +24,6 @@
 #include "editing/controller/EditModes.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
-#include "formatting/ui/FormatScoreDialog.h"
 #include "instruments/ui/TransposeSheet.h"
 #include "notation/TempoMarkChunk.h"
 #include "platform/strings/StringTable.h"
@@ -139,24 +138,15 @@ TEST_F(ScoreViewEditCommandsTest, AutoBeamingWithoutSelectionAsksToSelectAllFirs
   EXPECT_EQ(Bytes(), before);
 }
 
-TEST_F(ScoreViewEditCommandsTest, DialogsNotYetInTheProgramAnswerCancelAndChangeNothing) {
-  struct TDialogRow {
-    int id;
-    int (*runs)();
-  };
-  const TDialogRow rows[] = {
-      {32947, CFormatScoreDialog::GetRunCount},
-  };
-  for (const TDialogRow& row : rows) {
-    SCOPED_TRACE(row.id);
-    const int runs = row.runs();
-    const std::vector<uint8_t> before = Bytes();
-    const size_t steps = UndoCount();
-    Post(row.id);
-    EXPECT_EQ(row.runs(), runs + 1);
-    EXPECT_EQ(UndoCount(), steps);
-    EXPECT_EQ(Bytes(), before);
-  }
+TEST_F(ScoreViewEditCommandsTest, FormatScoreCancelledChangesNothing) {
+  m_dialogs.answers.push_back(wxID_CANCEL);
+  const std::vector<uint8_t> before = Bytes();
+  const size_t steps = UndoCount();
+  Post(32947);
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Format Score");
+  EXPECT_EQ(UndoCount(), steps);
+  EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(ScoreViewEditCommandsTest, UnifySignaturesRunsItsDialog) {

@@ -88,7 +88,7 @@ void CRelinkDlg::OnInitDialog() {
   GetCellCombo()->SetMaxLength(127);
   GetCellEdit()->SetMaxLength(15);
   Refill();
-  EnableNavigation(true);
+  UpdateNavigationButtons(true);
 }
 
 void CRelinkDlg::Refill() {
@@ -209,7 +209,7 @@ void CRelinkDlg::OnNavigate(int id) {
 }
 
 void CRelinkDlg::OnPrevSystem() {
-  if (!ConfirmLeave()) return;
+  if (!CanLeave()) return;
   if (!m_mergeWith->GetValue()) {
     Move(kIdPrevSystem);
     return;
@@ -218,7 +218,7 @@ void CRelinkDlg::OnPrevSystem() {
 }
 
 void CRelinkDlg::OnNextSystem() {
-  if (!ConfirmLeave()) return;
+  if (!CanLeave()) return;
   if (!m_mergeWith->GetValue()) {
     Move(kIdNextSystem);
     return;
@@ -241,6 +241,6 @@ bool CRelinkDlg::MergeSystem(bool next) {
   }
   controller->EnsureCursorValid();
   controller->RedrawView();
-  EnableNavigation(true);
+  UpdateNavigationButtons(true);
   return true;
 }

@@ -48,7 +48,8 @@ class CRelinkDlg : public CEMFPrevNextDialog {
   int GetCheckedCount() const { return m_nChecked; }
 
  protected:
-  bool ApplyStep() override { return ApplyAndRefresh(); }
+  bool ApplyChanges() override { return ApplyAndRefresh(); }
+  bool CanLeave() override { return ConfirmPendingChanges(); }
   void Reload() override { Refill(); }
   void OnNavigate(int id) override;
 

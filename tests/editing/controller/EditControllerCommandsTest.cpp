@@ -314,6 +314,19 @@ TEST(EditControllerDocument, FormatProposesTheScaleOfTheLargestContentAndApplies
   EXPECT_FALSE(d.doc.IsBusy());
 }
 
+// A page without printable width or height proposes the full size, not a
+// quotient by zero.
+TEST(EditControllerDocument, FormatProposesFullSizeWithoutAPrintableArea) {
+  for (const auto& [width, height] : {std::pair<int32_t, int32_t>{0, 60000}, {60000, -500}}) {
+    DocumentCommandScore d(2, 1, width, height);
+    CommandAppOptions app;
+    FormatAnswer format;
+    format.ok = false;
+    EXPECT_EQ(d.Controller().OnFormatScore(format), 0);
+    EXPECT_EQ(format.proposed, 100) << width << " " << height;
+  }
+}
+
 // Punctuation places the time columns of every bar by their values inside
 // the bar's width: four quarter rests crowded at the bar's start spread out
 // evenly, and the bar keeps its width.

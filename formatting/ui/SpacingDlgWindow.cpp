@@ -1,0 +1,382 @@
+#include "formatting/ui/SpacingDlgWindow.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/application/ProgramGlobals.h"
+#include "app/application/Varentolio4App.h"
+#include "app/ui/ScrollListBox.h"
+#include "app/ui/dialogs/ListBoxCells.h"
+#include "editing/undo/EditTransaction.h"
+#include "formatting/ui/ENFSpacingDlg.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
+#include "score/model/Part.h"
+#include "score/model/Staff.h"
+
+namespace {
+
+constexpr int32_t kSpacingMetricOption = 48;
+constexpr double kSpacingPerMillimetre = 360.0;
+constexpr double kSpacingPerTenthInch = 9144.0 / 10.0;
+constexpr int kSpacingTabStops[] = {15, 66, 94, 143, 200, 255};
+
+// One spin a value: its edit, range, and the scale of its position.
+struct TSpacingSpin {
+  int edit;
+  int low;
+  int high;
+  double scale;
+  const char* format;
+};
+constexpr TSpacingSpin kSpacingSpins[] = {
+    {CENFSpacingDlgWindow::kIdTop, 1, 1000, 10.0, "%.1lf"},
+    {CENFSpacingDlgWindow::kIdBottom, 1, 1000, 10.0, "%.1lf"},
+    {CENFSpacingDlgWindow::kIdLine, 1, 1000, 100.0, "%.02f"},
+    {CENFSpacingDlgWindow::kIdSystemSpacing, 1, 100, 10.0, "%.1lf"},
+    {CENFSpacingDlgWindow::kIdTopOffset, -3200, 3200, 1.0, "%.0lf"},
+};
+
+double KeepDecimals(double value, double scale) { return std::trunc(value * scale + 0.5) / scale; }
+
+std::string FormatNumber(const char* format, double value) {
+  char text[64];
+  (void)std::snprintf(text, sizeof text, format, value);  // the formats are short
+  return text;
+}
+
+bool ParseNumber(wxString text, double& value) {
+  double parsed = 0;
+  if (!text.Trim().Trim(false).ToCDouble(&parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+}  // namespace
+
+CENFSpacingDlgWindow::CENFSpacingDlgWindow(wxWindow* parent)
+    : CEMFPrevNextDialog(parent, kTemplateId, "Spacing") {
+  m_table = new CScrollListBox(this, kIdTable, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
+  m_table->SetMinClientSize(wxSize(DialogUnitsToPixelsX(*this, 300), 8 * m_table->GetCharHeight()));
+  for (int id : {int(kIdBottom), int(kIdLine)}) (new wxTextCtrl(this, id))->Hide();
+  auto* spacing = new wxTextCtrl(this, kIdSystemSpacing);
+  auto* offset = new wxTextCtrl(this, kIdTopOffset);
+  for (size_t i = 0; i < m_spins.size(); ++i) {
+    const TSpacingSpin& spin = kSpacingSpins[i];
+    m_spins[i] = new wxSpinButton(this, kIdFirstSpin + static_cast<int>(i), wxDefaultPosition, wxDefaultSize,
+                                  wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    m_spins[i]->SetRange(spin.low, spin.high);
+    if (i < 3) m_spins[i]->Hide();
+    Bind(wxEVT_SPIN, &CENFSpacingDlgWindow::OnSpin, this, kIdFirstSpin + static_cast<int>(i));
+    Bind(wxEVT_TEXT, [this, id = spin.edit](wxCommandEvent&) { OnValueText(id); }, spin.edit);
+  }
+  const wxString copyModes[] = {"Next systems", "All systems"};
+  m_copyMode = new wxChoice(this, kIdCopyMode, wxDefaultPosition, wxDefaultSize, 2, copyModes);
+
+  auto* heads = new wxBoxSizer(wxHORIZONTAL);
+  heads->Add(new wxStaticText(this, wxID_ANY, "Staff"), 0, wxRIGHT, DialogUnitsToPixelsX(*this, 94) - 40);
+  heads->Add(new wxStaticText(this, wxID_ANY, "Top distance"), 0, wxRIGHT, 16);
+  heads->Add(new wxStaticText(this, wxID_ANY, "Bottom distance"), 0, wxRIGHT, 16);
+  heads->Add(new wxStaticText(this, wxID_ANY, "Line distance"));
+  auto* values = new wxFlexGridSizer(3, 4, 6);
+  values->Add(new wxStaticText(this, wxID_ANY, "System Spacing:"), 0, wxALIGN_CENTER_VERTICAL);
+  values->Add(spacing);
+  values->Add(Spin(3), 0, wxEXPAND);
+  values->Add(new wxStaticText(this, wxID_ANY, "System Top offset:"), 0, wxALIGN_CENTER_VERTICAL);
+  values->Add(offset);
+  values->Add(Spin(4), 0, wxEXPAND);
+  auto* copy = new wxBoxSizer(wxHORIZONTAL);
+  copy->Add(new wxStaticText(this, wxID_ANY, "Copy settings to:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  copy->Add(m_copyMode);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(heads, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+  column->Add(m_table, 1, wxALL | wxEXPAND, 10);
+  column->Add(values, 0, wxLEFT | wxRIGHT, 10);
+  column->Add(copy, 0, wxALL, 10);
+  column->Add(CreateNavigationSizer("Copy"), 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
+  column->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
+  SetSizerAndFit(column);
+
+  Bind(EVT_SCROLL_LIST_LBUTTONDOWN, &CENFSpacingDlgWindow::OnTableClick, this);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
+  Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_copy = m_copyMode->GetSelection(); }, kIdCopyMode);
+}
+
+int CENFSpacingDlgWindow::ShowModal() {
+  OnInitDialog();
+  const int result = CEMFPrevNextDialog::ShowModal();
+  // Ended by neither OK nor Cancel: what was not confirmed is taken back.
+  if (m_stepOpen) {
+    if (CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr) transaction->Abort();
+    m_stepOpen = false;
+    RefreshView();
+  }
+  return result;
+}
+
+wxTextCtrl* CENFSpacingDlgWindow::Edit(int id) const { return static_cast<wxTextCtrl*>(FindWindow(id)); }
+
+double CENFSpacingDlgWindow::ToShownUnit(int32_t layoutUnits) const {
+  return layoutUnits / (m_metric ? kSpacingPerMillimetre : kSpacingPerTenthInch);
+}
+
+int32_t CENFSpacingDlgWindow::FromShownUnit(double value) const {
+  const double units = value * (m_metric ? kSpacingPerMillimetre : kSpacingPerTenthInch);
+  return static_cast<int32_t>(std::clamp(units, -2.0e9, 2.0e9));
+}
+
+void CENFSpacingDlgWindow::OnInitDialog() {
+  m_metric = g_pApp && g_pApp->GetPropInt(kSpacingMetricOption) > 0;
+  m_table->ResetContent();
+  (void)m_table->SetTabStops(std::vector<int>(std::begin(kSpacingTabStops), std::end(kSpacingTabStops)));
+  m_copyMode->SetSelection(m_copy);
+  Reload();
+  UpdateNavigationButtons(true);
+  m_ready = 1;
+}
+
+void CENFSpacingDlgWindow::BeginStep() {
+  CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
+  if (!transaction || m_stepOpen) return;
+  transaction->Begin(kChangeSpacingLabel);
+  m_stepOpen = true;
+}
+
+void CENFSpacingDlgWindow::EndStep() {
+  CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
+  if (transaction && m_stepOpen) transaction->End();
+  m_stepOpen = false;
+}
+
+void CENFSpacingDlgWindow::Reload() {
+  BeginStep();
+  const CPageLine* line = GetHost() ? GetHost()->GetCurrentLine() : nullptr;
+  m_systemSpacing = KeepDecimals(ToShownUnit(line ? line->GetVerticalGap() : 0), 10.0);
+  m_topOffset = std::trunc(ToShownUnit(line ? line->GetExtraTop() : 0) + 0.5);
+  m_editedRow = -1;
+  FillTable();
+  ExchangeToControls();
+  SetSpins();
+}
+
+std::string CENFSpacingDlgWindow::FormatRowLine(int row) const {
+  const CPageLine* line = GetHost() ? GetHost()->GetCurrentLine() : nullptr;
+  const CStaffRow* staffRow = line ? line->GetRow(row) : nullptr;
+  const CStaff* staff = staffRow ? staffRow->GetStaff() : nullptr;
+  if (!staffRow) return std::string();
+  char text[512];
+  (void)std::snprintf(text, sizeof text, "%i.\t%s\t%s\t%.1lf\t%.1lf\t%.2lf", row + 1,
+                      staff ? staff->GetName().c_str() : "", staff ? staff->GetShortName().c_str() : "",
+                      ToShownUnit(staffRow->GetSpaceAbove()), ToShownUnit(staffRow->GetSpaceBelow()),
+                      ToShownUnit(staffRow->GetStaffSpace()));  // a longer name is cut
+  return text;
+}
+
+void CENFSpacingDlgWindow::FillTable() {
+  const int top = m_table->GetTopIndex();
+  m_table->ResetContent();
+  const CPageLine* line = GetHost() ? GetHost()->GetCurrentLine() : nullptr;
+  const int rows = line ? line->GetRowCount() : 0;
+  for (int j = 0; j < rows; ++j) (void)m_table->AddString(FormatRowLine(j));
+  if (top > 0 && top < rows) m_table->SetTopIndex(top);
+}
+
+bool CENFSpacingDlgWindow::ExchangeFromControls() {
+  bool ok = ParseNumber(Edit(kIdSystemSpacing)->GetValue(), m_systemSpacing);
+  ok = ParseNumber(Edit(kIdTopOffset)->GetValue(), m_topOffset) && ok;
+  if (m_editedRow >= 0) {
+    ok = ParseNumber(Edit(kIdTop)->GetValue(), m_topDistance) && ok;
+    ok = ParseNumber(Edit(kIdBottom)->GetValue(), m_bottomDistance) && ok;
+    ok = ParseNumber(Edit(kIdLine)->GetValue(), m_lineDistance) && ok;
+  }
+  return ok;
+}
+
+void CENFSpacingDlgWindow::ExchangeToControls() {
+  Edit(kIdTop)->ChangeValue(FormatNumber("%.1lf", m_topDistance));
+  Edit(kIdBottom)->ChangeValue(FormatNumber("%.1lf", m_bottomDistance));
+  Edit(kIdLine)->ChangeValue(FormatNumber("%.2lf", m_lineDistance));
+  Edit(kIdSystemSpacing)->ChangeValue(FormatNumber("%.1lf", m_systemSpacing));
+  Edit(kIdTopOffset)->ChangeValue(FormatNumber("%.0lf", m_topOffset));
+}
+
+void CENFSpacingDlgWindow::SetSpins() {
+  const double values[] = {m_topDistance, m_bottomDistance, m_lineDistance, m_systemSpacing, m_topOffset};
+  for (size_t i = 0; i < m_spins.size(); ++i) {
+    const double position = std::clamp(values[i] * kSpacingSpins[i].scale, -1.0e6, 1.0e6);
+    m_spins[i]->SetValue(static_cast<int>(position));
+  }
+}
+
+void CENFSpacingDlgWindow::OnSpin(wxSpinEvent& event) {
+  const size_t i = static_cast<size_t>(event.GetId() - kIdFirstSpin);
+  if (i >= m_spins.size()) return;
+  const TSpacingSpin& spin = kSpacingSpins[i];
+  // The edit's text change applies the value.
+  Edit(spin.edit)->SetValue(FormatNumber(spin.format, m_spins[i]->GetValue() / spin.scale));
+}
+
+void CENFSpacingDlgWindow::OnValueText(int id) {
+  if (!m_ready) return;
+  const bool cellValue = id == kIdTop || id == kIdBottom || id == kIdLine;
+  if (cellValue && m_editedRow < 0) return;
+  if (!ExchangeFromControls()) return;  // typing is not finished yet
+  ApplySpacing(0);
+  SetSpins();
+}
+
+void CENFSpacingDlgWindow::OnTableClick(CScrollListEvent& event) {
+  if (m_editedRow >= 0) EndDistanceEdit();
+  const wxPoint inTable = m_table->ScreenToClient(ClientToScreen(event.GetPoint()));
+  if (!wxRect(m_table->GetClientSize()).Contains(inTable)) return;
+  const int row = m_table->VirtualHitTest(inTable.y);
+  if (row == wxNOT_FOUND) return;
+  m_table->SetCurSel(row);
+  TListBoxCell cell{0, row};
+  wxRect rect;
+  const int column = GetListBoxCellRectAt(*this, *m_table, kSpacingTabStops, cell, rect, true,
+                                          ClientToScreen(event.GetPoint()));
+  BeginDistanceEdit(row, column);
+}
+
+void CENFSpacingDlgWindow::BeginDistanceEdit(int row, int column) {
+  const CPageLine* line = GetHost() ? GetHost()->GetCurrentLine() : nullptr;
+  const CStaffRow* staffRow = line ? line->GetRow(row) : nullptr;
+  if (!staffRow || column < kTopColumn || column > kLineColumn) return;
+  m_table->SetCurSel(row);
+  TListBoxCell cell{column, row};
+  wxRect rect;
+  if (GetListBoxCellRect(*this, *m_table, kSpacingTabStops, cell, rect, false) < 0) return;
+  m_topDistance = KeepDecimals(ToShownUnit(staffRow->GetSpaceAbove()), 10.0);
+  m_bottomDistance = KeepDecimals(ToShownUnit(staffRow->GetSpaceBelow()), 10.0);
+  m_lineDistance = KeepDecimals(ToShownUnit(staffRow->GetStaffSpace()), 100.0);
+  m_editedRow = row;
+  m_editedColumn = column;
+  ExchangeToControls();
+  const int index = column - kTopColumn;
+  BeginCellEdit(*m_table, kSpacingSpins[index].edit, rect);
+  wxSpinButton* spin = Spin(index);
+  spin->SetSize(rect.GetRight() + 1, rect.y, spin->GetBestSize().x, rect.height);
+  spin->Show();
+  SetSpins();
+}
+
+void CENFSpacingDlgWindow::EndDistanceEdit() {
+  if (m_editedRow < 0) return;
+  (void)ExchangeFromControls();  // an unfinished number keeps the last applied one
+  for (int i = 0; i < 3; ++i) {
+    Edit(kSpacingSpins[i].edit)->Hide();
+    Spin(i)->Hide();
+  }
+  const int row = m_editedRow;
+  m_editedRow = -1;
+  m_editedColumn = -1;
+  FillTable();
+  m_table->Enable(true);
+  if (row < m_table->GetCount()) m_table->SetCurSel(row);
+}
+
+void CENFSpacingDlgWindow::ApplySpacing(int mode) {
+  (void)ExchangeFromControls();
+  IPrevNextHost* host = GetHost();
+  CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
+  const CPageLine* before = host ? host->GetCurrentLine() : nullptr;
+  if (!transaction || !before) return;
+  struct TRowSpacing {
+    int32_t top, bottom, line;
+  };
+  std::vector<TRowSpacing> rows;
+  for (int j = 0; j < before->GetRowCount(); ++j) {
+    const CStaffRow* row = before->GetRow(j);
+    if (j == m_editedRow) {
+      rows.push_back({FromShownUnit(m_topDistance), FromShownUnit(m_bottomDistance), FromShownUnit(m_lineDistance)});
+    } else {
+      rows.push_back({row->GetSpaceAbove(), row->GetSpaceBelow(), row->GetStaffSpace()});
+    }
+  }
+  // What the last keystroke applied goes, so the step holds the final values.
+  if (m_stepOpen) transaction->Abort();
+  m_stepOpen = false;
+  host->RefreshView();
+  BeginStep();
+  CPageLine* line = host->GetCurrentLine();
+  if (!line) return;
+  for (int j = 0; j < static_cast<int>(rows.size()) && j < line->GetRowCount(); ++j) {
+    const TRowSpacing& r = rows[static_cast<size_t>(j)];
+    line->SetStaffSpacing(*transaction, j, r.top, r.bottom, r.line, mode != 0);
+  }
+  line->SetVerticalGap(*transaction, FromShownUnit(m_systemSpacing), mode != 0);
+  line->SetExtraTop(*transaction, FromShownUnit(m_topOffset));
+  host->RefreshView();
+}
+
+void CENFSpacingDlgWindow::Copy() {
+  (void)ExchangeFromControls();
+  IPrevNextHost* host = GetHost();
+  if (m_copy == kCopyAllSystems) {
+    ApplySpacing(0);
+    CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
+    CPart* part = host ? host->GetCurrentPart() : nullptr;
+    const CPageLine* line = host ? host->GetCurrentLine() : nullptr;
+    const CPage* first = part ? part->GetFirstPage() : nullptr;
+    CPageLine* firstLine = first && first->GetLineCount() > 0 ? first->GetLine(0) : nullptr;
+    if (transaction && line) {
+      if (firstLine) firstLine->SetVerticalGap(*transaction, FromShownUnit(m_systemSpacing), true);
+      for (int j = 0; j < line->GetRowCount(); ++j) {
+        const CStaffRow* row = line->GetRow(j);
+        if (CStaff* staff = row ? row->GetStaff() : nullptr) {
+          staff->SetSpacingAll(*transaction, row->GetSpaceAbove(), row->GetSpaceBelow(), row->GetStaffSpace());
+        }
+      }
+    }
+  } else {
+    ApplySpacing(1);
+  }
+  RefreshView();
+  (void)CanLeave();  // it always lets go
+  Reload();
+}
+
+bool CENFSpacingDlgWindow::CanLeave() {
+  EndDistanceEdit();
+  EndStep();
+  return true;
+}
+
+void CENFSpacingDlgWindow::OnOK() {
+  if (m_editedRow >= 0) {
+    EndDistanceEdit();
+    return;
+  }
+  EndStep();
+  EndModal(CENFSpacingDlg::kOk);
+}
+
+void CENFSpacingDlgWindow::OnCancel() {
+  CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
+  if (transaction && m_stepOpen) transaction->Abort();
+  m_stepOpen = false;
+  RefreshView();
+  if (IsModal()) EndModal(CENFSpacingDlg::kCancelled);
+}
+
+void InstallSpacingDialogRunner() {
+  // A runner already there (a test's) stays.
+  if (CENFSpacingDlg::RunnerHook().Get()) return;
+  (void)CENFSpacingDlg::RunnerHook().Exchange([](CENFSpacingDlg& request) {
+    CENFSpacingDlgWindow dialog(request.GetParent());
+    dialog.SetEditController(request.GetEditController());
+    return dialog.ShowModal();
+  });
+}
