@@ -40,8 +40,10 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
   const std::vector<std::string> standIns = PageStageNames(true);
   for (const TStageTime& stage : run.stages) {
     const bool standIn = std::find(standIns.begin(), standIns.end(), stage.name) != standIns.end();
-    std::printf("    %-28.*s %8.1f ms%s\n", static_cast<int>(stage.name.size()), stage.name.data(),
-                stage.seconds * 1000, standIn ? "  (stand-in: finds nothing yet)" : "");
+    const std::string dropped =
+        stage.dropped > 0 ? "  (went on without " + std::to_string(stage.dropped) + " element(s) at a fault)" : "";
+    std::printf("    %-28.*s %8.1f ms%s%s\n", static_cast<int>(stage.name.size()), stage.name.data(),
+                stage.seconds * 1000, standIn ? "  (stand-in: finds nothing yet)" : "", dropped.c_str());
   }
   if (!run.failedStep.empty()) {
     std::printf("    failed in %.*s%s%s\n", static_cast<int>(run.failedStep.size()), run.failedStep.data(),

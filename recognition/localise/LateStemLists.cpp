@@ -189,8 +189,9 @@ int TLateStemLists::MergeIntoStaves() {
         FinishStem(*c.stem, i);
         if (c.stem->noteCount == 0) continue;
         InsertStemSorted(i, *c.stem);
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this collected stem: it is not merged, the others are.
+        NoteDroppedElement(fault);
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "recognition/localise/LocExc.h"
 
+#include <utility>
+
 namespace {
 
 std::string Numbered(const char* name, int number) {
@@ -34,3 +36,14 @@ std::string CLocExc_BadStaveParams::GetText() const { return "CLocExc_BadStavePa
 std::string CLocExc_BadStaveParamsTrBuf::GetText() const { return "CLocExc_BadStaveParamsTrBuf"; }
 std::string CLocExc_BadStaveParamsCut::GetText() const { return "CLocExc_BadStaveParamsCut"; }
 std::string CLocExc_StepFault::GetText() const { return reason; }
+
+namespace {
+
+// Each worker recognises one page at a time on its own thread.
+thread_local int t_droppedElements = 0;
+
+}  // namespace
+
+void NoteDroppedElement(const CLocExc&) { ++t_droppedElements; }
+
+int TakeDroppedElements() { return std::exchange(t_droppedElements, 0); }

@@ -100,3 +100,11 @@ struct CLocExc_StepFault : CLocExc {
 // An array of the signs pass that cannot be allocated; outside the CLocExc
 // family, so no localiser handler catches it.
 struct CLocLostLocalizerAllocateError {};
+
+// A loop that drops its current element for a fault counts the drop here,
+// on the thread that recognises the page: the runner takes the count after
+// every stage, so that a stage that went on without some elements says how
+// many (zidtool --page --stages prints it) instead of looking whole.
+void NoteDroppedElement(const CLocExc& fault);
+// The drops counted on this thread since the last call.
+int TakeDroppedElements();

@@ -19,15 +19,17 @@ void CLocPage::EmitStems(CScoreCursor* cursor, int slot) {
         RECT bounds = stem.bounds;
         if (FindTimeSignItemOver(bounds)) continue;
         stem.EmitToScore(cursor, slot, params, 0, stem.direction == 1 ? 1 : 0, nullptr);
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this stem: the stems whose emission fails are left out, the rest are stored.
+        NoteDroppedElement(fault);
       }
     }
     for (CLocStem& group : stave.GetAddedStems()) {
       try {
         if (!group.emitted) group.EmitToScore(cursor, slot, params, 0, 0, nullptr);
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this added stem group, as for the stems above.
+        NoteDroppedElement(fault);
       }
     }
   }

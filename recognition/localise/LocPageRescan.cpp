@@ -13,8 +13,9 @@ void CLocPage::EraseStems(CLocPageMask& mask, int mode) {
     for (int s = 0; s < stave.GetStemCount(); ++s) {
       try {
         stave.GetStem(s)->EraseFromMask(mask, mode, &stave.GetParams());
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this stem: it stays on the mask, and the other stems are erased.
+        NoteDroppedElement(fault);
       }
     }
   }
@@ -30,8 +31,9 @@ int CLocPage::FindAccidentalsAll() {
         CLocStem& stem = *stave.GetStem(s);
         stem.OrderNotes();
         found += stem.FindAccidentals(&stave.GetParams(), 1);
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this stem: it keeps the accidentals it had.
+        NoteDroppedElement(fault);
       }
     }
   }
@@ -53,8 +55,9 @@ void CLocPage::DropDuplicateAccidentalsAll() {
           RECT common;
           if (IntersectRect(common, first.bounds, second.bounds)) first.ClearAccidentalsUnder(second, &params);
         }
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this stem: its accidentals are not compared with the stems after it.
+        NoteDroppedElement(fault);
       }
     }
   }

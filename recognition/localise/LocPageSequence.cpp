@@ -352,9 +352,10 @@ std::string DescribeLocPage(CLocPage& page) {
     int left = 0, top = 0;
     try {
       std::tie(left, top) = params.GetTopLeft();
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to the description: a stave without its line table is shown
       // at (0, 0), and the rest of the page is still described.
+      NoteDroppedElement(fault);
     }
     std::snprintf(line, sizeof line,
                   "  stave %d: top-left (%d, %d), height %d, slope %.4f, head widths %d/%d, beam %d, line ratio %d\n",

@@ -156,9 +156,10 @@ void CLocPage::CollectVerticalLines(int n, uint16_t* const* buffers) {
   m_finderB.Compact();
   try {
     GetOrCreateStave(n).CollectLines(buffers, m_finderA, m_finderB);
-  } catch (const CLocExc_NoEmptyStem&) {
+  } catch (const CLocExc_NoEmptyStem& fault) {
     // Local to the stave: its stem slots are full, and it keeps the stems
     // that fit.
+    NoteDroppedElement(fault);
   } catch (const CLocExc& fault) {
     NoteFault("stave " + std::to_string(n) + " lines: " + fault.GetText());
   }

@@ -98,8 +98,9 @@ void CLocStave::TraceAllStemEnds(int mode) {
   for (int i = 0; i < m_stemCount; ++i) {
     try {
       m_stems[static_cast<size_t>(i)].RefineEnds(&m_params, mode);
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this stem: it keeps the ends it had.
+      NoteDroppedElement(fault);
     }
   }
 }
@@ -109,8 +110,9 @@ void CLocStave::FindAllHeads() {
   for (int i = 0; i < m_stemCount; ++i) {
     try {
       m_stems[static_cast<size_t>(i)].FindHeadsFull(&m_params);
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this stem: it keeps the heads found before the failure.
+      NoteDroppedElement(fault);
     }
   }
 }

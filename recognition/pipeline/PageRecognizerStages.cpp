@@ -45,6 +45,7 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context) {
   m_failedStep = {};
   m_failure.clear();
   (void)m_state.locPage->TakeFault();
+  (void)TakeDroppedElements();
   RunStages(GetPageStages(), context);
 }
 
@@ -68,7 +69,7 @@ void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageCo
       throw;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    m_stageTimes.push_back({row.name, took.count()});
+    m_stageTimes.push_back({row.name, took.count(), TakeDroppedElements()});
     if (outcome == EStageOutcome::kEndPage) return;
     if (stage.Step() == EProgress::kStop || context.progress.IsCancelled()) {
       context.result = EPageResult::kFailed;

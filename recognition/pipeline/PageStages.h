@@ -106,8 +106,10 @@ std::span<const TPageStage> GetSymbolStages();
 // The names of the stages in their order; only the stand-ins when asked.
 std::vector<std::string> PageStageNames(bool standInsOnly = false);
 
-// The time a stage of the last page took.
+// The time a stage of the last page took, and how many elements (stems,
+// notes, beams, candidates) its loops dropped for a fault and went on without.
 struct TStageTime {
   std::string_view name;
   double seconds = 0;
+  int dropped = 0;
 };

@@ -10,20 +10,18 @@
 namespace {
 
 constexpr int kHeaderWords = 8;
-// Growth of the tables: large steps against a reserve checked before each row
-// or column strip, never per record. The reserve also covers the longest
-// record(s) the next step can write, so a busy page never outruns it.
-constexpr size_t kRowReserveWords = 40000;
-constexpr size_t kRowGrowthWords = 640000 / 2;
-constexpr size_t kColumnReserveWords = 160000;
-constexpr size_t kColumnGrowthWords = 2560000 / 2;
+// The tables grow by doubling, checked before each row or column strip,
+// never per record, against the room the longest record(s) of that step can
+// take. Every word a step writes is a record's, so the room beyond the
+// written words need not be read as zeros: large fixed steps cleared
+// megabytes that a sparse page never used, on every build of its runs.
 // Columns are encoded 32 at a time (4 bytes of every row); the index still has
 // an entry every 16 columns.
 constexpr int kStripColumns = 32;
 
-void EnsureRoom(std::vector<uint16_t>& words, size_t used, size_t reserve, size_t growth) {
+void EnsureRoom(std::vector<uint16_t>& words, size_t used, size_t reserve) {
   if (words.size() >= used + reserve) return;
-  words.resize(std::max(words.size() + growth, used + reserve), 0);
+  words.resize(std::max(2 * words.size(), used + reserve), 0);
 }
 
 void SetIndexEntry(std::vector<uint16_t>& words, int k, size_t offset) {
@@ -91,7 +89,8 @@ size_t BuildRowRuns(const TPageBitmap& page, std::span<const uint8_t> bits, TRun
   const int lineLength = stride * 8;
   const uint32_t invert = page.polarity != 0 ? 0xFFFFFFFFu : 0u;
   const size_t room = 2 * static_cast<size_t>((height >> 4) + 2);
-  const size_t reserve = std::max<size_t>(kRowReserveWords, kHeaderWords + lineLength + 2);
+  // A row holds at most lineLength boundaries plus its closing pair.
+  const size_t reserve = kHeaderWords + static_cast<size_t>(lineLength) + 2;
   try {
     table = TRunTable{};
     table.words.assign(std::max<size_t>(page.size / 4, room), 0);
@@ -100,7 +99,7 @@ size_t BuildRowRuns(const TPageBitmap& page, std::span<const uint8_t> bits, TRun
     size_t used = room;
     uint16_t previousLength = 0;
     for (int y = 0; y < height; ++y) {
-      EnsureRoom(table.words, used, reserve, kRowGrowthWords);
+      EnsureRoom(table.words, used, reserve);
       if ((y & 15) == 0) SetIndexEntry(table.words, y >> 4, used);
       table.lineOffsets[y] = static_cast<int32_t>(used);
       const uint8_t* row = bits.data() + static_cast<size_t>(height - 1 - y) * stride;
@@ -137,8 +136,7 @@ size_t BuildColumnRuns(const TPageBitmap& page, std::span<const uint8_t> bits, T
   const size_t room = 2 * static_cast<size_t>(indexEntries);
   // A column holds at most height boundaries plus its closing pair.
   const size_t perColumn = static_cast<size_t>(height) + 2;
-  const size_t reserve =
-      std::max<size_t>(kColumnReserveWords, kStripColumns * (kHeaderWords + perColumn));
+  const size_t reserve = kStripColumns * (kHeaderWords + perColumn);
   try {
     table = TRunTable{};
     table.words.assign(std::max<size_t>(page.size / 4, room), 0);
@@ -147,7 +145,7 @@ size_t BuildColumnRuns(const TPageBitmap& page, std::span<const uint8_t> bits, T
     size_t used = room;
     uint16_t previousLength = 0;
     for (int strip = 0; strip < stride / 4; ++strip) {
-      EnsureRoom(table.words, used, reserve, kColumnGrowthWords);
+      EnsureRoom(table.words, used, reserve);
       int counts[kStripColumns] = {};
       uint32_t previous = 0;
       const uint8_t* cell = bits.data() + static_cast<size_t>(height - 1) * stride + 4 * strip;

@@ -104,8 +104,9 @@ void CLocMgrBeam::AddStemFragments(CLocStem& stem, CStaveParams* params, int sta
       }
       if (!housed) AddBeam(fragment, stave, index, e);
     }
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
     // Local to this stem: its end fragments stay out of the beam candidates.
+    NoteDroppedElement(fault);
   }
 }
 
@@ -170,8 +171,9 @@ void CLocMgrBeam::EmitAll(CScoreCursor* cursor, int slot) {
         const TLocBeamStem entry = *beam.GetStemRecord(n);
         EmitBeamedStem(*beam.GetLocStem(n), cursor, slot, params, entry.stave - m, i, me, entry.end, beam);
       }
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this beam: its stems are emitted on their own, the other beams go on.
+      NoteDroppedElement(fault);
     }
     ++i;
   }
@@ -200,8 +202,9 @@ void CLocMgrBeam::EraseBeamsFromMask(CLocPageMask* mask) {
           mask->EraseBand(xa, ya0 - g, ya1 + g, xb, yb0 - g, yb1 + g);
         }
       }
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this beam: it stays on the mask, the other beams are erased.
+      NoteDroppedElement(fault);
     }
   }
 }
@@ -247,8 +250,9 @@ void CLocMgrBeam::ResolveMinorityEnds() {
         const TLocBeamStem& entry = beam.stems[static_cast<size_t>(n)];
         if (entry.end != end) beam.GetLocStem(n)->CountEndBeams(entry.end, &StaveOf(entry.stave).GetParams());
       }
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this beam: its minority ends keep their counts.
+      NoteDroppedElement(fault);
     }
   }
 }

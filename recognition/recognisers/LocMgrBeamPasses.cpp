@@ -189,8 +189,9 @@ void CLocMgrBeam::MergeCollinearBeams() {
           merged = true;
           break;
         }
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this pair of beams: they stay apart.
+        NoteDroppedElement(fault);
       }
     }
     if (!merged) ++i;
@@ -228,8 +229,9 @@ void CLocMgrBeam::ClipLinesToStems() {
       lo = std::max(lo, beam.line.x0);
       hi = std::min(hi, beam.line.x1);
       if (lo != beam.line.x0 || hi != beam.line.x1) beam.line.MoveEnds(lo, hi);
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this beam: its line keeps its ends.
+      NoteDroppedElement(fault);
     }
   }
 }
@@ -242,8 +244,9 @@ void CLocMgrBeam::DropShortBeams() {
       const int h = GetBeamStaveParams(i)->GetStaveHeight();
       const int shortest = beam.savedStemCount < 2 ? (h + 1) / 2 : (h + 2) / 3;
       drop = beam.GetStemCount() < 2 || beam.line.x1 - beam.line.x0 <= shortest;
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this beam: it is kept.
+      NoteDroppedElement(fault);
     }
     if (drop) {
       RemoveBeam(i);
@@ -261,8 +264,9 @@ void CLocMgrBeam::DropShortBeams() {
       bool merged = false;
       try {
         merged = MergeSharedBeams(f, g, which);
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this pair of beams: they stay apart.
+        NoteDroppedElement(fault);
       }
       if (!merged) {
         ++i;
@@ -343,8 +347,9 @@ void CLocMgrBeam::ReestimateLineCounts() {
       try {
         const TLocBeamStem& entry = beam.stems[static_cast<size_t>(n)];
         beam.GetLocStem(n)->EvalEndSegment(entry.end, &StaveOf(entry.stave).GetParams());
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this stem end: it keeps the line count it had.
+        NoteDroppedElement(fault);
       }
     }
   }
@@ -360,8 +365,9 @@ void CLocMgrBeam::AttachBeamsToStems() {
       try {
         const TLocBeamStem& entry = beam.stems[static_cast<size_t>(n)];
         taken = AttachToStem(beam, *beam.GetLocStem(n), entry.stave, entry.end) != 0;
-      } catch (const CLocExc&) {
+      } catch (const CLocExc& fault) {
         // Local to this stem: the beam keeps it, unattached.
+        NoteDroppedElement(fault);
       }
       if (taken) {
         ++n;

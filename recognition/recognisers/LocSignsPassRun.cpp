@@ -161,8 +161,9 @@ bool CLocSignsPass::ClassifyRest(TSignBox& box, int s) {
   try {
     m_page->GetOrCreateStave(s);
     m_page->rests.AddRest(s, ToRect(accepted), acceptedKind, 0);
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
     // Local to this candidate: a rest its stave cannot hold is not kept.
+    NoteDroppedElement(fault);
   }
   box = accepted;
   return true;
@@ -281,8 +282,9 @@ void CLocSignsPass::RestsByNet() {
     try {
       m_page->GetOrCreateStave(s);
       found = CheckRestByNet(*m_page, ToLocRect(m_boxes[i]), s, kind, netClass);
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this candidate: the rest net's check is taken as no rest.
+      NoteDroppedElement(fault);
     }
     if (found.width != 0 && found.height != 0) {
       m_page->rests.AddRest(s, RECT{found.left, found.top, found.left + found.width, found.top + found.height}, kind,

@@ -89,8 +89,9 @@ void CLocStem::FindDotsByNet(CStaveParams* params) {
       head->SetDots(count, dots);
       floor = dots.bottom;
     }
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
     // Local to this stem: the dots stored before the failure stay.
+    NoteDroppedElement(fault);
   }
 }
 

@@ -135,10 +135,12 @@ int CLocStem::SearchHeads(CStaveParams* params) {
       PruneChordHeads(params);
       UpdateHeadRects();
     }
-  } catch (const CLocExc_NoEmptyNote&) {
+  } catch (const CLocExc_NoEmptyNote& fault) {
     // Every slot the search may fill is used: what it found stays.
-  } catch (const CLocExc&) {
+    NoteDroppedElement(fault);
+  } catch (const CLocExc& fault) {
     // Local to this stem: the heads the search reached stay.
+    NoteDroppedElement(fault);
   }
   OrderNotes();
   const int H = params ? params->GetStaveHeight() : 0;

@@ -208,8 +208,9 @@ int CLocStem::BuildHollowTries(CStaveParams* params) {
         }
       }
     }
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
     // Local to this stem: the tries made so far stay.
+    NoteDroppedElement(fault);
   }
   return hollowTryCount;
 }

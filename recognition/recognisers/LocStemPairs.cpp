@@ -98,8 +98,9 @@ int CLocStem::ResolveAccidentalCut(CLocStem& other, int& loser, CStaveParams* pa
       if (left.noteCount == 0) return 1;
       if (removed) left.UpdateBounds(true);
     }
-  } catch (const CLocExc&) {
+  } catch (const CLocExc& fault) {
     // Local to this pair of stems: neither loses its heads to the accidental.
+    NoteDroppedElement(fault);
   }
   return 0;
 }

@@ -339,8 +339,9 @@ int GroupWholeNotes(std::vector<TWholeNoteRecord>& records, TLateStemLists* coll
     if (!collector) continue;
     try {
       collector->AddNoteGroup(chord.front().stave, group);
-    } catch (const CLocExc&) {
+    } catch (const CLocExc& fault) {
       // Local to this chord: the collector refuses it, the other chords go on.
+      NoteDroppedElement(fault);
     }
   }
   return handed;

@@ -46,4 +46,21 @@ TEST(BarlinesAccuracy, CleanPagesKeepEveryKindOfBarline) {
   EXPECT_GE(tally.found * 100, tally.drawn * 98);
 }
 
+// Stems must not split measures. A stem rising from a head on or near the
+// bottom line exactly to the top line (or falling from the top to the
+// bottom line) spans a single stave as a barline does; the head beside its
+// foot tells it apart. Stacked flags of short notes curl into a column of
+// their own that the stem search takes for a headless stem; lying in the
+// flags of a stem, it is no barline stroke. Measured (seed 1, 300 dpi):
+// 25, 7 and 4 extra bar columns on the tuplets, music and chords pages
+// before, 0 on each and on the stems-to-the-top-line page after.
+TEST(BarlinesAccuracy, StemsReachingTheTopLineSplitNoMeasures) {
+  const ETruthContent kinds[] = {ETruthContent::kTuplets, ETruthContent::kMusic, ETruthContent::kChords,
+                                 ETruthContent::kTopLineStems};
+  for (const ETruthContent content : kinds) {
+    const int extra = CountFalseColumns(CTruthPage(kTruthDpi, 1, 6, 630, content));
+    EXPECT_EQ(extra, 0) << "content " << static_cast<int>(content);
+  }
+}
+
 }  // namespace barlines_truth

@@ -143,16 +143,4 @@ TEST(PedalsTruth, MeasureRepeatsFoundByThePageRunMarkTheirMeasures) {
   EXPECT_LE(clean.stray * 20, clean.taken) << clean.stray;
 }
 
-// Release stars in both forms on a clean page, the whole way: printed stars
-// 35 of 35, the music font's 40 of 40; nothing filed from a Ped sign or a
-// time signature, and every filed star stored. Two clean pages (82 of 82
-// and 72 of 72) and the degraded ones are the accuracy benchmark's.
-TEST(PedalsTruth, PrintedReleaseStarsFoundByThePageRunReachThePageScore) {
-  const TStarForms clean = StarFormsOfPageRun(CTruthPage(300, 1, 6, 630, ETruthContent::kPedalMarks));
-  ASSERT_GT(clean.drawn[1], 10);
-  EXPECT_GE(clean.right[1] * 100, clean.drawn[1] * 90) << clean.right[1] << " of " << clean.drawn[1];
-  EXPECT_EQ(clean.stray, 0);
-  EXPECT_EQ(clean.stored, clean.filed);
-}
-
 }  // namespace

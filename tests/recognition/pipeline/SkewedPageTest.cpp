@@ -146,50 +146,6 @@ TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLeve
   }
 }
 
-TEST_F(TurnedPages, EveryStaveAndSystemOfPagesTurnedUpToFiveDegreesEitherWay) {
-  // The steepest turn, the one degree from which a page is turned back
-  // either way, and turns under and between them, clean and with noise in
-  // turn. Both kinds at every half degree are the accuracy benchmark's.
-  struct TTurn {
-    double degrees;
-    bool noisy;
-  };
-  const TTurn turns[] = {{-5, true}, {-1, false}, {0.5, true}, {1, true}, {3.5, false}};
-  CRecogList list;
-  for (size_t k = 0; k < std::size(turns); ++k) {
-    const bool noisy = turns[k].noisy;
-    AddRecord(list, "turned.tif", static_cast<int32_t>(k + 1),
-              DrawRecord(turns[k].degrees, [noisy](CPageDrawer& drawer) { DrawSongPage(drawer, noisy); }));
-  }
-  ASSERT_EQ(Run(list, 2), EStepResult::kDone);
-  EXPECT_TRUE(m_responder.asked.empty());
-  for (size_t k = 0; k < std::size(turns); ++k) {
-    const auto page = static_cast<int32_t>(k + 1);
-    SCOPED_TRACE(testing::Message() << turns[k].degrees << " degrees, page " << page);
-    ASSERT_TRUE(m_seen.count(page));
-    EXPECT_EQ(m_seen[page].systems, DrawnSystems());
-    if (std::abs(turns[k].degrees) >= 1) {
-      EXPECT_TRUE(m_seen[page].turned);
-    }
-  }
-}
-
-// The margin stays as the camera left it while the music is turned: a
-// retried page turns it back one way or the other, a page under a degree
-// keeps it. The other turns are the accuracy benchmark's.
-TEST_F(TurnedPages, APhotographsFadedMarginJoinsNoSystems) {
-  const std::vector<double> turns{-3, 0.7, 1.5};
-  CRecogList list;
-  for (size_t k = 0; k < turns.size(); ++k) {
-    AddRecord(list, "photo.tif", static_cast<int32_t>(k + 1), DrawPhotograph(turns[k]));
-  }
-  ASSERT_EQ(Run(list, 2), EStepResult::kDone);
-  for (size_t k = 0; k < turns.size(); ++k) {
-    SCOPED_TRACE(testing::Message() << turns[k] << " degrees");
-    EXPECT_EQ(m_seen[static_cast<int32_t>(k + 1)].systems, DrawnSystems());
-  }
-}
-
 TEST_F(TurnedPages, PagesWithoutStavesAreReportedAndNotCounted) {
   CRecogList list;
   AddRecord(list, "scans/blank.tif", 1, DrawRecord(0, [](CPageDrawer&) {}));

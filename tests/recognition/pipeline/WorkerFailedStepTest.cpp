@@ -169,6 +169,28 @@ TEST_F(FailingStep, AFaultNotedOutsideTheSymbolStepsFailsThePageInItsStage) {
   EXPECT_TRUE(rig.Recogniser().GetStageTimes().empty());
 }
 
+TEST_F(FailingStep, AStepThatWentOnWithoutSomeElementsSaysHowManyAndThePageGoesOn) {
+  WorkerRig rig;
+  // Counted before the page began: not the first stage's.
+  NoteDroppedElement(CLocExc_BadNumStem(1));
+  SetSymbolStepSeam([](std::string_view step, CPageRecognizer&) {
+    if (step != "stem heads") return;
+    NoteDroppedElement(CLocExc_BadNumStem(3));
+    NoteDroppedElement(CLocExc_NoEmptyNote());
+  });
+  ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
+  EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
+  std::vector<std::pair<std::string, int>> dropped;
+  for (const TStageTime& time : rig.Recogniser().GetStageTimes()) {
+    if (time.dropped != 0) dropped.emplace_back(time.name, time.dropped);
+  }
+  EXPECT_EQ(dropped, (std::vector<std::pair<std::string, int>>{{"stem heads", 2}}));
+  // The next page counts its own.
+  SetSymbolStepSeam({});
+  ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
+  for (const TStageTime& time : rig.Recogniser().GetStageTimes()) EXPECT_EQ(time.dropped, 0) << time.name;
+}
+
 TEST(FailingStepCatch, AStaveStepThatCannotWorkAroundItsFaultNotesItInsteadOfGoingOn) {
   CLocPage page(nullptr, nullptr, nullptr);
   // A stave without its parameters cannot take its strokes: the step notes

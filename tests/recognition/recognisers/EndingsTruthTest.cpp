@@ -19,13 +19,4 @@ TEST(EndingsTruth, EndingsOfDrawnPagesReachThePageScoreWithTheirPasses) {
   EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;
 }
 
-// The turned page and the thickened, speckled and turned one.
-TEST(EndingsTruth, EndingsOfDegradedPagesReachThePageScoreWithTheirPasses) {
-  TEndingTally tally;
-  for (size_t k : {3u, 4u}) tally.Add(TallyDegradedEndings(k));
-  ReportEndings("degraded", tally);
-  ASSERT_GT(tally.drawn, 15);
-  EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;
-}
-
 }  // namespace endings_truth

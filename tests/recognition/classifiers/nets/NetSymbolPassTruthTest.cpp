@@ -199,15 +199,11 @@ TEST_P(NetSymbolPassWholeWay, PlacesLeftoversOfADrawnPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, NetSymbolPassWholeWay,
-                         // With the page erased and scanned again before the second signs
-                         // pass, the clean and turned pages leave the net pass nothing it
-                         // knows; there it must place nothing wrongly. The thinned page still
-                         // leaves it three rests and an accidental.
-                         ::testing::Values(TWholeWayCase{"clean", {}, 0}, TWholeWayCase{"thin", {-1, 0, 0, 0, 3}, 4},
-                                           TWholeWayCase{"turned", {0, 0, 0.4, 0, 3}, 0},
-                                           // Thicker, the page leaves the net pass only accidentals
-                                           // whose heads the other passes gave them already.
-                                           TWholeWayCase{"thick", {1, 0, 0, 0, 3}, 0}),
+                         // The thinned page leaves the net pass three rests and an accidental
+                         // the other passes did not place. The clean, turned and thickened
+                         // pages, which leave it nothing it knows, are the accuracy
+                         // benchmark's.
+                         ::testing::Values(TWholeWayCase{"thin", {-1, 0, 0, 0, 3}, 4}),
                          [](const ::testing::TestParamInfo<TWholeWayCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -232,7 +232,7 @@ void ExpectNetsTellPage(ETruthContent content, std::initializer_list<unsigned> s
   for (const auto& [net, tally] : tallies) ExpectMostRight(net.c_str(), tally.first, tally.second);
 }
 
-TEST(MorvaneAccuracyTest, TheMusicNetsTellTheSymbolsOfUnseenPages) {
+TEST(MorvaneAccuracy, TheMusicNetsTellTheSymbolsOfUnseenPages) {
   ExpectNetsTellPage(ETruthContent::kMusic, {7301, 7304});
 }
 
@@ -247,7 +247,7 @@ TLocRect StaveSquareAbout(int x, int y, int spacing) {
 // finder frame their questions: the flag net counts the flags in a square
 // about the stem and its flags and finds none at the free end of a stem
 // without; the dot net confirms dots and rejects heads and accidentals.
-TEST(MorvaneAccuracyTest, TheFlagAndDotNetsTellTheirCallersSquaresOfUnseenChords) {
+TEST(MorvaneAccuracy, TheFlagAndDotNetsTellTheirCallersSquaresOfUnseenChords) {
   Morvane engine;
   engine.LoadAll();
   TTally flags, flagless, dots, notDots;
@@ -284,15 +284,15 @@ TEST(MorvaneAccuracyTest, TheFlagAndDotNetsTellTheirCallersSquaresOfUnseenChords
   ExpectMostRight("dotNet", dots, notDots);
 }
 
-TEST(MorvaneAccuracyTest, TheMarkNetsTellTheMarksOfAnUnseenPage) { ExpectNetsTellPage(ETruthContent::kMarks, {7302}); }
+TEST(MorvaneAccuracy, TheMarkNetsTellTheMarksOfAnUnseenPage) { ExpectNetsTellPage(ETruthContent::kMarks, {7302}); }
 
-TEST(MorvaneAccuracyTest, TheSignNetsTellTheSignsOfAnUnseenPage) { ExpectNetsTellPage(ETruthContent::kSigns, {7303}); }
+TEST(MorvaneAccuracy, TheSignNetsTellTheSignsOfAnUnseenPage) { ExpectNetsTellPage(ETruthContent::kSigns, {7303}); }
 
 // Characters of the Liberation faces drawn at 300 dpi (8 to 14 points) and
 // set on a page, each cut at its ink box and a pixel around as the text
 // reader cuts a glyph: the character nets read the digits, and the
 // single-digit net rejects the other characters.
-TEST(MorvaneAccuracyTest, TheCharacterNetsReadTextOfAnUnseenPage) {
+TEST(MorvaneAccuracy, TheCharacterNetsReadTextOfAnUnseenPage) {
   std::mt19937 random(7401);
   const int kCell = 80;
   const std::string kCharacters = "0123456789ABEHKNRSxyz+%&?";
