@@ -18,15 +18,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "images/library/ImageRec.h"
 #include "images/library/PageFileLimits.h"
 #include "images/library/TiffFile.h"
 #include "platform/paths/AtomicFile.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 
@@ -37,6 +40,10 @@ constexpr int kTiffLzw = 5;
 constexpr double kMaxTiffPageSide = 32767.0;
 
 enum class EPdfTiffCommit { kReplace, kAsNew };
+
+// Where the renderer program finds its report pipe and its TIFF file.
+constexpr int kRendererReportFd = 3;
+constexpr int kRendererTiffFd = 4;
 
 bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
                          EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress,
@@ -263,6 +270,34 @@ int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::str
   return Tell(report, written ? std::string("D") : "E " + error) ? 0 : 2;
 }
 
+// The renderer program: beside the running program, else in the build
+// folder the program came from; empty when neither is there.
+std::string FindPdfRenderer() {
+  std::vector<std::string> candidates{GetProgramFilePath(kPdfRendererProgram)};
+#ifdef VARENTOLIO_PDF_RENDERER_BUILT
+  candidates.emplace_back(VARENTOLIO_PDF_RENDERER_BUILT);
+#endif
+  for (const std::string& candidate : candidates) {
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+// In the forked child: becomes the renderer program, with the report pipe as
+// descriptor 3 and the TIFF file as 4. A fork of a program with threads may
+// hold a lock another thread had taken (the allocator's, the font
+// library's) that nothing will release; a fresh program has none. Returns
+// only when the program cannot be run.
+void ExecRenderer(const char* const* argv, int reportFd, int tiffFd) {
+  // Out of the way of 3 and 4 first, so that neither move overwrites the other.
+  const int report = ::fcntl(reportFd, F_DUPFD_CLOEXEC, 10);
+  const int tiff = ::fcntl(tiffFd, F_DUPFD_CLOEXEC, 10);
+  if (report < 0 || tiff < 0) return;
+  if (::dup2(report, kRendererReportFd) < 0 || ::dup2(tiff, kRendererTiffFd) < 0) ::_exit(2);
+  ::execv(argv[0], const_cast<char* const*>(argv));
+  ::_exit(2);
+}
+
 // Runs the rendering in a child process and follows it: a page that takes
 // longer than the limit, or a cancel, ends it at once, and what it
 // allocated goes with it. True once it has written every page.
@@ -273,9 +308,17 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
     *error = "the renderer cannot be started";
     return false;
   }
+  // Everything the child needs is made before the fork: between fork and
+  // exec it may only call what takes no lock.
+  const std::string renderer = FindPdfRenderer();
+  const std::string pdfArgument = pdfPath.string();
+  const std::string dpiArgument = std::to_string(dpi);
+  const std::string tiffArgument = target.TempPath();
+  const char* argv[] = {renderer.c_str(), pdfArgument.c_str(), tiffArgument.c_str(), dpiArgument.c_str(), nullptr};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
+    if (!renderer.empty()) ExecRenderer(argv, report[1], target.Descriptor());
     ::_exit(RenderPages(pdfPath, target.Descriptor(), target.TempPath(), dpi, report[1]));
   }
   ::close(report[1]);
@@ -376,6 +419,20 @@ bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesy
 }
 
 }  // namespace
+
+int RunPdfRenderer(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "%s: renders a PDF file's pages for the program that started it\n", argc > 0 ? argv[0] : kPdfRendererProgram);
+    return 2;
+  }
+  char* end = nullptr;
+  const long dpi = std::strtol(argv[3], &end, 10);
+  if (*end != '\0' || dpi < 1 || dpi > 2400) {
+    (void)Tell(kRendererReportFd, "E the resolution is out of range");
+    return 1;
+  }
+  return RenderPages(argv[1], kRendererTiffFd, argv[2], static_cast<int>(dpi), kRendererReportFd);
+}
 
 std::filesystem::path FreePathBeside(const std::filesystem::path& path) {
   std::error_code code;

@@ -52,6 +52,10 @@ constexpr uintmax_t kSmallPdfBytes = uintmax_t{1} << 20;
 constexpr int kMaxSmallPdfPageSeconds = 2;
 constexpr int kMaxPdfPageSeconds = 10;
 std::chrono::milliseconds PdfPageTimeLimit(uintmax_t fileBytes);
+// The pages are drawn by a program of their own, started for each file:
+// RunPdfRenderer is its main function.
+inline constexpr const char* kPdfRendererProgram = "varentolio-pdf";
+int RunPdfRenderer(int argc, char** argv);
 // The reason of a conversion that was cancelled.
 inline constexpr const char* kPdfCancelled = "cancelled";
 
