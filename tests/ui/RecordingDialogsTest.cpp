@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include "app/ui/DocTemplates.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
