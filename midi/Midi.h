@@ -137,6 +137,8 @@ class CMidi : public CMidiRangeSelectionObject {
   // The play range: the whole piece, or the bars between two bar indexes.
   void SetWholePiece(bool whole) { m_wholePiece = whole ? 1 : 0; }
   bool IsWholePiece() const { return m_wholePiece != 0; }
+  int32_t GetPlayRangeBarA() const { return m_playRangeBarA; }
+  int32_t GetPlayRangeBarB() const { return m_playRangeBarB; }
   void SetPlayRangeBars(int32_t barA, int32_t barB) {
     m_playRangeBarA = barA;
     m_playRangeBarB = barB;

@@ -65,7 +65,7 @@ void CMidi::StopPlayback() {
 }
 
 void CMidi::StopPlaybackForEdit() {
-  if (!m_player || m_player->IsPaused()) return;
+  if (!m_player || m_player->IsPaused() || m_player->IsRecording()) return;
   CMidiPlayback* playback = GetMidiPlayback(false);
   if (!playback || !playback->IsPlayingFor(m_player.get())) return;
   playback->Stop();

@@ -90,14 +90,7 @@ uint32_t CMidiPlaybackWindow::GetMidiInputMask() const {
   return allocator ? allocator->GetInputMask() : 0;
 }
 
-uint32_t CMidiPlaybackWindow::GetRecordFlags() const {
-  uint32_t flags = GetExternalTimerRecording() ? 1 : 0;
-  if (GetMetronomeDuringRecording()) {
-    if (GetMetronomeClick1()) flags |= 2;
-    if (GetMetronomeClick2()) flags |= 4;
-  }
-  return flags;
-}
+uint32_t CMidiPlaybackWindow::GetRecordFlags() const { return ::GetRecordFlags(0); }
 
 bool CMidiPlaybackWindow::PreTranslateMessage(const TTimerMessage& message) {
   switch (message.message) {
@@ -273,7 +266,7 @@ void CMidiPlaybackWindow::StartRecording(int mode) {
   }
   SendSoundOptions();
   CTimerLibraryBinding& library = m_engine.GetLibrary();
-  library.SendCommandPair(kRecordStartSelector, GetRecordFlags());
+  library.SendCommandPair(kRecordStartSelector, ::GetRecordFlags(mode));
   const CMidiRecorder* recorder = m_player->GetRecorder();
   library.SendRecordTarget(static_cast<uint32_t>(recorder->GetDrumKitPort()),
                            static_cast<uint32_t>(recorder->GetDrumKitChannel()));
@@ -288,7 +281,7 @@ void CMidiPlaybackWindow::StartRecording(int mode) {
 void CMidiPlaybackWindow::SendSoundOptions() {
   CTimerLibraryBinding& library = m_engine.GetLibrary();
   library.SendCommandPair(kSoundOptionsSelector, GetRecordFlags());
-  const int countIn = GetStartOnFirstExternalMessage() ? 0 : GetCountInBars(0);
+  const int countIn = GetCountInBars(0);
   const std::pair<uint32_t, int> options[] = {
       {0x8a, GetMetronomePort()},      {0x8b, GetMetronomeChannel()},   {0x8e, GetMetronomeNote1()},
       {0x8c, GetMetronomeVelocity1()}, {0x8f, GetMetronomeNote2()},     {0x8d, GetMetronomeVelocity2()},
@@ -304,8 +297,7 @@ bool CMidiPlaybackWindow::StartRecordOutput(int32_t start, int32_t endTick, bool
   const auto barMs = static_cast<int32_t>(model ? model->TicksToMilliseconds(bar->GetLengthTicks()) : 0);
   const auto beatMs = static_cast<int32_t>(model ? model->TicksToMilliseconds(bar->GetBeatTicks()) : 0);
   const int32_t play = mode == kStepMode ? 0 : 1;
-  uint32_t flags = GetRecordFlags();
-  if (mode == kStepMode) flags &= ~kMetronomeFlags;
+  const uint32_t flags = ::GetRecordFlags(mode);
   const TBufferHandle buffer = m_player->GetFeeder()->GetBuffer();
   library.SetTimerData(play, barMs, beatMs, -1, start, &m_queue, buffer, flags, OutputMask());
   uint32_t inputs = 0;

@@ -100,7 +100,12 @@ class CMidiPlayerEngine : public CMidiPlayer {
   bool IsRewound() const { return m_rewound != 0; }
   bool IsLooping() const { return m_loop != 0; }
   bool IsFollowMode() const { return m_followMode != 0; }
-  bool IsRecording() const { return m_recording != 0; }
+  bool IsRecording() const override { return m_recording != 0; }
+  // Step recording goes past the end of the piece.
+  void ClearEndPosition() {
+    m_endTick = -1;
+    m_endPlayTime = -1;
+  }
   bool IsTempoByHand() const { return m_tempoByHand != 0; }
   int32_t GetTempo() const { return m_tempo.GetMicrosecondsPerQuarter(); }
   CMidiSystem* GetCurrentBar() const { return m_currentBar; }

@@ -198,7 +198,10 @@ void CMidiPlayerEngine::OnTrackRemoved(CMidiTrack* track) {
   if (m_recorder) m_recorder->RemoveTrack(track);
 }
 
-void CMidiPlayerEngine::OnEventRemoved(CMidiTrackEvent* event) { m_feeder->OnEventRemoved(event); }
+void CMidiPlayerEngine::OnEventRemoved(CMidiTrackEvent* event) {
+  m_feeder->OnEventRemoved(event);
+  if (m_recorder) m_recorder->ForgetEvent(event);
+}
 
 void CMidiPlayerEngine::Detach(CMidi* model) {
   if (!model || model != m_model) return;

@@ -21,11 +21,27 @@ CMidiPlaybackWindow* PlaybackWindowForNotices() {
   return engine ? engine->GetWindow(true) : nullptr;
 }
 
-// The key of a key event as the drum map knows keys: letters as capitals.
-uint32_t VirtualKeyOf(const wxKeyEvent& key) {
+// The key of a key event as the drum map knows keys: the key's number in
+// bits 0 to 13 (letters as capitals, the punctuation keys of a US keyboard
+// by their key numbers), Shift and Ctrl above.
+uint32_t DrumKeyCodeOf(const wxKeyEvent& key) {
+  struct TPunctuation {
+    int character;
+    uint32_t key;
+  };
+  static constexpr TPunctuation kPunctuation[] = {
+      {';', 0xBA}, {'=', 0xBB}, {',', 0xBC}, {'-', 0xBD}, {'.', 0xBE}, {'/', 0xBF},
+      {'`', 0xC0}, {'[', 0xDB}, {'\\', 0xDC}, {']', 0xDD}, {'\'', 0xDE},
+  };
   const int code = key.GetKeyCode();
-  if (code >= 'a' && code <= 'z') return static_cast<uint32_t>(code - 'a' + 'A');
-  return static_cast<uint32_t>(code);
+  uint32_t virtualKey = static_cast<uint32_t>(code) & kVirtualKeyBits;
+  if (code >= 'a' && code <= 'z') virtualKey = static_cast<uint32_t>(code - 'a' + 'A');
+  for (const TPunctuation& punctuation : kPunctuation) {
+    if (punctuation.character == code) virtualKey = punctuation.key;
+  }
+  if (key.ShiftDown()) virtualKey |= kShiftKeyBit;
+  if (key.ControlDown()) virtualKey |= kCtrlKeyBit;
+  return virtualKey;
 }
 
 }  // namespace
@@ -75,7 +91,7 @@ bool CMessageFilters::FilterMessage(wxEvent& event) {
   }
   if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
     const uint32_t message = type == wxEVT_KEY_DOWN ? kKeyDownMessage : kKeyUpMessage;
-    if (GetMidiKeyboardMap()->FilterMessage(message, VirtualKeyOf(static_cast<wxKeyEvent&>(event)))) return true;
+    if (GetMidiKeyboardMap()->FilterMessage(message, DrumKeyCodeOf(static_cast<wxKeyEvent&>(event)))) return true;
   } else if (type != wxEVT_CHAR && type != wxEVT_MENU) {
     return false;
   }

@@ -9,9 +9,11 @@
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/MessageFilters.h"
 #include "app/ui/ProgramPlaybackNotices.h"
+#include "app/ui/keypad/StepRecWnd.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/ui/MessageBox.h"
 #include "playback/MidiPlaybackWindow.h"
+#include "playback/MidiRecorder.h"
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackOptions.h"
@@ -55,11 +57,30 @@ class CPropertiesOptionStore : public IPlaybackOptionStore {
     // An option the store refuses keeps its value; the menu shows which.
     (void)m_owner.SetSettingBool(id, value);
   }
-  int GetOptionInt(int32_t id) const override { return m_owner.GetSettingInt(id); }
-  void SetOptionInt(int32_t id, int value) override { (void)m_owner.SetSettingInt(id, value); }
+  int32_t GetOptionInt(int32_t id) const override { return m_owner.GetSettingInt(id); }
+  void SetOptionInt(int32_t id, int32_t value) override { (void)m_owner.SetSettingInt(id, value); }  // as for a switch
+  uint32_t GetOptionDword(int32_t id) const override { return m_owner.GetSettingDword(id); }
 
  private:
   IPropertiesOwner& m_owner;
+};
+
+// The step-record keypad of a step recording: shown over the main window
+// while it runs.
+class CStepKeypadHost : public IStepKeypadHost {
+ public:
+  CStepRecWnd* CreateKeypad() override {
+    auto* keypad = new CStepRecWnd();
+    if (!keypad->GetStatic()) {
+      keypad->Destroy();
+      return nullptr;
+    }
+    keypad->Show();
+    return keypad;
+  }
+  void DestroyKeypad(CStepRecWnd* keypad) override {
+    if (keypad) keypad->Destroy();
+  }
 };
 
 }  // namespace
@@ -77,10 +98,13 @@ CProgramPlayback::CProgramPlayback()
   (void)SetMidiPlaybackEngine(m_engine.get());  // the program has one engine at a time
   m_notices = std::make_unique<CProgramPlaybackNotices>();
   (void)PlaybackNoticesSlot().Exchange(m_notices.get());  // the program had none before
+  m_keypadHost = std::make_unique<CStepKeypadHost>();
+  (void)StepKeypadHostHook().Exchange(m_keypadHost.get());  // the program had none before
 }
 
 CProgramPlayback::~CProgramPlayback() {
   if (m_options) (void)PlaybackOptionStoreHook().Exchange(nullptr);  // it was ours
+  if (StepKeypadHostHook().Get() == m_keypadHost.get()) (void)StepKeypadHostHook().Exchange(nullptr);
   if (PlaybackNoticesSlot().Get() == m_notices.get()) (void)PlaybackNoticesSlot().Exchange(nullptr);
   CTimerLibraryBinding& library = GetTimerLibraryBinding();
   if (CMidiPlaybackWindow* window = m_engine->GetWindow(false)) {

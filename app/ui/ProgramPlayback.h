@@ -11,6 +11,7 @@
 class CMidiPlaybackWindow;
 class IPlaybackNotices;
 class IPlaybackOptionStore;
+class IStepKeypadHost;
 class IPropertiesOwner;
 class CPlaybackChannelAllocator;
 class CPlaybackEngine;
@@ -56,4 +57,6 @@ class CProgramPlayback {
   std::unique_ptr<IPlaybackOptionStore> m_options;
   // Tells the windows what plays.
   std::unique_ptr<IPlaybackNotices> m_notices;
+  // Makes the step-record keypad.
+  std::unique_ptr<IStepKeypadHost> m_keypadHost;
 };

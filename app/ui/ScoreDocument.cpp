@@ -9,6 +9,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/MidiConsoleViewProxy.h"
+#include "app/ui/dialogs/MidiPlayRangeDialog.h"
 #include "display/ui/EMFSplitter.h"
 #include "display/ui/Varentolio4View.h"
 #include "midi/Midi.h"
@@ -47,6 +48,8 @@ CScoreDocument::CScoreDocument() {
 CScoreDocument::~CScoreDocument() {
   CMidiConsole* console = CMidiConsole::GetInstance();
   if (console && GetMidi() && console->GetMidi() == GetMidi()) console->OnCloseConsole();
+  CMidiPlayRangeDialog* range = CMidiPlayRangeDialog::GetInstance();
+  if (range && GetMidi() && range->GetMidi() == GetMidi()) range->SetMidi(nullptr);
   DetachDocumentPaletteState(GetPaletteState());
 }
 

@@ -165,6 +165,11 @@ void CScoreDocument::StartDrumKitRecording(CMidiTrack* track, int32_t voice) {
 void CScoreDocument::FinishRecording() {
   CMidi* midi = GetMidi();
   if (!midi) return;
+  // A MIDI document records into its own history, in a step the recorder
+  // opened when it began: opened here too, that step stays open while the
+  // recorder closes its level, and the quantising below joins it.
+  CEditTransaction& recording = GetTransaction();
+  recording.Begin(0);
   midi->StopAndResetSound();
   const CMidi* gridModel = ModelOfView(m_pRecordTarget);
   const int32_t grid = gridModel ? gridModel->GetSnapStep() : 1;
@@ -192,6 +197,7 @@ void CScoreDocument::FinishRecording() {
     }
     UpdateAllViews();
   }
+  recording.End();
   m_pRecordTarget = nullptr;
   m_pRecordTarget2 = nullptr;
   m_bDrumKitRecording = 0;

@@ -72,6 +72,8 @@ void CUndoHistory::FillList(std::vector<std::string>& lines, uint32_t commandId)
   }
 }
 
+uint32_t CUndoHistory::GetUndoCommandId() const { return m_applied > 0 ? m_steps[m_applied - 1]->GetCommandId() : 0; }
+
 void CUndoHistory::DiscardRedo() { m_steps.resize(m_applied); }
 
 void CUndoHistory::DeleteAll() {

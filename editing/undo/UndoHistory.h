@@ -41,6 +41,8 @@ class CUndoHistory {
   // Steps from the oldest to the cursor, and steps after the cursor.
   std::size_t GetUndoCount() const { return m_applied; }
   std::size_t GetRedoCount() const { return m_steps.size() - m_applied; }
+  // The command id of the step the next Undo takes back; 0 when none.
+  uint32_t GetUndoCommandId() const;
   // The labels for the Undo list (the next step to undo first) or the Redo
   // list (the next step to redo first), at most kMaxListLines of them; empty
   // for any other command id.

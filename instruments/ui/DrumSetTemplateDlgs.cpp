@@ -2,7 +2,7 @@
 
 namespace {
 
-std::vector<std::string> Keys(const TDrumSetTemplateMap& map) {
+std::vector<std::string> DrumSetKeys(const TDrumSetTemplateMap& map) {
   std::vector<std::string> keys;
   for (const auto& [key, entry] : map) keys.push_back(key);
   return keys;
@@ -12,11 +12,11 @@ std::vector<std::string> Keys(const TDrumSetTemplateMap& map) {
 
 CDrumSetLoadTemplateDlg::CDrumSetLoadTemplateDlg(wxWindow* parent) : CLoadTemplateDlg(parent) {
   LoadDrumSetTemplates(m_templates);
-  SetNames(Keys(m_templates));
+  SetNames(DrumSetKeys(m_templates));
 }
 
 CDrumSetSaveTemplateDlg::CDrumSetSaveTemplateDlg(wxWindow* parent) : CSaveTemplateDlg(parent) {
   TDrumSetTemplateMap map;
   LoadDrumSetTemplates(map);
-  SetNames(Keys(map));
+  SetNames(DrumSetKeys(map));
 }

@@ -39,4 +39,6 @@ class CMidiPlayer {
   // The playing position n bars on (back when negative); a player that
   // keeps no bars stays where it is.
   virtual void MoveByBars(int n) { (void)n; }
+  // A recording adds bars as it goes: edits do not stop it.
+  virtual bool IsRecording() const { return false; }
 };

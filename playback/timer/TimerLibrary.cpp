@@ -223,6 +223,7 @@ int64_t CTimerLibrary::ServiceLocked(int64_t now) {
   CTimerEventBuffer* buffer = FindLocked(m_timer.buffer);
   if (!m_armed || !buffer) return now + kTimerPeriodMicros;
   if (m_timer.playFlag != 0) PlayDueLocked(*buffer, now);
+  ClickLocked(now);
   PostNoticesLocked(*buffer, now);
   return NextDeadlineLocked(buffer, now);
 }

@@ -37,10 +37,12 @@
 // - 0x82 keeps each target's sound number (0xfff: all targets); 0x83 to 0x85
 //   each port's volumes, which a software device gets through its set-volume
 //   routine; 0x93 the time signature.
-// - 0x8a to 0x92 and 0x97 (sound options, record flags, record target), like
-//   the bar and beat lengths and the flags of the timer data (metronome,
-//   external timer), are only stored: they belong to the metronome and
-//   count-in of recording, which do not use them yet.
+// - 0x8a to 0x8f keep the metronome's port, channel, velocities and notes
+//   (value in bits 8 to 23). While recording runs its clock, flags bit 1
+//   (value 2) clicks the first beat of each bar and bit 2 (value 4) the
+//   others, beats counted from the start time with the timer data's beat and
+//   bar lengths; the count-in bars are the first bars of that count. 0x90 to
+//   0x92 and 0x97 (count-in, record flags, record target) are only stored.
 // - 0x9c moves the records still waiting from one target to another; 0x9e
 //   sends its note at once to the devices of the parameter's mask.
 //
@@ -177,6 +179,8 @@ class CTimerLibrary {
   void SendShortLocked(uint32_t word, uint32_t mask, bool fromBuffer);
   void SendToMaskLocked(uint32_t word, uint32_t mask);
   void OnInput(uint32_t device, uint32_t word);
+  void ClickLocked(int64_t now);
+  uint32_t KeptValueLocked(uint32_t command) const;
   void RecordInputLocked(uint32_t device, uint32_t word, int64_t now);
   void UpdateInputs();
 
@@ -213,6 +217,7 @@ class CTimerLibrary {
   std::map<uint32_t, uint32_t> m_keptCommands;  // command -> last value of 0x8a to 0x93, 0x97
 
   bool m_recording = false;
+  int64_t m_lastClickBeat = -1;
   bool m_waitFirst = false;
   TBufferHandle m_recordBuffer = 0;
   int32_t m_recordEnd = -1;

@@ -2,6 +2,8 @@
 
 #include "playback/timer/TimerLibrary.h"
 
+#include <algorithm>
+
 int CTimerLibrary::StartRecord(int32_t playFlag, TTimerWindow window, TBufferHandle playBuffer,
                                TBufferHandle recordBuffer, int32_t startTime, int32_t endTick, int32_t startOnFirst,
                                uint32_t inputMask) {
@@ -12,6 +14,7 @@ int CTimerLibrary::StartRecord(int32_t playFlag, TTimerWindow window, TBufferHan
     m_window = window;
     m_timer.playFlag = playFlag;
     m_recording = true;
+    m_lastClickBeat = -1;
     m_recordBuffer = recordBuffer;
     m_recordEnd = endTick;
     m_recordInputs = inputMask;
@@ -90,4 +93,32 @@ void CTimerLibrary::RecordInputLocked(uint32_t device, uint32_t word, int64_t no
     m_window->Post(WM_INPUTEVENT, 0, 0);
     buffer->inputPending = true;
   }
+}
+
+uint32_t CTimerLibrary::KeptValueLocked(uint32_t command) const {
+  const auto found = m_keptCommands.find(command);
+  return found == m_keptCommands.end() ? 0 : (found->second >> 8) & 0xFFFF;
+}
+
+void CTimerLibrary::ClickLocked(int64_t now) {
+  constexpr uint32_t kFirstClick = 2;
+  constexpr uint32_t kOtherClicks = 4;
+  const uint32_t clicks = m_timer.flags & (kFirstClick | kOtherClicks);
+  if (!clicks || !m_recording || !m_running || m_timer.beatMs <= 0 || m_state.tempo <= 0) return;
+  const int64_t beatTicks =
+      std::max<int64_t>((int64_t{m_timer.beatMs} * 1000 * m_state.division + m_state.tempo / 2) / m_state.tempo, 1);
+  const int64_t beatsPerBar = std::max<int64_t>((m_timer.barMs + m_timer.beatMs / 2) / m_timer.beatMs, 1);
+  const int64_t tick = CurrentTickLocked(now) - m_timer.startTime;
+  if (tick < 0) return;
+  const int64_t beat = tick / beatTicks;
+  if (beat == m_lastClickBeat) return;
+  m_lastClickBeat = beat;
+  const bool first = beat % beatsPerBar == 0;
+  if (!(clicks & (first ? kFirstClick : kOtherClicks))) return;
+  const uint32_t channel = KeptValueLocked(0x8b) & 0x0F;
+  const uint32_t note = KeptValueLocked(first ? 0x8e : 0x8f) & 0x7F;
+  const uint32_t velocity = KeptValueLocked(first ? 0x8c : 0x8d) & 0x7F;
+  const uint32_t port = KeptValueLocked(0x8a) % 32;
+  SendToMaskLocked(0x90 | channel | note << 8 | velocity << 16, 1u << port);
+  SendToMaskLocked(0x80 | channel | note << 8, 1u << port);
 }

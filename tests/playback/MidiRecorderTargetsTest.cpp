@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "midi/MidiInstrument.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "playback/MidiRecorder.h"
@@ -27,11 +28,14 @@ TEST_F(MidiRecorderTargets, TargetsKeepTheirSplitKeysAndVoicesInStep) {
   EXPECT_EQ(recorder.GetTargets(), (std::vector<CMidiTrack*>{first}));
   EXPECT_EQ(recorder.GetSplitKeys(), (std::vector<int32_t>{60}));
 
+  // Tracks without staff record on the first channel no instrument uses.
+  ASSERT_EQ(m.instrument->GetChannel(), 0);
   recorder.SetTargets({first, second}, {60, 128});
+  EXPECT_EQ(recorder.GetVoices(), (std::vector<int32_t>{1, 1}));
   recorder.SetTargetVoice(second, 3);
   recorder.SetTargetVoice(nullptr, 2);  // no target: nothing
   EXPECT_EQ(recorder.GetSplitKeys(), (std::vector<int32_t>{60, 128}));
-  EXPECT_EQ(recorder.GetVoices(), (std::vector<int32_t>{0, 3}));
+  EXPECT_EQ(recorder.GetVoices(), (std::vector<int32_t>{1, 3}));
 
   // A deleted track takes its split key and voice with it.
   recorder.RemoveTrack(first);
@@ -51,9 +55,7 @@ TEST_F(MidiRecorderTargets, StepCodesChooseTheStepLengthOnlyWhileRecordingInStep
   recorder.StepCommand(319);
   EXPECT_EQ(recorder.GetStepDenominator(), 1) << "not recording";
 
-  // The player records in step time (the recorder itself cannot take input
-  // yet, so its start is not waited for).
-  (void)m.Player().StartRecording(2);
+  ASSERT_TRUE(m.Player().StartRecording(2));
   ASSERT_TRUE(m.Player().IsRecording());
   struct TCase {
     int code;

@@ -315,7 +315,7 @@ TEST_F(DocumentTransportTest, TheRecorderTakesTheTargetsWithTheirKeyLimitsAndVoi
   EXPECT_EQ(recorder.GetTargets(), (std::vector<CMidiTrack*>{first, second}));
   EXPECT_EQ(recorder.GetSplitKeys(), (std::vector<int32_t>{60, 128}));
   EXPECT_EQ(recorder.GetVoices(), (std::vector<int32_t>{1, 2}));
-  EXPECT_FALSE(document->IsRecording()) << "the recorder cannot take input yet: the start fails quietly";
+  EXPECT_FALSE(document->IsRecording()) << "no input device: the start fails quietly";
 
   document->StartRecording(second, 0, nullptr, 0, 60);
   EXPECT_EQ(recorder.GetTargets(), (std::vector<CMidiTrack*>{second}));

@@ -76,6 +76,31 @@ TEST_F(MessageFiltersTest, TheDrumMapTakesEveryKeyButTheSpaceBarWhileItPlays) {
   EXPECT_EQ(KeysReachingTheWindow(keys), keys);
 }
 
+TEST_F(MessageFiltersTest, KeyEventsReachTheDrumMapAsKeyCodesWithTheirShiftState) {
+  ASSERT_TRUE(Start(""));
+  CMidiKeyboardMap& map = *GetMidiKeyboardMap();
+  std::vector<uint32_t> sent;
+  map.SetOutput([&sent](uint32_t word, uint32_t) { sent.push_back(word); }, 0);
+  map.Activate(1);
+  CMainFrame* frame = App().GetMainFrame();
+  const auto press = [frame](int code, bool shift) {
+    for (const wxEventType type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP}) {
+      wxKeyEvent key(type);
+      key.m_keyCode = code;
+      key.m_shiftDown = shift;
+      key.SetEventObject(frame);
+      frame->GetEventHandler()->ProcessEvent(key);
+    }
+  };
+  press('z', false);  // a letter is its capital's key
+  press(',', false);  // the comma key is 0xbc
+  press('Z', true);   // Shift+z: no drum
+  map.Deactivate();
+  map.SetOutput({}, 0);
+  const std::vector<uint32_t> expected = {0x9E552399, 0x9E552389, 0x9E552E99, 0x9E552E89};
+  EXPECT_EQ(sent, expected);
+}
+
 // Records the style of each message box and answers it.
 class CBoxStyles : public wxModalDialogHook {
  public:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "playback/timer/SoftwareDeviceFixture.h"
 
 namespace {
@@ -320,6 +323,48 @@ TEST_F(TimerRecording, KeyboardNotesAreRecordedWithTheClockTimeOnceTheFirstArriv
   binding.StopRecord();
   binding.MidiMessage(0x9Eu << 24 | 0x643C99u, 0x2);
   EXPECT_EQ(binding.GetEvent(input, &record), 0) << "nothing is recorded after the stop";
+}
+
+}  // namespace
+
+namespace {
+
+using TimerMetronome = TimerLibraryFixture;
+
+TEST_F(TimerMetronome, WhileRecordingEachBeatClicksTheFirstOfTheBarWithItsOwnNote) {
+  const TBufferHandle input = binding.AllocCircularBuffer(16);
+  binding.EnableSound(0x2);
+  // Port 1 (the software device), channel 9, notes 42 and 44, velocities 120 and 90.
+  for (const auto& [command, value] : {std::pair{0x8Au, 1u}, {0x8Bu, 9u}, {0x8Eu, 42u}, {0x8Cu, 120u}, {0x8Fu, 44u},
+                                       {0x8Du, 90u}}) {
+    binding.MidiMessage(command << 24 | value << 8, 0);
+  }
+  binding.MidiMessage(0x88u << 24 | 120u << 10, 0);
+  binding.MidiMessage(0x89u << 24 | 500000u, 0);
+  // 4/4 bars of 2000 ms, beats of 500 ms: 120 ticks a beat.
+  ASSERT_EQ(binding.SetTimerData(1, 2000, 500, -1, 0, &window, buffer, 6, 0x2), 1);
+  ASSERT_EQ(binding.StartRecord(1, &window, buffer, input, 0, -1, 0, 0), 1);
+  const uint32_t first = 0x782A99u;
+  const uint32_t other = 0x5A2C99u;
+  std::vector<uint32_t> heard;
+  for (int beat = 0; beat < 5; ++beat) {
+    AdvanceTicks(beat == 0 ? 1 : 120);
+    for (uint32_t word : SoftwareDeviceLog().Take()) {
+      if ((word & 0xF0) == 0x90) heard.push_back(word);
+    }
+  }
+  EXPECT_EQ(heard, (std::vector<uint32_t>{first, other, other, other, first}));
+
+  // Without the first click's flag only the other beats sound.
+  binding.StopRecord();
+  ASSERT_EQ(binding.SetTimerData(1, 2000, 500, -1, 0, &window, buffer, 4, 0x2), 1);
+  ASSERT_EQ(binding.StartRecord(1, &window, buffer, input, 0, -1, 0, 0), 1);
+  (void)SoftwareDeviceLog().Take();
+  AdvanceTicks(1);
+  EXPECT_TRUE(SoftwareDeviceLog().Take().empty());
+  AdvanceTicks(120);
+  EXPECT_EQ(SoftwareDeviceLog().Take(), (std::vector<uint32_t>{other, 0x2C89u}));
+  binding.StopRecord();
 }
 
 }  // namespace
