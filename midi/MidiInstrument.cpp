@@ -43,13 +43,14 @@ void CMidiInstrument::ReleaseUse() {
   if (--m_useCount == 0) m_dirty = 1;
 }
 
-void CMidiInstrument::AddNoteUse() {
-  if (++m_noteCount == 1) m_dirty = 1;
-}
+// The note count only orders instruments within an assignment: an edit that
+// takes a note away and puts it back (every layout change rebuilds the
+// events) must not set off a new one, which would move channels outside the
+// edit's undo step. The plain use count says when instruments come and go.
+void CMidiInstrument::AddNoteUse() { ++m_noteCount; }
 
 void CMidiInstrument::ReleaseNoteUse() {
-  if (m_noteCount <= 0) return;
-  if (--m_noteCount == 0) m_dirty = 1;
+  if (m_noteCount > 0) --m_noteCount;
 }
 
 CStaff* CMidiInstrument::GetScoreLink(int* voiceSlot) const {

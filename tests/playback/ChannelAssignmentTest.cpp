@@ -139,20 +139,19 @@ TEST_F(ChannelAssignmentTest, PercussionSharesTheOnePercussionChannel) {
   }
 }
 
-TEST_F(ChannelAssignmentTest, NoteCountsFollowTheModelsNotes) {
+// The note count orders an assignment but starts none: a layout change that
+// rebuilds a note's events must leave the channels, and so the undo step, alone.
+TEST_F(ChannelAssignmentTest, NoteCountsFollowTheModelsNotesWithoutAskingForANewAssignment) {
   CMidiInstrument* instrument = Used(0, 0);
   instrument->SetDirty(false);
   instrument->AddNoteUse();
   EXPECT_EQ(instrument->GetNoteCount(), 1);
-  EXPECT_TRUE(instrument->IsDirty());
-  instrument->SetDirty(false);
   instrument->AddNoteUse();
   instrument->ReleaseNoteUse();
-  EXPECT_FALSE(instrument->IsDirty());
   instrument->ReleaseNoteUse();
   instrument->ReleaseNoteUse();
   EXPECT_EQ(instrument->GetNoteCount(), 0);
-  EXPECT_TRUE(instrument->IsDirty());
+  EXPECT_FALSE(instrument->IsDirty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -86,9 +87,12 @@ class MidiEditingWindowTest : public RunningAppTest {
     click.SetEventObject(window.FindWindow(id));
     window.ProcessWindowEvent(click);
   }
-  // Clicks into the edit, waits for its focus and types with the keyboard.
+  // Clicks into the edit and types with the keyboard. Without a window
+  // manager the toolkit may not count the click's window as active on a busy
+  // machine, so the edit is also given the focus the click gives a user.
   static void TypeInto(wxTextCtrl& edit, const std::string& text, bool replace = true) {
     ClickOn(edit);
+    if (!PumpUntil([&] { return edit.HasFocus(); }, std::chrono::seconds(2))) edit.SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return edit.HasFocus(); }));
     wxUIActionSimulator keys;
     if (replace) keys.Char('a', wxMOD_CONTROL);
