@@ -148,6 +148,13 @@ TEST_F(ImageViewWindowTest, SelectionMovesCopiesAndEscapeDiscards) {
   OpenPage(200, 120);
   m_window->SetZoom(9);
   Settle();
+  // A drag near the window's edge scrolls the page a step for each movement
+  // the toolkit reports, and a busy machine reports fewer: the drags below
+  // stay clear of the edges once the window has its full size.
+  ASSERT_TRUE(PumpUntil([&] {
+    const wxSize client = m_window->GetClientSize();
+    return client.x >= 200 + 20 && client.y >= 120 + 20;
+  }));
   Doc().SetTool(kToolSelection);
   Drag({35, 25}, {65, 55});  // around the block
   ASSERT_FALSE(m_window->GetTracker().Rect().Empty());
