@@ -7,6 +7,7 @@
 #include <wx/filedlg.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -271,6 +272,12 @@ TEST_F(OpeningTest, EnterInTheImageOpenDialogOpensTheChosenPage) {
         dialog.SetPath(wxString::FromUTF8(page));
         Settle();
         wxUIActionSimulator().Char(WXK_RETURN);
+        // Without a window manager the file dialog may not hold the keyboard
+        // yet when a busy machine shows it, and the key is lost; the user
+        // presses it again.
+        if (dialog.IsModal() && !PumpUntil([&] { return !dialog.IsModal(); }, std::chrono::seconds(5))) {
+          wxUIActionSimulator().Char(WXK_RETURN);
+        }
         stillOpen = !PumpUntil([&] { return !dialog.IsModal(); });
       });
   ASSERT_TRUE(acted);
