@@ -511,11 +511,19 @@ void CImageViewWindow::OnMotion(wxMouseEvent& event) {
 }
 
 void CImageViewWindow::OnLeftUp(wxMouseEvent& event) {
-  (void)event;
   if (!HasCapture()) return;
   const int percent = GetZoomPercent();
+  const int tool = Doc().GetTool();
+  if (tool == kToolSelection || tool == kToolLine || tool == kToolDeskew || tool == kToolBrush) {
+    TrackToRelease(event);
+  }
+  if (tool == kToolBrush) {
+    const wxPoint p = ClientToView(event.GetPosition());
+    const wxPoint last{ViewToImage(p.x, percent), ViewToImage(p.y, percent)};
+    if (m_brushPoints.empty() || m_brushPoints.back() != last) m_brushPoints.push_back(last);
+  }
   const TTrackRect line = m_tracker.Rect();
-  switch (Doc().GetTool()) {
+  switch (tool) {
     case kToolSelection: {
       (void)m_tracker.EndTrack(true);
       ReleaseMouse();
@@ -561,14 +569,22 @@ void CImageViewWindow::OnLeftUp(wxMouseEvent& event) {
 }
 
 void CImageViewWindow::OnRightUp(wxMouseEvent& event) {
-  (void)event;
   if (!m_rightDrag) return;
   if (m_tracker.DragCode() == kTrackMove || !HasCapture()) {
+    if (HasCapture()) TrackToRelease(event);
     (void)m_tracker.EndTrack(true);
     if (HasCapture()) ReleaseMouse();
     m_rightDrag = false;
     Refresh();
   }
+}
+
+// A drag ends where the button comes up: the toolkit may merge the last
+// movements of a quick drag, and the release still says where the pointer
+// is.
+void CImageViewWindow::TrackToRelease(const wxMouseEvent& event) {
+  const wxPoint p = ClientToView(event.GetPosition());
+  m_tracker.TrackTo(p.x, p.y);
 }
 
 void CImageViewWindow::OnCaptureLost(wxMouseCaptureLostEvent& event) {

@@ -77,6 +77,7 @@ class CImageViewWindow : public wxScrolledCanvas {
   void OnLeftUp(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnRightUp(wxMouseEvent& event);
+  void TrackToRelease(const wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
   void OnSetCursor(wxSetCursorEvent& event);
