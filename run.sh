@@ -15,16 +15,28 @@ if [ ! -f "$BUILD/build.ninja" ] || [ "$(cat "$BUILD/run-options.txt" 2>/dev/nul
   cmake -S . -B "$BUILD" "${OPTIONS[@]}" >/dev/null
   echo "${OPTIONS[*]}" >"$BUILD/run-options.txt"
 fi
-cmake --build "$BUILD" -j "$(nproc)"
+SAMPLE="$PWD/resources/samples/Chorale.zid"
+HEADLESS=0
+if [ "${1:-}" = "--headless" ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  HEADLESS=1
+fi
+if [ "$HEADLESS" = 1 ]; then
+  # Without a window only zidtool runs: the window program, most of the
+  # build's time, is built by the first start with a display.
+  cmake --build "$BUILD" -j "$(nproc)" --target zidtool
+else
+  cmake --build "$BUILD" -j "$(nproc)"
+fi
 
 echo "Built in $BUILD:"
 if [ -s "$BUILD/programs.txt" ]; then
-  while read -r p; do echo "  program: $BUILD/$p"; done < "$BUILD/programs.txt"
+  while read -r p; do
+    if [ -x "$BUILD/$p" ]; then echo "  program: $BUILD/$p"; fi
+  done < "$BUILD/programs.txt"
 fi
 for lib in "$BUILD"/lib*.a; do [ -e "$lib" ] && echo "  library: $lib"; done
 
-SAMPLE="$PWD/resources/samples/Chorale.zid"
-if [ "${1:-}" = "--headless" ] || [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ "$HEADLESS" = 1 ]; then
   # No window: the sample score opened, its first page drawn as a picture
   # and its summary printed.
   "$BUILD/zidtool" --render "$SAMPLE" "$BUILD/sample-page-1.png" --pages 1
