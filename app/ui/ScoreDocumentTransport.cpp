@@ -13,6 +13,7 @@
 #include "app/ui/MidiView.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/ToolModes.h"
+#include "app/ui/TrackRecordTargetStandIn.h"
 #include "app/ui/bars/MiniConsole.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "app/ui/dialogs/TrackToStaff.h"
@@ -164,7 +165,8 @@ void CScoreDocument::StartDrumKitRecording(CMidiTrack* track, int32_t voice) {
 
 void CScoreDocument::FinishRecording() {
   CMidi* midi = GetMidi();
-  if (!midi) return;
+  if (!midi || m_finishingRecording) return;
+  m_finishingRecording = true;
   // A MIDI document records into its own history, in a step the recorder
   // opened when it began: opened here too, that step stays open while the
   // recorder closes its level, and the quantising below joins it.
@@ -202,10 +204,17 @@ void CScoreDocument::FinishRecording() {
   m_pRecordTarget2 = nullptr;
   m_bDrumKitRecording = 0;
   m_nSplitKey = 0;
+  m_finishingRecording = false;
+  NotifyRecordingState();
 }
 
-CMidiView* CScoreDocument::OpenRecordView(CMidiTrack* track) {
-  return track ? OpenMidiView(CMidiView::kPerTrack, track->GetPart(), track) : nullptr;
+CMidiView* CScoreDocument::OpenRecordView(CMidiTrack* track, size_t slot) {
+  if (!track) return nullptr;
+  if (CMidiView* view = OpenMidiView(CMidiView::kPerTrack, track->GetPart(), track)) return view;
+  std::unique_ptr<CTrackRecordTargetStandIn>& standIn = m_recordStandIns.at(slot);
+  standIn = std::make_unique<CTrackRecordTargetStandIn>();
+  InitMidiView(*standIn, GetMidi(), track->GetPart(), track);
+  return standIn.get();
 }
 
 void CScoreDocument::TileRecordViews() {
@@ -247,8 +256,8 @@ void CScoreDocument::OnRecord() {
   if (dialog.RunModal()) {
     CMidiTrack* track2 = dialog.m_bTwoTracks ? dialog.m_pTrack2 : nullptr;
     m_nSplitKey = dialog.m_nSplitKey;
-    m_pRecordTarget = OpenRecordView(dialog.m_pTrack1);
-    m_pRecordTarget2 = dialog.m_pTrack1 ? OpenRecordView(track2) : nullptr;
+    m_pRecordTarget = OpenRecordView(dialog.m_pTrack1, 0);
+    m_pRecordTarget2 = dialog.m_pTrack1 ? OpenRecordView(track2, 1) : nullptr;
     if (m_pRecordTarget && m_pRecordTarget2) TileRecordViews();
     m_bNewTrackRecording = 0;
     m_bDrumKitRecording = 0;
@@ -268,7 +277,7 @@ void CScoreDocument::OnRecordNewTrack() {
   CMidiTrack* track = InsertMidiTrack(GetTransaction(), part, part->GetTrackCount(), kNewTrackName);
   UpdateAllViews();
   m_nSplitKey = 0;
-  if (track) m_pRecordTarget = OpenRecordView(track);
+  if (track) m_pRecordTarget = OpenRecordView(track, 0);
   m_pRecordTarget2 = nullptr;
   m_bDrumKitRecording = 0;
   m_bNewTrackRecording = 1;
@@ -283,7 +292,7 @@ void CScoreDocument::OnRecordDrumKit() {
     CMidiNewTrackDialog dialog(this, TransportMainFrame());
     dialog.m_nMode = CMidiNewTrackDialog::kDrumKit;
     if (dialog.RunModal() && dialog.m_pTrack1) {
-      m_pRecordTarget = OpenRecordView(dialog.m_pTrack1);
+      m_pRecordTarget = OpenRecordView(dialog.m_pTrack1, 0);
       m_pRecordTarget2 = nullptr;
       m_bDrumKitRecording = m_pRecordTarget ? 1 : 0;
     }

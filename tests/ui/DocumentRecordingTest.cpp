@@ -1,0 +1,192 @@
+// A MIDI document recording MIDI input in the running program, from the
+// Record command to the notes in the track: the input comes as the timer
+// library hands it over, records stamped in play ticks in the recorder's
+// input buffer and the library's notice that input waits. However the
+// recording ends, the document takes the notes in as one undo step and is
+// disarmed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/DocTemplates.h"
+#include "app/ui/ProgramPlayback.h"
+#include "app/ui/ScoreDocument.h"
+#include "app/ui/dialogs/MidiNewTrackDialog.h"
+#include "editing/undo/UndoHistory.h"
+#include "midi/Midi.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+#include "platform/registry/RegistryFile.h"
+#include "playback/MidiPlaybackWindow.h"
+#include "playback/MidiPlayerEngine.h"
+#include "playback/MidiRecorder.h"
+#include "playback/PlaybackChannelAllocator.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/TimerLibraryBinding.h"
+#include "playback/devices/MidiDeviceNames.h"
+#include "playback/devices/MidiDevicePorts.h"
+#include "playback/devices/MidiDevices.h"
+#include "playback/timer/TimerMessages.h"
+#include "support/RunningApp.h"
+
+namespace {
+
+// The program's ports with one MIDI keyboard plugged in: this machine may
+// have no sequencer to list one.
+class CPortsWithKeyboard : public CTimerLibraryDevicePorts {
+ public:
+  uint32_t MidiInGetNumDevs() override { return 1; }
+  uint32_t MidiInGetDevCapsA(uint32_t device, TMidiInCaps* caps, uint32_t size) override {
+    if (device != 0 || size != sizeof(TMidiInCaps)) return kMmBadDeviceId;
+    *caps = TMidiInCaps{};
+    CopyDeviceName("keys", caps->name);
+    return kMmNoError;
+  }
+};
+
+struct TRecordedNote {
+  int32_t tick;
+  int32_t pitch;
+  int32_t velocity;
+  bool operator==(const TRecordedNote&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TRecordedNote& note) {
+  return out << "{" << note.tick << ", " << note.pitch << ", " << note.velocity << "}";
+}
+
+std::vector<TRecordedNote> RecordedNotesOf(const CMidiTrack& track) {
+  std::vector<CMidiTrackEvent*> events;
+  track.CollectEvents(events);
+  std::vector<TRecordedNote> notes;
+  for (CMidiTrackEvent* event : events) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event)) {
+      notes.push_back({note->GetAbsoluteTick(), note->GetPitch(), note->GetVelocity()});
+    }
+  }
+  return notes;
+}
+
+class DocumentRecordingTest : public RunningAppTest {
+ protected:
+  ~DocumentRecordingTest() override {
+    if (CProgramPlayback* playback = App().GetPlayback()) {
+      playback->GetEngine().SetChannelAllocator(playback->GetChannelAllocator());
+    }
+    Stop();
+  }
+
+  // The keyboard's input enabled, as the device dialog leaves it.
+  bool PlugInKeyboard() {
+    CProgramPlayback* playback = App().GetPlayback();
+    if (!playback) return false;
+    m_registry = std::make_unique<CRegistryFile>(Folder("devices") + "/settings.ini");
+    if (!m_registry->WriteString(kMidiDevicesSection, kInputDeviceNamesValue, "keys\n")) return false;
+    m_allocator = std::make_unique<CPlaybackChannelAllocator>(m_ports, m_registry.get());
+    playback->GetEngine().SetChannelAllocator(m_allocator.get());
+    return m_allocator->GetInputMask() != 0;
+  }
+  static void Run(wxEvtHandler& handler, int command) {
+    wxCommandEvent event(wxEVT_MENU, command);
+    (void)handler.ProcessEvent(event);
+  }
+  CMidiPlaybackWindow& Window() const { return *App().GetPlayback()->GetWindow(); }
+  CMidiRecorder* Recorder(CMidi& model) const {
+    auto* player = dynamic_cast<CMidiPlayerEngine*>(model.GetExistingPlayer());
+    return player ? player->GetRecorder() : nullptr;
+  }
+  // The records, as the library stamps what the keyboard plays, then its
+  // notice that input waits.
+  void Play(CMidi& model, const std::vector<std::pair<uint32_t, uint32_t>>& records) {
+    CMidiRecorder* recorder = Recorder(model);
+    ASSERT_NE(recorder, nullptr);
+    for (const auto& [time, message] : records) {
+      const TTimerEvent record{time, message, 0, 0, 0};
+      ASSERT_EQ(GetTimerLibraryBinding().PutEvent(recorder->GetInputBuffer(), &record), 1);
+    }
+    Window().GetTimerWindow()->Post(WM_INPUTEVENT, 0, 0);
+  }
+  CScoreDocument* NewMidiDocument(int bars) {
+    App().GetSettingsApp()->m_nDocRequestFlags |= CScoreDocument::kRequestNewMidi;
+    auto* document = dynamic_cast<CScoreDocument*>(App().NewDocument(App().m_pMidiTemplate));
+    if (!document) return nullptr;
+    CMidiPart* part = document->GetMidi()->GetPart(0);
+    while (part->GetSystemCount() < bars) (void)part->AppendSystem(true);
+    Settle();
+    return document;
+  }
+
+  CPortsWithKeyboard m_ports;
+  std::unique_ptr<CRegistryFile> m_registry;
+  std::unique_ptr<CPlaybackChannelAllocator> m_allocator;
+};
+
+TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTheRecordingEnds) {
+  ASSERT_TRUE(Start(""));
+  ASSERT_TRUE(PlugInKeyboard());
+  enum class EEnd { kStopCommand, kMidiStop, kEndOfRange };
+  for (const EEnd end : {EEnd::kStopCommand, EEnd::kMidiStop, EEnd::kEndOfRange}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    CScoreDocument* document = NewMidiDocument(end == EEnd::kEndOfRange ? 1 : 40);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->CanRecord()) << "the keyboard is an enabled input";
+    CMidi& model = *document->GetMidi();
+    CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+    ASSERT_NE(track, nullptr);
+    if (end == EEnd::kEndOfRange) {
+      // The first bar only: the player stops at its end.
+      model.SetPlayRangeBars(0, 0);
+      model.SetWholePiece(false);
+    }
+    CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
+                                                                      [&](CMidiNewTrackDialog& d) {
+                                                                        d.m_pTrack1 = track;
+                                                                        return true;
+                                                                      });
+    Run(*document, CScoreDocument::kCmdRecord);
+    ASSERT_TRUE(document->HasRecordTarget()) << "armed on the chosen track";
+    ASSERT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
+    const size_t steps = document->GetUndoHistory().GetUndoCount();
+
+    Run(*document, CScoreDocument::kCmdPlay);
+    ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer())) << "Play records";
+    const int32_t bar = model.GetPart(0)->GetFirstSystem()->GetLengthTicks();
+    const int32_t beat = model.GetDivision();
+    ASSERT_EQ(bar, 4 * beat);
+    // Two bars of count-in: the clock starts two bars before the first one.
+    const auto at = [&](int32_t tick) { return static_cast<uint32_t>(2 * bar + tick); };
+    Play(model, {{at(-beat), 0x603090}, {at(-beat / 2), 0x3080},  // inside the count-in
+                 {at(0), 0x503C90}, {at(beat / 2), 0x3C80},
+                 {at(beat), 0x403E90}, {at(beat + beat / 2), 0x003E90},  // a note-on of velocity 0 ends it
+                 {at(3 * beat), 0x204090}, {at(4 * beat - 10), 0x4080}});
+    ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 3; }));
+    EXPECT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+    switch (end) {
+      case EEnd::kStopCommand:
+        Run(*document, CScoreDocument::kCmdStop);
+        break;
+      case EEnd::kMidiStop:
+        Play(model, {{at(4 * beat), 0xFC}});
+        break;
+      case EEnd::kEndOfRange:
+        break;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+    Settle();
+    EXPECT_EQ(RecordedNotesOf(*track), (std::vector<TRecordedNote>{{0, 60, 0x50}, {beat, 62, 0x40}, {3 * beat, 64, 0x20}}));
+    EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+    ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
+    EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+    ASSERT_TRUE(document->GetUndoHistory().Undo());
+    EXPECT_TRUE(RecordedNotesOf(*track).empty()) << "Undo takes the recording back";
+    ASSERT_TRUE(App().GetDocManager()->CloseDocument(document, true));
+    Settle();
+  }
+}
+
+}  // namespace
