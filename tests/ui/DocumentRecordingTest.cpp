@@ -1,22 +1,29 @@
-// A MIDI document recording MIDI input in the running program, from the
-// Record command to the notes in the track: the input comes as the timer
-// library hands it over, records stamped in play ticks in the recorder's
-// input buffer and the library's notice that input waits. However the
-// recording ends, the document takes the notes in as one undo step and is
-// disarmed.
+// A MIDI document recording in the running program, from the Record
+// command to the notes in the track: MIDI input comes as the timer library
+// hands it over, records stamped in play ticks in the recorder's input
+// buffer and the library's notice that input waits; the computer keyboard
+// plays the drum kit in the window. However the recording ends, the
+// document takes the notes in as one undo step and is disarmed.
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/uiaction.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ui/DocTemplates.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ToolModes.h"
+#include "app/ui/bars/MiniConsole.h"
+#include "app/ui/bars/ToolBoxBtn.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
+#include "midiui/ui/MidiOverView.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
@@ -33,6 +40,7 @@
 #include "playback/devices/MidiDevices.h"
 #include "playback/timer/TimerMessages.h"
 #include "support/RunningApp.h"
+#include "support/WindowActions.h"
 
 namespace {
 
@@ -111,6 +119,21 @@ class DocumentRecordingTest : public RunningAppTest {
     }
     Window().GetTimerWindow()->Post(WM_INPUTEVENT, 0, 0);
   }
+  static int32_t PlayTime(CMidi& model) {
+    auto* player = dynamic_cast<CMidiPlayerEngine*>(model.GetExistingPlayer());
+    return player ? player->GetPlayTime() : -1;
+  }
+  // A click on the mini console's button, as the user gives it.
+  static void ClickConsole(int command) {
+    auto* console = dynamic_cast<CRVMiniConsole*>(App().GetMainFrame()->GetBarWindow(kBarMiniConsole));
+    ASSERT_NE(console, nullptr);
+    console->Enable(true);
+    CRVToolBoxBtn* button = console->GetButton(command);
+    ASSERT_NE(button, nullptr);
+    button->OnLeftDown(false);
+    button->OnLeftUp();
+    Settle();
+  }
   CScoreDocument* NewMidiDocument(int bars) {
     App().GetSettingsApp()->m_nDocRequestFlags |= CScoreDocument::kRequestNewMidi;
     auto* document = dynamic_cast<CScoreDocument*>(App().NewDocument(App().m_pMidiTemplate));
@@ -187,6 +210,97 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
     ASSERT_TRUE(App().GetDocManager()->CloseDocument(document, true));
     Settle();
   }
+}
+
+TEST_F(DocumentRecordingTest, TheComputerKeyboardPlaysTheDrumKitIntoTheChosenTrackInTheWindow) {
+  ASSERT_TRUE(Start(""));
+  CScoreDocument* document = NewMidiDocument(40);
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+  ASSERT_NE(track, nullptr);
+  CMainFrame& frame = *App().GetMainFrame();
+
+  // MIDI > Playback > Record Virtual Drum Kit, without any MIDI device: the
+  // dialog lists the tracks, the user picks the second and clicks OK.
+  bool picked = false;
+  m_dialogs.drive = [&](wxDialog* shown) {
+    if (!shown->FindWindow(CMidiNewTrackDialog::kIdTrackList)) return false;
+    shown->CallAfter([&, shown] {
+      WaitShown(*shown);
+      auto* tracks = dynamic_cast<wxChoice*>(shown->FindWindow(CMidiNewTrackDialog::kIdTrackList));
+      wxWindow* ok = shown->FindWindow(wxID_OK);
+      if (!tracks || !ok || tracks->GetCount() < 2) {
+        shown->EndModal(wxID_CANCEL);
+        return;
+      }
+      tracks->SetSelection(1);
+      wxCommandEvent choose(wxEVT_CHOICE, tracks->GetId());
+      choose.SetEventObject(tracks);
+      choose.SetInt(1);
+      tracks->GetEventHandler()->ProcessEvent(choose);
+      picked = true;
+      ClickOn(*ok);
+      if (shown->IsModal()) shown->EndModal(wxID_OK);
+    });
+    return true;
+  };
+  Run(frame, CScoreDocument::kCmdRecordDrumKit);
+  m_dialogs.drive = nullptr;
+  ASSERT_TRUE(picked);
+  ASSERT_TRUE(document->HasRecordTarget());
+  EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
+  EXPECT_EQ(document->m_bDrumKitRecording, 1);
+
+  ClickConsole(CRVMiniConsole::kCmdPlayPause);
+  ASSERT_TRUE(PumpUntil([&] { return Window().IsRecordingFor(model.GetExistingPlayer()); })) << "Play records";
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  wxWindow* view = document->GetFirstView() ? document->GetFirstView()->GetFrame() : nullptr;
+  ASSERT_NE(view, nullptr);
+  view->Raise();
+  view->SetFocus();
+  Settle();
+
+  // A key held on each of two beats after the count-in: z is the bass
+  // drum, x the one above it. A note is as long as its key is held, so the
+  // key comes up once the clock has gone on.
+  wxUIActionSimulator keys;
+  const int32_t beat = model.GetDivision();
+  struct TStruck {
+    int32_t earliest;
+    int32_t latest;
+  };
+  std::vector<TStruck> struck;
+  for (const int key : {'z', 'x'}) {
+    const int32_t onBeat = (static_cast<int32_t>(struck.size()) + 1) * beat;
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) >= onBeat; })) << "past the count-in";
+    const int32_t earliest = PlayTime(model);
+    keys.KeyDown(key);
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) > earliest + 4; }));
+    keys.KeyUp(key);
+    ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > struck.size(); })) << "key " << key;
+    struck.push_back({earliest, PlayTime(model)});
+  }
+  ClickConsole(CRVMiniConsole::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+
+  const std::vector<TRecordedNote> notes = RecordedNotesOf(*track);
+  ASSERT_EQ(notes.size(), 2u);
+  for (size_t k = 0; k < notes.size(); ++k) {
+    EXPECT_EQ(notes[k].pitch, k == 0 ? 35 : 36) << k;
+    EXPECT_EQ(notes[k].velocity, 85) << k;
+    EXPECT_GE(notes[k].tick, struck[k].earliest) << "where the key went down";
+    EXPECT_LE(notes[k].tick, struck[k].latest) << k;
+  }
+  EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+  EXPECT_EQ(document->m_bDrumKitRecording, 0);
+  ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordDrumKitLabel);
+
+  // Edit > Undo in the window takes the notes away.
+  Run(frame, CMidiOverView::kUndoCommand);
+  Settle();
+  EXPECT_TRUE(RecordedNotesOf(*track).empty());
 }
 
 }  // namespace
