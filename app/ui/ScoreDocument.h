@@ -246,6 +246,9 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   // first, 1 the second); without a per-track view to open, the document's
   // own stand-in of the slot takes the track. Null without a track.
   CMidiView* OpenRecordView(CMidiTrack* track, size_t slot);
+  // A track or part about to go takes the recording armed on it away:
+  // Play must not record into a track that is gone.
+  void DisarmForRemovedTrack(int code, const CMidiUpdateHint* hint);
   // The two record views share the client area, the second above.
   void TileRecordViews();
   void ToggleStyleOption(int32_t option);

@@ -20,6 +20,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
+#include "midi/MidiHints.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiQuantizer.h"
 #include "midi/MidiTrack.h"
@@ -215,6 +216,23 @@ CMidiView* CScoreDocument::OpenRecordView(CMidiTrack* track, size_t slot) {
   standIn = std::make_unique<CTrackRecordTargetStandIn>();
   InitMidiView(*standIn, GetMidi(), track->GetPart(), track);
   return standIn.get();
+}
+
+void CScoreDocument::DisarmForRemovedTrack(int code, const CMidiUpdateHint* hint) {
+  const auto goes = [&](const CMidiView* target) {
+    const CMidiTrack* track = target ? target->GetTargetTrack() : nullptr;
+    if (!track) return false;
+    if (const auto* removed = dynamic_cast<const CMidiTrackRemoveHint*>(hint)) {
+      return code == kMidiUpdateTrackRemoving && removed->GetTrack() == track;
+    }
+    const auto* part = dynamic_cast<const CMidiPartRemoveHint*>(hint);
+    return part && code == kMidiUpdatePartRemoving && part->GetPart() == track->GetPart();
+  };
+  if (!goes(m_pRecordTarget) && !goes(m_pRecordTarget2)) return;
+  m_pRecordTarget = nullptr;
+  m_pRecordTarget2 = nullptr;
+  m_bNewTrackRecording = 0;
+  NotifyRecordingState();
 }
 
 void CScoreDocument::TileRecordViews() {

@@ -212,6 +212,39 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
   }
 }
 
+TEST_F(DocumentRecordingTest, ATrackThatGoesTakesTheRecordingArmedOnItAway) {
+  ASSERT_TRUE(Start(""));
+  CScoreDocument* document = NewMidiDocument(1);
+  ASSERT_NE(document, nullptr);
+  CMidiPart* part = document->GetMidi()->GetPart(0);
+  CMidiTrack* chosen = nullptr;
+  CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
+                                                                    [&](CMidiNewTrackDialog& d) {
+                                                                      d.m_pTrack1 = chosen;
+                                                                      return true;
+                                                                    });
+  const auto newTrack = [&] { return InsertMidiTrack(document->GetTransaction(), part, part->GetTrackCount(), "drums"); };
+  // Armed on a track that stays: another track's going changes nothing.
+  chosen = part->GetTrack(1);
+  Run(*document, CScoreDocument::kCmdRecordDrumKit);
+  ASSERT_NE(newTrack(), nullptr);
+  ASSERT_TRUE(document->GetUndoHistory().Undo());
+  ASSERT_TRUE(document->HasRecordTarget());
+  EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), chosen);
+  Run(*document, CScoreDocument::kCmdRecord);
+  ASSERT_FALSE(document->HasRecordTarget()) << "Record disarms";
+
+  // Armed on a track that Undo takes out again.
+  chosen = newTrack();
+  ASSERT_NE(chosen, nullptr);
+  Run(*document, CScoreDocument::kCmdRecordDrumKit);
+  ASSERT_TRUE(document->HasRecordTarget());
+  ASSERT_TRUE(document->GetUndoHistory().Undo());
+  ASSERT_EQ(part->GetTrackCount(), 2);
+  EXPECT_FALSE(document->HasRecordTarget());
+  EXPECT_FALSE(document->IsRecording()) << "the console's Record is off";
+}
+
 TEST_F(DocumentRecordingTest, TheComputerKeyboardPlaysTheDrumKitIntoTheChosenTrackInTheWindow) {
   ASSERT_TRUE(Start(""));
   CScoreDocument* document = NewMidiDocument(40);
