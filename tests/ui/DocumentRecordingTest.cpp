@@ -5,6 +5,7 @@
 // plays the drum kit in the window. However the recording ends, the
 // document takes the notes in as one undo step and is disarmed.
 
+#include <RtMidi.h>
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/uiaction.h>
@@ -38,6 +39,8 @@
 #include "playback/devices/MidiDeviceNames.h"
 #include "playback/devices/MidiDevicePorts.h"
 #include "playback/devices/MidiDevices.h"
+#include "playback/timer/MidiInDevices.h"
+#include "playback/timer/MidiOutDevices.h"
 #include "playback/timer/TimerMessages.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
@@ -90,14 +93,25 @@ class DocumentRecordingTest : public RunningAppTest {
   }
 
   // The keyboard's input enabled, as the device dialog leaves it.
-  bool PlugInKeyboard() {
+  bool PlugInKeyboard() { return EnableInput(m_ports, "keys"); }
+  // The input of that name on the ports enabled for the program's playback.
+  bool EnableInput(IMidiDevicePorts& ports, const std::string& name) {
     CProgramPlayback* playback = App().GetPlayback();
     if (!playback) return false;
     m_registry = std::make_unique<CRegistryFile>(Folder("devices") + "/settings.ini");
-    if (!m_registry->WriteString(kMidiDevicesSection, kInputDeviceNamesValue, "keys\n")) return false;
-    m_allocator = std::make_unique<CPlaybackChannelAllocator>(m_ports, m_registry.get());
+    if (!m_registry->WriteString(kMidiDevicesSection, kInputDeviceNamesValue, name + "\n")) return false;
+    m_allocator = std::make_unique<CPlaybackChannelAllocator>(ports, m_registry.get());
     playback->GetEngine().SetChannelAllocator(m_allocator.get());
     return m_allocator->GetInputMask() != 0;
+  }
+  // Arms a recording into the track through the Record command's dialog.
+  void ArmRecording(CScoreDocument& document, CMidiTrack* track) {
+    CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
+                                                                      [&](CMidiNewTrackDialog& d) {
+                                                                        d.m_pTrack1 = track;
+                                                                        return true;
+                                                                      });
+    Run(document, CScoreDocument::kCmdRecord);
   }
   static void Run(wxEvtHandler& handler, int command) {
     wxCommandEvent event(wxEVT_MENU, command);
@@ -166,12 +180,7 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
       model.SetPlayRangeBars(0, 0);
       model.SetWholePiece(false);
     }
-    CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
-                                                                      [&](CMidiNewTrackDialog& d) {
-                                                                        d.m_pTrack1 = track;
-                                                                        return true;
-                                                                      });
-    Run(*document, CScoreDocument::kCmdRecord);
+    ArmRecording(*document, track);
     ASSERT_TRUE(document->HasRecordTarget()) << "armed on the chosen track";
     ASSERT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
     const size_t steps = document->GetUndoHistory().GetUndoCount();
@@ -210,6 +219,67 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
     ASSERT_TRUE(App().GetDocManager()->CloseDocument(document, true));
     Settle();
   }
+}
+
+// Notes played into a virtual port of the ALSA sequencer while the document
+// records: each lands at the play time of its arrival, with its velocity.
+TEST_F(DocumentRecordingTest, NotesPlayedIntoASequencerPortLandWhereTheyCameWithTheirVelocities) {
+  if (!HasAlsaSequencer()) GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq)";
+  std::unique_ptr<RtMidiOut> keyboard;
+  try {
+    keyboard = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "vk");
+    keyboard->openVirtualPort("vkeys");
+  } catch (const RtMidiError& error) {
+    GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq): " << error.getMessage();
+  }
+  ASSERT_TRUE(Start(""));
+  std::string port;
+  for (const std::string& name : CMidiInDevices::ListPortNames(true)) {
+    if (name.find("vkeys") != std::string::npos) port = name;
+  }
+  ASSERT_FALSE(port.empty()) << "the virtual port is listed among the inputs";
+  IMidiDevicePorts* programPorts = App().GetPlayback()->GetDevicePorts();
+  ASSERT_NE(programPorts, nullptr);
+  ASSERT_TRUE(EnableInput(*programPorts, port));
+  CScoreDocument* document = NewMidiDocument(40);
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+  ArmRecording(*document, track);
+  ASSERT_TRUE(document->HasRecordTarget());
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  Run(*document, CScoreDocument::kCmdPlay);
+  ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+
+  // On each of three beats after the count-in a key, held until the clock
+  // has gone on.
+  const int32_t beat = model.GetDivision();
+  std::vector<std::pair<int32_t, int32_t>> played;
+  const unsigned char velocities[] = {100, 70, 40};
+  for (const unsigned char velocity : velocities) {
+    const int32_t onBeat = (static_cast<int32_t>(played.size()) + 1) * beat;
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) >= onBeat; }));
+    const int32_t earliest = PlayTime(model);
+    std::vector<unsigned char> note = {0x90, 0x3C, velocity};
+    keyboard->sendMessage(&note);
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) > earliest + 4; }));
+    note = {0x80, 0x3C, 0};
+    keyboard->sendMessage(&note);
+    ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > played.size(); }));
+    played.emplace_back(earliest, PlayTime(model));
+  }
+  Run(*document, CScoreDocument::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+  const std::vector<TRecordedNote> notes = RecordedNotesOf(*track);
+  ASSERT_EQ(notes.size(), played.size());
+  for (size_t k = 0; k < notes.size(); ++k) {
+    EXPECT_EQ(notes[k].pitch, 60) << k;
+    EXPECT_EQ(notes[k].velocity, velocities[k]) << k;
+    EXPECT_GE(notes[k].tick, played[k].first) << k;
+    EXPECT_LE(notes[k].tick, played[k].second) << k;
+  }
+  ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1);
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
 }
 
 TEST_F(DocumentRecordingTest, ATrackThatGoesTakesTheRecordingArmedOnItAway) {
