@@ -176,6 +176,7 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   // disarmed. Also when the recorder ends the recording on its own; a
   // call while one runs (the recorder ending under it) does nothing.
   void FinishRecording() override;
+  // A negative voice keeps the voice the recorder chose for the track.
   void StartRecording(CMidiTrack* track1, int32_t voice1, CMidiTrack* track2, int32_t voice2, int32_t splitKey);
   void StartDrumKitRecording(CMidiTrack* track, int32_t voice);
   void StartPlaybackUnlessJukebox();

@@ -150,8 +150,10 @@ void CScoreDocument::StartRecording(CMidiTrack* track1, int32_t voice1, CMidiTra
   const bool set = track2 ? recording.SetTargets(*midi, {track1, track2}, {splitKey, kAllKeys})
                           : recording.SetTargets(*midi, {track1}, {kAllKeys});
   if (!set) return;
-  recording.SetTargetVoice(*midi, track1, voice1);
-  if (track2) recording.SetTargetVoice(*midi, track2, voice2);
+  // A negative voice leaves the recorder's choice: the first free voice of
+  // the staff, or the first free channel.
+  if (voice1 >= 0) recording.SetTargetVoice(*midi, track1, voice1);
+  if (track2 && voice2 >= 0) recording.SetTargetVoice(*midi, track2, voice2);
   recording.StartRecording(*midi, m_bStepRecording ? kRecordStep : kRecordMidi);
 }
 
@@ -160,7 +162,7 @@ void CScoreDocument::StartDrumKitRecording(CMidiTrack* track, int32_t voice) {
   if (!midi || !track) return;
   IDocumentRecording& recording = GetDocumentRecording();
   if (!recording.SetTargets(*midi, {track}, {kAllKeys})) return;
-  recording.SetTargetVoice(*midi, track, voice);
+  if (voice >= 0) recording.SetTargetVoice(*midi, track, voice);
   recording.StartRecording(*midi, kRecordDrumKit);
 }
 

@@ -221,6 +221,43 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
   }
 }
 
+// A score armed from the window records into the voice of the track's staff
+// that the recorder finds free, not into the first voice, which has notes.
+TEST_F(DocumentRecordingTest, AScoreRecordsIntoAFreeVoiceOfTheTracksStaff) {
+  ASSERT_TRUE(Start(SampleScore()));
+  ASSERT_TRUE(PlugInKeyboard());
+  const auto documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_FALSE(documents.empty());
+  auto* document = dynamic_cast<CScoreDocument*>(documents.back());
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = nullptr;
+  for (int t = 0; t < model.GetPart(0)->GetTrackCount() && !track; ++t) {
+    if (model.GetPart(0)->GetTrack(t)->GetScoreStaff()) track = model.GetPart(0)->GetTrack(t);
+  }
+  ASSERT_NE(track, nullptr);
+  ArmRecording(*document, track);
+  ASSERT_TRUE(document->HasRecordTarget());
+  ASSERT_NE(model.GetPlayer(true), nullptr);
+  CMidiRecorder* recorder = Recorder(model);
+  ASSERT_NE(recorder, nullptr);
+  recorder->SetTargets({track}, {128});
+  const std::vector<int32_t> chosen = recorder->GetVoices();
+  ASSERT_EQ(chosen.size(), 1u);
+  ASSERT_NE(chosen[0], 0) << "the sample's first voice has notes";
+
+  Run(*document, CScoreDocument::kCmdPlay);
+  ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+  EXPECT_EQ(recorder->GetVoices(), chosen) << "the recorder's choice of voice stands";
+  const size_t before = RecordedNotesOf(*track).size();
+  const auto start = static_cast<uint32_t>(2 * model.GetPart(0)->GetFirstSystem()->GetLengthTicks());
+  Play(model, {{start, 0x503C90}, {start + 100, 0x3C80}});
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > before; }));
+  Run(*document, CScoreDocument::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+  EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+}
+
 // Notes played into a virtual port of the ALSA sequencer while the document
 // records: each lands at the play time of its arrival, with its velocity.
 TEST_F(DocumentRecordingTest, NotesPlayedIntoASequencerPortLandWhereTheyCameWithTheirVelocities) {
