@@ -22,6 +22,8 @@
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
+#include "app/ui/keypad/BtnBmpStatic.h"
+#include "app/ui/keypad/StepRecWnd.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midiui/ui/MidiOverView.h"
@@ -219,6 +221,61 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
     ASSERT_TRUE(App().GetDocManager()->CloseDocument(document, true));
     Settle();
   }
+}
+
+// Step time from the window: Play shows the keypad, a click on its eighth
+// note sets the step, a chord is entered as one step, and the keypad's undo
+// takes it back.
+TEST_F(DocumentRecordingTest, StepTimeRecordingTakesChordsAndTheKeypadsClicks) {
+  ASSERT_TRUE(Start(""));
+  ASSERT_TRUE(PlugInKeyboard());
+  CScoreDocument* document = NewMidiDocument(8);
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+  {
+    CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
+                                                                      [&](CMidiNewTrackDialog& d) {
+                                                                        d.m_pTrack1 = track;
+                                                                        return true;
+                                                                      });
+    Run(*document, CScoreDocument::kCmdStepRecording);
+  }
+  ASSERT_TRUE(document->HasRecordTarget());
+  ASSERT_EQ(document->m_bStepRecording, 1);
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  Run(*document, CScoreDocument::kCmdPlay);
+  ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+  CMidiRecorder* recorder = Recorder(model);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(recorder->GetMode(), kRecordModeStep);
+  auto* keypad = dynamic_cast<CStepRecWnd*>(recorder->GetStepWindow());
+  ASSERT_NE(keypad, nullptr);
+  ASSERT_TRUE(WaitShown(*keypad));
+
+  const auto click = [&](wxPoint at) {
+    keypad->Raise();
+    ClickOn(*keypad->GetStatic(), at);
+  };
+  click({224, 174});  // the eighth note
+  ASSERT_TRUE(PumpUntil([&] { return recorder->GetStepDenominator() == 2; }));
+  Play(model, {{0, 0x503C90}, {0, 0x504090}, {10, 0x3C80}, {10, 0x4080}});
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 2; }));
+  const std::vector<TRecordedNote> chord = RecordedNotesOf(*track);
+  EXPECT_EQ(chord[0].tick, chord[1].tick) << "a chord: one position";
+  EXPECT_EQ(recorder->GetStepsDone(), 1);
+  click({224, 217});  // the keypad's undo
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).empty(); })) << "the step is taken back";
+  Play(model, {{20, 0x603E90}, {30, 0x3E80}});
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 1; }));
+  EXPECT_EQ(RecordedNotesOf(*track)[0].tick, chord[0].tick) << "where the step was taken back to";
+
+  Run(*document, CScoreDocument::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+  EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+  EXPECT_EQ(recorder->GetStepWindow(), nullptr) << "the keypad goes with the recording";
+  ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "the one step left";
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordStepLabel);
 }
 
 // A score armed from the window records into the voice of the track's staff
