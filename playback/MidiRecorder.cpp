@@ -151,12 +151,7 @@ void CMidiRecorder::End() {
   m_recording = false;
   CMidi* model = Model();
   if (CMidiInstrumentSet* set = model ? model->GetInstrumentSet() : nullptr) set->RemoveIdleUndoable(*m_transaction);
-  if (m_mode != kRecordModeStep) {
-    if (m_transaction->GetNestingDepth() > 0) m_transaction->End();
-    ++m_stepsDone;
-  } else {
-    CloseStepGroup();
-  }
+  if (m_mode == kRecordModeStep) CloseStepGroup();
   m_stepOpen = false;
   if (m_mode == kRecordModeDrumKit) GetMidiKeyboardMap()->Deactivate();
   if (m_stepWindow) {
@@ -164,8 +159,16 @@ void CMidiRecorder::End() {
     m_stepWindow = nullptr;
   }
   ClearCaches();
-  CloseTransaction();
   ResetInputBuffer();
+  // However the recording ended, the document takes the tracks in and is
+  // disarmed; a real-time recording's step is still open, so that the
+  // document's quantising joins it and the recording stays one undo step.
+  if (CVarentolio4Doc* document = model ? model->GetDocument() : nullptr) document->FinishRecording();
+  if (m_mode != kRecordModeStep) {
+    if (m_transaction->GetNestingDepth() > 0) m_transaction->End();
+    ++m_stepsDone;
+  }
+  CloseTransaction();
 }
 
 void CMidiRecorder::ResetInputBuffer() {

@@ -64,6 +64,11 @@ class CVarentolio4Doc {
   uint8_t m_bNewTrackRecording = 0;
   // Both targets, the split key and the three recording bytes cleared.
   void ClearRecordTargets();
+  // The recorder calls it however a recording ends (Stop, the end of the
+  // range, a MIDI stop from the input, its last target gone): the document
+  // takes in what was recorded and is disarmed. A document without windows
+  // has nothing to take in.
+  virtual void FinishRecording() {}
 
   // How the document came to be: by a recognition, with the view's steps
   // after it done, or from the recovery file.

@@ -9,6 +9,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/MidiConsoleViewProxy.h"
+#include "app/ui/TrackRecordTargetStandIn.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
 #include "display/ui/EMFSplitter.h"
 #include "display/ui/Varentolio4View.h"

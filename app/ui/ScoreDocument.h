@@ -29,6 +29,7 @@ class CMidiTrack;
 class CMidiView;
 class CPart;
 class CSystemTemplates;
+class CTrackRecordTargetStandIn;
 struct TNewScoreInfo;
 
 struct TMidiEditPassParams;
@@ -172,8 +173,10 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
 
   // The recorded notes quantised to the record target's snap grid and, in
   // a score, written into their staves, as one undo step; the document is
-  // disarmed.
-  void FinishRecording();
+  // disarmed. Also when the recorder ends the recording on its own; a
+  // call while one runs (the recorder ending under it) does nothing.
+  void FinishRecording() override;
+  // A negative voice keeps the voice the recorder chose for the track.
   void StartRecording(CMidiTrack* track1, int32_t voice1, CMidiTrack* track2, int32_t voice2, int32_t splitKey);
   void StartDrumKitRecording(CMidiTrack* track, int32_t voice);
   void StartPlaybackUnlessJukebox();
@@ -240,9 +243,13 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   void BindPlaybackCommands();
   // Update 13 to the mini console and the playback console.
   void NotifyRecordingState();
-  // A per-track view on the track, as a recording's target; null when none
-  // opens.
-  CMidiView* OpenRecordView(CMidiTrack* track);
+  // A per-track view on the track, as a recording's target (slot 0 the
+  // first, 1 the second); without a per-track view to open, the document's
+  // own stand-in of the slot takes the track. Null without a track.
+  CMidiView* OpenRecordView(CMidiTrack* track, size_t slot);
+  // A track or part about to go takes the recording armed on it away:
+  // Play must not record into a track that is gone.
+  void DisarmForRemovedTrack(int code, const CMidiUpdateHint* hint);
   // The two record views share the client area, the second above.
   void TileRecordViews();
   void ToggleStyleOption(int32_t option);
@@ -252,6 +259,10 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   void NameRecognisedScore(const std::string& title);
 
   TRecognitionSummary m_recognitionSummary{0, 0, 0, 0, 0, 0x7fffffff, 0, 0};
+  // The record targets when no per-track view opens.
+  std::array<std::unique_ptr<CTrackRecordTargetStandIn>, 2> m_recordStandIns;
+  // Set while FinishRecording runs: the recorder's end under it calls again.
+  bool m_finishingRecording = false;
 
   wxDECLARE_DYNAMIC_CLASS(CScoreDocument);
 };

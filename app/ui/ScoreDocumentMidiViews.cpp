@@ -77,6 +77,7 @@ void CScoreDocument::ShowPlaybackConsole(bool show) {
 }
 
 void CScoreDocument::UpdateMidiViews(void* sender, int code, CMidiUpdateHint* hint) {
+  DisarmForRemovedTrack(code, hint);
   CMidiConsole* console = CMidiConsole::GetInstance();
   for (wxView* view : GetViewsVector()) {
     // The console hears the update once, below.

@@ -192,7 +192,7 @@ bool CScoreDocument::NewMidiDocument(bool recordView) {
     }
   }
   if (recordView && track) {
-    m_pRecordTarget = OpenMidiView(CMidiView::kPerTrack, part, track);
+    m_pRecordTarget = OpenRecordView(track, 0);
     m_pRecordTarget2 = nullptr;
     m_bDrumKitRecording = 0;
   }

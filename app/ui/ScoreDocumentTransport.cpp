@@ -13,12 +13,14 @@
 #include "app/ui/MidiView.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/ToolModes.h"
+#include "app/ui/TrackRecordTargetStandIn.h"
 #include "app/ui/bars/MiniConsole.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "app/ui/dialogs/TrackToStaff.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
+#include "midi/MidiHints.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiQuantizer.h"
 #include "midi/MidiTrack.h"
@@ -148,8 +150,10 @@ void CScoreDocument::StartRecording(CMidiTrack* track1, int32_t voice1, CMidiTra
   const bool set = track2 ? recording.SetTargets(*midi, {track1, track2}, {splitKey, kAllKeys})
                           : recording.SetTargets(*midi, {track1}, {kAllKeys});
   if (!set) return;
-  recording.SetTargetVoice(*midi, track1, voice1);
-  if (track2) recording.SetTargetVoice(*midi, track2, voice2);
+  // A negative voice leaves the recorder's choice: the first free voice of
+  // the staff, or the first free channel.
+  if (voice1 >= 0) recording.SetTargetVoice(*midi, track1, voice1);
+  if (track2 && voice2 >= 0) recording.SetTargetVoice(*midi, track2, voice2);
   recording.StartRecording(*midi, m_bStepRecording ? kRecordStep : kRecordMidi);
 }
 
@@ -158,13 +162,14 @@ void CScoreDocument::StartDrumKitRecording(CMidiTrack* track, int32_t voice) {
   if (!midi || !track) return;
   IDocumentRecording& recording = GetDocumentRecording();
   if (!recording.SetTargets(*midi, {track}, {kAllKeys})) return;
-  recording.SetTargetVoice(*midi, track, voice);
+  if (voice >= 0) recording.SetTargetVoice(*midi, track, voice);
   recording.StartRecording(*midi, kRecordDrumKit);
 }
 
 void CScoreDocument::FinishRecording() {
   CMidi* midi = GetMidi();
-  if (!midi) return;
+  if (!midi || m_finishingRecording) return;
+  m_finishingRecording = true;
   // A MIDI document records into its own history, in a step the recorder
   // opened when it began: opened here too, that step stays open while the
   // recorder closes its level, and the quantising below joins it.
@@ -202,10 +207,34 @@ void CScoreDocument::FinishRecording() {
   m_pRecordTarget2 = nullptr;
   m_bDrumKitRecording = 0;
   m_nSplitKey = 0;
+  m_finishingRecording = false;
+  NotifyRecordingState();
 }
 
-CMidiView* CScoreDocument::OpenRecordView(CMidiTrack* track) {
-  return track ? OpenMidiView(CMidiView::kPerTrack, track->GetPart(), track) : nullptr;
+CMidiView* CScoreDocument::OpenRecordView(CMidiTrack* track, size_t slot) {
+  if (!track) return nullptr;
+  if (CMidiView* view = OpenMidiView(CMidiView::kPerTrack, track->GetPart(), track)) return view;
+  std::unique_ptr<CTrackRecordTargetStandIn>& standIn = m_recordStandIns.at(slot);
+  standIn = std::make_unique<CTrackRecordTargetStandIn>();
+  InitMidiView(*standIn, GetMidi(), track->GetPart(), track);
+  return standIn.get();
+}
+
+void CScoreDocument::DisarmForRemovedTrack(int code, const CMidiUpdateHint* hint) {
+  const auto goes = [&](const CMidiView* target) {
+    const CMidiTrack* track = target ? target->GetTargetTrack() : nullptr;
+    if (!track) return false;
+    if (const auto* removed = dynamic_cast<const CMidiTrackRemoveHint*>(hint)) {
+      return code == kMidiUpdateTrackRemoving && removed->GetTrack() == track;
+    }
+    const auto* part = dynamic_cast<const CMidiPartRemoveHint*>(hint);
+    return part && code == kMidiUpdatePartRemoving && part->GetPart() == track->GetPart();
+  };
+  if (!goes(m_pRecordTarget) && !goes(m_pRecordTarget2)) return;
+  m_pRecordTarget = nullptr;
+  m_pRecordTarget2 = nullptr;
+  m_bNewTrackRecording = 0;
+  NotifyRecordingState();
 }
 
 void CScoreDocument::TileRecordViews() {
@@ -247,8 +276,8 @@ void CScoreDocument::OnRecord() {
   if (dialog.RunModal()) {
     CMidiTrack* track2 = dialog.m_bTwoTracks ? dialog.m_pTrack2 : nullptr;
     m_nSplitKey = dialog.m_nSplitKey;
-    m_pRecordTarget = OpenRecordView(dialog.m_pTrack1);
-    m_pRecordTarget2 = dialog.m_pTrack1 ? OpenRecordView(track2) : nullptr;
+    m_pRecordTarget = OpenRecordView(dialog.m_pTrack1, 0);
+    m_pRecordTarget2 = dialog.m_pTrack1 ? OpenRecordView(track2, 1) : nullptr;
     if (m_pRecordTarget && m_pRecordTarget2) TileRecordViews();
     m_bNewTrackRecording = 0;
     m_bDrumKitRecording = 0;
@@ -268,7 +297,7 @@ void CScoreDocument::OnRecordNewTrack() {
   CMidiTrack* track = InsertMidiTrack(GetTransaction(), part, part->GetTrackCount(), kNewTrackName);
   UpdateAllViews();
   m_nSplitKey = 0;
-  if (track) m_pRecordTarget = OpenRecordView(track);
+  if (track) m_pRecordTarget = OpenRecordView(track, 0);
   m_pRecordTarget2 = nullptr;
   m_bDrumKitRecording = 0;
   m_bNewTrackRecording = 1;
@@ -283,7 +312,7 @@ void CScoreDocument::OnRecordDrumKit() {
     CMidiNewTrackDialog dialog(this, TransportMainFrame());
     dialog.m_nMode = CMidiNewTrackDialog::kDrumKit;
     if (dialog.RunModal() && dialog.m_pTrack1) {
-      m_pRecordTarget = OpenRecordView(dialog.m_pTrack1);
+      m_pRecordTarget = OpenRecordView(dialog.m_pTrack1, 0);
       m_pRecordTarget2 = nullptr;
       m_bDrumKitRecording = m_pRecordTarget ? 1 : 0;
     }

@@ -19,7 +19,8 @@ int CTimerLibrary::StartRecord(int32_t playFlag, TTimerWindow window, TBufferHan
     m_recordEnd = endTick;
     m_recordInputs = inputMask;
     m_waitFirst = startOnFirst != 0;
-    m_running = !m_waitFirst;
+    // Without playback (step time) the clock stands where the steps put it.
+    m_running = !m_waitFirst && playFlag != 0;
     AnchorLocked(startTime, m_clock.Read().micros);
     m_timer.startTime = startTime;
   }
@@ -80,7 +81,7 @@ void CTimerLibrary::OnInput(uint32_t device, uint32_t word) {
 void CTimerLibrary::RecordInputLocked(uint32_t device, uint32_t word, int64_t now) {
   if (m_waitFirst) {
     m_waitFirst = false;
-    m_running = true;
+    m_running = m_timer.playFlag != 0;
     AnchorLocked(m_timer.startTime, now);
     m_clock.Wake();
   }

@@ -212,16 +212,18 @@ TEST_F(DocumentRequestsTest, AnImportedFileIsBusyWhileItsJobRuns) {
 TEST_F(DocumentRequestsTest, NewDocumentsByRequestBits) {
   ASSERT_TRUE(Start(""));
   // A per-track view registered, the record request opens one on the new
-  // track, which becomes the record target.
+  // track, which becomes the record target; without one the new track is
+  // the target all the same.
   struct TCase {
     uint32_t bits;
     bool trackTemplate;
     bool recordTarget;
+    size_t trackViews;
   };
   const TCase cases[] = {
-      {CScoreDocument::kRequestNewMidi | CScoreDocument::kRequestRecordView, false, false},
-      {CScoreDocument::kRequestNewMidi | CScoreDocument::kRequestRecordView, true, true},
-      {CScoreDocument::kRequestNewMidi, true, false},
+      {CScoreDocument::kRequestNewMidi | CScoreDocument::kRequestRecordView, false, true, 0},
+      {CScoreDocument::kRequestNewMidi | CScoreDocument::kRequestRecordView, true, true, 1},
+      {CScoreDocument::kRequestNewMidi, true, false, 0},
   };
   wxDocTemplate trackTemplate(App().GetDocManager(), "Track", "*.trk", "", "trk", "Track", "Track",
                               CLASSINFO(CScoreDocument), CLASSINFO(CTrackViewForTest), wxTEMPLATE_INVISIBLE);
@@ -237,10 +239,12 @@ TEST_F(DocumentRequestsTest, NewDocumentsByRequestBits) {
     ASSERT_EQ(part->GetTrackCount(), 2);
     EXPECT_EQ(document->HasRecordTarget(), c.recordTarget) << c.bits;
     const std::vector<CTrackViewForTest*> trackViews = ViewsOf<CTrackViewForTest>(*document);
-    ASSERT_EQ(trackViews.size(), c.recordTarget ? 1u : 0u);
-    if (c.recordTarget) {
+    ASSERT_EQ(trackViews.size(), c.trackViews);
+    if (c.trackViews) {
       EXPECT_EQ(document->m_pRecordTarget, static_cast<CMidiView*>(trackViews[0]));
-      EXPECT_EQ(trackViews[0]->GetTargetTrack(), part->GetTrack(1));
+    }
+    if (c.recordTarget) {
+      EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), part->GetTrack(1));
     }
   }
   App().SetMidiViewTemplate(CMidiView::kPerTrack, nullptr);

@@ -331,6 +331,27 @@ namespace {
 
 using TimerMetronome = TimerLibraryFixture;
 
+TEST_F(TimerRecording, WithoutPlaybackTheClockStandsWhereItIsPut) {
+  // Step time records without playback: the play time moves only when the
+  // program puts it somewhere, also once the first message started it.
+  const TBufferHandle input = binding.AllocCircularBuffer(16);
+  for (const int32_t startOnFirst : {0, 1}) {
+    ASSERT_EQ(binding.SetTimerData(0, 2000, 500, -1, 100, &window, buffer, 0, 0), 1);
+    ASSERT_EQ(binding.StartRecord(0, &window, buffer, input, 100, -1, startOnFirst, 0), 1);
+    binding.MidiMessage(0x9Eu << 24 | 0x643C99u, 0);
+    AdvanceTicks(50);
+    EXPECT_EQ(module->Library().ClockTime(), 100) << startOnFirst;
+    ASSERT_EQ(binding.GoToTime(160, &window, buffer, 0), 1);
+    AdvanceTicks(50);
+    EXPECT_EQ(module->Library().ClockTime(), 160) << startOnFirst;
+    TTimerEvent record;
+    ASSERT_EQ(binding.GetEvent(input, &record), 1);
+    EXPECT_EQ(record.time, 100u) << "stamped where the clock stands";
+    binding.StopRecord();
+    binding.StopTimer();
+  }
+}
+
 TEST_F(TimerMetronome, WhileRecordingEachBeatClicksTheFirstOfTheBarWithItsOwnNote) {
   const TBufferHandle input = binding.AllocCircularBuffer(16);
   binding.EnableSound(0x2);

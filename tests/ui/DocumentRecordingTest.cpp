@@ -1,0 +1,503 @@
+// A MIDI document recording in the running program, from the Record
+// command to the notes in the track: MIDI input comes as the timer library
+// hands it over, records stamped in play ticks in the recorder's input
+// buffer and the library's notice that input waits; the computer keyboard
+// plays the drum kit in the window. However the recording ends, the
+// document takes the notes in as one undo step and is disarmed.
+
+#include <RtMidi.h>
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/uiaction.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/DocTemplates.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ToolModes.h"
+#include "app/ui/bars/MiniConsole.h"
+#include "app/ui/bars/ToolBoxBtn.h"
+#include "app/ui/ProgramPlayback.h"
+#include "app/ui/ScoreDocument.h"
+#include "app/ui/dialogs/MidiNewTrackDialog.h"
+#include "app/ui/keypad/BtnBmpStatic.h"
+#include "app/ui/keypad/StepRecWnd.h"
+#include "editing/undo/UndoHistory.h"
+#include "midi/Midi.h"
+#include "midiui/ui/MidiOverView.h"
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "midi/MidiTrack.h"
+#include "platform/registry/RegistryFile.h"
+#include "playback/MidiPlaybackWindow.h"
+#include "playback/MidiPlayerEngine.h"
+#include "playback/MidiRecorder.h"
+#include "playback/PlaybackChannelAllocator.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/TimerLibraryBinding.h"
+#include "playback/devices/MidiDeviceNames.h"
+#include "playback/devices/MidiDevicePorts.h"
+#include "playback/devices/MidiDevices.h"
+#include "playback/timer/MidiInDevices.h"
+#include "playback/timer/MidiOutDevices.h"
+#include "playback/timer/TimerMessages.h"
+#include "support/RunningApp.h"
+#include "support/WindowActions.h"
+
+namespace {
+
+// The program's ports with one MIDI keyboard plugged in: this machine may
+// have no sequencer to list one.
+class CPortsWithKeyboard : public CTimerLibraryDevicePorts {
+ public:
+  uint32_t MidiInGetNumDevs() override { return 1; }
+  uint32_t MidiInGetDevCapsA(uint32_t device, TMidiInCaps* caps, uint32_t size) override {
+    if (device != 0 || size != sizeof(TMidiInCaps)) return kMmBadDeviceId;
+    *caps = TMidiInCaps{};
+    CopyDeviceName("keys", caps->name);
+    return kMmNoError;
+  }
+};
+
+struct TRecordedNote {
+  int32_t tick;
+  int32_t pitch;
+  int32_t velocity;
+  bool operator==(const TRecordedNote&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TRecordedNote& note) {
+  return out << "{" << note.tick << ", " << note.pitch << ", " << note.velocity << "}";
+}
+
+std::vector<TRecordedNote> RecordedNotesOf(const CMidiTrack& track) {
+  std::vector<CMidiTrackEvent*> events;
+  track.CollectEvents(events);
+  std::vector<TRecordedNote> notes;
+  for (CMidiTrackEvent* event : events) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event)) {
+      notes.push_back({note->GetAbsoluteTick(), note->GetPitch(), note->GetVelocity()});
+    }
+  }
+  return notes;
+}
+
+class DocumentRecordingTest : public RunningAppTest {
+ protected:
+  ~DocumentRecordingTest() override {
+    if (CProgramPlayback* playback = App().GetPlayback()) {
+      playback->GetEngine().SetChannelAllocator(playback->GetChannelAllocator());
+    }
+    Stop();
+  }
+
+  // The keyboard's input enabled, as the device dialog leaves it.
+  bool PlugInKeyboard() { return EnableInput(m_ports, "keys"); }
+  // The input of that name on the ports enabled for the program's playback.
+  bool EnableInput(IMidiDevicePorts& ports, const std::string& name) {
+    CProgramPlayback* playback = App().GetPlayback();
+    if (!playback) return false;
+    m_registry = std::make_unique<CRegistryFile>(Folder("devices") + "/settings.ini");
+    if (!m_registry->WriteString(kMidiDevicesSection, kInputDeviceNamesValue, name + "\n")) return false;
+    m_allocator = std::make_unique<CPlaybackChannelAllocator>(ports, m_registry.get());
+    playback->GetEngine().SetChannelAllocator(m_allocator.get());
+    return m_allocator->GetInputMask() != 0;
+  }
+  // Arms a recording into the track through the Record command's dialog.
+  void ArmRecording(CScoreDocument& document, CMidiTrack* track) {
+    CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
+                                                                      [&](CMidiNewTrackDialog& d) {
+                                                                        d.m_pTrack1 = track;
+                                                                        return true;
+                                                                      });
+    Run(document, CScoreDocument::kCmdRecord);
+  }
+  static void Run(wxEvtHandler& handler, int command) {
+    wxCommandEvent event(wxEVT_MENU, command);
+    (void)handler.ProcessEvent(event);
+  }
+  CMidiPlaybackWindow& Window() const { return *App().GetPlayback()->GetWindow(); }
+  CMidiRecorder* Recorder(CMidi& model) const {
+    auto* player = dynamic_cast<CMidiPlayerEngine*>(model.GetExistingPlayer());
+    return player ? player->GetRecorder() : nullptr;
+  }
+  // The records, as the library stamps what the keyboard plays, then its
+  // notice that input waits.
+  void Play(CMidi& model, const std::vector<std::pair<uint32_t, uint32_t>>& records) {
+    CMidiRecorder* recorder = Recorder(model);
+    ASSERT_NE(recorder, nullptr);
+    for (const auto& [time, message] : records) {
+      const TTimerEvent record{time, message, 0, 0, 0};
+      ASSERT_EQ(GetTimerLibraryBinding().PutEvent(recorder->GetInputBuffer(), &record), 1);
+    }
+    Window().GetTimerWindow()->Post(WM_INPUTEVENT, 0, 0);
+  }
+  static int32_t PlayTime(CMidi& model) {
+    auto* player = dynamic_cast<CMidiPlayerEngine*>(model.GetExistingPlayer());
+    return player ? player->GetPlayTime() : -1;
+  }
+  // A click on the mini console's button, as the user gives it.
+  static void ClickConsole(int command) {
+    auto* console = dynamic_cast<CRVMiniConsole*>(App().GetMainFrame()->GetBarWindow(kBarMiniConsole));
+    ASSERT_NE(console, nullptr);
+    console->Enable(true);
+    CRVToolBoxBtn* button = console->GetButton(command);
+    ASSERT_NE(button, nullptr);
+    button->OnLeftDown(false);
+    button->OnLeftUp();
+    Settle();
+  }
+  CScoreDocument* NewMidiDocument(int bars) {
+    App().GetSettingsApp()->m_nDocRequestFlags |= CScoreDocument::kRequestNewMidi;
+    auto* document = dynamic_cast<CScoreDocument*>(App().NewDocument(App().m_pMidiTemplate));
+    if (!document) return nullptr;
+    CMidiPart* part = document->GetMidi()->GetPart(0);
+    while (part->GetSystemCount() < bars) (void)part->AppendSystem(true);
+    Settle();
+    return document;
+  }
+
+  CPortsWithKeyboard m_ports;
+  std::unique_ptr<CRegistryFile> m_registry;
+  std::unique_ptr<CPlaybackChannelAllocator> m_allocator;
+};
+
+TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTheRecordingEnds) {
+  ASSERT_TRUE(Start(""));
+  ASSERT_TRUE(PlugInKeyboard());
+  enum class EEnd { kStopCommand, kMidiStop, kEndOfRange };
+  for (const EEnd end : {EEnd::kStopCommand, EEnd::kMidiStop, EEnd::kEndOfRange}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    CScoreDocument* document = NewMidiDocument(end == EEnd::kEndOfRange ? 4 : 40);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->CanRecord()) << "the keyboard is an enabled input";
+    CMidi& model = *document->GetMidi();
+    CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+    ASSERT_NE(track, nullptr);
+    if (end == EEnd::kEndOfRange) {
+      // Four bars: the player stops at their end, long after the input came
+      // in even on a busy machine.
+      model.SetPlayRangeBars(0, 3);
+      model.SetWholePiece(false);
+    }
+    ArmRecording(*document, track);
+    ASSERT_TRUE(document->HasRecordTarget()) << "armed on the chosen track";
+    ASSERT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
+    const size_t steps = document->GetUndoHistory().GetUndoCount();
+
+    Run(*document, CScoreDocument::kCmdPlay);
+    ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer())) << "Play records";
+    const int32_t bar = model.GetPart(0)->GetFirstSystem()->GetLengthTicks();
+    const int32_t beat = model.GetDivision();
+    ASSERT_EQ(bar, 4 * beat);
+    // Two bars of count-in: the clock starts two bars before the first one.
+    const auto at = [&](int32_t tick) { return static_cast<uint32_t>(2 * bar + tick); };
+    Play(model, {{at(-beat), 0x603090}, {at(-beat / 2), 0x3080},  // inside the count-in
+                 {at(0), 0x503C90}, {at(beat / 2), 0x3C80},
+                 {at(beat), 0x403E90}, {at(beat + beat / 2), 0x003E90},  // a note-on of velocity 0 ends it
+                 {at(3 * beat), 0x204090}, {at(4 * beat - 10), 0x4080}});
+    ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 3; }));
+    switch (end) {
+      case EEnd::kStopCommand:
+        Run(*document, CScoreDocument::kCmdStop);
+        break;
+      case EEnd::kMidiStop:
+        Play(model, {{at(4 * beat), 0xFC}});
+        break;
+      case EEnd::kEndOfRange:
+        break;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+    Settle();
+    EXPECT_EQ(RecordedNotesOf(*track), (std::vector<TRecordedNote>{{0, 60, 0x50}, {beat, 62, 0x40}, {3 * beat, 64, 0x20}}));
+    EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+    ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
+    EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+    ASSERT_TRUE(document->GetUndoHistory().Undo());
+    EXPECT_TRUE(RecordedNotesOf(*track).empty()) << "Undo takes the recording back";
+    ASSERT_TRUE(App().GetDocManager()->CloseDocument(document, true));
+    Settle();
+  }
+}
+
+// Step time from the window: Play shows the keypad, a click on its eighth
+// note sets the step, a chord is entered as one step, and the keypad's undo
+// takes it back.
+TEST_F(DocumentRecordingTest, StepTimeRecordingTakesChordsAndTheKeypadsClicks) {
+  ASSERT_TRUE(Start(""));
+  ASSERT_TRUE(PlugInKeyboard());
+  CScoreDocument* document = NewMidiDocument(8);
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+  {
+    CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
+                                                                      [&](CMidiNewTrackDialog& d) {
+                                                                        d.m_pTrack1 = track;
+                                                                        return true;
+                                                                      });
+    Run(*document, CScoreDocument::kCmdStepRecording);
+  }
+  ASSERT_TRUE(document->HasRecordTarget());
+  ASSERT_EQ(document->m_bStepRecording, 1);
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  Run(*document, CScoreDocument::kCmdPlay);
+  ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+  CMidiRecorder* recorder = Recorder(model);
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_EQ(recorder->GetMode(), kRecordModeStep);
+  auto* keypad = dynamic_cast<CStepRecWnd*>(recorder->GetStepWindow());
+  ASSERT_NE(keypad, nullptr);
+  ASSERT_TRUE(WaitShown(*keypad));
+
+  const auto click = [&](wxPoint at) {
+    keypad->Raise();
+    ClickOn(*keypad->GetStatic(), at);
+  };
+  click({224, 174});  // the eighth note
+  ASSERT_TRUE(PumpUntil([&] { return recorder->GetStepDenominator() == 2; }));
+  Play(model, {{0, 0x503C90}, {0, 0x504090}, {10, 0x3C80}, {10, 0x4080}});
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 2; }));
+  const std::vector<TRecordedNote> chord = RecordedNotesOf(*track);
+  EXPECT_EQ(chord[0].tick, chord[1].tick) << "a chord: one position";
+  EXPECT_EQ(recorder->GetStepsDone(), 1);
+  click({224, 217});  // the keypad's undo
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).empty(); })) << "the step is taken back";
+  Play(model, {{20, 0x603E90}, {30, 0x3E80}});
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 1; }));
+  EXPECT_EQ(RecordedNotesOf(*track)[0].tick, chord[0].tick) << "where the step was taken back to";
+
+  Run(*document, CScoreDocument::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+  EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+  EXPECT_EQ(recorder->GetStepWindow(), nullptr) << "the keypad goes with the recording";
+  ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "the one step left";
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordStepLabel);
+}
+
+// A score armed from the window records into the voice of the track's staff
+// that the recorder finds free, not into the first voice, which has notes.
+TEST_F(DocumentRecordingTest, AScoreRecordsIntoAFreeVoiceOfTheTracksStaff) {
+  ASSERT_TRUE(Start(SampleScore()));
+  ASSERT_TRUE(PlugInKeyboard());
+  const auto documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_FALSE(documents.empty());
+  auto* document = dynamic_cast<CScoreDocument*>(documents.back());
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = nullptr;
+  for (int t = 0; t < model.GetPart(0)->GetTrackCount() && !track; ++t) {
+    if (model.GetPart(0)->GetTrack(t)->GetScoreStaff()) track = model.GetPart(0)->GetTrack(t);
+  }
+  ASSERT_NE(track, nullptr);
+  ArmRecording(*document, track);
+  ASSERT_TRUE(document->HasRecordTarget());
+  ASSERT_NE(model.GetPlayer(true), nullptr);
+  CMidiRecorder* recorder = Recorder(model);
+  ASSERT_NE(recorder, nullptr);
+  recorder->SetTargets({track}, {128});
+  const std::vector<int32_t> chosen = recorder->GetVoices();
+  ASSERT_EQ(chosen.size(), 1u);
+  ASSERT_NE(chosen[0], 0) << "the sample's first voice has notes";
+
+  Run(*document, CScoreDocument::kCmdPlay);
+  ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+  EXPECT_EQ(recorder->GetVoices(), chosen) << "the recorder's choice of voice stands";
+  const size_t before = RecordedNotesOf(*track).size();
+  const auto start = static_cast<uint32_t>(2 * model.GetPart(0)->GetFirstSystem()->GetLengthTicks());
+  Play(model, {{start, 0x503C90}, {start + 100, 0x3C80}});
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > before; }));
+  Run(*document, CScoreDocument::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+  EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+}
+
+// Notes played into a virtual port of the ALSA sequencer while the document
+// records: each lands at the play time of its arrival, with its velocity.
+TEST_F(DocumentRecordingTest, NotesPlayedIntoASequencerPortLandWhereTheyCameWithTheirVelocities) {
+  if (!HasAlsaSequencer()) GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq)";
+  std::unique_ptr<RtMidiOut> keyboard;
+  try {
+    keyboard = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "vk");
+    keyboard->openVirtualPort("vkeys");
+  } catch (const RtMidiError& error) {
+    GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq): " << error.getMessage();
+  }
+  ASSERT_TRUE(Start(""));
+  std::string port;
+  for (const std::string& name : CMidiInDevices::ListPortNames(true)) {
+    if (name.find("vkeys") != std::string::npos) port = name;
+  }
+  ASSERT_FALSE(port.empty()) << "the virtual port is listed among the inputs";
+  IMidiDevicePorts* programPorts = App().GetPlayback()->GetDevicePorts();
+  ASSERT_NE(programPorts, nullptr);
+  ASSERT_TRUE(EnableInput(*programPorts, port));
+  CScoreDocument* document = NewMidiDocument(40);
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+  ArmRecording(*document, track);
+  ASSERT_TRUE(document->HasRecordTarget());
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  Run(*document, CScoreDocument::kCmdPlay);
+  ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+
+  // On each of three beats after the count-in a key, held until the clock
+  // has gone on.
+  const int32_t beat = model.GetDivision();
+  std::vector<std::pair<int32_t, int32_t>> played;
+  const unsigned char velocities[] = {100, 70, 40};
+  for (const unsigned char velocity : velocities) {
+    const int32_t onBeat = (static_cast<int32_t>(played.size()) + 1) * beat;
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) >= onBeat; }));
+    const int32_t earliest = PlayTime(model);
+    std::vector<unsigned char> note = {0x90, 0x3C, velocity};
+    keyboard->sendMessage(&note);
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) > earliest + 4; }));
+    note = {0x80, 0x3C, 0};
+    keyboard->sendMessage(&note);
+    ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > played.size(); }));
+    played.emplace_back(earliest, PlayTime(model));
+  }
+  Run(*document, CScoreDocument::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+  const std::vector<TRecordedNote> notes = RecordedNotesOf(*track);
+  ASSERT_EQ(notes.size(), played.size());
+  for (size_t k = 0; k < notes.size(); ++k) {
+    EXPECT_EQ(notes[k].pitch, 60) << k;
+    EXPECT_EQ(notes[k].velocity, velocities[k]) << k;
+    EXPECT_GE(notes[k].tick, played[k].first) << k;
+    EXPECT_LE(notes[k].tick, played[k].second) << k;
+  }
+  ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1);
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+}
+
+TEST_F(DocumentRecordingTest, ATrackThatGoesTakesTheRecordingArmedOnItAway) {
+  ASSERT_TRUE(Start(""));
+  CScoreDocument* document = NewMidiDocument(1);
+  ASSERT_NE(document, nullptr);
+  CMidiPart* part = document->GetMidi()->GetPart(0);
+  CMidiTrack* chosen = nullptr;
+  CHookInstaller<CModalRunner<CMidiNewTrackDialog>::Runner> dialog(CModalRunner<CMidiNewTrackDialog>::Hook(),
+                                                                    [&](CMidiNewTrackDialog& d) {
+                                                                      d.m_pTrack1 = chosen;
+                                                                      return true;
+                                                                    });
+  const auto newTrack = [&] { return InsertMidiTrack(document->GetTransaction(), part, part->GetTrackCount(), "drums"); };
+  // Armed on a track that stays: another track's going changes nothing.
+  chosen = part->GetTrack(1);
+  Run(*document, CScoreDocument::kCmdRecordDrumKit);
+  ASSERT_NE(newTrack(), nullptr);
+  ASSERT_TRUE(document->GetUndoHistory().Undo());
+  ASSERT_TRUE(document->HasRecordTarget());
+  EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), chosen);
+  Run(*document, CScoreDocument::kCmdRecord);
+  ASSERT_FALSE(document->HasRecordTarget()) << "Record disarms";
+
+  // Armed on a track that Undo takes out again.
+  chosen = newTrack();
+  ASSERT_NE(chosen, nullptr);
+  Run(*document, CScoreDocument::kCmdRecordDrumKit);
+  ASSERT_TRUE(document->HasRecordTarget());
+  ASSERT_TRUE(document->GetUndoHistory().Undo());
+  ASSERT_EQ(part->GetTrackCount(), 2);
+  EXPECT_FALSE(document->HasRecordTarget());
+  EXPECT_FALSE(document->IsRecording()) << "the console's Record is off";
+}
+
+TEST_F(DocumentRecordingTest, TheComputerKeyboardPlaysTheDrumKitIntoTheChosenTrackInTheWindow) {
+  ASSERT_TRUE(Start(""));
+  CScoreDocument* document = NewMidiDocument(40);
+  ASSERT_NE(document, nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = model.GetPart(0)->GetTrack(1);
+  ASSERT_NE(track, nullptr);
+  CMainFrame& frame = *App().GetMainFrame();
+
+  // MIDI > Playback > Record Virtual Drum Kit, without any MIDI device: the
+  // dialog lists the tracks, the user picks the second and clicks OK.
+  bool picked = false;
+  m_dialogs.drive = [&](wxDialog* shown) {
+    if (!shown->FindWindow(CMidiNewTrackDialog::kIdTrackList)) return false;
+    shown->CallAfter([&, shown] {
+      WaitShown(*shown);
+      auto* tracks = dynamic_cast<wxChoice*>(shown->FindWindow(CMidiNewTrackDialog::kIdTrackList));
+      wxWindow* ok = shown->FindWindow(wxID_OK);
+      if (!tracks || !ok || tracks->GetCount() < 2) {
+        shown->EndModal(wxID_CANCEL);
+        return;
+      }
+      tracks->SetSelection(1);
+      wxCommandEvent choose(wxEVT_CHOICE, tracks->GetId());
+      choose.SetEventObject(tracks);
+      choose.SetInt(1);
+      tracks->GetEventHandler()->ProcessEvent(choose);
+      picked = true;
+      ClickOn(*ok);
+      if (shown->IsModal()) shown->EndModal(wxID_OK);
+    });
+    return true;
+  };
+  Run(frame, CScoreDocument::kCmdRecordDrumKit);
+  m_dialogs.drive = nullptr;
+  ASSERT_TRUE(picked);
+  ASSERT_TRUE(document->HasRecordTarget());
+  EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
+  EXPECT_EQ(document->m_bDrumKitRecording, 1);
+
+  ClickConsole(CRVMiniConsole::kCmdPlayPause);
+  ASSERT_TRUE(PumpUntil([&] { return Window().IsRecordingFor(model.GetExistingPlayer()); })) << "Play records";
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  wxWindow* view = document->GetFirstView() ? document->GetFirstView()->GetFrame() : nullptr;
+  ASSERT_NE(view, nullptr);
+  view->Raise();
+  view->SetFocus();
+  Settle();
+
+  // A key held on each of two beats after the count-in: z is the bass
+  // drum, x the one above it. A note is as long as its key is held, so the
+  // key comes up once the clock has gone on.
+  wxUIActionSimulator keys;
+  const int32_t beat = model.GetDivision();
+  struct TStruck {
+    int32_t earliest;
+    int32_t latest;
+  };
+  std::vector<TStruck> struck;
+  for (const int key : {'z', 'x'}) {
+    const int32_t onBeat = (static_cast<int32_t>(struck.size()) + 1) * beat;
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) >= onBeat; })) << "past the count-in";
+    const int32_t earliest = PlayTime(model);
+    keys.KeyDown(key);
+    ASSERT_TRUE(PumpUntil([&] { return PlayTime(model) > earliest + 4; }));
+    keys.KeyUp(key);
+    ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > struck.size(); })) << "key " << key;
+    struck.push_back({earliest, PlayTime(model)});
+  }
+  ClickConsole(CRVMiniConsole::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+
+  const std::vector<TRecordedNote> notes = RecordedNotesOf(*track);
+  ASSERT_EQ(notes.size(), 2u);
+  for (size_t k = 0; k < notes.size(); ++k) {
+    EXPECT_EQ(notes[k].pitch, k == 0 ? 35 : 36) << k;
+    EXPECT_EQ(notes[k].velocity, 85) << k;
+    EXPECT_GE(notes[k].tick, struck[k].earliest) << "where the key went down";
+    EXPECT_LE(notes[k].tick, struck[k].latest) << k;
+  }
+  EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
+  EXPECT_EQ(document->m_bDrumKitRecording, 0);
+  ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordDrumKitLabel);
+
+  // Edit > Undo in the window takes the notes away.
+  Run(frame, CMidiOverView::kUndoCommand);
+  Settle();
+  EXPECT_TRUE(RecordedNotesOf(*track).empty());
+}
+
+}  // namespace
