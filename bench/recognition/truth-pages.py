@@ -21,7 +21,7 @@ true head of its staff. Reported per page and in total:
 Usage: truth-pages.py BUILD [--degraded] [--only NAME,...] [--out DIR] [-v]
   BUILD       a build folder holding zidtool (a release build)
   --degraded  also each page turned by +2 and -2 degrees, with 1 % and 3 %
-              of its pixels flipped, and blurred before the threshold
+              of its pixels flipped, and blurred before a darker threshold
   --only      the pieces named (file names without .xml)
   --out       where the pages and scores go (BUILD/truth-pages)
   -v          every unpaired or wrong head, rest and bar
@@ -388,46 +388,34 @@ def flip_pixels(pgm_in, pgm_out, share, seed):
         f.write(data[:header_end] + bytes(pixels))
 
 
-# A copy's name, what ImageMagick does before the threshold, the share of
-# pixels flipped after it and the turn in degrees (clockwise).
+# A copy's name, what ImageMagick does before the threshold, the threshold
+# and the share of pixels flipped after it. A blurred copy is thresholded
+# darker, as a scan's ink spreads; a turned page is straightened by the
+# recogniser, whose rectangles are then those of the straight page.
 VARIANTS = {
-    "clean": ([], 0, 0.0),
-    "turn+2": (["-distort", "SRT", "2"], 0, 2.0),
-    "turn-2": (["-distort", "SRT", "-2"], 0, -2.0),
-    "noise1": ([], 0.01, 0.0),
-    "noise3": ([], 0.03, 0.0),
-    "blur": (["-blur", "0x1.5"], 0, 0.0),
+    "clean": ([], 50, 0),
+    "turn+2": (["-distort", "SRT", "2"], 50, 0),
+    "turn-2": (["-distort", "SRT", "-2"], 50, 0),
+    "noise1": ([], 50, 0.01),
+    "noise3": ([], 50, 0.03),
+    "blur": (["-blur", "0x1.5"], 60, 0),
 }
 
 
 def make_page(png, bmp, variant):
-    before, share, _ = VARIANTS[variant]
+    before, threshold, share = VARIANTS[variant]
+    threshold = "%d%%" % threshold
     flat = ["-background", "white", "-alpha", "remove", "-alpha", "off", "-colorspace", "gray"]
     if share:
         pgm = bmp + ".pgm"
-        run(["convert", png] + flat + before + ["-threshold", "50%", pgm])
+        run(["convert", png] + flat + before + ["-threshold", threshold, pgm])
         flip_pixels(pgm, pgm + ".n.pgm", share, 135)
         run(["convert", pgm + ".n.pgm", "-threshold", "50%", "-type", "bilevel", "BMP3:" + bmp])
         os.remove(pgm)
         os.remove(pgm + ".n.pgm")
     else:
         run(["convert", png] + flat + ["-virtual-pixel", "white"] + before +
-            ["-threshold", "50%", "-type", "bilevel", "BMP3:" + bmp])
-
-
-def turn_truth(events, degrees, width, height):
-    if not degrees:
-        return
-    a = math.radians(degrees)
-    cx, cy = width / 2, height / 2
-    for e in events:
-        dx, dy = e.x - cx, e.y - cy
-        e.x, e.y = cx + dx * math.cos(a) - dy * math.sin(a), cy + dx * math.sin(a) + dy * math.cos(a)
-
-
-def png_size(path):
-    data = open(path, "rb").read(24)
-    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+            ["-threshold", threshold, "-type", "bilevel", "BMP3:" + bmp])
 
 
 def measure_piece(name, out, zidtool, variant, verbose):
@@ -450,15 +438,18 @@ def measure_piece(name, out, zidtool, variant, verbose):
         zid = bmp[:-4] + ".zid"
         if os.path.exists(zid):
             os.remove(zid)
-        run([zidtool, "--recognise", zid, bmp])
+        try:
+            run([zidtool, "--recognise", zid, bmp])
+        except subprocess.CalledProcessError as failure:
+            # A page the recogniser gives up on finds nothing.
+            print("%s: %s" % (os.path.basename(bmp), failure.stdout.strip().splitlines()[-1:]), file=sys.stderr)
+            continue
         dump = run([zidtool, "--dump", zid]).stdout
         with open(zid[:-4] + ".txt", "w") as f:
             f.write(dump)
         heads, rests = read_dump(dump, index)
         found_heads += heads
         found_rests += rests
-        width, height = png_size(png)
-        turn_truth([e for e in events if e.page == index], VARIANTS[variant][2], width, height)
     return compare(events, found_heads, found_rests, verbose, "%s %s" % (name, variant))
 
 
