@@ -10,7 +10,6 @@
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/localise/StemMarkFinders.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 
@@ -30,8 +29,7 @@ int CLocMgrRest::FindRestMarks(TRestData& rest, CLocStave& stave, int x, int& do
   uint16_t* profile = params.GetTrBuf(5);
   uint16_t* edges = params.GetTrBuf(4);
   const TStaveRecord* record = params.GetStaveRecord();
-  const CPageRecognizer* recogniser = GetPage()->GetOwner();
-  if (!record || !recogniser) return 0;
+  if (!record) return 0;
   TStaffLines lines;
   lines.x = x;
   lines.count = 5;
@@ -41,8 +39,8 @@ int CLocMgrRest::FindRestMarks(TRestData& rest, CLocStave& stave, int x, int& do
   const int s = record->lineSpacing;
   const RECT& r = rest.rect;
   TRleRect above{}, below{};
-  const int found = recogniser->FindFermatas(ToShortRect(r.left, r.top, r.right, r.bottom), s, r.right - r.left,
-                                             lines.y[0], lines.y[lines.count - 1], params, above, below);
+  const int found = FindFermata(*GetPage(), ToShortRect(r.left, r.top, r.right, r.bottom), s, r.right - r.left,
+                                lines.y[0], lines.y[lines.count - 1], params, above, below);
   if (found == kFermataAbove) rest.fermata = RECT{above.left, above.top, above.right, above.bottom};
   if (found == kFermataBelow) rest.fermata = RECT{below.left, below.top, below.right, below.bottom};
   // Dots sit right of the rest, at most 1.2 spaces on, each found dot
@@ -64,13 +62,4 @@ int CLocMgrRest::FindRestMarks(TRestData& rest, CLocStave& stave, int x, int& do
     right = next + s * 12 / 10;
   }
   return found;
-}
-
-bool CLocMgrRest::FindInkAfterRest(const TRestData& rest, CLocStave& stave) const {
-  // Any ink within a space and a half right of the rest would be taken for a
-  // dot: the next note's head or accidental, a barline, a flag. A dot the
-  // net did not confirm is left out rather than guessed.
-  (void)rest;
-  (void)stave;
-  return false;
 }

@@ -74,19 +74,26 @@ bool IsEmptyBetweenLines(const CRleImage& image, int left, int right, int top, i
 }  // namespace
 
 bool IsBoxBeforeStroke(const CRleImage& image, const RECT& head, const RECT& stem, int spacing) {
-  const int width = head.right - head.left;
-  if (width <= 0 || head.bottom <= head.top || spacing <= 0) return false;
-  const bool leftOfStem = (head.left + head.right) / 2 < (stem.left + stem.right) / 2;
+  if (spacing <= 0 || head.right <= head.left || head.bottom <= head.top) return false;
+  // A head is a few spaces wide at most; anything else is no probe of one.
+  const int64_t wide = int64_t{head.right} - head.left;
+  if (wide > 4 * int64_t{spacing} || int64_t{head.bottom} - head.top > 4 * int64_t{spacing}) return false;
+  const int width = static_cast<int>(wide);
+  const bool leftOfStem = int64_t{head.left} + head.right < int64_t{stem.left} + stem.right;
   // Away from the stem, a hollow head's outline is no longer than the head
   // is tall; a barline (or a stem) runs on for more than half a space. The
   // first such column out from the stem is the box's far side.
   const int length = head.bottom - head.top + (spacing + 1) / 2;
   const int near = leftOfStem ? std::min<int>(head.right, stem.left) : std::max<int>(head.left, stem.right);
-  const int step = leftOfStem ? -1 : 1;
-  const int last = leftOfStem ? head.left - 1 : head.right;
   int stroke = -1;
-  for (int x = near; x != last + step && stroke < 0; x += step) {
-    if (x >= 0 && HasLongRun(image, x, head.top, head.bottom, length)) stroke = x;
+  if (leftOfStem) {
+    for (int x = near; int64_t{x} >= int64_t{head.left} - 1 && x >= 0 && stroke < 0; --x) {
+      if (HasLongRun(image, x, head.top, head.bottom, length)) stroke = x;
+    }
+  } else {
+    for (int x = std::max(near, 0); x <= head.right && stroke < 0; ++x) {
+      if (HasLongRun(image, x, head.top, head.bottom, length)) stroke = x;
+    }
   }
   // A box leaves room for a head between its sides.
   if (stroke < 0 || std::abs(stroke - near) < width / 3) return false;
