@@ -5,6 +5,7 @@
 //   zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]
 //   zidtool --import-xml IN.xml OUT.zid
 //   zidtool --import-midi IN.mid OUT.zid
+//   zidtool --dump IN
 //   zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]
 
 #include <cstdio>
@@ -26,6 +27,7 @@ int Usage() {
                "       zidtool --import-xml IN.xml OUT.zid\n"
                "       zidtool --import-midi IN.mid OUT.zid\n"
                "       zidtool --import-niff IN.nif OUT.zid\n"
+               "       zidtool --dump IN\n"
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
                "       zidtool --page IN.bmp|IN.tif [--stages]\n"
@@ -54,6 +56,7 @@ constexpr TCommand kCommands[] = {
     {"--import-xml", ImportMusicXml},
     {"--import-midi", ImportMidi},
     {"--import-niff", ImportNiff},
+    {"--dump", DumpScoreFile},
     {"--render", RenderPages},
     {"--play", Play},
     {"--page", DescribePageFile},

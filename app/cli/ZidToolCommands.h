@@ -42,6 +42,7 @@ bool ConvertMidiInto(CVarentolio4Doc& doc, const std::string& in, CStepTimer& ti
 bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer);
 
 int Summarise(const std::string& path);
+int DumpScoreFile(const std::vector<std::string>& args);
 int WriteNewScore(const std::vector<std::string>& args);
 int ImportMusicXml(const std::vector<std::string>& args);
 int ImportMidi(const std::vector<std::string>& args);

@@ -113,8 +113,6 @@ class CLocMgrRest : public CLocMgr {
   // The fermata bits (4 above, 8 below) and the dots of the rest; the
   // localiser failures of the search are caught by the caller.
   int FindRestMarks(TRestData& rest, CLocStave& stave, int x, int& dots) const;
-  // A piece of ink right of a rest without dots, which counts as one.
-  bool FindInkAfterRest(const TRestData& rest, CLocStave& stave) const;
 };
 
 class CLocMgrLongPedal : public CLocMgr {

@@ -75,7 +75,9 @@ void CLocMgrRest::SeekRestMarks(TRestData& rest) {
     // searched, and the rest stands without marks.
     dots = 0;
   }
-  if (dots == 0 && FindInkAfterRest(rest, stave)) dots = 1;
+  // Ink right of an undotted rest is not taken for a dot: the next note's
+  // head or accidental, a barline or a flag stands there as often; only a
+  // dot the net confirmed counts.
   rest.dots = dots;
 }
 

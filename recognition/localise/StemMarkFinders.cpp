@@ -31,6 +31,12 @@ bool CheckDotWithNet(const CLocPage& page, const TLocRect& candidate, int side) 
   return owner && owner->IsDotByNet(candidate, side);
 }
 
+int FindFermata(const CLocPage& page, const TRleRect& symbol, int spacing, int width, int topLine, int bottomLine,
+                const CStaveParams& params, TRleRect& above, TRleRect& below) {
+  const CPageRecognizer* owner = page.GetOwner();
+  return owner ? owner->FindFermatas(symbol, spacing, width, topLine, bottomLine, params, above, below) : 0;
+}
+
 TLocRect FindInkInRect(const CLocPage& page, TLocRect& out, const TLocRect& search, const TLocRect* leaveOut,
                        int count, const CStaveParams& params) {
   out = {};

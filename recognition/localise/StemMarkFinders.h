@@ -24,6 +24,11 @@ int FindDotCandidate(const CLocPage& page, const TRleRect& search, uint16_t* pro
 // The dot net on the square of the given side round the candidate's centre;
 // false for a side that is not positive or a square leaving the page.
 bool CheckDotWithNet(const CLocPage& page, const TLocRect& candidate, int side);
+// A fermata in the band of six spacings above the symbol (or its stave's
+// top line, the higher) and in the band below: 4 for one above, 8 below,
+// each with its rectangle.
+int FindFermata(const CLocPage& page, const TRleRect& symbol, int spacing, int width, int topLine, int bottomLine,
+                const CStaveParams& params, TRleRect& above, TRleRect& below);
 // A dot-sized piece of ink in the search rectangle apart from the
 // rectangles to leave out; empty when none.
 TLocRect FindInkInRect(const CLocPage& page, TLocRect& out, const TLocRect& search, const TLocRect* leaveOut,

@@ -67,7 +67,7 @@ constexpr TPageStage kStages[] = {
     {"signs", kPageBits | kStaveTable | kLocRun, kLocRun, symbolstep::Signs},
     {"octave lines", kLocPage, kLocPage, symbolstep::OctaveLines},
     {"long marks and fingerings", kLocPage, kLocPage, symbolstep::LongMarksAndFingerings},
-    {"rest marks", kLocPage, kLocPage, symbolstep::RestMarks, kStandIn},
+    {"rest marks", kLocPage, kLocPage, symbolstep::RestMarks},
     {"net symbols", kJob | kRunLengths | kLocRun, kLocPage, pagestage::NetSymbols},
     {"emission", kLocPage | kPageBuilder, kPageBuilder, pagestage::Emission},
     {"finish symbols", kJob | kSymbolRun, kJob, pagestage::FinishSymbols},

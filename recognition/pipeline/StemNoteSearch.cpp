@@ -1,11 +1,13 @@
 #include "recognition/pipeline/StemNoteSearch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
+#include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaffLines.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocNote.h"
@@ -30,7 +32,77 @@ TLocRect LocRectOf(const RECT& r) { return RectToOriginSize(r.left, r.top, r.rig
 
 int64_t AreaOf(const TLocRect& r) { return int64_t{r.width} * r.height; }
 
+// Whether column x holds a black run among the rows top to bottom
+// (exclusive) at least length long.
+bool HasLongRun(const CRleImage& image, int x, int top, int bottom, int length) {
+  for (int y = top; y < bottom;) {
+    int start = y, end = y;
+    const bool black = image.GetColumnRun(x, start, end) == 0;
+    if (end <= y) return false;
+    if (black && end - start >= length) return true;
+    y = end;
+  }
+  return false;
+}
+
+// The black pixels of row y from left to right (exclusive).
+int RowInk(const CRleImage& image, int y, int left, int right) {
+  int ink = 0;
+  for (int x = left; x < right;) {
+    int start = x, end = x;
+    const bool black = image.GetRowRun(start, end, y) == 0;
+    if (end <= x) break;
+    if (black) ink += std::min(end, right) - x;
+    x = end;
+  }
+  return ink;
+}
+
+// Whether the rows top to bottom between left and right hold no more ink
+// than the staff lines that cross them whole: a twentieth of the area at most.
+bool IsEmptyBetweenLines(const CRleImage& image, int left, int right, int top, int bottom) {
+  const int width = right - left;
+  if (width <= 0) return false;
+  int ink = 0;
+  for (int y = top; y < bottom; ++y) {
+    const int row = RowInk(image, y, left, right);
+    if (row < width) ink += row;
+  }
+  return ink * 20 <= width * (bottom - top);
+}
+
 }  // namespace
+
+bool IsBoxBeforeStroke(const CRleImage& image, const RECT& head, const RECT& stem, int spacing) {
+  if (spacing <= 0 || head.right <= head.left || head.bottom <= head.top) return false;
+  // A head is a few spaces wide at most; anything else is no probe of one.
+  const int64_t wide = int64_t{head.right} - head.left;
+  if (wide > 4 * int64_t{spacing} || int64_t{head.bottom} - head.top > 4 * int64_t{spacing}) return false;
+  const int width = static_cast<int>(wide);
+  const bool leftOfStem = int64_t{head.left} + head.right < int64_t{stem.left} + stem.right;
+  // Away from the stem, a hollow head's outline is no longer than the head
+  // is tall; a barline (or a stem) runs on for more than half a space. The
+  // first such column out from the stem is the box's far side.
+  const int length = head.bottom - head.top + (spacing + 1) / 2;
+  const int near = leftOfStem ? std::min<int>(head.right, stem.left) : std::max<int>(head.left, stem.right);
+  int stroke = -1;
+  if (leftOfStem) {
+    for (int x = near; int64_t{x} >= int64_t{head.left} - 1 && x >= 0 && stroke < 0; --x) {
+      if (HasLongRun(image, x, head.top, head.bottom, length)) stroke = x;
+    }
+  } else {
+    for (int x = std::max(near, 0); x <= head.right && stroke < 0; ++x) {
+      if (HasLongRun(image, x, head.top, head.bottom, length)) stroke = x;
+    }
+  }
+  // A box leaves room for a head between its sides.
+  if (stroke < 0 || std::abs(stroke - near) < width / 3) return false;
+  // Heads of a close chord can chain into such a run too; the box between
+  // the stroke and the stem holds no ink of its own, a head its outline.
+  const int left = leftOfStem ? stroke + 2 : near + 1;
+  const int right = leftOfStem ? near - 1 : stroke - 1;
+  return IsEmptyBetweenLines(image, left, right, head.top, head.bottom);
+}
 
 bool TStemNoteList::Append(const TEntry& entry) {
   if (count < 0 || count >= kCapacity) return false;
@@ -137,6 +209,11 @@ bool TStemNoteSearch::TestCandidate(const TLocHeadTry& candidate, TNoteHeadFinde
     FindNoteHeadInRect(finder, candidate.side, candidate.step, candidate.rect, *m_params);
   }
   if (!finder.found) return false;
+  // The white box between a barline (or the thin line of a final barline)
+  // and the stem, closed by two staff lines, passes the head tests; its far
+  // side is the barline's long stroke.
+  const CRleImage* image = m_page->GetRleImage();
+  if (image && IsBoxBeforeStroke(*image, finder.head, m_stem->stemRect, m_spacing)) return true;
   const TLocRect head = NarrowToStemSide(LocRectOf(finder.head));
   const TLocRect square = SquareAroundCentre(head, m_spacing);
   if (!m_page->IsRectInPage(square)) return true;

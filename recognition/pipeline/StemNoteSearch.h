@@ -19,6 +19,7 @@
 #include "recognition/recognisers/LocStem.h"
 
 class CLocPage;
+class CRleImage;
 class CStaveParams;
 struct TNoteHeadFinder;
 
@@ -61,6 +62,11 @@ bool IsStepYFree(int y, const TStemNoteArea& area);
 // Orderings of positions by x and by y.
 bool ComparePairsByX(const POINT& a, const POINT& b);
 bool ComparePairsByY(const POINT& a, const POINT& b);
+
+// Whether a head found beside a stem is the empty box between the stem and
+// a long vertical stroke (a barline, the thin line of a final barline, or
+// another stem) with two staff lines for its top and bottom.
+bool IsBoxBeforeStroke(const CRleImage& image, const RECT& head, const RECT& stem, int spacing);
 
 class TStemNoteSearch {
  public:

@@ -93,10 +93,8 @@ TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTh
   std::vector<std::string> expected = PageStageNames();
   EXPECT_EQ(StepsTimed(rig), expected);
   // The steps that find nothing yet, in the order their work has in the
-  // sequence: the bands before the ossia check that reads them, the rests'
-  // marks after every step that finds rests of its own.
-  EXPECT_EQ(PageStageNames(true),
-            (std::vector<std::string>{"measure span bands", "ossia check", "text bands", "rest marks"}));
+  // sequence: the bands before the ossia check that reads them.
+  EXPECT_EQ(PageStageNames(true), (std::vector<std::string>{"measure span bands", "ossia check", "text bands"}));
   EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
   EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
 }

@@ -1,0 +1,484 @@
+#!/usr/bin/env python3
+"""The truth-page benchmark: MusicXML pieces printed at 300 dpi by a peer
+engraver (mscore3), recognised with zidtool, and compared head by head with
+what the engraver printed.
+
+The truth comes from the engraver and the file: each bar's box (pos.mpos),
+each onset's x (pos.spos), the staff lines and the printed heads and rests
+(page.svg), and each note's pitch and duration (the MusicXML). A true head is
+put where its onset and pitch place it and then moved onto the printed head
+nearest there; a recognised head (zidtool --dump) is paired with the nearest
+true head of its staff. Reported per page and in total:
+
+  heads found   true heads paired with a recognised head (recall)
+  heads real    recognised heads paired with a true head (precision)
+  pitch, dur.   paired heads with the right pitch, and the right type, dots
+                and tuplet
+  rests         true rests paired with a recognised rest of the right value
+  bars          bars of a staff whose heads and rests are all found and right
+                and that hold no invented head or rest
+
+Usage: truth-pages.py BUILD [--degraded] [--only NAME,...] [--out DIR] [-v]
+  BUILD       a build folder holding zidtool (a release build)
+  --degraded  also each page turned by +2 and -2 degrees, with 1 % and 3 %
+              of its pixels flipped, and blurred before a darker threshold
+  --only      the pieces named (file names without .xml)
+  --out       where the pages and scores go (BUILD/truth-pages)
+  -v          every unpaired or wrong head, rest and bar
+"""
+import argparse
+import json
+import math
+import os
+import random
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PIECES = os.path.join(HERE, "engraved")
+DPI = 300
+SVG_SCALE = 1.2      # the engraver's SVG is at 360 dpi
+POS_SCALE = 12.0     # its position files at 3600 dpi
+MS_PER_QUARTER = 500  # its default tempo
+STEP_INDEX = {s: i for i, s in enumerate("CDEFGAB")}
+SEMITONES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+# The diatonic index (octave * 7 + step) of each clef's top staff line.
+CLEF_TOP = {("G", 2): 38, ("F", 4): 26, ("C", 3): 32, ("C", 4): 30, ("C", 1): 36, ("C", 2): 34}
+
+
+# ---- the truth from the MusicXML ------------------------------------------
+
+class TrueEvent:
+    def __init__(self, **fields):
+        self.__dict__.update(fields)
+        self.match = None
+
+
+def read_musicxml(path):
+    """Every note and rest: part, staff, measure, onset in quarters from the
+    start, pitch and diatonic index, type, dots, tuplet, clef top line."""
+    root = ET.parse(path).getroot()
+    events = []
+    staff_base = 0
+    for part in root.findall("part"):
+        divisions = 1
+        staves = 1
+        clefs = {}
+        start = 0.0
+        for number, measure in enumerate(part.findall("measure")):
+            time = 0.0
+            last_onset = 0.0
+            longest = 0.0
+            for item in measure:
+                if item.tag == "attributes":
+                    divisions = float(item.findtext("divisions", divisions))
+                    staves = int(item.findtext("staves", staves))
+                    for clef in item.findall("clef"):
+                        clefs[int(clef.get("number", "1"))] = (clef.findtext("sign"), int(clef.findtext("line")))
+                elif item.tag == "backup":
+                    time -= float(item.findtext("duration")) / divisions
+                elif item.tag == "forward":
+                    time += float(item.findtext("duration")) / divisions
+                elif item.tag == "note":
+                    if item.find("grace") is not None:
+                        continue
+                    duration = float(item.findtext("duration", "0")) / divisions
+                    onset = last_onset if item.find("chord") is not None else time
+                    if item.find("chord") is None:
+                        time += duration
+                    last_onset = onset
+                    longest = max(longest, time)
+                    staff = int(item.findtext("staff", "1"))
+                    modification = item.find("time-modification")
+                    tuplet = int(modification.findtext("actual-notes")) if modification is not None else 0
+                    fields = dict(part=part.get("id"), staff=staff_base + staff - 1, measure=number,
+                                  onset=start + onset, kind=item.findtext("type"), dots=len(item.findall("dot")),
+                                  tuplet=tuplet, clef=clefs.get(staff, ("G", 2)),
+                                  fermata=item.find("notations/fermata") is not None)
+                    pitch = item.find("pitch")
+                    if pitch is None:
+                        events.append(TrueEvent(rest=True, midi=None, diatonic=None, **fields))
+                        continue
+                    step = pitch.findtext("step")
+                    octave = int(pitch.findtext("octave"))
+                    alter = int(float(pitch.findtext("alter", "0")))
+                    events.append(TrueEvent(rest=False, midi=12 * (octave + 1) + SEMITONES[step] + alter,
+                                            diatonic=octave * 7 + STEP_INDEX[step], **fields))
+            start += longest
+        staff_base += staves
+    return events
+
+
+# ---- the truth from the engraver ------------------------------------------
+
+def read_positions(path):
+    """The elements of a position file in 300 dpi pixels, and the time of each."""
+    root = ET.parse(path).getroot()
+    elements = {}
+    for e in root.iter("element"):
+        elements[e.get("id")] = dict(x=float(e.get("x")) / POS_SCALE, y=float(e.get("y")) / POS_SCALE,
+                                     sx=float(e.get("sx")) / POS_SCALE, sy=float(e.get("sy")) / POS_SCALE,
+                                     page=int(e.get("page")))
+    events = [(int(e.get("position")), elements[e.get("elid")]) for e in root.iter("event")]
+    return elements, events
+
+
+def path_boxes(svg_text, kind):
+    boxes = []
+    for match in re.finditer(r'<path class="%s"[^>]* d="([^"]*)"' % kind, svg_text):
+        numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", match.group(1))]
+        xs, ys = numbers[0::2], numbers[1::2]
+        boxes.append(tuple(v / SVG_SCALE for v in (min(xs), min(ys), max(xs), max(ys))))
+    return boxes
+
+
+def read_svg(path):
+    """The staves (five lines each) and the boxes of the printed heads and rests."""
+    text = open(path).read()
+    lines = []
+    for match in re.finditer(r'class="StaffLines"[^>]* points="([-\d.]+),([-\d.]+) ([-\d.]+),[-\d.]+"', text):
+        x0, y, x1 = (float(v) / SVG_SCALE for v in match.groups())
+        lines.append((x0, x1, y))
+    staves = [dict(x0=lines[i][0], x1=lines[i][1], top=lines[i][2], space=(lines[i + 4][2] - lines[i][2]) / 4)
+              for i in range(0, len(lines) - 4, 5)]
+    return staves, path_boxes(text, "Note"), path_boxes(text, "Rest")
+
+
+class Page:
+    def __init__(self, index, staves, heads, rests):
+        self.index, self.staves, self.heads, self.rests = index, staves, heads, rests
+
+
+def place_truth(events, pages, mpos, spos, staff_count):
+    """Gives every true event its page, staff lines, bar box and printed place."""
+    measures = [mpos[k] for k in sorted(mpos, key=int)]
+    onset_x = {}
+    for position, element in spos:
+        onset_x.setdefault(position, element)
+    for event in events:
+        measure = measures[event.measure]
+        page = pages[measure["page"]]
+        staves = sorted((s for s in page.staves
+                         if s["x0"] < measure["x"] + measure["sx"] and s["x1"] > measure["x"]
+                         and measure["y"] - 1 <= s["top"] <= measure["y"] + measure["sy"] + 1),
+                        key=lambda s: s["top"])
+        if len(staves) != staff_count:
+            raise RuntimeError("bar %d: %d staves on the page, %d in the file" %
+                               (event.measure + 1, len(staves), staff_count))
+        staff = staves[event.staff]
+        event.page, event.lines, event.box = measure["page"], staff, measure
+        element = onset_x.get(int(round(event.onset * MS_PER_QUARTER)))
+        x = element["x"] if element else measure["x"]
+        space = staff["space"]
+        if event.rest:
+            y = staff["top"] + 2 * space
+            candidates = page.rests
+        else:
+            top = CLEF_TOP.get(tuple(event.clef), 38)
+            y = staff["top"] + (top - event.diatonic) * space / 2
+            x += 0.6 * space
+            candidates = page.heads
+        event.x, event.y = nearest_box(candidates, x, y, space, event.rest, measure)
+
+
+def nearest_box(boxes, x, y, space, rest, measure):
+    best, best_distance = None, None
+    for box in boxes:
+        cx, cy = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+        if rest:
+            if not (measure["x"] <= cx <= measure["x"] + measure["sx"]) or abs(cy - y) > 3 * space:
+                continue
+            distance = abs(cx - x)
+        else:
+            if abs(cy - y) > 0.6 * space or abs(cx - x) > 2.5 * space:
+                continue
+            distance = math.hypot(cx - x, 2 * (cy - y))
+        if best_distance is None or distance < best_distance:
+            best, best_distance = (cx, cy), distance
+    return best if best else (x, y)
+
+
+# ---- the recognised score --------------------------------------------------
+
+RECT = re.compile(r"rect (-?\d+):(-?\d+),(-?\d+)-(-?\d+),(-?\d+)")
+
+
+def read_dump(text, page_index):
+    """Recognised heads and rests: page place, pitch, type, dots, tuplet."""
+    heads, rests = [], []
+    chord = None
+    for line in text.splitlines():
+        words = line.split()
+        if not words:
+            continue
+        if words[0] in ("chord", "rest"):
+            kind = words[words.index("at") + 2]
+            dots = int(words[words.index("dots") + 1])
+            tuplet = int(words[words.index("tuplet") + 1].split(":")[0]) if "tuplet" in words else 0
+            chord = dict(kind=kind, dots=dots, tuplet=tuplet, fermata="fermata" in words)
+            if words[0] == "rest":
+                place = RECT.search(line)
+                if place:
+                    rests.append(recognised(place, chord, None, page_index))
+        elif words[0] == "head" and chord:
+            place = RECT.search(line)
+            if place:
+                heads.append(recognised(place, chord, int(words[1]), page_index))
+    return heads, rests
+
+
+def recognised(place, chord, midi, page_index):
+    page, left, top, right, bottom = (int(v) for v in place.groups())
+    return dict(page=page_index + page, x=(left + right) / 2, y=(top + bottom) / 2, midi=midi, match=None, **chord)
+
+
+# ---- pairing and figures ---------------------------------------------------
+
+def pair(truth, found, rest):
+    """Greedy pairing by distance, nearest first, within a head's reach."""
+    pairs = []
+    for t_index, t in enumerate(truth):
+        space = t.lines["space"]
+        for f_index, f in enumerate(found):
+            if f["page"] != t.page:
+                continue
+            dx, dy = abs(f["x"] - t.x), abs(f["y"] - t.y)
+            if rest:
+                ok = dx <= 2 * space and dy <= 3 * space
+            else:
+                ok = dx <= 1.2 * space and dy <= 0.8 * space
+            if ok:
+                pairs.append((math.hypot(dx, 2 * dy), t_index, f_index))
+    pairs.sort()
+    for _, t_index, f_index in pairs:
+        if truth[t_index].match is None and found[f_index]["match"] is None:
+            truth[t_index].match = found[f_index]
+            found[f_index]["match"] = truth[t_index]
+
+
+def right_value(t, f):
+    return f["kind"] == t.kind and f["dots"] == t.dots and (f["tuplet"] or 0) == (t.tuplet or 0)
+
+
+def bar_of(f, truth_bars):
+    """The true bar (page, staff, measure) whose staff and box hold a recognised symbol."""
+    for key, (box, lines) in truth_bars.items():
+        if key[0] != f["page"]:
+            continue
+        space = lines["space"]
+        if box["x"] <= f["x"] <= box["x"] + box["sx"] and lines["top"] - 4 * space <= f["y"] <= \
+                lines["top"] + 8 * space:
+            return key
+    return None
+
+
+class Figures:
+    NAMES = ("heads", "real", "pitch", "duration", "both", "rests", "bars")
+
+    def __init__(self):
+        self.counts = {n: [0, 0] for n in self.NAMES}
+
+    def add(self, name, good, total):
+        self.counts[name][0] += good
+        self.counts[name][1] += total
+
+    def merge(self, other):
+        for n in self.NAMES:
+            self.add(n, *other.counts[n])
+
+    def line(self, label):
+        def cell(n):
+            good, total = self.counts[n]
+            return "%6.1f" % (100.0 * good / total) if total else "     -"
+        return "%-24s" % label + "".join(cell(n) for n in self.NAMES) + \
+            "   (%d heads, %d bars)" % (self.counts["heads"][1], self.counts["bars"][1])
+
+
+def compare(events, found_heads, found_rests, verbose, label):
+    heads = [e for e in events if not e.rest]
+    rests = [e for e in events if e.rest]
+    pair(heads, found_heads, False)
+    pair(rests, found_rests, True)
+    figures = Figures()
+    matched = [e for e in heads if e.match]
+    figures.add("heads", len(matched), len(heads))
+    figures.add("real", sum(1 for f in found_heads if f["match"]), len(found_heads))
+    figures.add("pitch", sum(1 for e in matched if e.match["midi"] == e.midi), len(matched))
+    figures.add("duration", sum(1 for e in matched if right_value(e, e.match)), len(matched))
+    figures.add("both", sum(1 for e in matched if right_value(e, e.match) and e.match["midi"] == e.midi), len(heads))
+    figures.add("rests", sum(1 for e in rests if e.match and right_value(e, e.match)), len(rests))
+    bars = {}
+    for e in events:
+        bars.setdefault((e.page, e.staff, e.measure), (e.box, e.lines))
+    wrong = {}
+    for e in events:
+        good = e.match is not None and right_value(e, e.match) and (e.rest or e.match["midi"] == e.midi)
+        if not good:
+            wrong.setdefault((e.page, e.staff, e.measure), []).append(describe_truth(e))
+    for f in found_heads + found_rests:
+        if f["match"] is None:
+            key = bar_of(f, bars)
+            if key:
+                wrong.setdefault(key, []).append("invented %s %s %s at %d,%d" % (
+                    "rest" if f["midi"] is None else "head %d" % f["midi"], f["kind"], f["dots"], f["x"], f["y"]))
+    figures.add("bars", sum(1 for key in bars if key not in wrong), len(bars))
+    if verbose:
+        for key in sorted(wrong):
+            print("  %s page %d staff %d bar %d: %s" % (label, key[0] + 1, key[1] + 1, key[2] + 1,
+                                                        "; ".join(wrong[key])))
+    return figures
+
+
+def describe_truth(e):
+    what = "rest" if e.rest else "head %d" % e.midi
+    value = "%s%s%s" % (e.kind, "." * e.dots, " tuplet %d" % e.tuplet if e.tuplet else "")
+    if e.match is None:
+        return "lost %s %s at %d,%d" % (what, value, e.x, e.y)
+    got = "%s%s%s" % (e.match["kind"], "." * e.match["dots"], " tuplet %d" % e.match["tuplet"]
+                      if e.match["tuplet"] else "")
+    pitch = "" if e.rest else " pitch %s" % e.match["midi"]
+    return "%s %s read as %s%s" % (what, value, got, pitch)
+
+
+# ---- printing and recognising ----------------------------------------------
+
+def run(command, **kwargs):
+    return subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
+
+
+def engrave(pieces, out):
+    """Prints the pieces whose pages are older than their files, in one run of the engraver."""
+    jobs = []
+    for name in pieces:
+        source = os.path.join(PIECES, name + ".xml")
+        done = os.path.join(out, name + ".spos")
+        if os.path.exists(done) and os.path.getmtime(done) >= os.path.getmtime(source):
+            continue
+        base = os.path.join(out, name)
+        jobs.append({"in": source, "out": [base + ".png", base + ".svg", base + ".mpos", base + ".spos"]})
+    if not jobs:
+        return
+    job_file = os.path.join(out, "engrave.json")
+    with open(job_file, "w") as f:
+        json.dump(jobs, f)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    run(["mscore3", "-r", str(DPI), "-j", job_file], env=env)
+
+
+def flip_pixels(pgm_in, pgm_out, share, seed):
+    """Flips the given share of a binary PGM's pixels, the speckle of a scan."""
+    data = open(pgm_in, "rb").read()
+    header_end = 0
+    fields = 0
+    while fields < 4:
+        while data[header_end:header_end + 1].isspace():
+            header_end += 1
+        while not data[header_end:header_end + 1].isspace():
+            header_end += 1
+        fields += 1
+    header_end += 1
+    pixels = bytearray(data[header_end:])
+    rng = random.Random(seed)
+    for _ in range(int(len(pixels) * share)):
+        i = rng.randrange(len(pixels))
+        pixels[i] = 255 - pixels[i]
+    with open(pgm_out, "wb") as f:
+        f.write(data[:header_end] + bytes(pixels))
+
+
+# A copy's name, what ImageMagick does before the threshold, the threshold
+# and the share of pixels flipped after it. A blurred copy is thresholded
+# darker, as a scan's ink spreads; a turned page is straightened by the
+# recogniser, whose rectangles are then those of the straight page.
+VARIANTS = {
+    "clean": ([], 50, 0),
+    "turn+2": (["-distort", "SRT", "2"], 50, 0),
+    "turn-2": (["-distort", "SRT", "-2"], 50, 0),
+    "noise1": ([], 50, 0.01),
+    "noise3": ([], 50, 0.03),
+    "blur": (["-blur", "0x1.5"], 60, 0),
+}
+
+
+def make_page(png, bmp, variant):
+    before, threshold, share = VARIANTS[variant]
+    threshold = "%d%%" % threshold
+    flat = ["-background", "white", "-alpha", "remove", "-alpha", "off", "-colorspace", "gray"]
+    if share:
+        pgm = bmp + ".pgm"
+        run(["convert", png] + flat + before + ["-threshold", threshold, pgm])
+        flip_pixels(pgm, pgm + ".n.pgm", share, 135)
+        run(["convert", pgm + ".n.pgm", "-threshold", "50%", "-type", "bilevel", "BMP3:" + bmp])
+        os.remove(pgm)
+        os.remove(pgm + ".n.pgm")
+    else:
+        run(["convert", png] + flat + ["-virtual-pixel", "white"] + before +
+            ["-threshold", threshold, "-type", "bilevel", "BMP3:" + bmp])
+
+
+def measure_piece(name, out, zidtool, variant, verbose):
+    base = os.path.join(out, name)
+    svgs = sorted((f for f in os.listdir(out) if re.fullmatch(re.escape(name) + r"-\d+\.svg", f)),
+                  key=lambda f: int(f.rsplit("-", 1)[1][:-4]))
+    pages = []
+    for index, svg in enumerate(svgs):
+        pages.append(Page(index, *read_svg(os.path.join(out, svg))))
+    mpos, _ = read_positions(base + ".mpos")
+    _, spos = read_positions(base + ".spos")
+    events = read_musicxml(os.path.join(PIECES, name + ".xml"))
+    staff_count = max(e.staff for e in events) + 1
+    place_truth(events, pages, mpos, spos, staff_count)
+    found_heads, found_rests = [], []
+    for index in range(len(pages)):
+        png = "%s-%d.png" % (base, index + 1)
+        bmp = "%s-%d-%s.bmp" % (base, index + 1, variant)
+        make_page(png, bmp, variant)
+        zid = bmp[:-4] + ".zid"
+        if os.path.exists(zid):
+            os.remove(zid)
+        try:
+            run([zidtool, "--recognise", zid, bmp])
+        except subprocess.CalledProcessError as failure:
+            # A page the recogniser gives up on finds nothing.
+            print("%s: %s" % (os.path.basename(bmp), failure.stdout.strip().splitlines()[-1:]), file=sys.stderr)
+            continue
+        dump = run([zidtool, "--dump", zid]).stdout
+        with open(zid[:-4] + ".txt", "w") as f:
+            f.write(dump)
+        heads, rests = read_dump(dump, index)
+        found_heads += heads
+        found_rests += rests
+    return compare(events, found_heads, found_rests, verbose, "%s %s" % (name, variant))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build")
+    parser.add_argument("--degraded", action="store_true")
+    parser.add_argument("--only", default="")
+    parser.add_argument("--out", default="")
+    parser.add_argument("-v", action="store_true", dest="verbose")
+    args = parser.parse_args()
+    zidtool = os.path.join(os.path.abspath(args.build), "zidtool")
+    out = os.path.abspath(args.out or os.path.join(args.build, "truth-pages"))
+    os.makedirs(out, exist_ok=True)
+    pieces = sorted(f[:-4] for f in os.listdir(PIECES) if f.endswith(".xml"))
+    if args.only:
+        pieces = [p for p in pieces if p in args.only.split(",")]
+    engrave(pieces, out)
+    variants = list(VARIANTS) if args.degraded else ["clean"]
+    print("%-24s%s" % ("page", "".join("%6s" % n[:6] for n in Figures.NAMES)))
+    for variant in variants:
+        total = Figures()
+        for name in pieces:
+            figures = measure_piece(name, out, zidtool, variant, args.verbose)
+            print(figures.line("%s %s" % (name, variant)))
+            total.merge(figures)
+        print(total.line("total %s" % variant))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

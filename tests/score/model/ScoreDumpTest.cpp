@@ -1,0 +1,64 @@
+// The score's bars as text: clefs, keys, barlines, chords with their pitches,
+// dots and grace, rests, clef changes inside a bar and page rectangles, as
+// the rich sample holds them.
+
+#include "score/model/ScoreDump.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/RichSampleScore.h"
+
+namespace {
+
+std::string DumpOf(const CScore& score) {
+  std::ostringstream out;
+  DumpScore(score, out);
+  return out.str();
+}
+
+// The text from the first line that starts with head up to the next bar or
+// staff line.
+std::string Section(const std::string& text, const std::string& head) {
+  const size_t start = text.find(head);
+  if (start == std::string::npos) return {};
+  size_t end = text.find("\n  bar ", start + 1);
+  const size_t staff = text.find("\nstaff ", start + 1);
+  if (staff < end) end = staff;
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(ScoreDump, WritesEachBarsSignaturesAndEvents) {
+  auto document = MakeRichSampleDocument();
+  const std::string text = DumpOf(*document->score);
+
+  const std::string treble = Section(text, "staff 1 of part 1 \"Piano\"");
+  ASSERT_FALSE(treble.empty()) << text;
+  const std::string first = Section(text, "  bar 1 clef treble key 1 ");
+  ASSERT_FALSE(first.empty()) << text;
+  // E 4, F natural 4 and C sharp 5 in one chord; a dotted half rest in the
+  // second voice; a grace D 5; a dotted B flat 4.
+  EXPECT_NE(first.find("quarter dots 0 pitches 64 65 73"), std::string::npos) << first;
+  EXPECT_NE(first.find("rest v2 at"), std::string::npos) << first;
+  EXPECT_NE(first.find("half dots 1"), std::string::npos) << first;
+  EXPECT_NE(first.find("eighth dots 0 grace pitches 74"), std::string::npos) << first;
+  EXPECT_NE(first.find("quarter dots 1 pitches 70"), std::string::npos) << first;
+  EXPECT_NE(first.find("      head 73 rect -"), std::string::npos) << first;
+
+  EXPECT_NE(text.find("  bar 2 clef treble key -2 "), std::string::npos) << text;
+  EXPECT_NE(Section(text, "  bar 3 clef treble").find("rest v1 at 2048 whole dots 2"), std::string::npos) << text;
+}
+
+TEST(ScoreDump, WritesClefChangesInsideABarAndPageRectangles) {
+  auto document = MakeRichSampleDocument();
+  const std::string text = DumpOf(*document->score);
+  const size_t bass = text.find("staff 2 of part 1 \"Piano\"");
+  ASSERT_NE(bass, std::string::npos) << text;
+  const std::string second = Section(text.substr(bass), "  bar 2 clef bass");
+  EXPECT_NE(second.find("    clef tenor at 16384\n"), std::string::npos) << second;
+  EXPECT_NE(text.find("rect 0:10,20-300,400\n"), std::string::npos) << text;
+}
+
+}  // namespace
