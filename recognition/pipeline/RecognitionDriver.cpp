@@ -85,8 +85,12 @@ TImageRecPtr GreyOfJobPage(const TImageRec* bilevel) {
 bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey) {
   if (!item.IsLoaded() && !item.Load(true)) return false;
   // The classifiers read the grey page with ink 0 and paper 255, like the
-  // page's bilevel engine image; once per job, a retry keeps it so.
-  if (invertGrey && GearImageInvert(item.GetGreyImage().GetHandle()) != kImageOk) return false;
+  // page's bilevel engine image; once per job, a retry keeps it so. A page
+  // read grey has them so already; one made grey from its bilevel page has
+  // them the other way round.
+  if (invertGrey && item.IsGreyFromBilevel() && GearImageInvert(item.GetGreyImage().GetHandle()) != kImageOk) {
+    return false;
+  }
   job.pageHeader = item.GetBilevelImage().GetHeader();
   job.greyRecord = item.GetGreyImage().GetImage();
   job.pageNumber = item.GetPageNumber();
