@@ -17,6 +17,7 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/SymbolNetTable.h"
 #include "recognition/classifiers/text/TextReader.h"
+#include "recognition/pipeline/LowResolutionPages.h"
 #include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
@@ -95,6 +96,14 @@ bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey) {
   job.greyRecord = item.GetGreyImage().GetImage();
   job.pageNumber = item.GetPageNumber();
   if (job.pageHeader) CorrectResolution(*job.pageHeader, job.greyRecord);
+  // Enlarged once: a retry finds the page at the recogniser's resolution.
+  double scale = 1;
+  if (!EnlargeLowResolutionPage(item, scale)) return false;
+  if (scale != 1) {
+    job.imageScale = scale;
+    job.pageHeader = item.GetBilevelImage().GetHeader();
+    job.greyRecord = item.GetGreyImage().GetImage();
+  }
   return true;
 }
 

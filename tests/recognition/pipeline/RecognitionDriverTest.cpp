@@ -250,10 +250,12 @@ TEST_F(RecognitionDriver, ALowResolutionOnAWidePageIsCorrected) {
 
   EXPECT_EQ(run.Start(1), EStepResult::kDone);
   ASSERT_EQ(attempts.size(), 4u);
-  EXPECT_EQ(attempts[3].ppm, 7800);
+  // Both pages of 200 dpi are enlarged to 300 dpi (as the library keeps it,
+  // 300 x 39) before they are recognised; the first was corrected first:
   // min(1600 / 8, 2200 / 10.5) = 200 dpi.
-  EXPECT_EQ(attempts[0].ppm, 7874);
-  EXPECT_EQ(attempts[0].greyPpm, 7874);
+  EXPECT_EQ(attempts[3].ppm, 11700);
+  EXPECT_EQ(attempts[0].ppm, 11700);
+  EXPECT_EQ(attempts[0].greyPpm, 11700);
   // No resolution counts as 300 dpi and stays unknown.
   EXPECT_EQ(attempts[1].ppm, 0);
   EXPECT_EQ(attempts[2].ppm, 9843);
