@@ -24,9 +24,10 @@ bool EnlargeLowResolutionPage(CRecogItem& item, double& scale) {
   const TBitmapInfoHeader* header = item.GetBilevelImage().GetHeader();
   TImageRec* grey = item.GetGreyImage().GetImage();
   if (!header || !grey) return true;
-  const double dpi = (DotsPerInchOf(header->biXPelsPerMeter) + DotsPerInchOf(header->biYPelsPerMeter)) / 2;
+  // Whole dpi: a resolution kept in pixels per metre is a little off.
+  const long dpi = std::lround((DotsPerInchOf(header->biXPelsPerMeter) + DotsPerInchOf(header->biYPelsPerMeter)) / 2);
   if (dpi < kLowestEnlargedDpi || dpi >= kEnlargedBelow) return true;
-  const double factor = kEnlargedDpi / dpi;
+  const double factor = kEnlargedDpi / static_cast<double>(dpi);
   const int originalWidth = ImageGetWidth(grey);
   const auto width = static_cast<int>(std::lround(ImageGetWidth(grey) * factor));
   const auto height = static_cast<int>(std::lround(ImageGetHeight(grey) * factor));
