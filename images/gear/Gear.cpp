@@ -63,7 +63,11 @@ void CGear::FreeImages() {
   m_status = 0;
 }
 
-int CGear::LoadPage(const char* path, int page, int ask) {
+int CGear::LoadPage(const char* path, int page, int ask) { return ReadPage(path, page, std::max(ask, 0)); }
+
+int CGear::LoadPageKeepingDepth(const char* path, int page) { return ReadPage(path, page, -1); }
+
+int CGear::ReadPage(const char* path, int page, int ask) {
   if (!path || !CanOpen(path)) {
     m_status = kImageErrGeneral;
   } else {
@@ -73,7 +77,7 @@ int CGear::LoadPage(const char* path, int page, int ask) {
     TImageRecPtr read;
     // Only the page asked for is read: the other pages of a file cost
     // nothing however large they say they are.
-    m_lastLoad = LoadImagePage(path, page - 1, std::max(ask, 0), read, &pageCount, &formatCode);
+    m_lastLoad = LoadImagePage(path, page - 1, ask, read, &pageCount, &formatCode);
     if (read) {
       m_image = std::move(read);
       Normalize();

@@ -28,6 +28,9 @@ class CGear {
   // a null path or a file that cannot be opened, -2010 for a file that does not
   // read as pages, -2006 for a page beyond the file's pages.
   [[nodiscard]] int LoadPage(const char* path, int page, int ask);
+  // As LoadPage, the page kept at the depth the file stores it (a grey or
+  // colour page is not thresholded), for a reader that wants its levels.
+  [[nodiscard]] int LoadPageKeepingDepth(const char* path, int page);
   // How the last LoadPage ended, with the text that says why a page was refused.
   const TLoadResult& LastLoad() const { return m_lastLoad; }
   // The page becomes a copy of the handle's record; -1 for a null handle.
@@ -87,6 +90,9 @@ class CGear {
   void SetRop(uint32_t rop) { m_rop = rop; }
 
  private:
+  // Reads the page; ask as LoadImagePage takes it (negative: as stored).
+  int ReadPage(const char* path, int page, int ask);
+
   int m_status = 0;
   TLoadResult m_lastLoad;
   int m_zoom = 100;

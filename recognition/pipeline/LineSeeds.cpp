@@ -1,6 +1,7 @@
-// Line seeds: the staff lines where they cross the page's horizontal centre,
-// their ends grown along the black runs, thinned to the lines that lie at a
-// consistent spacing.
+// Line seeds: the staff lines where they cross the page's horizontal centre
+// (and those of staves that do not reach it, OffCentreSeeds.cpp), their ends
+// grown along the black runs, thinned to the lines that lie at a consistent
+// spacing.
 
 #include <algorithm>
 #include <cstdlib>
@@ -59,7 +60,8 @@ int CPageRecognizer::CollectLineSeeds(TLineSeedList& seeds) {
     }
     return true;
   };
-  if (!scan(std::max(0, height - 2 * unit - sixth), false) || !scan(height - unit, true)) {
+  if (!scan(std::max(0, height - 2 * unit - sixth), false) || !scan(height - unit, true) ||
+      !CollectOffCentreSeeds(seeds)) {
     seeds.count = 0;
     return -1;
   }
@@ -277,10 +279,12 @@ bool CPageRecognizer::ExtendSeedEnds(TLineSeedList& seeds, int ends) {
   return moved;
 }
 
-int DropShortSeeds(TLineSeedList& list, int minimum) {
+int DropShortSeeds(TLineSeedList& list, int minimum, int offCentreMinimum) {
   int kept = 0;
   for (int i = 1; i < list.count; ++i) {
-    if (list.entries[i].Length() > minimum) list.entries[++kept] = list.entries[i];
+    const TLineSeed& seed = list.entries[i];
+    const int least = seed.offCentre != 0 ? std::min(minimum, offCentreMinimum) : minimum;
+    if (seed.Length() > least) list.entries[++kept] = seed;
   }
   list.count = static_cast<int16_t>(kept + 1);
   return list.count;

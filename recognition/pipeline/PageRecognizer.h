@@ -134,10 +134,13 @@ class CPageRecognizer {
   // be analysed (with no stave, possibly).
   EStepResult AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
   // Stave detection (after the run-length page): failed when memory failed
-  // or no staff line crosses the page's horizontal centre.
+  // or the page has no staff line.
   EStepResult DetectStaves(CJobProgress progress = {});
   int AssembleStaves(TLineSeedList& seeds, CJobProgress progress = {});
   int CollectLineSeeds(TLineSeedList& seeds);
+  // Appends the seeds of staves that no centre seed crosses, the list kept
+  // in page order; false when the list overflowed.
+  bool CollectOffCentreSeeds(TLineSeedList& seeds);
   int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
   int MeasureRunAt(const uint16_t* row, int x, int& end) const;
   int MeasureBridgedRun(const uint16_t* row, int x, int& end) const;

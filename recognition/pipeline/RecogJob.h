@@ -37,6 +37,9 @@ struct TRecogJob {
   // is turned by -atan(1 / skew)); 0 when the request gives it whole.
   double skewExact;
   int32_t failure;  // why the page failed, when the recogniser can tell
+  // Pixels of the recognised page a pixel of the page image: above 1 for a
+  // page of low resolution enlarged before recognition; 0 or 1 otherwise.
+  double imageScale;
   CRecogItem* item;      // null once released
   uint8_t newPart;       // entries without a page were skipped just before
 };

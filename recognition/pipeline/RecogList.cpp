@@ -6,6 +6,7 @@
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageRec.h"
+#include "images/library/PaperFlattening.h"
 #include "platform/io/LoadResult.h"
 
 namespace {
@@ -34,7 +35,15 @@ bool CRecogItem::Load(bool prepare) {
   m_greyImage.FreeImages();
   m_loadFailure.clear();
   // A page that cannot be loaded leaves no pixels, which is what is checked.
-  (void)m_loaderImage.LoadPage(m_path.c_str(), m_pageNumber, 0);
+  // A grey or colour page comes as stored: its levels make a better bilevel
+  // page than one threshold for the whole page, and the classifiers read
+  // them (PrepareImages). A depth the preparation cannot take is read again
+  // bilevel, as the image library makes it.
+  (void)m_loaderImage.LoadPageKeepingDepth(m_path.c_str(), m_pageNumber);
+  const int depth = m_loaderImage.GetBits() ? m_loaderImage.GetSizeAndDepth(nullptr) : 0;
+  if (depth != 0 && depth != 1 && depth != 8 && depth != 24 && depth != 32) {
+    (void)m_loaderImage.LoadPage(m_path.c_str(), m_pageNumber, 0);
+  }
   if (!m_loaderImage.GetBits()) {
     const TLoadResult& load = m_loaderImage.LastLoad();
     m_loadFailure = load.Ok() ? std::string("the page cannot be read") : LoadResultMessage(load);
@@ -85,6 +94,10 @@ bool CRecogItem::PrepareImages() {
     if (GearImageToGrey(m_greyImage.GetHandle()) != 0) return false;
   } else if (depth == 8) {
     TakeLoaderImage(m_greyImage);
+    // The paper made white first: a page darker at one edge (a scan's
+    // shadow, a photograph) keeps its lines there and its paper white when
+    // thresholded, and the classifiers read its grey as they read print.
+    if (ImageFlattenPaper(m_greyImage.GetImage()) != kImageOk) return false;
     m_bilevelImage.CopyFrom(m_greyImage);
     const int threshold = ImageAutoThreshold(m_bilevelImage.GetImage());
     if (GearImageToBilevel(m_bilevelImage.GetHandle(), threshold) != 0) return false;

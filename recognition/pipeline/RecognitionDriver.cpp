@@ -17,6 +17,7 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/SymbolNetTable.h"
 #include "recognition/classifiers/text/TextReader.h"
+#include "recognition/pipeline/LowResolutionPages.h"
 #include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
@@ -81,16 +82,30 @@ TImageRecPtr GreyOfJobPage(const TImageRec* bilevel) {
 }
 
 // The job's page images and resolution from its item, loaded and prepared
-// first when needed.
-bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey) {
+// first when needed; a page of low resolution enlarged when asked (a look
+// at one rectangle of the page, given in the image's pixels, takes the page
+// as it is stored).
+bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey, bool enlarge = true) {
   if (!item.IsLoaded() && !item.Load(true)) return false;
   // The classifiers read the grey page with ink 0 and paper 255, like the
-  // page's bilevel engine image; once per job, a retry keeps it so.
-  if (invertGrey && GearImageInvert(item.GetGreyImage().GetHandle()) != kImageOk) return false;
+  // page's bilevel engine image; once per job, a retry keeps it so. A page
+  // read grey has them so already; one made grey from its bilevel page has
+  // them the other way round.
+  if (invertGrey && item.IsGreyFromBilevel() && GearImageInvert(item.GetGreyImage().GetHandle()) != kImageOk) {
+    return false;
+  }
   job.pageHeader = item.GetBilevelImage().GetHeader();
   job.greyRecord = item.GetGreyImage().GetImage();
   job.pageNumber = item.GetPageNumber();
   if (job.pageHeader) CorrectResolution(*job.pageHeader, job.greyRecord);
+  // Enlarged once: a retry finds the page at the recogniser's resolution.
+  double scale = 1;
+  if (enlarge && !EnlargeLowResolutionPage(item, scale)) return false;
+  if (scale != 1) {
+    job.imageScale = scale;
+    job.pageHeader = item.GetBilevelImage().GetHeader();
+    job.greyRecord = item.GetGreyImage().GetImage();
+  }
   return true;
 }
 
@@ -123,7 +138,7 @@ std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNu
   job.kind = TRecogJob::kKind;
   job.firstAttempt = 1;
   SetJobPath(job, path.c_str());
-  if (!PrepareItemImages(job, item, true)) return {};
+  if (!PrepareItemImages(job, item, true, false)) return {};
   const CPageRecognizer recognizer;
   morvane::ImagePtr page = recognizer.MakeGreyImage(job);
   if (!page) return {};
@@ -147,7 +162,7 @@ bool ReadPageRectText(const std::string& path, int32_t pageNumber, const TLocRec
   job.kind = TRecogJob::kKind;
   job.firstAttempt = 1;
   SetJobPath(job, path.c_str());
-  if (!PrepareItemImages(job, item, true) || !job.pageHeader) return false;
+  if (!PrepareItemImages(job, item, true, false) || !job.pageHeader) return false;
   morvane::Morvane engine;
   if (digit) {
     const CPageRecognizer recognizer;

@@ -72,6 +72,7 @@ void CScoreCursor::SetUpPage(const TRecogJob* job, int32_t pageNumber, const TPa
   if (job && m_part) m_part->SetPageImage(m_pageIndex, job->path, pageNumber);
   m_pageSetup = pageSetup;
   m_dpi = dpi;
+  m_imageScale = job && job->imageScale > 1 ? job->imageScale : 1;
 }
 
 int CScoreCursor::ResetSlot(int k) {

@@ -254,6 +254,9 @@ class CScoreCursor {
   static CMeasure* InUseMeasure(const CSystem* system, int32_t n);
   void AddOssia(const TStaveRecord& ossia, int slot);
   void UpdateStatistics(int32_t staves);
+  // The page-image rectangles of the page's measures, rests and heads
+  // divided by the scale: from the enlarged page's pixels to the image's.
+  void ShrinkPageImageRects(double scale);
   // The slot stave's measure at page x, with the position code there.
   CMeasure* MeasureAtPageX(int slot, int32_t x, int32_t& position) const;
   void RaiseContentStart(CMeasure* measure, int32_t start);
@@ -271,6 +274,7 @@ class CScoreCursor {
   int32_t m_pageIndex = -1;
   TPageSetup m_pageSetup;
   int32_t m_dpi = 0;
+  double m_imageScale = 1;  // pixels of the recognised page a pixel of the page image
   std::vector<CSystem*> m_pageSystems;
   std::unique_ptr<TStaveGroupList> m_groups;
   TSlot m_slots[kSlotCount];

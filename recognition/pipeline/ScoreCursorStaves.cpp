@@ -266,6 +266,7 @@ void CScoreCursor::AddOssia(const TStaveRecord& ossia, int slot) {
 void CScoreCursor::FinishPage() {
   m_pageState = kStatePart;
   m_groups.reset();
+  if (m_imageScale > 1) ShrinkPageImageRects(m_imageScale);
   if (!m_pageSystems.empty()) {
     int32_t left = INT32_MAX;
     int32_t right = INT32_MAX;

@@ -107,7 +107,7 @@ void TakeFollowingSeeds(CPageRecognizer& recognizer, TLineSeedList& seeds, int a
     } else {
       const int rows = minSpacing / 2 + 1;
       const int start = last.CentreY() + spacing - minSpacing / 4;
-      if (recognizer.SearchLineBand(start, rows, sixth, width / 2, scratch) < rows) {
+      if (recognizer.SearchLineBand(start, rows, sixth, LineBandOrigin(last, width, sixth), scratch) < rows) {
         BuildLineTrace(lines[next], scratch.entries[1], sixth);
         ++next;
         spacing = (d + spacing) / 3;
@@ -136,7 +136,8 @@ int AddMissedLines(CPageRecognizer& recognizer, int minSpacing, TCandidateLines&
     const int start = lines[firstSlot].CentreY() - minSpacing / 4 - found.spacing;
     if (start < unit) break;
     const int rows = minSpacing / 2 + 2;
-    if (recognizer.SearchLineBand(start, rows, sixth, width / 2, scratch) >= rows) break;
+    const int origin = LineBandOrigin(lines[firstSlot], width, sixth);
+    if (recognizer.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
     --firstSlot;
     BuildLineTrace(lines[firstSlot], scratch.entries[1], sixth);
   }
@@ -144,7 +145,8 @@ int AddMissedLines(CPageRecognizer& recognizer, int minSpacing, TCandidateLines&
     const int start = lines[found.next - 1].CentreY() + found.spacing - minSpacing / 4;
     if (start + minSpacing + 4 > height) break;
     const int rows = minSpacing / 2 + 2;
-    if (recognizer.SearchLineBand(start, rows, sixth, width / 2, scratch) >= rows) break;
+    const int origin = LineBandOrigin(lines[found.next - 1], width, sixth);
+    if (recognizer.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
     BuildLineTrace(lines[found.next], scratch.entries[1], sixth);
     ++found.next;
   }
@@ -164,6 +166,15 @@ void BuildLineTrace(TLineTrace& trace, const TLineSeed& seed, int longLength) {
   trace.SetPoint(20, seed.centreStart, seed.y);
   trace.SetPoint(22, seed.centreEnd, seed.y);
   trace.SetPoint(24, right, seed.rightY);
+}
+
+int LineBandOrigin(const TLineTrace& near, int width, int longLength) {
+  // A centre seed's piece lies in the centre window, 2L either side of the
+  // middle; any other was seeded in its own stave's window.
+  const int start = near.X(kTraceCentreStart);
+  const int end = near.X(kTraceCentreEnd);
+  if (start >= width / 2 - 2 * longLength && end <= width / 2 + 2 * longLength) return width / 2;
+  return (start + end) / 2 - longLength;
 }
 
 int CPageRecognizer::SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch) {

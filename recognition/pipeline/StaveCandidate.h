@@ -1,6 +1,7 @@
 #pragma once
 // The working records of stave detection: the line seeds found where staff
-// lines cross the page's horizontal centre, and the stave candidates grouped
+// lines cross the page's horizontal centre (or, for a stave that does not
+// reach it, around the stave's own middle), and the stave candidates grouped
 // from them, whose lines are followed outwards to their true ends.
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct TLineSeed {
   int16_t y = 0;
   int16_t firstY = 0;  // the first row of the band the seed came from
   int16_t slope = 0;   // in 1/1024, set when a candidate is built
-  int16_t spare = 0;
+  int16_t offCentre = 0;  // 1: seeded in its stave's own window, off the centre
 
   int Length() const { return rightX - leftX; }
 };
@@ -110,7 +111,12 @@ struct TStaveCandidate {
 // A trace of the seed with four points; the ends reach L further out when
 // the centre piece lies within L/2 of them.
 void BuildLineTrace(TLineTrace& trace, const TLineSeed& seed, int longLength);
-// Keeps the seeds longer than the minimum; returns the new count.
-int DropShortSeeds(TLineSeedList& list, int minimum);
+// Keeps the seeds longer than the minimum, and the off-centre seeds longer
+// than the smaller of it and offCentreMinimum; returns the new count.
+int DropShortSeeds(TLineSeedList& list, int minimum, int offCentreMinimum = 0);
+// The origin of the window in which a line is looked for near the line
+// given: the page centre, or for a line seeded off the centre its own
+// centre piece.
+int LineBandOrigin(const TLineTrace& near, int width, int longLength);
 // Slope in 1/1024 of the step (dx, dy), as all of stave detection measures it.
 int SlopeOf(int dx, int dy);

@@ -69,13 +69,16 @@ EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
   EStepResult result = EStepResult::kFailed;
   if (CollectLineSeeds(*seeds) >= 1) {
     ExtendSeedEnds(*seeds, kBothEnds);
-    DropShortSeeds(*seeds, seeds->meanLength / 8);
+    // A stave no wider than the narrowest kept keeps its seeds, however
+    // long the other staves' lines are.
+    const int narrowest = m_state.bitmap.width / 8;
+    DropShortSeeds(*seeds, seeds->meanLength / 8, narrowest);
     MergeSeeds(*seeds);
     ExtendSeedEnds(*seeds, kBothEnds);
     ExtendSeedEnds(*seeds, kBothEnds);
     const int mean = seeds->meanLength;
     const int width = m_state.bitmap.width;
-    DropShortSeeds(*seeds, mean < width / 2 ? mean / 5 : (mean < 2 * width / 3 ? mean / 3 : mean / 2));
+    DropShortSeeds(*seeds, mean < width / 2 ? mean / 5 : (mean < 2 * width / 3 ? mean / 3 : mean / 2), narrowest);
     FilterSeedsBySpacing(*seeds);
     if (stage.Step() == EProgress::kContinue) {
       AssembleStaves(*seeds, progress);

@@ -64,7 +64,8 @@ int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) c
   const int unit = m_state.unit;
   const int width = m_state.bitmap.width;
   // A copy of the neighbour one spacing away: along its centre piece when the
-  // neighbour bends, else a short stub at the page centre.
+  // neighbour bends or was seeded off the centre, else a short stub at the
+  // page centre.
   auto addLine = [&](const TLineTrace& neighbour, TLineTrace& line, int shift) {
     int ys[4];
     for (int k = 0; k < 4; ++k) ys[k] = neighbour.Y(kTraceFirstWord + 2 * k) + shift;
@@ -73,7 +74,7 @@ int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) c
     line.First() = kTraceFirstWord;
     line.End() = kTraceEndWord;
     line.Slope() = neighbour.words[3];
-    if (high - low > unit) {
+    if (high - low > unit || LineBandOrigin(neighbour, width, m_state.sixth) != width / 2) {
       const int x1 = neighbour.X(kTraceCentreStart);
       const int x2 = neighbour.X(kTraceCentreEnd);
       line.SetPoint(18, x1 - unit, ys[1]);

@@ -166,10 +166,12 @@ TEST(RecogItem, GreyAndColourPagesGiveAThresholdedCopy) {
     ASSERT_EQ(item.GetLoaderImage().SetImageFromHandle(&page), 0);
     const TImageRec* loaded = item.GetLoaderImage().GetImage();
     ASSERT_TRUE(item.PrepareImages()) << type;
-    // The grey page is the loader's own record, made grey when it was colour.
+    // The grey page is the loader's own record, made grey when it was colour,
+    // its paper made white: 20 on paper of 230 reads 22.
     EXPECT_EQ(item.GetGreyImage().GetImage(), loaded);
     EXPECT_EQ(item.GetGreyImage().GetSizeAndDepth(nullptr), 8);
-    EXPECT_EQ(GearGrey(item.GetGreyImage(), 3, 3), 20);
+    EXPECT_EQ(GearGrey(item.GetGreyImage(), 3, 3), 22);
+    EXPECT_EQ(GearGrey(item.GetGreyImage(), 30, 20), 255);
     EXPECT_EQ(item.GetLoaderImage().GetImage(), nullptr);
     EXPECT_EQ(item.GetBilevelImage().GetSizeAndDepth(nullptr), 1);
     EXPECT_FALSE(GearBit(item.GetBilevelImage(), 3, 3));

@@ -246,10 +246,17 @@ TEST_F(RecognitionDriver, ALowResolutionOnAWidePageIsCorrected) {
   // A Letter page of 200 dpi as the image library keeps it (200 x 39): read
   // as 198 dpi it was taken for a wrong resolution and made 314 dpi.
   run.AddPage("library.tif", 1, 1700, 2200, 7800);
+  // A page of 150 dpi, 8 inches wide, is recognised enlarged to 300 dpi
+  // (as the image library keeps it, 300 x 39).
+  run.AddPage("low.tif", 1, 1200, 1650, 5906);
   Recognise([](TRecogJob&) { return 1; });
 
   EXPECT_EQ(run.Start(1), EStepResult::kDone);
-  ASSERT_EQ(attempts.size(), 4u);
+  ASSERT_EQ(attempts.size(), 5u);
+  EXPECT_EQ(attempts[4].ppm, 11700);
+  EXPECT_EQ(attempts[4].greyPpm, 11700);
+  EXPECT_EQ(ImageGetWidth(attempts[4].bilevel.get()), 2400);
+  EXPECT_EQ(ImageGetHeight(attempts[4].bilevel.get()), 3300);
   EXPECT_EQ(attempts[3].ppm, 7800);
   // min(1600 / 8, 2200 / 10.5) = 200 dpi.
   EXPECT_EQ(attempts[0].ppm, 7874);

@@ -81,7 +81,7 @@ TEST(StaveDetection, TwelveStavesOfALetterPageAreFoundWithTheirLinesAndEnds) {
   EXPECT_EQ(table.skew, 0);
 }
 
-TEST(StaveDetection, PagesWithoutStavesAtTheCentreGiveNone) {
+TEST(StaveDetection, ABlankPageGivesNoneAndStavesOffTheCentreAreFound) {
   Requests requests;
   {
     DrawnPage blank;
@@ -89,12 +89,21 @@ TEST(StaveDetection, PagesWithoutStavesAtTheCentreGiveNone) {
     EXPECT_EQ(blank.result, EStepResult::kFailed);
   }
   {
-    // Staves on the left half only never cross the centre window.
+    // Staves on the left half only never cross the centre window: they are
+    // seeded around their own middle.
     DrawnPage left;
-    for (int k = 0; k < 4; ++k) left.drawer.Stave(300 + 300 * k, 22, 3, 100, 1000);
+    std::vector<TDrawnStave> drawn;
+    for (int k = 0; k < 4; ++k) drawn.push_back(left.drawer.Stave(300 + 300 * k, 22, 3, 100, 1000));
     const TStaveTable& table = left.Analyse();
-    EXPECT_EQ(left.result, EStepResult::kFailed);
-    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(left.result, EStepResult::kDone);
+    ASSERT_EQ(table.count, 4);
+    const int unit = 300 / 64;
+    for (int s = 0; s < table.count; ++s) {
+      const TStaveRecord& stave = table.staves[s];
+      EXPECT_NEAR(stave.xStart, left.drawer.Column(drawn[s], drawn[s].x0), 2 * unit) << s;
+      EXPECT_NEAR(stave.xEnd, left.drawer.Column(drawn[s], drawn[s].x1 - 1), 2 * unit) << s;
+      EXPECT_NEAR(stave.samples[0].y[0], drawn[s].top, 2) << s;
+    }
   }
   EXPECT_TRUE(requests.asked.empty());
 }
