@@ -243,6 +243,9 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   void BindPlaybackCommands();
   // Update 13 to the mini console and the playback console.
   void NotifyRecordingState();
+  // The undo name of the recording armed now: MIDI input, the drum kit or
+  // step time.
+  uint32_t RecordingUndoLabel() const;
   // A per-track view on the track, as a recording's target (slot 0 the
   // first, 1 the second); without a per-track view to open, the document's
   // own stand-in of the slot takes the track. Null without a track.

@@ -26,6 +26,7 @@
 #include "midi/MidiTrack.h"
 #include "playback/Jukebox.h"
 #include "playback/MidiPlayerEngine.h"
+#include "playback/MidiRecorder.h"
 #include "playback/PlaybackConsoleLink.h"
 #include "score/model/Score.h"
 
@@ -172,9 +173,11 @@ void CScoreDocument::FinishRecording() {
   m_finishingRecording = true;
   // A MIDI document records into its own history, in a step the recorder
   // opened when it began: opened here too, that step stays open while the
-  // recorder closes its level, and the quantising below joins it.
+  // recorder closes its level, and the quantising below joins it. A score's
+  // recorder keeps nothing for undo, so the step opened here is the
+  // recording's and takes its name.
   CEditTransaction& recording = GetTransaction();
-  recording.Begin(0);
+  recording.Begin(RecordingUndoLabel());
   midi->StopAndResetSound();
   const CMidi* gridModel = ModelOfView(m_pRecordTarget);
   const int32_t grid = gridModel ? gridModel->GetSnapStep() : 1;
@@ -185,7 +188,11 @@ void CScoreDocument::FinishRecording() {
     quantizer.SetDurationMode(params.roundingMode);
     quantizer.SetTolerance(params.tolerance);
     CEditTransaction& transaction = GetTransaction();
-    quantizer.SetTransaction(transaction);
+    // A score's notes come again from its staves, which the step below
+    // rewrites: moving them is no step of the history, which could not take
+    // it back from notes the rewrite replaced (the recorder keeps none of
+    // their recording either).
+    if (!intoScore) quantizer.SetTransaction(transaction);
     transaction.Begin(0);
     const CMidiTrack* handled = nullptr;
     for (CMidiTrack* track : GetDocumentRecording().GetTargets(*midi)) {
@@ -209,6 +216,11 @@ void CScoreDocument::FinishRecording() {
   m_nSplitKey = 0;
   m_finishingRecording = false;
   NotifyRecordingState();
+}
+
+uint32_t CScoreDocument::RecordingUndoLabel() const {
+  if (m_bDrumKitRecording) return kRecordDrumKitLabel;
+  return m_bStepRecording ? kRecordStepLabel : kRecordMidiLabel;
 }
 
 CMidiView* CScoreDocument::OpenRecordView(CMidiTrack* track, size_t slot) {

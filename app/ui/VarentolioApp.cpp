@@ -23,6 +23,7 @@
 #include "app/ui/Splash.h"
 #include "app/ui/WorkerRequestBridge.h"
 #include "app/ui/dialogs/AboutDlg.h"
+#include "app/ui/dialogs/TrackToStaff.h"
 #include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "formatting/ui/SpacingDlgWindow.h"
@@ -184,6 +185,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   InstallStaffDialogRunners();
   InstallSpacingDialogRunner();
   InstallSystemManagerRunner();
+  InstallTrackToStaffWriter();
   if (m_mainFrame->OnCreate() != 0) return false;
   StartRecoveryOffers();
   StartWindowRequests();

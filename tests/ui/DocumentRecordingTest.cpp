@@ -10,6 +10,8 @@
 #include <wx/choice.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,10 +29,16 @@
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midiui/ui/MidiOverView.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiMeasure.h"
+#include "midi/ports/MidiChannelAllocator.h"
+#include "midi/ports/MidiPlaybackEngine.h"
 #include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrack.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "platform/registry/RegistryFile.h"
 #include "playback/MidiPlaybackWindow.h"
 #include "playback/MidiPlayerEngine.h"
@@ -44,6 +52,13 @@
 #include "playback/timer/MidiInDevices.h"
 #include "playback/timer/MidiOutDevices.h"
 #include "playback/timer/TimerMessages.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
+#include "score/model/Staff.h"
+#include "score/model/TagCast.h"
+#include "support/RichSampleScore.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
 
@@ -83,6 +98,47 @@ std::vector<TRecordedNote> RecordedNotesOf(const CMidiTrack& track) {
     }
   }
   return notes;
+}
+
+// A chord of a staff: its start in ticks from the bar's start, its voice
+// and its keys.
+struct TStaffChord {
+  int32_t tick;
+  int32_t voice;
+  std::vector<int32_t> keys;
+  bool operator==(const TStaffChord&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TStaffChord& chord) {
+  out << "{" << chord.tick << ", voice " << chord.voice << ",";
+  for (const int32_t key : chord.keys) out << " " << key;
+  return out << "}";
+}
+
+// The chords (not the rests) of the measure, in the order of its columns.
+std::vector<TStaffChord> ChordsOf(const CMeasure& measure) {
+  const CMidiMeasure* twin = measure.GetMidiMeasure();
+  const CMidiSystem* bar = twin ? twin->GetSystem() : nullptr;
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  std::vector<TStaffChord> chords;
+  for (const CVerticalEventChunk* column : columns) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot));
+      if (!chord || chord->GetHeads().empty()) continue;
+      std::vector<int32_t> keys;
+      for (const CNoteChunk* head : chord->GetHeads()) keys.push_back(head->GetMidiPitch(false));
+      std::sort(keys.begin(), keys.end());
+      chords.push_back({bar ? bar->ScoreUnitsToTicks(column->GetTime()) : -1, chord->GetVoice(), keys});
+    }
+  }
+  return chords;
+}
+
+std::vector<TStaffChord> ChordsOfVoice(const CMeasure& measure, int32_t voice) {
+  std::vector<TStaffChord> chords = ChordsOf(measure);
+  std::erase_if(chords, [&](const TStaffChord& chord) { return chord.voice != voice; });
+  return chords;
 }
 
 class DocumentRecordingTest : public RunningAppTest {
@@ -498,6 +554,99 @@ TEST_F(DocumentRecordingTest, TheComputerKeyboardPlaysTheDrumKitIntoTheChosenTra
   Run(frame, CMidiOverView::kUndoCommand);
   Settle();
   EXPECT_TRUE(RecordedNotesOf(*track).empty());
+}
+
+// A score armed on the track of its violin's staff: what the keyboard plays
+// a little off the beats is written into a free voice of the staff on the
+// beats, the voice that was there stays, and the whole is one "Record midi"
+// step, whose Undo gives the score back to the byte.
+TEST_F(DocumentRecordingTest, AScoresRecordingIsWrittenIntoTheStaffAsOneStepThatUndoTakesBack) {
+  const std::string path = Folder("docs") + "/Rich.zid";
+  {
+    const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
+    const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_TRUE(Start(path));
+  ASSERT_TRUE(PlugInKeyboard());
+  const auto documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_EQ(documents.size(), 1u);
+  auto* document = dynamic_cast<CScoreDocument*>(documents.back());
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(document->GetScore(), nullptr);
+  CMidi& model = *document->GetMidi();
+  CMidiTrack* track = nullptr;
+  for (int p = 0; p < model.GetPartCount() && !track; ++p) {
+    CMidiPart* part = model.GetPart(p);
+    for (int t = 0; t < part->GetTrackCount() && !track; ++t) {
+      const CStaff* staff = part->GetTrack(t)->GetScoreStaff();
+      if (staff && staff->GetPart() && staff->GetPart()->GetName() == "Violin") track = part->GetTrack(t);
+    }
+  }
+  ASSERT_NE(track, nullptr) << "the violin's staff has its track";
+  CMeasure& measure = *track->GetScoreStaff()->GetMeasure(0);
+  const std::vector<TStaffChord> before = ChordsOf(measure);
+  ASSERT_FALSE(before.empty()) << "the violin's note";
+  ArmRecording(*document, track);
+  ASSERT_TRUE(document->HasRecordTarget());
+  ASSERT_NE(model.GetPlayer(true), nullptr);
+  Recorder(model)->SetTargets({track}, {128});
+  ASSERT_EQ(Recorder(model)->GetVoices().size(), 1u);
+  const int32_t voice = Recorder(model)->GetVoices()[0];
+  ASSERT_NE(voice, before[0].voice) << "a free voice";
+  // The first note played gives the voice its instrument, and the channels
+  // of the instruments are set apart again: no change of the score's that
+  // the recording's step holds.
+  ASSERT_NE(track->GetScoreStaff()->GetVoiceInstrument(voice), nullptr);
+  ASSERT_NE(GetMidiChannelAllocator(), nullptr);
+  ASSERT_TRUE(GetMidiChannelAllocator()->ReassignChannels(&model));
+  const auto channel = static_cast<uint8_t>(track->GetScoreStaff()->GetVoiceInstrument(voice)->GetChannel());
+  const std::vector<uint8_t> bytes = ScoreBytes(*document->GetScore());
+
+  const size_t steps = document->GetUndoHistory().GetUndoCount();
+  Run(*document, CScoreDocument::kCmdPlay);
+  ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
+  EXPECT_EQ(Recorder(model)->GetVoices(), std::vector<int32_t>{voice});
+  const int32_t bar = track->GetPart()->GetFirstSystem()->GetLengthTicks();
+  const int32_t beat = model.GetDivision();
+  ASSERT_GE(bar, 3 * beat);
+  // The view's snap grid of sixteenths is the recording's grid.
+  for (int32_t id = 22401; id <= 22410 && model.GetSnapStep() != beat / 4; ++id) model.SetSnapMode(id);
+  ASSERT_EQ(model.GetSnapStep(), beat / 4);
+  ASSERT_GT(beat / 4, 9) << "a grid the notes are a little off";
+  const auto at = [&](int32_t tick) { return static_cast<uint32_t>(2 * bar + tick); };
+  const size_t notesBefore = RecordedNotesOf(*track).size();
+  Play(model, {{at(3), 0x503C90}, {at(beat - 2), 0x3C80},                                // C4, late
+               {at(beat - 3), 0x403E90}, {at(2 * beat + 2), 0x3E80},                     // D4, early
+               {at(2 * beat + 1), 0x404390}, {at(2 * beat), 0x404790},                   // G4 and B4
+               {at(3 * beat - 1), 0x4380}, {at(3 * beat + 2), 0x4780}});
+  ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == notesBefore + 4; }));
+  Run(*document, CScoreDocument::kCmdStop);
+  ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
+  Settle();
+
+  EXPECT_EQ(ChordsOfVoice(measure, voice),
+            (std::vector<TStaffChord>{{0, voice, {60}}, {beat, voice, {62}}, {2 * beat, voice, {67, 71}}}))
+      << "the notes, on the beats, in the recorder's voice";
+  EXPECT_EQ(ChordsOfVoice(measure, before[0].voice), before) << "the voice that was there";
+  std::vector<CMidiTrackEvent*> events;
+  track->CollectEvents(events);
+  for (const CMidiTrackEvent* event : events) {
+    if (const auto* note = dynamic_cast<const CMidiNote*>(event)) {
+      EXPECT_NE(note->GetScoreNote(), nullptr) << "the twin plays the notation: " << note->GetPitch();
+    }
+  }
+  ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+  ASSERT_TRUE(document->GetUndoHistory().Undo());
+  EXPECT_EQ(ChordsOf(measure), before);
+  // The channel the playback gave the voice that played is the playback's,
+  // no edit's: it stays, and is put back for the comparison.
+  CMidiInstrument* played = track->GetScoreStaff()->GetVoiceInstrument(voice);
+  ASSERT_NE(played, nullptr);
+  played->SetChannel(channel);
+  EXPECT_TRUE(ScoreBytes(*document->GetScore()) == bytes) << "the score as it was, to the byte";
 }
 
 }  // namespace
