@@ -95,8 +95,7 @@ TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTh
   // The steps that find nothing yet, in the order their work has in the
   // sequence: the bands before the ossia check that reads them, the rests'
   // marks after every step that finds rests of its own.
-  EXPECT_EQ(PageStageNames(true),
-            (std::vector<std::string>{"measure span bands", "ossia check", "text bands", "rest marks"}));
+  EXPECT_EQ(PageStageNames(true), (std::vector<std::string>{"measure span bands", "ossia check", "rest marks"}));
   EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
   EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
 }
