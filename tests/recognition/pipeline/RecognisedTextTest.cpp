@@ -18,6 +18,7 @@
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Part.h"
+#include "score/model/TagCast.h"
 #include "score/model/Score.h"
 
 namespace {
