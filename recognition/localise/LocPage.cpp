@@ -82,6 +82,7 @@ void CLocPage::ClearPage() {
   m_finderB.Reset();
   arpeggios.Reset();
   regions.Clear();
+  textLines.Clear();
   if (m_longMarks) m_longMarks->Reset();
   m_mask.ReleaseZones();
   if (m_maskSwapped) SwapSavedMask();

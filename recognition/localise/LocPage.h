@@ -23,6 +23,7 @@
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocRegionList.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/localise/LocTextLines.h"
 #include "recognition/localise/LocVLineFinder.h"
 #include "recognition/localise/LocSymbol.h"
 #include "recognition/pipeline/LocRect.h"
@@ -166,7 +167,12 @@ class CLocPage {
   void FindStemHeads();
   void RunNotePass();
   void FindGraceNotes();
-  void ReadTextBands();
+  // The text lines above, between and below the staves of the table read
+  // and placed by the page's text-line reader, one progress step a band.
+  void ReadTextBands(const TStaveTable& table, CJobProgress progress);
+  void ReadTextLines(const TStaveTable& table, CJobProgress progress);
+  // True when r meets a text line the reader found.
+  bool TouchesTextLine(const RECT& r) const { return textLines.Touches(r); }
   // The page recogniser's bitmap (through its holder) erased of what the
   // steps explained, its unerased copy kept as the saved mask, and the
   // run-length page rebuilt from the rest with the staff-line cores whole;
@@ -331,6 +337,8 @@ class CLocPage {
   CLocArpeggioTable arpeggios{this};
   // Candidate regions the signs pass leaves, digits with their value.
   CLocRegionList regions{this};
+  // The page's text lines, read after the notes are located.
+  CLocTextLines textLines{this};
 
   // Every manager of the CLocMgr family, in member order.
   std::array<CLocMgr*, 32> GetManagers();

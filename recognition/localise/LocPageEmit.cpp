@@ -27,7 +27,7 @@ void EmitPageLongMarks(CLocPage& page, CScoreCursor* cursor, int slot) {
 // The managers of guitar tablature, guitar chords, texts, ossias and
 // rejected ink hand nothing on, nor do the dynamics without a letter of
 // their own in the score (pppp, ppp, fff, ffff, sf, sfz). The text lines
-// would go after the long pedals; texts are not kept by the builder.
+// go after the long pedals, when every note has its time column.
 constexpr TPageEmitStep kPageEmission[] = {
     EmitPageManager<&CLocPage::barlines>,
     EmitPageManager<&CLocPage::keySigns>,
@@ -52,6 +52,7 @@ constexpr TPageEmitStep kPageEmission[] = {
     EmitPageManager<&CLocPage::graceNotes>,
     EmitPageManager<&CLocPage::measureRepeats>,
     EmitPageManager<&CLocPage::longPedals>,
+    [](CLocPage& page, CScoreCursor* cursor, int slot) { page.textLines.EmitAll(cursor, slot); },
     EmitPageManager<&CLocPage::trills>,
     EmitPageManager<&CLocPage::fingerings>,
 };

@@ -307,7 +307,8 @@ EStageOutcome GraceNotes(TPageStageContext& context) {
 }
 
 EStageOutcome TextBands(TPageStageContext& context) {
-  RunOf(context).page.ReadTextBands();
+  TSymbolRun& run = RunOf(context);
+  run.page.ReadTextBands(run.staves, run.progress);
   return kNext;
 }
 

@@ -62,7 +62,7 @@ constexpr TPageStage kStages[] = {
     {"note pass", kLocPage, kLocPage, symbolstep::NotePass},
     {"sort barlines", kLocPage, kLocPage, symbolstep::SortBarlines},
     {"grace notes", kLocPage, kLocPage, symbolstep::GraceNotes},
-    {"text bands", kLocPage, kLocPage, symbolstep::TextBands, kStandIn},
+    {"text bands", kJob | kStaveTable | kLocRun, kLocPage, symbolstep::TextBands},
     {"erase and rescan", kJob | kStaveTable | kLocRun, kLocPage, symbolstep::EraseAndRescan},
     {"signs", kPageBits | kStaveTable | kLocRun, kLocRun, symbolstep::Signs},
     {"octave lines", kLocPage, kLocPage, symbolstep::OctaveLines},

@@ -52,6 +52,9 @@ bool CRecogResults::MergePages() {
   const int32_t alignFromBottom = std::max(0, GetAppSettingInt(kOptionPartLinking)) == 0 ? 1 : 0;
   for (const TStoredPage& page : m_pages) {
     const bool newPart = page.builder->GetNewPartFlag() != 0 || m_score->GetPartCount() == 0;
+    // The first title and composer read on a page head the score.
+    if (m_score->GetTitle().empty()) m_score->SetTitle(page.score->GetTitle());
+    if (m_score->GetComposer().empty()) m_score->SetComposer(page.score->GetComposer());
     m_score->AddRecognizedPart(*page.score, newPart, alignFromBottom);
   }
   if (uint32_t* counter = m_score->GetIdCounter()) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,7 @@ class CScore;
 class CStaff;
 class CStemChunk;
 class CSystem;
+class CTextChunk;
 class CTieChunkData;
 class CTimeSignatureChunk;
 class CTrillChunkData;
@@ -185,6 +187,17 @@ class CScoreCursor {
   void StoreMeasureRepeat(int slot, const RECT& rect, int32_t flag);
   CArpeggioChunk* StoreArpeggio(int slot, CVerticalEventChunk* column, const RECT& rect, CArpeggioChunk* above);
   CLongPedalChunkData* StorePedalLine(int slot, const RECT& rect, const std::list<int>& steps);
+  // The texts of the page's text lines. The title and the composer go to
+  // the page score's header and are shown on its pages; a score that has
+  // one keeps it.
+  void StoreTitle(const std::string& text);
+  void StoreComposer(const std::string& text);
+  // A syllable of the verse under the time column nearest to the middle of
+  // its rectangle; a column that holds the verse already keeps it.
+  CVerticalEventChunk* StoreLyric(int slot, const RECT& rect, const std::string& text, int32_t verse);
+  // Words of expression as a free text of the measure at the rectangle's
+  // left, placed at the height of its middle.
+  CTextChunk* StoreWords(int slot, const RECT& rect, const std::string& text);
 
   // The tie rules for a head found at one end only: the column's measure
   // lies in a page system and no earlier column of it lies wholly below;

@@ -1,0 +1,97 @@
+#pragma once
+// The page's text-line reader: the lines of words above the first stave,
+// between the staves and below the last, read with the character tree and
+// placed by where they stand. A centred tall line over the first stave is
+// the title, one ending at the staves' right end there the composer; a
+// line under a stave whose words stand under its note heads is a verse of
+// lyrics, its words the syllables of those notes, unless all its words are
+// terms of expression; any other line near a stave is a word of expression
+// (tempo, dynamics in words) of that stave. What lies on a dynamics or
+// pedal sign is the sign's, not text.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/progress/JobProgress.h"
+#include "recognition/classifiers/text/TextGlyph.h"
+#include "recognition/pipeline/WinRect.h"
+
+class CLocPage;
+class CScoreCursor;
+struct TStaveTable;
+
+enum class ETextLineKind { kTitle, kComposer, kLyric, kExpression };
+
+// One word of a line: what was read and its box (right and bottom
+// exclusive, page pixels).
+struct TTextWord {
+  RECT rect{};
+  std::string text;
+};
+
+struct TLocTextLine {
+  ETextLineKind kind = ETextLineKind::kExpression;
+  RECT rect{};
+  std::vector<TTextWord> words;
+  // The stave (page-wide number) the line belongs to.
+  int stave = 0;
+
+  // The words joined by single spaces.
+  std::string Text() const;
+};
+
+// What the staves of the page give the classification: each stave's line
+// area and spacing, the centres of its note heads, and the boxes of its
+// stems with their heads, flags and marks and of the signs found at its
+// start (clef, key, time), whose ink is no text.
+struct TTextStave {
+  RECT lines{};
+  int spacing = 0;
+  std::vector<int> headCentres;
+  std::vector<RECT> notes;
+};
+
+// Reads the glyphs inside a rectangle of the page, line by line.
+using TextRectReader = std::function<std::vector<ocr::TTextGlyph>(const RECT& rect)>;
+
+class CLocTextLines {
+ public:
+  explicit CLocTextLines(CLocPage* page) : m_page(page) {}
+
+  void Clear() { m_lines.clear(); }
+  // The bands of the page's staves read with the page's text reader, in a
+  // progress stage of one step a band; a cancelled job ends the reading.
+  void Run(const TStaveTable& table, CJobProgress progress);
+  // The same over staves described by hand, with a reader of one's own.
+  void Run(const std::vector<TTextStave>& staves, int pageWidth, int pageHeight, const TextRectReader& read,
+           CJobProgress progress = {});
+  // True when r meets a line found.
+  bool Touches(const RECT& r) const;
+  // Every line to the page builder: title and composer to the score's
+  // header, lyric syllables to the time columns under which they stand,
+  // expressions as free texts of their measures.
+  void EmitAll(CScoreCursor* cursor, int slot) const;
+
+  const std::vector<TLocTextLine>& GetLines() const { return m_lines; }
+  // Replaces the page's reader (tests read drawn glyphs); null restores it.
+  void SetReader(TextRectReader reader) { m_reader = std::move(reader); }
+
+ private:
+  std::vector<TTextStave> DescribeStaves(const TStaveTable& table) const;
+  void ReadBand(const RECT& band, int above, const std::vector<TTextStave>& staves, const TextRectReader& read);
+  void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const;
+  // Whether r meets a dynamics or pedal sign of the page.
+  bool OnSign(const RECT& r) const;
+
+  CLocPage* m_page;
+  TextRectReader m_reader;
+  std::vector<TLocTextLine> m_lines;
+};
+
+// The glyphs of one line of the reader cut into words at the gaps wider than
+// two fifths of its small letters' height; false when the line is not text:
+// fewer than four of five glyphs read, a word without a letter, or no word
+// of two letters. A glyph the tree rejected counts as read when its second
+// choice is a letter.
+bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words);

@@ -1,0 +1,109 @@
+// The page's text lines placed by where they stand, over one stave whose
+// lines run from x 100 to 2100 between y 400 and 480 (spacing 20) with note
+// heads at x 300, 700 and 1100; the glyphs come from a reader that answers
+// the glyphs drawn inside the band it is asked for.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recognition/localise/LocTextLines.h"
+
+namespace {
+
+constexpr int kLetterWidth = 18;
+
+struct TDrawnLine {
+  std::string text;  // '?' a glyph the tree rejected
+  int left = 0;
+  int top = 0;
+  int height = 0;
+};
+
+// The line's glyphs, a space a gap of two letters.
+void DrawLine(const TDrawnLine& line, int id, std::vector<ocr::TTextGlyph>& glyphs) {
+  int x = line.left;
+  for (const char c : line.text) {
+    if (c != ' ') {
+      ocr::TTextGlyph g;
+      g.left = x, g.top = line.top, g.right = x + kLetterWidth - 2, g.bottom = line.top + line.height;
+      g.text = c == '?' ? "*" : std::string(1, c);
+      g.status = c == '?' ? ocr::kGlyphRejected : ocr::kGlyphRead;
+      g.lineId = id;
+      glyphs.push_back(g);
+    }
+    x += c == ' ' ? 2 * kLetterWidth : kLetterWidth;
+  }
+}
+
+struct TPlaced {
+  ETextLineKind kind;
+  std::string text;
+  int stave;
+  bool operator==(const TPlaced&) const = default;
+};
+
+std::vector<TPlaced> Place(const std::vector<TDrawnLine>& lines) {
+  std::vector<ocr::TTextGlyph> page;
+  for (size_t i = 0; i < lines.size(); ++i) DrawLine(lines[i], static_cast<int>(i) + 1, page);
+  const TextRectReader read = [&page](const RECT& band) {
+    std::vector<ocr::TTextGlyph> inside;
+    for (const ocr::TTextGlyph& g : page) {
+      if (g.left >= band.left && g.right <= band.right && g.top >= band.top && g.bottom <= band.bottom) {
+        inside.push_back(g);
+      }
+    }
+    return inside;
+  };
+  TTextStave stave;
+  stave.lines = {100, 400, 2100, 480};
+  stave.spacing = 20;
+  stave.headCentres = {300, 700, 1100};
+  CLocTextLines reader(nullptr);
+  reader.Run({stave}, 2200, 900, read);
+  std::vector<TPlaced> placed;
+  for (const TLocTextLine& line : reader.GetLines()) placed.push_back({line.kind, line.Text(), line.stave});
+  return placed;
+}
+
+}  // namespace
+
+TEST(TextLines, EachLineIsPlacedByWhereItStands) {
+  struct TCase {
+    TDrawnLine line;
+    std::vector<TPlaced> placed;
+  } cases[] = {
+      // Centred over the stave and three spacings tall.
+      {{"Morning Song", 1000, 60, 70}, {{ETextLineKind::kTitle, "Morning Song", 0}}},
+      // As tall but off the middle: a text of the first stave.
+      {{"Morning Song", 200, 260, 70}, {{ETextLineKind::kExpression, "Morning Song", 0}}},
+      {{"Anna Gold", 1930, 250, 30}, {{ETextLineKind::kComposer, "Anna Gold", 0}}},
+      {{"Allegro", 100, 330, 30}, {{ETextLineKind::kExpression, "Allegro", 0}}},
+      // Far above the stave: a page header of no stave.
+      {{"Allegro", 100, 100, 30}, {}},
+      // Words under the heads are syllables, unless all are terms of
+      // expression.
+      {{"Sing", 264, 560, 30}, {{ETextLineKind::kLyric, "Sing", 0}}},
+      {{"dolce", 255, 560, 30}, {{ETextLineKind::kExpression, "dolce", 0}}},
+      // Under no head, near the stave: a word of expression.
+      {{"cantabile", 1500, 520, 30}, {{ETextLineKind::kExpression, "cantabile", 0}}},
+      // Not text: one glyph in three rejected; no word of two letters; a
+      // word without a letter.
+      {{"Si?g", 264, 560, 30}, {}},
+      {{"Z l", 264, 560, 30}, {}},
+      {{"Sing 12", 264, 560, 30}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.line.text + " at " + std::to_string(c.line.left) + "," + std::to_string(c.line.top));
+    EXPECT_EQ(Place({c.line}), c.placed);
+  }
+}
+
+// The words of a line are cut at gaps wider than two fifths of the small
+// letters' height; joining hyphens are dropped.
+TEST(TextLines, WordsAreCutAtTheGapsBetweenThem) {
+  const std::vector<TPlaced> placed = Place({{"Sing to my own - ly", 264, 560, 30}});
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].text, "Sing to my own ly");
+}
