@@ -15,6 +15,7 @@
 #include "midi/MidiMeasure.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
+#include "midi/MidiTrackEvent.h"
 #include "midiui/MidiOverGrid.h"
 
 namespace {
