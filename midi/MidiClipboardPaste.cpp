@@ -36,7 +36,7 @@ TSpan SpanOf(CMidiTrackEvent* event) {
 }
 
 bool SkipsOnRoom(const CMidiTrackEvent& event) {
-  return event.GetStatusField() == kMidiProgramChange || IsEndOfTrack(event);
+  return event.GetStatusField() == kMidiProgramChange || IsEndOfTrack(event) || IsRootTempo(event);
 }
 
 // The chain heads and other events of the measures, each once, in measure

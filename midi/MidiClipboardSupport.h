@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
 #include "midi/MidiMeasure.h"
 #include "midi/MidiNote.h"
+#include "midi/MidiTempo.h"
 #include "midi/MidiTrackEvent.h"
 
 inline constexpr uint32_t kStringCut = 44183;
@@ -41,8 +43,16 @@ inline bool IsLeftOutOfCopy(CMidiTrackEvent& event) {
   return note && note->GetPrevTied();
 }
 
-// An automatic program change and the end of a track survive an erase.
+// The root's own tempo: in a score's twin it opens the first measure and is
+// marked with the rest, but the root keeps it and no step may let it go.
+inline bool IsRootTempo(const CMidiTrackEvent& event) {
+  const CMidi* root = event.GetMidi();
+  return root && root->GetTempoEvent() == &event;
+}
+
+// An automatic program change, the end of a track and the root's tempo
+// survive an erase.
 inline bool StaysOnErase(const CMidiTrackEvent& event) {
   const auto* change = dynamic_cast<const CMidiProgramChange*>(&event);
-  return (change && change->FollowsInstrument()) || IsEndOfTrack(event);
+  return (change && change->FollowsInstrument()) || IsEndOfTrack(event) || IsRootTempo(event);
 }

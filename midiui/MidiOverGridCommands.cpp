@@ -11,6 +11,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "import/midi/MidiMeasureReconverter.h"
 #include "midi/Midi.h"
 #include "midi/MidiClipboard.h"
 #include "midi/MidiMeasure.h"
@@ -73,12 +74,18 @@ void CMidiOverGrid::FinishEdit(CEditTransaction& transaction, bool fromClipboard
   CMidiPart* part = GetPart();
   if (!part) return;
   if (part->GetScorePart()) {
-    // The score's twins follow the measures as they change; its pages
-    // are laid out again.
-    if (!fromClipboard || !CMidiClipboard::Instance().GetChangedMeasures().empty()) {
-      part->RebuildScorePages();
-      part->RebuildScorePages();
+    // The notes of a score's twin were changed outside the document's steps:
+    // the score measures are written again from them as this step, and the
+    // pages are laid out again.
+    const std::vector<CMidiMeasure*>& changed = CMidiClipboard::Instance().GetChangedMeasures();
+    if (fromClipboard && changed.empty()) return;
+    if (fromClipboard) {
+      ReconvertMeasures(changed, transaction);
+    } else {
+      ReconvertPart(*part, transaction);
     }
+    part->RebuildScorePages();
+    part->RebuildScorePages();
   } else {
     part->AssignInstrumentsFromProgramChanges(transaction);
   }
