@@ -252,6 +252,7 @@ bool CMidiClipboard::Cut(CMidiPart* part) {
 }
 
 void CMidiClipboard::SortChangedMeasures() {
+  std::erase(m_changedMeasures, nullptr);
   std::stable_sort(m_changedMeasures.begin(), m_changedMeasures.end(), [](CMidiMeasure* a, CMidiMeasure* b) {
     const int32_t barA = a->GetSystem() ? a->GetSystem()->GetIndex() : -1;
     const int32_t barB = b->GetSystem() ? b->GetSystem()->GetIndex() : -1;

@@ -101,6 +101,7 @@ bool CMidiClipboard::PastePart(CMidiPart* target, int count, int32_t tick, int f
   if (mode == kPasteInsert) reach = target->GetEndTick() + length;
   if (!target->EnsureBarAt(*m_documentTransaction, reach, false)) return false;
   if (!target->SplitMultiRests(*m_documentTransaction, tick, length)) return false;
+  m_changedMeasures.clear();
   if (mode == kPasteOverwrite) {
     OverwriteRange(tick, length);
   } else if (mode == kPasteInsert) {
@@ -113,7 +114,7 @@ bool CMidiClipboard::PastePart(CMidiPart* target, int count, int32_t tick, int f
   std::set<CMidiTrack*> touched;
   for (const auto& [source, track] : m_trackMap) touched.insert(track);
   for (CMidiTrack* track : touched) track->UpdateEndOfTrack(*m_documentTransaction, false);
-  if (mode != kPasteOverwrite && mode != kPasteInsert) SortChangedMeasures();
+  SortChangedMeasures();
   return true;
 }
 
@@ -184,6 +185,7 @@ void CMidiClipboard::CopyTail(CMidiNote* head, int32_t tick, int32_t length) {
   CMidiTrack* track = head->GetTrack();
   CMidiMeasure* measure = track ? track->GetMeasureAtTick(*m_documentTransaction, tick, false) : nullptr;
   if (!measure || length < 1) return;
+  m_changedMeasures.push_back(measure);
   auto* tail = dynamic_cast<CMidiNote*>(head->CopyTo(*m_noteTransaction, measure, tick - measure->GetSystem()->GetStartTick()));
   if (tail) tail->SetTiedLengthUndoable(*m_noteTransaction, length);
 }
@@ -203,6 +205,7 @@ void CMidiClipboard::OverwriteRange(int32_t from, int32_t length) {
       // The pasted range is [from, to): what ends before it or starts at its
       // end stays.
       if (span.end < from || span.start >= to) continue;
+      m_changedMeasures.push_back(event->GetMeasure());
       if (event->GetGenerator()) {
         event->DetachFromMeasure(event->GetMeasure(), true);
         continue;
@@ -235,6 +238,7 @@ void CMidiClipboard::ShiftFrom(CMidiPart* target, int32_t from, int32_t length) 
     for (CMidiTrackEvent* event : RoomEvents(measures)) {
       const TSpan span = SpanOf(event);
       if (span.end < from) continue;
+      m_changedMeasures.push_back(event->GetMeasure());
       if (event->GetGenerator()) {
         event->DetachFromMeasure(event->GetMeasure(), true);
         continue;
@@ -270,6 +274,7 @@ void CMidiClipboard::CopyInto(int32_t at) {
       CMidiMeasure* measure = track->GetMeasureAtTick(*m_documentTransaction, tick, false);
       if (!measure) continue;
       CInstrumentSwap swap(event, m_instrumentMap);
+      m_changedMeasures.push_back(measure);
       CEditTransaction& transaction = AsNote(event) ? *m_noteTransaction : *m_documentTransaction;
       // The copy is found by its bar afterwards; the pointer is not needed here.
       (void)event->CopyTo(transaction, measure, tick - measure->GetSystem()->GetStartTick());

@@ -85,7 +85,6 @@ void CMidiOverGrid::FinishEdit(CEditTransaction& transaction, bool fromClipboard
       ReconvertPart(*part, transaction);
     }
     part->RebuildScorePages();
-    part->RebuildScorePages();
   } else {
     part->AssignInstrumentsFromProgramChanges(transaction);
   }

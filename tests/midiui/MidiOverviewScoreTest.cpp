@@ -39,6 +39,18 @@ int CountNotes(const CMidiPart& part) {
   return count;
 }
 
+// The paste dialog answers with the kind of paste the case asks for.
+class CChoosingGrid : public CMidiOverGrid {
+ public:
+  int32_t kind = 1;
+
+ protected:
+  bool RunPasteDialog(TMidiPasteChoice& choice) override {
+    choice.kind = kind;
+    return true;
+  }
+};
+
 class MidiOverviewScore : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,7 +71,7 @@ class MidiOverviewScore : public ::testing::Test {
   void TearDown() override { grid.SetPart(nullptr); }
 
   CVarentolio4Doc doc;
-  CMidiOverGrid grid;
+  CChoosingGrid grid;
   CMidiPart* part = nullptr;
   std::string before;
   int notes = 0;
@@ -89,6 +101,37 @@ TEST_F(MidiOverviewScore, SelectAllThenCutOrEraseIsOneStepThatUndoes) {
     EXPECT_TRUE(SavedBytes(doc, "overview-redone.zid") == erased);
     ASSERT_TRUE(history.Undo());
     EXPECT_TRUE(SavedBytes(doc, "overview-undone.zid") == before);
+  }
+}
+
+// Each kind of paste writes what it changed into the score, as one step:
+// an overwrite or an insert once found no changed measures, or those of an
+// earlier edit, and left the score as it was.
+TEST_F(MidiOverviewScore, EveryPasteKindWritesTheScore) {
+  const struct {
+    const char* name;
+    int32_t kind;
+  } cases[] = {{"merge", 1}, {"overwrite", 2}, {"insert", 3}};
+  grid.OnSelectAll();
+  grid.Copy();
+  ASSERT_TRUE(grid.CanPaste());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVarentolio4Doc fresh;
+    const auto file = std::filesystem::path(TEST_RESOURCE_DIR) / "samples" / "Chorale.zid";
+    ASSERT_TRUE(fresh.OnOpenDocument(file.string()));
+    CChoosingGrid target;
+    target.SetDocument(&fresh);
+    target.SetClientSize({640, 400});
+    target.SetPart(fresh.GetMidi()->GetPart(0));
+    target.kind = c.kind;
+    const size_t steps = fresh.GetUndoHistory().GetUndoCount();
+    target.PasteSpecial(1920, 0);
+    EXPECT_EQ(fresh.GetUndoHistory().GetUndoCount(), steps + 1);
+    EXPECT_GT(CountNotes(*fresh.GetMidi()->GetPart(0)), notes);
+    // The score holds the pasted notes: its saved bytes grew.
+    EXPECT_GT(SavedBytes(fresh, "overview-pasted.zid").size(), before.size());
+    target.SetPart(nullptr);
   }
 }
 
