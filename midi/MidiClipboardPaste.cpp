@@ -275,7 +275,7 @@ void CMidiClipboard::CopyInto(int32_t at) {
       if (!measure) continue;
       CInstrumentSwap swap(event, m_instrumentMap);
       m_changedMeasures.push_back(measure);
-      CEditTransaction& transaction = AsNote(event) ? *m_noteTransaction : *m_documentTransaction;
+      CEditTransaction& transaction = IsMadeAgainByScore(event) ? *m_noteTransaction : *m_documentTransaction;
       // The copy is found by its bar afterwards; the pointer is not needed here.
       (void)event->CopyTo(transaction, measure, tick - measure->GetSystem()->GetStartTick());
     }

@@ -50,6 +50,20 @@ inline bool IsRootTempo(const CMidiTrackEvent& event) {
   return root && root->GetTempoEvent() == &event;
 }
 
+// What a score's twin takes from the score itself rather than from a chunk
+// of its own: the notes, the program changes that follow their instrument
+// (every pasted copy does), the key signatures, lyrics and instrument names.
+// Pasted into a score part they stand only until the pasted measures are
+// written into the score, which makes them again from what it holds.
+inline bool IsMadeAgainByScore(CMidiTrackEvent* event) {
+  if (!event) return false;
+  const uint8_t status = event->GetStatusField();
+  if (AsNote(event) || status == kMidiProgramChange) return true;
+  if (status != kMidiMeta) return false;
+  const int32_t type = event->GetMetaType();
+  return type == kMidiMetaKeySignature || type == kMidiMetaLyric || type == kMidiMetaInstrumentName;
+}
+
 // An automatic program change, the end of a track and the root's tempo
 // survive an erase.
 inline bool StaysOnErase(const CMidiTrackEvent& event) {

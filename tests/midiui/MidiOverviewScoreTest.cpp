@@ -104,9 +104,9 @@ TEST_F(MidiOverviewScore, SelectAllThenCutOrEraseIsOneStepThatUndoes) {
   }
 }
 
-// Each kind of paste writes what it changed into the score, as one step:
-// an overwrite or an insert once found no changed measures, or those of an
-// earlier edit, and left the score as it was.
+// Each kind of paste writes what it changed into the score, as one step
+// that undoes: an overwrite or an insert once found no changed measures, or
+// those of an earlier edit, and left the score as it was.
 TEST_F(MidiOverviewScore, EveryPasteKindWritesTheScore) {
   const struct {
     const char* name;
@@ -131,8 +131,29 @@ TEST_F(MidiOverviewScore, EveryPasteKindWritesTheScore) {
     EXPECT_GT(CountNotes(*fresh.GetMidi()->GetPart(0)), notes);
     // The score holds the pasted notes: its saved bytes grew.
     EXPECT_GT(SavedBytes(fresh, "overview-pasted.zid").size(), before.size());
+    ASSERT_TRUE(fresh.GetUndoHistory().Undo());
+    EXPECT_TRUE(SavedBytes(fresh, "overview-undone.zid") == before);
     target.SetPart(nullptr);
   }
+}
+
+// The copy brings the part's automatic program change and key signature
+// along; in a score they are made again from the score, so the paste's step
+// holds only the score's rewrite and Undo and Redo apply whole.
+TEST_F(MidiOverviewScore, PasteIsOneStepThatUndoesAndRedoes) {
+  CUndoHistory& history = doc.GetUndoHistory();
+  const size_t steps = history.GetUndoCount();
+  grid.OnSelectAll();
+  grid.Copy();
+  grid.Paste(1920);
+  ASSERT_EQ(history.GetUndoCount(), steps + 1);
+  const std::string pasted = SavedBytes(doc, "overview-pasted.zid");
+  EXPECT_TRUE(pasted != before);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_TRUE(SavedBytes(doc, "overview-undone.zid") == before);
+  EXPECT_EQ(CountNotes(*doc.GetMidi()->GetPart(0)), notes);
+  ASSERT_TRUE(history.Redo());
+  EXPECT_TRUE(SavedBytes(doc, "overview-redone.zid") == pasted);
 }
 
 }  // namespace
