@@ -31,6 +31,7 @@ struct TLineEnd;
 struct TLineSeed;
 struct TLineSeedList;
 struct TLineTrace;
+struct TMeasureSlot;
 struct TMeasureSpan;
 struct TMeasureColumnBuffers;
 struct TStaveContext;
@@ -332,6 +333,16 @@ class CPageRecognizer {
   // three bands. A stand-in that finds none yet, so GetMeasureSpan gives
   // each band the whole span.
   void FindMeasureSpanBands();
+  // The "stave start columns" and "barline columns" steps: one barline
+  // column of the measure table (slot 0 the staves' starts) examined on
+  // every stave, which may set box 8 of a stave's row, where the following
+  // measure starts. A stand-in that examines nothing yet: box 8 stays empty.
+  void AnalyseBarlineColumn(TMeasureSlot& slot, const TStaveTable& staves);
+  // The "stave start verticals" step on the first stave of each system: the
+  // preparation at its line start and the vertical strokes traced there
+  // from startX. Stand-ins that find nothing yet.
+  void PrepareStaveStart(const TStaveRefs& staves, int startX);
+  void TraceStaveStartVerticals(const TStaveRefs& staves, int startX);
   // The three zones of a stave, clear of its neighbours: always 1. The two
   // work records receive the lines at the stave's ends.
   int ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right, TStaveZones* out) const;
