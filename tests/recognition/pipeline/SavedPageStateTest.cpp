@@ -10,8 +10,10 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/progress/ProgressTask.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
@@ -124,6 +126,33 @@ TEST(SavedPageState, TheSymbolRunOnASavedStateFindsTheStemsAndHeads) {
     EXPECT_EQ(run.headsPerStave, c.heads) << run.described;
     EXPECT_EQ(run.stemsPerStave, c.heads) << run.described;
   }
+}
+
+// A few rows from the saved state: the symbol run up to the heads along
+// the stems, ended before the note pass, has already found the four heads
+// of the short staff on four stems.
+TEST(SavedPageState, TheRowsUpToTheStemHeadsFindTheHeadsOnTheirStems) {
+  TSavedPageState saved;
+  ASSERT_TRUE(LoadState(DataFile(kStates[0].state), saved));
+  CSavedPageJob job(saved);
+  ASSERT_TRUE(job.IsMade());
+  TSymbolRunResult kept;
+  CProgressTask task(nullptr, nullptr, 0);
+  SymbolStepSeam previous = SetSymbolStepSeam([&](std::string_view stage, CPageRecognizer& recogniser) {
+    if (stage != "note pass") return;
+    KeepLocPage(recogniser.GetLocPage(), kept);
+    task.Cancel();
+  });
+  CPageRecognizer recogniser;
+  const EPageResult result = recogniser.ResumePage(job.Job(), saved, &task);
+  SetSymbolStepSeam(std::move(previous));
+  // Ended before the page was judged: no recognised page.
+  EXPECT_EQ(result, EPageResult::kFailed);
+  ASSERT_FALSE(recogniser.GetStageTimes().empty());
+  EXPECT_EQ(recogniser.GetStageTimes().front().name, "symbol engine");
+  EXPECT_EQ(recogniser.GetStageTimes().back().name, "stem heads");
+  EXPECT_EQ(kept.headsPerStave, std::vector<int>{4}) << kept.described;
+  EXPECT_EQ(kept.stemsPerStave, std::vector<int>{4}) << kept.described;
 }
 
 // A state read and written again is the same file, byte for byte.
