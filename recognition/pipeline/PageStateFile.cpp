@@ -316,7 +316,15 @@ std::vector<uint8_t> WritePageState(const TSavedPageState& state) {
   w.I32(state.option517);
   WriteDouble(w, state.imageScale);
   w.U16(state.bitmap.width), w.U16(state.bitmap.height), w.U16(state.bitmap.stride), w.U16(state.bitmap.polarity);
-  WriteRows(w, state.bitmap, state.bits);
+  if (state.bits.size() == state.bitmap.size) {
+    WriteRows(w, state.bitmap, state.bits);
+  } else {
+    // Rows the state lacks are written as clear, never read from past its bits.
+    const size_t kept = std::min(state.bits.size(), size_t{state.bitmap.size});
+    std::vector<uint8_t> rows(state.bits.begin(), state.bits.begin() + static_cast<ptrdiff_t>(kept));
+    rows.resize(state.bitmap.size, 0);
+    WriteRows(w, state.bitmap, rows);
+  }
   w.Close(at);
   at = w.Open();
   WriteStaves(w, *state.staves, state.currentRecord);

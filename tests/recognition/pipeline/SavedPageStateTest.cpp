@@ -232,6 +232,19 @@ constexpr size_t kFirstRowMark = 10 + 4 + 18 + 4 + 42;
 
 }  // namespace
 
+// A state whose rows fall short of its page is written with the missing rows
+// clear rather than read past its bits.
+TEST(SavedPageState, RowsAStateLacksAreWrittenClear) {
+  const std::vector<uint8_t> bytes = SmallState([](TSavedPageState& s) { s.bits.resize(6); });
+  TSavedPageState saved;
+  std::string error;
+  ASSERT_TRUE(ReadPageState(bytes, saved, error)) << error;
+  ASSERT_EQ(saved.bits.size(), 16U);
+  EXPECT_EQ(saved.bits[5], 0x0F);
+  EXPECT_EQ(saved.bits[6], 0x00);
+  EXPECT_EQ(saved.bits[15], 0x00);
+}
+
 // A damaged file is refused with the section and byte where it fails, and
 // none makes the reader read outside the file.
 TEST(SavedPageState, ADamagedStateIsRefusedWithWhereItFails) {
