@@ -31,6 +31,7 @@ int Usage() {
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"
                "       zidtool --play IN [OUT.wav] [--from BAR] [--to BAR]\n"
                "       zidtool --page IN.bmp|IN.tif [--stages]\n"
+               "       zidtool --page-state IN.bmp|IN.tif STAGE OUT.state | --page-state IN.state\n"
                "       zidtool --recognise OUT.zid IN.bmp|IN.tif...\n"
                "       zidtool --templates [SysTempl.dat]\n"
                "       zidtool --pdf-to-tiff IN.pdf [OUT.tif] [--replace]\n"
@@ -60,6 +61,7 @@ constexpr TCommand kCommands[] = {
     {"--render", RenderPages},
     {"--play", Play},
     {"--page", DescribePageFile},
+    {"--page-state", SaveOrRunPageState},
     {"--recognise", RecognisePages},
     {"--templates", ListSystemTemplates},
     {"--pdf-to-tiff", ConvertPdfFile},

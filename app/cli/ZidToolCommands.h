@@ -10,6 +10,7 @@
 class CScore;
 class CVarentolio4Doc;
 struct TLoadResult;
+struct TPageStagesRun;
 
 namespace zidtool {
 
@@ -50,6 +51,10 @@ int ImportNiff(const std::vector<std::string>& args);
 int RenderPages(const std::vector<std::string>& args);
 int Play(const std::vector<std::string>& args);
 int DescribePageFile(const std::vector<std::string>& args);
+// The stages a page ran with their times, how the page ended and what the
+// localiser page held (held, one line a row) once its steps ran.
+void PrintStageRun(const TPageStagesRun& run, const std::string& held);
+int SaveOrRunPageState(const std::vector<std::string>& args);
 int RecognisePages(const std::vector<std::string>& args);
 int ListSystemTemplates(const std::vector<std::string>& args);
 int ConvertPdfFile(const std::vector<std::string>& args);

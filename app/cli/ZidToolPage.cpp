@@ -37,6 +37,12 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
                 run.loadFailure.empty() ? "the page cannot be prepared" : run.loadFailure.c_str());
     return;
   }
+  PrintStageRun(run, held);
+}
+
+}  // namespace
+
+void PrintStageRun(const TPageStagesRun& run, const std::string& held) {
   const std::vector<std::string> standIns = PageStageNames(true);
   for (const TStageTime& stage : run.stages) {
     const bool standIn = std::find(standIns.begin(), standIns.end(), stage.name) != standIns.end();
@@ -65,8 +71,6 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
     start = end + 1;
   }
 }
-
-}  // namespace
 
 int DescribePageFile(const std::vector<std::string>& args) {
   const bool stages = args.size() == 2 && args[1] == "--stages";

@@ -232,6 +232,12 @@ void CLocMgrBarline::RemoveGroupsInRegions(std::span<const RECT> arpeggios) {
   }
 }
 
+void CLocMgrBarline::GroupBarlines(const TArpeggioCollector& arpeggios) {
+  std::vector<RECT> boxes;
+  for (int i = 0; i < arpeggios.GetCount(); ++i) boxes.push_back(arpeggios.GetSegment(i));
+  RemoveGroupsInRegions(boxes);
+}
+
 void CLocMgrBarline::EmitItem(int i, CScoreCursor* cursor, int slot) {
   const TBarlineData& item = GetBarline(i);
   if (item.skip != 0 || !cursor) return;

@@ -13,6 +13,7 @@
 #include "recognition/localise/LocMgr.h"
 
 class CBarlineChunk;
+class TArpeggioCollector;
 class CScoreCursor;
 
 // Strokes found to form one barline. A plain value record.
@@ -88,6 +89,10 @@ class CLocMgrBarline : public CLocMgr {
   // For each arpeggio box (right and bottom inside), the first group meeting
   // it goes.
   void RemoveGroupsInRegions(std::span<const RECT> arpeggios);
+  // The groups checked against the page's arpeggios once the signs pass
+  // found them: an arpeggio's wavy stroke can pass for a barline of its
+  // staves, and the group it meets goes.
+  void GroupBarlines(const TArpeggioCollector& arpeggios);
 
   // CLocMgr
   void EmitItem(int i, CScoreCursor* cursor, int slot) override;

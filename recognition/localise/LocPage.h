@@ -167,6 +167,32 @@ class CLocPage {
   void FindStemHeads();
   void RunNotePass();
   void FindGraceNotes();
+  // The symbol run's passes as its table calls them, each the step above
+  // that does the work: per stave, the scan of one measure (its zones) and
+  // the examination of it (the codas and segnos at its start), the ink of
+  // the stave's lines and the stave's stems; then per page, in the run's
+  // order, the stem passes from the widths to the beam cover, the stem
+  // links, the stem heights (the thin-stem flag), the heads along the stems
+  // (the chords), the note pass and the grace notes; after the second signs
+  // pass, the long marks' items and the check of stems and notes against
+  // the tuplets they carry.
+  int ScanMeasure(const TStaveContext& context, const TStaveZones& zones, int n);
+  int ExamineMeasure(const TStaveRecord& lines, const TRleRect& zone, std::span<uint16_t> profile, int& scanEnd,
+                     int n);
+  int MeasureStaveLines(int n, const TStaveRecord& lines, std::span<uint16_t> buffer);
+  void FindStaveStems(int n, uint16_t* const* buffers);
+  void PrepareStems();
+  void CheckStems();
+  void LocateHeadsAlongStems();
+  void BuildNotes();
+  void FinishStems();
+  void LinkStems();
+  void CheckStemHeights();
+  void LocateChords();
+  void LocateNotes();
+  void LocateGraceNotes();
+  void AddLongMarkItems();
+  void CheckStemsAndNotes();
   // The text lines above, between and below the staves of the table read
   // and placed by the page's text-line reader, one progress step a band.
   void ReadTextBands(const TStaveTable& table, CJobProgress progress);

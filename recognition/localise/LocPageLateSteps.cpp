@@ -89,11 +89,8 @@ void CLocPage::ResolveFingeringsAndTuplets() {
 }
 
 void RunLatePageSteps(CLocPage& page) {
-  // An arpeggio's wavy stroke can pass for a barline of its staves.
-  std::vector<RECT> arpeggios;
-  for (int i = 0; i < page.arpeggios.GetCount(); ++i) arpeggios.push_back(page.arpeggios.GetSegment(i));
-  page.barlines.RemoveGroupsInRegions(arpeggios);
+  page.barlines.GroupBarlines(page.arpeggios);
   page.FindLongMarks();
-  page.AddFingeringsFromRegions();
-  page.ResolveFingeringsAndTuplets();
+  page.AddLongMarkItems();
+  page.CheckStemsAndNotes();
 }

@@ -52,10 +52,10 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, std::
     if (!recogniser.ComputeSectionZones(k, context.staves, left, right, &section, sections)) break;
     zones.push_back(section);
   }
-  for (const TStaveZones& section : zones) page.ScanVerticalLines(context, section, n);
+  for (const TStaveZones& section : zones) page.ScanMeasure(context, section, n);
   int scanEnd = 0;
   for (const TStaveZones& section : zones) {
-    page.FindJumpSymbols(*context.staves.current, section.above, zoneProfile, scanEnd, n);
+    page.ExamineMeasure(*context.staves.current, section.above, zoneProfile, scanEnd, n);
   }
   int start = zones.empty() ? 0 : zones.front().inside.left;
   for (const TStaveZones& section : zones) start = std::min(start, static_cast<int>(section.inside.left));
@@ -212,10 +212,10 @@ EStageOutcome StaveScans(TPageStageContext& context) {
     try {
       run.zoneStarts[static_cast<size_t>(n)] = RunStaveSteps(run.recogniser, run.staves, n, zone, stroke);
       FindStaveMultiRests(run.recogniser, run.staves, n);
-      const int ink = run.page.MeasureLineInk(n, stave, stroke);
+      const int ink = run.page.MeasureStaveLines(n, stave, stroke);
       const TStaveSeeds seeds = StaveSeedWidths(stave);
       run.page.InitStaveParams(n, &stave, &run.bitmap, seeds.w1, seeds.w2, ink);
-      run.page.CollectVerticalLines(n, run.transitions);
+      run.page.FindStaveStems(n, run.transitions);
     } catch (const CLocExc& fault) {
       run.page.NoteFault("stave " + std::to_string(n) + ": " + fault.GetText());
       return kNext;
@@ -225,12 +225,12 @@ EStageOutcome StaveScans(TPageStageContext& context) {
 }
 
 EStageOutcome StemWidths(TPageStageContext& context) {
-  RunOf(context).page.MeasureStemWidths();
+  RunOf(context).page.PrepareStems();
   return kNext;
 }
 
 EStageOutcome CrossStaveStems(TPageStageContext& context) {
-  RunOf(context).page.ShareCrossStaveStems();
+  RunOf(context).page.CheckStems();
   return kNext;
 }
 
@@ -258,40 +258,40 @@ EStageOutcome StemsOfAccidentals(TPageStageContext& context) {
 }
 
 EStageOutcome StemBeams(TPageStageContext& context) {
-  RunOf(context).page.TraceStemBeams();
+  RunOf(context).page.LocateHeadsAlongStems();
   return kNext;
 }
 
 EStageOutcome StemlessNotes(TPageStageContext& context) {
-  RunOf(context).page.FindStemlessNotes();
+  RunOf(context).page.BuildNotes();
   return kNext;
 }
 
 EStageOutcome Beams(TPageStageContext& context) {
   CLocPage& page = RunOf(context).page;
-  page.DropBeamCoveredCandidates();
+  page.FinishStems();
   page.beams.Sort();
   return kNext;
 }
 
 EStageOutcome StaveCandidates(TPageStageContext& context) {
-  RunOf(context).page.CheckStaveCandidates();
+  RunOf(context).page.LinkStems();
   return kNext;
 }
 
 EStageOutcome ThinStems(TPageStageContext& context) {
-  RunOf(context).page.TestThinStems();
+  RunOf(context).page.CheckStemHeights();
   return kNext;
 }
 
 EStageOutcome StemHeads(TPageStageContext& context) {
-  RunOf(context).page.FindStemHeads();
+  RunOf(context).page.LocateChords();
   return kNext;
 }
 
 EStageOutcome NotePass(TPageStageContext& context) {
   CLocPage& page = RunOf(context).page;
-  page.RunNotePass();
+  page.LocateNotes();
   page.keySigns.DropWeakNaturalsOnStems();
   return kNext;
 }
@@ -302,7 +302,7 @@ EStageOutcome SortBarlines(TPageStageContext& context) {
 }
 
 EStageOutcome GraceNotes(TPageStageContext& context) {
-  RunOf(context).page.FindGraceNotes();
+  RunOf(context).page.LocateGraceNotes();
   return kNext;
 }
 

@@ -56,6 +56,15 @@ void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerM
 }
 
 EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
+  std::span<const uint8_t> bits;
+  TPageSetup setup;
+  if (!BeginPage(job, bits, setup)) return EPageResult::kFailed;
+  TPageStageContext context{*this, job, m_state, bits, progress, setup, GetPageBuilder()};
+  RunPageStagesGuarded(context);
+  return EndPage(context);
+}
+
+bool CPageRecognizer::BeginPage(TRecogJob& job, std::span<const uint8_t>& bits, TPageSetup& setup) {
   job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
@@ -64,27 +73,28 @@ EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress
   m_failedStep = {};
   m_failure.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
-  std::span<const uint8_t> bits;
-  if (!DescribeHeaderPage(header, m_state.bitmap, bits)) return EPageResult::kFailed;
+  if (!DescribeHeaderPage(header, m_state.bitmap, bits)) return false;
   m_job = &job;
-  TPageStageContext context{*this, job, m_state, bits, progress, TPageSetup{}, GetPageBuilder()};
-  context.pageSetup.InitLetter();
-  context.pageSetup.Width = m_state.bitmap.width * kLayoutUnitsPerInch / m_state.dpi;
-  context.pageSetup.Height = m_state.bitmap.height * kLayoutUnitsPerInch / m_state.dpi;
+  setup.InitLetter();
+  setup.Width = m_state.bitmap.width * kLayoutUnitsPerInch / m_state.dpi;
+  setup.Height = m_state.bitmap.height * kLayoutUnitsPerInch / m_state.dpi;
   m_state.angle = 0;
-  RunPageStagesGuarded(context);
+  return true;
+}
+
+EPageResult CPageRecognizer::EndPage(TPageStageContext& context) {
   if (context.pageSetUp) context.builder->FinishPage();
   ReleasePageMemory();
   m_job = nullptr;
   return context.result;
 }
 
-void CPageRecognizer::RunPageStagesGuarded(TPageStageContext& context) {
+void CPageRecognizer::RunPageStagesGuarded(TPageStageContext& context, size_t first) {
   // A fault inside one page fails that page alone: the worker goes on with
   // the next one, the localiser page cleared of what the page left.
   // The stage runner has named the stage or step; the reason is kept here.
   try {
-    RunPageStages(context);
+    RunPageStages(context, first);
     return;
   } catch (const CLocExc& fault) {
     m_failure = fault.GetText();

@@ -31,6 +31,7 @@ struct TLineEnd;
 struct TLineSeed;
 struct TLineSeedList;
 struct TLineTrace;
+struct TMeasureSlot;
 struct TMeasureSpan;
 struct TMeasureColumnBuffers;
 struct TStaveContext;
@@ -40,6 +41,7 @@ struct TStaveRecord;
 struct THeadAccidentalWork;
 struct POINT;
 struct TRecogJob;
+struct TSavedPageState;
 struct TRleRect;
 struct TStaffLines;
 struct RECT;
@@ -77,6 +79,15 @@ class CPageRecognizer {
   // the page rotated; a page on which no stave is found fails with the job's
   // failure set to say so.
   EPageResult RecognizePage(TRecogJob& job, CJobProgress progress);
+  // The page's state as the stages that ran so far left it, taken after the
+  // named stage; null while no page is being recognised.
+  std::unique_ptr<TSavedPageState> SavePageState(std::string_view afterStage) const;
+  // The page recognised from a saved state: the job (made from the same
+  // state) sets the page up as RecognizePage does, the state is put back and
+  // the stages after the one it was taken after run. Failed, the reason in
+  // GetFailure, for a state that does not fit the job's page or was taken in
+  // the symbol run.
+  EPageResult ResumePage(TRecogJob& job, const TSavedPageState& saved, CJobProgress progress);
   // The stages the last page ran, each with its time.
   const std::vector<TStageTime>& GetStageTimes() const { return m_stageTimes; }
   // The stage in which the last page failed by a fault; empty when none did.
@@ -332,6 +343,16 @@ class CPageRecognizer {
   // three bands. A stand-in that finds none yet, so GetMeasureSpan gives
   // each band the whole span.
   void FindMeasureSpanBands();
+  // The "stave start columns" and "barline columns" steps: one barline
+  // column of the measure table (slot 0 the staves' starts) examined on
+  // every stave, which may set box 8 of a stave's row, where the following
+  // measure starts. A stand-in that examines nothing yet: box 8 stays empty.
+  void AnalyseBarlineColumn(TMeasureSlot& slot, const TStaveTable& staves);
+  // The "stave start verticals" step on the first stave of each system: the
+  // preparation at its line start and the vertical strokes traced there
+  // from startX. Stand-ins that find nothing yet.
+  void PrepareStaveStart(const TStaveRefs& staves, int startX);
+  void TraceStaveStartVerticals(const TStaveRefs& staves, int startX);
   // The three zones of a stave, clear of its neighbours: always 1. The two
   // work records receive the lines at the stave's ends.
   int ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right, TStaveZones* out) const;
@@ -586,14 +607,24 @@ class CPageRecognizer {
  private:
   // Runs the stage table on the page until a stage ends it or the job is
   // cancelled (which fails the page).
-  void RunPageStages(TPageStageContext& context);
+  void RunPageStages(TPageStageContext& context, size_t first = 0);
   // Runs the stages in order, each timed and named when a fault leaves it;
   // the symbol run is ended on every way out.
   void RunStages(std::span<const TPageStage> stages, TPageStageContext& context);
   // The same; a localiser failure, a missing allocation or any other
   // exception of the page fails the page instead of the worker, its reason
   // kept as the page's failure.
-  void RunPageStagesGuarded(TPageStageContext& context);
+  void RunPageStagesGuarded(TPageStageContext& context, size_t first = 0);
+  // A page's start from its job: the worker told, the last page's memory
+  // released, the resolution, the page's rows and its size in layout units;
+  // false for a job without a 1-bit page. The end finishes the page in the
+  // builder when it was set up there and releases the page's memory.
+  bool BeginPage(TRecogJob& job, std::span<const uint8_t>& bits, TPageSetup& setup);
+  EPageResult EndPage(TPageStageContext& context);
+  // The saved state put back into the page's state and the page builder,
+  // as the stages up to the one it was taken after left them.
+  bool RestorePageState(const TSavedPageState& saved, size_t stage, std::span<const uint8_t> bits,
+                        TPageStageContext& context);
   // Throws the fault a stage or step noted on the localiser page, if any.
   void RaiseNotedFault();
   // The stave table and both barline tables, empty, for a new page.

@@ -40,13 +40,13 @@ SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
   return previous;
 }
 
-void CPageRecognizer::RunPageStages(TPageStageContext& context) {
+void CPageRecognizer::RunPageStages(TPageStageContext& context, size_t first) {
   m_stageTimes.clear();
   m_failedStep = {};
   m_failure.clear();
   (void)m_state.locPage->TakeFault();
   (void)TakeDroppedElements();
-  RunStages(GetPageStages(), context);
+  RunStages(GetPageStages().subspan(first), context);
 }
 
 void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageContext& context) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/progress/MultiProgressTask.h"
+#include "app/progress/ProgressTask.h"
 #include "app/progress/WorkerRequests.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
@@ -19,7 +20,9 @@
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/pipeline/LowResolutionPages.h"
 #include "recognition/pipeline/PageBitmap.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
@@ -130,6 +133,41 @@ TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
   run.failedStep = recognizer.GetFailedStep();
   run.failure = recognizer.GetFailure();
   return run;
+}
+
+std::unique_ptr<TSavedPageState> SavePageStateAlone(const std::string& path, int32_t pageNumber,
+                                                    std::string_view afterStage, std::string& failure) {
+  const std::span<const TPageStage> stages = GetPageStages();
+  const size_t symbols = stages.size() - GetSymbolStages().size();
+  const auto at = std::find_if(stages.begin(), stages.begin() + static_cast<ptrdiff_t>(symbols),
+                               [afterStage](const TPageStage& stage) { return stage.name == afterStage; });
+  if (at == stages.begin() + static_cast<ptrdiff_t>(symbols)) {
+    failure = "no state is taken after \"" + std::string(afterStage) + "\"";
+    return nullptr;
+  }
+  const std::string_view next = (at + 1)->name;
+  CRecogItem item(path, pageNumber);
+  TRecogJob job{};
+  job.kind = TRecogJob::kKind;
+  job.firstAttempt = 1;
+  SetJobPath(job, path.c_str());
+  if (!PrepareItemImages(job, item, true)) {
+    failure = item.GetLoadFailure().empty() ? "the page cannot be prepared" : item.GetLoadFailure();
+    return nullptr;
+  }
+  std::unique_ptr<TSavedPageState> saved;
+  // The page ends as the next stage would begin, its state taken there.
+  CProgressTask task(nullptr, nullptr, 0);
+  SymbolStepSeam previous = SetSymbolStepSeam([&](std::string_view stage, CPageRecognizer& recogniser) {
+    if (stage != next || saved) return;
+    saved = recogniser.SavePageState(afterStage);
+    task.Cancel();
+  });
+  CPageRecognizer recognizer;
+  (void)recognizer.RecognizePage(job, &task);
+  SetSymbolStepSeam(std::move(previous));
+  if (!saved) failure = "the page ended before \"" + std::string(next) + "\"";
+  return saved;
 }
 
 std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect) {

@@ -25,6 +25,7 @@ class CRecogList;
 class CRecogThread;
 class CScore;
 struct TRecogJob;
+struct TSavedPageState;
 
 // How one page went through the page recogniser's stages, with the time of
 // each stage that ran.
@@ -46,6 +47,13 @@ struct TPageStagesRun {
 // A page of a file recognised on this thread as a worker's first attempt
 // does, by a recogniser of its own and into no score.
 TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber);
+
+// The state of a page of a file once the named stage ran, recognised as
+// RecognisePageAlone does and ended there; null, with the reason, when the
+// page does not load, the stage is none a state is taken after (those
+// before the symbol run) or the page ended before the stage ran.
+std::unique_ptr<TSavedPageState> SavePageStateAlone(const std::string& path, int32_t pageNumber,
+                                                    std::string_view afterStage, std::string& failure);
 
 // What one of the recognition engine's nets answered about a rectangle.
 struct TNetAnswer {

@@ -5,12 +5,8 @@
 // net pass over what the signs pass left, the emission into the page builder,
 // and the localiser page cleared for the next page whatever the outcome.
 
-#define cimg_display 0
-#include <CImg.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
@@ -18,7 +14,7 @@
 #include "app/progress/JobProgress.h"
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/classifiers/nets/NetSymbolPass.h"
+#include "recognition/classifiers/nets/NetContext.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/localise/MeasureColumns.h"
@@ -61,13 +57,6 @@ std::span<const uint8_t> SequencePageBits(const TRecogJob& job, const TPageBitma
   if (!header || header->biBitCount != 1 || bitmap.size == 0) return {};
   const auto* start = reinterpret_cast<const uint8_t*>(header) + header->biSize + kSequencePaletteBytes;
   return {start, bitmap.size};
-}
-
-// The engine image as the region grower reads it.
-CNetSymbolPass::TGreyImage ToGreyPage(const morvane::Image& image) {
-  CNetSymbolPass::TGreyImage grey(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 1, 1);
-  if (!image.pixels.empty()) std::memcpy(grey.data(), image.pixels.data(), image.pixels.size());
-  return grey;
 }
 
 }  // namespace
@@ -208,18 +197,11 @@ void CPageRecognizer::RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& e
   if (!withNets || leftovers.empty()) return;
   const morvane::ImagePtr page = MakeBilevelImage(SequencePageBits(job, m_state.bitmap));
   if (!page) return;
-  const CNetSymbolPass::TGreyImage working = ToGreyPage(*page);
   CStaffLineSlices& slices = m_state.locPage->GetStaffLineSlices();
   slices.Build(m_state.rleImage);
-  CStaffLinePieces pieces;
-  pieces.AddSlices(slices);
-  CNetSymbolPass pass(&engine);
-  pass.SetPageImage(page);
-  pass.SetLocPage(m_state.locPage.get());
-  pass.SetWorkingImage(&working);
-  pass.SetStaffLinePieces(&pieces);
-  pass.Run(leftovers, nullptr);
-  pass.StoreResults();
+  CNetContext nets(&engine);
+  nets.CollectCandidates(leftovers);
+  nets.ClassifyCandidates(page, m_state.locPage.get(), slices);
 }
 
 namespace pagestage {

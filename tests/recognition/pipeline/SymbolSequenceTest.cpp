@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
@@ -84,8 +86,11 @@ TEST(SymbolSequence, ACancelAsTheMeasuresBeginEndsThePageBeforeThemAndTheStaveSt
   SetSymbolStepSeam({});
   EXPECT_FALSE(staveScans);
   // The division never ran: the stage before it was the last one timed.
+  const std::vector<std::string> names = PageStageNames();
+  const auto measures = std::find(names.begin(), names.end(), "measures");
+  ASSERT_TRUE(measures != names.end() && measures != names.begin());
   ASSERT_FALSE(drawn.recogniser.GetStageTimes().empty());
-  EXPECT_EQ(drawn.recogniser.GetStageTimes().back().name, "clef changes");
+  EXPECT_EQ(drawn.recogniser.GetStageTimes().back().name, *(measures - 1));
   EXPECT_EQ(task.GetStageDepth(), 0U);
 }
 
