@@ -236,9 +236,16 @@ TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, in
   const TStaveRecord* lines = params.GetStaveRecord();
   if (!lines) return result;
   const int S = lines->lineSpacing;
+  // The blob is followed past the search area's border, as far as a dot
+  // could reach: ink that goes on beyond it (a flag's tail, a rest's
+  // stroke) shows its whole size there and is no dot, where cut at the
+  // border it looked like one.
+  const int reach = (4 * S + 3) / 6 + 1;
+  TLocRect grown{area.left - reach, area.top - reach, area.width + 2 * reach, area.height + 2 * reach};
+  m_state.locPage->ClipRectToPage(grown);
   bool closedUp = false, closedDown = false;
-  TLocRect upper = GrowDotCandidate(x0, x1, y, area, true, S, closedUp);
-  const TLocRect lower = GrowDotCandidate(x0, x1, y, area, false, S, closedDown);
+  TLocRect upper = GrowDotCandidate(x0, x1, y, grown, true, S, closedUp);
+  const TLocRect lower = GrowDotCandidate(x0, x1, y, grown, false, S, closedDown);
   TLocRect both = upper;
   if (both.IsEmpty()) {
     both = lower;
@@ -253,13 +260,14 @@ TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, in
   const int shortest = std::min(both.width, both.height), longest = std::max(both.width, both.height);
   if (shortest * 1000 / longest < 600) return result;
   if (shortest < std::max(4, (3 * T + 1) / 2) || longest > (4 * S + 3) / 6) return result;
-  if (!closedUp && !closedDown) return result;
-  if (closedUp && closedDown) {
-    std::vector<uint16_t> work(static_cast<size_t>(longest));
-    const int64_t area2 = int64_t{both.width} * both.height;
-    if (area2 > 0 && m_state.rleImage.CountBlackPixels(both, work.data()) * int64_t{1000} > 749 * area2) {
-      return result = both;
-    }
+  // A dot stands free: a blob that runs on into other ink within a dot's
+  // reach is the knob of a rest, the tail of a flag or a speck on a line,
+  // however round the part the net is shown.
+  if (!closedUp || !closedDown) return result;
+  std::vector<uint16_t> work(static_cast<size_t>(longest));
+  const int64_t area2 = int64_t{both.width} * both.height;
+  if (area2 > 0 && m_state.rleImage.CountBlackPixels(both, work.data()) * int64_t{1000} > 749 * area2) {
+    return result = both;
   }
   if (IsDotByNet(both, params.GetStaveHeight())) result = both;
   return result;
@@ -288,7 +296,9 @@ TLocRect CPageRecognizer::FindAugmentationDot(TLocRect& dot, const TLocRect& sea
       if (end <= x) break;
       if (colour == kBlackRun) {
         TLocRect found;
-        CheckDotCandidate(found, std::max(start, area.left), std::min(end, right) - 1, y, area, avoid, avoidCount,
+        // The whole run: a run cut at the border would hide ink that
+        // goes on beyond it.
+        CheckDotCandidate(found, start, end - 1, y, area, avoid, avoidCount,
                           params);
         if (!found.IsEmpty()) return dot = found;
       }

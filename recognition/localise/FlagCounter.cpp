@@ -1,9 +1,10 @@
 // Flags on a stem without beam: the flag shapes found along the profile of
 // the ink right of the stem (or, failing that, by the short runs beside its
-// free end), counted by the flag net; and the purely geometric count of
-// flag bands.
+// free end), counted where each meets the stem or, where that cannot tell,
+// by the flag net; and the purely geometric count of flag bands.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -77,6 +78,40 @@ int FindProfileBump(std::span<const int16_t> values, int start, int& end) {
   }
   end = j + 1;
   return peak;
+}
+
+int CountFlagAttachments(std::span<const int16_t> values, int least, int reach, TFlagAttachments& out) {
+  out = {};
+  // Whether the ink has left the stem's side since the last bump.
+  bool left = true;
+  const int n = static_cast<int>(values.size());
+  for (int i = 0; i < n;) {
+    const int value = values[static_cast<size_t>(i)];
+    if (value <= 1) left = true;
+    if (value < std::max(least, 1)) {
+      ++i;
+      continue;
+    }
+    // From where the profile last left the stem's side, the bump runs on
+    // while it stays above a third of its peak.
+    int start = i;
+    while (start > 0 && values[static_cast<size_t>(start - 1)] > 0) --start;
+    // Flags hang one below the other from the free end: ink meeting the
+    // stem further on is the tip of the last flag or other ink.
+    if (start - out.last > reach) break;
+    int peak = value;
+    int j = i;
+    while (j < n && 3 * values[static_cast<size_t>(j)] > peak) {
+      peak = std::max<int>(peak, values[static_cast<size_t>(j++)]);
+    }
+    if (out.count == 0) out.first = start;
+    out.joined = out.joined || !left;
+    ++out.count;
+    left = false;
+    out.last = j;
+    i = j;
+  }
+  return out.count;
 }
 
 bool IsSmoothSlope(int peak, int count, std::span<const int16_t> values, int direction) {
@@ -268,18 +303,67 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
   const int E = FlagStaveLines(params) == 5 ? Hs : 4 * S;
   RepairProfile(widths.data(), height, E / 5, true);
   RECT found{};
-  if (FindFlagsByProfile(stem, direction, found, params, widths) == 0 &&
-      !FindFlagByRuns(stem, direction, found, params)) {
-    return 0;
-  }
+  const int shapes = FindFlagsByProfile(stem, direction, found, params, widths);
+  if (shapes == 0 && !FindFlagByRuns(stem, direction, found, params)) return 0;
   const TLocRect square{(stem.left + stem.right) / 2 - Hs / 2, (found.top + found.bottom) / 2 - Hs / 2, Hs, Hs};
   if (!m_state.locPage->IsRectInPage(square)) return 0;
-  morvane::Morvane* engine = m_state.locPage->GetEngine();
-  if (!engine) return 0;
-  morvane::SymbolData answer;
-  const int flags = FlagCountOfNetClass(engine->ClassifyFlag(answer, square).classId);
+  if (shapes > 0 && height > S) {
+    RECT attachedRect{};
+    const int attached = CountFlagsWhereTheyMeetTheStem(stem, direction, S, widths, attachedRect);
+    if (attached > 0) {
+      UniteRleRects(flag, {found.left, found.top}, {found.right, found.bottom}, {attachedRect.left, attachedRect.top},
+                    {attachedRect.right, attachedRect.bottom});
+      return attached;
+    }
+  }
+  const int flags = CountFlagsByNet(stem, found, Hs);
   if (flags > 0) flag = found;
   return flags;
+}
+
+// Flags that meet the stem are counted where they meet it: the net, which
+// sees a whole square beside the stem, counts a rest or a head in that
+// square as flags, or a flag of another engraving as none. 0 when the
+// profile leaves the count to the net.
+int CPageRecognizer::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S,
+                                                    std::span<const int16_t> widths, RECT& flag) const {
+  // The profile from the free end on, without the heads' last space: a head
+  // right of the stem is no flag.
+  const auto kept = static_cast<std::ptrdiff_t>(widths.size()) - S;
+  if (kept <= 0) return 0;
+  std::vector<int16_t> freeEnd(widths.begin(), widths.begin() + kept);
+  if (direction != 1) freeEnd.assign(widths.rbegin(), widths.rbegin() + kept);
+  TFlagAttachments attached;
+  // Bumps that the ink joins without leaving the stem are one flag of some
+  // engravings and stacked flags of others: the net tells them apart.
+  if (CountFlagAttachments(freeEnd, (S + 3) / 4, S, attached) == 0 || attached.joined) return 0;
+  const int top = direction == 1 ? static_cast<int>(stem.top) + attached.first
+                                 : static_cast<int>(stem.bottom) - attached.last;
+  const int bottom = direction == 1 ? static_cast<int>(stem.top) + attached.last
+                                    : static_cast<int>(stem.bottom) - attached.first;
+  // A flag leaves the stem's other side white; ink on both sides is a sign
+  // or a letter the stem runs into, which the net tells apart too.
+  if (4 * CountRowsInkedAt(static_cast<int>(stem.left) - 1, top, bottom) > bottom - top) return 0;
+  flag = RECT{stem.right, top, stem.right + S, bottom};
+  return attached.count;
+}
+
+int CPageRecognizer::CountFlagsByNet(const RECT& stem, const RECT& found, int side) const {
+  const TLocRect square{(stem.left + stem.right) / 2 - side / 2, (found.top + found.bottom) / 2 - side / 2, side,
+                        side};
+  morvane::Morvane* engine = m_state.locPage->GetEngine();
+  if (!engine || !m_state.locPage->IsRectInPage(square)) return 0;
+  morvane::SymbolData answer;
+  return FlagCountOfNetClass(engine->ClassifyFlag(answer, square).classId);
+}
+
+int CPageRecognizer::CountRowsInkedAt(int x, int top, int bottom) const {
+  int rows = 0;
+  for (int y = top; y < bottom; ++y) {
+    int start = x, end = x;
+    rows += m_state.rleImage.GetRowRun(start, end, y) == kBlackRun && end > start;
+  }
+  return rows;
 }
 
 int CPageRecognizer::CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {

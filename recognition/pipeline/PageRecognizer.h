@@ -314,6 +314,10 @@ class CPageRecognizer {
   // Flags of a stem without beam (direction 1 when its free end is at its
   // top): how many, 0 when none, and their rectangle.
   int CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
+  int CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S, std::span<const int16_t> widths,
+                                     RECT& flag) const;
+  int CountFlagsByNet(const RECT& stem, const RECT& found, int side) const;
+  int CountRowsInkedAt(int x, int top, int bottom) const;
   int CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
   // Entry i: the ink that continues right of column x in row first + i.
   void MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const;

@@ -60,6 +60,15 @@ PIECES = {
                           "Bb3+D4+F4/h. ", "F3+A3+C4+Eb4/h. ", "Bb3+D4+F4/q Eb4+G4/q D4+F4/q", "Bb3+D4+F4/h."]),
                    ("F", ["Bb2/h. ", "Eb2/h Bb2/q", "F2/h. ", "Bb1+Bb2/h r/q", "D3/h Bb2/q", "F2/h. ",
                           "Eb2/q F2/q F2/q", "Bb1+F2/h."])])]),
+    # Chords far from the middle line, whose stems reach it and are long;
+    # single flagged notes and eighth chords with and without rests beside.
+    "long-stems": dict(time="4/4", key=0, parts=[("Piano", [
+        ("G", ["A5+C6+E6/q G5+B5+D6/q F5+A5+C6/q E5+G5+C6/q", "C6+E6/8 r/8 B5+D6/8 r/8 A5+C6/h",
+               "D4/8 r/8 E5/8 r/8 G4/16 r/16 r/8 B5/8 r/8", "C4+E4/8 r/8 A5+C6/8 r/8 F4+A4+C5/8 r/8 r/q",
+               "G5+B5+D6/q. r/8 C6+E6/h"]),
+        ("F", ["C2+E2+G2/q D2+F2+A2/q E2+G2/q F1+C2+F2/q", "G3+B3+D4/8 r/8 F3+A3+C4/8 r/8 C2+G2/h",
+               "C2+E2/q. r/8 G1+D2/h", "F2+A2+C3/8 r/8 E4+G4/8 r/8 C2+G2/q r/q",
+               "C2+G2+C3/h r/h"])])]),
 }
 
 STEPS = "CDEFGAB"

@@ -72,9 +72,8 @@ TEST(FindAugmentationDot, BlobsOfTheRightSizeAndShapeInsideTheAreaAreDots) {
       {"six to ten", 10, 6, {120, 110, 60, 50}, false, true},
       {"five to ten", 10, 5, {120, 110, 60, 50}, false, false},
       {"too big", 14, 14, {120, 110, 60, 50}, false, false},
-      // Cut by the area's top edge: neither part closes, and without the net
-      // nothing confirms it.
-      {"cut by the border", 8, 8, {120, 134, 60, 50}, false, false},
+      // Cut by the area's top edge: followed past it, the whole dot.
+      {"cut by the border", 8, 8, {120, 134, 60, 50}, false, true},
       {"inside the head", 8, 8, {120, 110, 60, 50}, true, false},
   };
   for (const TAugmentation& c : cases) {
@@ -92,6 +91,33 @@ TEST(FindAugmentationDot, BlobsOfTheRightSizeAndShapeInsideTheAreaAreDots) {
     if (c.dot) {
       EXPECT_EQ(dot, (TLocRect{150, 130, c.width, c.height})) << c.name;
     }
+  }
+}
+
+// A round knob on a stroke, as a rest's knob or a flag's tail beside a head:
+// the stroke leaving the area, or staying in it, is followed and the knob
+// is no dot; the same knob standing free is one.
+TEST(FindAugmentationDot, AKnobThatRunsOnIntoOtherInkIsNoDot) {
+  struct Case {
+    const char* name;
+    int strokeTop;
+    bool dot;
+  };
+  const Case cases[] = {{"stroke leaving the area", 90, false},
+                        {"stroke inside the area", 118, false},
+                        {"no stroke", 130, true}};
+  for (const Case& c : cases) {
+    TMarksPage page({});
+    page.Fill(150, 130, 158, 138);
+    page.Fill(155, c.strokeTop, 158, 130);
+    CPageRecognizer& recogniser = page.Load();
+    TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
+    stave.lineWeight = 10;
+    CStaveParams params;
+    params.Init(&stave, nullptr, 20, 20, 0);
+    TLocRect dot;
+    recogniser.FindAugmentationDot(dot, {120, 110, 60, 50}, nullptr, 0, params);
+    EXPECT_EQ(!dot.IsEmpty(), c.dot) << c.name;
   }
 }
 

@@ -45,6 +45,44 @@ TEST(FlagProfile, ABumpIsFoundFromItsRiseToWhereItStopsFalling) {
   EXPECT_FALSE(IsSmoothSlope(3, 6, cliff, 1));
 }
 
+// Profiles read from the free end of stems of printed pages (spacing 21):
+// each flag meets the stem in one bump and the ink leaves the stem between
+// two flags; a rest's stroke taken for a stem reaches too little way out; a
+// flag's tip meeting the stem again far from the free end is no further
+// flag; a profile that dips between two bumps without leaving the stem is
+// marked joined (one flag of this program's own drawing, whose hook meets
+// the stem again, or its stacked flags).
+TEST(FlagProfile, EachFlagMeetsTheStemInOneBumpNearTheOneBefore) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> values;
+    TFlagAttachments expected;
+  };
+  std::vector<int16_t> tipAgain{0, 5, 10, 8, 6, 4, 2, 0};
+  tipAgain.resize(40, 0);
+  tipAgain.insert(tipAgain.end(), {2, 6, 9, 4, 0});
+  std::vector<int16_t> farFromTheEnd(30, 0);
+  farFromTheEnd.insert(farFromTheEnd.end(), {4, 9, 8, 2, 0});
+  const Case cases[] = {
+      {"eighth", {0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 8, 4, 0, 0, 0}, {1, 2, 13, false}},
+      {"sixteenth", {0, 1, 2, 4, 6, 7, 7, 6, 4, 2, 0, 1, 2, 3, 5, 6, 7, 4, 0}, {2, 1, 18, false}},
+      {"sixteenth, flags apart", {0, 4, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 3, 7, 6, 5, 4, 3, 2, 1}, {2, 1, 18, false}},
+      {"the tip meeting the stem again", tipAgain, {1, 1, 6, false}},
+      {"ink far from the free end", farFromTheEnd, {}},
+      {"a rest's stroke", {0, 2, 3, 4, 4, 4, 4, 3, 2, 1, 0, 1, 2, 2, 2, 1, 0}, {}},
+      {"a hook that meets the stem again", {2, 3, 5, 8, 11, 13, 7, 2, 2, 3, 5, 8, 11, 5, 0}, {2, 0, 14, true}},
+      {"nothing", {0, 0, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    TFlagAttachments found;
+    EXPECT_EQ(CountFlagAttachments(c.values, 6, 21, found), c.expected.count) << c.name;
+    EXPECT_EQ(found.count, c.expected.count) << c.name;
+    EXPECT_EQ(found.first, c.expected.first) << c.name;
+    EXPECT_EQ(found.last, c.expected.last) << c.name;
+    EXPECT_EQ(found.joined, c.expected.joined) << c.name;
+  }
+}
+
 TEST(StemFlags, EachFlagShapeIsFoundAndNoMoreThanSixAStem) {
   for (const int drawnFlags : {0, 2, 8}) {
     TMarksPage page({});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -31,18 +32,28 @@ struct CropAnswers : IWorkerRequests {
 };
 
 // What the recognised score holds: its heads, its chords of half notes, its
-// dotted half rests and its rests with a fermata.
+// dotted half rests, its rests with a fermata, and the value of each chord
+// in the order of the staff ("q." a dotted quarter, "16" a sixteenth).
 struct TCropCount {
   int heads = 0;
   int halfChords = 0;
   int dottedHalfRests = 0;
   int restFermatas = 0;
+  std::string chordValues;
 };
+
+std::string ValueName(const CDurationChunk& event) {
+  static const char* const kNames[] = {"?", "ww", "w", "h", "q", "8", "16", "32", "64", "128"};
+  const int32_t code = event.GetDurationCode();
+  std::string name = code >= 1 && code <= kDuration128th ? kNames[code] : "?";
+  return name + std::string(static_cast<size_t>(std::max(event.GetDots(), 0)), '.');
+}
 
 void CountEvent(const CDurationChunk& event, TCropCount& count) {
   if (const auto* chord = DynCast<CStemChunk>(&event)) {
     count.heads += static_cast<int>(chord->GetHeads().size());
     if (chord->GetDurationCode() == kDurationHalf) ++count.halfChords;
+    count.chordValues += (count.chordValues.empty() ? "" : " ") + ValueName(event);
   } else if (DynCast<CRestChunk>(&event)) {
     if (event.GetDurationCode() == kDurationHalf && event.GetDots() == 1) ++count.dottedHalfRests;
     if (event.GetFermata() != 0) ++count.restFermatas;
@@ -114,6 +125,27 @@ TEST(EngravedCrops, RestsKeepTheirDotsAndFermatas) {
   const TCropCount count = RecogniseCrop("rests-staff.tif");
   EXPECT_EQ(count.dottedHalfRests, 1);
   EXPECT_EQ(count.restFermatas, 2);
+}
+
+// Flags read where they meet the stem, and a flag's tail or a rest's knob
+// beside a head no dot: an eighth whose flag touches the eighth rest after
+// it was once a dotted quarter, single eighths and eighth chords (with long
+// stems above the staff too) sixteenths, sixteenths with a rest after them
+// eighths.
+TEST(EngravedCrops, FlagsAreCountedAndTheirTailsAreNoDots) {
+  struct Case {
+    const char* crop;
+    const char* values;
+  };
+  const Case cases[] = {
+      {"notes-staff.tif", "w h h q q q q h. q q h 8 8 8 8 q. 8 h 16 16 q"},
+      {"rests-staff.tif", "q q q 8 8 16 h h 8 w"},
+      {"long-stems-staff.tif", "q q q q 8 8 h 8 8 16 8 8 8 8 q. h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.crop);
+    EXPECT_EQ(RecogniseCrop(c.crop).chordValues, c.values);
+  }
 }
 
 }  // namespace
