@@ -52,6 +52,10 @@ bool IsExpressionTerm(const std::string& word) {
   return std::find(std::begin(kExpressionTerms), std::end(kExpressionTerms), term) != std::end(kExpressionTerms);
 }
 
+bool IsVowelWord(const TTextWord& word) {
+  return word.text.size() == 1 && std::string_view("aeiouyAEIOUY").find(word.text[0]) != std::string_view::npos;
+}
+
 // Hyphens and extender lines between syllables are no words of their own.
 bool IsJoiner(const std::string& text) {
   return !text.empty() && text.find_first_not_of("-_~") == std::string::npos;
@@ -138,17 +142,21 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   }
   close();
   if (words.empty()) return false;
-  const bool lettered = std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
-  return lettered && std::any_of(words.begin(), words.end(), [](const TTextWord& w) { return LetterCount(w.text) >= 2; });
+  return std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
+}
+
+bool HasWordOfTwoLetters(const std::vector<TTextWord>& words) {
+  return std::any_of(words.begin(), words.end(), [](const TTextWord& w) { return LetterCount(w.text) >= 2; });
 }
 
 void CLocTextLines::Run(const TStaveTable& table, CJobProgress progress) {
   m_lines.clear();
   if (!m_page) return;
+  const CPageRecognizer* owner = m_page->GetOwner();
+  const TRecogJob* job = owner ? owner->GetJob() : nullptr;
+  if (job) m_options = {job->noText == 0, job->lyricsOutside != 0, job->noLyrics != 0};
   TextRectReader read = m_reader;
   if (!read) {
-    const CPageRecognizer* owner = m_page->GetOwner();
-    const TRecogJob* job = owner ? owner->GetJob() : nullptr;
     if (!job || !job->pageHeader) return;
     read = [this, job](const RECT& rect) {
       ocr::CTextReader reader(m_page->GetEngine());
@@ -199,7 +207,7 @@ std::vector<TTextStave> CLocTextLines::DescribeStaves(const TStaveTable& table) 
 void CLocTextLines::Run(const std::vector<TTextStave>& staves, int pageWidth, int pageHeight,
                         const TextRectReader& read, CJobProgress progress) {
   m_lines.clear();
-  if (staves.empty() || pageWidth <= 0 || pageHeight <= 0) return;
+  if (!m_options.text || staves.empty() || pageWidth <= 0 || pageHeight <= 0) return;
   const int n = static_cast<int>(staves.size());
   const CProgressStage stage(progress, n + 1);
   for (int i = 0; i <= n; ++i) {
@@ -227,6 +235,8 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
                  [id](const ocr::TTextGlyph& g) { return g.lineId == id; });
     TLocTextLine text;
     if (!WordsOfLine(std::move(line), text.words)) continue;
+    // A line of one-letter words stays only as a verse under the notes.
+    text.oneLetterWords = !HasWordOfTwoLetters(text.words);
     text.rect = text.words.front().rect;
     for (const TTextWord& word : text.words) text.rect = Union(text.rect, word.rect);
     found.push_back(std::move(text));
@@ -235,6 +245,9 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   std::sort(found.begin(), found.end(), [](const TLocTextLine& a, const TLocTextLine& b) { return a.rect.top < b.rect.top; });
   for (TLocTextLine& line : found) {
     Classify(line, above, staves);
+    const bool lyric = line.kind == ETextLineKind::kLyric || line.kind == ETextLineKind::kApartLyric;
+    if (line.oneLetterWords && line.kind != ETextLineKind::kLyric) continue;
+    if (lyric && m_options.noLyrics) continue;
     if (line.stave >= 0) m_lines.push_back(std::move(line));
   }
 }
@@ -276,12 +289,21 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
   }
   const bool terms = std::all_of(line.words.begin(), line.words.end(),
                                  [](const TTextWord& word) { return IsExpressionTerm(word.text); });
-  if (!terms && aligned > 0 && 2 * aligned >= static_cast<int>(line.words.size())) {
+  const int count = static_cast<int>(line.words.size());
+  // Syllables of one letter are sung vowels ("a", "I", "O") each under its
+  // own note; a lone p or f under a note is a dynamics letter.
+  const bool verse = line.oneLetterWords ? aligned == count && std::all_of(line.words.begin(), line.words.end(), IsVowelWord)
+                                         : !terms && aligned > 0 && 2 * aligned >= count;
+  if (verse) {
     line.kind = ETextLineKind::kLyric, line.stave = above;
   } else if (line.rect.top - stave.lines.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above;
   } else if (above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above + 1;
+  } else if (m_options.lyricsApart && !terms) {
+    // Far from every stave under a system: a verse printed apart, which
+    // belongs with the music above it.
+    line.kind = ETextLineKind::kApartLyric, line.stave = above;
   }
 }
 

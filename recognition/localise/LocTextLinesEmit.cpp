@@ -34,6 +34,7 @@ void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
         break;
       }
       case ETextLineKind::kExpression:
+      case ETextLineKind::kApartLyric:
         if (cursor->SelectStave(slot, line.stave)) cursor->StoreWords(slot, line.rect, line.Text());
         break;
     }
