@@ -24,6 +24,8 @@ constexpr int kTitleSpacings = 3;
 // Text lines farther than this many line spacings from a stave belong to
 // none (page headers and footers).
 constexpr int kNearSpacings = 8;
+// How far above and below its box a clef's ink may reach, in line spacings.
+constexpr int kClefReachSpacings = 2;
 
 bool HasLetter(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
@@ -193,12 +195,19 @@ std::vector<TTextStave> CLocTextLines::DescribeStaves(const TStaveTable& table) 
     }
     staves.push_back(std::move(stave));
   }
-  // The start signs belong to their stave's ink like its notes.
+  // The start signs belong to their stave's ink like its notes; a clef's
+  // curl and head reach farther out than its box, up to two spacings.
   for (const CLocMgr* signs : {static_cast<const CLocMgr*>(&m_page->clefs), static_cast<const CLocMgr*>(&m_page->keySigns),
                                static_cast<const CLocMgr*>(&m_page->timeSigns)}) {
+    const int reach = signs == &m_page->clefs ? kClefReachSpacings : 0;
     for (int k = 0; k < signs->GetCount(); ++k) {
       const CLocMgr::TLocMgrData& item = *signs->GetItem(k);
-      if (item.stave >= 0 && item.stave < count) staves[static_cast<size_t>(item.stave)].notes.push_back(item.rect);
+      if (item.stave < 0 || item.stave >= count) continue;
+      TTextStave& stave = staves[static_cast<size_t>(item.stave)];
+      RECT box = item.rect;
+      box.top -= reach * stave.spacing;
+      box.bottom += reach * stave.spacing;
+      stave.notes.push_back(box);
     }
   }
   return staves;

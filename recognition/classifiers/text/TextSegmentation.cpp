@@ -232,8 +232,8 @@ bool CTextRecognizer::IsDot(const TPictureBox& box) {
   if (static_cast<double>(n) / ((w - 2) * (h - 2)) < 0.8) return false;
   const double aspect = static_cast<double>(w) / h;
   // The full stop of small print is a few pixels across, where one row or
-  // column more is a third of its size: 4 x 3 is still round.
-  const double widest = std::max(w, h) <= kSmallDotSide ? 1.4 : 1.2;
+  // column more is a quarter of its size: 5 x 4 is still round.
+  const double widest = std::max(w, h) <= kSmallDotSide ? 1.25 : 1.2;
   if (aspect < 1 / widest || aspect > widest) return false;
   TTextGlyph dot{box.left, box.top, box.right, box.bottom, ".", ".", kGlyphRead};
   AddCandidate(dot);
