@@ -255,7 +255,9 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   for (TLocTextLine& line : found) {
     Classify(line, above, staves);
     const bool lyric = line.kind == ETextLineKind::kLyric || line.kind == ETextLineKind::kApartLyric;
-    if (line.oneLetterWords && line.kind != ETextLineKind::kLyric) continue;
+    // Sung vowels under a stave wait for its whole notes, found later.
+    const bool vowels = std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
+    if (line.oneLetterWords && line.kind != ETextLineKind::kLyric && !(vowels && line.under >= 0)) continue;
     if (lyric && m_options.noLyrics) continue;
     if (line.stave >= 0) m_lines.push_back(std::move(line));
   }
@@ -287,23 +289,14 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
   }
   const TTextStave& stave = staves[above];
   const int s = stave.spacing;
-  int aligned = 0;
-  for (const TTextWord& word : line.words) {
-    const int x = (word.rect.left + word.rect.right) / 2;
-    const int reach = std::max((word.rect.right - word.rect.left) / 2, 2 * s);
-    aligned += std::any_of(stave.headCentres.begin(), stave.headCentres.end(),
-                           [&](int head) { return std::abs(head - x) <= reach; })
-                   ? 1
-                   : 0;
-  }
   const bool terms = std::all_of(line.words.begin(), line.words.end(),
                                  [](const TTextWord& word) { return IsExpressionTerm(word.text); });
-  const int count = static_cast<int>(line.words.size());
-  // Syllables of one letter are sung vowels ("a", "I", "O") each under its
-  // own note; a lone p or f under a note is a dynamics letter.
-  const bool verse = line.oneLetterWords ? aligned == count && std::all_of(line.words.begin(), line.words.end(), IsVowelWord)
-                                         : !terms && aligned > 0 && 2 * aligned >= count;
-  if (verse) {
+  // A line nearer the next stave than this one is a word over that stave,
+  // never a verse of this one.
+  const bool nearerNext = above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < line.rect.top - stave.lines.bottom;
+  line.under = nearerNext ? -1 : above;
+  line.spacing = s;
+  if (!nearerNext && IsVerseUnder(line, stave.headCentres)) {
     line.kind = ETextLineKind::kLyric, line.stave = above;
   } else if (line.rect.top - stave.lines.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above;
@@ -314,6 +307,26 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
     // belongs with the music above it.
     line.kind = ETextLineKind::kApartLyric, line.stave = above;
   }
+}
+
+bool IsVerseUnder(const TLocTextLine& line, const std::vector<int>& headCentres) {
+  int aligned = 0;
+  for (const TTextWord& word : line.words) {
+    const int x = (word.rect.left + word.rect.right) / 2;
+    const int reach = std::max((word.rect.right - word.rect.left) / 2, 2 * line.spacing);
+    aligned += std::any_of(headCentres.begin(), headCentres.end(), [&](int head) { return std::abs(head - x) <= reach; })
+                   ? 1
+                   : 0;
+  }
+  const bool terms = std::all_of(line.words.begin(), line.words.end(),
+                                 [](const TTextWord& word) { return IsExpressionTerm(word.text); });
+  const int count = static_cast<int>(line.words.size());
+  // Syllables of one letter are sung vowels ("a", "I", "O") each under its
+  // own note; a lone p or f under a note is a dynamics letter.
+  if (line.oneLetterWords) {
+    return aligned == count && std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
+  }
+  return !terms && aligned > 0 && 2 * aligned >= count;
 }
 
 bool CLocTextLines::Touches(const RECT& r) const {

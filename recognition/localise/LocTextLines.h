@@ -48,6 +48,9 @@ struct TLocTextLine {
   int stave = 0;
   // No word of the line has two letters: only a verse may be so.
   bool oneLetterWords = false;
+  // The stave the line stands under (-1 above the first) and its spacing.
+  int under = -1;
+  int spacing = 1;
 
   // The words joined by single spaces.
   std::string Text() const;
@@ -96,6 +99,8 @@ class CLocTextLines {
   std::vector<TTextStave> DescribeStaves(const TStaveTable& table) const;
   void ReadBand(const RECT& band, int above, const std::vector<TTextStave>& staves, const TextRectReader& read);
   void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const;
+  // The centres of the note heads of a stave of the page as they stand now.
+  std::vector<int> HeadCentres(int stave) const;
   // Whether r meets a dynamics or pedal sign of the page.
   bool OnSign(const RECT& r) const;
 
@@ -110,6 +115,10 @@ class CLocTextLines {
 // fewer than four of five glyphs read or a word without a letter. A glyph
 // the tree rejected counts as read when its second choice is a letter.
 bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words);
+// Whether the line's words stand under the note heads at those x as a verse
+// does: most of them each under a head, and not all terms of expression
+// (one-letter syllables all sung vowels, each under a head).
+bool IsVerseUnder(const TLocTextLine& line, const std::vector<int>& headCentres);
 // Whether some word has two letters; a line without one is text only as a
 // verse of one-letter syllables.
 bool HasWordOfTwoLetters(const std::vector<TTextWord>& words);

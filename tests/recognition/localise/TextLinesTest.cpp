@@ -89,16 +89,17 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       {{"dolce", 255, 560, 30}, {{ETextLineKind::kExpression, "dolce", 0}}},
       // Under no head, near the stave: a word of expression.
       {{"cantabile", 1500, 520, 30}, {{ETextLineKind::kExpression, "cantabile", 0}}},
-      // A verse of one-letter syllables, each under its own note.
+      // A verse of one-letter syllables, each under its own note; sung
+      // vowels under no note wait for the stave's whole notes, found later.
       {{"a" + std::string(11, ' ') + "I" + std::string(10, ' ') + "O", 291, 560, 30},
        {{ETextLineKind::kLyric, "a I O", 0}}},
       {{"O", 291, 560, 30}, {{ETextLineKind::kLyric, "O", 0}}},
       // Not text: one glyph in three rejected; no word of two letters (a
-      // dynamics letter under a note, a vowel under none, letters that are
-      // no sung vowels); a word without a letter.
+      // dynamics letter under a note, vowels over the stave, letters that
+      // are no sung vowels); a word without a letter.
       {{"Si?g", 264, 560, 30}, {}},
       {{"p", 291, 560, 30}, {}},
-      {{"O", 1500, 560, 30}, {}},
+      {{"O", 1500, 560, 30}, {{ETextLineKind::kExpression, "O", 0}}},
       {{"a" + std::string(11, ' ') + "I", 291, 330, 30}, {}},
       {{"Z l", 264, 560, 30}, {}},
       {{"Sing 12", 264, 560, 30}, {}},

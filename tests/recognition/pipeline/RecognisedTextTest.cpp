@@ -1,7 +1,8 @@
 // The words of a printed song page reach the recognised score: a one-stave
 // song printed by another notation program at 300 dpi, with its title
 // centred over the stave, the composer at the right, a verse of lyrics
-// under the notes and a second of one-letter syllables, a dynamics sign
+// under the notes and a second of one-letter syllables (the last under a
+// whole note, which is found after the text is read), a dynamics sign
 // under the first note and an italic word of expression over the second
 // bar. The serif e, which the character tree alone reads as a c or not at
 // all, and the italic m, whose first stroke the bilevel page cuts off,
@@ -104,8 +105,8 @@ TEST(RecognisedText, TitleComposerLyricsAndWordsReachTheScore) {
   EXPECT_TRUE(texts.composerShown);
   // Each syllable under its own note, in the order sung; the verse of
   // one-letter syllables is a verse too.
-  EXPECT_EQ(texts.verses, (std::vector<std::vector<std::string>>{{"Come", "to", "me", "sweet", "evening", "dream"},
-                                                                  {"O", "a", "I", "O", "a", "O"}}));
+  EXPECT_EQ(texts.verses, (std::vector<std::vector<std::string>>{{"Come", "to", "me", "sweet", "evening", "dream", "home"},
+                                                                  {"O", "a", "I", "O", "a", "O", "I"}}));
   // The word over the second bar; the dynamics sign under the first note
   // is no word of text.
   EXPECT_EQ(texts.words, std::vector<std::string>{"dim."});
