@@ -293,7 +293,8 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
                                  [](const TTextWord& word) { return IsExpressionTerm(word.text); });
   // A line nearer the next stave than this one is a word over that stave,
   // never a verse of this one.
-  const bool nearerNext = above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < line.rect.top - stave.lines.bottom;
+  const bool nearerNext =
+      above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < line.rect.top - stave.lines.bottom;
   line.under = nearerNext ? -1 : above;
   line.spacing = s;
   if (!nearerNext && IsVerseUnder(line, stave.headCentres)) {

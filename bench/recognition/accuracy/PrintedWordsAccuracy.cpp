@@ -62,7 +62,9 @@ TWordsByKind RecognisedWords(const std::string& page) {
   document.GetScore()->Collect(objects);
   for (CScoreObject* object : objects) {
     if (const auto* column = DynCast<CVerticalEventChunk>(object)) {
-      for (int verse = 0; verse < column->GetLyricCount(); ++verse) AddWords(words, "lyric", column->GetLyric(verse).text);
+      for (int verse = 0; verse < column->GetLyricCount(); ++verse) {
+        AddWords(words, "lyric", column->GetLyric(verse).text);
+      }
     } else if (const auto* text = DynCast<CTextChunk>(object)) {
       for (const std::string& line : text->GetText().GetLines()) AddWords(words, "words", line);
     }

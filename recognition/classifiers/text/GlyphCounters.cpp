@@ -39,7 +39,9 @@ class CBackground {
 
  private:
   size_t Size() const { return static_cast<size_t>(m_width) * static_cast<size_t>(m_rows); }
-  size_t At(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x); }
+  size_t At(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+  }
   void Seed(int x, int y) {
     if (Ink(x, y) || m_reached[At(x, y)]) return;
     m_reached[At(x, y)] = 1;

@@ -105,8 +105,9 @@ TEST(RecognisedText, TitleComposerLyricsAndWordsReachTheScore) {
   EXPECT_TRUE(texts.composerShown);
   // Each syllable under its own note, in the order sung; the verse of
   // one-letter syllables is a verse too.
-  EXPECT_EQ(texts.verses, (std::vector<std::vector<std::string>>{{"Come", "to", "me", "sweet", "evening", "dream", "home"},
-                                                                  {"O", "a", "I", "O", "a", "O", "I"}}));
+  const std::vector<std::vector<std::string>> verses{{"Come", "to", "me", "sweet", "evening", "dream", "home"},
+                                                     {"O", "a", "I", "O", "a", "O", "I"}};
+  EXPECT_EQ(texts.verses, verses);
   // The word over the second bar; the dynamics sign under the first note
   // is no word of text.
   EXPECT_EQ(texts.words, std::vector<std::string>{"dim."});
