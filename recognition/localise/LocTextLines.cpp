@@ -24,6 +24,8 @@ constexpr int kTitleSpacings = 3;
 // Text lines farther than this many line spacings from a stave belong to
 // none (page headers and footers).
 constexpr int kNearSpacings = 8;
+// How far above and below its box a clef's ink may reach, in line spacings.
+constexpr int kClefReachSpacings = 2;
 
 bool HasLetter(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
@@ -50,6 +52,10 @@ bool IsExpressionTerm(const std::string& word) {
     if (c != '.') term += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return std::find(std::begin(kExpressionTerms), std::end(kExpressionTerms), term) != std::end(kExpressionTerms);
+}
+
+bool IsVowelWord(const TTextWord& word) {
+  return word.text.size() == 1 && std::string_view("aeiouyAEIOUY").find(word.text[0]) != std::string_view::npos;
 }
 
 // Hyphens and extender lines between syllables are no words of their own.
@@ -138,17 +144,21 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   }
   close();
   if (words.empty()) return false;
-  const bool lettered = std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
-  return lettered && std::any_of(words.begin(), words.end(), [](const TTextWord& w) { return LetterCount(w.text) >= 2; });
+  return std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
+}
+
+bool HasWordOfTwoLetters(const std::vector<TTextWord>& words) {
+  return std::any_of(words.begin(), words.end(), [](const TTextWord& w) { return LetterCount(w.text) >= 2; });
 }
 
 void CLocTextLines::Run(const TStaveTable& table, CJobProgress progress) {
   m_lines.clear();
   if (!m_page) return;
+  const CPageRecognizer* owner = m_page->GetOwner();
+  const TRecogJob* job = owner ? owner->GetJob() : nullptr;
+  if (job) m_options = {job->noText == 0, job->lyricsOutside != 0, job->noLyrics != 0};
   TextRectReader read = m_reader;
   if (!read) {
-    const CPageRecognizer* owner = m_page->GetOwner();
-    const TRecogJob* job = owner ? owner->GetJob() : nullptr;
     if (!job || !job->pageHeader) return;
     read = [this, job](const RECT& rect) {
       ocr::CTextReader reader(m_page->GetEngine());
@@ -185,12 +195,19 @@ std::vector<TTextStave> CLocTextLines::DescribeStaves(const TStaveTable& table) 
     }
     staves.push_back(std::move(stave));
   }
-  // The start signs belong to their stave's ink like its notes.
+  // The start signs belong to their stave's ink like its notes; a clef's
+  // curl and head reach farther out than its box, up to two spacings.
   for (const CLocMgr* signs : {static_cast<const CLocMgr*>(&m_page->clefs), static_cast<const CLocMgr*>(&m_page->keySigns),
                                static_cast<const CLocMgr*>(&m_page->timeSigns)}) {
+    const int reach = signs == &m_page->clefs ? kClefReachSpacings : 0;
     for (int k = 0; k < signs->GetCount(); ++k) {
       const CLocMgr::TLocMgrData& item = *signs->GetItem(k);
-      if (item.stave >= 0 && item.stave < count) staves[static_cast<size_t>(item.stave)].notes.push_back(item.rect);
+      if (item.stave < 0 || item.stave >= count) continue;
+      TTextStave& stave = staves[static_cast<size_t>(item.stave)];
+      RECT box = item.rect;
+      box.top -= reach * stave.spacing;
+      box.bottom += reach * stave.spacing;
+      stave.notes.push_back(box);
     }
   }
   return staves;
@@ -199,7 +216,7 @@ std::vector<TTextStave> CLocTextLines::DescribeStaves(const TStaveTable& table) 
 void CLocTextLines::Run(const std::vector<TTextStave>& staves, int pageWidth, int pageHeight,
                         const TextRectReader& read, CJobProgress progress) {
   m_lines.clear();
-  if (staves.empty() || pageWidth <= 0 || pageHeight <= 0) return;
+  if (!m_options.text || staves.empty() || pageWidth <= 0 || pageHeight <= 0) return;
   const int n = static_cast<int>(staves.size());
   const CProgressStage stage(progress, n + 1);
   for (int i = 0; i <= n; ++i) {
@@ -227,6 +244,8 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
                  [id](const ocr::TTextGlyph& g) { return g.lineId == id; });
     TLocTextLine text;
     if (!WordsOfLine(std::move(line), text.words)) continue;
+    // A line of one-letter words stays only as a verse under the notes.
+    text.oneLetterWords = !HasWordOfTwoLetters(text.words);
     text.rect = text.words.front().rect;
     for (const TTextWord& word : text.words) text.rect = Union(text.rect, word.rect);
     found.push_back(std::move(text));
@@ -235,6 +254,11 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   std::sort(found.begin(), found.end(), [](const TLocTextLine& a, const TLocTextLine& b) { return a.rect.top < b.rect.top; });
   for (TLocTextLine& line : found) {
     Classify(line, above, staves);
+    const bool lyric = line.kind == ETextLineKind::kLyric || line.kind == ETextLineKind::kApartLyric;
+    // Sung vowels under a stave wait for its whole notes, found later.
+    const bool vowels = std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
+    if (line.oneLetterWords && line.kind != ETextLineKind::kLyric && !(vowels && line.under >= 0)) continue;
+    if (lyric && m_options.noLyrics) continue;
     if (line.stave >= 0) m_lines.push_back(std::move(line));
   }
 }
@@ -265,24 +289,45 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
   }
   const TTextStave& stave = staves[above];
   const int s = stave.spacing;
-  int aligned = 0;
-  for (const TTextWord& word : line.words) {
-    const int x = (word.rect.left + word.rect.right) / 2;
-    const int reach = std::max((word.rect.right - word.rect.left) / 2, 2 * s);
-    aligned += std::any_of(stave.headCentres.begin(), stave.headCentres.end(),
-                           [&](int head) { return std::abs(head - x) <= reach; })
-                   ? 1
-                   : 0;
-  }
   const bool terms = std::all_of(line.words.begin(), line.words.end(),
                                  [](const TTextWord& word) { return IsExpressionTerm(word.text); });
-  if (!terms && aligned > 0 && 2 * aligned >= static_cast<int>(line.words.size())) {
+  // A line nearer the next stave than this one is a word over that stave,
+  // never a verse of this one.
+  const bool nearerNext =
+      above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < line.rect.top - stave.lines.bottom;
+  line.under = nearerNext ? -1 : above;
+  line.spacing = s;
+  if (!nearerNext && IsVerseUnder(line, stave.headCentres)) {
     line.kind = ETextLineKind::kLyric, line.stave = above;
   } else if (line.rect.top - stave.lines.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above;
   } else if (above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above + 1;
+  } else if (m_options.lyricsApart && !terms) {
+    // Far from every stave under a system: a verse printed apart, which
+    // belongs with the music above it.
+    line.kind = ETextLineKind::kApartLyric, line.stave = above;
   }
+}
+
+bool IsVerseUnder(const TLocTextLine& line, const std::vector<int>& headCentres) {
+  int aligned = 0;
+  for (const TTextWord& word : line.words) {
+    const int x = (word.rect.left + word.rect.right) / 2;
+    const int reach = std::max((word.rect.right - word.rect.left) / 2, 2 * line.spacing);
+    aligned += std::any_of(headCentres.begin(), headCentres.end(), [&](int head) { return std::abs(head - x) <= reach; })
+                   ? 1
+                   : 0;
+  }
+  const bool terms = std::all_of(line.words.begin(), line.words.end(),
+                                 [](const TTextWord& word) { return IsExpressionTerm(word.text); });
+  const int count = static_cast<int>(line.words.size());
+  // Syllables of one letter are sung vowels ("a", "I", "O") each under its
+  // own note; a lone p or f under a note is a dynamics letter.
+  if (line.oneLetterWords) {
+    return aligned == count && std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
+  }
+  return !terms && aligned > 0 && 2 * aligned >= count;
 }
 
 bool CLocTextLines::Touches(const RECT& r) const {

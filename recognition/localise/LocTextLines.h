@@ -21,7 +21,17 @@ class CLocPage;
 class CScoreCursor;
 struct TStaveTable;
 
-enum class ETextLineKind { kTitle, kComposer, kLyric, kExpression };
+// kApartLyric: a line of lyrics printed apart from the systems (a verse
+// under the last one), kept as a text of the stave above it.
+enum class ETextLineKind { kTitle, kComposer, kLyric, kExpression, kApartLyric };
+
+// What the user asked of the page's text: none at all, the lyrics apart
+// from the systems kept, no lyrics.
+struct TTextOptions {
+  bool text = true;
+  bool lyricsApart = false;
+  bool noLyrics = false;
+};
 
 // One word of a line: what was read and its box (right and bottom
 // exclusive, page pixels).
@@ -36,6 +46,11 @@ struct TLocTextLine {
   std::vector<TTextWord> words;
   // The stave (page-wide number) the line belongs to.
   int stave = 0;
+  // No word of the line has two letters: only a verse may be so.
+  bool oneLetterWords = false;
+  // The stave the line stands under (-1 above the first) and its spacing.
+  int under = -1;
+  int spacing = 1;
 
   // The words joined by single spaces.
   std::string Text() const;
@@ -76,22 +91,34 @@ class CLocTextLines {
   const std::vector<TLocTextLine>& GetLines() const { return m_lines; }
   // Replaces the page's reader (tests read drawn glyphs); null restores it.
   void SetReader(TextRectReader reader) { m_reader = std::move(reader); }
+  // The options of the reading over staves described by hand; a page's
+  // reading takes its job's.
+  void SetOptions(const TTextOptions& options) { m_options = options; }
 
  private:
   std::vector<TTextStave> DescribeStaves(const TStaveTable& table) const;
   void ReadBand(const RECT& band, int above, const std::vector<TTextStave>& staves, const TextRectReader& read);
   void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const;
+  // The centres of the note heads of a stave of the page as they stand now.
+  std::vector<int> HeadCentres(int stave) const;
   // Whether r meets a dynamics or pedal sign of the page.
   bool OnSign(const RECT& r) const;
 
   CLocPage* m_page;
   TextRectReader m_reader;
+  TTextOptions m_options;
   std::vector<TLocTextLine> m_lines;
 };
 
 // The glyphs of one line of the reader cut into words at the gaps wider than
 // two fifths of its small letters' height; false when the line is not text:
-// fewer than four of five glyphs read, a word without a letter, or no word
-// of two letters. A glyph the tree rejected counts as read when its second
-// choice is a letter.
+// fewer than four of five glyphs read or a word without a letter. A glyph
+// the tree rejected counts as read when its second choice is a letter.
 bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words);
+// Whether the line's words stand under the note heads at those x as a verse
+// does: most of them each under a head, and not all terms of expression
+// (one-letter syllables all sung vowels, each under a head).
+bool IsVerseUnder(const TLocTextLine& line, const std::vector<int>& headCentres);
+// Whether some word has two letters; a line without one is text only as a
+// verse of one-letter syllables.
+bool HasWordOfTwoLetters(const std::vector<TTextWord>& words);

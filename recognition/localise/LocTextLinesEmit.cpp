@@ -7,6 +7,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocTextLines.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/recognisers/LocStem.h"
 
 bool CLocTextLines::OnSign(const RECT& r) const {
   // The letters of a dynamics or pedal sign read as a word: the sign was
@@ -15,12 +16,30 @@ bool CLocTextLines::OnSign(const RECT& r) const {
   return m_page && m_page->IsPedalOrDynamicOver(over);
 }
 
+std::vector<int> CLocTextLines::HeadCentres(int stave) const {
+  std::vector<int> centres;
+  const CLocStave* located = m_page ? m_page->GetStave(stave) : nullptr;
+  if (!located) return centres;
+  for (int s = 0; s < located->GetStemCount(); ++s) {
+    const CLocStem* stem = located->GetStem(s);
+    if (stem && stem->noteCount > 0) centres.push_back((stem->headsRect.left + stem->headsRect.right) / 2);
+  }
+  return centres;
+}
+
 void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
   if (!cursor) return;
   // Verses are counted over the lyric lines handed on, from the stave down.
   std::vector<int> verses;
-  for (const TLocTextLine& line : m_lines) {
+  for (TLocTextLine line : m_lines) {
     if (OnSign(line.rect)) continue;
+    // Whole notes are found after the text is read: a line under them is a
+    // verse all the same.
+    if (line.kind == ETextLineKind::kExpression && line.under >= 0 && IsVerseUnder(line, HeadCentres(line.under))) {
+      if (m_options.noLyrics) continue;
+      line.kind = ETextLineKind::kLyric, line.stave = line.under;
+    }
+    if (line.oneLetterWords && line.kind != ETextLineKind::kLyric) continue;
     switch (line.kind) {
       case ETextLineKind::kTitle: cursor->StoreTitle(line.Text()); break;
       case ETextLineKind::kComposer: cursor->StoreComposer(line.Text()); break;
@@ -34,6 +53,7 @@ void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
         break;
       }
       case ETextLineKind::kExpression:
+      case ETextLineKind::kApartLyric:
         if (cursor->SelectStave(slot, line.stave)) cursor->StoreWords(slot, line.rect, line.Text());
         break;
     }

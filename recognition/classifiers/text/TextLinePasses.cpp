@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "recognition/classifiers/text/TextRecognizer.h"
 
@@ -17,6 +18,12 @@ bool HoldsValidCharacter(const std::string& text) { return std::any_of(text.begi
 
 bool StartsWithAnyOf(const std::string& text, std::string_view set) {
   return !text.empty() && set.find(text[0]) != std::string_view::npos;
+}
+
+// Both stand on the same rows, give or take a sixth of their height.
+bool AlikeInHeight(const TTextGlyph& a, const TTextGlyph& b) {
+  const int slack = std::max(2, std::max(a.Height(), b.Height()) / 6);
+  return std::abs(a.top - b.top) <= slack && std::abs(a.bottom - b.bottom) <= slack;
 }
 
 }  // namespace
@@ -85,6 +92,14 @@ void CTextRecognizer::MergeGlyphs() {
         removeNext = TryMerge(r, m) > 0;
       } else if (StartsWithAnyOf(m.text, "lI") && !line.IsTall(r) && !line.IsTall(m) && gap <= r.Width()) {
         removeNext = TryMerge(r, m) > 0;
+      } else if (m.text == "n" && !line.IsTall(r) && gap <= r.Width() && AlikeInHeight(r, m)) {
+        // The hairline joining an italic m's first stroke to the rest is
+        // lost when the page is made bilevel: bar and n are one m.
+        TTextGlyph joined = r;
+        if (TryMerge(joined, m) > 0 && joined.text == "m") {
+          r = joined;
+          removeNext = true;
+        }
       }
     }
     // After a removal the walk goes on past the pair.

@@ -105,6 +105,18 @@ class CTextRecognizer {
 // small s and a letter name a sign; any other label is its own text.
 std::string MapSpecialLabel(const std::string& label);
 
+// The background pixels of the window (width columns, rows rows) that no
+// path of background through edges joins to its border: a glyph's closed
+// counters.
+int CountEnclosedBackground(const CPictureInterface& picture, int width, int rows);
+// Whether the glyph in the window has a closed counter of some size (an e's
+// eye, never a c's open bowl).
+bool HasClosedEye(const CPictureInterface& picture, int width, int rows);
+// Whether the glyph is drawn as a small e: about as wide as high, one closed
+// eye above the middle, the bowl open to the right under it and closed
+// underneath.
+bool HasShapeOfSmallE(const CPictureInterface& picture, int width, int rows);
+
 // The column where a rejected piece is best cut: the one near the middle
 // of the picture's window with the deepest white notch from the top or the
 // bottom, counted from the window's left.

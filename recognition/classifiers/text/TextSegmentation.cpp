@@ -14,6 +14,8 @@ constexpr int kWidestPiece = 350;
 // are too small to classify.
 constexpr int kLowBox = 12;
 constexpr int kLowestGlyph = 6;
+// A dot up to this many pixels across may be a pixel wider than high.
+constexpr int kSmallDotSide = 5;
 // A rejected piece this wide, and at least half as wide as high, is cut.
 constexpr int kNarrowestSplit = 15;
 // A piece read as more glyphs than this is not accepted.
@@ -229,7 +231,10 @@ bool CTextRecognizer::IsDot(const TPictureBox& box) {
   }
   if (static_cast<double>(n) / ((w - 2) * (h - 2)) < 0.8) return false;
   const double aspect = static_cast<double>(w) / h;
-  if (aspect < 0.8 || aspect > 1.2) return false;
+  // The full stop of small print is a few pixels across, where one row or
+  // column more is a quarter of its size: 5 x 4 is still round.
+  const double widest = std::max(w, h) <= kSmallDotSide ? 1.25 : 1.2;
+  if (aspect < 1 / widest || aspect > widest) return false;
   TTextGlyph dot{box.left, box.top, box.right, box.bottom, ".", ".", kGlyphRead};
   AddCandidate(dot);
   return true;
@@ -276,6 +281,10 @@ const TTextGlyph& CTextRecognizer::Classify(const TPictureBox& box) {
       c.status = kGlyphImplausible;
     }
   }
+  if (c.text[0] == '*' && HasShapeOfSmallE(m_picture, BoxWidth(box), BoxHeight(box))) {
+    // The larger serif e the tree sends astray has its shape still.
+    c.text = "e";
+  }
   if (c.text[0] == '*') {
     c.alternative = c.text.substr(1);
     c.text = "*";
@@ -283,6 +292,9 @@ const TTextGlyph& CTextRecognizer::Classify(const TPictureBox& box) {
     c.text = MapSpecialLabel(c.text);
     c.status = kGlyphRead;
     c.alternative.clear();
+    // The tree takes the e of serif faces, whose bar is a hairline, for a
+    // c; the bar closes an eye that a c never has.
+    if (c.text == "c" && HasClosedEye(m_picture, BoxWidth(box), BoxHeight(box))) c.text = "e";
   }
   return c;
 }

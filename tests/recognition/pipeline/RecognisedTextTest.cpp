@@ -1,8 +1,13 @@
 // The words of a printed song page reach the recognised score: a one-stave
 // song printed by another notation program at 300 dpi, with its title
 // centred over the stave, the composer at the right, a verse of lyrics
-// under the notes, a dynamics sign under the first note and a word of
-// expression over the second bar.
+// under the notes and a second of one-letter syllables (the last under a
+// whole note, which is found after the text is read), a dynamics sign
+// under the first note and an italic word of expression over the second
+// bar. The serif e, which the character tree alone reads as a c or not at
+// all, and the italic m, whose first stroke the bilevel page cuts off,
+// stand in every line. The text options of the Begin Recognition dialog
+// decide what of it is read.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +18,10 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/MultiProgressTask.h"
 #include "app/progress/WorkerRequests.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "notation/TextChunk.h"
+#include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -34,11 +42,23 @@ struct TSongTexts {
   std::string composer;
   bool titleShown = false;
   bool composerShown = false;
-  std::vector<std::string> verse;
+  std::vector<std::vector<std::string>> verses;
   std::vector<std::string> words;
 };
 
-TSongTexts RecogniseSong() {
+// The dialog's text options as the settings hold them.
+struct TTextSettings {
+  bool text = true;
+  bool noLyrics = false;
+};
+
+TSongTexts RecogniseSong(const TTextSettings& options) {
+  IPropertiesOwner settings;
+  settings.CreateSettingsSet(false);
+  settings.DeclareBool(kRecogTextSetting, false, options.text);
+  settings.DeclareBool(kRecogOutsideLyricsSetting, false, false);
+  settings.DeclareBool(kRecogNoLyricsSetting, false, options.noLyrics);
+  IPropertiesOwner* previousSettings = SetAppSettings(&settings);
   SongAnswers answers;
   IWorkerRequests* previous = SetWorkerRequests(&answers);
   CRecogList list;
@@ -50,6 +70,7 @@ TSongTexts RecogniseSong() {
   CRecognitionDriver driver(document.GetScore(), &list, task.GetExtra());
   EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kDone);
   SetWorkerRequests(previous);
+  SetAppSettings(previousSettings);
   const CScore& score = *document.GetScore();
   TSongTexts texts;
   texts.title = score.GetTitle();
@@ -61,8 +82,11 @@ TSongTexts RecogniseSong() {
   CScoreObjectList objects;
   document.GetScore()->Collect(objects);
   for (CScoreObject* object : objects) {
-    if (const auto* column = DynCast<CVerticalEventChunk>(object); column && column->GetLyricCount() > 0) {
-      texts.verse.push_back(column->GetLyric(0).text);
+    if (const auto* column = DynCast<CVerticalEventChunk>(object)) {
+      for (int verse = 0; verse < column->GetLyricCount(); ++verse) {
+        if (texts.verses.size() <= static_cast<size_t>(verse)) texts.verses.resize(static_cast<size_t>(verse) + 1);
+        texts.verses[static_cast<size_t>(verse)].push_back(column->GetLyric(verse).text);
+      }
     } else if (const auto* text = DynCast<CTextChunk>(object)) {
       for (const std::string& line : text->GetText().GetLines()) texts.words.push_back(line);
     }
@@ -74,14 +98,32 @@ TSongTexts RecogniseSong() {
 
 // One recognition run, all of the page's texts checked on it.
 TEST(RecognisedText, TitleComposerLyricsAndWordsReachTheScore) {
-  const TSongTexts texts = RecogniseSong();
-  EXPECT_EQ(texts.title, "Morning Song");
-  EXPECT_EQ(texts.composer, "Anna Gold");
+  const TSongTexts texts = RecogniseSong({});
+  EXPECT_EQ(texts.title, "Evening Song");
+  EXPECT_EQ(texts.composer, "Emma Gold");
   EXPECT_TRUE(texts.titleShown);
   EXPECT_TRUE(texts.composerShown);
-  // Each syllable under its own note, in the order sung.
-  EXPECT_EQ(texts.verse, (std::vector<std::string>{"Sing", "to", "my", "own", "long", "day"}));
+  // Each syllable under its own note, in the order sung; the verse of
+  // one-letter syllables is a verse too.
+  const std::vector<std::vector<std::string>> verses{{"Come", "to", "me", "sweet", "evening", "dream", "home"},
+                                                     {"O", "a", "I", "O", "a", "O", "I"}};
+  EXPECT_EQ(texts.verses, verses);
   // The word over the second bar; the dynamics sign under the first note
   // is no word of text.
   EXPECT_EQ(texts.words, std::vector<std::string>{"dim."});
+}
+
+// Without Text nothing of the page's words is read; with Suppress Lyrics
+// all but the verses.
+TEST(RecognisedText, TheDialogsTextOptionsDecideWhatIsRead) {
+  const TSongTexts none = RecogniseSong({.text = false});
+  EXPECT_EQ(none.title, "");
+  EXPECT_EQ(none.composer, "");
+  EXPECT_TRUE(none.verses.empty());
+  EXPECT_TRUE(none.words.empty());
+  const TSongTexts noLyrics = RecogniseSong({.noLyrics = true});
+  EXPECT_EQ(noLyrics.title, "Evening Song");
+  EXPECT_EQ(noLyrics.composer, "Emma Gold");
+  EXPECT_TRUE(noLyrics.verses.empty());
+  EXPECT_EQ(noLyrics.words, std::vector<std::string>{"dim."});
 }
