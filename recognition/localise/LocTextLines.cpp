@@ -156,7 +156,6 @@ void CLocTextLines::Run(const TStaveTable& table, CJobProgress progress) {
   if (!m_page) return;
   const CPageRecognizer* owner = m_page->GetOwner();
   const TRecogJob* job = owner ? owner->GetJob() : nullptr;
-  if (job) m_options = {job->noText == 0, job->lyricsOutside != 0, job->noLyrics != 0};
   TextRectReader read = m_reader;
   if (!read) {
     if (!job || !job->pageHeader) return;
@@ -216,7 +215,7 @@ std::vector<TTextStave> CLocTextLines::DescribeStaves(const TStaveTable& table) 
 void CLocTextLines::Run(const std::vector<TTextStave>& staves, int pageWidth, int pageHeight,
                         const TextRectReader& read, CJobProgress progress) {
   m_lines.clear();
-  if (!m_options.text || staves.empty() || pageWidth <= 0 || pageHeight <= 0) return;
+  if (staves.empty() || pageWidth <= 0 || pageHeight <= 0) return;
   const int n = static_cast<int>(staves.size());
   const CProgressStage stage(progress, n + 1);
   for (int i = 0; i <= n; ++i) {
@@ -254,11 +253,9 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   std::sort(found.begin(), found.end(), [](const TLocTextLine& a, const TLocTextLine& b) { return a.rect.top < b.rect.top; });
   for (TLocTextLine& line : found) {
     Classify(line, above, staves);
-    const bool lyric = line.kind == ETextLineKind::kLyric || line.kind == ETextLineKind::kApartLyric;
     // Sung vowels under a stave wait for its whole notes, found later.
     const bool vowels = std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
     if (line.oneLetterWords && line.kind != ETextLineKind::kLyric && !(vowels && line.under >= 0)) continue;
-    if (lyric && m_options.noLyrics) continue;
     if (line.stave >= 0) m_lines.push_back(std::move(line));
   }
 }
@@ -289,8 +286,6 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
   }
   const TTextStave& stave = staves[above];
   const int s = stave.spacing;
-  const bool terms = std::all_of(line.words.begin(), line.words.end(),
-                                 [](const TTextWord& word) { return IsExpressionTerm(word.text); });
   // A line nearer the next stave than this one is a word over that stave,
   // never a verse of this one.
   const bool nearerNext =
@@ -303,10 +298,6 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
     line.kind = ETextLineKind::kExpression, line.stave = above;
   } else if (above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above + 1;
-  } else if (m_options.lyricsApart && !terms) {
-    // Far from every stave under a system: a verse printed apart, which
-    // belongs with the music above it.
-    line.kind = ETextLineKind::kApartLyric, line.stave = above;
   }
 }
 

@@ -21,17 +21,7 @@ class CLocPage;
 class CScoreCursor;
 struct TStaveTable;
 
-// kApartLyric: a line of lyrics printed apart from the systems (a verse
-// under the last one), kept as a text of the stave above it.
-enum class ETextLineKind { kTitle, kComposer, kLyric, kExpression, kApartLyric };
-
-// What the user asked of the page's text: none at all, the lyrics apart
-// from the systems kept, no lyrics.
-struct TTextOptions {
-  bool text = true;
-  bool lyricsApart = false;
-  bool noLyrics = false;
-};
+enum class ETextLineKind { kTitle, kComposer, kLyric, kExpression };
 
 // One word of a line: what was read and its box (right and bottom
 // exclusive, page pixels).
@@ -93,7 +83,6 @@ class CLocTextLines {
   void SetReader(TextRectReader reader) { m_reader = std::move(reader); }
   // The options of the reading over staves described by hand; a page's
   // reading takes its job's.
-  void SetOptions(const TTextOptions& options) { m_options = options; }
 
  private:
   std::vector<TTextStave> DescribeStaves(const TStaveTable& table) const;
@@ -106,7 +95,6 @@ class CLocTextLines {
 
   CLocPage* m_page;
   TextRectReader m_reader;
-  TTextOptions m_options;
   std::vector<TLocTextLine> m_lines;
 };
 

@@ -36,7 +36,6 @@ void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
     // Whole notes are found after the text is read: a line under them is a
     // verse all the same.
     if (line.kind == ETextLineKind::kExpression && line.under >= 0 && IsVerseUnder(line, HeadCentres(line.under))) {
-      if (m_options.noLyrics) continue;
       line.kind = ETextLineKind::kLyric, line.stave = line.under;
     }
     if (line.oneLetterWords && line.kind != ETextLineKind::kLyric) continue;
@@ -53,7 +52,6 @@ void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
         break;
       }
       case ETextLineKind::kExpression:
-      case ETextLineKind::kApartLyric:
         if (cursor->SelectStave(slot, line.stave)) cursor->StoreWords(slot, line.rect, line.Text());
         break;
     }

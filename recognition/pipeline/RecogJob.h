@@ -10,13 +10,6 @@ struct TBitmapInfoHeader;
 struct TImageRec;
 class CRecogItem;
 
-// The settings of the text options of the Begin Recognition dialog: read
-// the page's text at all (on by default), keep the lines of lyrics that
-// stand apart from every system, leave out the lyrics.
-constexpr int32_t kRecogTextSetting = 526;
-constexpr int32_t kRecogOutsideLyricsSetting = 527;
-constexpr int32_t kRecogNoLyricsSetting = 528;
-
 // Reasons of a failed page.
 constexpr int32_t kJobFailed = 0;
 constexpr int32_t kJobNoStaves = 1;
@@ -38,11 +31,6 @@ struct TRecogJob {
   int32_t kind;
   int32_t option515;
   int32_t option517;     // tuplets
-  // The text options, each 0 by default: no text read at all; the lines of
-  // lyrics apart from the systems kept; no lyrics.
-  int32_t noText;
-  int32_t lyricsOutside;
-  int32_t noLyrics;
   int32_t firstAttempt;  // 0 on the rotated retry
   int32_t skewRequest;   // the skew a first attempt found, else 0
   // The skew request unrounded: columns per row that the lines fall (the page

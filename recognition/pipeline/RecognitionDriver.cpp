@@ -284,9 +284,6 @@ bool CRecognitionDriver::TakeNextJob(TRecogJob& job, CRecogThread& worker, uint8
     job.kind = TRecogJob::kKind;
     job.option515 = SettingBool(kOption515, false);
     job.option517 = SettingBool(kOptionTuplets, true);
-    job.noText = 1 - SettingBool(kRecogTextSetting, true);
-    job.lyricsOutside = SettingBool(kRecogOutsideLyricsSetting, false);
-    job.noLyrics = SettingBool(kRecogNoLyricsSetting, false);
     job.firstAttempt = 1;
     job.skewRequest = 0;
     CRecogItem* item = m_pages ? m_pages->GetNext() : nullptr;

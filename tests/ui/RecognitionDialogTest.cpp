@@ -36,7 +36,6 @@
 #include "notation/StemChunk.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/ProgramMessages.h"
-#include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
@@ -514,29 +513,3 @@ TEST_F(RecognitionDialogTest, AScoreWhoseFileExistsStaysUntitled) {
 }
 
 }  // namespace
-
-// Text is ticked as the settings say; the two lyric options follow it, and
-// all three are kept for the recognition.
-TEST_F(RecognitionDialogTest, TheTextOptionsAreKeptAndTheLyricOptionsNeedText) {
-  ASSERT_TRUE(Settings().SetSettingBool(kRecogTextSetting, true));
-  CRecognitionDlg& dialog = Open();
-  dialog.UpdateButtons();
-  auto box = [&dialog](int id) { return static_cast<wxCheckBox*>(dialog.FindWindow(id)); };
-  EXPECT_TRUE(box(CRecognitionDlg::kIdText)->GetValue());
-  EXPECT_TRUE(Enabled(CRecognitionDlg::kIdText));
-  EXPECT_TRUE(Enabled(CRecognitionDlg::kIdOutsideLyrics));
-  EXPECT_TRUE(Enabled(CRecognitionDlg::kIdNoLyrics));
-  box(CRecognitionDlg::kIdNoLyrics)->SetValue(true);
-  box(CRecognitionDlg::kIdText)->SetValue(false);
-  dialog.UpdateButtons();
-  EXPECT_FALSE(Enabled(CRecognitionDlg::kIdOutsideLyrics));
-  EXPECT_FALSE(Enabled(CRecognitionDlg::kIdNoLyrics));
-  Press(wxID_CANCEL);
-  EXPECT_FALSE(Settings().GetSettingBool(kRecogTextSetting));
-  EXPECT_TRUE(Settings().GetSettingBool(kRecogNoLyricsSetting));
-  EXPECT_FALSE(Settings().GetSettingBool(kRecogOutsideLyricsSetting));
-  // The settings of every recognition start anew with the program: reset
-  // here for the tests that follow.
-  ASSERT_TRUE(Settings().SetSettingBool(kRecogTextSetting, true));
-  ASSERT_TRUE(Settings().SetSettingBool(kRecogNoLyricsSetting, false));
-}

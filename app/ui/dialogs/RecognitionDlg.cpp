@@ -36,7 +36,6 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/MessageBox.h"
-#include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 
 namespace fs = std::filesystem;
@@ -73,14 +72,12 @@ constexpr TOptionBox kOptionBoxes[] = {
     {CRecognitionDlg::kIdPercussion, 547}, {CRecognitionDlg::kIdHymnalFonts, 520},
     {CRecognitionDlg::kIdPedals, 522},    {CRecognitionDlg::kIdBowings, 523},
     {CRecognitionDlg::kIdOssias, 529},
-    {CRecognitionDlg::kIdText, kRecogTextSetting},
-    {CRecognitionDlg::kIdOutsideLyrics, kRecogOutsideLyricsSetting},
-    {CRecognitionDlg::kIdNoLyrics, kRecogNoLyricsSetting},
 };
 
 // What a recognition cannot yet use is shown but never enabled.
-constexpr int kAlwaysDisabled[] = {CRecognitionDlg::kIdNoChords, CRecognitionDlg::kIdDictionary,
-                                   CRecognitionDlg::kIdSplitSystems};
+constexpr int kAlwaysDisabled[] = {CRecognitionDlg::kIdText,    CRecognitionDlg::kIdOutsideLyrics,
+                                   CRecognitionDlg::kIdNoLyrics, CRecognitionDlg::kIdNoChords,
+                                   CRecognitionDlg::kIdDictionary, CRecognitionDlg::kIdSplitSystems};
 
 const char* const kJoinChoices[] = {"Exactly aligned", "Within 1/8 of a notehead", "Within 1/4 of a notehead",
                                     "Within 1/2 of a notehead", "Within 3/4 of a notehead"};
@@ -289,6 +286,7 @@ void CRecognitionDlg::EnableControl(int id, bool enable) { FindWindow(id)->Enabl
 
 void CRecognitionDlg::LoadOptions() {
   for (const TOptionBox& box : kOptionBoxes) SetChecked(box.id, RecogSettingBool(box.setting, false));
+  SetChecked(kIdText, false);
   static_cast<wxChoice*>(FindWindow(kIdJoinVoices))->SetSelection(RecogSettingInt(kJoinOffsetVoices, 1));
   static_cast<wxChoice*>(FindWindow(kIdPartLinking))->SetSelection(RecogSettingInt(kPartLinking, 0));
   const int32_t strings = RecogSettingInt(kFretboardStrings, 0);
@@ -343,9 +341,6 @@ void CRecognitionDlg::UpdateButtons() {
   dictionary->SetSelection(static_cast<int>(dictionary->GetCount()) - 1);
   EnableControl(kIdPercussion, IsChecked(kIdSplitSystems));
   EnableControl(kIdTriplets, IsChecked(kIdTuplets));
-  // Without text no lyrics are read to place or suppress.
-  EnableControl(kIdOutsideLyrics, IsChecked(kIdText));
-  EnableControl(kIdNoLyrics, IsChecked(kIdText));
 }
 
 std::string CRecognitionDlg::GetLineText(size_t line) const {

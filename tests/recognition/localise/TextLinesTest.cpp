@@ -44,7 +44,7 @@ struct TPlaced {
   bool operator==(const TPlaced&) const = default;
 };
 
-std::vector<TPlaced> Place(const std::vector<TDrawnLine>& lines, const TTextOptions& options = {}) {
+std::vector<TPlaced> Place(const std::vector<TDrawnLine>& lines) {
   std::vector<ocr::TTextGlyph> page;
   for (size_t i = 0; i < lines.size(); ++i) DrawLine(lines[i], static_cast<int>(i) + 1, page);
   const TextRectReader read = [&page](const RECT& band) {
@@ -61,7 +61,6 @@ std::vector<TPlaced> Place(const std::vector<TDrawnLine>& lines, const TTextOpti
   stave.spacing = 20;
   stave.headCentres = {300, 700, 1100};
   CLocTextLines reader(nullptr);
-  reader.SetOptions(options);
   reader.Run({stave}, 2200, 900, read);
   std::vector<TPlaced> placed;
   for (const TLocTextLine& line : reader.GetLines()) placed.push_back({line.kind, line.Text(), line.stave});
@@ -116,30 +115,4 @@ TEST(TextLines, WordsAreCutAtTheGapsBetweenThem) {
   const std::vector<TPlaced> placed = Place({{"Sing to my own - ly", 264, 560, 30}});
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].text, "Sing to my own ly");
-}
-
-// The dialog's text options: no text at all; the verses printed apart from
-// the systems kept as texts of the stave above; no lyrics, apart or not.
-TEST(TextLines, TheTextOptionsDecideWhatIsKept) {
-  const TDrawnLine title{"Morning Song", 1000, 60, 70};
-  const TDrawnLine verse{"Sing", 264, 560, 30};
-  const TDrawnLine apart{"Sing on my way", 1300, 760, 30};
-  const TDrawnLine word{"cantabile", 1500, 520, 30};
-  struct TCase {
-    TTextOptions options;
-    std::vector<TPlaced> placed;
-  } cases[] = {
-      {{}, {{ETextLineKind::kTitle, "Morning Song", 0}, {ETextLineKind::kExpression, "cantabile", 0},
-            {ETextLineKind::kLyric, "Sing", 0}}},
-      {{.text = false}, {}},
-      {{.lyricsApart = true}, {{ETextLineKind::kTitle, "Morning Song", 0}, {ETextLineKind::kExpression, "cantabile", 0},
-                               {ETextLineKind::kLyric, "Sing", 0}, {ETextLineKind::kApartLyric, "Sing on my way", 0}}},
-      {{.lyricsApart = true, .noLyrics = true},
-       {{ETextLineKind::kTitle, "Morning Song", 0}, {ETextLineKind::kExpression, "cantabile", 0}}},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.options.text) + std::to_string(c.options.lyricsApart) +
-                 std::to_string(c.options.noLyrics));
-    EXPECT_EQ(Place({title, verse, apart, word}, c.options), c.placed);
-  }
 }

@@ -46,19 +46,7 @@ struct TSongTexts {
   std::vector<std::string> words;
 };
 
-// The dialog's text options as the settings hold them.
-struct TTextSettings {
-  bool text = true;
-  bool noLyrics = false;
-};
-
-TSongTexts RecogniseSong(const TTextSettings& options) {
-  IPropertiesOwner settings;
-  settings.CreateSettingsSet(false);
-  settings.DeclareBool(kRecogTextSetting, false, options.text);
-  settings.DeclareBool(kRecogOutsideLyricsSetting, false, false);
-  settings.DeclareBool(kRecogNoLyricsSetting, false, options.noLyrics);
-  IPropertiesOwner* previousSettings = SetAppSettings(&settings);
+TSongTexts RecogniseSong() {
   SongAnswers answers;
   IWorkerRequests* previous = SetWorkerRequests(&answers);
   CRecogList list;
@@ -70,7 +58,6 @@ TSongTexts RecogniseSong(const TTextSettings& options) {
   CRecognitionDriver driver(document.GetScore(), &list, task.GetExtra());
   EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kDone);
   SetWorkerRequests(previous);
-  SetAppSettings(previousSettings);
   const CScore& score = *document.GetScore();
   TSongTexts texts;
   texts.title = score.GetTitle();
@@ -98,7 +85,7 @@ TSongTexts RecogniseSong(const TTextSettings& options) {
 
 // One recognition run, all of the page's texts checked on it.
 TEST(RecognisedText, TitleComposerLyricsAndWordsReachTheScore) {
-  const TSongTexts texts = RecogniseSong({});
+  const TSongTexts texts = RecogniseSong();
   EXPECT_EQ(texts.title, "Evening Song");
   EXPECT_EQ(texts.composer, "Emma Gold");
   EXPECT_TRUE(texts.titleShown);
@@ -111,19 +98,4 @@ TEST(RecognisedText, TitleComposerLyricsAndWordsReachTheScore) {
   // The word over the second bar; the dynamics sign under the first note
   // is no word of text.
   EXPECT_EQ(texts.words, std::vector<std::string>{"dim."});
-}
-
-// Without Text nothing of the page's words is read; with Suppress Lyrics
-// all but the verses.
-TEST(RecognisedText, TheDialogsTextOptionsDecideWhatIsRead) {
-  const TSongTexts none = RecogniseSong({.text = false});
-  EXPECT_EQ(none.title, "");
-  EXPECT_EQ(none.composer, "");
-  EXPECT_TRUE(none.verses.empty());
-  EXPECT_TRUE(none.words.empty());
-  const TSongTexts noLyrics = RecogniseSong({.noLyrics = true});
-  EXPECT_EQ(noLyrics.title, "Evening Song");
-  EXPECT_EQ(noLyrics.composer, "Emma Gold");
-  EXPECT_TRUE(noLyrics.verses.empty());
-  EXPECT_EQ(noLyrics.words, std::vector<std::string>{"dim."});
 }
