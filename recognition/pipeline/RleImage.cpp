@@ -42,12 +42,16 @@ const uint16_t* CRleImage::FindColumnRecord(int x) const {
   return m_columns.FindRecord(x);
 }
 
-int CRleImage::CountColumnBlack(int x, int from, int to) const {
+const CColumnInkSums* CRleImage::ColumnSums() const {
   if (!m_columnSumsTried) {
     m_columnSumsTried = true;
     (void)m_columnSums.Build(m_rows, Width(), Height());
   }
-  if (m_columnSums.IsBuilt()) return m_columnSums.Count(x, from, to);
+  return m_columnSums.IsBuilt() ? &m_columnSums : nullptr;
+}
+
+int CRleImage::CountColumnBlack(int x, int from, int to) const {
+  if (const CColumnInkSums* sums = ColumnSums()) return sums->Count(x, from, to);
   const uint16_t* record = FindColumnRecord(x);
   return record ? CountBlackInSpan(from, to, record) : 0;
 }

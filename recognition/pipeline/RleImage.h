@@ -116,6 +116,9 @@ class CRleImage {
   // column sums, made at the first count, or from the column's runs when the
   // page is too large to keep them.
   int CountColumnBlack(int x, int from, int to) const;
+  // The column sums, made at the first call; nullptr when the page is too
+  // large to keep them.
+  const CColumnInkSums* ColumnSums() const;
 
   const TPageBitmap* m_page = nullptr;
   const int16_t* m_longLength = nullptr;

@@ -67,7 +67,10 @@ int CRleImage::GetColumnProfile(const TRleRect& rect, int& min, int& max, int& m
                                 uint16_t* buffer, int* sum) const {
   TProfileResult r;
   if (InPage(rect, Width(), Height())) {
-    auto count = [this](int x, int from, int to) { return CountColumnBlack(x, from, to); };
+    const CColumnInkSums* sums = ColumnSums();
+    auto count = [this, sums](int x, int from, int to) {
+      return sums ? sums->Count(x, from, to) : CountColumnBlack(x, from, to);
+    };
     r = TakeProfile(count, rect.left, rect.right - rect.left, rect.top, rect.bottom, buffer);
   }
   if (sum) *sum = r.sum;
@@ -112,11 +115,16 @@ int CRleImage::CountBlackAlongSegment(const TLocSegment& segment, uint16_t* buff
   // profile's bookkeeping: the beam search asks for millions of them.
   const int width = Width();
   const int height = Height();
+  const CColumnInkSums* sums = ColumnSums();
   for (int i = 0; i < columns; ++i) {
     const int x = segment.x0 + i;
-    TRleRect column;
-    column.Set(x, ys[i], x + 1, ys[i] + segment.thickness);
-    const int sum = InPage(column, width, height) ? CountColumnBlack(column.left, column.top, column.bottom) : 0;
+    const TRleRect column{static_cast<int16_t>(x), static_cast<int16_t>(ys[i]), static_cast<int16_t>(x + 1),
+                          static_cast<int16_t>(ys[i] + segment.thickness)};
+    int sum = 0;
+    if (InPage(column, width, height)) {
+      sum = sums ? sums->Count(column.left, column.top, column.bottom)
+                 : CountColumnBlack(column.left, column.top, column.bottom);
+    }
     buffer[i] = static_cast<uint16_t>(sum);
     total += sum;
   }
