@@ -6,7 +6,9 @@
 #include "recognition/pipeline/RunTable.h"
 
 void CColumnInkSums::Clear() {
-  m_sums = {};
+  // The room is kept: the page's run lengths are made again after each
+  // erasing step, and the sums with them, in memory already the page's.
+  m_sums.clear();
   m_width = 0;
 }
 
@@ -20,7 +22,8 @@ bool CColumnInkSums::Build(const TRunTable& rows, int width, int height) {
     m_sums.assign(entries, 0);
   } catch (const std::bad_alloc&) {
     // The counts then come from the runs, as for a page too large to keep.
-    Clear();
+    m_sums = {};
+    m_width = 0;
     return false;
   }
   m_width = columns;
