@@ -12,10 +12,14 @@ void CRleImage::Init(const TPageBitmap& page, const int16_t& longLength, const i
   m_unitLength = &unitLength;
   m_rows = TRunTable{};
   m_columns = TRunTable{};
+  m_columnSums.Clear();
+  m_columnSumsTried = false;
 }
 
 bool CRleImage::Build(const TPageBitmap& page, std::span<const uint8_t> bits) {
   m_page = &page;
+  m_columnSums.Clear();
+  m_columnSumsTried = false;
   if (BuildRowRuns(page, bits, m_rows) != 0 && BuildColumnRuns(page, bits, m_columns) != 0) {
     return true;
   }
@@ -36,6 +40,20 @@ const uint16_t* CRleImage::FindRowRecord(int y) const {
 const uint16_t* CRleImage::FindColumnRecord(int x) const {
   if (x < 0 || x >= Width()) return nullptr;
   return m_columns.FindRecord(x);
+}
+
+const CColumnInkSums* CRleImage::ColumnSums() const {
+  if (!m_columnSumsTried) {
+    m_columnSumsTried = true;
+    (void)m_columnSums.Build(m_rows, Width(), Height());
+  }
+  return m_columnSums.IsBuilt() ? &m_columnSums : nullptr;
+}
+
+int CRleImage::CountColumnBlack(int x, int from, int to) const {
+  if (const CColumnInkSums* sums = ColumnSums()) return sums->Count(x, from, to);
+  const uint16_t* record = FindColumnRecord(x);
+  return record ? CountBlackInSpan(from, to, record) : 0;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "recognition/pipeline/ColumnInkSums.h"
 #include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/RunTable.h"
 
@@ -111,10 +112,20 @@ class CRleImage {
   int Width() const;
   int Height() const;
   int Unit() const;
+  // Black pixels of column x at rows [from, to), inside the page: from the
+  // column sums, made at the first count, or from the column's runs when the
+  // page is too large to keep them.
+  int CountColumnBlack(int x, int from, int to) const;
+  // The column sums, made at the first call; nullptr when the page is too
+  // large to keep them.
+  const CColumnInkSums* ColumnSums() const;
 
   const TPageBitmap* m_page = nullptr;
   const int16_t* m_longLength = nullptr;
   const int16_t* m_unitLength = nullptr;
   TRunTable m_rows;
   TRunTable m_columns;
+  // Made from the row runs at the first column count, empty until then.
+  mutable CColumnInkSums m_columnSums;
+  mutable bool m_columnSumsTried = false;
 };

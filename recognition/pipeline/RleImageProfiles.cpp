@@ -21,15 +21,14 @@ struct TProfileResult {
 };
 
 // Entry i counts the black pixels of line first + i within [from, to).
-template <typename FindRecord>
-TProfileResult TakeProfile(FindRecord findRecord, int first, int lines, int from, int to,
+template <typename CountLine>
+TProfileResult TakeProfile(CountLine countLine, int first, int lines, int from, int to,
                            uint16_t* buffer) {
   TProfileResult r;
   r.min = to - from;
   std::fill(buffer, buffer + lines, uint16_t{0});
   for (int i = 0; i < lines; ++i) {
-    const uint16_t* record = findRecord(first + i);
-    const int count = record ? CountBlackInSpan(from, to, record) : 0;
+    const int count = countLine(first + i, from, to);
     buffer[i] = static_cast<uint16_t>(count);
     r.min = std::min(r.min, count);
     r.max = std::max(r.max, count);
@@ -56,8 +55,11 @@ int Deliver(const TProfileResult& r, int& min, int& max, int& mean) {
 int CRleImage::GetRowProfile(const TRleRect& rect, int& min, int& max, int& mean,
                              uint16_t* buffer) const {
   if (!InPage(rect, Width(), Height())) return Deliver(TProfileResult{}, min, max, mean);
-  auto find = [this](int y) { return FindRowRecord(y); };
-  return Deliver(TakeProfile(find, rect.top, rect.bottom - rect.top, rect.left, rect.right, buffer),
+  auto count = [this](int y, int from, int to) {
+    const uint16_t* record = FindRowRecord(y);
+    return record ? CountBlackInSpan(from, to, record) : 0;
+  };
+  return Deliver(TakeProfile(count, rect.top, rect.bottom - rect.top, rect.left, rect.right, buffer),
                  min, max, mean);
 }
 
@@ -65,8 +67,11 @@ int CRleImage::GetColumnProfile(const TRleRect& rect, int& min, int& max, int& m
                                 uint16_t* buffer, int* sum) const {
   TProfileResult r;
   if (InPage(rect, Width(), Height())) {
-    auto find = [this](int x) { return FindColumnRecord(x); };
-    r = TakeProfile(find, rect.left, rect.right - rect.left, rect.top, rect.bottom, buffer);
+    const CColumnInkSums* sums = ColumnSums();
+    auto count = [this, sums](int x, int from, int to) {
+      return sums ? sums->Count(x, from, to) : CountColumnBlack(x, from, to);
+    };
+    r = TakeProfile(count, rect.left, rect.right - rect.left, rect.top, rect.bottom, buffer);
   }
   if (sum) *sum = r.sum;
   return Deliver(r, min, max, mean);
@@ -105,13 +110,21 @@ int CRleImage::CountBlackAlongSegment(const TLocSegment& segment, uint16_t* buff
   std::fill(used.begin(), used.end(), 0);
   RasterizeLine(segment.x0, segment.y0, segment.x1, segment.y1, used, segment.x0);
   int total = 0;
+  // Each column's band is counted as its one-column profile would be (its
+  // edges cut to 16 bits, nothing counted outside the page), without the
+  // profile's bookkeeping: the beam search asks for millions of them.
+  const int width = Width();
+  const int height = Height();
+  const CColumnInkSums* sums = ColumnSums();
   for (int i = 0; i < columns; ++i) {
     const int x = segment.x0 + i;
-    TRleRect column;
-    column.Set(x, ys[i], x + 1, ys[i] + segment.thickness);
-    int min = 0, max = 0, mean = 0, sum = 0;
-    uint16_t count = 0;
-    GetColumnProfile(column, min, max, mean, &count, &sum);
+    const TRleRect column{static_cast<int16_t>(x), static_cast<int16_t>(ys[i]), static_cast<int16_t>(x + 1),
+                          static_cast<int16_t>(ys[i] + segment.thickness)};
+    int sum = 0;
+    if (InPage(column, width, height)) {
+      sum = sums ? sums->Count(column.left, column.top, column.bottom)
+                 : CountColumnBlack(column.left, column.top, column.bottom);
+    }
     buffer[i] = static_cast<uint16_t>(sum);
     total += sum;
   }

@@ -215,6 +215,14 @@ uint16_t CountBlackInSpan(int from, int to, const uint16_t* record) {
   return static_cast<uint16_t>(black);
 }
 
+void AddRowInk(const uint16_t* record, uint16_t* counts, int limit) {
+  const int pairs = PairCount(record);
+  for (int i = 0; i < pairs; ++i) {
+    const int end = std::min(PairEnd(record, i), limit);
+    for (int p = PairStart(record, i); p < end; ++p) ++counts[p];
+  }
+}
+
 int FindRunInRecord(int& position, int& end, const uint16_t* record, int limit) {
   const int p = position;
   const int i = FirstPairEndingAfter(record, p);

@@ -46,3 +46,6 @@ uint16_t CountBlackInSpan(int from, int to, const uint16_t* record);
 // position becomes the run's start and end its (exclusive) end, both clipped
 // to limit.
 int FindRunInRecord(int& position, int& end, const uint16_t* record, int limit);
+
+// Adds 1 to counts[p] for every black pixel of the line at p < limit.
+void AddRowInk(const uint16_t* record, uint16_t* counts, int limit);

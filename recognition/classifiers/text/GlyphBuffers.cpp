@@ -208,9 +208,13 @@ void CGlyphBuffers::WriteZoneFeatures(CVector& features, int last) const {
     for (int band = 0; band < kZones; ++band) {
       std::array<int, kDirections> counts{};
       int ink = 0;
-      for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-          if ((byColumn ? x / zoneWidth : y / zoneHeight) != band) continue;
+      // Only the band's own rows or columns are visited.
+      const int yFirst = byColumn ? 0 : band * zoneHeight;
+      const int yEnd = byColumn ? m_height : (band + 1) * zoneHeight;
+      const int xFirst = byColumn ? band * zoneWidth : 0;
+      const int xEnd = byColumn ? (band + 1) * zoneWidth : m_width;
+      for (int y = yFirst; y < yEnd; ++y) {
+        for (int x = xFirst; x < xEnd; ++x) {
           const int code = m_directions.direction[At(x, y)];
           if (code == 0) continue;
           ++counts[static_cast<size_t>(code - 1)];

@@ -1,6 +1,7 @@
 #include "recognition/classifiers/text/NormalizedPictureInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "recognition/classifiers/Image.h"
@@ -23,6 +24,15 @@ class CWindowMode {
   bool m_was;
 };
 
+// The window position of every raster step, rounded once rather than once
+// a raster point: the rounding cost more than reading the glyph.
+template <typename Step>
+std::array<int, CRasterPicture::kRasterSize> RasterSteps(Step step) {
+  std::array<int, CRasterPicture::kRasterSize> steps{};
+  for (int i = 0; i < CRasterPicture::kRasterSize; ++i) steps[static_cast<size_t>(i)] = step(i);
+  return steps;
+}
+
 }  // namespace
 
 int CRasterPicture::GetPixel(int x, int y) const {
@@ -38,12 +48,13 @@ void CRasterPicture::ScalePlainly() {
   CWindowMode windowMode(*this);
   const int width = std::max(m_right - m_left, 1);
   const int height = std::max(m_bottom - m_top, 1);
+  const std::array<int, kRasterSize> columns =
+      RasterSteps([width](int x) { return TwoStepRound(static_cast<double>(x) * width / kRasterSize); });
   for (int y = 0; y < kRasterSize; ++y) {
     const int sy = TwoStepRound(static_cast<double>(y) * height / kRasterSize);
     for (int x = 0; x < kRasterSize; ++x) {
-      const int sx = TwoStepRound(static_cast<double>(x) * width / kRasterSize);
       // A point outside the window reads -1 and so counts as ink.
-      SetRaster(x, y, !m_image || GetWindowPixel(sx, sy) != 0 ? 1 : 0);
+      SetRaster(x, y, !m_image || GetWindowPixel(columns[static_cast<size_t>(x)], sy) != 0 ? 1 : 0);
     }
   }
 }
@@ -114,11 +125,13 @@ void CNormalizedPictureInterface::NormaliseByMoments() {
     }
   }
   const double scale = (2 * std::trunc(radius) + 2) / kRasterSize;
+  // The same steps serve the rows and the columns.
+  const std::array<int, kRasterSize> steps =
+      RasterSteps([scale](int i) { return TwoStepRound((i - kRasterSize / 2) * scale); });
   for (int y = 0; y < kRasterSize; ++y) {
-    const int v = TwoStepRound((y - kRasterSize / 2) * scale);
+    const int v = steps[static_cast<size_t>(y)];
     for (int x = 0; x < kRasterSize; ++x) {
-      const int u = TwoStepRound((x - kRasterSize / 2) * scale);
-      SetRaster(x, y, GetWindowPixel(cx + u, cy + v) == 1 ? 1 : 0);
+      SetRaster(x, y, GetWindowPixel(cx + steps[static_cast<size_t>(x)], cy + v) == 1 ? 1 : 0);
     }
   }
 }

@@ -46,11 +46,22 @@ std::unique_ptr<CImage> CutRegion(const TBitmapInfoHeader* page, TPageRect& rect
   const size_t stride = static_cast<size_t>(ImageStrideFor(pageWidth, 1));
   auto region = std::make_unique<CImage>(rect.Width(), rect.Height());
   region->Fill(0);
+  // Eight pixels at a time: the page's bits from the rectangle's left edge,
+  // inverted, and those past its right edge left clear. A text band is cut
+  // for every line read, thousands of pixels wide.
+  const int bytes = (rect.Width() + 7) / 8;
+  const int lastBits = rect.Width() - 8 * (bytes - 1);
+  const auto lastMask = static_cast<uint8_t>(0xFF << (8 - lastBits));
+  const int shift = rect.left % 8;
   for (int y = 0; y < rect.Height(); ++y) {
     const uint8_t* row = bits + static_cast<size_t>(pageHeight - 1 - (rect.top + y)) * stride;
-    for (int x = 0; x < rect.Width(); ++x) {
-      const int px = rect.left + x;
-      if (((row[px / 8] >> (7 - px % 8)) & 1) == 0) region->SetPixel(x, y, 1);
+    uint8_t* out = region->GetRow(y);
+    for (int i = 0; i < bytes; ++i) {
+      const size_t at = static_cast<size_t>(rect.left / 8 + i);
+      const unsigned pair = (unsigned{row[at]} << 8) | (at + 1 < stride ? row[at + 1] : 0u);
+      auto ink = static_cast<uint8_t>(~(pair >> (8 - shift)));
+      if (i == bytes - 1) ink &= lastMask;
+      out[i] = ink;
     }
   }
   return region;
