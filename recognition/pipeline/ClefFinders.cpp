@@ -45,21 +45,30 @@ struct TPeakRange {
   bool Set() const { return a >= 0; }
 };
 
-// Every single range above the threshold, and each joined with the one or
-// two ranges before it when they lie close enough, handed to try.
+// Every single range above the threshold, and each joined with up to
+// joined ranges before it when they lie close enough, handed to try. The
+// middle half of an engraved C clef cuts into four ranges (its thick bar,
+// its thin bar and each side of its arms' curves), so its finder joins
+// three.
 template <typename Try>
-void WalkPeakRanges(const uint16_t* profile, int count, int threshold, int H, Try&& tryRange) {
-  TPeakRange newer, older;
+void WalkPeakRanges(const uint16_t* profile, int count, int threshold, int H, int joined, Try&& tryRange) {
+  std::array<TPeakRange, 3> before{};  // the latest first
+  const int kept = std::clamp(joined, 0, static_cast<int>(before.size()));
   int position = 0, right = -1, peak = 0;
   while (FindNextProfilePeak(profile, count, threshold, position, right, peak, false) > 0) {
     const int a = position, e = right;
     tryRange(a, e);
-    if (newer.Set() && e - newer.a <= H && a - newer.e <= H / 2) {
-      tryRange(newer.a, e);
-      if (older.Set() && e - older.a <= H && newer.a - older.e <= H / 2) tryRange(older.a, e);
+    int nextLeft = a;
+    for (int k = 0; k < kept; ++k) {
+      const TPeakRange& r = before[static_cast<size_t>(k)];
+      if (!r.Set() || e - r.a > H || nextLeft - r.e > H / 2) break;
+      tryRange(r.a, e);
+      nextLeft = r.a;
     }
-    older = newer;
-    newer = {a, e};
+    for (int k = static_cast<int>(before.size()) - 1; k > 0; --k) {
+      before[static_cast<size_t>(k)] = before[static_cast<size_t>(k - 1)];
+    }
+    before[0] = {a, e};
   }
 }
 
@@ -97,7 +106,7 @@ void CPageRecognizer::FindTrebleClef(TClefSearch& search) {
       m_state.rleImage.GetColumnProfile(lower, m1, max, mean, search.profile);
       threshold = std::max({(t - 1) / 2 - 2, (H + 5) / 10 + 1, m1 + 1});
     }
-    WalkPeakRanges(search.profile, width, threshold, H, [&](int a, int e) {
+    WalkPeakRanges(search.profile, width, threshold, H, 2, [&](int a, int e) {
       if (e - a < H / 4 || e - a > H) return;
       TRleRect rect = ClefCandidateRect(search, a, e, H);
       if (pass == 1 && search.mode == 0 && pending.OverlapsEmitted(rect)) return;
@@ -124,7 +133,7 @@ void CPageRecognizer::FindCClef(TClefSearch& search) {
   m_state.rleImage.GetColumnProfile(middle, min, max, mean, search.profile);
   const int t = (5 * H + 8) / 16;
   CClefChangeQueue pending = MakeChangeQueue(*this, search);
-  WalkPeakRanges(search.profile, width, t, H, [&](int a, int e) {
+  WalkPeakRanges(search.profile, width, t, H, 3, [&](int a, int e) {
     if (e - a < H / 4 || e - a > H) return;
     TRleRect rect = ClefCandidateRect(search, a, e, H);
     const int staveTop = rect.top, staveBottom = rect.bottom;

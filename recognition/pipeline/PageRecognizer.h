@@ -401,6 +401,14 @@ class CPageRecognizer {
   // at box 0's right edge): the scan's result, added to the key manager and
   // kept in key; 0 when the measure starts no key, key then untouched.
   int LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key, const TStaveRecord& stave);
+  // The key in force after the barline at x of stave n, whose clef there is
+  // clef and whose key before it is key: a new key (LocateKeyChange), or
+  // naturals cancelling every sign of the old one (a key without signs,
+  // added to the key manager), or key itself.
+  int ReadMeasureKeyChange(int n, int x, int clef, int key, const TStaveRecord& stave);
+  // Whether the sign whose box ends at column right is a note's accidental:
+  // a head or stem stands less than half a space after it.
+  bool SignBeforeANote(const TRleRect& sign, const TStaveRecord& stave) const;
 
   // The accidentals in front of a chord's heads. heads: each head's box,
   // on return the box of its accidental; values: each head's centre row, on

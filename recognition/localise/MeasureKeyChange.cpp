@@ -1,0 +1,75 @@
+// A key change right of a barline inside a stave: the signs of a new key, or
+// naturals alone that cancel the old one. A change of two or more signs is
+// also found by the key recognisers, which look for pairs of signs; a key of
+// one sign and a return to a key without signs are found only here.
+
+#include <algorithm>
+#include <array>
+
+#include "recognition/localise/LocPage.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/StaffLines.h"
+#include "recognition/pipeline/StaveTable.h"
+
+namespace {
+
+// A black run of column x between top and bottom at least length long.
+bool ColumnHasStroke(const CRleImage& image, int x, int top, int bottom, int length) {
+  for (int y = top; y < bottom;) {
+    int start = y, end = y;
+    const int kind = image.GetColumnRun(x, start, end);
+    if (end <= y) return false;
+    if (kind == kBlackRun && end - start >= length) return true;
+    y = end;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CPageRecognizer::SignBeforeANote(const TRleRect& sign, const TStaveRecord& stave) const {
+  const int S = stave.lineSpacing;
+  if (S <= 0) return false;
+  const CRleImage& image = m_state.rleImage;
+  const int W = m_state.bitmap.width;
+  const int top = std::max(sign.top - S, 0), bottom = std::min<int>(sign.bottom + S, m_state.bitmap.height);
+  const int length = (S + 1) / 2;
+  // The sign's own strokes may reach past its box by a few columns.
+  int x = sign.right + 1;
+  const int own = std::min(x + S / 4, W);
+  while (x < own && ColumnHasStroke(image, x, top, bottom, length)) ++x;
+  for (const int end = std::min(x + S / 2, W); x < end; ++x) {
+    if (ColumnHasStroke(image, x, top, bottom, length)) return true;
+  }
+  return false;
+}
+
+int CPageRecognizer::ReadMeasureKeyChange(int n, int x, int clef, int key, const TStaveRecord& stave) {
+  if (stave.sampleCount < 1 || stave.lineSpacing <= 0) return key;
+  const TStaffLines lines = GetLinesAt(stave, x);
+  std::array<TRleRect, 8> row{};
+  // The scan starts half a space on: a sign's box reaches a unit left of
+  // the sign and would otherwise take in the barline's stroke.
+  const int from = x + stave.lineSpacing / 2;
+  row[0].Set(from, lines.GetLineY(0), from, lines.GetLineY(4));
+  const TRleRect start = row[0];
+  int next = key;
+  if (LocateKeyChange(n, clef, row, next, stave) != 0) return next;
+  if ((key & 0xFF) == 0) return key;
+  TRleRect naturals = start;
+  naturals.left = naturals.right = static_cast<int16_t>(x);
+  const int d = ReadCancelNaturals(clef, key, naturals, stave);
+  if (d != (key & 0xFF) || SignBeforeANote(naturals, stave)) return key;
+  // Naturals then the signs of a key of the other kind.
+  row.fill(TRleRect{});
+  row[0] = naturals;
+  const int after = ScanKeySignature(false, clef, row, stave);
+  if (after != 0 && ((after >> 8) & 0xFF) != ((key >> 8) & 0xFF) &&
+      !SignBeforeANote(row[static_cast<size_t>(std::clamp(after & 0xFF, 1, 8) - 1)], stave)) {
+    GetLocPage().keySigns.AddKey(n, after, row);
+    GetLocPage().trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
+    return after;
+  }
+  GetLocPage().keySigns.AddCancellingNaturals(n, naturals);
+  return 0;
+}
