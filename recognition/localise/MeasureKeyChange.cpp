@@ -27,9 +27,12 @@ bool ColumnHasStroke(const CRleImage& image, int x, int top, int bottom, int len
 
 }  // namespace
 
-bool CPageRecognizer::SignBeforeANote(const TRleRect& sign, const TStaveRecord& stave) const {
+bool CPageRecognizer::BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const {
   const int S = stave.lineSpacing;
   if (S <= 0) return false;
+  // A key's sign is less than a space and a quarter wide; a whole note's
+  // head, which the sharp test may pass, is wider.
+  if (4 * (sign.right - sign.left) > 5 * S) return true;
   const CRleImage& image = m_state.rleImage;
   const int W = m_state.bitmap.width;
   const int top = std::max(sign.top - S, 0), bottom = std::min<int>(sign.bottom + S, m_state.bitmap.height);
@@ -59,13 +62,17 @@ int CPageRecognizer::ReadMeasureKeyChange(int n, int x, int clef, int key, const
   TRleRect naturals = start;
   naturals.left = naturals.right = static_cast<int16_t>(x);
   const int d = ReadCancelNaturals(clef, key, naturals, stave);
-  if (d != (key & 0xFF) || SignBeforeANote(naturals, stave)) return key;
+  if (d != (key & 0xFF)) return key;
+  // The region holds every natural: its last space holds the last.
+  TRleRect last = naturals;
+  last.left = static_cast<int16_t>(std::max<int>(last.left, last.right - stave.lineSpacing));
+  if (BelongsToANote(last, stave)) return key;
   // Naturals then the signs of a key of the other kind.
   row.fill(TRleRect{});
   row[0] = naturals;
   const int after = ScanKeySignature(false, clef, row, stave);
   if (after != 0 && ((after >> 8) & 0xFF) != ((key >> 8) & 0xFF) &&
-      !SignBeforeANote(row[static_cast<size_t>(std::clamp(after & 0xFF, 1, 8) - 1)], stave)) {
+      !BelongsToANote(row[static_cast<size_t>(std::clamp(after & 0xFF, 1, 8) - 1)], stave)) {
     GetLocPage().keySigns.AddKey(n, after, row);
     GetLocPage().trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
     return after;

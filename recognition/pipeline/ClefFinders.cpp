@@ -72,6 +72,20 @@ void WalkPeakRanges(const uint16_t* profile, int count, int threshold, int H, in
   }
 }
 
+// A treble clef reaches past the stave's top and bottom lines (lines, the
+// candidate's rows before scoring) by a third of a space at least; a chord
+// of hollow heads on a stem, which the change search may score as a treble
+// clef, stays within them.
+bool ReachesPastStave(const TRleRect& symbol, const TRleRect& lines) {
+  const int third = (lines.bottom - lines.top) / 12;
+  return symbol.top <= lines.top - third && symbol.bottom >= lines.bottom + third;
+}
+
+// A bass clef with its dots is two spaces wide or more, even at the smaller
+// size of a change; a chord of hollow heads on a stem, which the change
+// search may score as one, is hardly wider than a head.
+bool WideAsABassClef(const TRleRect& symbol, int H) { return 8 * (symbol.right - symbol.left) >= 3 * H; }
+
 }  // namespace
 
 void CPageRecognizer::EmitClefChange(int s, std::span<int16_t> found, const TRleRect& rect, int code) {
@@ -110,7 +124,9 @@ void CPageRecognizer::FindTrebleClef(TClefSearch& search) {
       if (e - a < H / 4 || e - a > H) return;
       TRleRect rect = ClefCandidateRect(search, a, e, H);
       if (pass == 1 && search.mode == 0 && pending.OverlapsEmitted(rect)) return;
+      const TRleRect lines = rect;
       const double score = ScoreTrebleClef(rect, search.scratch, search.mode);
+      if (search.mode == 0 && !ReachesPastStave(rect, lines)) return;
       if (search.mode == 1) {
         if (score > search.bestScore) search.bestScore = score, search.best = rect;
       } else {
@@ -288,6 +304,7 @@ void CPageRecognizer::FindBassClef(TClefSearch& search, int H) {
     if (a < 0 || e < a || e >= width) continue;
     TRleRect rect = ClefCandidateRect(search, a, e, H);
     const double score = ScoreBassClef(rect, search.scratch, search.mode, *search.record);
+    if (search.mode == 0 && !WideAsABassClef(rect, H)) continue;
     if (search.mode == 1) {
       if (score > search.bestScore) search.bestScore = score, search.best = rect;
     } else {

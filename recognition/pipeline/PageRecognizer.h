@@ -406,9 +406,9 @@ class CPageRecognizer {
   // naturals cancelling every sign of the old one (a key without signs,
   // added to the key manager), or key itself.
   int ReadMeasureKeyChange(int n, int x, int clef, int key, const TStaveRecord& stave);
-  // Whether the sign whose box ends at column right is a note's accidental:
-  // a head or stem stands less than half a space after it.
-  bool SignBeforeANote(const TRleRect& sign, const TStaveRecord& stave) const;
+  // Whether a sign read as a key's is a note's: as wide as a head, or an
+  // accidental with a head or stem less than half a space after it.
+  bool BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const;
 
   // The accidentals in front of a chord's heads. heads: each head's box,
   // on return the box of its accidental; values: each head's centre row, on
