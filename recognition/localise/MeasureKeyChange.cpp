@@ -25,6 +25,18 @@ bool ColumnHasStroke(const CRleImage& image, int x, int top, int bottom, int len
   return false;
 }
 
+int KindOfKey(int key) { return key > 0 ? (key >> 8) & 0xFF : 0; }
+
+// The count of a key code's signs, 1 to 7 (0 for none).
+int SignsOfKey(int key) { return key > 0 ? std::clamp(key & 0xFF, 0, 7) : 0; }
+
+// The last space of a row of naturals, which holds the last of them.
+TRleRect LastSpaceOf(const TRleRect& naturals, const TStaveRecord& stave) {
+  TRleRect last = naturals;
+  last.left = static_cast<int16_t>(std::max<int>(last.left, last.right - stave.lineSpacing));
+  return last;
+}
+
 }  // namespace
 
 bool CPageRecognizer::BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const {
@@ -56,27 +68,43 @@ int CPageRecognizer::ReadMeasureKeyChange(int n, int x, int clef, int key, const
   const int from = x + stave.lineSpacing / 2;
   row[0].Set(from, lines.GetLineY(0), from, lines.GetLineY(4));
   const TRleRect start = row[0];
-  int next = key;
-  if (LocateKeyChange(n, clef, row, next, stave) != 0) return next;
-  if ((key & 0xFF) == 0) return key;
+  const int found = ScanKeySignature(false, clef, row, stave);
+  if (found != 0) {
+    // More signs of the kind in force, or signs of the other kind, are a
+    // new key (engravers may leave out the naturals before a key of the
+    // other kind); fewer of the kind in force are one only with the
+    // naturals that cancel the rest after them; as many, none.
+    if (KindOfKey(found) != KindOfKey(key) || SignsOfKey(found) > SignsOfKey(key)) {
+      row[0] = start;
+      int next = key;
+      return LocateKeyChange(n, clef, row, next, stave) != 0 ? next : key;
+    }
+    if (SignsOfKey(found) == SignsOfKey(key)) return key;
+    TRleRect naturals = row[static_cast<size_t>(SignsOfKey(found) - 1)];
+    naturals.left = naturals.right;
+    const int d = ReadCancelNaturals(clef, key, naturals, stave);
+    if (d <= 0 || BelongsToANote(LastSpaceOf(naturals, stave), stave)) return key;
+    GetLocPage().keySigns.AddKey(n, found, row);
+    GetLocPage().trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
+    return found;
+  }
+  if (SignsOfKey(key) == 0) return key;
+  // Naturals first: alone they return to a key without signs; a key of the
+  // other kind may follow them.
   TRleRect naturals = start;
   naturals.left = naturals.right = static_cast<int16_t>(x);
   const int d = ReadCancelNaturals(clef, key, naturals, stave);
-  if (d != (key & 0xFF)) return key;
-  // The region holds every natural: its last space holds the last.
-  TRleRect last = naturals;
-  last.left = static_cast<int16_t>(std::max<int>(last.left, last.right - stave.lineSpacing));
-  if (BelongsToANote(last, stave)) return key;
-  // Naturals then the signs of a key of the other kind.
+  if (d <= 0 || BelongsToANote(LastSpaceOf(naturals, stave), stave)) return key;
   row.fill(TRleRect{});
   row[0] = naturals;
   const int after = ScanKeySignature(false, clef, row, stave);
-  if (after != 0 && ((after >> 8) & 0xFF) != ((key >> 8) & 0xFF) &&
-      !BelongsToANote(row[static_cast<size_t>(std::clamp(after & 0xFF, 1, 8) - 1)], stave)) {
+  const bool agree = after != 0 && (KindOfKey(after) == KindOfKey(key) ? d <= SignsOfKey(key) : d == SignsOfKey(key));
+  if (agree && !BelongsToANote(row[static_cast<size_t>(SignsOfKey(after) - 1)], stave)) {
     GetLocPage().keySigns.AddKey(n, after, row);
     GetLocPage().trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
     return after;
   }
+  if (d != SignsOfKey(key)) return key;
   GetLocPage().keySigns.AddCancellingNaturals(n, naturals);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,6 +184,21 @@ TEST(EngravedCrops, ClefAndKeyChangesInsideAStaffAreRead) {
   // Bar 5 under the alto clef in G, bar 8 under the tenor clef.
   EXPECT_EQ(signs.pitches[4], (std::vector<int32_t>{67, 66, 64, 62}));
   EXPECT_EQ(signs.pitches[7], (std::vector<int32_t>{57, 59, 60, 62}));
+}
+
+// Two chords of two hollow heads on stems down, once scored as a treble
+// and a bass clef change: the second chord was then read a treble clef's
+// octave and more too high.
+TEST(EngravedCrops, NoClefIsFoundInAChordOfHollowHeads) {
+  TStaffSigns signs;
+  RecogniseCrop("chords-bass-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  EXPECT_EQ(signs.clefs, std::vector<int32_t>{kClefBass});
+  ASSERT_FALSE(signs.pitches.empty());
+  // Bar 1 holds C3 and G3, then E3 and G3: nothing from middle C up.
+  const std::vector<int32_t>& bar = signs.pitches[0];
+  EXPECT_NE(std::find(bar.begin(), bar.end(), 52), bar.end());
+  EXPECT_NE(std::find(bar.begin(), bar.end(), 55), bar.end());
+  EXPECT_TRUE(std::all_of(bar.begin(), bar.end(), [](int32_t pitch) { return pitch < 60; }));
 }
 
 }  // namespace
