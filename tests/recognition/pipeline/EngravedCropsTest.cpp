@@ -181,7 +181,10 @@ TEST(EngravedCrops, ClefAndKeyChangesInsideAStaffAreRead) {
   const std::vector<int32_t> keys = {0, 0, -1, -1, 1, 1, 0, 0, 0};
   EXPECT_EQ(signs.keys, keys);
   ASSERT_EQ(signs.pitches.size(), 9u);
-  // Bar 5 under the alto clef in G, bar 8 under the tenor clef.
+  // Bar 4 under the alto clef in F, whose first head stands just after the
+  // clef's curves (once taken for its sharp); bar 5 under the alto clef in
+  // G, bar 8 under the tenor clef.
+  EXPECT_EQ(signs.pitches[3], (std::vector<int32_t>{60, 62, 64, 65}));
   EXPECT_EQ(signs.pitches[4], (std::vector<int32_t>{67, 66, 64, 62}));
   EXPECT_EQ(signs.pitches[7], (std::vector<int32_t>{57, 59, 60, 62}));
 }
