@@ -17,6 +17,11 @@ true head of its staff. Reported per page and in total:
   rests         true rests paired with a recognised rest of the right value
   bars          bars of a staff whose heads and rests are all found and right
                 and that hold no invented head or rest
+  clefs, keys,  per printed staff the clef, key and time at its start and
+  times         every change inside it, right when the recognised score has
+                that value in force at the first note after the sign; a
+                change the recognised score makes where the page has none
+                counts as one more wrong
 
 Usage: truth-pages.py BUILD [--degraded] [--only NAME,...] [--out DIR] [-v]
   BUILD       a build folder holding zidtool (a release build)
@@ -56,32 +61,57 @@ class TrueEvent:
         self.match = None
 
 
+class TrueSigns:
+    """The clef, key and time in force at each bar's start on each staff, and
+    the clefs that change inside a bar: clef[staff][measure] is the clef at
+    the bar's start, inside[staff][measure] the list of (onset, clef) after
+    it; key[staff][measure] the fifths; time[measure] "beats/type"."""
+
+    def __init__(self):
+        self.clef, self.inside, self.key, self.time = {}, {}, {}, {}
+
+
 def read_musicxml(path):
     """Every note and rest: part, staff, measure, onset in quarters from the
-    start, pitch and diatonic index, type, dots, tuplet, clef top line."""
+    start, pitch and diatonic index, type, dots, tuplet, clef top line; and
+    the clefs, keys and times."""
     root = ET.parse(path).getroot()
     events = []
+    signs = TrueSigns()
     staff_base = 0
+    time_now = None
     for part in root.findall("part"):
         divisions = 1
         staves = 1
         clefs = {}
+        fifths = 0
         start = 0.0
         for number, measure in enumerate(part.findall("measure")):
             time = 0.0
             last_onset = 0.0
             longest = 0.0
+            bar_start = {}
             for item in measure:
                 if item.tag == "attributes":
                     divisions = float(item.findtext("divisions", divisions))
                     staves = int(item.findtext("staves", staves))
+                    if item.find("key/fifths") is not None:
+                        fifths = int(item.findtext("key/fifths"))
+                    if item.find("time/beats") is not None:
+                        time_now = "%s/%s" % (item.findtext("time/beats"), item.findtext("time/beat-type"))
                     for clef in item.findall("clef"):
-                        clefs[int(clef.get("number", "1"))] = (clef.findtext("sign"), int(clef.findtext("line")))
+                        number_in_part = int(clef.get("number", "1"))
+                        clefs[number_in_part] = (clef.findtext("sign"), int(clef.findtext("line")))
+                        if number_in_part in bar_start:
+                            signs.inside.setdefault(staff_base + number_in_part - 1, {}).setdefault(
+                                number, []).append((time, clefs[number_in_part]))
                 elif item.tag == "backup":
                     time -= float(item.findtext("duration")) / divisions
                 elif item.tag == "forward":
                     time += float(item.findtext("duration")) / divisions
                 elif item.tag == "note":
+                    staff_in_part = int(item.findtext("staff", "1"))
+                    bar_start.setdefault(staff_in_part, clefs.get(staff_in_part, ("G", 2)))
                     if item.find("grace") is not None:
                         continue
                     duration = float(item.findtext("duration", "0")) / divisions
@@ -106,9 +136,16 @@ def read_musicxml(path):
                     alter = int(float(pitch.findtext("alter", "0")))
                     events.append(TrueEvent(rest=False, midi=12 * (octave + 1) + SEMITONES[step] + alter,
                                             diatonic=octave * 7 + STEP_INDEX[step], **fields))
+            # Each staff's clef at the bar's start is the one in force at its
+            # first note.
+            for s in range(staves):
+                at_start = bar_start.get(s + 1, clefs.get(s + 1, ("G", 2)))
+                signs.clef.setdefault(staff_base + s, {})[number] = at_start
+                signs.key.setdefault(staff_base + s, {})[number] = fifths
+            signs.time[number] = time_now
             start += longest
         staff_base += staves
-    return events
+    return events, signs
 
 
 # ---- the truth from the engraver ------------------------------------------
@@ -229,6 +266,36 @@ def read_dump(text, page_index):
     return heads, rests
 
 
+BAR = re.compile(r"\s*bar (\d+) clef (\S+) key (\S+) time (\S+) .*" + RECT.pattern)
+
+
+def read_dump_bars(text, page_index):
+    """Each recognised staff's bars: staff index in the score, page place, the
+    clef, key and time at the bar's start, the clefs changed inside it
+    (column position, name) and the column position of its first note or rest."""
+    bars = []
+    staff = -1
+    for line in text.splitlines():
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "staff":
+            staff += 1
+            continue
+        match = BAR.match(line)
+        if match:
+            number, clef, key, time = match.group(1, 2, 3, 4)
+            page, left, top, right, bottom = (int(v) for v in match.groups()[4:])
+            bars.append(dict(staff=staff, number=int(number), page=page_index + page, left=left, top=top,
+                             right=right, bottom=bottom, clef=clef, key=0 if key == "-" else int(key),
+                             time=None if time == "-" else time, inside=[], first=None))
+        elif bars and words[0] == "clef" and "at" in words:
+            bars[-1]["inside"].append((int(words[words.index("at") + 1]), words[1]))
+        elif bars and words[0] in ("chord", "rest") and bars[-1]["first"] is None:
+            bars[-1]["first"] = int(words[words.index("at") + 1])
+    return bars
+
+
 def recognised(place, chord, midi, page_index):
     page, left, top, right, bottom = (int(v) for v in place.groups())
     return dict(page=page_index + page, x=(left + right) / 2, y=(top + bottom) / 2, midi=midi, match=None, **chord)
@@ -275,7 +342,7 @@ def bar_of(f, truth_bars):
 
 
 class Figures:
-    NAMES = ("heads", "real", "pitch", "duration", "both", "rests", "bars")
+    NAMES = ("heads", "real", "pitch", "duration", "both", "rests", "bars", "clefs", "keys", "times")
 
     def __init__(self):
         self.counts = {n: [0, 0] for n in self.NAMES}
@@ -329,6 +396,94 @@ def compare(events, found_heads, found_rests, verbose, label):
             print("  %s page %d staff %d bar %d: %s" % (label, key[0] + 1, key[1] + 1, key[2] + 1,
                                                         "; ".join(wrong[key])))
     return figures
+
+
+CLEF_NAMES = {("G", 2): "treble", ("F", 4): "bass", ("C", 3): "alto", ("C", 4): "tenor", ("C", 2): "mezzo-soprano"}
+
+
+class RecognisedSigns:
+    """The recognised bars placed on the true bars (staff, measure) that hold
+    them, with what is in force at the first note and at the end of each."""
+
+    def __init__(self, found_bars, truth_bars):
+        self.at = {}
+        for b in sorted(found_bars, key=lambda b: (b["page"], b["top"], b["left"])):
+            key = self.true_bar(b, truth_bars)
+            if key is None or key in self.at:
+                continue
+            clef_start = b["clef"]
+            clef_end = b["clef"]
+            late = []
+            for position, name in b["inside"]:
+                if b["first"] is None or position < b["first"]:
+                    clef_start = name
+                elif name != clef_end:
+                    late.append(name)
+                clef_end = name
+            self.at[key] = dict(clef=clef_start, clef_end=clef_end, late=late, key=b["key"], time=b["time"],
+                                inside=[name for _, name in b["inside"]])
+
+    @staticmethod
+    def true_bar(b, truth_bars):
+        cx, cy = (b["left"] + b["right"]) / 2, (b["top"] + b["bottom"]) / 2
+        for (page, staff, measure), (box, lines) in truth_bars.items():
+            if page == b["page"] and box["x"] <= cx <= box["x"] + box["sx"] and \
+                    abs(cy - (lines["top"] + 2 * lines["space"])) <= 2 * lines["space"]:
+                return staff, measure
+        return None
+
+
+def compare_signs(signs, events, found_bars, figures, verbose, label):
+    """Scores the clef, key and time at each printed staff's start and at every
+    change inside it."""
+    geometry = {}
+    for e in events:
+        geometry.setdefault((e.staff, e.measure), (e.page, e.box, e.lines))
+    truth_bars = {(page, staff, measure): (box, lines) for (staff, measure), (page, box, lines) in geometry.items()}
+    found = RecognisedSigns(found_bars, truth_bars)
+    wrong = []
+
+    def truth_values(staff, measure):
+        clef = signs.clef[staff][measure]
+        inside = signs.inside.get(staff, {}).get(measure, [])
+        return dict(clef=CLEF_NAMES.get(clef, "unknown"),
+                    clef_end=CLEF_NAMES.get(inside[-1][1] if inside else clef, "unknown"),
+                    key=signs.key[staff][measure], time=signs.time[measure],
+                    inside=[CLEF_NAMES.get(c, "unknown") for _, c in inside])
+
+    for (staff, measure), (page, box, _) in sorted(geometry.items()):
+        truth = truth_values(staff, measure)
+        got = found.at.get((staff, measure))
+        previous = geometry.get((staff, measure - 1))
+        line_start = previous is None or previous[0] != page or abs(previous[1]["y"] - box["y"]) > 1
+        before = None if line_start else truth_values(staff, measure - 1)
+        got_before = None if line_start else found.at.get((staff, measure - 1))
+        following = geometry.get((staff, measure + 1))
+        truth_after = truth_values(staff, measure + 1) if following else None
+        for kind, name in (("clef", "clefs"), ("key", "keys"), ("time", "times")):
+            end = "clef_end" if kind == "clef" else kind
+            changed = before is not None and truth[kind] != before[end]
+            if line_start or changed:
+                good = got is not None and got[kind] == truth[kind]
+                figures.add(name, int(good), 1)
+                if not good:
+                    wrong.append("staff %d bar %d %s %s read as %s" % (staff + 1, measure + 1, kind, truth[kind],
+                                                                     got[kind] if got else "nothing"))
+            elif got is not None and got_before is not None and got[kind] != got_before[end]:
+                figures.add(name, 0, 1)
+                wrong.append("staff %d bar %d invented %s %s" % (staff + 1, measure + 1, kind, got[kind]))
+        for clef in truth["inside"]:
+            good = got is not None and clef in got["inside"]
+            figures.add("clefs", int(good), 1)
+            if not good:
+                wrong.append("staff %d bar %d clef %s inside the bar missed" % (staff + 1, measure + 1, clef))
+        explained = truth["inside"] or (truth_after is not None and truth_after["clef"] != truth["clef_end"])
+        if got is not None and got["late"] and not explained:
+            figures.add("clefs", 0, len(got["late"]))
+            wrong.append("staff %d bar %d invented clef %s" % (staff + 1, measure + 1, " ".join(got["late"])))
+    if verbose:
+        for w in wrong:
+            print("  %s %s" % (label, w))
 
 
 def describe_truth(e):
@@ -427,10 +582,10 @@ def measure_piece(name, out, zidtool, variant, verbose):
         pages.append(Page(index, *read_svg(os.path.join(out, svg))))
     mpos, _ = read_positions(base + ".mpos")
     _, spos = read_positions(base + ".spos")
-    events = read_musicxml(os.path.join(PIECES, name + ".xml"))
+    events, signs = read_musicxml(os.path.join(PIECES, name + ".xml"))
     staff_count = max(e.staff for e in events) + 1
     place_truth(events, pages, mpos, spos, staff_count)
-    found_heads, found_rests = [], []
+    found_heads, found_rests, found_bars = [], [], []
     for index in range(len(pages)):
         png = "%s-%d.png" % (base, index + 1)
         bmp = "%s-%d-%s.bmp" % (base, index + 1, variant)
@@ -450,7 +605,11 @@ def measure_piece(name, out, zidtool, variant, verbose):
         heads, rests = read_dump(dump, index)
         found_heads += heads
         found_rests += rests
-    return compare(events, found_heads, found_rests, verbose, "%s %s" % (name, variant))
+        found_bars += read_dump_bars(dump, index)
+    label = "%s %s" % (name, variant)
+    figures = compare(events, found_heads, found_rests, verbose, label)
+    compare_signs(signs, events, found_bars, figures, verbose, label)
+    return figures
 
 
 def main():

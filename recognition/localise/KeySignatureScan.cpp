@@ -118,7 +118,9 @@ int CPageRecognizer::ScanKeySignature(bool shift, int clef, std::span<TRleRect, 
 int CPageRecognizer::LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key,
                                      const TStaveRecord& stave) {
   const int found = ScanKeySignature(false, clef, row, stave);
-  if (found == 0) return 0;
+  // The first sign after a barline may be a note's accidental; a key's last
+  // sign has room after it.
+  if (found == 0 || BelongsToANote(row[static_cast<size_t>(std::clamp(found & 0xFF, 1, 8) - 1)], stave)) return 0;
   GetLocPage().keySigns.AddKey(n, found, row);
   key = found;
   return found;

@@ -84,6 +84,12 @@ void CLocMgrKeySign::AddKey(int stave, int keyCode, std::span<const TRleRect> bo
   AddScannedKey(stave, (keyCode & kFlatKeyBit) != 0, keyCode & 0xff, boxes);
 }
 
+void CLocMgrKeySign::AddCancellingNaturals(int stave, const TRleRect& naturals) {
+  TKeySignRecord& record = AppendRecord();
+  record.Init(stave, 1);
+  record.AddNatural(RectOfRle(naturals));
+}
+
 bool CLocMgrKeySign::HasDetachedTail(const TKeySignRecord& n, const TKeySignRecord& e) {
   const int count = n.count;
   if (count < 3 || e.count <= count) return false;

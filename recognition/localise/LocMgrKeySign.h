@@ -45,6 +45,9 @@ class CLocMgrKeySign : public CLocMgr {
   void AddScannedKey(int stave, bool flat, int count, std::span<const TRleRect> boxes);
   // The same from a key code: the low byte the count, bit 9 set for flats.
   void AddKey(int stave, int keyCode, std::span<const TRleRect> boxes);
+  // A change to a key without signs: the naturals that cancel the old key,
+  // in one box.
+  void AddCancellingNaturals(int stave, const TRleRect& naturals);
   // A recogniser's key: it replaces the overlapping keys it beats, or is
   // dropped.
   void AddAccidentals(int stave, bool flat, int count, std::span<const TLocRect> boxes);

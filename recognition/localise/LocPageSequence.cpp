@@ -197,7 +197,8 @@ EStageOutcome TimeSignatures(TPageStageContext& context) {
 
 EStageOutcome ClefChanges(TPageStageContext& context) {
   TSymbolRun& run = RunOf(context);
-  LocateClefChanges(run.recogniser, run.staves, MusicStarts(run.recogniser, run.staves, run.count, run.keyExtents));
+  LocateClefChanges(run.recogniser, run.staves, MusicStarts(run.recogniser, run.staves, run.count, run.keyExtents),
+                    run.keyCodes);
   return kNext;
 }
 

@@ -45,23 +45,46 @@ struct TPeakRange {
   bool Set() const { return a >= 0; }
 };
 
-// Every single range above the threshold, and each joined with the one or
-// two ranges before it when they lie close enough, handed to try.
+// Every single range above the threshold, and each joined with up to
+// joined ranges before it when they lie close enough, handed to try. The
+// middle half of an engraved C clef cuts into four ranges (its thick bar,
+// its thin bar and each side of its arms' curves), so its finder joins
+// three.
 template <typename Try>
-void WalkPeakRanges(const uint16_t* profile, int count, int threshold, int H, Try&& tryRange) {
-  TPeakRange newer, older;
+void WalkPeakRanges(const uint16_t* profile, int count, int threshold, int H, int joined, Try&& tryRange) {
+  std::array<TPeakRange, 3> before{};  // the latest first
+  const int kept = std::clamp(joined, 0, static_cast<int>(before.size()));
   int position = 0, right = -1, peak = 0;
   while (FindNextProfilePeak(profile, count, threshold, position, right, peak, false) > 0) {
     const int a = position, e = right;
     tryRange(a, e);
-    if (newer.Set() && e - newer.a <= H && a - newer.e <= H / 2) {
-      tryRange(newer.a, e);
-      if (older.Set() && e - older.a <= H && newer.a - older.e <= H / 2) tryRange(older.a, e);
+    int nextLeft = a;
+    for (int k = 0; k < kept; ++k) {
+      const TPeakRange& r = before[static_cast<size_t>(k)];
+      if (!r.Set() || e - r.a > H || nextLeft - r.e > H / 2) break;
+      tryRange(r.a, e);
+      nextLeft = r.a;
     }
-    older = newer;
-    newer = {a, e};
+    for (int k = static_cast<int>(before.size()) - 1; k > 0; --k) {
+      before[static_cast<size_t>(k)] = before[static_cast<size_t>(k - 1)];
+    }
+    before[0] = {a, e};
   }
 }
+
+// A treble clef reaches past the stave's top and bottom lines (lines, the
+// candidate's rows before scoring) by a third of a space at least; a chord
+// of hollow heads on a stem, which the change search may score as a treble
+// clef, stays within them.
+bool ReachesPastStave(const TRleRect& symbol, const TRleRect& lines) {
+  const int third = (lines.bottom - lines.top) / 12;
+  return symbol.top <= lines.top - third && symbol.bottom >= lines.bottom + third;
+}
+
+// A bass clef with its dots is two spaces wide or more, even at the smaller
+// size of a change; a chord of hollow heads on a stem, which the change
+// search may score as one, is hardly wider than a head.
+bool WideAsABassClef(const TRleRect& symbol, int H) { return 8 * (symbol.right - symbol.left) >= 3 * H; }
 
 }  // namespace
 
@@ -97,11 +120,13 @@ void CPageRecognizer::FindTrebleClef(TClefSearch& search) {
       m_state.rleImage.GetColumnProfile(lower, m1, max, mean, search.profile);
       threshold = std::max({(t - 1) / 2 - 2, (H + 5) / 10 + 1, m1 + 1});
     }
-    WalkPeakRanges(search.profile, width, threshold, H, [&](int a, int e) {
+    WalkPeakRanges(search.profile, width, threshold, H, 2, [&](int a, int e) {
       if (e - a < H / 4 || e - a > H) return;
       TRleRect rect = ClefCandidateRect(search, a, e, H);
       if (pass == 1 && search.mode == 0 && pending.OverlapsEmitted(rect)) return;
+      const TRleRect lines = rect;
       const double score = ScoreTrebleClef(rect, search.scratch, search.mode);
+      if (search.mode == 0 && !ReachesPastStave(rect, lines)) return;
       if (search.mode == 1) {
         if (score > search.bestScore) search.bestScore = score, search.best = rect;
       } else {
@@ -124,7 +149,7 @@ void CPageRecognizer::FindCClef(TClefSearch& search) {
   m_state.rleImage.GetColumnProfile(middle, min, max, mean, search.profile);
   const int t = (5 * H + 8) / 16;
   CClefChangeQueue pending = MakeChangeQueue(*this, search);
-  WalkPeakRanges(search.profile, width, t, H, [&](int a, int e) {
+  WalkPeakRanges(search.profile, width, t, H, 3, [&](int a, int e) {
     if (e - a < H / 4 || e - a > H) return;
     TRleRect rect = ClefCandidateRect(search, a, e, H);
     const int staveTop = rect.top, staveBottom = rect.bottom;
@@ -279,6 +304,7 @@ void CPageRecognizer::FindBassClef(TClefSearch& search, int H) {
     if (a < 0 || e < a || e >= width) continue;
     TRleRect rect = ClefCandidateRect(search, a, e, H);
     const double score = ScoreBassClef(rect, search.scratch, search.mode, *search.record);
+    if (search.mode == 0 && !WideAsABassClef(rect, H)) continue;
     if (search.mode == 1) {
       if (score > search.bestScore) search.bestScore = score, search.best = rect;
     } else {

@@ -91,8 +91,11 @@ void LocateStartClefs(CPageRecognizer& recogniser, const TStaveTable& staves);
 
 // The clef changes of every five-line stave's measure spans, the first
 // measure starting at musicStarts[n] (where the stave's clef, key and time
-// end), each found clef added to the localiser page's clef manager.
-void LocateClefChanges(CPageRecognizer& recogniser, const TStaveTable& staves, std::span<const int> musicStarts);
+// end), each found clef added to the localiser page's clef manager; and the
+// key changes at the start of each later measure, the key before the first
+// being startKeys[n], each found key added to the key manager.
+void LocateClefChanges(CPageRecognizer& recogniser, const TStaveTable& staves, std::span<const int> musicStarts,
+                       std::span<const int> startKeys);
 
 // The start clef's code from the three families' best scores: a score must
 // pass its family's threshold, treble winning ties over bass and both over

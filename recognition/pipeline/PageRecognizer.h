@@ -426,6 +426,14 @@ class CPageRecognizer {
   // at box 0's right edge): the scan's result, added to the key manager and
   // kept in key; 0 when the measure starts no key, key then untouched.
   int LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key, const TStaveRecord& stave);
+  // The key in force after the barline at x of stave n, whose clef there is
+  // clef and whose key before it is key: a new key (LocateKeyChange), or
+  // naturals cancelling every sign of the old one (a key without signs,
+  // added to the key manager), or key itself.
+  int ReadMeasureKeyChange(int n, int x, int clef, int key, const TStaveRecord& stave);
+  // Whether a sign read as a key's is a note's: as wide as a head, or an
+  // accidental with a head or stem less than half a space after it.
+  bool BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const;
 
   // The accidentals in front of a chord's heads. heads: each head's box,
   // on return the box of its accidental; values: each head's centre row, on

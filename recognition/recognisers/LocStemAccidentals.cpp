@@ -10,6 +10,20 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/LocStem.h"
 
+namespace {
+
+// Whether the accidental's box meets a clef's: the curves of a clef change
+// just before a head pass for a sharp or natural.
+bool MeetsAClef(const CLocMgrClef& clefs, const TRleRect& a) {
+  for (int i = 0; i < clefs.GetCount(); ++i) {
+    const RECT& c = clefs.GetItem(i)->rect;
+    if (a.left <= c.right && c.left <= a.right && a.top <= c.bottom && c.top <= a.bottom) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int CLocStem::FindAccidentals(CStaveParams* params, int param) {
   if (!page || !params || !params->GetStaveRecord() || !page->GetOwner()) return 0;
   const int count = std::clamp(noteCount, 0, kMaxNotes);
@@ -36,6 +50,7 @@ int CLocStem::FindAccidentals(CStaveParams* params, int param) {
     const int code = values[static_cast<size_t>(k)];
     if (!head || code == kAccidentalNone) continue;
     const TRleRect& a = rects[static_cast<size_t>(k)];
+    if (MeetsAClef(page->clefs, a)) continue;
     head->SetAccidental(code, a, param);
     bounds.left = std::min<int>(bounds.left, a.left);
     bounds.top = std::min<int>(bounds.top, a.top);

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/MultiProgressTask.h"
 #include "app/progress/WorkerRequests.h"
+#include "notation/ClefChunk.h"
+#include "notation/ClefKinds.h"
 #include "notation/DurationCodes.h"
+#include "notation/KeySignatureChunk.h"
+#include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "recognition/pipeline/RecogList.h"
@@ -80,8 +86,9 @@ TCropCount CountChords(const CScore& score) {
   return count;
 }
 
-// The crop (a TIFF page file under tests/data) recognised into a new score.
-TCropCount RecogniseCrop(const std::string& name) {
+// The crop (a TIFF page file under tests/data) recognised into a new score,
+// handed to read.
+void RecogniseCrop(const std::string& name, const std::function<void(const CScore&)>& read) {
   CropAnswers answers;
   IWorkerRequests* previous = SetWorkerRequests(&answers);
   CRecogList list;
@@ -95,7 +102,52 @@ TCropCount RecogniseCrop(const std::string& name) {
   CRecognitionDriver driver(recognised.GetScore(), &list, task.GetExtra());
   EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kDone) << name;
   SetWorkerRequests(previous);
-  return CountChords(*recognised.GetScore());
+  read(*recognised.GetScore());
+}
+
+TCropCount RecogniseCrop(const std::string& name) {
+  TCropCount count;
+  RecogniseCrop(name, [&count](const CScore& score) { count = CountChords(score); });
+  return count;
+}
+
+// The first staff's clefs, keys and pitches: the clef kinds in the order
+// they take force (the start clef first), the key of every bar (0 for none)
+// and every bar's pitches in order.
+struct TStaffSigns {
+  std::vector<int32_t> clefs;
+  std::vector<int32_t> keys;
+  std::vector<std::vector<int32_t>> pitches;
+};
+
+void ReadBarSigns(const CMeasure& measure, TStaffSigns& signs) {
+  const CKeySignatureChunk* key = measure.GetKeySignature();
+  signs.keys.push_back(key ? key->GetSignedKey() : 0);
+  signs.pitches.emplace_back();
+  for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    if (const auto* clef = DynCast<CClefChunk>(chunk)) {
+      if (signs.clefs.empty() || signs.clefs.back() != clef->GetKind()) signs.clefs.push_back(clef->GetKind());
+      continue;
+    }
+    const auto* column = DynCast<CVerticalEventChunk>(chunk);
+    const auto* chord = column ? DynCast<CStemChunk>(column->GetVoiceChunk(0)) : nullptr;
+    if (!chord) continue;
+    for (const CNoteChunk* head : chord->GetHeads()) signs.pitches.back().push_back(head->GetMidiPitch(true));
+  }
+}
+
+TStaffSigns ReadStaffSigns(const CScore& score) {
+  TStaffSigns signs;
+  const CSystemManager* grid = score.GetPartAt(0)->GetGrid();
+  for (int32_t c = 0; c < grid->GetSystemCount(); ++c) {
+    const CMeasure* measure = grid->GetSystem(c)->GetRegularMeasure(0);
+    if (!measure) continue;
+    if (const CClefChunk* start = measure->GetStartClef(); start && signs.clefs.empty()) {
+      signs.clefs.push_back(start->GetKind());
+    }
+    ReadBarSigns(*measure, signs);
+  }
+  return signs;
 }
 
 // The white box between a barline and the stem after it, closed by two staff
@@ -146,6 +198,41 @@ TEST(EngravedCrops, FlagsAreCountedAndTheirTailsAreNoDots) {
     SCOPED_TRACE(c.crop);
     EXPECT_EQ(RecogniseCrop(c.crop).chordValues, c.values);
   }
+}
+
+// Clef and key changes inside a staff: an alto and a tenor clef after a
+// barline, once taken for heads or passed over (the pitches after them then
+// an octave or more off), and keys of one flat, one sharp and naturals alone,
+// once missed as only changes of two or more signs were looked for.
+TEST(EngravedCrops, ClefAndKeyChangesInsideAStaffAreRead) {
+  TStaffSigns signs;
+  RecogniseCrop("clefs-keys-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  const std::vector<int32_t> clefs = {kClefBass, kClefTreble, kClefAlto, kClefBass, kClefTenor, kClefBass};
+  EXPECT_EQ(signs.clefs, clefs);
+  const std::vector<int32_t> keys = {0, 0, -1, -1, 1, 1, 0, 0, 0};
+  EXPECT_EQ(signs.keys, keys);
+  ASSERT_EQ(signs.pitches.size(), 9u);
+  // Bar 4 under the alto clef in F, whose first head stands just after the
+  // clef's curves (once taken for its sharp); bar 5 under the alto clef in
+  // G, bar 8 under the tenor clef.
+  EXPECT_EQ(signs.pitches[3], (std::vector<int32_t>{60, 62, 64, 65}));
+  EXPECT_EQ(signs.pitches[4], (std::vector<int32_t>{67, 66, 64, 62}));
+  EXPECT_EQ(signs.pitches[7], (std::vector<int32_t>{57, 59, 60, 62}));
+}
+
+// Two chords of two hollow heads on stems down, once scored as a treble
+// and a bass clef change: the second chord was then read a treble clef's
+// octave and more too high.
+TEST(EngravedCrops, NoClefIsFoundInAChordOfHollowHeads) {
+  TStaffSigns signs;
+  RecogniseCrop("chords-bass-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  EXPECT_EQ(signs.clefs, std::vector<int32_t>{kClefBass});
+  ASSERT_FALSE(signs.pitches.empty());
+  // Bar 1 holds C3 and G3, then E3 and G3: nothing from middle C up.
+  const std::vector<int32_t>& bar = signs.pitches[0];
+  EXPECT_NE(std::find(bar.begin(), bar.end(), 52), bar.end());
+  EXPECT_NE(std::find(bar.begin(), bar.end(), 55), bar.end());
+  EXPECT_TRUE(std::all_of(bar.begin(), bar.end(), [](int32_t pitch) { return pitch < 60; }));
 }
 
 }  // namespace
