@@ -218,6 +218,8 @@ TEST_F(StaffTypeDialogsTest, MapDialogLinksByDragSoundsByShiftAndKeepsUntouchedT
     CDrumStatic& control = *shown.GetMapCtrl();
     const CDrumMapEditor& editor = control.GetEditor();
     DragOnScreen(FieldOnScreen(control, *editor.FindName(38)), FieldOnScreen(control, editor.GetPositions()[10]));
+    // On a busy machine the drop may come a little after the pointer's release.
+    PumpUntil([&] { return control.GetCurrentMap()[10] == 38; });
     EXPECT_EQ(control.GetCurrentMap()[10], 38);
     EXPECT_EQ(control.GetCurrentMap()[14], 0);
     // A name dropped on a name links nothing.
@@ -276,6 +278,7 @@ TEST_F(StaffTypeDialogsTest, MapTemplatesShowTheirNames) {
     EXPECT_EQ(shown.GetShownName(), "<default>");
     DragOnScreen(FieldOnScreen(control, *control.GetEditor().FindName(38)),
                  FieldOnScreen(control, control.GetEditor().GetPositions()[24]));
+    PumpUntil([&] { return shown.GetShownName().empty(); });
     EXPECT_EQ(shown.GetShownName(), "");
     EXPECT_TRUE(PressInto<CDrumSetSaveTemplateDlg>(shown, CDrumSetDlg::kIdSave, [](CDrumSetSaveTemplateDlg& save) {
       TypeName(Control<wxComboBox>(save, CSaveTemplateDlg::kIdName), "Jazz Kit");
@@ -292,6 +295,7 @@ TEST_F(StaffTypeDialogsTest, MapTemplatesShowTheirNames) {
     // A link change that keeps the maps shows the key.
     DragOnScreen(FieldOnScreen(control, *control.GetEditor().FindName(38)),
                  FieldOnScreen(control, control.GetEditor().GetPositions()[24]));
+    PumpUntil([&] { return shown.GetShownName() == "Jazz Kit"; });
     EXPECT_EQ(shown.GetShownName(), "Jazz Kit");
   }));
   TDrumSetTemplateMap saved;
