@@ -212,6 +212,14 @@ void MakeHandOvers(const fs::path& out) {
   }
 }
 
+// The page states the recognition tests start from, as zidtool saved them.
+void MakePageStates(const fs::path& out) {
+  for (const char* name : {"last-system-hand-over.state", "short-staff-hand-over.state"}) {
+    Copy(fs::path(VARENTOLIO_TEST_DATA) / "recognition" / "state" / name, out / name);
+    Require(fs::exists(out / name), name);
+  }
+}
+
 void MakeSettings(const fs::path& out) {
   CRegistryFile file(out / "settings.ini");
   const uint8_t bytes[] = {1, 2, 0xFE};
@@ -481,7 +489,7 @@ int main(int argc, char** argv) {
       {"fuzz_system_templates", MakeSystemTemplates}, {"fuzz_handover", MakeHandOvers},
       {"fuzz_page_presets", MakePagePresets}, {"fuzz_expressions", MakeExpressions},
       {"fuzz_tab_templates", MakeTabTemplates}, {"fuzz_drumset_templates", MakeDrumSetTemplates},
-      {"fuzz_drum_style", MakeDrumStyles},
+      {"fuzz_drum_style", MakeDrumStyles}, {"fuzz_page_state", MakePageStates},
   };
   for (const auto& m : makers) {
     fs::create_directories(root / m.target);

@@ -124,8 +124,7 @@ class CLocPage {
   // Stem k of stave n removed, the beam manager told first.
   void RemoveStem(int n, int k);
 
-  // The page steps, in the order the symbol driver runs them. Those not
-  // built yet stand in: they find nothing.
+  // The page steps, in the order the symbol driver runs them.
   // Both vertical line finders over one zone set of stave n: 1.
   int ScanVerticalLines(const TStaveContext& context, const TStaveZones& zones, int n);
   // Codas and segnos at the left end of a zone (the zone above the stave):

@@ -49,13 +49,13 @@ EStageOutcome StemHeads(TPageStageContext& context);
 EStageOutcome NotePass(TPageStageContext& context);
 EStageOutcome SortBarlines(TPageStageContext& context);
 EStageOutcome GraceNotes(TPageStageContext& context);
-// A stand-in: the text bands are not read yet.
+// The lines of text above, between and below the staves.
 EStageOutcome TextBands(TPageStageContext& context);
 EStageOutcome EraseAndRescan(TPageStageContext& context);
 EStageOutcome Signs(TPageStageContext& context);
 EStageOutcome OctaveLines(TPageStageContext& context);
 EStageOutcome LongMarksAndFingerings(TPageStageContext& context);
-// A stand-in: the rests' marks are not looked for yet.
+// The dots and fermatas of the rests.
 EStageOutcome RestMarks(TPageStageContext& context);
 }  // namespace symbolstep
 
