@@ -79,8 +79,15 @@ bool CWavyMarkFinder::SearchAlongColumn(int x, int y0, int a) {
   m_status = kNothing;
   if (x < 0 || x >= m_pageSize.width) return false;
   const int reach = static_cast<int>(Spacing() * 2.7);
-  const int low = y0 - reach;
-  const int high = y0 + reach;
+  int low = y0 - reach;
+  int high = y0 + reach;
+  // A stem that ends inside the staff has its ornament printed outside it:
+  // the walk then reaches as far beyond the staff's outer line.
+  int top = 0, bottom = 0;
+  if (OuterLinesAt(x, top, bottom)) {
+    if (a < 0 && y0 > top) low = std::min(low, top - reach);
+    if (a > 0 && y0 < bottom) high = std::max(high, bottom + reach);
+  }
   int y = y0;
   while (NextRunAlongColumn(x, y, a, low, high)) {
     if (GrowBlob(x, y)) {
@@ -153,6 +160,18 @@ bool CWavyMarkFinder::ExtendBlob(int side) {
     x = next;
     if (m_rect.right - m_rect.left + 1 > maxWidth || m_rect.bottom - m_rect.top > maxHeight) return false;
   }
+}
+
+bool CWavyMarkFinder::OuterLinesAt(int x, int& top, int& bottom) const {
+  const int lines = m_stave.sampleCount > 0 ? m_stave.samples[0].count : 0;
+  if (lines <= 0) return false;
+  TStaffLines at;
+  at.x = x;
+  at.count = lines;
+  if (!InterpolateStaffLines(at, m_stave)) return false;
+  top = at.y[0];
+  bottom = at.y[at.count - 1];
+  return true;
 }
 
 bool CWavyMarkFinder::IsStaffLineRun(int x, int start, int end) const {

@@ -64,6 +64,9 @@ class CWavyMarkFinder {
   bool GrowBlob(int x, int y);
   bool ExtendBlob(int side);
   bool IsStaffLineRun(int x, int start, int end) const;
+  // The y of the staff's top and bottom lines at column x; false without
+  // lines there.
+  bool OuterLinesAt(int x, int& top, int& bottom) const;
   // A stroke across the blob's middle found, and flattened out of the edges.
   bool FindMiddleStroke();
   double ScoreShape() const;

@@ -24,6 +24,9 @@ constexpr int kFermataBelowBit = 3;
 
 // Byte of the articulation record each bit pair sets (-1 for the pairs
 // that go elsewhere), and the values of the pair's first and second bit.
+// The zigzag with a stroke through it (bits 14 and 15) is the mordent of
+// byte 5, drawn and read from files with the stroke; the plain zigzag (bits
+// 12 and 13) the inverted mordent of byte 6.
 struct TMarkByte {
   int byte;
   int8_t first;
@@ -35,8 +38,8 @@ constexpr std::array<TMarkByte, 8> kMarkBytes{{{TArticulations::kBowing, -2, -1}
                                                {2, -1, 1},
                                                {4, -1, 1},
                                                {0, -1, 1},
-                                               {5, -1, 1},
-                                               {6, -1, 1}}};
+                                               {6, -1, 1},
+                                               {5, -1, 1}}};
 
 }  // namespace
 

@@ -133,7 +133,10 @@ bool CLocTrillCheck::CheckColumns(const TLocRect& f) {
   const int left = Black({f.left, f.top, t, f.height});
   const int middle = Black({f.left + (f.width - t) / 2, f.top, t, f.height});
   const int right = Black({f.left + f.width - t, f.top, t, f.height});
-  return right <= left && right <= middle;
+  // The r is lighter than the t's stem in the middle; a t drawn with a thin
+  // loop at its foot may leave the left third lighter than the r's hook, so
+  // the r is held against the mean of the two thirds before it.
+  return right <= middle && 2 * right <= left + middle;
 }
 
 bool CLocTrillCheck::IsTopLeftSparse(const TLocRect& f) {

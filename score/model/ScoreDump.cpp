@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "notation/Articulations.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/DurationCodes.h"
@@ -24,6 +25,11 @@
 #include "score/model/TagCast.h"
 
 namespace {
+
+// Bytes of the articulation record that hold a turn and the two mordents.
+constexpr size_t kTurnByte = 3;
+constexpr size_t kMordentByte = 5;
+constexpr size_t kInvertedMordentByte = 6;
 
 const char* ClefName(int32_t kind) {
   static const char* const kNames[] = {"none",         "treble",     "bass",        "mezzo-soprano",
@@ -87,6 +93,16 @@ void WriteDurationFields(std::ostream& out, const CDurationChunk& event) {
   if (event.GetFermata() != 0) out << " fermata";
 }
 
+// The ornaments written at a chord: the record's turn and mordents, and a
+// trill line that covers it.
+void WriteOrnaments(std::ostream& out, const CStemChunk& chord) {
+  const TArticulations& marks = chord.GetArticulations();
+  if (marks.bytes[kTurnByte] != 0) out << " turn";
+  if (marks.bytes[kMordentByte] != 0) out << " mordent";
+  if (marks.bytes[kInvertedMordentByte] != 0) out << " inverted-mordent";
+  if (!chord.GetTrillLines().empty()) out << " trill";
+}
+
 void WriteEvent(std::ostream& out, const CDurationChunk& event) {
   if (const auto* chord = DynCast<CStemChunk>(&event)) {
     out << "    chord";
@@ -94,6 +110,7 @@ void WriteEvent(std::ostream& out, const CDurationChunk& event) {
     std::vector<int32_t> pitches;
     for (const CNoteChunk* head : chord->GetHeads()) pitches.push_back(head->GetMidiPitch(true));
     std::sort(pitches.begin(), pitches.end());
+    WriteOrnaments(out, *chord);
     out << " pitches";
     for (int32_t pitch : pitches) out << ' ' << pitch;
     WriteRect(out, ChordRect(*chord));

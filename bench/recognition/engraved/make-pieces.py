@@ -11,7 +11,8 @@ A bar is a list of tokens:
   C4+E4+G4/h a chord
   r/q        a rest ("r/w" fills a bar)
   ...!tr     an ornament or mark after a note or rest: tr (trill), mord
-             (mordent), turn, ferm (fermata)
+             (mordent), imord (inverted mordent), turn, ferm (fermata), trs
+             and tre (a trill whose wavy line starts, the note where it ends)
   [ ... ]    the notes inside are beamed together
   3{ ... }   the notes inside are a triplet (three in the time of two)
   clef:F     a clef change on this staff (G, F, C3 alto, C4 tenor)
@@ -26,7 +27,12 @@ DIVISIONS = 24
 TYPES = {"w": ("whole", 96), "h": ("half", 48), "q": ("quarter", 24), "8": ("eighth", 12),
          "16": ("16th", 6), "32": ("32nd", 3), "64": ("64th", 1.5)}
 CLEFS = {"G": ("G", 2), "F": ("F", 4), "C3": ("C", 3), "C4": ("C", 4)}
-ORNAMENTS = {"tr": "<ornaments><trill-mark/></ornaments>", "mord": "<ornaments><mordent/></ornaments>",
+# The engraver's reader steps one node too far after a mordent and loses the
+# rest of the part unless a node it may pass over follows: a space does.
+ORNAMENTS = {"tr": "<ornaments><trill-mark/></ornaments>", "mord": "<ornaments><mordent/> </ornaments>",
+             "imord": "<ornaments><inverted-mordent/> </ornaments>",
+             "trs": "<ornaments><trill-mark/><wavy-line type=\"start\"/></ornaments>",
+             "tre": "<ornaments><wavy-line type=\"stop\"/></ornaments>",
              "turn": "<ornaments><turn/></ornaments>", "ferm": "<fermata type=\"upright\"/>"}
 
 PIECES = {
@@ -52,7 +58,9 @@ PIECES = {
         "key:0 C3/h G2/h", "clef:C4 A3/q B3/q C4/q D4/q", "clef:F C3/w"])])]),
     "ornaments": dict(time="4/4", key=0, parts=[("Recorder", [("G", [
         "C5/q!tr D5/q E5/h!mord", "F5/q!turn E5/q D5/h!tr", "G4/h!ferm r/q!ferm A4/q",
-        "B4/q!mord C5/q!turn D5/q!tr E5/q", "F5/h!tr E5/h!mord", "C5/w!ferm"])])]),
+        "B4/q!mord C5/q!turn D5/q!tr E5/q", "F5/h!tr E5/h!mord", "A4/q!imord B4/q C5/h!imord",
+        "E4/q!tr F4/q!mord G4/q!turn A4/q!imord", "D4/h!tr E4/h!mord", "F4/h!imord G4/h!turn",
+        "G4/h!trs A4/q B4/q!tre", "E4/w!mord", "F4/w!tr", "D5/h!trs C5/h!tre", "C5/w!ferm"])])]),
     "song": dict(time="3/4", key=-2, parts=[
         ("Voice", [("G", ["Bb4/q C5/q D5/q", "Eb5/h D5/q", "C5/q. Bb4/8 A4/q", "Bb4/h r/q",
                           "F5/q Eb5/q D5/q", "C5/h. ", "D5/q C5/q Bb4/q", "Bb4/h."])]),

@@ -13,6 +13,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/MultiProgressTask.h"
 #include "app/progress/WorkerRequests.h"
+#include "notation/Articulations.h"
 #include "notation/ClefChunk.h"
 #include "notation/ClefKinds.h"
 #include "notation/DurationCodes.h"
@@ -38,14 +39,16 @@ struct CropAnswers : IWorkerRequests {
 };
 
 // What the recognised score holds: its heads, its chords of half notes, its
-// dotted half rests, its rests with a fermata, and the value of each chord
-// in the order of the staff ("q." a dotted quarter, "16" a sixteenth).
+// dotted half rests, its rests with a fermata, and the value and ornament of
+// each chord in the order of the staff ("q." a dotted quarter, "16" a
+// sixteenth; "-" no ornament).
 struct TCropCount {
   int heads = 0;
   int halfChords = 0;
   int dottedHalfRests = 0;
   int restFermatas = 0;
   std::string chordValues;
+  std::string ornaments;
 };
 
 std::string ValueName(const CDurationChunk& event) {
@@ -55,11 +58,21 @@ std::string ValueName(const CDurationChunk& event) {
   return name + std::string(static_cast<size_t>(std::max(event.GetDots(), 0)), '.');
 }
 
+// The record's mordents (byte 5 the one drawn with a stroke, byte 6 the
+// plain zigzag) and a trill line over the chord.
+std::string OrnamentName(const CStemChunk& chord) {
+  const TArticulations& marks = chord.GetArticulations();
+  if (marks.bytes[5] != 0) return "mordent";
+  if (marks.bytes[6] != 0) return "inverted";
+  return chord.GetTrillLines().empty() ? "-" : "trill";
+}
+
 void CountEvent(const CDurationChunk& event, TCropCount& count) {
   if (const auto* chord = DynCast<CStemChunk>(&event)) {
     count.heads += static_cast<int>(chord->GetHeads().size());
     if (chord->GetDurationCode() == kDurationHalf) ++count.halfChords;
     count.chordValues += (count.chordValues.empty() ? "" : " ") + ValueName(event);
+    count.ornaments += (count.ornaments.empty() ? "" : " ") + OrnamentName(*chord);
   } else if (DynCast<CRestChunk>(&event)) {
     if (event.GetDurationCode() == kDurationHalf && event.GetDots() == 1) ++count.dottedHalfRests;
     if (event.GetFermata() != 0) ++count.restFermatas;
@@ -233,6 +246,19 @@ TEST(EngravedCrops, NoClefIsFoundInAChordOfHollowHeads) {
   EXPECT_NE(std::find(bar.begin(), bar.end(), 52), bar.end());
   EXPECT_NE(std::find(bar.begin(), bar.end(), 55), bar.end());
   EXPECT_TRUE(std::all_of(bar.begin(), bar.end(), [](int32_t pitch) { return pitch < 60; }));
+}
+
+// Mordents, inverted mordents and trills printed above the staff: the zigzag
+// with a stroke was once stored as the plain one's inverted mordent and the
+// plain one as the mordent; above a stem down or a stem ending inside the
+// staff the zigzag lay beyond the walk from the stem's end and was lost; the
+// trill's letters, whose t has a thin loop at its foot, failed the check of
+// their columns and were never filed. No ornament is taken for a head.
+TEST(EngravedCrops, OrnamentsAboveTheStaffAreReadAsPrinted) {
+  const TCropCount count = RecogniseCrop("ornaments-staff.tif");
+  EXPECT_EQ(count.heads, 10);
+  EXPECT_EQ(count.chordValues, "h h q q h h h h h w");
+  EXPECT_EQ(count.ornaments, "mordent inverted trill mordent inverted mordent inverted trill trill -");
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST(StemFinish, MarkBitsBecomeTheChordsArticulationRecordAndFermata) {
   };
   const std::vector<TCase> cases = {
       {0x1, TArticulations::kBowing, -2}, {0x3, TArticulations::kBowing, -1}, {0x10, 1, -1}, {0x20, 1, 1},
-      {0x40, 2, -1},  {0x300, 4, 1},       {0x400, 0, -1},  {0x800, 0, 1},  {0x1000, 5, -1}, {0x8000, 6, 1},
+      {0x40, 2, -1},  {0x300, 4, 1},       {0x400, 0, -1},  {0x800, 0, 1},  {0x1000, 6, -1}, {0x8000, 5, 1},
   };
   for (const TCase& c : cases) {
     const TArticulations record = ArticulationRecordOf(c.bits);

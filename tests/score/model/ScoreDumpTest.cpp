@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "notation/Articulations.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "support/RichSampleScore.h"
 
 namespace {
@@ -59,6 +62,34 @@ TEST(ScoreDump, WritesClefChangesInsideABarAndPageRectangles) {
   const std::string second = Section(text.substr(bass), "  bar 2 clef bass");
   EXPECT_NE(second.find("    clef tenor at 16384\n"), std::string::npos) << second;
   EXPECT_NE(text.find("rect 0:10,20-300,400\n"), std::string::npos) << text;
+}
+
+// The ornaments at a chord follow its value: the trill line that covers it,
+// and the turn or mordent of its record, each of which excludes the others.
+TEST(ScoreDump, WritesTheOrnamentsOfAChord) {
+  FileDocument document;
+  const RichSample sample = BuildRichSampleScore(document);
+  const std::string before = DumpOf(*document.score);
+  // The trill line lies over the second bar's two chords.
+  const std::string second = Section(before, "  bar 2 clef treble key -2 ");
+  ASSERT_FALSE(second.empty()) << before;
+  EXPECT_NE(second.find(" trill pitches"), std::string::npos) << second;
+  EXPECT_EQ(Section(before, "  bar 1 clef treble key 1 ").find("mordent"), std::string::npos) << before;
+
+  CStemChunk* chord = sample.untiedFrom->GetStem();
+  ASSERT_NE(chord, nullptr);
+  struct Case {
+    int kind;
+    const char* word;
+  };
+  const Case cases[] = {{13, " turn pitches"}, {14, " mordent pitches"}, {15, " inverted-mordent pitches"}};
+  for (const Case& c : cases) {
+    TArticulations marks;
+    ASSERT_TRUE(marks.SetKind(c.kind, -1));
+    chord->SetArticulations(marks);
+    const std::string first = Section(DumpOf(*document.score), "  bar 1 clef treble key 1 ");
+    EXPECT_NE(first.find(c.word), std::string::npos) << first;
+  }
 }
 
 }  // namespace
