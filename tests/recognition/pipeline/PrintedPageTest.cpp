@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -70,7 +71,9 @@ TEST(PrintedPage, AScorePrintedToPdfIsStraightUnlessTurned) {
     // The converter's page: 8-bit grey at 350 dpi.
     const std::string grey = dir.File("printed.tif");
     std::string error;
-    ASSERT_TRUE(RenderPdfToTiff(pdf, grey, kPdfRenderDpi, &error)) << error;
+    // The renderer's time limit for a page is not what is tried here, and a
+    // loaded machine may reach it.
+    ASSERT_TRUE(RenderPdfToTiff(pdf, grey, kPdfRenderDpi, &error, {}, std::chrono::seconds(60))) << error;
     const std::string bilevel = dir.File("printed-300.tif");
     ASSERT_TRUE(WriteBilevel300(pdf, bilevel));
     for (const std::string& path : {grey, bilevel}) {
