@@ -30,6 +30,8 @@
 #include "recognition/pipeline/TwoStavePage.h"
 #include "recognition/pipeline/WorkerRig.h"
 #include "notation/DurationChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/OssiaChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -434,6 +436,14 @@ TEST_F(PageRecognizer, APrintedOssiaBecomesAnOssiaStaffWithItsNotes) {
     if (ossia) {
       EXPECT_EQ(grid.GetStaff(0)->GetOssiaKind(), kOssiaAbove);
       EXPECT_EQ(ChordsOfStaff(grid, 0), (std::vector<int>{0, 4, 0}));
+      // Its range is the middle measure.
+      const std::vector<CLongChunkData*>& spans = grid.GetStaff(0)->GetSpans();
+      ASSERT_EQ(spans.size(), 1u);
+      ASSERT_NE(dynamic_cast<const COssiaChunkData*>(spans[0]), nullptr);
+      ASSERT_NE(spans[0]->GetStartMarker(), nullptr);
+      ASSERT_NE(spans[0]->GetEndMarker(), nullptr);
+      EXPECT_EQ(spans[0]->GetStartMarker()->GetMeasure(), grid.GetSystem(1)->GetMeasure(0));
+      EXPECT_EQ(spans[0]->GetEndMarker()->GetMeasure(), grid.GetSystem(1)->GetMeasure(0));
     }
     for (int s = first; s < grid.GetStaffCount(); ++s) {
       EXPECT_EQ(grid.GetStaff(s)->GetOssiaKind(), 0) << s;
@@ -441,3 +451,4 @@ TEST_F(PageRecognizer, APrintedOssiaBecomesAnOssiaStaffWithItsNotes) {
     }
   }
 }
+
