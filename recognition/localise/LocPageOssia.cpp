@@ -26,8 +26,9 @@ bool CLocPage::InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span
   (void)flag;
   if (staveIndex < 0 || staveIndex >= staves.count) return false;
   TStaveRecord ossia{};
-  const bool found = g_check ? g_check(span, staveIndex, ossia)
-                             : m_page && FindOssiaAbove(*m_page, GetPageWidth(), GetPageHeight(), span, staves, staveIndex, ossia);
+  const bool found =
+      g_check ? g_check(span, staveIndex, ossia)
+              : m_page && FindOssiaAbove(*m_page, GetPageWidth(), GetPageHeight(), span, staves, staveIndex, ossia);
   if (!found) return false;
   ossia.ossiaMark = 1;
   ossia.groupFlags |= kGroupContinued;

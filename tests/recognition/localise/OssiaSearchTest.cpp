@@ -43,12 +43,18 @@ TEST(OssiaSearch, AShortStaveAboveTheMeasureIsAnOssia) {
       {"ledger lines of notes",
        [](CPageDrawer& drawer) {
          for (int x = 410; x < 690; x += 40) {
-           for (int k = 1; k <= 5; ++k) drawer.Rect(x, kStaveTop - k * kStaveSpacing, x + 26, kStaveTop - k * kStaveSpacing + 3);
+           for (int k = 1; k <= 5; ++k) {
+             const int y = kStaveTop - k * kStaveSpacing;
+             drawer.Rect(x, y, x + 26, y + 3);
+           }
          }
        },
        {},
        false},
-      {"a stave of the table", Ossia(14, 3 * kStaveSpacing), {fixtures::MakeStave(kStaveTop - 60 - 56, 5, 14, 420, 690)}, false},
+      {"a stave of the table",
+       Ossia(14, 3 * kStaveSpacing),
+       {fixtures::MakeStave(kStaveTop - 60 - 56, 5, 14, 420, 690)},
+       false},
   };
   for (const TOssiaCase& c : cases) {
     SystemPage drawn(1200, 800);
