@@ -143,6 +143,7 @@ void CPageRecognizer::ReleasePageMemory() {
   m_state.staveTableHolder = nullptr;
   TBarlineTable().swap(m_state.staveBarlines);
   TBarlineTable().swap(m_state.gapBarlines);
+  m_state.bandStaves.clear();
   m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
 }
 

@@ -343,10 +343,13 @@ class CPageRecognizer {
   // with the span filled (its rectangle first set to the search
   // window by the caller).
   bool GetMeasureSpan(int32_t k, TStaffLines* workLines, TMeasureSpan& span, const TBarlineRow& row);
-  // The "measure span bands" step: the division of the measures into their
-  // three bands. A stand-in that finds none yet, so GetMeasureSpan gives
-  // each band the whole span.
-  void FindMeasureSpanBands();
+  // The "measure span bands" step: lists the rows and columns of every stave
+  // of the table, at which the bands of the other staves' measures stop.
+  void FindMeasureSpanBands(const TStaveTable& staves);
+  // The three bands of a span whose rectangle is set: the stave between
+  // staffTop and staffBottom widened by a spacing, and the strips above and
+  // below it.
+  void SetMeasureSpanBands(TMeasureSpan& span, int staffTop, int staffBottom, const TStaffLines& lines) const;
   // The "stave start columns" and "barline columns" steps: one barline
   // column of the measure table (slot 0 the staves' starts) examined on
   // every stave, which may set box 8 of a stave's row, where the following

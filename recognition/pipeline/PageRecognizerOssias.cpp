@@ -64,5 +64,7 @@ int CPageRecognizer::FindOssias(TStaveTable& staves, TBarlineTable& staveBarline
     }
   }
   builder->TakeOssias(staves);
+  // The bands of the measures stop at the ossias too.
+  if (counter > 0) FindMeasureSpanBands(staves);
   return 0;
 }

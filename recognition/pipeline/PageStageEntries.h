@@ -20,9 +20,10 @@ EStageOutcome HandOverBarlines(TPageStageContext& context);
 // Opens the symbol run: the engine over the job's grey page, lent to the
 // localiser page. A stave table without staves ends the page, failed.
 EStageOutcome SymbolEngine(TPageStageContext& context);
-// A stand-in: the bands the ossia check reads are not measured yet.
+// Lists the staves at which the bands of the measure scans stop.
 EStageOutcome MeasureSpanBands(TPageStageContext& context);
-// A stand-in: the ossia staves are not looked for yet.
+// With the ossia option set, the ossias above the measures join the stave
+// table and the page builder.
 EStageOutcome OssiaCheck(TPageStageContext& context);
 // The stave-to-block map and the measure table over the staves the ossia
 // check left.

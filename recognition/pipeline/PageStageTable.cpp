@@ -35,10 +35,9 @@ constexpr TPageStage kStages[] = {
      pagestage::SystemBarlines},
     {"hand over barlines", kStaveTable | kBarlineTables, kLocPage, pagestage::HandOverBarlines},
     {"symbol engine", kJob | kStaveTable | kBarlineTables | kLocPage, kSymbolRun | kLocPage, pagestage::SymbolEngine},
-    {"measure span bands", kStaveTable | kBarlineTables, kSymbolRun, pagestage::MeasureSpanBands, kStandIn},
+    {"measure span bands", kStaveTable | kBarlineTables, kSymbolRun, pagestage::MeasureSpanBands},
     // The ossia staves join the stave table and the page builder here.
-    {"ossia check", kStaveTable | kBarlineTables | kSymbolRun, kStaveTable | kPageBuilder, pagestage::OssiaCheck,
-     kStandIn},
+    {"ossia check", kStaveTable | kBarlineTables | kSymbolRun, kStaveTable | kPageBuilder, pagestage::OssiaCheck},
     {"measure table", kStaveTable | kBarlineTables | kSymbolRun, kSymbolRun, pagestage::MeasureTable},
     {"dynamics pass", kPageBits | kStaveTable | kLocRun, kLocRun, symbolstep::DynamicsPass},
     {"start clefs", kStaveTable | kLocRun, kLocRun, symbolstep::StartClefs},

@@ -11,6 +11,7 @@
 #include "recognition/pipeline/BarlineTable.h"
 #include "recognition/pipeline/PageBitmap.h"
 #include "recognition/pipeline/RleImage.h"
+#include "recognition/pipeline/RleRect.h"
 
 class CLocPage;
 struct TStaveCandidate;
@@ -43,6 +44,9 @@ struct TPageState {
   // Block of the stave barline table of each stave (-1 none); set for the
   // symbol sequence only.
   std::vector<int> barlineBlocks;
+  // The rows and columns of every stave, where the bands of the measure
+  // scans stop; listed for the symbol sequence only.
+  std::vector<TRleRect> bandStaves;
   // The run list of barline detection: a count word, a zero word and up to 99
   // (first x, width) pairs.
   int16_t runList[2 + 2 * 99] = {};

@@ -266,6 +266,10 @@ class CScoreCursor {
   // The n-th in-use measure of the system from the top.
   static CMeasure* InUseMeasure(const CSystem* system, int32_t n);
   void AddOssia(const TStaveRecord& ossia, int slot);
+  // Each ossia staff of the page gets its range, from its line start to its
+  // line end, once the barlines have divided the page's measures: the staff
+  // shows there alone, and keeps its ossia when the score is edited.
+  void AttachOssiaRanges();
   void UpdateStatistics(int32_t staves);
   // The page-image rectangles of the page's measures, rests and heads
   // divided by the scale: from the enlarged page's pixels to the image's.

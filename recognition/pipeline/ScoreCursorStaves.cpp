@@ -7,6 +7,7 @@
 #include "app/settings/AppSettings.h"
 #include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
+#include "notation/OssiaChunkData.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveTable.h"
 #include "score/layout/PageLayout.h"
@@ -263,7 +264,24 @@ void CScoreCursor::AddOssia(const TStaveRecord& ossia, int slot) {
   }
 }
 
+void CScoreCursor::AttachOssiaRanges() {
+  if (!m_groups || !m_transaction) return;
+  ResetSlot(kOwnSlot);
+  while (SetSystem(kOwnSlot, kNext)) {
+    while (SetStaff(kOwnSlot, kNext)) {
+      const TStaveEntry* entry = GetStaff(kOwnSlot);
+      if (!entry || !entry->ossia) continue;
+      int32_t start = 0;
+      int32_t end = 0;
+      CMeasure* first = MeasureAtPageX(kOwnSlot, entry->left, start);
+      CMeasure* last = MeasureAtPageX(kOwnSlot, entry->right, end);
+      if (first && last) (void)CreateOssiaSpan(*m_transaction, first, start, last, end);
+    }
+  }
+}
+
 void CScoreCursor::FinishPage() {
+  AttachOssiaRanges();
   m_pageState = kStatePart;
   m_groups.reset();
   if (m_imageScale > 1) ShrinkPageImageRects(m_imageScale);

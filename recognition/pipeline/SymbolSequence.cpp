@@ -214,7 +214,7 @@ EStageOutcome SymbolEngine(TPageStageContext& context) {
 }
 
 EStageOutcome MeasureSpanBands(TPageStageContext& context) {
-  context.recogniser.FindMeasureSpanBands();
+  context.recogniser.FindMeasureSpanBands(context.symbols->staves);
   return EStageOutcome::kNext;
 }
 

@@ -18,6 +18,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/MeasureSpan.h"
+#include "recognition/pipeline/OssiaPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
@@ -28,12 +29,18 @@
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TwoStavePage.h"
 #include "recognition/pipeline/WorkerRig.h"
+#include "notation/DurationChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/OssiaChunkData.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
+#include "score/model/TagCast.h"
+#include "score/model/Tags.h"
 
 using namespace fixtures;
 
@@ -380,3 +387,68 @@ TEST_F(PageRecognizer, EngineImagesHaveTheTopRowFirst) {
   job.greyRecord = nullptr;
   EXPECT_EQ(recogniser.MakeGreyImage(job), nullptr);
 }
+
+namespace {
+
+// The chords of every measure of a staff, column by column.
+std::vector<int> ChordsOfStaff(const CSystemManager& grid, int staff) {
+  std::vector<int> chords;
+  for (int c = 0; c < grid.GetSystemCount(); ++c) {
+    const CMeasure* measure = grid.GetSystem(c)->GetMeasure(staff);
+    int count = 0;
+    for (const CMeasureChunk* chunk : measure ? measure->GetChunks() : std::vector<CMeasureChunk*>{}) {
+      const auto* column = DynCast<CVerticalEventChunk>(chunk);
+      for (int v = 0; column && v < CVerticalEventChunk::kVoiceCount; ++v) {
+        const CDurationChunk* voice = column->GetVoiceChunk(v);
+        count += voice && voice->GetTag() == tags::kStem;
+      }
+    }
+    chords.push_back(count);
+  }
+  return chords;
+}
+
+}  // namespace
+
+// A drawn page with a small stave over the middle measure of its first
+// stave: with the ossia option it becomes an ossia staff above that stave
+// holding the notes drawn on it; without the option, or without an ossia,
+// the page gives its two staves as before.
+TEST_F(PageRecognizer, APrintedOssiaBecomesAnOssiaStaffWithItsNotes) {
+  struct Case {
+    bool option;
+    bool withOssia;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    IPropertiesOwner app;
+    app.CreateSettingsSet(false);
+    app.DeclareBool(529, false, c.option);
+    IPropertiesOwner* before = SetAppSettings(&app);
+    WorkerRig rig;
+    DrawOssiaPage(rig.page.get(), c.withOssia);
+    EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
+    SetAppSettings(before);
+    const CSystemManager& grid = *rig.builder->GetPart()->GetGrid();
+    const bool ossia = c.option && c.withOssia;
+    ASSERT_EQ(grid.GetStaffCount(), ossia ? 3 : 2) << c.option << c.withOssia;
+    ASSERT_EQ(grid.GetSystemCount(), 3);
+    const int first = ossia ? 1 : 0;
+    if (ossia) {
+      EXPECT_EQ(grid.GetStaff(0)->GetOssiaKind(), kOssiaAbove);
+      EXPECT_EQ(ChordsOfStaff(grid, 0), (std::vector<int>{0, 4, 0}));
+      // Its range is the middle measure.
+      const std::vector<CLongChunkData*>& spans = grid.GetStaff(0)->GetSpans();
+      ASSERT_EQ(spans.size(), 1u);
+      ASSERT_NE(dynamic_cast<const COssiaChunkData*>(spans[0]), nullptr);
+      ASSERT_NE(spans[0]->GetStartMarker(), nullptr);
+      ASSERT_NE(spans[0]->GetEndMarker(), nullptr);
+      EXPECT_EQ(spans[0]->GetStartMarker()->GetMeasure(), grid.GetSystem(1)->GetMeasure(0));
+      EXPECT_EQ(spans[0]->GetEndMarker()->GetMeasure(), grid.GetSystem(1)->GetMeasure(0));
+    }
+    for (int s = first; s < grid.GetStaffCount(); ++s) {
+      EXPECT_EQ(grid.GetStaff(s)->GetOssiaKind(), 0) << s;
+      EXPECT_EQ(ChordsOfStaff(grid, s), (std::vector<int>{2, 2, 3})) << c.option << c.withOssia << " staff " << s;
+    }
+  }
+}
+

@@ -170,3 +170,88 @@ TEST(SymbolSequence, DividingAStaveFindsTheSymbolColumnsOfItsMeasures) {
 }
 
 }  // namespace
+
+namespace {
+
+TRleRect Rows(int top, int bottom) {
+  TRleRect r;
+  r.Set(104, top, 550, bottom);
+  return r;
+}
+
+}  // namespace
+
+// The bands of a measure: the stave widened by a spacing, then the strips
+// above and below it, a stave height each, which stop halfway to a listed
+// stave that shares the measure's columns and at the page's edges.
+TEST(SymbolSequence, AMeasuresBandsAreItsStaveAndTheStripsAboveAndBelowIt) {
+  struct Case {
+    const char* name;
+    int top;                  // of the stave measured; spacing 20
+    std::vector<TStaveRecord> listed;
+    TRleRect bands[3];
+  };
+  const Case cases[] = {
+      {"alone", 300, {}, {Rows(280, 401), Rows(200, 280), Rows(401, 481)}},
+      {"at the page's top", 30, {}, {Rows(10, 131), Rows(0, 10), Rows(131, 211)}},
+      {"at the page's bottom", 700, {}, {Rows(680, 800), Rows(600, 680), Rows(800, 800)}},
+      {"between two staves", 300, {MakeStave(100), MakeStave(300), MakeStave(520)},
+       {Rows(280, 401), Rows(240, 280), Rows(401, 450)}},
+      {"staves elsewhere in the page's columns",
+       300,
+       {MakeStave(100, 5, 20, 600, 1000), MakeStave(520, 5, 20, 560, 900)},
+       {Rows(280, 401), Rows(200, 280), Rows(401, 481)}},
+      {"a neighbour nearer than a spacing", 300, {MakeStave(200), MakeStave(300)},
+       {Rows(290, 401), Rows(290, 290), Rows(401, 481)}},
+  };
+  CTestPage page(1200, 800);
+  for (const Case& c : cases) {
+    CPageRecognizer recogniser;
+    recogniser.SetResolution(kRig300DpiPpm, kRig300DpiPpm);
+    recogniser.SetPageBitmap(page.Bitmap());
+    TStaveTable listed{};
+    for (const TStaveRecord& stave : c.listed) listed.staves[listed.count++] = stave;
+    recogniser.FindMeasureSpanBands(listed);
+    TStaffLines work = MakeStave(c.top).samples[0];
+    work.x = 104;
+    TBarlineRow row;
+    row.Add(550, c.top, 553, c.top + 81, 1);
+    TMeasureSpan span{};
+    ASSERT_TRUE(recogniser.GetMeasureSpan(1, &work, span, row)) << c.name;
+    EXPECT_EQ(span.rect, Rows(c.top, std::min(c.top + 81, 800))) << c.name;
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(span.bands[b], c.bands[b]) << c.name << " band " << b;
+  }
+}
+
+// A stem in the stave, a mark in the strip above it and one in the strip
+// below: each band of the measure finds the one in it.
+TEST(SymbolSequence, EachBandOfAMeasureFindsTheSymbolColumnsInIt) {
+  SystemPage drawn(1200, 800);
+  for (int l = 0; l < 5; ++l) drawn.page.FillRect(100, 300 + 20 * l, 1000, 302 + 20 * l);
+  drawn.page.FillRect(200, 290, 203, 370);
+  drawn.page.FillRect(300, 215, 303, 265);
+  drawn.page.FillRect(400, 415, 403, 465);
+  TStaveTable given{};
+  given.count = 1;
+  given.staves[0] = MakeStave(300, 5, 20, 100, 1000);
+  given.staves[0].lineWeight = 10;
+  TStaveTable& staves = drawn.Load(given);
+  drawn.recogniser.FindMeasureSpanBands(staves);
+  TStaffLines work = staves.staves[0].samples[0];
+  work.x = 104;
+  TBarlineRow row;
+  row.Add(550, 300, 553, 382, 1);
+  TMeasureSpan span{};
+  ASSERT_TRUE(drawn.recogniser.GetMeasureSpan(1, &work, span, row));
+  TStaveContext context;
+  context.staves.current = &staves.staves[0];
+  auto columns = std::make_unique<TMeasureColumnBuffers>(1200);
+  ASSERT_EQ(drawn.recogniser.FindMeasureSymbolColumns(context, *columns, span), 1);
+  for (int b = 0; b < 3; ++b) {
+    std::vector<int> starts;
+    for (int at = columns->bands[b].First(); at < columns->bands[b].End(); at += 4) {
+      starts.push_back(columns->bands[b].Entry(at)[0]);
+    }
+    EXPECT_EQ(starts, (std::vector<int>{200 + 100 * b})) << "band " << b;
+  }
+}

@@ -93,9 +93,9 @@ TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTh
   std::vector<std::string> expected = PageStageNames();
   EXPECT_EQ(StepsTimed(rig), expected);
   // The steps that find nothing yet, in the order their work has in the
-  // sequence: the bands before the ossia check that reads them.
-  EXPECT_EQ(PageStageNames(true), (std::vector<std::string>{"measure span bands", "ossia check", "stave start columns",
-                                                           "barline columns", "stave start verticals"}));
+  // sequence.
+  EXPECT_EQ(PageStageNames(true),
+            (std::vector<std::string>{"stave start columns", "barline columns", "stave start verticals"}));
   EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
   EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
 }

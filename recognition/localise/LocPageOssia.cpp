@@ -1,8 +1,10 @@
-// Stand-in for the ossia search of the measure scans: a function installed by
-// the caller decides, and an accepted ossia is inserted as the real search
-// will insert it.
+// The ossia check of the measure scans: the measure is searched for a short
+// stave above it, and an ossia found is inserted into the stave table before
+// the stave it belongs to. Tests may install a check of their own in place of
+// the search, to place an ossia wherever they need one.
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/OssiaSearch.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/StaveTable.h"
 
@@ -22,9 +24,12 @@ bool CLocPage::InsertOssiaStave(TStaffLines* workLines, const TMeasureSpan& span
                                int32_t& counter, TStaveTable& staves, int32_t flag) {
   (void)workLines;
   (void)flag;
-  if (!g_check || staveIndex < 0 || staveIndex >= staves.count) return false;
+  if (staveIndex < 0 || staveIndex >= staves.count) return false;
   TStaveRecord ossia{};
-  if (!g_check(span, staveIndex, ossia)) return false;
+  const bool found =
+      g_check ? g_check(span, staveIndex, ossia)
+              : m_page && FindOssiaAbove(*m_page, GetPageWidth(), GetPageHeight(), span, staves, staveIndex, ossia);
+  if (!found) return false;
   ossia.ossiaMark = 1;
   ossia.groupFlags |= kGroupContinued;
   // A page holds no more staves than the table has records.
