@@ -118,10 +118,11 @@ class CLocMgrTimeSign : public CLocMgr {
   TLocRect FindSemicircleBox(const TStaffLines& lines, int x);
   TLocRect FindSemicircleExtent(int a);
   bool IsFreeOfStemsNearSemicircle(const TLocRect& box);
-  // Whether the sign keeps out of the outer spaces: a quarter rest (with
-  // its dot) fills the middle two as a common time sign does, but its hook
-  // reaches into the top space and its tail into the bottom one.
-  bool StaysInMiddleSpaces(const TLocRect& box);
+  // Whether the sign reaches as far into the top space as into the bottom
+  // one: a quarter rest (with its dot) fills the middle two as a common
+  // time sign does, but its hook reaches well into the top space and its
+  // tail hardly into the bottom one; a cut time sign's stroke crosses both.
+  bool ReachesOuterSpacesAlike(const TLocRect& box);
   // Rows of [top, bottom) with ink of their own over the columns
   // [left, right): three black pixels or more.
   int CountInkedRows(int left, int top, int right, int bottom);

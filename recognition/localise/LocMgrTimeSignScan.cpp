@@ -290,7 +290,7 @@ int CLocMgrTimeSign::CountInkedRows(int left, int top, int right, int bottom) {
                                         [](uint16_t ink) { return ink >= 3; }));
 }
 
-bool CLocMgrTimeSign::StaysInMiddleSpaces(const TLocRect& box) {
+bool CLocMgrTimeSign::ReachesOuterSpacesAlike(const TLocRect& box) {
   if (m_scan.lineCount != 5) return true;
   const TStaffLines lines = LinesAt(box.left + (box.width - 1) / 2);
   // The outer spaces from their middles to a fifth of a spacing off the
@@ -304,7 +304,8 @@ bool CLocMgrTimeSign::StaysInMiddleSpaces(const TLocRect& box) {
   const auto reaches = [&](int from, int to) {
     return to > from && 2 * CountInkedRows(box.left, from, right, to) >= to - from;
   };
-  return !reaches(topFrom, topTo) && !reaches(bottomFrom, bottomTo);
+  // A cut time sign's stroke crosses both alike.
+  return reaches(topFrom, topTo) == reaches(bottomFrom, bottomTo);
 }
 
 void RemoveBoxAt(std::vector<TLocRect>& boxes, size_t k) { boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(k)); }
@@ -374,7 +375,7 @@ std::vector<TLocRect> CLocMgrTimeSign::FindSemicircleBoxes(CLocStave& stave) {
     const TLocRect box = FindSemicircleBox(LinesAt(x), x);
     if (box.width == 0 || box.height == 0) continue;
     const int right = box.left + box.width;
-    if (right != lastRight && IsFreeOfStemsNearSemicircle(box) && StaysInMiddleSpaces(box) &&
+    if (right != lastRight && IsFreeOfStemsNearSemicircle(box) && ReachesOuterSpacesAlike(box) &&
         static_cast<int>(raw.size()) < kMaxSemicircleBoxes) {
       raw.push_back(box);
     }
