@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "recognition/localise/AccidentalParentheses.h"
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaffLines.h"
@@ -119,6 +120,25 @@ int RightFlatEnd(const CRleImage& rle, const TRleRect& flat, int x, int y, int H
   return 0;
 }
 
+// A reminder sign in parentheses: "(" just left of the sign and ")" between
+// it and the head (whose box starts at headLeft). The parentheses join the
+// sign's box, so that the strokes, which pass for stems, stay the sign's.
+// A sharp's test may take its right stroke and the ")" for its two strokes:
+// the ")" is then looked for from the middle of that box on.
+void TakeParentheses(const CRleImage& rle, THeadAccidentalWork& w, int headLeft, int H) {
+  const int S = H / 4;
+  const TRleRect& sign = w.rect;
+  TRleRect open, close;
+  if (!FindParenthesis(rle, sign.left - S, sign.left, w.centre, S, true, open)) return;
+  if (!FindParenthesis(rle, sign.right, headLeft, w.centre, S, false, close) &&
+      !FindParenthesis(rle, (sign.left + sign.right) / 2, headLeft, w.centre, S, false, close)) {
+    return;
+  }
+  if (open.right > close.left) return;
+  w.code |= kAccidentalParenthesised;
+  w.rect = Union(Union(w.rect, open), close);
+}
+
 }  // namespace
 
 int CPageRecognizer::OverlapPerMille(const TRleRect& a, const TRleRect& b) {
@@ -227,7 +247,8 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
 
   bool any = false;
   for (int i = 0; i < count; ++i) {
-    const THeadAccidentalWork& w = work[static_cast<size_t>(i)];
+    THeadAccidentalWork& w = work[static_cast<size_t>(i)];
+    if (w.code != kAccidentalNone) TakeParentheses(m_state.rleImage, w, heads[i].left, H);
     values[i] = static_cast<uint16_t>(w.code);
     if (w.code != kAccidentalNone) {
       heads[i] = w.rect;

@@ -9,6 +9,9 @@
 
 // The note's accidental byte: the speller's codes and the natural.
 constexpr int kAccidentalNatural = 8;
+// Added to a code: the sign stands in parentheses, a reminder that alters
+// nothing the key and the bar do not.
+constexpr int kAccidentalParenthesised = 4;
 
 // The most heads a chord holds.
 constexpr int kMaxChordHeads = 16;

@@ -118,6 +118,14 @@ class CLocMgrTimeSign : public CLocMgr {
   TLocRect FindSemicircleBox(const TStaffLines& lines, int x);
   TLocRect FindSemicircleExtent(int a);
   bool IsFreeOfStemsNearSemicircle(const TLocRect& box);
+  // Whether the sign reaches as far into the top space as into the bottom
+  // one: a quarter rest (with its dot) fills the middle two as a common
+  // time sign does, but its hook reaches well into the top space and its
+  // tail hardly into the bottom one; a cut time sign's stroke crosses both.
+  bool ReachesOuterSpacesAlike(const TLocRect& box);
+  // Rows of [top, bottom) with ink of their own over the columns
+  // [left, right): three black pixels or more.
+  int CountInkedRows(int left, int top, int right, int bottom);
   void DropBoxesOverClefs(std::vector<TLocRect>& boxes) const;
   void DropBoxesOverKeySignatures(std::vector<TLocRect>& boxes) const;
 

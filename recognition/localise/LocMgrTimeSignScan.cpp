@@ -277,6 +277,36 @@ bool CLocMgrTimeSign::IsFreeOfStemsNearSemicircle(const TLocRect& box) {
   return true;
 }
 
+int CLocMgrTimeSign::CountInkedRows(int left, int top, int right, int bottom) {
+  RECT r{left, top, right, bottom};
+  m_scan.image->ClipRectToPage(r);
+  if (r.left >= r.right || r.top >= r.bottom) return 0;
+  TRleRect rect;
+  rect.Set(r.left, r.top, r.right, r.bottom);
+  int min = 0, max = 0, mean = 0;
+  m_scan.image->GetRowProfile(rect, min, max, mean, m_scan.buffer.data());
+  const int rows = static_cast<int>(r.bottom - r.top);
+  return static_cast<int>(std::count_if(m_scan.buffer.begin(), m_scan.buffer.begin() + rows,
+                                        [](uint16_t ink) { return ink >= 3; }));
+}
+
+bool CLocMgrTimeSign::ReachesOuterSpacesAlike(const TLocRect& box) {
+  if (m_scan.lineCount != 5) return true;
+  const TStaffLines lines = LinesAt(box.left + (box.width - 1) / 2);
+  // The outer spaces from their middles to a fifth of a spacing off the
+  // second and fourth lines, clear of those lines and of the sign's own
+  // rounding over them.
+  const int o = (2 * m_scan.spacing + 5) / 10;
+  const int right = box.left + box.width;
+  const int topFrom = lines.GetStepY(1), topTo = lines.GetStepY(2) - o;
+  const int bottomFrom = lines.GetStepY(6) + o + 1, bottomTo = lines.GetStepY(7) + 1;
+  // Speckle inks a row here and there; a hook or a tail inks most of them.
+  const auto reaches = [&](int from, int to) {
+    return to > from && 2 * CountInkedRows(box.left, from, right, to) >= to - from;
+  };
+  // A cut time sign's stroke crosses both alike.
+  return reaches(topFrom, topTo) == reaches(bottomFrom, bottomTo);
+}
 
 void RemoveBoxAt(std::vector<TLocRect>& boxes, size_t k) { boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(k)); }
 
@@ -345,7 +375,7 @@ std::vector<TLocRect> CLocMgrTimeSign::FindSemicircleBoxes(CLocStave& stave) {
     const TLocRect box = FindSemicircleBox(LinesAt(x), x);
     if (box.width == 0 || box.height == 0) continue;
     const int right = box.left + box.width;
-    if (right != lastRight && IsFreeOfStemsNearSemicircle(box) &&
+    if (right != lastRight && IsFreeOfStemsNearSemicircle(box) && ReachesOuterSpacesAlike(box) &&
         static_cast<int>(raw.size()) < kMaxSemicircleBoxes) {
       raw.push_back(box);
     }

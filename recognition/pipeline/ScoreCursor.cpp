@@ -21,7 +21,9 @@ constexpr int32_t kDirectionDown = 0x200000;
 constexpr int32_t kDirectionNone = 0x80000;
 constexpr int32_t kDirectionUp = 0x10000;
 
+// The five signs, each also in parentheses (4 added).
 bool IsAccidentalCode(int32_t code) {
+  code &= ~4;
   return code == 8 || code == 32 || code == 48 || code == 128 || code == 192;
 }
 

@@ -12,11 +12,13 @@
 
 namespace {
 
-// Whether the accidental's box meets a clef's: the curves of a clef change
-// just before a head pass for a sharp or natural.
-bool MeetsAClef(const CLocMgrClef& clefs, const TRleRect& a) {
-  for (int i = 0; i < clefs.GetCount(); ++i) {
-    const RECT& c = clefs.GetItem(i)->rect;
+// Whether the accidental's box meets an item of the manager's: the curves
+// of a clef change just before a head pass for a sharp or natural, and so
+// do the figures of a time signature that a chord's search (which reaches
+// several spacings left, for signs standing in columns) comes upon.
+bool MeetsAnItem(const CLocMgr& items, const TRleRect& a) {
+  for (int i = 0; i < items.GetCount(); ++i) {
+    const RECT& c = items.GetItem(i)->rect;
     if (a.left <= c.right && c.left <= a.right && a.top <= c.bottom && c.top <= a.bottom) return true;
   }
   return false;
@@ -50,7 +52,7 @@ int CLocStem::FindAccidentals(CStaveParams* params, int param) {
     const int code = values[static_cast<size_t>(k)];
     if (!head || code == kAccidentalNone) continue;
     const TRleRect& a = rects[static_cast<size_t>(k)];
-    if (MeetsAClef(page->clefs, a)) continue;
+    if (MeetsAnItem(page->clefs, a) || MeetsAnItem(page->timeSigns, a)) continue;
     head->SetAccidental(code, a, param);
     bounds.left = std::min<int>(bounds.left, a.left);
     bounds.top = std::min<int>(bounds.top, a.top);

@@ -12,7 +12,9 @@ A bar is a list of tokens:
   r/q        a rest ("r/w" fills a bar)
   ...!tr     an ornament or mark after a note or rest: tr (trill), mord
              (mordent), imord (inverted mordent), turn, ferm (fermata), trs
-             and tre (a trill whose wavy line starts, the note where it ends)
+             and tre (a trill whose wavy line starts, the note where it ends);
+             !caut after a note (the first of a chord) prints its accidental
+             in parentheses, as a reminder
   [ ... ]    the notes inside are beamed together
   3{ ... }   the notes inside are a triplet (three in the time of two)
   clef:F     a clef change on this staff (G, F, C3 alto, C4 tenor)
@@ -27,6 +29,7 @@ DIVISIONS = 24
 TYPES = {"w": ("whole", 96), "h": ("half", 48), "q": ("quarter", 24), "8": ("eighth", 12),
          "16": ("16th", 6), "32": ("32nd", 3), "64": ("64th", 1.5)}
 CLEFS = {"G": ("G", 2), "F": ("F", 4), "C3": ("C", 3), "C4": ("C", 4)}
+ACCIDENTALS = {-1: "flat", 0: "natural", 1: "sharp"}
 # The engraver's reader steps one node too far after a mordent and loses the
 # rest of the part unless a node it may pass over follows: a space does.
 ORNAMENTS = {"tr": "<ornaments><trill-mark/></ornaments>", "mord": "<ornaments><mordent/> </ornaments>",
@@ -77,6 +80,18 @@ PIECES = {
         ("F", ["C2+E2+G2/q D2+F2+A2/q E2+G2/q F1+C2+F2/q", "G3+B3+D4/8 r/8 F3+A3+C4/8 r/8 C2+G2/h",
                "C2+E2/q. r/8 G1+D2/h", "F2+A2+C3/8 r/8 E4+G4/8 r/8 C2+G2/q r/q",
                "C2+G2+C3/h r/h"])])]),
+    # Reminders in parentheses: after a bar that altered the step, and
+    # repeating an accidental of the same bar; on lines and in spaces, with
+    # stems up and down, on a ledger line and in a chord.
+    "cautionary": dict(time="4/4", key=1, parts=[("Flute", [("G", [
+        "F4/q G4/q A4/q Bb4/q", "F#4/q!caut G4/q B4/q!caut C5/q", "C#5/q D5/q Eb5/q F5/q",
+        "C5/q!caut D5/q E5/q!caut F#5/q!caut", "G#4/q A4/q G#4/q!caut A4/q", "Ab4/q G4/q Ab4/q!caut E4/q",
+        "D#4/q E4/q C#4/q D4/q", "D4/q!caut E4/q C4/q!caut D4/q", "Bb5/q A5/q Bb5/q!caut G5/q",
+        "B5/q!caut D#5/q E5/q D#5/q!caut", "F4+A4/h C5+E5/h", "F#4+A4/h!caut C5+E5/h", "G4/w"])])]),
+    # Metres of two-digit numerators and of 32nds and 64ths.
+    "metres": dict(time="16/4", key=0, parts=[("Flute", [("G", [
+        "C5/w D5/w E5/w F5/w", "time:2/64 G5/32", "time:3/32 [E5/32 D5/32 C5/32]",
+        "time:12/8 C5/h. D5/h.", "time:16/4 G4/w A4/w B4/w C5/w"])])]),
 }
 
 STEPS = "CDEFGAB"
@@ -92,6 +107,10 @@ def pitch_xml(text):
     if alter:
         out += "<alter>%d</alter>" % alter
     return out + "<octave>%s</octave></pitch>" % rest
+
+
+def alteration(text):
+    return sum(1 if c == "#" else -1 for c in text[1:] if c in "#b")
 
 
 def tokenise(bar):
@@ -125,6 +144,8 @@ class Writer:
             out.append("<rest/>" if head == "r" else pitch_xml(head))
             out.append("<duration>%d</duration><voice>1</voice><type>%s</type>" % (duration, name))
             out.append("<dot/>" * dots)
+            if i == 0 and "caut" in marks:
+                out.append("<accidental parentheses=\"yes\">%s</accidental>" % ACCIDENTALS[alteration(head)])
             if self.tuplet:
                 out.append("<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
                            "</time-modification>")
@@ -135,7 +156,7 @@ class Writer:
             if self.tuplet and i == 0 and (self.tuplet_first or extra_last):
                 notations += "<tuplet type=\"%s\"/>" % ("start" if self.tuplet_first else "stop")
             if i == 0:
-                notations += "".join(ORNAMENTS[m] for m in marks)
+                notations += "".join(ORNAMENTS[m] for m in marks if m in ORNAMENTS)
             if notations:
                 out.append("<notations>%s</notations>" % notations)
             out.append("</note>")

@@ -39,17 +39,22 @@ struct CropAnswers : IWorkerRequests {
 };
 
 // What the recognised score holds: its heads, its chords of half notes, its
-// dotted half rests, its rests with a fermata, and the value and ornament of
-// each chord in the order of the staff ("q." a dotted quarter, "16" a
-// sixteenth; "-" no ornament).
+// dotted half and dotted quarter rests, its rests with a fermata, the value
+// and ornament of each chord in the order of the staff ("q." a dotted
+// quarter, "16" a sixteenth; "-" no ornament), and the pitches of the heads
+// whose accidental stands in parentheses.
 struct TCropCount {
   int heads = 0;
   int halfChords = 0;
   int dottedHalfRests = 0;
+  int dottedQuarterRests = 0;
   int restFermatas = 0;
   std::string chordValues;
   std::string ornaments;
+  std::vector<int32_t> parenthesisedPitches;
 };
+
+constexpr int32_t kParenthesisedAccidental = 4;
 
 std::string ValueName(const CDurationChunk& event) {
   static const char* const kNames[] = {"?", "ww", "w", "h", "q", "8", "16", "32", "64", "128"};
@@ -70,11 +75,17 @@ std::string OrnamentName(const CStemChunk& chord) {
 void CountEvent(const CDurationChunk& event, TCropCount& count) {
   if (const auto* chord = DynCast<CStemChunk>(&event)) {
     count.heads += static_cast<int>(chord->GetHeads().size());
+    for (const CNoteChunk* head : chord->GetHeads()) {
+      if (head->GetAccidental() & kParenthesisedAccidental) {
+        count.parenthesisedPitches.push_back(head->GetMidiPitch(true));
+      }
+    }
     if (chord->GetDurationCode() == kDurationHalf) ++count.halfChords;
     count.chordValues += (count.chordValues.empty() ? "" : " ") + ValueName(event);
     count.ornaments += (count.ornaments.empty() ? "" : " ") + OrnamentName(*chord);
   } else if (DynCast<CRestChunk>(&event)) {
     if (event.GetDurationCode() == kDurationHalf && event.GetDots() == 1) ++count.dottedHalfRests;
+    if (event.GetDurationCode() == kDurationQuarter && event.GetDots() == 1) ++count.dottedQuarterRests;
     if (event.GetFermata() != 0) ++count.restFermatas;
   }
 }
@@ -184,11 +195,14 @@ TEST(EngravedCrops, NoHeadIsFoundBetweenABarlineAndAStem) {
 }
 
 // A rest's dot and its fermata, once left to a stand-in that found neither:
-// the crop's staff holds a dotted half rest and, in its last bars, a half
-// and a whole rest under fermatas.
+// the crop's staff holds a dotted half rest, two dotted quarter rests and,
+// in its last bars, a half and a whole rest under fermatas. A quarter rest
+// and its dot fill the two middle spaces as a common time sign does, and
+// were once taken for one and erased before the rests were looked for.
 TEST(EngravedCrops, RestsKeepTheirDotsAndFermatas) {
   const TCropCount count = RecogniseCrop("rests-staff.tif");
   EXPECT_EQ(count.dottedHalfRests, 1);
+  EXPECT_EQ(count.dottedQuarterRests, 2);
   EXPECT_EQ(count.restFermatas, 2);
 }
 
@@ -231,6 +245,51 @@ TEST(EngravedCrops, ClefAndKeyChangesInsideAStaffAreRead) {
   EXPECT_EQ(signs.pitches[3], (std::vector<int32_t>{60, 62, 64, 65}));
   EXPECT_EQ(signs.pitches[4], (std::vector<int32_t>{67, 66, 64, 62}));
   EXPECT_EQ(signs.pitches[7], (std::vector<int32_t>{57, 59, 60, 62}));
+}
+
+// Reminder accidentals in parentheses, in G: after a bar that altered the
+// step, and repeating a sign of the same bar. The parentheses once passed
+// for stems with hollow heads between them and the sign (a half chord where
+// none was printed); now the sign keeps them, and the pitch is the key's and
+// the bar's, as the reminder says.
+TEST(EngravedCrops, SignsInParenthesesAreReminders) {
+  struct Case {
+    const char* crop;
+    int heads;
+    int halfChords;
+    std::vector<int32_t> reminders;
+  };
+  // The first staff: (#)F4 and (natural)B4 after F and Bb; (natural)C5,
+  // (natural)E5 and (#)F5 after C#, Eb and F; (#)G4 and (b)A4 after G# and
+  // Ab in their bars. The second: (natural)D4 and C4 after D# and C#; (b)B5
+  // after Bb5; (natural)B5 and (#)D5 after D#5; (#)F4 in a half chord after
+  // an F. The flats in parentheses are read without them (left to the nets,
+  // which take the sign alone) or not at all; their heads keep their pitches.
+  const Case cases[] = {
+      {"cautionary-staff.tif", 28, 0, {66, 71, 72, 76, 78, 68}},
+      {"cautionary-end-staff.tif", 21, 4, {62, 60, 83, 75, 66}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.crop);
+    const TCropCount count = RecogniseCrop(c.crop);
+    EXPECT_EQ(count.heads, c.heads);
+    EXPECT_EQ(count.halfChords, c.halfChords);
+    EXPECT_EQ(count.parenthesisedPitches, c.reminders);
+  }
+}
+
+// A chord's signs may stand in columns several spacings left of its heads;
+// the search for them once reached past the chord before into the staff's
+// 4/4, took a figure for a sharp, and the chord, whose box then met the
+// time signature, was left out as one of its strokes. Bar 1 begins with the
+// quarter chords C4 E4 G4 and D4 F4 A4.
+TEST(EngravedCrops, AChordKeepsClearOfTheTimeSignatureBeforeIt) {
+  TStaffSigns signs;
+  RecogniseCrop("chords-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  ASSERT_FALSE(signs.pitches.empty());
+  const std::vector<int32_t>& bar = signs.pitches[0];
+  ASSERT_GE(bar.size(), 6u);
+  EXPECT_EQ(std::vector<int32_t>(bar.begin(), bar.begin() + 6), (std::vector<int32_t>{60, 64, 67, 62, 65, 69}));
 }
 
 // Two chords of two hollow heads on stems down, once scored as a treble

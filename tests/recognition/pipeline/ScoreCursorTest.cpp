@@ -314,7 +314,8 @@ TEST(ScoreCursor, NoteHeadsTakeAccidentalDirectionAndPageImage) {
     int32_t accidental, direction, kept, flag;
   };
   const Case cases[] = {{1, 0, 0, 0x80000},      {8, 5, 8, 0x10000},      {32, -1, 32, 0x200000},
-                        {48, 0, 48, 0x80000},    {128, 1, 128, 0x10000},  {192, -9, 192, 0x200000}};
+                        {48, 0, 48, 0x80000},    {128, 1, 128, 0x10000},  {192, -9, 192, 0x200000},
+                        {132, 1, 132, 0x10000},  {12, -1, 12, 0x200000},  {4, 0, 0, 0x80000}};
   for (const Case& c : cases) {
     CNoteChunk* note = builder->NewNoteChunk(12, c.accidental, c.direction, RECT{10, 20, 30, 40});
     ASSERT_NE(note, nullptr);
