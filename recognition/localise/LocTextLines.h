@@ -92,6 +92,12 @@ class CLocTextLines {
   std::vector<int> HeadCentres(int stave) const;
   // Whether r meets a dynamics or pedal sign of the page.
   bool OnSign(const RECT& r) const;
+  // Whether r meets a note of the page (its heads, stem and ledger lines)
+  // as the page holds them now.
+  bool OnNote(const RECT& r) const;
+  // The dynamics signs the dynamics pass found inside a word read, with
+  // letters of it on both sides, are letters of the word: they go.
+  void DropDynamicsInWords();
 
   CLocPage* m_page;
   TextRectReader m_reader;
@@ -99,10 +105,16 @@ class CLocTextLines {
 };
 
 // The glyphs of one line of the reader cut into words at the gaps wider than
-// two fifths of its small letters' height; false when the line is not text:
-// fewer than four of five glyphs read or a word without a letter. A glyph
+// two fifths of its small letters' height, numbers standing apart left out;
+// false when the line is not text: fewer than four of five glyphs read or a
+// word without a letter. A glyph
 // the tree rejected counts as read when its second choice is a letter.
 bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words);
+// Leaves out the phrases of a line (words a space or so apart) that are
+// numbers alone, standing four small-letter heights or more from the rest:
+// the bar number at a system's start is level with the words over its
+// stave. small is the height of the line's small letters.
+void DropNumbersApart(std::vector<TTextWord>& words, int small);
 // Whether the line's words stand under the note heads at those x as a verse
 // does: most of them each under a head, and not all terms of expression
 // (one-letter syllables all sung vowels, each under a head).
