@@ -177,8 +177,11 @@ void DropNumbersApart(std::vector<TTextWord>& words, int small) {
     while (end < words.size() && words[end].rect.left - words[end - 1].rect.right <= apart) ++end;
     const bool number = std::all_of(words.begin() + static_cast<std::ptrdiff_t>(first),
                                     words.begin() + static_cast<std::ptrdiff_t>(end), IsNumberWord);
-    if (!number) kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(first),
-                             words.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!number) {
+      words[first].phraseStart = true;
+      kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(first),
+                  words.begin() + static_cast<std::ptrdiff_t>(end));
+    }
     first = end;
   }
   words = std::move(kept);

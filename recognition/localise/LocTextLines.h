@@ -28,6 +28,10 @@ enum class ETextLineKind { kTitle, kComposer, kLyric, kExpression };
 struct TTextWord {
   RECT rect{};
   std::string text;
+  // The word begins a phrase of its line: it stands four small-letter
+  // heights or more from the word before it (the words over a stave, one
+  // phrase a bar).
+  bool phraseStart = false;
 };
 
 struct TLocTextLine {
@@ -75,7 +79,7 @@ class CLocTextLines {
   bool Touches(const RECT& r) const;
   // Every line to the page builder: title and composer to the score's
   // header, lyric syllables to the time columns under which they stand,
-  // expressions as free texts of their measures.
+  // expressions as free texts of their measures, a text a phrase.
   void EmitAll(CScoreCursor* cursor, int slot) const;
 
   const std::vector<TLocTextLine>& GetLines() const { return m_lines; }
@@ -90,6 +94,8 @@ class CLocTextLines {
   void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const;
   // The centres of the note heads of a stave of the page as they stand now.
   std::vector<int> HeadCentres(int stave) const;
+  // An expression line's phrases, each a text of the bar it stands over.
+  static void StorePhrases(CScoreCursor* cursor, int slot, const TLocTextLine& line);
   // Whether r meets a dynamics or pedal sign of the page.
   bool OnSign(const RECT& r) const;
   // Whether r meets a note of the page (its heads, stem and ledger lines)

@@ -16,6 +16,10 @@ namespace {
 // its own ("whisper", "empty"): dynamics letters inside it are its.
 constexpr size_t kLettersAroundSign = 3;
 
+RECT Enclosing(const RECT& a, const RECT& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 bool CLocTextLines::OnSign(const RECT& r) const {
@@ -76,6 +80,21 @@ std::vector<int> CLocTextLines::HeadCentres(int stave) const {
   return centres;
 }
 
+void CLocTextLines::StorePhrases(CScoreCursor* cursor, int slot, const TLocTextLine& line) {
+  // Each phrase is the text of the bar it stands over.
+  TLocTextLine phrase;
+  const auto store = [&] {
+    if (!phrase.words.empty()) cursor->StoreWords(slot, phrase.rect, phrase.Text());
+    phrase.words.clear();
+  };
+  for (const TTextWord& word : line.words) {
+    if (word.phraseStart) store();
+    phrase.rect = phrase.words.empty() ? word.rect : Enclosing(phrase.rect, word.rect);
+    phrase.words.push_back(word);
+  }
+  store();
+}
+
 void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
   if (!cursor) return;
   // Verses are counted over the lyric lines handed on, from the stave down.
@@ -90,10 +109,7 @@ void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
     });
     if (line.words.empty()) continue;
     line.rect = line.words.front().rect;
-    for (const TTextWord& word : line.words) {
-      line.rect = {std::min(line.rect.left, word.rect.left), std::min(line.rect.top, word.rect.top),
-                   std::max(line.rect.right, word.rect.right), std::max(line.rect.bottom, word.rect.bottom)};
-    }
+    for (const TTextWord& word : line.words) line.rect = Enclosing(line.rect, word.rect);
     // Whole notes are found after the text is read: a line under them is a
     // verse all the same.
     if (line.kind == ETextLineKind::kExpression && line.under >= 0 && IsVerseUnder(line, HeadCentres(line.under))) {
@@ -111,7 +127,7 @@ void CLocTextLines::EmitAll(CScoreCursor* cursor, int slot) const {
         break;
       }
       case ETextLineKind::kExpression:
-        if (cursor->SelectStave(slot, line.stave)) cursor->StoreWords(slot, line.rect, line.Text());
+        if (cursor->SelectStave(slot, line.stave)) StorePhrases(cursor, slot, line);
         break;
     }
   }
