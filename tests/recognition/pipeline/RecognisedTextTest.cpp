@@ -9,9 +9,9 @@
 // reads as a c or not at all, and the italic m, whose first stroke the
 // bilevel page cuts off, in every line.
 //
-// The second is set in the program's default text face throughout and has
-// two systems: the bar number at the second system's start stands level
-// with the words over its stave; the p of "whisper" and "empty" is what a
+// The second is set in the other program's default text face (FreeSerif)
+// throughout and has two systems: the bar number at the second system's
+// start stands level with the words over its stave; the p of "whisper" and "empty" is what a
 // dynamics p looks like; "dim." and "cresc." over one stave make a line
 // whose full stops are its lowest glyphs; a high whole note with its ledger
 // line stands under "poco rit."; and the italic o, l and m of that face
