@@ -11,11 +11,11 @@
 //
 // The second is set in the other program's default text face (FreeSerif)
 // throughout and has two systems: the bar number at the second system's
-// start stands level with the words over its stave; the p of "whisper" and "empty" is what a
-// dynamics p looks like; "dim." and "cresc." over one stave make a line
-// whose full stops are its lowest glyphs; a high whole note with its ledger
-// line stands under "poco rit."; and the italic o, l and m of that face
-// are read by the tree's tables trained on it.
+// start stands level with the words over its stave; the p of "whisper"
+// and "empty" is what a dynamics p looks like; "dim." and "cresc." over
+// one stave make a line whose full stops are its lowest glyphs; a high
+// whole note with its ledger line stands under "poco rit."; and the italic
+// o, l and m of that face are read by the tree's tables trained on it.
 //
 // The text options of the Begin Recognition dialog decide what of it is
 // read.
