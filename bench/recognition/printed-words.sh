@@ -14,11 +14,13 @@ build=$(cd "$1" && pwd)
 dir=$2
 mkdir -p "$dir"
 
-# page title | composer | verse | words of expression
+# page title | composer | verse | words of expression; a syllable sung on
+# into the next ends with a hyphen, its follower starts with one
 pages=(
   "Evening Hymn|Emma Merriment|Evening memory gentle summer come home time me sweet tree dream moment where heaven seem remember|dim.|cresc.|espressivo|legato|dolce|morendo|sempre|rit."
   "The Merry Miller|James Redmond|Merry men came over the meadow and sang of the morning free in the green meadows|mf cantabile|poco rit.|a tempo|smorzando|meno mosso|molto espressivo|tempo primo|dim. e rit."
   "Winter Lament|Helen Bennett|Gentle echoes whisper seven melodies remain never ending tender embers glimmer over empty meadows here|Andante|sempre legato|semplice|calmando|tranquillo|con moto|mezza voce|perdendosi"
+  "Lullaby of the Quiet Valley|Margaret Ashworth|Sleep- -ing gent- -ly dar- -ling lit- -tle one, the mor- -ning will bring flow- -ers bright|Allegretto grazioso|rall.|a piacere|sotto voce|ritenuto|animato|lusingando|con fuoco"
 )
 
 for i in "${!pages[@]}"; do
@@ -47,14 +49,16 @@ for i, w in enumerate(lyrics):
         used.append(e)
         out.append('<direction placement="above"><direction-type>'
                    f'<words font-style="italic">{html.escape(e)}</words></direction-type></direction>')
+    syllabic = {(False, False): 'single', (False, True): 'begin', (True, True): 'middle', (True, False): 'end'}[
+        (w.startswith('-'), w.endswith('-'))]
     out.append(f'<note><pitch><step>{steps[(i * 3) % 7]}</step><octave>5</octave></pitch><duration>4</duration>'
-               f'<type>whole</type><lyric number="1"><syllabic>single</syllabic><text>{html.escape(w)}</text></lyric></note>')
+               f'<type>whole</type><lyric number="1"><syllabic>{syllabic}</syllabic><text>{html.escape(w.strip("-"))}</text></lyric></note>')
     out.append('</measure>')
 out.append('</part></score-partwise>')
 open(name + '.xml', 'w').write('\n'.join(out))
 with open(name + '.words', 'w') as f:
     f.write(f'title {title}\ncomposer {composer}\n')
-    for w in lyrics: f.write(f'lyric {w}\n')
+    for w in lyrics: f.write(f'lyric {w.strip("-")}\n')
     for e in used: f.write(f'words {e}\n')
 PY
   QT_QPA_PLATFORM=offscreen mscore3 -r 300 -o "$name.png" "$name.xml" >/dev/null 2>&1

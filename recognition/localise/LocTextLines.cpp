@@ -36,6 +36,18 @@ int LetterCount(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }));
 }
 
+// Words farther apart than this many small-letter heights belong to
+// phrases of their own.
+constexpr int kApartSmallHeights = 4;
+
+// A number, its ones perhaps read as the letters they look like: digits,
+// and l, I or | among them.
+bool IsNumberWord(const TTextWord& word) {
+  const std::string& t = word.text;
+  return std::any_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+         t.find_first_not_of("0123456789lI|") == std::string::npos;
+}
+
 // The terms of expression printed under or over the notes, written out or
 // cut short with a full stop; a line of them alone is no verse.
 constexpr std::string_view kExpressionTerms[] = {
@@ -70,11 +82,18 @@ RECT Union(const RECT& a, const RECT& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-// The height of the line's small letters: a quarter of the glyphs are
-// lower (dots, commas), the others as tall or taller.
+// The height of the line's small letters: a quarter of the letters read
+// are lower, the others (capitals, ascenders) as tall or taller. Dots,
+// commas and the rejected scraps of a glyph split apart count only in a
+// line without a letter read.
 int SmallLetterHeight(const std::vector<ocr::TTextGlyph>& glyphs) {
   std::vector<int> heights;
-  for (const ocr::TTextGlyph& g : glyphs) heights.push_back(g.Height());
+  for (const ocr::TTextGlyph& g : glyphs) {
+    if (g.status > 0 && HasLetter(g.text)) heights.push_back(g.Height());
+  }
+  if (heights.empty()) {
+    for (const ocr::TTextGlyph& g : glyphs) heights.push_back(g.Height());
+  }
   std::sort(heights.begin(), heights.end());
   return heights[heights.size() / 4];
 }
@@ -143,8 +162,29 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
     word.text += texts[i];
   }
   close();
+  DropNumbersApart(words, small);
   if (words.empty()) return false;
   return std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
+}
+
+void DropNumbersApart(std::vector<TTextWord>& words, int small) {
+  // Words of a phrase stand a space apart, its phrases (one a bar) farther;
+  // a bar number stands alone at the system's start.
+  const int apart = kApartSmallHeights * std::max(small, 1);
+  std::vector<TTextWord> kept;
+  for (size_t first = 0; first < words.size();) {
+    size_t end = first + 1;
+    while (end < words.size() && words[end].rect.left - words[end - 1].rect.right <= apart) ++end;
+    const bool number = std::all_of(words.begin() + static_cast<std::ptrdiff_t>(first),
+                                    words.begin() + static_cast<std::ptrdiff_t>(end), IsNumberWord);
+    if (!number) {
+      words[first].phraseStart = true;
+      kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(first),
+                  words.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    first = end;
+  }
+  words = std::move(kept);
 }
 
 bool HasWordOfTwoLetters(const std::vector<TTextWord>& words) {
@@ -166,6 +206,7 @@ void CLocTextLines::Run(const TStaveTable& table, CJobProgress progress) {
     };
   }
   Run(DescribeStaves(table), m_page->GetPageWidth(), m_page->GetPageHeight(), read, progress);
+  DropDynamicsInWords();
 }
 
 std::vector<TTextStave> CLocTextLines::DescribeStaves(const TStaveTable& table) const {

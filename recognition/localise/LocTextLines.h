@@ -28,6 +28,10 @@ enum class ETextLineKind { kTitle, kComposer, kLyric, kExpression };
 struct TTextWord {
   RECT rect{};
   std::string text;
+  // The word begins a phrase of its line: it stands four small-letter
+  // heights or more from the word before it (the words over a stave, one
+  // phrase a bar).
+  bool phraseStart = false;
 };
 
 struct TLocTextLine {
@@ -75,7 +79,7 @@ class CLocTextLines {
   bool Touches(const RECT& r) const;
   // Every line to the page builder: title and composer to the score's
   // header, lyric syllables to the time columns under which they stand,
-  // expressions as free texts of their measures.
+  // expressions as free texts of their measures, a text a phrase.
   void EmitAll(CScoreCursor* cursor, int slot) const;
 
   const std::vector<TLocTextLine>& GetLines() const { return m_lines; }
@@ -90,8 +94,16 @@ class CLocTextLines {
   void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const;
   // The centres of the note heads of a stave of the page as they stand now.
   std::vector<int> HeadCentres(int stave) const;
+  // An expression line's phrases, each a text of the bar it stands over.
+  static void StorePhrases(CScoreCursor* cursor, int slot, const TLocTextLine& line);
   // Whether r meets a dynamics or pedal sign of the page.
   bool OnSign(const RECT& r) const;
+  // Whether r meets a note of the page (its heads, stem and ledger lines)
+  // as the page holds them now.
+  bool OnNote(const RECT& r) const;
+  // The dynamics signs the dynamics pass found inside a word read, with
+  // letters of it on both sides, are letters of the word: they go.
+  void DropDynamicsInWords();
 
   CLocPage* m_page;
   TextRectReader m_reader;
@@ -99,10 +111,16 @@ class CLocTextLines {
 };
 
 // The glyphs of one line of the reader cut into words at the gaps wider than
-// two fifths of its small letters' height; false when the line is not text:
-// fewer than four of five glyphs read or a word without a letter. A glyph
+// two fifths of its small letters' height, numbers standing apart left out;
+// false when the line is not text: fewer than four of five glyphs read or a
+// word without a letter. A glyph
 // the tree rejected counts as read when its second choice is a letter.
 bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words);
+// Leaves out the phrases of a line (words a space or so apart) that are
+// numbers alone, standing four small-letter heights or more from the rest:
+// the bar number at a system's start is level with the words over its
+// stave. small is the height of the line's small letters.
+void DropNumbersApart(std::vector<TTextWord>& words, int small);
 // Whether the line's words stand under the note heads at those x as a verse
 // does: most of them each under a head, and not all terms of expression
 // (one-letter syllables all sung vowels, each under a head).

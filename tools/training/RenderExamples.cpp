@@ -11,7 +11,7 @@
 //   render_examples --time-signs OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --chords OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --symbols OUTDIR FIRST_SEED LAST_SEED
-//   render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]
+//   render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM [FACE...]]
 //   render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED
 //   render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...
 
@@ -724,10 +724,13 @@ int RenderSymbols(const std::string& folder, unsigned first, unsigned last) {
 }
 
 // The glyph features of the printed characters the tree has labels for, in
-// the Liberation faces with an em of smallest to largest pixels, one text
-// line a glyph: its label, then the 183 features.
-int RenderFeatures(const std::string& folder, unsigned first, unsigned last, int smallest = 12, int largest = 60) {
-  static const char* kFaces[] = {"Liberation Serif", "Liberation Sans"};
+// the faces named (the Liberation Serif and Sans when none are) with an em
+// of smallest to largest pixels, one text line a glyph: its label, then the
+// 183 features. Each face is drawn regular, bold, italic and bold italic.
+int RenderFeatures(const std::string& folder, unsigned first, unsigned last, int smallest = 12, int largest = 60,
+                   std::vector<std::string> faces = {}) {
+  if (faces.empty()) faces = {"Liberation Serif", "Liberation Sans"};
+  const int variants = 4 * static_cast<int>(faces.size());
   const std::string path = folder + "/features.txt";
   std::FILE* out = std::fopen(path.c_str(), "w");
   // What each glyph of features.txt was drawn as, line for line, so that a
@@ -742,11 +745,14 @@ int RenderFeatures(const std::string& folder, unsigned first, unsigned last, int
   size_t count = 0;
   for (unsigned seed = first; seed <= last; ++seed) {
     std::mt19937 random(seed * 7727u);
-    for (int variant = 0; variant < 8; ++variant) {
+    // Two faces are drawn as the stored tables' sheets were: face, weight
+    // and slant alternating in that order.
+    for (int variant = 0; variant < variants; ++variant) {
+      const int n = static_cast<int>(faces.size());
       TGfxFontSpec spec;
-      spec.face = kFaces[variant % 2];
-      spec.weight = variant / 2 % 2 ? 700 : 400;
-      spec.italic = variant / 4 % 2 != 0;
+      spec.face = faces[static_cast<size_t>(variant % n)];
+      spec.weight = variant / n % 2 ? 700 : 400;
+      spec.italic = variant / n / 2 % 2 != 0;
       spec.height = -(smallest + static_cast<int>(random() % static_cast<unsigned>(largest - smallest + 1)));
       // The printable ASCII characters, then the sharp s (UTF-8).
       for (int c = 33; c <= 127; ++c) {
@@ -932,10 +938,10 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--features") == 0) {
     return RenderFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
   }
-  if (argc == 7 && std::strcmp(argv[1], "--features") == 0 && std::atoi(argv[5]) >= 7 &&
+  if (argc >= 7 && std::strcmp(argv[1], "--features") == 0 && std::atoi(argv[5]) >= 7 &&
       std::atoi(argv[6]) >= std::atoi(argv[5]) && std::atoi(argv[6]) <= 400) {
     return RenderFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])),
-                          std::atoi(argv[5]), std::atoi(argv[6]));
+                          std::atoi(argv[5]), std::atoi(argv[6]), std::vector<std::string>(argv + 7, argv + argc));
   }
   if (argc == 5 && std::strcmp(argv[1], "--glyph-features") == 0) {
     return RenderGlyphFeatures(argv[2], static_cast<unsigned>(std::atoi(argv[3])),
@@ -964,7 +970,7 @@ int main(int argc, char** argv) {
                "       render_examples --time-signs OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --chords OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --symbols OUTDIR FIRST_SEED LAST_SEED\n"
-               "       render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM]\n"
+               "       render_examples --features OUTDIR FIRST_SEED LAST_SEED [SMALLEST_EM LARGEST_EM [FACE...]]\n"
                "       render_examples --glyph-features OUTDIR FIRST_SEED LAST_SEED\n"
                "       render_examples --check TABLE.bin EXAMPLES.bin OUT.bin CLASS...\n");
   return 2;

@@ -64,6 +64,16 @@ double CTextRecognizer::TryMerge(TTextGlyph& r, const TTextGlyph& m) {
   return score;
 }
 
+bool CTextRecognizer::JoinItalicM(const TTextLine& line, TTextGlyph& r, const TTextGlyph& m) {
+  // The hairline joining an italic m's first stroke to the rest is lost
+  // when the page is made bilevel: bar and n are one m.
+  if (m.text != "n" || line.IsTall(r) || m.left - r.right > r.Width() || !AlikeInHeight(r, m)) return false;
+  TTextGlyph joined = r;
+  if (TryMerge(joined, m) <= 0 || joined.text != "m") return false;
+  r = joined;
+  return true;
+}
+
 void CTextRecognizer::MergeGlyphs() {
   if (m_lines.empty()) return;
   size_t lineIndex = 0;
@@ -92,15 +102,12 @@ void CTextRecognizer::MergeGlyphs() {
         removeNext = TryMerge(r, m) > 0;
       } else if (StartsWithAnyOf(m.text, "lI") && !line.IsTall(r) && !line.IsTall(m) && gap <= r.Width()) {
         removeNext = TryMerge(r, m) > 0;
-      } else if (m.text == "n" && !line.IsTall(r) && gap <= r.Width() && AlikeInHeight(r, m)) {
-        // The hairline joining an italic m's first stroke to the rest is
-        // lost when the page is made bilevel: bar and n are one m.
-        TTextGlyph joined = r;
-        if (TryMerge(joined, m) > 0 && joined.text == "m") {
-          r = joined;
-          removeNext = true;
-        }
+      } else {
+        removeNext = JoinItalicM(line, r, m);
       }
+    } else if (r.text == "1") {
+      // The slanted bar of an italic m's first stroke reads as a one too.
+      removeNext = JoinItalicM(line, r, m);
     }
     // After a removal the walk goes on past the pair.
     if (removeNext) m_results.erase(m_results.begin() + static_cast<std::ptrdiff_t>(i + 1));

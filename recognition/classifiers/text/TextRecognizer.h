@@ -69,6 +69,9 @@ class CTextRecognizer {
   // Reads the union of two neighbouring results from the region image; when
   // it reads, r takes the union's box and reading. Returns the score.
   double TryMerge(TTextGlyph& r, const TTextGlyph& m);
+  // A bar of small-letter height before an n, read together as an m, is
+  // that m: r takes it and true is returned.
+  bool JoinItalicM(const TTextLine& line, TTextGlyph& r, const TTextGlyph& m);
 
  private:
   // The reading of the glyph the picture shows, in the current record.

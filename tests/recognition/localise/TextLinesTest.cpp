@@ -116,3 +116,67 @@ TEST(TextLines, WordsAreCutAtTheGapsBetweenThem) {
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].text, "Sing to my own ly");
 }
+
+namespace {
+
+// A glyph of the line's foot (y 360) up, as the reader gives it.
+ocr::TTextGlyph FootGlyph(const std::string& text, int left, int width, int height, bool read = true) {
+  ocr::TTextGlyph g;
+  g.left = left, g.right = left + width, g.bottom = 360, g.top = 360 - height;
+  g.text = read ? text : "*";
+  g.status = read ? ocr::kGlyphRead : ocr::kGlyphRejected;
+  return g;
+}
+
+// Letters of 16 pixels with 2 between them from left on; '.' a full stop
+// 5 pixels after its letter, as italic sets it; '~' a low scrap the tree
+// rejected; ' ' the gap of a word.
+std::vector<ocr::TTextGlyph> FootLine(const std::string& text, int left) {
+  std::vector<ocr::TTextGlyph> glyphs;
+  int x = left;
+  for (const char c : text) {
+    if (c == '.') glyphs.push_back(FootGlyph(".", x + 3, 5, 5)), x += 10;
+    else if (c == '~') glyphs.push_back(FootGlyph("", x, 5, 6, false)), x += 7;
+    else if (c != ' ') glyphs.push_back(FootGlyph(std::string(1, c), x, 16, 30)), x += 18;
+    else x += 36;
+  }
+  return glyphs;
+}
+
+}  // namespace
+
+// The words of a line: full stops and a rejected scrap are no small
+// letters whose height sets the gap between words; a bar number standing
+// apart at the system's start, level with the words over the stave, is no
+// word of them, though a number among the words still makes the line no
+// text.
+TEST(TextLines, FullStopsAndBarNumbersLeaveTheWords) {
+  struct TCase {
+    std::vector<std::string> pieces;  // each "LEFT TEXT"
+    bool text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {{"1500 dim. cre~sc."}, true, {"dim.", "cresc."}},
+      {{"100 13", "700 mezza voce"}, true, {"mezza", "voce"}},
+      {{"100 l3", "700 mezza voce"}, true, {"mezza", "voce"}},
+      {{"100 13"}, false, {}},
+      {{"100 Sing 12"}, false, {}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<ocr::TTextGlyph> glyphs;
+    std::string name;
+    for (const std::string& piece : c.pieces) {
+      const size_t space = piece.find(' ');
+      const std::vector<ocr::TTextGlyph> line = FootLine(piece.substr(space + 1), std::stoi(piece.substr(0, space)));
+      glyphs.insert(glyphs.end(), line.begin(), line.end());
+      name += piece + " | ";
+    }
+    SCOPED_TRACE(name);
+    std::vector<TTextWord> words;
+    EXPECT_EQ(WordsOfLine(glyphs, words), c.text);
+    if (!c.text) continue;
+    std::vector<std::string> texts;
+    for (const TTextWord& word : words) texts.push_back(word.text);
+    EXPECT_EQ(texts, c.words);
+  }
+}

@@ -1,16 +1,28 @@
-// The words of a printed song page reach the recognised score: a one-stave
-// song printed by another notation program at 300 dpi, with its title
-// centred over the stave, the composer at the right, a verse of lyrics
-// under the notes and a second of one-letter syllables (the last under a
-// whole note, which is found after the text is read), a dynamics sign
-// under the first note and an italic word of expression over the second
-// bar. The serif e, which the character tree alone reads as a c or not at
-// all, and the italic m, whose first stroke the bilevel page cuts off,
-// stand in every line. The text options of the Begin Recognition dialog
-// decide what of it is read.
+// The words of printed song pages reach the recognised score: one-stave
+// songs printed by another notation program at 300 dpi, each with its
+// title centred over the stave, the composer at the right, verses of
+// lyrics under the notes and italic words of expression over some bars.
+//
+// The first page has a second verse of one-letter syllables (the last under
+// a whole note, which is found after the text is read), a dynamics sign
+// under the first note and the serif e, which the character tree alone
+// reads as a c or not at all, and the italic m, whose first stroke the
+// bilevel page cuts off, in every line.
+//
+// The second is set in the other program's default text face (FreeSerif)
+// throughout and has two systems: the bar number at the second system's
+// start stands level with the words over its stave; the p of "whisper"
+// and "empty" is what a dynamics p looks like; "dim." and "cresc." over
+// one stave make a line whose full stops are its lowest glyphs; a high
+// whole note with its ledger line stands under "poco rit."; and the italic
+// o, l and m of that face are read by the tree's tables trained on it.
+//
+// The text options of the Begin Recognition dialog decide what of it is
+// read.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,11 +58,11 @@ struct TSongTexts {
   std::vector<std::string> words;
 };
 
-TSongTexts RecogniseSong() {
+TSongTexts RecogniseSong(const std::string& page) {
   SongAnswers answers;
   IWorkerRequests* previous = SetWorkerRequests(&answers);
   CRecogList list;
-  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(TEST_DATA_DIR "/recognition/song-texts.tif", 1));
+  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(TEST_DATA_DIR "/recognition/" + page, 1));
   EXPECT_TRUE(item->Load(true));
   CVarentolio4Doc document;
   document.SetScore(std::make_unique<CScore>());
@@ -83,19 +95,46 @@ TSongTexts RecogniseSong() {
 
 }  // namespace
 
-// One recognition run, all of the page's texts checked on it.
-TEST(RecognisedText, TitleComposerLyricsAndWordsReachTheScore) {
-  const TSongTexts texts = RecogniseSong();
-  EXPECT_EQ(texts.title, "Evening Song");
-  EXPECT_EQ(texts.composer, "Emma Gold");
+struct TSongPage {
+  const char* file;
+  const char* title;
+  const char* composer;
+  // Each syllable under its own note, in the order sung; a verse of
+  // one-letter syllables is a verse too.
+  std::vector<std::vector<std::string>> verses;
+  // The words over the bars, each phrase a text of its own;
+  // a dynamics sign is no word of text.
+  std::vector<std::string> words;
+};
+
+const TSongPage kSongPages[] = {
+    {"song-texts.tif", "Evening Song", "Emma Gold",
+     {{"Come", "to", "me", "sweet", "evening", "dream", "home"}, {"O", "a", "I", "O", "a", "O", "I"}},
+     {"dim."}},
+    {"song-italic-words.tif", "Autumn Whisper", "Clara Penmore",
+     {{"Gentle", "whisper", "empty", "meadows", "moment", "tender", "seven", "remember"}},
+     {"dim.", "cresc.", "con moto", "poco rit."}},
+};
+
+class RecognisedText : public testing::TestWithParam<TSongPage> {};
+
+// One recognition run a page, all of the page's texts checked on it.
+TEST_P(RecognisedText, TitleComposerLyricsAndWordsReachTheScore) {
+  const TSongPage& page = GetParam();
+  const TSongTexts texts = RecogniseSong(page.file);
+  EXPECT_EQ(texts.title, page.title);
+  EXPECT_EQ(texts.composer, page.composer);
   EXPECT_TRUE(texts.titleShown);
   EXPECT_TRUE(texts.composerShown);
-  // Each syllable under its own note, in the order sung; the verse of
-  // one-letter syllables is a verse too.
-  const std::vector<std::vector<std::string>> verses{{"Come", "to", "me", "sweet", "evening", "dream", "home"},
-                                                     {"O", "a", "I", "O", "a", "O", "I"}};
-  EXPECT_EQ(texts.verses, verses);
-  // The word over the second bar; the dynamics sign under the first note
-  // is no word of text.
-  EXPECT_EQ(texts.words, std::vector<std::string>{"dim."});
+  EXPECT_EQ(texts.verses, page.verses);
+  EXPECT_EQ(texts.words, page.words);
 }
+
+INSTANTIATE_TEST_SUITE_P(PrintedSongs, RecognisedText, testing::ValuesIn(kSongPages),
+                         [](const testing::TestParamInfo<TSongPage>& info) {
+                           std::string name;
+                           for (const char* c = info.param.file; *c && *c != '.'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
