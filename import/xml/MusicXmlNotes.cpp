@@ -412,8 +412,9 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           SetArticulation(record, 1, notations.accent);
           SetArticulation(record, 2, notations.strongAccent);
           SetArticulation(record, 4, notations.tenuto);
+          // A marcato the file does not place stays above, as engravers
+          // set it; the other marks go by the stems once they are turned.
           for (const auto& [index, placement] : {std::pair{0, notations.staccato}, std::pair{1, notations.accent},
-                                                 std::pair{2, notations.strongAccent},
                                                  std::pair{4, notations.tenuto}}) {
             if (placement == 3) m_freeMarks.push_back({chord, index});
           }

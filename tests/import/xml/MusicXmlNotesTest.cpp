@@ -334,6 +334,7 @@ TEST(MusicXmlNotes, ArticulationsStemsAndHooksGoOnTheChord) {
 TEST(MusicXmlNotes, MarksTheFileDoesNotPlaceStandByTheHeadsOrByTheStemsOfVoices) {
   const std::string tenuto = "<notations><articulations><tenuto/></articulations></notations>";
   const std::string staccato = "<notations><articulations><staccato/></articulations></notations>";
+  const std::string marcato = "<notations><articulations><strong-accent/></articulations></notations>";
   struct Case {
     const char* what;
     std::string bar;
@@ -348,6 +349,8 @@ TEST(MusicXmlNotes, MarksTheFileDoesNotPlaceStandByTheHeadsOrByTheStemsOfVoices)
        Note(Pitch("D", 5) + "<duration>8</duration><type>half</type>" + tenuto), -1, 4},
       {"a stem the file turns up over high notes: the mark under the heads",
        Note(Pitch("D", 5) + "<duration>8</duration><type>half</type><stem>up</stem>" + staccato), 1, 0},
+      {"a marcato over a low note, stem up: above all the same",
+       Note(Pitch("E", 4) + "<duration>8</duration><type>half</type>" + marcato), -1, 2},
       {"the first of two voices, a low note: the mark on its up stem's side",
        Note(Pitch("E", 4) + "<duration>8</duration><type>half</type>" + tenuto) +
            "<backup><duration>8</duration></backup>"
