@@ -25,9 +25,8 @@ constexpr uint32_t kCmdTempoMarkProperties = 44116;
 constexpr int32_t kQuarterUnit = 4;
 constexpr int32_t kShortestUnit = 9;
 constexpr int32_t kMostDots = 6;
-// The mark's extent: eight spacing units wide and six steps high.
+// The mark's extent: eight spacing units wide, as high as the class says.
 constexpr int32_t kExtentUnits = 8;
-constexpr int32_t kExtentHeight = 1536;
 
 // A damaged unit reads as a quarter and too many dots as the most there
 // are, so that no tempo conversion divides by a zero length.

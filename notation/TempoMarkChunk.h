@@ -18,6 +18,8 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   // The position code measure symbols take.
   static constexpr int32_t kDefaultCode = 0x8800c00;
+  // How far the mark's extent reaches above its code: six steps.
+  static constexpr int32_t kExtentHeight = 1536;
   // The metronome flag arrived with this file version.
   static constexpr uint16_t kMetronomeFlagVersion = 522;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "notation/SimpleMeasureChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -102,14 +105,24 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   }
   // Words stand as an expression text where the direction is; one that
   // cannot be placed is left out, as an unread element is.
+  CExpressionChunk* text = nullptr;
   if (!words.empty()) {
-    if (CExpressionChunk* text = InsertExpression(*m_transaction, measure, ClampX(x - 2))) {
+    if ((text = InsertExpression(*m_transaction, measure, ClampX(x - 2)))) {
       text->SetUncommonName(words);
-      if (placement == "below") text->SetCode(kDynamicsBelowCode);
+      if (placement == "below") {
+        text->SetCode(kDynamicsBelowCode);
+        m_marksBelow.push_back(text);
+      }
     }
   }
   if (beatsPerMinute > 0) {
-    PlaceTempoMark(measure, k, state, unit, dots, beatsPerMinute, true);
+    const CTempoMarkChunk* mark = PlaceTempoMark(measure, k, state, unit, dots, beatsPerMinute, true);
+    // The tempo's words and its metronome mark, at one place, would be
+    // drawn over each other: the words stand a step clear above the mark.
+    if (mark && text && placement != "below") {
+      text->SetCode(mark->GetPitchPosition() + CTempoMarkChunk::kExtentHeight +
+                    (text->GetHeightBelow() + 1) * CSimpleMeasureChunk::kCodeStep);
+    }
   } else if (soundTempo > 0) {
     PlaceTempoMark(measure, k, state, 4, 0, soundTempo, false);
   }
@@ -157,14 +170,15 @@ void CMusicXmlImport::ReadSound(const CRVXmlElement& element, int32_t k, const T
   PlaceTempoMark(measure, k, state, 4, 0, tempo, false);
 }
 
-void CMusicXmlImport::PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit,
-                                     int32_t dots, int32_t beatsPerMinute, bool shown) {
-  if (!m_tempoPlaces.emplace(k, state.position).second) return;
+CTempoMarkChunk* CMusicXmlImport::PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state,
+                                                 int32_t unit, int32_t dots, int32_t beatsPerMinute, bool shown) {
+  if (!m_tempoPlaces.emplace(k, state.position).second) return nullptr;
   const int32_t x = ClampX((state.position + 1) * m_step - 1);
   CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, measure, x, m_transaction->NewObjectId());
-  if (!mark) return;
+  if (!mark) return nullptr;
   mark->SetTempo(unit, dots, beatsPerMinute, shown);
   mark->SetHidden(!shown);
+  return mark;
 }
 
 void CMusicXmlImport::ReadWedge(const CRVXmlElement& element, CMeasure* measure, int32_t x, int32_t voice,
@@ -231,7 +245,10 @@ void CMusicXmlImport::InsertDynamicsSymbols(CMeasure* measure, int64_t x, const 
     CDynaSymbolChunk* dynamic = InsertDynamics(*m_transaction, measure, read.level, ClampX(x));
     if (!dynamic) continue;
     if (!read.name.empty()) dynamic->SetUncommonName(read.name);
-    if (!above) dynamic->SetCode(kDynamicsBelowCode);
+    if (!above) {
+      dynamic->SetCode(kDynamicsBelowCode);
+      m_marksBelow.push_back(dynamic);
+    }
   }
 }
 
@@ -252,4 +269,31 @@ int32_t CMusicXmlImport::MarkBeforeBarline(const CMeasure& measure, int32_t x) c
     if (chunk->GetTag() == tags::kVertical && chunk->GetPosition() < x) last = chunk->GetPosition();
   }
   return last < 0 ? x : last + (kMaxX - last) / 2;
+}
+
+void CMusicXmlImport::LowerMarksUnderNotes() {
+  constexpr int32_t kCodeFlags = kDynamicsBelowCode & ~0xffffff;
+  constexpr int32_t kFineMask = 0xffffff;
+  constexpr int32_t kStep = CSimpleMeasureChunk::kCodeStep;
+  for (CSimpleMeasureChunk* mark : m_marksBelow) {
+    const CMeasure* measure = mark->GetMeasure();
+    if (!measure) continue;
+    // The notes the mark stands under: the time column at its place and
+    // the one after, which its letters reach towards.
+    int32_t lowest = (kDynamicsBelowCode & kFineMask) / kStep;
+    int columns = 0;
+    for (const CMeasureChunk* chunk : measure->GetChunks()) {
+      const auto* column = DynCast<CVerticalEventChunk>(chunk);
+      if (!column || column->IsGrace() || column->GetPosition() < mark->GetPosition()) continue;
+      const int32_t bottom = column->GetBottomExtent();
+      if (bottom != std::numeric_limits<int32_t>::max()) {
+        // Half a space clear of the lowest ink, stem ends included.
+        lowest = std::min(lowest, (bottom & kFineMask) / kStep - 1 - mark->GetHeightAbove());
+      }
+      if (++columns == 2) break;
+    }
+    const int32_t code = kCodeFlags | (std::max(lowest, 0) * kStep);
+    if (code < mark->GetPitchPosition()) mark->SetCode(code);
+  }
+  m_marksBelow.clear();
 }

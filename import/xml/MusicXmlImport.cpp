@@ -422,6 +422,8 @@ void CMusicXmlImport::EndPart() {
   TMusicXmlPart* part = CurrentPart();
   if (!part) return;
   ApplyStemDirections();
+  PlaceFreeArticulations();
+  LowerMarksUnderNotes();
   if (part->instruments.empty()) {
     BindDefaultInstruments(*part);
     return;

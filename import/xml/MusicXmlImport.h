@@ -34,7 +34,9 @@ struct TRVXmlError;
 class CScore;
 class CSlurChunkData;
 class CStaff;
+class CSimpleMeasureChunk;
 class CStemChunk;
+class CTempoMarkChunk;
 class CSystem;
 class CTabulatureStemChunk;
 class CTupletChunkData;
@@ -98,7 +100,7 @@ struct TMusicXmlNotations {
   // still write it.
   bool tiedStart = false;
   bool tiedStop = false;
-  // 0 absent, 1 above, 2 below.
+  // 0 absent, 1 above, 2 below, 3 unplaced: by the stem, once it is turned.
   int32_t accent = 0;
   int32_t strongAccent = 0;
   int32_t staccato = 0;
@@ -364,6 +366,10 @@ class CMusicXmlImport {
   // Every letter child of a "dynamics" element, as symbols.
   void ReadDynamicsLetters(const CRVXmlElement& element, std::vector<TMusicXmlDynamic>& levels);
   void InsertDynamicsSymbols(CMeasure* measure, int64_t x, const std::vector<TMusicXmlDynamic>& levels, bool above);
+  // Dynamics and words below the staff go further down than their place
+  // where the notes they stand under reach lower, once the part's stems
+  // are turned.
+  void LowerMarksUnderNotes();
   void ReadPedal(const CRVXmlElement& element, CMeasure* measure, int32_t x);
   // The x of a mark in the measure, kept off the barline.
   int32_t MarkBeforeBarline(const CMeasure& measure, int32_t x) const;
@@ -380,9 +386,10 @@ class CMusicXmlImport {
   static bool ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots, int32_t& beatsPerMinute);
   // The quarters per minute of a "sound" element's tempo, or 0.
   static int32_t SoundTempo(const CRVXmlElement& element);
-  // A tempo mark at the running position of the bar, once for all parts.
-  void PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit, int32_t dots,
-                      int32_t beatsPerMinute, bool shown);
+  // A tempo mark at the running position of the bar, once for all parts;
+  // null when the place has one already or the mark could not be made.
+  CTempoMarkChunk* PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit,
+                                  int32_t dots, int32_t beatsPerMinute, bool shown);
   void ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
   void ReadBarline(const CRVXmlElement& element, int32_t k);
   void ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left);
@@ -409,6 +416,9 @@ class CMusicXmlImport {
   // their notes (a beam's notes together), or by voice where voices share
   // the bar.
   void ApplyStemDirections();
+  // Marks the file does not place stand by their notes' heads, away from
+  // the stem, or on the stem's side where voices share the bar.
+  void PlaceFreeArticulations();
   bool ReadNote(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state);
   void ReadNotations(const CRVXmlElement& element, TMusicXmlNotations& notations);
   static void ReadSlur(const CRVXmlElement& element, TMusicXmlNotations& notations);
@@ -505,6 +515,14 @@ class CMusicXmlImport {
   };
   std::vector<TBarHead> m_barHeads;
   std::vector<CStemChunk*> m_autoStems;
+  // Chords with marks the file does not place, and the mark's byte.
+  struct TFreeMark {
+    CStemChunk* chord = nullptr;
+    int32_t index = 0;
+  };
+  std::vector<TFreeMark> m_freeMarks;
+  // Dynamics and words placed below the staff, in the part being read.
+  std::vector<CSimpleMeasureChunk*> m_marksBelow;
   // Keys met inside a bar, waiting for the next bar of the part.
   struct TPendingKey {
     int32_t staff = -1;

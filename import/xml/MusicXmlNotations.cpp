@@ -27,9 +27,11 @@
 
 namespace {
 
+// 1 above, 2 below, 3 where the file leaves it to the engraver.
 int32_t ArticulationPlacement(const CRVXmlElement& element) {
   std::string placement;
-  return element.GetAttribute("placement", placement) && placement == "below" ? 2 : 1;
+  if (!element.GetAttribute("placement", placement)) return 3;
+  return placement == "below" ? 2 : 1;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/undo/EditTransaction.h"
@@ -95,7 +96,8 @@ int32_t SoundingPitch(int32_t step, int32_t octave, int32_t alter) {
   return (octave + 1) * 12 + kNaturalPitch[std::clamp(step, 0, 6)] + alter;
 }
 
-// Byte of an articulation: 1 below, -1 above; absent leaves it.
+// Byte of an articulation: 1 below, -1 above (for now, when unplaced);
+// absent leaves it.
 void SetArticulation(TArticulations& record, int index, int32_t placement) {
   if (placement != 0) record.bytes[static_cast<size_t>(index)] = static_cast<int8_t>(placement == 2 ? 1 : -1);
 }
@@ -410,6 +412,12 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
           SetArticulation(record, 1, notations.accent);
           SetArticulation(record, 2, notations.strongAccent);
           SetArticulation(record, 4, notations.tenuto);
+          // A marcato the file does not place stays above, as engravers
+          // set it; the other marks go by the stems once they are turned.
+          for (const auto& [index, placement] : {std::pair{0, notations.staccato}, std::pair{1, notations.accent},
+                                                 std::pair{4, notations.tenuto}}) {
+            if (placement == 3) m_freeMarks.push_back({chord, index});
+          }
           if (notations.ornament != 0) (void)record.SetKind(notations.ornament, notations.ornamentSide);
           chord->SetArticulations(record);
         }

@@ -1,5 +1,6 @@
 // Stem directions of the chords a MusicXML file gives no "stem": away from
-// the staff's middle line, or by voice where voices share a bar.
+// the staff's middle line, or by voice where voices share a bar; the marks
+// the file does not place follow the stems.
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,4 +93,23 @@ void CMusicXmlImport::ApplyStemDirections() {
     beam->ComputeDirection(*m_transaction);
   }
   m_autoStems.clear();
+}
+
+void CMusicXmlImport::PlaceFreeArticulations() {
+  std::map<const CMeasure*, TBarVoices> voices;
+  for (const TFreeMark& mark : m_freeMarks) {
+    const CVerticalEventChunk* column = mark.chord->GetColumn();
+    const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+    if (!measure) continue;
+    auto known = voices.find(measure);
+    if (known == voices.end()) known = voices.emplace(measure, VoicesOf(*measure)).first;
+    // By the heads, opposite the stem; with voices sharing the bar, each
+    // voice's marks on its own side, the stem's.
+    const bool down = mark.chord->IsStemDown();
+    const bool below = known->second.count > 1 ? down : !down;
+    TArticulations record = mark.chord->GetArticulations();
+    record.bytes[static_cast<size_t>(mark.index)] = static_cast<int8_t>(below ? 1 : -1);
+    mark.chord->SetArticulations(record);
+  }
+  m_freeMarks.clear();
 }

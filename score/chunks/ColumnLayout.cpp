@@ -91,6 +91,8 @@ bool TColumnLayout::ListVoices() {
     CDurationChunk* voice = m_column.GetVoiceChunk(slot);
     if (!voice) continue;
     voice->SetHorizontalShift(0);
+    // A hidden voice is not drawn: it takes no room from the others.
+    if (voice->IsHidden()) continue;
     // In order of display byte, equal bytes in slot order.
     size_t at = count++;
     for (; at > 0 && m_voiceStore[at - 1]->GetDisplayByte() > voice->GetDisplayByte(); --at) {

@@ -7,6 +7,7 @@
 #include "notation/LongChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/chunks/VisitingVe.h"
+#include "score/layout/DisplayModes.h"
 #include "score/model/Measure.h"
 #include "score/model/Tags.h"
 
@@ -150,8 +151,10 @@ void CVerticalEventChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOf
     item->right = item->left + minWidth;
   }
   newItems.push_back(index);
+  // A voice's hidden rest holds its time unseen: it has no item, and so is
+  // neither drawn nor hit, unless hidden symbols are shown.
   for (CDurationChunk* voice : m_voices) {
-    if (voice) voice->BuildDisplayItems(pool, g, space, newItems);
+    if (voice && (!voice->IsHidden() || IsHiddenSymbolsMode())) voice->BuildDisplayItems(pool, g, space, newItems);
   }
   if (m_arpeggio) m_arpeggio->RegisterItems(pool, g, space, newItems);
 }
@@ -161,6 +164,6 @@ void CVerticalEventChunk::Draw(IScorePainter& painter, const TDisplayItem* item,
   if ((extra & 0xFF) == 0) return;
   const uint32_t voiceFlags = (flags & kDrawMarked) ? flags | kDrawVoiceMarked : flags;
   for (CDurationChunk* voice : m_voices) {
-    if (voice) voice->Draw(painter, nullptr, voiceFlags, extra);
+    if (voice && (!voice->IsHidden() || IsHiddenSymbolsMode())) voice->Draw(painter, nullptr, voiceFlags, extra);
   }
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "notation/BeamChunkData.h"
 #include "notation/DurationChunk.h"
+#include "notation/DurationCodes.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
@@ -32,12 +34,27 @@ int32_t LowerExtent(const CDurationChunk* voice) {
   return kNone;
 }
 
+// Rooms in quarters of a head: a chord's accidentals reach as far left as
+// the column layout stacked them, and a voice stands as far right as the
+// layout shifted it beside the others, a chord with heads on both sides of
+// its stem a head further; dots follow.
 int32_t LeftRoomOf(const CDurationChunk* voice) {
   const CStemChunk* chord = DynCast<CStemChunk>(voice);
-  return chord && chord->GetAccidentalReach() > 0 ? 6 : 2;
+  const int32_t reach = chord ? chord->GetAccidentalReach() : 0;
+  return reach > 0 ? std::max(6, reach + 1) : 2;
 }
 
-int32_t RightRoomOf(const CDurationChunk* voice) { return 4 + 2 * std::max(0, voice->GetDots()); }
+int32_t RightRoomOf(const CDurationChunk* voice) {
+  constexpr int32_t kHead = 4;
+  const CStemChunk* chord = DynCast<CStemChunk>(voice);
+  const bool bothSides = chord && chord->LeftColumnHasHeads() && chord->RightColumnHasHeads();
+  int32_t room = std::max(0, voice->GetHorizontalShift()) + (bothSides ? 2 * kHead : kHead);
+  // A flag of its own hangs right of an up stem, about a head wide.
+  const CBeamChunkData* beam = chord ? chord->GetBeam() : nullptr;
+  const bool ownFlag = chord && chord->GetDurationCode() > kDurationQuarter && !chord->IsStemDown() &&
+                       !(beam && beam->GetChords().size() > 1);
+  return std::max(room + 2 * std::max(0, voice->GetDots()), ownFlag ? room + kHead : 0);
+}
 
 }  // namespace
 

@@ -133,9 +133,12 @@ int32_t CColumnSpacer::MeasureNaturalWidth() {
   constexpr double kQuarter = CTimeSignatureChunk::kWholeBar / 4.0;
   CollectAll();
   int32_t space = 0;
+  int32_t key = 0;
   for (int32_t staff = 0; staff < m_column.GetMeasureCount(); ++staff) {
     if (const CMeasure* measure = SpacedMeasure(staff)) {
-      space = std::max(space, measure->GetParam(CMeasure::kParamLineDistance));
+      const int32_t distance = measure->GetParam(CMeasure::kParamLineDistance);
+      space = std::max(space, distance);
+      key = std::max(key, measure->GetKeySignatureWidth(distance, false));
     }
   }
   int64_t rooms = 0;
@@ -154,6 +157,9 @@ int32_t CColumnSpacer::MeasureNaturalWidth() {
   if (m_entries.empty()) lengths = std::sqrt(end / kQuarter);
   double width = roomWidth + kQuarterSpace * space * lengths;
   if (m_column.OwnsTimeSignature()) width += 2.0 * space;
+  // A key change's signature stands before the bar's notes, half a space
+  // after the barline: room the notes never get.
+  if (key > 0) width += 0.5 * space + key;
   // The spacer wants a quarter of the column free on its first try; the
   // rooms it measures again at this width round to whole places.
   width = std::max(width, roomWidth * 1.4);

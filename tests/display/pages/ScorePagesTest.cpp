@@ -544,4 +544,50 @@ TEST(ScorePages, AClefChangeDrawsSmallBetweenItsNotes) {
   }
 }
 
+TEST(ScorePages, ARestTheFileDoesNotPrintIsNeitherDrawnNorInTheWayOfTheChords) {
+  // Chords of the first voice; the second voice holds its time with rests
+  // the file does not print, at the chords' instants.
+  auto chord = [](const char* low, const char* high) {
+    return "<note><pitch><step>" + std::string(low) + "</step><octave>4</octave></pitch><duration>4</duration>"
+           "<voice>1</voice><type>quarter</type><stem>up</stem></note>"
+           "<note><chord/><pitch><step>" + high + "</step><octave>5</octave></pitch><duration>4</duration>"
+           "<voice>1</voice><type>quarter</type><stem>up</stem></note>";
+  };
+  const std::string hiddenRests = "<backup><duration>16</duration></backup>"
+                                  "<note print-object=\"no\"><rest/><duration>8</duration><voice>2</voice>"
+                                  "<type>half</type></note>"
+                                  "<note print-object=\"no\"><rest/><duration>8</duration><voice>2</voice>"
+                                  "<type>half</type></note>";
+  DrawnScore s(OnePart({std::string(kFourFour) + chord("C", "A") + chord("D", "B") + chord("C", "A") +
+                        chord("D", "B") + hiddenRests}));
+  CStaffRow& row = *s.Page().GetLine(0)->GetRow(0);
+  EXPECT_TRUE(s.Items(row, tags::kRest).empty());
+  int32_t chords = 0;
+  int32_t rests = 0;
+  for (const TDisplayItem* item : s.Items(row, tags::kVertical)) {
+    const auto* column = Cast<CVerticalEventChunk>(item->chunk);
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      const CDurationChunk* voice = column->GetVoiceChunk(slot);
+      if (!voice) continue;
+      if (voice->IsHidden()) {
+        ++rests;
+        continue;
+      }
+      ++chords;
+      // Nothing pushed the chord aside.
+      EXPECT_EQ(voice->GetHorizontalShift(), 0);
+    }
+  }
+  EXPECT_EQ(chords, 4);
+  EXPECT_EQ(rests, 2);
+  // No rest's ink between the staff lines where the first rest would stand:
+  // the first chord's heads lie on ledger lines above and below the staff,
+  // its stem right of them.
+  const CMeasure& measure = *s.Page().GetLine(0)->GetSystem(0)->GetMeasure(0);
+  const auto* first = Cast<CVerticalEventChunk>(s.Items(row, tags::kVertical).front()->chunk);
+  const int32_t x = s.X(row, measure.GetRowX() + first->GetX());
+  const int32_t S = s.Spacing(row);
+  EXPECT_EQ(s.InkOffLines(row, x - S / 4, s.Y(row, 0x8006), x + S / 2, s.Y(row, 0x8001)), 0);
+}
+
 }  // namespace

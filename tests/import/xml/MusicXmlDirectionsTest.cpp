@@ -326,3 +326,81 @@ TEST(MusicXmlDirections, WordsBecomeExpressionTextsOnTheirSide) {
   EXPECT_EQ(texts, (std::vector<std::pair<std::string, bool>>{{"Allegro vivace", false}, {"dolce", true}}));
   EXPECT_EQ(d.importer->GetSkipped().count("direction-type/words"), 0U);
 }
+
+TEST(MusicXmlDirections, MarksBelowTheStaffStandUnderTheNotesTheyMeet) {
+  constexpr int32_t kBottomLine = 0x8000 << 8;
+  constexpr int32_t kStep = CSimpleMeasureChunk::kCodeStep;
+  const std::string mf = "<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type>"
+                         "</direction>";
+  const std::string cresc = "<direction placement=\"below\"><direction-type><words>cresc.</words></direction-type>"
+                            "</direction>";
+  auto half = [](const char* step, int octave, const char* stem) {
+    return std::string("<note><pitch><step>") + step + "</step><octave>" + std::to_string(octave) +
+           "</octave></pitch><duration>8</duration><voice>1</voice><type>half</type><stem>" + stem +
+           "</stem></note>";
+  };
+  struct Case {
+    const char* what;
+    std::string bar;
+    // Whether the notes reach below where the mark stands under a staff.
+    bool low;
+  };
+  const Case cases[] = {
+      {"a dynamic before a low note whose stem goes down", mf + half("B", 3, "down") + half("C", 5, "up"), true},
+      {"words before a note on a ledger line below", cresc + half("G", 3, "up") + half("C", 5, "up"), true},
+      {"a dynamic under notes high on the staff", mf + half("C", 5, "down") + half("D", 5, "down"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + c.bar})), 1);
+    const CSimpleMeasureChunk* mark = nullptr;
+    const CVerticalEventChunk* column = nullptr;
+    for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+      if (auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(chunk)) mark = symbol;
+      if (auto* time = dynamic_cast<const CVerticalEventChunk*>(chunk); time && !column) column = time;
+    }
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(column, nullptr);
+    const int32_t code = mark->GetPitchPosition() & 0xFFFFFF;
+    const int32_t top = code + mark->GetHeightAbove() * kStep;
+    const int32_t lowest = column->GetBottomExtent() & 0xFFFFFF;
+    // Under the staff, and under the note's lowest ink with half a space to
+    // spare, yet no further from it than a few spaces.
+    EXPECT_LT(top, kBottomLine);
+    EXPECT_LE(top, lowest - kStep);
+    if (c.low) {
+      EXPECT_GE(top, lowest - 4 * kStep);
+    } else {
+      // Notes high on the staff leave the mark at its place under it.
+      EXPECT_GE(top, kBottomLine - 6 * kStep);
+    }
+  }
+}
+
+TEST(MusicXmlDirections, TheWordsOfATempoStandClearAboveItsMetronomeMark) {
+  const std::string tempo =
+      "<direction placement=\"above\"><direction-type><words>Andante con moto</words></direction-type>"
+      "<direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>120</per-minute></metronome>"
+      "</direction-type><sound tempo=\"120\"/></direction>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + tempo + Quarter()})), 1);
+  const std::vector<CTempoMarkChunk*> marks = TempoMarks(d.Measure(0, 0));
+  ASSERT_EQ(marks.size(), 1U);
+  const CExpressionChunk* words = nullptr;
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (auto* text = dynamic_cast<const CExpressionChunk*>(chunk)) words = text;
+  }
+  ASSERT_NE(words, nullptr);
+  constexpr int32_t kStep = CSimpleMeasureChunk::kCodeStep;
+  const int32_t markBottom = marks[0]->GetPitchPosition() & 0xFFFFFF;
+  const int32_t markTop = markBottom + CTempoMarkChunk::kExtentHeight;
+  const int32_t wordsCode = words->GetPitchPosition() & 0xFFFFFF;
+  const int32_t wordsBottom = wordsCode - words->GetHeightBelow() * kStep;
+  // The words' rectangle clear above the mark's and no more than a space
+  // from it.
+  EXPECT_GT(wordsBottom, markTop);
+  EXPECT_LE(wordsBottom, markTop + 2 * kStep);
+  // Both above the staff.
+  EXPECT_GT(markBottom, 0x8008 << 8);
+}

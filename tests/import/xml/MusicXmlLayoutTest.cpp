@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "editing/undo/DirectTransaction.h"
 #include "import/xml/MusicXmlTestSupport.h"
+#include "notation/DurationCodes.h"
 #include "notation/LongChunkEnd.h"
+#include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TupletChunkData.h"
 #include "score/layout/Page.h"
@@ -180,6 +185,84 @@ TEST(MusicXmlLayout, LinesTakeTheBarsThatFitAndPagesTheLinesThatFit) {
     EXPECT_EQ(last.GetSystem(c)->GetLayoutWidth(), static_cast<int32_t>(last.GetSystem(c)->GetWidth() * 1.25)) << c;
   }
   EXPECT_GT(lines.front()->GetSystem(1)->GetLayoutWidth(), lines.front()->GetSystem(1)->GetWidth());
+}
+
+namespace {
+
+// Where a time column's ink begins and ends along its row, as the column
+// layout placed its voices and accidentals: the accidentals stacked left of
+// the heads, voices shifted right beside each other, heads on both sides of
+// a stem, dots after the heads, and the flag of an up stem.
+struct TInkSpan {
+  int32_t left = 0;
+  int32_t right = 0;
+};
+
+TInkSpan ColumnInk(const CVerticalEventChunk& column) {
+  const int32_t x = column.GetX() + column.GetMeasure()->GetRowX();
+  TInkSpan ink{x, x};
+  for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+    const CDurationChunk* voice = column.GetVoiceChunk(slot);
+    if (!voice) continue;
+    const auto* chord = DynCast<CStemChunk>(voice);
+    const int32_t head = chord ? chord->GetHeadWidth() : column.GetMeasure()->GetLayoutLineDistance();
+    int32_t quarters = voice->GetHorizontalShift() + 4;
+    if (chord && chord->LeftColumnHasHeads() && chord->RightColumnHasHeads()) quarters += 4;
+    const bool flag = chord && chord->GetDurationCode() > kDurationQuarter && !chord->IsStemDown() && !chord->GetBeam();
+    quarters = std::max(quarters + 2 * voice->GetDots(), flag ? quarters + 4 : 0);
+    ink.right = std::max(ink.right, x + head * quarters / 4);
+    if (chord) ink.left = std::min(ink.left, x - head * chord->GetAccidentalReach() / 4);
+  }
+  return ink;
+}
+
+}  // namespace
+
+TEST(MusicXmlLayout, NoBarOfALaidOutPageDrawsItsColumnsOverEachOther) {
+  // Bars of three voices: a held note, chords whose accidentals stack, a
+  // half note a step below them; bars that end with a flagged eighth. Six
+  // of each, so that the lines are full and stretch their bars little.
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/display/crowded-bars.musicxml");
+  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t start = xml.find("<measure");
+  const size_t end = xml.find("</part>");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::string bars = xml.substr(start, end - start);
+  const size_t attributes = bars.find("<attributes>");
+  bars.erase(attributes, bars.find("</attributes>") + std::string("</attributes>").size() - attributes);
+  std::string more;
+  for (int k = 1; k < 6; ++k) more += bars;
+  xml.insert(end, more);
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(xml), 1);
+  ASSERT_EQ(d.grid->GetSystemCount(), 12);
+  int32_t lines = 0;
+  for (int32_t p = 0; p < d.part->GetPageCount(); ++p) {
+    const CPage& page = *d.part->GetPage(p);
+    for (int32_t l = 0; l < page.GetLineCount(); ++l, ++lines) {
+      const CPageLine& line = *page.GetLine(l);
+      for (int32_t c = 0; c < line.GetColumnCount(); ++c) {
+        const CMeasure& measure = *line.GetSystem(c)->GetMeasure(0);
+        const int32_t barLeft = measure.GetRowX() + measure.GetColumnInset();
+        const int32_t barRight = measure.GetRowX() + measure.GetColumnWidth();
+        std::vector<TInkSpan> inks;
+        for (const CMeasureChunk* chunk : measure.GetChunks()) {
+          const auto* column = DynCast<CVerticalEventChunk>(chunk);
+          if (column && !column->IsGrace() && column->HasAnyVoice()) inks.push_back(ColumnInk(*column));
+        }
+        ASSERT_GE(inks.size(), 3u);
+        SCOPED_TRACE("line " + std::to_string(lines) + " bar " + std::to_string(c));
+        // The bar holds its columns, after its clef, key and time, and
+        // the ink of no column, flag or dots or accidentals, reaches into
+        // the next one's.
+        EXPECT_GE(inks.front().left, barLeft);
+        EXPECT_LE(inks.back().right, barRight);
+        for (size_t k = 1; k < inks.size(); ++k) EXPECT_LE(inks[k - 1].right, inks[k].left) << k;
+      }
+    }
+  }
+  EXPECT_GE(lines, 2);
 }
 
 TEST(MusicXmlLayout, TheLaidOutScoreSavesOpensAndSavesTheSameBytes) {

@@ -321,13 +321,53 @@ TEST(MusicXmlNotes, ArticulationsStemsAndHooksGoOnTheChord) {
   EXPECT_EQ(chord->GetParam(CStemChunk::kParamHalfBeamDirection), 1);
   const TArticulations& record = chord->GetArticulations();
   EXPECT_EQ(record.bytes[0], 1);
-  EXPECT_EQ(record.bytes[1], -1);
+  // The accent the file does not place stands by the heads, under them.
+  EXPECT_EQ(record.bytes[1], 1);
   EXPECT_EQ(record.bytes[2], 0);
   EXPECT_EQ(record.bytes[4], -1);
   // A grace chord's stem is half as long.
   CStemChunk* grace = ChordAt(columns[1], 0);
   ASSERT_NE(grace, nullptr);
   EXPECT_EQ(grace->GetStoredStemLength(), std::abs(chord->GetStoredStemLength()) / 2);
+}
+
+TEST(MusicXmlNotes, MarksTheFileDoesNotPlaceStandByTheHeadsOrByTheStemsOfVoices) {
+  const std::string tenuto = "<notations><articulations><tenuto/></articulations></notations>";
+  const std::string staccato = "<notations><articulations><staccato/></articulations></notations>";
+  const std::string marcato = "<notations><articulations><strong-accent/></articulations></notations>";
+  struct Case {
+    const char* what;
+    std::string bar;
+    // The byte of the first chord's mark: -1 above, 1 below.
+    int8_t first;
+    int32_t index;
+  };
+  const Case cases[] = {
+      {"low notes, stem up: the mark under the heads",
+       Note(Pitch("E", 4) + "<duration>8</duration><type>half</type>" + tenuto), 1, 4},
+      {"high notes, stem down: the mark over the heads",
+       Note(Pitch("D", 5) + "<duration>8</duration><type>half</type>" + tenuto), -1, 4},
+      {"a stem the file turns up over high notes: the mark under the heads",
+       Note(Pitch("D", 5) + "<duration>8</duration><type>half</type><stem>up</stem>" + staccato), 1, 0},
+      {"a marcato over a low note, stem up: above all the same",
+       Note(Pitch("E", 4) + "<duration>8</duration><type>half</type>" + marcato), -1, 2},
+      {"the first of two voices, a low note: the mark on its up stem's side",
+       Note(Pitch("E", 4) + "<duration>8</duration><type>half</type>" + tenuto) +
+           "<backup><duration>8</duration></backup>"
+           "<note><pitch><step>C</step><octave>4</octave></pitch><duration>16</duration><voice>2</voice>"
+           "<type>whole</type></note>",
+       -1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + c.bar})), 1);
+    const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+    ASSERT_FALSE(columns.empty());
+    const CStemChunk* chord = ChordAt(columns[0], 0);
+    ASSERT_NE(chord, nullptr);
+    EXPECT_EQ(chord->GetArticulations().bytes[static_cast<size_t>(c.index)], c.first);
+  }
 }
 
 TEST(MusicXmlNotes, ANoteWithoutAFreeSlotMakesNothingAndKeepsTime) {
