@@ -12,12 +12,12 @@ void CColumnInkSums::Clear() {
   m_width = 0;
 }
 
-bool CColumnInkSums::Build(const TRunTable& columns, int width, int height) {
+bool CColumnInkSums::Build(const TRunTable& rows, int width, int height) {
   Clear();
   if (width <= 0 || height <= 0 || height > 0xFFFF) return false;
-  const size_t length = static_cast<size_t>(height) + 1;
-  const size_t entries = static_cast<size_t>(width) * length;
-  if (entries > kMaxEntries || columns.lineCount < width) return false;
+  const size_t columns = static_cast<size_t>(width);
+  const size_t entries = columns * (static_cast<size_t>(height) + 1);
+  if (entries > kMaxEntries || rows.lineCount < height) return false;
   if (entries > m_room) {
     m_sums.reset();
     m_room = 0;
@@ -29,15 +29,13 @@ bool CColumnInkSums::Build(const TRunTable& columns, int width, int height) {
     }
     m_room = entries;
   }
-  for (int x = 0; x < width; ++x) {
-    uint16_t* column = m_sums.get() + static_cast<size_t>(x) * length;
-    if (const uint16_t* record = columns.FindRecord(x)) {
-      SumLineInk(record, column, height);
-    } else {
-      std::fill(column, column + length, uint16_t{0});
-    }
+  std::fill(m_sums.get(), m_sums.get() + columns, uint16_t{0});
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* above = m_sums.get() + static_cast<size_t>(y) * columns;
+    uint16_t* below = m_sums.get() + static_cast<size_t>(y + 1) * columns;
+    std::copy(above, above + columns, below);
+    if (const uint16_t* record = rows.FindRecord(y)) AddRowInk(record, below, width);
   }
-  m_width = static_cast<size_t>(width);
-  m_columnLength = length;
+  m_width = columns;
   return true;
 }

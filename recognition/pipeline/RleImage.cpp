@@ -45,7 +45,7 @@ const uint16_t* CRleImage::FindColumnRecord(int x) const {
 const CColumnInkSums* CRleImage::ColumnSums() const {
   if (!m_columnSumsTried) {
     m_columnSumsTried = true;
-    (void)m_columnSums.Build(m_columns, Width(), Height());
+    (void)m_columnSums.Build(m_rows, Width(), Height());
   }
   return m_columnSums.IsBuilt() ? &m_columnSums : nullptr;
 }

@@ -215,18 +215,12 @@ uint16_t CountBlackInSpan(int from, int to, const uint16_t* record) {
   return static_cast<uint16_t>(black);
 }
 
-void SumLineInk(const uint16_t* record, uint16_t* sums, int limit) {
-  sums[0] = 0;
-  uint16_t black = 0;
-  int p = 0;
+void AddRowInk(const uint16_t* record, uint16_t* counts, int limit) {
   const int pairs = PairCount(record);
-  for (int i = 0; i < pairs && p < limit; ++i) {
-    const int start = std::min(PairStart(record, i), limit);
+  for (int i = 0; i < pairs; ++i) {
     const int end = std::min(PairEnd(record, i), limit);
-    for (; p < start; ++p) sums[p + 1] = black;
-    for (; p < end; ++p) sums[p + 1] = ++black;
+    for (int p = PairStart(record, i); p < end; ++p) ++counts[p];
   }
-  for (; p < limit; ++p) sums[p + 1] = black;
 }
 
 int FindRunInRecord(int& position, int& end, const uint16_t* record, int limit) {

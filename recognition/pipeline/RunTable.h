@@ -47,6 +47,5 @@ uint16_t CountBlackInSpan(int from, int to, const uint16_t* record);
 // to limit.
 int FindRunInRecord(int& position, int& end, const uint16_t* record, int limit);
 
-// The line's black pixels counted from its start: sums[p] for 0 <= p <=
-// limit is the number of them at positions before p.
-void SumLineInk(const uint16_t* record, uint16_t* sums, int limit);
+// Adds 1 to counts[p] for every black pixel of the line at p < limit.
+void AddRowInk(const uint16_t* record, uint16_t* counts, int limit);

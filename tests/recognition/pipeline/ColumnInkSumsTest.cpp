@@ -40,7 +40,7 @@ TEST(ColumnInkSums, CountEverySpanOfEveryColumnAsTheBitmapHoldsIt) {
     const CRleImage& image = page.Build();
     ASSERT_TRUE(page.Built());
     CColumnInkSums sums;
-    ASSERT_TRUE(sums.Build(image.GetColumnTable(), page.Width(), page.Height()));
+    ASSERT_TRUE(sums.Build(image.GetRowTable(), page.Width(), page.Height()));
     for (int x = 0; x < page.Width(); ++x) {
       for (int from = 0; from <= page.Height(); ++from) {
         for (int to = from; to <= page.Height(); ++to) {
@@ -58,11 +58,11 @@ TEST(ColumnInkSums, AreNotKeptForAPageWithoutRunsOrTooLarge) {
   CColumnInkSums sums;
   EXPECT_FALSE(sums.Build(TRunTable{}, page.Width(), page.Height()));
   EXPECT_FALSE(sums.IsBuilt());
-  EXPECT_FALSE(sums.Build(image.GetColumnTable(), 0, page.Height()));
+  EXPECT_FALSE(sums.Build(image.GetRowTable(), 0, page.Height()));
   // A width whose sums would pass the limit: refused before any is made.
-  EXPECT_FALSE(sums.Build(image.GetColumnTable(), static_cast<int>(CColumnInkSums::kMaxEntries / 31 + 1), 30));
+  EXPECT_FALSE(sums.Build(image.GetRowTable(), static_cast<int>(CColumnInkSums::kMaxEntries / 31 + 1), 30));
   EXPECT_FALSE(sums.IsBuilt());
-  EXPECT_TRUE(sums.Build(image.GetColumnTable(), page.Width(), page.Height()));
+  EXPECT_TRUE(sums.Build(image.GetRowTable(), page.Width(), page.Height()));
   EXPECT_EQ(sums.Count(6, 0, 30), 15);
 }
 
@@ -82,7 +82,7 @@ TEST(ColumnInkSums, APageBuiltInTheRoomOfEarlierOnesCountsItsOwnInk) {
     FillRuns(page, c.seed);
     const CRleImage& image = page.Build();
     ASSERT_TRUE(page.Built());
-    ASSERT_TRUE(sums.Build(image.GetColumnTable(), page.Width(), page.Height())) << c.seed;
+    ASSERT_TRUE(sums.Build(image.GetRowTable(), page.Width(), page.Height())) << c.seed;
     for (int x = 0; x < page.Width(); ++x) {
       ASSERT_EQ(sums.Count(x, 0, 0), 0) << c.seed << " column " << x;
       for (int from = 0; from <= page.Height(); from += 3) {
