@@ -4,7 +4,8 @@
 // for how the workers scale on real pages; the folder is named by
 // RECOGNITION_BENCH_PAGES (bench/recognition/speed-pages.py prints one), and
 // the benchmark is skipped without it. "cpu s" is the processor time the
-// run took in all its threads.
+// run took in all its threads; "faults/page" and "waits/page" its page
+// faults and its threads' waits (voluntary context switches) a page.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -25,13 +26,26 @@
 
 namespace {
 
-// Processor seconds of the whole process so far, all its threads.
-double ProcessSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+// What the whole process has used so far, all its threads: processor
+// seconds, page faults (each a fresh page of memory the kernel had to find
+// and clear) and waits (a thread that gave up its core, for a lock or the
+// kernel).
+struct TProcessUse {
+  double seconds = 0;
+  double faults = 0;
+  double waits = 0;
+
+  static TProcessUse Now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    TProcessUse use;
+    use.seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    use.faults = static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+    use.waits = static_cast<double>(usage.ru_nvcsw);
+    return use;
+  }
+};
 
 // The BMP and TIFF files of the folder, by name.
 std::vector<std::string> PageFiles() {
@@ -55,7 +69,7 @@ void BM_RecognisePageFiles(benchmark::State& state) {
   }
   const auto workers = static_cast<int32_t>(state.range(0));
   size_t recognised = 0;
-  double cpu = 0;
+  TProcessUse used;
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<CVarentolio4Doc>();
@@ -68,9 +82,12 @@ void BM_RecognisePageFiles(benchmark::State& state) {
     auto task = std::make_unique<CMultiProgressTask>(workers, static_cast<int32_t>(files.size()), nullptr, nullptr);
     auto driver = std::make_unique<CRecognitionDriver>(doc->GetScore(), list.get(), task->GetExtra());
     state.ResumeTiming();
-    const double before = ProcessSeconds();
+    const TProcessUse before = TProcessUse::Now();
     (void)driver->RunWorkers(task.get());
-    cpu += ProcessSeconds() - before;
+    const TProcessUse after = TProcessUse::Now();
+    used.seconds += after.seconds - before.seconds;
+    used.faults += after.faults - before.faults;
+    used.waits += after.waits - before.waits;
     state.PauseTiming();
     TRecogSummary summary;
     driver->CollectStatistics(summary);
@@ -86,7 +103,13 @@ void BM_RecognisePageFiles(benchmark::State& state) {
   state.counters["recognised"] = static_cast<double>(recognised);
   // The workers' processor time: on a loaded machine, whether more workers
   // do more work for the same pages (contention) rather than wait for cores.
-  state.counters["cpu s"] = cpu / static_cast<double>(state.iterations());
+  const double runs = static_cast<double>(state.iterations());
+  const double pages = static_cast<double>(files.size()) * runs;
+  state.counters["cpu s"] = used.seconds / runs;
+  // Faults and waits a page: memory given back to the kernel and taken again
+  // page after page, and workers waiting for each other.
+  state.counters["faults/page"] = used.faults / pages;
+  state.counters["waits/page"] = used.waits / pages;
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(files.size()) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);
 }

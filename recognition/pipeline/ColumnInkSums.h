@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 struct TRunTable;
 
@@ -22,7 +22,7 @@ class CColumnInkSums {
   // rows). False, with the sums left empty, when the page is larger than
   // kMaxEntries allows or memory ran out.
   bool Build(const TRunTable& rows, int width, int height);
-  bool IsBuilt() const { return !m_sums.empty(); }
+  bool IsBuilt() const { return m_width != 0; }
 
   // Black pixels of column x at rows from <= y < to; the caller keeps
   // 0 <= x < width and 0 <= from <= to <= height.
@@ -32,6 +32,11 @@ class CColumnInkSums {
 
  private:
   // Row y + 1 holds, for every column, the black pixels of rows 0 to y.
-  std::vector<uint16_t> m_sums;
+  // Every entry is written by the build before it is read (each row from
+  // the row above, just written), so the room is taken uncleared and kept
+  // from build to build: clearing 17 MB of a letter page for each of the
+  // four builds of a page was a third of a worker's memory traffic.
+  std::unique_ptr<uint16_t[]> m_sums;
+  size_t m_room = 0;
   size_t m_width = 0;
 };

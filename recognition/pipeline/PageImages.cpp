@@ -1,7 +1,6 @@
 // The page as the engine's 8-bit images: the grey page of the job as it is,
 // and the 1-bit page with paper 255 and ink 0.
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -34,13 +33,16 @@ morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uin
   auto image = std::make_shared<morvane::Image>();
   image->width = page.width;
   image->height = page.height;
-  image->pixels.resize(static_cast<size_t>(page.width) * page.height);
+  // Grown a row at a time, each row cleared just before it is written: the
+  // whole page cleared first would cross the memory twice.
+  image->pixels.reserve(static_cast<size_t>(page.width) * page.height);
   // Paper is 255: a set bit is paper unless the page is of the other polarity.
   const uint8_t flip = page.polarity != 0 ? 0 : 0xFF;
   const int wholeBytes = page.width / 8;
   for (int y = 0; y < page.height; ++y) {
     // The rows are stored bottom-up.
     const uint8_t* row = bits.data() + static_cast<size_t>(page.height - 1 - y) * page.stride;
+    image->pixels.resize(image->pixels.size() + static_cast<size_t>(page.width));
     uint8_t* out = image->pixels.data() + static_cast<size_t>(y) * page.width;
     for (int b = 0; b < wholeBytes; ++b) {
       const TEightPixels& eight = kBytePixels[static_cast<uint8_t>(row[b] ^ flip)];
@@ -62,10 +64,11 @@ morvane::ImagePtr CPageRecognizer::MakeGreyImage(const TRecogJob& job) const {
   auto image = std::make_shared<morvane::Image>();
   image->width = width;
   image->height = height;
-  image->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // Appended a row at a time: the page is written once, not cleared first.
+  image->pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = grey->bits + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(grey->stride);
-    std::copy(row, row + width, image->pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    image->pixels.insert(image->pixels.end(), row, row + width);
   }
   return image;
 }

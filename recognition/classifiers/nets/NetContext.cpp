@@ -3,17 +3,22 @@
 #define cimg_display 0
 #include <CImg.h>
 
-#include <cstring>
+#include <cstddef>
 
 #include "recognition/classifiers/nets/NetSymbolPass.h"
 
 namespace {
 
-// The engine image as the region grower reads it.
+// The engine image as the region grower reads it: a view of its pixels, not
+// a copy (the pass copies it once more to draw on), so that a page is not
+// copied twice.
 CNetSymbolPass::TGreyImage ToGreyPage(const morvane::Image& image) {
-  CNetSymbolPass::TGreyImage grey(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 1, 1);
-  if (!image.pixels.empty()) std::memcpy(grey.data(), image.pixels.data(), image.pixels.size());
-  return grey;
+  const auto width = static_cast<unsigned>(image.width);
+  const auto height = static_cast<unsigned>(image.height);
+  if (image.pixels.size() != static_cast<size_t>(width) * height) {
+    return CNetSymbolPass::TGreyImage(width, height, 1, 1, 255);
+  }
+  return CNetSymbolPass::TGreyImage(image.pixels.data(), width, height, 1, 1, true);
 }
 
 }  // namespace

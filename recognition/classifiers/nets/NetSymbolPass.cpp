@@ -136,7 +136,9 @@ void CNetSymbolPass::RegrowAll() {
     m_regrown = m_toRegrow;
     return;
   }
-  TGreyImage copy(*m_workingImage);
+  // Pixels of its own to draw on, even when the working image is a view of
+  // the page (a plain copy of a view would be the same view).
+  TGreyImage copy(*m_workingImage, false);
   for (const TLocRect& piece : m_pieces->GetAll()) {
     copy.draw_rectangle(piece.left, piece.top, piece.left + piece.width - 1, piece.top + piece.height - 1,
                         std::array<unsigned char, 1>{255}.data());

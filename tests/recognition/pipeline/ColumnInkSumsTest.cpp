@@ -66,6 +66,33 @@ TEST(ColumnInkSums, AreNotKeptForAPageWithoutRunsOrTooLarge) {
   EXPECT_EQ(sums.Count(6, 0, 30), 15);
 }
 
+// One table of sums serves page after page in the room it was first given:
+// a later page, smaller or larger, wider or narrower, counts its own ink
+// only, never what an earlier page left in the room.
+TEST(ColumnInkSums, APageBuiltInTheRoomOfEarlierOnesCountsItsOwnInk) {
+  struct TPageCase {
+    int width;
+    int height;
+    unsigned seed;
+  };
+  const TPageCase pages[] = {{70, 50, 1}, {33, 21, 2}, {70, 50, 3}, {90, 12, 4}, {25, 64, 5}};
+  CColumnInkSums sums;
+  for (const TPageCase& c : pages) {
+    CTestPage page(c.width, c.height);
+    FillRuns(page, c.seed);
+    const CRleImage& image = page.Build();
+    ASSERT_TRUE(page.Built());
+    ASSERT_TRUE(sums.Build(image.GetRowTable(), page.Width(), page.Height())) << c.seed;
+    for (int x = 0; x < page.Width(); ++x) {
+      ASSERT_EQ(sums.Count(x, 0, 0), 0) << c.seed << " column " << x;
+      for (int from = 0; from <= page.Height(); from += 3) {
+        ASSERT_EQ(sums.Count(x, from, page.Height()), BruteColumnCount(page, x, from, page.Height()))
+            << c.seed << " column " << x << " from " << from;
+      }
+    }
+  }
+}
+
 // The profiles and the segment bands that read the sums answer as the
 // column runs do, at the page's edges too.
 TEST(ColumnInkSums, ProfilesAndSegmentBandsMatchTheColumnRuns) {

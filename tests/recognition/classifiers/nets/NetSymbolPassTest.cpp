@@ -87,6 +87,21 @@ TEST_F(NetSymbolPassPage, LeftoversOfOneObjectAreClassifiedOnceAndOffPageOnesNot
   EXPECT_EQ(pass.asked, 1);
 }
 
+// The working image may be a view of the page's own pixels rather than a
+// copy: the lines the pass takes off while it regrows are taken off its own
+// copy, and the page is left as it was.
+TEST_F(NetSymbolPassPage, AWorkingImageThatViewsThePageIsLeftAsItWas) {
+  for (int y = kTop; y <= kTop + 40; y += kSpacing) StaffLine(y);
+  pass.SetStaffLinePieces(&pieces);
+  Ink(200, 90, 206, 126);
+  const CNetSymbolPass::TGreyImage before(image, false);
+  const CNetSymbolPass::TGreyImage view(image.data(), image.width(), image.height(), 1, 1, true);
+  pass.SetWorkingImage(&view);
+  pass.Run({TLocRect{200, 90, 6, 10}, TLocRect{200, 121, 6, 5}}, nullptr);
+  EXPECT_EQ(pass.GetRegrown(), (std::vector<TLocRect>{TLocRect{200, 90, 6, 36}}));
+  EXPECT_TRUE(image == before);
+}
+
 TEST_F(NetSymbolPassPage, WithoutPiecesOrInkRectanglesStayAsGivenOrDrop) {
   // No pieces: the rectangles are taken as they are, in their order.
   const TLocRect a{50, 50, 8, 8};
