@@ -54,6 +54,11 @@ std::array<CLocMgr*, 32> CLocPage::GetManagers() {
           &dynamicSF,   &dynamicSFZ};
 }
 
+std::array<CDynamicSymbol*, 13> CLocPage::GetDynamicSymbols() {
+  return {&dynamicPPPP, &dynamicPPP, &dynamicPP, &dynamicP,    &dynamicMP, &dynamicFP, &dynamicMF,
+          &dynamicF,    &dynamicFF,  &dynamicFFF, &dynamicFFFF, &dynamicSF, &dynamicSFZ};
+}
+
 void CLocPage::NoteFault(std::string reason) {
   if (!m_fault.empty()) return;
   m_fault = reason.empty() ? "a fault without a description" : std::move(reason);

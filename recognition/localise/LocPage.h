@@ -367,6 +367,8 @@ class CLocPage {
 
   // Every manager of the CLocMgr family, in member order.
   std::array<CLocMgr*, 32> GetManagers();
+  // The managers of the dynamics signs, softest first, then sf and sfz.
+  std::array<CDynamicSymbol*, 13> GetDynamicSymbols();
   // The octave lines of the page, searched once its staves are known.
   CLocOctaveLines octaveLines{this};
 

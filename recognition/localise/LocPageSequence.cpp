@@ -411,13 +411,7 @@ std::string DescribeLocPage(CLocPage& page) {
                                        "fp",           "mf",          "f",             "ff",           "fff",
                                        "ffff",         "sf",          "sfz"};
   int dynamics = 0;
-  for (const CDynamicSymbol* d : {static_cast<CDynamicSymbol*>(&page.dynamicPPPP), static_cast<CDynamicSymbol*>(&page.dynamicPPP),
-                                  static_cast<CDynamicSymbol*>(&page.dynamicPP), static_cast<CDynamicSymbol*>(&page.dynamicP),
-                                  static_cast<CDynamicSymbol*>(&page.dynamicMP), static_cast<CDynamicSymbol*>(&page.dynamicFP),
-                                  static_cast<CDynamicSymbol*>(&page.dynamicMF), static_cast<CDynamicSymbol*>(&page.dynamicF),
-                                  static_cast<CDynamicSymbol*>(&page.dynamicFF), static_cast<CDynamicSymbol*>(&page.dynamicFFF),
-                                  static_cast<CDynamicSymbol*>(&page.dynamicFFFF), static_cast<CDynamicSymbol*>(&page.dynamicSF),
-                                  static_cast<CDynamicSymbol*>(&page.dynamicSFZ)}) {
+  for (const CDynamicSymbol* d : page.GetDynamicSymbols()) {
     dynamics += d->GetCount();
   }
   std::snprintf(line, sizeof line, "  dynamics %d\n", dynamics);

@@ -37,13 +37,7 @@ void CLocTextLines::DropDynamicsInWords() {
       if (word.text.size() < kLettersAroundSign) continue;
       // Letters on both sides: a quarter of the word's height at least.
       const int margin = (word.rect.bottom - word.rect.top) / 4;
-      for (CDynamicSymbol* dynamic : {static_cast<CDynamicSymbol*>(&page.dynamicPPPP), static_cast<CDynamicSymbol*>(&page.dynamicPPP),
-                                      static_cast<CDynamicSymbol*>(&page.dynamicPP), static_cast<CDynamicSymbol*>(&page.dynamicP),
-                                      static_cast<CDynamicSymbol*>(&page.dynamicMP), static_cast<CDynamicSymbol*>(&page.dynamicFP),
-                                      static_cast<CDynamicSymbol*>(&page.dynamicMF), static_cast<CDynamicSymbol*>(&page.dynamicF),
-                                      static_cast<CDynamicSymbol*>(&page.dynamicFF), static_cast<CDynamicSymbol*>(&page.dynamicFFF),
-                                      static_cast<CDynamicSymbol*>(&page.dynamicFFFF), static_cast<CDynamicSymbol*>(&page.dynamicSF),
-                                      static_cast<CDynamicSymbol*>(&page.dynamicSFZ)}) {
+      for (CDynamicSymbol* dynamic : page.GetDynamicSymbols()) {
         for (int i = dynamic->GetCount() - 1; i >= 0; --i) {
           const RECT& sign = dynamic->GetItem(i)->rect;
           const bool inside = sign.left >= word.rect.left + margin && sign.right <= word.rect.right - margin &&
