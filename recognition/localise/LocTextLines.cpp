@@ -301,6 +301,18 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   }
 }
 
+int CLocTextLines::VerseReachStart(const TTextStave& stave, int above) const {
+  // A verse stands under the stave's lowest notes or under the verse before
+  // it: a line farther down is the page's footer, whatever notes its words
+  // happen to stand under.
+  int start = stave.lines.bottom;
+  for (const RECT& note : stave.notes) start = std::max(start, static_cast<int>(note.bottom));
+  for (const TLocTextLine& verse : m_lines) {
+    if (verse.kind == ETextLineKind::kLyric && verse.stave == above) start = std::max(start, static_cast<int>(verse.rect.bottom));
+  }
+  return start;
+}
+
 void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const {
   const int n = static_cast<int>(staves.size());
   const int height = line.rect.bottom - line.rect.top;
@@ -333,7 +345,8 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
       above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < line.rect.top - stave.lines.bottom;
   line.under = nearerNext ? -1 : above;
   line.spacing = s;
-  if (!nearerNext && IsVerseUnder(line, stave.headCentres)) {
+  if (!nearerNext && line.rect.top - VerseReachStart(stave, above) < kNearSpacings * s &&
+      IsVerseUnder(line, stave.headCentres)) {
     line.kind = ETextLineKind::kLyric, line.stave = above;
   } else if (line.rect.top - stave.lines.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above;

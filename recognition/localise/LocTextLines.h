@@ -92,6 +92,9 @@ class CLocTextLines {
   std::vector<TTextStave> DescribeStaves(const TStaveTable& table) const;
   void ReadBand(const RECT& band, int above, const std::vector<TTextStave>& staves, const TextRectReader& read);
   void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const;
+  // Where the reach of a verse under the stave (page-wide number above)
+  // begins: its lowest note, or the lowest verse already found under it.
+  int VerseReachStart(const TTextStave& stave, int above) const;
   // The centres of the note heads of a stave of the page as they stand now.
   std::vector<int> HeadCentres(int stave) const;
   // An expression line's phrases, each a text of the bar it stands over.

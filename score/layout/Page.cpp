@@ -58,12 +58,17 @@ CPageLine* CPage::FindLineOfColumn(const CSystem* column) const {
   return nullptr;
 }
 
-bool CPage::AddLine(std::unique_ptr<CPageLine>& line, TLayoutPools& pools) {
+bool CPage::AddLine(std::unique_ptr<CPageLine>& line, TLayoutPools& pools, bool closesPage) {
   line->SetWidth(GetContentWidth());
   line->BuildRows(pools);
   const int32_t contentHeight = GetContentHeight();
   const int64_t below = int64_t{m_titleHeight} + m_composerHeight + m_usedHeight + line->GetHeight();
-  if (!m_lines.empty() && (contentHeight < below || line->StartsWithPageBreak())) return false;
+  if (!m_lines.empty() && line->StartsWithPageBreak()) return false;
+  if (!m_lines.empty() && contentHeight < below) {
+    const int64_t excess = below - contentHeight;
+    if (!closesPage || 2 * excess > line->GetSpacesHeight()) return false;
+    line->ShrinkToFit(ClampToLayout(excess));
+  }
   if (line->GetHeight() > contentHeight) line->ShrinkToFit(ClampToLayout(int64_t{line->GetHeight()} - contentHeight));
   m_usedHeight = ClampToLayout(int64_t{m_usedHeight} + line->GetHeight());
   line->SetPage(this);

@@ -58,8 +58,10 @@ class CPage {
   // Lays the line out for the page and places it below the others. False,
   // with the line left with the caller, when it does not fit in height or
   // starts with a page break; an empty page takes any line, shrinking one
-  // that is too high where it can.
-  [[nodiscard]] bool AddLine(std::unique_ptr<CPageLine>& line, TLayoutPools& pools);
+  // that is too high where it can. A line that closes its page (a page break
+  // follows it) gives up to half of its spaces to fit rather than stand
+  // alone on a page of its own.
+  [[nodiscard]] bool AddLine(std::unique_ptr<CPageLine>& line, TLayoutPools& pools, bool closesPage = false);
   // Every line's columns take the spacing of the column after the line.
   void UniformLineSpacing(CEditTransaction& transaction);
   // Empties the staff on every line from the bar column of that index on.

@@ -253,9 +253,14 @@ int32_t CPageLine::ComputeHeight() const {
   return ClampToLayout(height);
 }
 
-void CPageLine::ShrinkToFit(int32_t excess) {
+int64_t CPageLine::GetSpacesHeight() const {
   int64_t spaces = 0;
   for (const auto& row : m_rows) spaces += int64_t{row->GetSpaceAbove()} + row->GetSpaceBelow();
+  return spaces;
+}
+
+void CPageLine::ShrinkToFit(int32_t excess) {
+  const int64_t spaces = GetSpacesHeight();
   if (spaces < excess || spaces == 0) return;
   // Each space times (1 - excess / spaces), exactly, truncated toward zero.
   const auto shrunk = [&](int32_t space) { return ClampToLayout(space * (spaces - excess) / spaces); };

@@ -92,6 +92,8 @@ class CPageLine {
   // Cached; computed again after any change of rows or columns.
   int32_t GetHeight();
   int32_t ComputeHeight() const;
+  // The spaces above and below the staves, summed.
+  int64_t GetSpacesHeight() const;
   // Shrinks the spaces above and below the staves to take away the excess;
   // nothing when they are too small for it. The staves keep their size.
   void ShrinkToFit(int32_t excess);

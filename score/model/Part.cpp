@@ -356,6 +356,11 @@ bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
   const int32_t shift = m_pageImages.GetCount();
   const int32_t columns = m_grid->GetSystemCount();
   if (!m_grid->AppendGrid(*other.m_grid, alignFromBottom != 0)) return false;
+  // The appended page stays a page of its own: its systems were measured to
+  // fit it, and its page set-up is the one laid out next.
+  if (columns > 0 && columns < m_grid->GetSystemCount()) {
+    if (CBarlineChunk* start = m_grid->GetSystem(columns)->GetLeftBarline()) start->SetParam(kBarlineBreak, kBreakPage);
+  }
   for (int32_t i = columns; i < m_grid->GetSystemCount(); ++i) {
     CSystem* column = m_grid->GetSystem(i);
     for (int32_t k = 0; k < column->GetMeasureCount(); ++k) {

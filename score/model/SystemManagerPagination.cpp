@@ -46,6 +46,12 @@ void PlaceSpanSegments(const CSystemManager& grid) {
   }
 }
 
+// A page that begins where a sheet of paper did: the first, or one a page
+// break started.
+bool IsPaperPage(const CPage& page) {
+  return page.IsFirstPage() || (page.GetLineCount() > 0 && page.GetLine(0)->StartsWithPageBreak());
+}
+
 }  // namespace
 
 void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageLayout& layout, bool scrollView,
@@ -80,7 +86,11 @@ void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageL
         ClampToLayout(int64_t{line->GetLeftIndent()} + line->GetRightIndent() + line->GetColumnsWidth());
     if (next && !EndsBefore(*next, contentWidth, used, scrollView)) continue;
 
-    if (pages.back()->AddLine(line, pools)) continue;
+    // The lines before a page break, and the last lines of a recognised
+    // piece's last page, were one page on paper: they stay one page here.
+    const bool closesPage = !scrollView && (next ? next->IsLineBreakForced()
+                                                 : layout.Mode == kLayoutFromRecognition && IsPaperPage(*pages.back()));
+    if (pages.back()->AddLine(line, pools, closesPage)) continue;
     layout.NextPageSetup(setup);
     contentWidth = ContentWidthOf(setup);
     pages.push_back(std::make_unique<CPage>(setup, nextNumber++, m_part));

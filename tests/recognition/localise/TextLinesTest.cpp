@@ -86,6 +86,8 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       // expression.
       {{"Sing", 264, 560, 30}, {{ETextLineKind::kLyric, "Sing", 0}}},
       {{"dolce", 255, 560, 30}, {{ETextLineKind::kExpression, "dolce", 0}}},
+      // Far below the stave, under its heads or not: the page's footer.
+      {{"Sing", 264, 800, 30}, {}},
       // Under no head, near the stave: a word of expression.
       {{"cantabile", 1500, 520, 30}, {{ETextLineKind::kExpression, "cantabile", 0}}},
       // A verse of one-letter syllables, each under its own note; sung
@@ -107,6 +109,18 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
     SCOPED_TRACE(c.line.text + " at " + std::to_string(c.line.left) + "," + std::to_string(c.line.top));
     EXPECT_EQ(Place({c.line}), c.placed);
   }
+}
+
+// Verses stack under the stave, each under the one before, farther down
+// than a line alone would be taken for one.
+TEST(TextLines, VersesStackUnderTheStaveAndAFooterStaysOut) {
+  const std::vector<TPlaced> placed = Place({{"One", 264, 560, 30},
+                                             {"Two", 264, 610, 30},
+                                             {"Three", 264, 660, 30},
+                                             {"Sing", 264, 850, 30}});
+  EXPECT_EQ(placed, (std::vector<TPlaced>{{ETextLineKind::kLyric, "One", 0},
+                                          {ETextLineKind::kLyric, "Two", 0},
+                                          {ETextLineKind::kLyric, "Three", 0}}));
 }
 
 // The words of a line are cut at gaps wider than two fifths of the small

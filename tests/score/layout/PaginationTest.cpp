@@ -247,6 +247,38 @@ TEST(Pagination, OverlongLineShrinksItsSpacesOnAnEmptyPage) {
   EXPECT_EQ(d.Line(0, 0)->GetHeight(), kRowHeight);
 }
 
+// The lines of a sheet of paper (before a page break, or the last of a
+// recognised piece) stay on their page, giving up to half of their spaces
+// rather than leave a line on a page of its own.
+TEST(Pagination, TheLastLineOfAPaperPageGivesUpSpaceToStayOnIt) {
+  struct Case {
+    const char* name;
+    int32_t excess;
+    int breakBefore;
+    TShape shape;
+  };
+  const std::vector<Case> cases = {
+      {"before a page break", 1000, 2, {{1, 1}, {1}}},
+      {"too much to give", 2400, 2, {{1}, {1}, {1}}},
+      {"last line of the piece", 1000, -1, {{1, 1, 1}}},
+      // Without the break the second line is no page's last.
+      {"no break, line before others", 1000 + kRowHeight, -1, {{1}, {1}, {1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedPart d(1, 10000, (c.breakBefore < 0 ? 3 : 2) * kRowHeight - c.excess);
+    d.Columns({10000, 10000, 10000});
+    if (c.breakBefore >= 0) d.Mark(c.breakBefore, kBreakPage);
+    EXPECT_EQ(d.Paginate(), c.shape);
+  }
+  PagedPart d(1, 10000, 2 * kRowHeight - 1000);
+  d.Columns({10000, 10000, 10000});
+  d.Mark(2, kBreakPage);
+  d.Paginate();
+  EXPECT_EQ(d.Line(0, 1)->GetHeight(), kRowHeight - 1000);
+  EXPECT_EQ(d.part->GetPage(0)->GetUsedHeight(), 2 * kRowHeight - 1000);
+}
+
 TEST(Pagination, LineMetricsUseTheLargestStaffSpace) {
   PagedPart d(2);
   d.Columns({5000, 5000, 10000});

@@ -13,6 +13,7 @@
 #include "score/file/ZidLoadContext.h"
 #include "score/file/ZidReader.h"
 #include "support/ReaderOver.h"
+#include "score/model/System.h"
 #include "score/model/Tags.h"
 #include "support/DrumTracks.h"
 
@@ -367,6 +368,10 @@ TEST(Score, RecognisedPartsAreAllTaken) {
   ASSERT_EQ(d.score->GetPartCount(), 2);
   EXPECT_EQ(d.score->GetPartAt(0)->GetName(), "Existing");
   EXPECT_EQ(d.score->GetPartAt(0)->GetGrid()->GetSystemCount(), 2);
+  // The page taken on starts a page, as it did on paper.
+  EXPECT_FALSE(d.score->GetPartAt(0)->GetGrid()->GetSystem(0)->IsLineBreakForced());
+  EXPECT_TRUE(d.score->GetPartAt(0)->GetGrid()->GetSystem(1)->IsLineBreakForced());
+  EXPECT_FALSE(d.score->GetPartAt(1)->GetGrid()->GetSystem(0)->IsLineBreakForced());
   EXPECT_EQ(d.score->GetPartAt(1)->GetName(), "P2");
   EXPECT_EQ(d.score->GetPartAt(1)->GetScore(), d.score);
   EXPECT_EQ(d.score->GetTextStyles().GetSize(), 6);
