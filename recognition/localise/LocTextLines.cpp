@@ -132,7 +132,7 @@ std::string TLocTextLine::Text() const {
   return text;
 }
 
-bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words) {
+bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers) {
   words.clear();
   if (glyphs.empty()) return false;
   const int small = SmallLetterHeight(glyphs);
@@ -164,6 +164,9 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   close();
   DropNumbersApart(words, small);
   if (words.empty()) return false;
+  // A heading names its piece with a number after a word ("Fugue #1",
+  // "Sonata No. 3").
+  if (headingNumbers && LetterCount(words.front().text) >= 2) return true;
   return std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
 }
 
@@ -283,7 +286,14 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(line),
                  [id](const ocr::TTextGlyph& g) { return g.lineId == id; });
     TLocTextLine text;
-    if (!WordsOfLine(std::move(line), text.words)) continue;
+    // Over the first stave a line with numbers may still be the title or
+    // the composer, never a word of expression.
+    bool heading = false;
+    if (!WordsOfLine(line, text.words)) {
+      if (above >= 0 || !WordsOfLine(std::move(line), text.words, true)) continue;
+      heading = true;
+    }
+    text.headingOnly = heading;
     // A line of one-letter words stays only as a verse under the notes.
     text.oneLetterWords = !HasWordOfTwoLetters(text.words);
     text.rect = text.words.front().rect;
@@ -294,6 +304,7 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   std::sort(found.begin(), found.end(), [](const TLocTextLine& a, const TLocTextLine& b) { return a.rect.top < b.rect.top; });
   for (TLocTextLine& line : found) {
     Classify(line, above, staves);
+    if (line.headingOnly && line.kind != ETextLineKind::kTitle && line.kind != ETextLineKind::kComposer) continue;
     // Sung vowels under a stave wait for its whole notes, found later.
     const bool vowels = std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
     if (line.oneLetterWords && line.kind != ETextLineKind::kLyric && !(vowels && line.under >= 0)) continue;

@@ -42,6 +42,9 @@ struct TLocTextLine {
   int stave = 0;
   // No word of the line has two letters: only a verse may be so.
   bool oneLetterWords = false;
+  // Read with words of no letter after its first: only a title or a
+  // composer may be so.
+  bool headingOnly = false;
   // The stave the line stands under (-1 above the first) and its spacing.
   int under = -1;
   int spacing = 1;
@@ -116,9 +119,10 @@ class CLocTextLines {
 // The glyphs of one line of the reader cut into words at the gaps wider than
 // two fifths of its small letters' height, numbers standing apart left out;
 // false when the line is not text: fewer than four of five glyphs read or a
-// word without a letter. A glyph
-// the tree rejected counts as read when its second choice is a letter.
-bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words);
+// word without a letter (with headingNumbers, after a first word of two
+// letters or more, such words are taken). A glyph the tree rejected counts
+// as read when its second choice is a letter.
+bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers = false);
 // Leaves out the phrases of a line (words a space or so apart) that are
 // numbers alone, standing four small-letter heights or more from the rest:
 // the bar number at a system's start is level with the words over its

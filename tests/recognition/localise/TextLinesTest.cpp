@@ -76,6 +76,10 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
   } cases[] = {
       // Centred over the stave and three spacings tall.
       {{"Morning Song", 1000, 60, 70}, {{ETextLineKind::kTitle, "Morning Song", 0}}},
+      // A title may number its piece; a word of expression with a number
+      // is no text.
+      {{"Fugue #1", 1000, 60, 70}, {{ETextLineKind::kTitle, "Fugue #1", 0}}},
+      {{"Allegro 84", 100, 330, 30}, {}},
       // As tall but off the middle: a text of the first stave.
       {{"Morning Song", 200, 260, 70}, {{ETextLineKind::kExpression, "Morning Song", 0}}},
       {{"Anna Gold", 1930, 250, 30}, {{ETextLineKind::kComposer, "Anna Gold", 0}}},
