@@ -50,7 +50,19 @@ endif()
 # made once; the shards run the other suites.
 set(_suite_filters "")
 set(_others "")
-if(_suites_expression)
+# An expression that only names suites, ^Name$ or ^(Name|Other)$, gives them
+# without asking the program: listing the window tests means starting a
+# virtual X server and the toolkit, seconds at every CTest run before any test
+# starts. A suite so named that the program lacks fails as a run of no tests.
+set(_named_suites "")
+if(_suites_expression MATCHES "^\\^([A-Za-z_][A-Za-z0-9_/]*)\\$$")
+  set(_named_suites "${CMAKE_MATCH_1}")
+elseif(_suites_expression MATCHES "^\\^\\(([A-Za-z_][A-Za-z0-9_/]*(\\|[A-Za-z_][A-Za-z0-9_/]*)*)\\)\\$$")
+  string(REPLACE "|" ";" _named_suites "${CMAKE_MATCH_1}")
+endif()
+if(_named_suites)
+  set(_suite_filters ${_named_suites})
+elseif(_suites_expression)
   # Listed as it runs: the window tests need their display even to list.
   execute_process(COMMAND ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_list_tests
                   OUTPUT_VARIABLE _listing RESULT_VARIABLE _rc ERROR_QUIET)
@@ -69,19 +81,21 @@ if(_suites_expression)
       endif()
     endif()
   endforeach()
-  foreach(_suite IN LISTS _suite_filters)
-    string(REPLACE "/" "_" _label "${_suite}")
-    set(_name "${GTEST_SHARDS_PREFIX}:${_label}")
-    add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 "--gtest_filter=${_suite}.*")
-    # Started before the shards: these are the long ones.
-    math(EXPR _suite_cost "${GTEST_SHARDS_COST} * 4")
-    set_tests_properties("${_name}" PROPERTIES TIMEOUT "${GTEST_SHARDS_TIMEOUT}" COST "${_suite_cost}")
-    string(APPEND _others ":${_suite}.*")
-  endforeach()
-  if(_others)
-    string(SUBSTRING "${_others}" 1 -1 _others)
-    set(_others "--gtest_filter=-${_others}")
-  endif()
+endif()
+foreach(_suite IN LISTS _suite_filters)
+  string(REPLACE "/" "_" _label "${_suite}")
+  set(_name "${GTEST_SHARDS_PREFIX}:${_label}")
+  add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 "--gtest_filter=${_suite}.*")
+  # Started before the shards: these are the long ones. A suite that ran no
+  # test is missing.
+  math(EXPR _suite_cost "${GTEST_SHARDS_COST} * 4")
+  set_tests_properties("${_name}" PROPERTIES TIMEOUT "${GTEST_SHARDS_TIMEOUT}" COST "${_suite_cost}"
+                       FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\.")
+  string(APPEND _others ":${_suite}.*")
+endforeach()
+if(_others)
+  string(SUBSTRING "${_others}" 1 -1 _others)
+  set(_others "--gtest_filter=-${_others}")
 endif()
 
 math(EXPR _last "${_shards} - 1")
