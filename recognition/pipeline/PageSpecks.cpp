@@ -1,0 +1,116 @@
+#include "recognition/pipeline/PageSpecks.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct TPixel {
+  int x;
+  int row;
+};
+
+// The page's pixels by storage row; a pixel outside the page is paper.
+class CPageBits {
+ public:
+  CPageBits(const TPageBitmap& page, std::span<uint8_t> bits)
+      : m_width(page.width), m_height(page.height), m_stride(page.stride), m_inkIsSet(page.polarity == 0),
+        m_bits(bits) {}
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+
+  bool Ink(int x, int row) const {
+    if (x < 0 || row < 0 || x >= m_width || row >= m_height) return false;
+    const bool set = (m_bits[Byte(x, row)] & Mask(x)) != 0;
+    return set == m_inkIsSet;
+  }
+
+  void Set(int x, int row, bool ink) {
+    uint8_t& byte = m_bits[Byte(x, row)];
+    if (ink == m_inkIsSet) {
+      byte = static_cast<uint8_t>(byte | Mask(x));
+    } else {
+      byte = static_cast<uint8_t>(byte & ~Mask(x));
+    }
+  }
+
+  // How many of the eight neighbours are ink.
+  int InkAround(int x, int row) const {
+    int count = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if ((dx != 0 || dy != 0) && Ink(x + dx, row + dy)) ++count;
+      }
+    }
+    return count;
+  }
+
+  // How many of the four side neighbours are ink.
+  int InkBeside(int x, int row) const {
+    return Ink(x - 1, row) + Ink(x + 1, row) + Ink(x, row - 1) + Ink(x, row + 1);
+  }
+
+ private:
+  size_t Byte(int x, int row) const { return static_cast<size_t>(row) * m_stride + static_cast<size_t>(x >> 3); }
+  static uint8_t Mask(int x) { return static_cast<uint8_t>(0x80u >> (x & 7)); }
+
+  int m_width;
+  int m_height;
+  int m_stride;
+  bool m_inkIsSet;
+  std::span<uint8_t> m_bits;
+};
+
+// Gathers the piece of pixels of the given kind around the start, ink joined
+// also diagonally and paper only side by side. False when it holds more than
+// `largest` pixels or, for paper, reaches the page's edge: no speck or hole.
+bool GatherSmallPiece(const CPageBits& page, TPixel start, bool ink, int largest, std::vector<TPixel>& piece) {
+  piece.clear();
+  piece.push_back(start);
+  for (size_t next = 0; next < piece.size(); ++next) {
+    const TPixel at = piece[next];
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if ((dx == 0 && dy == 0) || (!ink && dx != 0 && dy != 0)) continue;
+        const TPixel near{at.x + dx, at.row + dy};
+        const bool inside = near.x >= 0 && near.row >= 0 && near.x < page.Width() && near.row < page.Height();
+        if (!ink && !inside) return false;
+        if (page.Ink(near.x, near.row) != ink) continue;
+        if (std::any_of(piece.begin(), piece.end(),
+                        [near](TPixel p) { return p.x == near.x && p.row == near.row; })) {
+          continue;
+        }
+        if (static_cast<int>(piece.size()) == largest) return false;
+        piece.push_back(near);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int LargestSpeckPixels(int unit) { return std::max(1, unit * unit / 4); }
+
+TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest) {
+  TPageSpecks removed;
+  if (largest < 1 || !IsEncodablePage(page, bits.size())) return removed;
+  CPageBits pixels(page, bits);
+  std::vector<TPixel> piece;
+  piece.reserve(static_cast<size_t>(largest) + 1);
+  // Each pixel of a speck of at most `largest` pixels has fewer than that
+  // many ink neighbours, and each pixel of such a hole at least one ink side
+  // neighbour; the other pixels start no search.
+  const int mostAround = std::min(largest - 1, 7);
+  for (int row = 0; row < pixels.Height(); ++row) {
+    for (int x = 0; x < pixels.Width(); ++x) {
+      const bool ink = pixels.Ink(x, row);
+      if (ink ? pixels.InkAround(x, row) > mostAround : pixels.InkBeside(x, row) == 0) continue;
+      if (!GatherSmallPiece(pixels, {x, row}, ink, largest, piece)) continue;
+      for (const TPixel p : piece) pixels.Set(p.x, p.row, !ink);
+      ++(ink ? removed.specks : removed.holes);
+    }
+  }
+  return removed;
+}
