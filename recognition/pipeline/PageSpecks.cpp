@@ -1,9 +1,13 @@
 #include "recognition/pipeline/PageSpecks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
+
+// A page with a lone speck in every so many pixels or fewer is speckled.
+constexpr int64_t kPixelsPerSpeckledSpeck = 10000;
 
 struct TPixel {
   int x;
@@ -89,6 +93,41 @@ bool GatherSmallPiece(const CPageBits& page, TPixel start, bool ink, int largest
   return true;
 }
 
+// A pixel whose side neighbour and that neighbour's two neighbours along the
+// edge are of its kind, and whose five other neighbours are all of the other
+// kind: a one-pixel spur on a flat edge of ink, or a notch in one, where a
+// scanner's speck sits on a stroke's edge. The end of a line one pixel thick
+// is no spur, and a gap in one no notch.
+bool IsEdgeSpeck(const CPageBits& page, int x, int row, bool ink) {
+  const int ownSides = ink ? page.InkBeside(x, row) : 4 - page.InkBeside(x, row);
+  if (ownSides != 1) return false;
+  constexpr int kSides[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+  for (const auto& side : kSides) {
+    const int dx = side[0];
+    const int dy = side[1];
+    if (page.Ink(x + dx, row + dy) != ink) continue;
+    for (int oy = -1; oy <= 1; ++oy) {
+      for (int ox = -1; ox <= 1; ++ox) {
+        if (ox == 0 && oy == 0) continue;
+        const bool onEdge = (dx != 0 && ox == dx) || (dy != 0 && oy == dy);
+        if ((page.Ink(x + ox, row + oy) == ink) != onEdge) return false;
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+// A paper pixel between two ink pixels of a line one pixel thick, across or
+// down, with paper on its six other sides: a pinhole that cut the line.
+bool IsLineGap(const CPageBits& page, int x, int row) {
+  if (page.Ink(x, row)) return false;
+  const bool across = page.Ink(x - 1, row) && page.Ink(x + 1, row);
+  const bool down = page.Ink(x, row - 1) && page.Ink(x, row + 1);
+  if (across == down) return false;
+  return page.InkAround(x, row) == 2;
+}
+
 }  // namespace
 
 int LargestSpeckPixels(int unit) { return std::max(1, unit * unit / 4); }
@@ -111,6 +150,24 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
       for (const TPixel p : piece) pixels.Set(p.x, p.row, !ink);
       ++(ink ? removed.specks : removed.holes);
     }
+  }
+  // Specks land on the strokes' edges as thickly as on the paper. Only a page
+  // that held many lone ones has its edges smoothed: the edges of a clean
+  // page's print have spurs and notches of their own that the symbol tests
+  // know.
+  if (int64_t{removed.specks} * kPixelsPerSpeckledSpeck < int64_t{pixels.Width()} * pixels.Height()) return removed;
+  // The edge specks are all found on the page as it is, so that taking one
+  // away makes no other.
+  std::vector<TPixel> edges;
+  for (int row = 0; row < pixels.Height(); ++row) {
+    for (int x = 0; x < pixels.Width(); ++x) {
+      if (IsEdgeSpeck(pixels, x, row, pixels.Ink(x, row)) || IsLineGap(pixels, x, row)) edges.push_back({x, row});
+    }
+  }
+  for (const TPixel p : edges) {
+    const bool ink = pixels.Ink(p.x, p.row);
+    pixels.Set(p.x, p.row, !ink);
+    ++(ink ? removed.specks : removed.holes);
   }
   return removed;
 }
