@@ -142,20 +142,25 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
   // many ink neighbours, and each pixel of such a hole at least one ink side
   // neighbour; the other pixels start no search.
   const int mostAround = std::min(largest - 1, 7);
+  std::vector<TPixel> flipped;
   for (int row = 0; row < pixels.Height(); ++row) {
     for (int x = 0; x < pixels.Width(); ++x) {
       const bool ink = pixels.Ink(x, row);
       if (ink ? pixels.InkAround(x, row) > mostAround : pixels.InkBeside(x, row) == 0) continue;
       if (!GatherSmallPiece(pixels, {x, row}, ink, largest, piece)) continue;
       for (const TPixel p : piece) pixels.Set(p.x, p.row, !ink);
+      flipped.insert(flipped.end(), piece.begin(), piece.end());
       ++(ink ? removed.specks : removed.holes);
     }
   }
-  // Specks land on the strokes' edges as thickly as on the paper. Only a page
-  // that held many lone ones has its edges smoothed: the edges of a clean
-  // page's print have spurs and notches of their own that the symbol tests
-  // know.
-  if (int64_t{removed.specks} * kPixelsPerSpeckledSpeck < int64_t{pixels.Width()} * pixels.Height()) return removed;
+  // Only a speckled page is cleaned. The few lone dots of a clean page may
+  // be the print's own (a thin stroke's broken end), and the edges of its
+  // strokes have spurs and notches of their own that the symbol tests know;
+  // specks land on a speckled page's strokes as thickly as on its paper.
+  if (int64_t{removed.specks} * kPixelsPerSpeckledSpeck < int64_t{pixels.Width()} * pixels.Height()) {
+    for (const TPixel p : flipped) pixels.Set(p.x, p.row, !pixels.Ink(p.x, p.row));
+    return {};
+  }
   // The edge specks are all found on the page as it is, so that taking one
   // away makes no other.
   std::vector<TPixel> edges;

@@ -14,11 +14,15 @@ struct TPageSpecks {
   int32_t holes = 0;   // holes filled
 };
 
-// Takes away every piece of ink of at most `largest` pixels that touches no
-// other ink (diagonal neighbours touch), and fills every hole of at most
-// `largest` pixels whose four-way neighbours are all ink, in the page's rows.
-// Nothing is done to a page DescribePageBitmap would refuse or whose bits are
-// too short, nor when largest is below 1.
+// On a speckled page, one with at least one lone speck in every 10000
+// pixels: takes away every piece of ink of at most `largest` pixels that
+// touches no other ink (diagonal neighbours touch), fills every hole of at
+// most `largest` pixels whose four-way neighbours are all ink, and then
+// smooths the one-pixel spurs and notches on the flat edges of strokes and
+// closes the one-pixel gaps in lines one pixel thick. Any other page is left
+// as it is, and nothing counted. Nothing is done to a page
+// DescribePageBitmap would refuse or whose bits are too short, nor when
+// largest is below 1.
 TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest);
 
 // The largest speck of a page of that resolution: a quarter of the square of

@@ -45,6 +45,8 @@ struct TDrawnPage {
   }
 };
 
+// The small pages here are speckled: each holds a lone speck or more, well
+// over one in ten thousand pixels.
 TEST(PageSpecks, LoneSpecksGoAndPinholesFillWhileDotsAndHollowsStay) {
   struct Case {
     const char* what;
@@ -60,24 +62,26 @@ TEST(PageSpecks, LoneSpecksGoAndPinholesFillWhileDotsAndHollowsStay) {
        2,
        0},
       {"a dot of more pixels than a speck stays",
-       {"........", "..##....", "..##....", "........"},
-       {"........", "..##....", "..##....", "........"},
-       0,
+       {"#.......", "........", "....##..", "....##.."},
+       {"........", "........", "....##..", "....##.."},
+       1,
        0},
       {"a speck touching ink only by a corner is part of it",
-       {"#.......", ".#......", "..#.....", "...#....", "....#..."},
-       {"#.......", ".#......", "..#.....", "...#....", "....#..."},
-       0,
+       {"#.......", ".#......", "..#.....", "...#....", "....#...", "......#."},
+       {"#.......", ".#......", "..#.....", "...#....", "....#...", "........"},
+       1,
        0},
       {"a pinhole in ink fills; a hollow larger than a speck stays",
-       {"######.#####", "##.###.#...#", "######.#...#", "######.#...#", "######.#####"},
-       {"######.#####", "######.#...#", "######.#...#", "######.#...#", "######.#####"},
-       0,
+       {"######.#####", "##.###.#...#", "######.#...#", "######.#...#", "######.#####", "............",
+        "...#........"},
+       {"######.#####", "######.#...#", "######.#...#", "######.#...#", "######.#####", "............",
+        "............"},
+       1,
        1},
       {"paper at the page's edge is no hole",
-       {".####", "#####", "#####"},
-       {".####", "#####", "#####"},
-       0,
+       {".####", "#####", "#####", ".....", "....#"},
+       {".####", "#####", "#####", ".....", "....."},
+       1,
        0},
   };
   for (const Case& c : cases) {
@@ -88,6 +92,21 @@ TEST(PageSpecks, LoneSpecksGoAndPinholesFillWhileDotsAndHollowsStay) {
     EXPECT_EQ(removed.specks, c.specks);
     EXPECT_EQ(removed.holes, c.holes);
   }
+}
+
+// A page with fewer lone specks than one in ten thousand pixels is no
+// speckled page: its lone dots and pinholes may be the print's own.
+TEST(PageSpecks, APageWithFewSpecksKeepsThem) {
+  std::vector<std::string> rows(101, std::string(100, '.'));
+  rows[0] = "#" + std::string(99, '.');
+  rows[50] = std::string(10, '#') + std::string(90, '.');
+  rows[51] = std::string(4, '#') + "." + std::string(5, '#') + std::string(90, '.');
+  rows[52] = std::string(10, '#') + std::string(90, '.');
+  TDrawnPage drawn(rows);
+  const TPageSpecks removed = RemovePageSpecks(drawn.page, drawn.bits, 2);
+  EXPECT_EQ(drawn.Rows(), rows);
+  EXPECT_EQ(removed.specks, 0);
+  EXPECT_EQ(removed.holes, 0);
 }
 
 // A stroke's spur, a notch in a stroke and a gap in a thin line are left on
