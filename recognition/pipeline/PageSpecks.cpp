@@ -8,6 +8,10 @@ namespace {
 
 // A page with a lone speck in every so many pixels or fewer is speckled.
 constexpr int64_t kPixelsPerSpeckledSpeck = 10000;
+// The rows the quick measure reads, and how far below a speckled page's
+// count it may find a page's and still search it whole.
+constexpr int kSampledRowStep = 16;
+constexpr int64_t kSampledShortfall = 4;
 
 struct TPixel {
   int x;
@@ -19,7 +23,7 @@ class CPageBits {
  public:
   CPageBits(const TPageBitmap& page, std::span<uint8_t> bits)
       : m_width(page.width), m_height(page.height), m_stride(page.stride), m_inkIsSet(page.polarity == 0),
-        m_bits(bits) {}
+        m_paperByte(m_inkIsSet ? 0x00 : 0xFF), m_bits(bits) {}
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -50,6 +54,23 @@ class CPageBits {
     return count;
   }
 
+  // Marks each byte of eight pixels of the row that is or touches ink: ink
+  // in it, in the bytes beside it or in those above and below.
+  void MarkInkBytes(int row, std::vector<uint8_t>& marks) const {
+    marks.assign(static_cast<size_t>(m_stride), 0);
+    std::vector<uint8_t> column(static_cast<size_t>(m_stride), 0);
+    const uint8_t* data = m_bits.data();
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, m_height - 1); ++r) {
+      const uint8_t* bytes = data + static_cast<size_t>(r) * static_cast<size_t>(m_stride);
+      for (int b = 0; b < m_stride; ++b) column[static_cast<size_t>(b)] |= bytes[b] != m_paperByte ? 1 : 0;
+    }
+    for (int b = 0; b < m_stride; ++b) {
+      const bool left = b > 0 && column[static_cast<size_t>(b - 1)] != 0;
+      const bool right = b + 1 < m_stride && column[static_cast<size_t>(b + 1)] != 0;
+      marks[static_cast<size_t>(b)] = left || right || column[static_cast<size_t>(b)] != 0 ? 1 : 0;
+    }
+  }
+
   // How many of the four side neighbours are ink.
   int InkBeside(int x, int row) const {
     return Ink(x - 1, row) + Ink(x + 1, row) + Ink(x, row - 1) + Ink(x, row + 1);
@@ -63,6 +84,7 @@ class CPageBits {
   int m_height;
   int m_stride;
   bool m_inkIsSet;
+  uint8_t m_paperByte;
   std::span<uint8_t> m_bits;
 };
 
@@ -128,6 +150,24 @@ bool IsLineGap(const CPageBits& page, int x, int row) {
   return page.InkAround(x, row) == 2;
 }
 
+// Lone one-pixel specks in every kSampledRowStep-th row: a quick measure
+// that spares a clean page the whole search.
+int64_t SampledLoneSpecks(const CPageBits& pixels) {
+  int64_t count = 0;
+  std::vector<uint8_t> inkBytes;
+  for (int row = 0; row < pixels.Height(); row += kSampledRowStep) {
+    pixels.MarkInkBytes(row, inkBytes);
+    for (int x = 0; x < pixels.Width(); ++x) {
+      if ((x & 7) == 0 && inkBytes[static_cast<size_t>(x >> 3)] == 0) {
+        x += 7;
+        continue;
+      }
+      if (pixels.Ink(x, row) && pixels.InkAround(x, row) == 0) ++count;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 int LargestSpeckPixels(int unit) { return std::max(1, unit * unit / 4); }
@@ -136,6 +176,8 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
   TPageSpecks removed;
   if (largest < 1 || !IsEncodablePage(page, bits.size())) return removed;
   CPageBits pixels(page, bits);
+  const int64_t area = int64_t{pixels.Width()} * pixels.Height();
+  if (SampledLoneSpecks(pixels) * kSampledRowStep * kSampledShortfall * kPixelsPerSpeckledSpeck < area) return removed;
   std::vector<TPixel> piece;
   piece.reserve(static_cast<size_t>(largest) + 1);
   // Each pixel of a speck of at most `largest` pixels has fewer than that
@@ -143,8 +185,15 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
   // neighbour; the other pixels start no search.
   const int mostAround = std::min(largest - 1, 7);
   std::vector<TPixel> flipped;
+  std::vector<uint8_t> inkBytes;
   for (int row = 0; row < pixels.Height(); ++row) {
+    pixels.MarkInkBytes(row, inkBytes);
     for (int x = 0; x < pixels.Width(); ++x) {
+      // Most of a page is paper far from ink, which no search starts from.
+      if ((x & 7) == 0 && inkBytes[static_cast<size_t>(x >> 3)] == 0) {
+        x += 7;
+        continue;
+      }
       const bool ink = pixels.Ink(x, row);
       if (ink ? pixels.InkAround(x, row) > mostAround : pixels.InkBeside(x, row) == 0) continue;
       if (!GatherSmallPiece(pixels, {x, row}, ink, largest, piece)) continue;
@@ -157,7 +206,7 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
   // be the print's own (a thin stroke's broken end), and the edges of its
   // strokes have spurs and notches of their own that the symbol tests know;
   // specks land on a speckled page's strokes as thickly as on its paper.
-  if (int64_t{removed.specks} * kPixelsPerSpeckledSpeck < int64_t{pixels.Width()} * pixels.Height()) {
+  if (int64_t{removed.specks} * kPixelsPerSpeckledSpeck < area) {
     for (const TPixel p : flipped) pixels.Set(p.x, p.row, !pixels.Ink(p.x, p.row));
     return {};
   }
@@ -165,7 +214,12 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
   // away makes no other.
   std::vector<TPixel> edges;
   for (int row = 0; row < pixels.Height(); ++row) {
+    pixels.MarkInkBytes(row, inkBytes);
     for (int x = 0; x < pixels.Width(); ++x) {
+      if ((x & 7) == 0 && inkBytes[static_cast<size_t>(x >> 3)] == 0) {
+        x += 7;
+        continue;
+      }
       if (IsEdgeSpeck(pixels, x, row, pixels.Ink(x, row)) || IsLineGap(pixels, x, row)) edges.push_back({x, row});
     }
   }

@@ -45,8 +45,8 @@ struct TDrawnPage {
   }
 };
 
-// The small pages here are speckled: each holds a lone speck or more, well
-// over one in ten thousand pixels.
+// The small pages here are speckled: each opens with a lone speck, well over
+// one in ten thousand pixels.
 TEST(PageSpecks, LoneSpecksGoAndPinholesFillWhileDotsAndHollowsStay) {
   struct Case {
     const char* what;
@@ -86,10 +86,16 @@ TEST(PageSpecks, LoneSpecksGoAndPinholesFillWhileDotsAndHollowsStay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TDrawnPage drawn(c.before);
+    const size_t width = c.before.front().size();
+    const std::string blank(width, '.');
+    std::vector<std::string> before = {"#" + blank.substr(1), blank};
+    before.insert(before.end(), c.before.begin(), c.before.end());
+    std::vector<std::string> after = {blank, blank};
+    after.insert(after.end(), c.after.begin(), c.after.end());
+    TDrawnPage drawn(before);
     const TPageSpecks removed = RemovePageSpecks(drawn.page, drawn.bits, 2);
-    EXPECT_EQ(drawn.Rows(), c.after);
-    EXPECT_EQ(removed.specks, c.specks);
+    EXPECT_EQ(drawn.Rows(), after);
+    EXPECT_EQ(removed.specks, c.specks + 1);
     EXPECT_EQ(removed.holes, c.holes);
   }
 }
@@ -125,12 +131,14 @@ TEST(PageSpecks, EdgeSpecksAreSmoothedOnASpeckledPageOnly) {
     std::vector<std::string> drawn;
     for (const std::string& row : rows) drawn.push_back(row.substr(0, 19) + std::string(181, '.'));
     for (int k = 0; k < extraRows; ++k) {
-      // A lone speck at the far end of every other row.
-      drawn.push_back(std::string(199, '.') + (speckled && k % 2 == 0 ? "#" : "."));
+      // A lone speck near the end of every row, two columns from the last.
+      std::string row(200, '.');
+      if (speckled) row[k % 2 == 0 ? 199 : 197] = '#';
+      drawn.push_back(row);
     }
     return drawn;
   };
-  // 200 pixels by 107 rows: 50 lone specks make the page speckled.
+  // 200 pixels by 107 rows: 100 lone specks make the page speckled.
   TDrawnPage clean(page(strokes, 100, false));
   RemovePageSpecks(clean.page, clean.bits, 2);
   EXPECT_EQ(clean.Rows(), page(strokes, 100, false));
@@ -138,7 +146,7 @@ TEST(PageSpecks, EdgeSpecksAreSmoothedOnASpeckledPageOnly) {
   TDrawnPage speckled(page(strokes, 100, true));
   const TPageSpecks removed = RemovePageSpecks(speckled.page, speckled.bits, 2);
   EXPECT_EQ(speckled.Rows(), page(smooth, 100, false));
-  EXPECT_EQ(removed.specks, 51);  // the 50 lone ones and the spur
+  EXPECT_EQ(removed.specks, 101);  // the 100 lone ones and the spur
   EXPECT_EQ(removed.holes, 2);    // the notch and the gap
 }
 
