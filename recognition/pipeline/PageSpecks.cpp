@@ -168,23 +168,15 @@ int64_t SampledLoneSpecks(const CPageBits& pixels) {
   return count;
 }
 
-}  // namespace
-
-int LargestSpeckPixels(int unit) { return std::max(1, unit * unit / 4); }
-
-TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest) {
-  TPageSpecks removed;
-  if (largest < 1 || !IsEncodablePage(page, bits.size())) return removed;
-  CPageBits pixels(page, bits);
-  const int64_t area = int64_t{pixels.Width()} * pixels.Height();
-  if (SampledLoneSpecks(pixels) * kSampledRowStep * kSampledShortfall * kPixelsPerSpeckledSpeck < area) return removed;
+// Takes away the lone specks and fills the pinholes of at most `largest`
+// pixels, counting them in removed and keeping every pixel turned in flipped.
+void TakeSmallPieces(CPageBits& pixels, int largest, std::vector<TPixel>& flipped, TPageSpecks& removed) {
   std::vector<TPixel> piece;
   piece.reserve(static_cast<size_t>(largest) + 1);
   // Each pixel of a speck of at most `largest` pixels has fewer than that
   // many ink neighbours, and each pixel of such a hole at least one ink side
   // neighbour; the other pixels start no search.
   const int mostAround = std::min(largest - 1, 7);
-  std::vector<TPixel> flipped;
   std::vector<uint8_t> inkBytes;
   for (int row = 0; row < pixels.Height(); ++row) {
     pixels.MarkInkBytes(row, inkBytes);
@@ -202,17 +194,14 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
       ++(ink ? removed.specks : removed.holes);
     }
   }
-  // Only a speckled page is cleaned. The few lone dots of a clean page may
-  // be the print's own (a thin stroke's broken end), and the edges of its
-  // strokes have spurs and notches of their own that the symbol tests know;
-  // specks land on a speckled page's strokes as thickly as on its paper.
-  if (int64_t{removed.specks} * kPixelsPerSpeckledSpeck < area) {
-    for (const TPixel p : flipped) pixels.Set(p.x, p.row, !pixels.Ink(p.x, p.row));
-    return {};
-  }
-  // The edge specks are all found on the page as it is, so that taking one
-  // away makes no other.
+}
+
+// Smooths the spurs and notches on strokes' edges and closes the gaps in
+// thin lines, counting them in removed. They are all found on the page as
+// it is, so that taking one away makes no other.
+void SmoothEdgeSpecks(CPageBits& pixels, TPageSpecks& removed) {
   std::vector<TPixel> edges;
+  std::vector<uint8_t> inkBytes;
   for (int row = 0; row < pixels.Height(); ++row) {
     pixels.MarkInkBytes(row, inkBytes);
     for (int x = 0; x < pixels.Width(); ++x) {
@@ -228,5 +217,28 @@ TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, i
     pixels.Set(p.x, p.row, !ink);
     ++(ink ? removed.specks : removed.holes);
   }
+}
+
+}  // namespace
+
+int LargestSpeckPixels(int unit) { return std::max(1, unit * unit / 4); }
+
+TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest) {
+  TPageSpecks removed;
+  if (largest < 1 || !IsEncodablePage(page, bits.size())) return removed;
+  CPageBits pixels(page, bits);
+  const int64_t area = int64_t{pixels.Width()} * pixels.Height();
+  if (SampledLoneSpecks(pixels) * kSampledRowStep * kSampledShortfall * kPixelsPerSpeckledSpeck < area) return removed;
+  std::vector<TPixel> flipped;
+  TakeSmallPieces(pixels, largest, flipped, removed);
+  // Only a speckled page is cleaned. The few lone dots of a clean page may
+  // be the print's own (a thin stroke's broken end), and the edges of its
+  // strokes have spurs and notches of their own that the symbol tests know;
+  // specks land on a speckled page's strokes as thickly as on its paper.
+  if (int64_t{removed.specks} * kPixelsPerSpeckledSpeck < area) {
+    for (const TPixel p : flipped) pixels.Set(p.x, p.row, !pixels.Ink(p.x, p.row));
+    return {};
+  }
+  SmoothEdgeSpecks(pixels, removed);
   return removed;
 }
