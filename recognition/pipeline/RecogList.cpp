@@ -2,18 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <span>
 
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageRec.h"
 #include "images/library/PaperFlattening.h"
 #include "platform/io/LoadResult.h"
+#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/pipeline/PageSpecks.h"
 
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 
 bool UsableDpi(long dpi) { return dpi >= 200 && dpi <= 1200; }
+
+// A scanner's specks and pinholes taken out of the bilevel page before
+// anything reads it.
+void RemoveScanSpecks(const CGear& bilevel) {
+  const TImageRec* image = bilevel.GetImage();
+  if (!image || !image->header || !image->bits || image->header->biBitCount != 1) return;
+  const TBitmapInfoHeader& header = *image->header;
+  TPageBitmap page;
+  // A clear bit is ink, as the page recogniser reads it.
+  if (!DescribePageBitmap(header.biWidth, std::abs(header.biHeight), image->stride, page, 1)) return;
+  const TPageLengths lengths = PageLengthsFromResolution(header.biXPelsPerMeter, header.biYPelsPerMeter);
+  (void)RemovePageSpecks(page, std::span<uint8_t>(image->bits, page.size), LargestSpeckPixels(lengths.unit));
+}
 
 }  // namespace
 
@@ -89,6 +106,7 @@ bool CRecogItem::PrepareImages() {
   }
   if (depth == 1) {
     TakeLoaderImage(m_bilevelImage);
+    RemoveScanSpecks(m_bilevelImage);
     m_greyImage.CopyFrom(m_bilevelImage);
     // Set bits (paper) become 0 and clear bits (ink) 255.
     if (GearImageToGrey(m_greyImage.GetHandle()) != 0) return false;
@@ -101,6 +119,7 @@ bool CRecogItem::PrepareImages() {
     m_bilevelImage.CopyFrom(m_greyImage);
     const int threshold = ImageAutoThreshold(m_bilevelImage.GetImage());
     if (GearImageToBilevel(m_bilevelImage.GetHandle(), threshold) != 0) return false;
+    RemoveScanSpecks(m_bilevelImage);
   }
   return IsLoaded();
 }

@@ -320,4 +320,24 @@ TEST(EngravedCrops, OrnamentsAboveTheStaffAreReadAsPrinted) {
   EXPECT_EQ(count.ornaments, "mordent inverted trill mordent inverted mordent inverted trill trill -");
 }
 
+// Staves of printed pages with one pixel in a hundred flipped, as a scanner
+// speckles a page. Pinholes once made the filled heads of beamed eighths and
+// sixteenths hollow, so that they were read as half notes.
+TEST(EngravedCrops, PinholesLeaveFilledHeadsFilled) {
+  EXPECT_EQ(RecogniseCrop("beams-speckled-staff.tif").chordValues, "8 8 8 8 8 8 8 8 16 16 16 16 16 16 16 16 h");
+}
+
+// Specks on the edges of a piano staff's half-note chords and lines, and
+// pinholes cutting its thin lines, once lost most of the chords' heads. The
+// staff is in Bb major and 3/4: the chord Bb3 D4 F4, then G3 Bb3 Eb4 and
+// F3 Bb3 D4.
+TEST(EngravedCrops, SpecksOnStrokeEdgesLoseNoHeads) {
+  TStaffSigns signs;
+  RecogniseCrop("piano-speckled-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  ASSERT_GE(signs.pitches.size(), 2u);
+  for (std::vector<int32_t>& bar : signs.pitches) std::sort(bar.begin(), bar.end());
+  EXPECT_EQ(signs.pitches[0], (std::vector<int32_t>{58, 62, 65}));
+  EXPECT_EQ(signs.pitches[1], (std::vector<int32_t>{53, 55, 58, 58, 62, 63}));
+}
+
 }  // namespace
