@@ -128,6 +128,10 @@ class CLocMgrTimeSign : public CLocMgr {
   int CountInkedRows(int left, int top, int right, int bottom);
   void DropBoxesOverClefs(std::vector<TLocRect>& boxes) const;
   void DropBoxesOverKeySignatures(std::vector<TLocRect>& boxes) const;
+  // The pair of the digit box read from the figures' shapes with the
+  // current stave's lines, a number left unread taken from the net's
+  // reading; (0, 0) when either stays unread.
+  std::pair<int, int> ReadFiguresByShape(const TLocRect& digits, int netNumerator, int netDenominator);
 
  protected:
   // The system of a page-wide stave.

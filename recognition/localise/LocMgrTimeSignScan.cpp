@@ -10,6 +10,8 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocMgrTimeSign.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RegionGrower.h"
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -399,6 +401,24 @@ std::vector<TLocRect> CLocMgrTimeSign::FindDigitBoxes(CLocStave& stave) {
   return boxes;
 }
 
+std::pair<int, int> CLocMgrTimeSign::ReadFiguresByShape(const TLocRect& digits, int netNumerator,
+                                                        int netDenominator) {
+  const CPageRecognizer* recogniser = GetPage()->GetOwner();
+  if (!recogniser || !m_scan.record) return {0, 0};
+  TRleRect box;
+  box.Set(digits.left, digits.top, digits.left + digits.width, digits.top + digits.height);
+  int numerator = 0, denominator = 0;
+  recogniser->ReadTimeFiguresAt(box, m_scan.buffer.data(), *m_scan.record, numerator, denominator);
+  // A number the figure reader leaves unread is the net's when the net read
+  // one that a time signature may show.
+  if (numerator == 0 && netNumerator > 0) numerator = netNumerator;
+  if (denominator == 0 && netDenominator > 0 && IsInShortList(kLowerTimeNumbers, netDenominator)) {
+    denominator = netDenominator;
+  }
+  if (numerator == 0 || denominator == 0) return {0, 0};
+  return {numerator, denominator};
+}
+
 void CLocMgrTimeSign::ScanStave(CLocStave& stave, std::vector<TTimeSignRecord>& list) {
   CLocPage& page = *GetPage();
   BeginStaveScan(stave);
@@ -411,9 +431,16 @@ void CLocMgrTimeSign::ScanStave(CLocStave& stave, std::vector<TTimeSignRecord>& 
     const int numerator = TimeSignDigitFromClass(TimeSignClassOf(page.GetEngine(), false, upper));
     const int denominator = TimeSignDigitFromClass(TimeSignClassOf(page.GetEngine(), false, lower));
     const int code = TimeSignCodeFromDigits(numerator, denominator);
-    if (code == 0) continue;
-    const auto [num, den] = TimeSignFromCode(code);
-    AddCandidate(num, den, TimeRectOf(digits), n, list);
+    if (code != 0) {
+      const auto [num, den] = TimeSignFromCode(code);
+      AddCandidate(num, den, TimeRectOf(digits), n, list);
+      continue;
+    }
+    // The net knows only the metres of the code table (and numbers up to
+    // 19): any other pair the figure reader reads, 16 over 4 or 3 over 32,
+    // is the metre printed.
+    const auto [beats, note] = ReadFiguresByShape(digits, numerator, denominator);
+    if (beats > 0) AddCandidate(beats, note, TimeRectOf(digits), n, list);
   }
   for (const TLocRect& box : FindSemicircleBoxes(stave)) {
     const auto [top, bottom] = OuterLines(LinesAt(box.left + (box.width - 1) / 2));
