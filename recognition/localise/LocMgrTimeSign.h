@@ -129,8 +129,9 @@ class CLocMgrTimeSign : public CLocMgr {
   void DropBoxesOverClefs(std::vector<TLocRect>& boxes) const;
   void DropBoxesOverKeySignatures(std::vector<TLocRect>& boxes) const;
   // The pair of the digit box read from the figures' shapes with the
-  // current stave's lines, a number left unread taken from the net's
-  // reading; (0, 0) when either stays unread.
+  // current stave's lines, held against the net's reading of each number
+  // (-1 where it read none); (0, 0) when they disagree or a number stays
+  // unread.
   std::pair<int, int> ReadFiguresByShape(const TLocRect& digits, int netNumerator, int netDenominator);
 
  protected:

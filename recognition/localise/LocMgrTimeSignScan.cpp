@@ -407,15 +407,20 @@ std::pair<int, int> CLocMgrTimeSign::ReadFiguresByShape(const TLocRect& digits, 
   if (!recogniser || !m_scan.record) return {0, 0};
   TRleRect box;
   box.Set(digits.left, digits.top, digits.left + digits.width, digits.top + digits.height);
-  int numerator = 0, denominator = 0;
-  recogniser->ReadTimeFiguresAt(box, m_scan.buffer.data(), *m_scan.record, numerator, denominator);
-  // A number the figure reader leaves unread is the net's when the net read
-  // one that a time signature may show.
-  if (numerator == 0 && netNumerator > 0) numerator = netNumerator;
-  if (denominator == 0 && netDenominator > 0 && IsInShortList(kLowerTimeNumbers, netDenominator)) {
-    denominator = netDenominator;
-  }
-  if (numerator == 0 || denominator == 0) return {0, 0};
+  int upper = 0, lower = 0;
+  recogniser->ReadTimeFiguresAt(box, m_scan.buffer.data(), *m_scan.record, upper, lower);
+  // The two readers must not disagree: a number the net read stands when
+  // the shapes read it too or leave it unread (this face's 3); one the net
+  // left unread is the shapes' only when it is beyond the net's figures (a
+  // 1 or two figures), as a half of a pair cut in two reads as some other
+  // single figure.
+  const auto agreed = [](int net, int shape) {
+    if (net > 0) return shape == 0 || shape == net ? net : 0;
+    return shape == 1 || shape > 9 ? shape : 0;
+  };
+  const int numerator = agreed(netNumerator, upper);
+  const int denominator = agreed(netDenominator, lower);
+  if (numerator == 0 || !IsInShortList(kLowerTimeNumbers, denominator)) return {0, 0};
   return {numerator, denominator};
 }
 
