@@ -128,6 +128,11 @@ class CLocMgrTimeSign : public CLocMgr {
   int CountInkedRows(int left, int top, int right, int bottom);
   void DropBoxesOverClefs(std::vector<TLocRect>& boxes) const;
   void DropBoxesOverKeySignatures(std::vector<TLocRect>& boxes) const;
+  // The pair of the digit box read from the figures' shapes with the
+  // current stave's lines, held against the net's reading of each number
+  // (-1 where it read none); (0, 0) when they disagree or a number stays
+  // unread.
+  std::pair<int, int> ReadFiguresByShape(const TLocRect& digits, int netNumerator, int netDenominator);
 
  protected:
   // The system of a page-wide stave.

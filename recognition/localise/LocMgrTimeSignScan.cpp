@@ -10,6 +10,8 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocMgrTimeSign.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RegionGrower.h"
 #include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaveTable.h"
@@ -399,6 +401,29 @@ std::vector<TLocRect> CLocMgrTimeSign::FindDigitBoxes(CLocStave& stave) {
   return boxes;
 }
 
+std::pair<int, int> CLocMgrTimeSign::ReadFiguresByShape(const TLocRect& digits, int netNumerator,
+                                                        int netDenominator) {
+  const CPageRecognizer* recogniser = GetPage()->GetOwner();
+  if (!recogniser || !m_scan.record) return {0, 0};
+  TRleRect box;
+  box.Set(digits.left, digits.top, digits.left + digits.width, digits.top + digits.height);
+  int upper = 0, lower = 0;
+  recogniser->ReadTimeFiguresAt(box, m_scan.buffer.data(), *m_scan.record, upper, lower);
+  // The two readers must not disagree: a number the net read stands when
+  // the shapes read it too or leave it unread (this face's 3); one the net
+  // left unread is the shapes' only when it is beyond the net's figures (a
+  // 1 or two figures), as a half of a pair cut in two reads as some other
+  // single figure.
+  const auto agreed = [](int net, int shape) {
+    if (net > 0) return shape == 0 || shape == net ? net : 0;
+    return shape == 1 || shape > 9 ? shape : 0;
+  };
+  const int numerator = agreed(netNumerator, upper);
+  const int denominator = agreed(netDenominator, lower);
+  if (numerator == 0 || !IsInShortList(kLowerTimeNumbers, denominator)) return {0, 0};
+  return {numerator, denominator};
+}
+
 void CLocMgrTimeSign::ScanStave(CLocStave& stave, std::vector<TTimeSignRecord>& list) {
   CLocPage& page = *GetPage();
   BeginStaveScan(stave);
@@ -411,9 +436,16 @@ void CLocMgrTimeSign::ScanStave(CLocStave& stave, std::vector<TTimeSignRecord>& 
     const int numerator = TimeSignDigitFromClass(TimeSignClassOf(page.GetEngine(), false, upper));
     const int denominator = TimeSignDigitFromClass(TimeSignClassOf(page.GetEngine(), false, lower));
     const int code = TimeSignCodeFromDigits(numerator, denominator);
-    if (code == 0) continue;
-    const auto [num, den] = TimeSignFromCode(code);
-    AddCandidate(num, den, TimeRectOf(digits), n, list);
+    if (code != 0) {
+      const auto [num, den] = TimeSignFromCode(code);
+      AddCandidate(num, den, TimeRectOf(digits), n, list);
+      continue;
+    }
+    // The net knows only the metres of the code table (and numbers up to
+    // 19): any other pair the figure reader reads, 16 over 4 or 3 over 32,
+    // is the metre printed.
+    const auto [beats, note] = ReadFiguresByShape(digits, numerator, denominator);
+    if (beats > 0) AddCandidate(beats, note, TimeRectOf(digits), n, list);
   }
   for (const TLocRect& box : FindSemicircleBoxes(stave)) {
     const auto [top, bottom] = OuterLines(LinesAt(box.left + (box.width - 1) / 2));

@@ -1,7 +1,6 @@
 #include "recognition/localise/TimeDigitProfiles.h"
 
-const int16_t kUpperTimeNumbers[] = {1, 2, 3, 4, 5, 6, 8, 9, 12, -1};
-const int16_t kLowerTimeNumbers[] = {2, 4, 8, 16, -1};
+const int16_t kLowerTimeNumbers[] = {1, 2, 4, 8, 16, 32, 64, -1};
 
 int CTimeProfile::ProfileMean(int a, int b) const {
   if (a >= b) return 0;

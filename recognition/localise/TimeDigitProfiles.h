@@ -29,13 +29,14 @@ class CTimeProfile {
   int m_count;
 };
 
-// The numbers a time signature may show, each list ended by -1.
-extern const int16_t kUpperTimeNumbers[];
+// The notes a lower number may name (a whole to a 64th), ended by -1; any
+// upper number of one or two figures (1 to 99) counts the beats.
 extern const int16_t kLowerTimeNumbers[];
+constexpr int kMostTimeBeats = 99;
 // True when the value is in the list, scanned while its values are
 // positive.
 bool IsInShortList(const int16_t* list, int value);
-// The numbers of both halves kept when allowed: an upper number not in its
-// list becomes 0; a lower 3, 6 or 9 becomes 8, any other not in its list
-// 0. True when both are left non-zero.
+// The numbers of both halves kept when allowed: an upper number past 99
+// becomes 0; a lower 3, 6 or 9 becomes 8, any other not in its list 0.
+// True when both are left non-zero.
 bool AcceptTimeSignatureNumbers(int& upper, int& lower);

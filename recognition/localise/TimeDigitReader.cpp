@@ -20,7 +20,7 @@ bool IsWiderThanFigure(int width, int height) { return width >= kWideFigure * he
 }  // namespace
 
 bool AcceptTimeSignatureNumbers(int& upper, int& lower) {
-  if (upper > 0 && !IsInShortList(kUpperTimeNumbers, upper)) upper = 0;
+  if (upper > kMostTimeBeats) upper = 0;
   // A 3, 6 or 9 below is an 8 whose loops were not both seen closed.
   if (lower == 3 || lower == 6 || lower == 9) lower = 8;
   if (lower > 0 && !IsInShortList(kLowerTimeNumbers, lower)) {
@@ -36,6 +36,11 @@ bool CPageRecognizer::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& l
   SplitTimeSignatureBox(box, top, bottom, lines);
   upper = ReadTimeSignatureNumber(top, buffer, lines[0], lines[1], lines[2]);
   lower = ReadTimeSignatureNumber(bottom, buffer, lines[2], lines[3], lines[4]);
+  // Two figures that name no note (a 3 and a 2 set close pass for a 1 and a
+  // 2): the last figure names the note.
+  if (lower == 0 || (lower > 9 && !IsInShortList(kLowerTimeNumbers, lower))) {
+    lower = ReadLowerByUnits(bottom, buffer, lines[2], lines[3], lines[4]);
+  }
   return AcceptTimeSignatureNumbers(upper, lower);
 }
 
@@ -134,6 +139,13 @@ int CPageRecognizer::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, in
     const int d = ClassifyDigit(box, buffer, above, middle, below);
     if (d > 0) return d;
   }
+  const int teen = ReadLeadingOneNumber(box, buffer, above, middle, below);
+  return teen > 0 ? teen : ReadTwoFigureNumber(box, buffer, above, middle, below);
+}
+
+int CPageRecognizer::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
+                                          int below) const {
+  const int W = box.right - box.left, H = box.bottom - box.top;
   // A 1 beside the digit: a column nearly as tall as the half in its left
   // third, a gap right of it, and a digit from the gap on.
   int min = 0, max = 0, mean = 0;
@@ -149,4 +161,61 @@ int CPageRecognizer::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, in
   if (rest.IsEmpty() || IsWiderThanFigure(rest.right - rest.left, H)) return 0;
   const int d = ClassifyDigit(rest, buffer, above, middle, below);
   return d > 0 ? d + 10 : d;
+}
+
+int CPageRecognizer::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle,
+                                      int below) const {
+  const int W = box.right - box.left, H = box.bottom - box.top;
+  if (H <= 0 || !IsWiderThanFigure(W, H)) return 0;
+  int min = 0, max = 0, mean = 0;
+  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  const CTimeProfile columns(buffer, W);
+  // Engravers set 32 and 64 close, their figures touching: the cut goes
+  // where the ink is thinnest between the figures.
+  const TProfilePick cut = columns.ProfileMin(W / 3, (2 * W) / 3);
+  TRleRect units;
+  units.Set(box.left + cut.index, box.top, box.right, box.bottom);
+  const int width = units.right - units.left;
+  if (width < H / 4 || IsWiderThanFigure(width, H)) return 0;
+  switch (ClassifyDigit(units, buffer, above, middle, below)) {
+    case 6:
+      return 16;
+    case 2:
+      return 32;
+    case 4:
+      return 64;
+    default:
+      return 0;
+  }
+}
+
+int CPageRecognizer::ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
+                                         int below) const {
+  const int W = box.right - box.left, H = box.bottom - box.top;
+  if (W <= 0 || H <= 0) return 0;
+  int min = 0, max = 0, mean = 0;
+  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  const CTimeProfile columns(buffer, W);
+  // Between two figures only the staff line through the half is inked (and
+  // where the engraver set them close, the join of two curves): the
+  // thinnest column of the middle half, no more than a fifth of the height.
+  // Each figure ends where its columns rise above that.
+  const TProfilePick gap = columns.ProfileMin(W / 4, (3 * W) / 4);
+  if (gap.value > (H + 2) / 5) return 0;
+  const int clear = gap.value + 2;
+  int leftEnd = gap.index;
+  while (leftEnd > 0 && columns.At(leftEnd - 1) <= clear) --leftEnd;
+  int rightStart = gap.index + 1;
+  while (rightStart < W && columns.At(rightStart) <= clear) ++rightStart;
+  TRleRect first, second;
+  first.Set(box.left, box.top, box.left + leftEnd, box.bottom);
+  second.Set(box.left + rightStart, box.top, box.right, box.bottom);
+  for (const TRleRect* figure : {&first, &second}) {
+    const int width = figure->right - figure->left;
+    if (width < H / 8 || IsWiderThanFigure(width, H)) return 0;
+  }
+  const int tens = ClassifyDigit(first, buffer, above, middle, below);
+  if (tens <= 0) return 0;
+  const int units = ClassifyDigit(second, buffer, above, middle, below);
+  return units > 0 ? 10 * tens + units : 0;
 }

@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr int kVoteSlots = 20;
+// A slot for every number of one or two figures: beats up to 99, notes up
+// to the 64th.
+constexpr int kVoteSlots = 100;
 using TTimeVoteTally = std::array<int, kVoteSlots>;
 
 void CountTimeVote(TTimeVoteTally& tally, int value) {

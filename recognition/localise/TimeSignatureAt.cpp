@@ -8,19 +8,25 @@
 #include "recognition/pipeline/StaveTable.h"
 
 int CPageRecognizer::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const {
+  int numerator = 0, denominator = 0;
+  return ReadTimeFiguresAt(box, buffer, stave, numerator, denominator) ? numerator * 256 + denominator : 0;
+}
+
+bool CPageRecognizer::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave,
+                                        int& numerator, int& denominator) const {
+  numerator = denominator = 0;
   TStaveTable* table = m_state.staveTable.get();
-  if (!table || box.IsEmpty() || !buffer) return 0;
+  if (!table || box.IsEmpty() || !buffer) return false;
   int index = -1;
   for (int n = 0; n < table->count && n < kMaxStaves; ++n) {
     if (&table->staves[n] == &stave) index = n;
   }
-  if (index < 0) return 0;
+  if (index < 0) return false;
   // The figures are read with the current stave's lines.
   const int saved = table->current;
   table->current = index;
   TRleRect figures = box;
-  int numerator = 0, denominator = 0;
   const bool read = ReadTimeSignatureNumbers(figures, numerator, denominator, buffer);
   table->current = saved;
-  return read ? numerator * 256 + denominator : 0;
+  return read;
 }

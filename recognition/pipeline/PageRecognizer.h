@@ -425,6 +425,10 @@ class CPageRecognizer {
   // A time signature in the box: numerator * 256 + denominator, 4 common and
   // 2 cut time, 0 for none.
   int TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const;
+  // The figures in the box read with the stave's lines: each number as the
+  // reader left it (0 unread or not allowed), true when both were read.
+  bool ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave, int& numerator,
+                         int& denominator) const;
   // A change of key at the start of a measure of stave n (the measure starts
   // at box 0's right edge): the scan's result, added to the key manager and
   // kept in key; 0 when the measure starts no key, key then untouched.
@@ -564,8 +568,17 @@ class CPageRecognizer {
   // holds max(width, height) + 1 values of the box. True when both numbers
   // were read and are allowed (a lower 3, 6 or 9 counts as 8).
   bool ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const;
-  // One half: 0 for nothing, a digit 1 to 9, or 11 to 19 for a leading 1.
+  // One half: 0 for nothing, a digit 1 to 9, or a number of two figures
+  // (a leading 1 first, then any two figures side by side).
   int ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
+  // 11 to 19: a 1 in the box's left third and a digit after it; else 0.
+  int ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
+  // Two figures parted by a column where only the staff line is inked, each
+  // a digit: 11 to 99; else 0.
+  int ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
+  // A lower number of two figures, which may touch: its last figure alone
+  // names it, as 16, 32 and 64 end in 6, 2 and 4; else 0.
+  int ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
   int ClassifyDigit(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
   // The grade of the hole followed up from row y0: 0xffff none, 0x300 open
   // to the left, 3 open to the right, 0x200 (2) its left (right) stroke the

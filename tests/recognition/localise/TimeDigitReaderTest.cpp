@@ -47,11 +47,15 @@ TEST(TimeDigitReader, OnlyAllowedNumbersAreKept) {
   };
   const TCase cases[] = {
       {3, 4, true, 3, 4},    {12, 8, true, 12, 8},  {6, 16, true, 6, 16},
+      // Any beats of one or two figures over a whole to a 64th.
+      {16, 4, true, 16, 4},  {3, 32, true, 3, 32},  {2, 64, true, 2, 64},
+      {4, 1, true, 4, 1},    {7, 4, true, 7, 4},    {99, 2, true, 99, 2},
       // A lower 3, 6 or 9 is an 8 read short.
       {2, 3, true, 2, 8},    {3, 6, true, 3, 8},    {9, 9, true, 9, 8},
-      // A lower 1 fails the read; an upper 7 or 13 is no number.
-      {4, 1, false, 4, 0},   {7, 4, false, 0, 4},   {13, 8, false, 0, 8},
-      {0, 4, false, 0, 4},   {4, 0, false, 4, 0},   {4, 19, false, 4, 0},
+      // No note is a 12th, 19th or 128th; no upper number has three figures.
+      {4, 12, false, 4, 0},  {4, 19, false, 4, 0},  {4, 128, false, 4, 0},
+      {100, 4, false, 0, 4},
+      {0, 4, false, 0, 4},   {4, 0, false, 4, 0},
   };
   for (const TCase& c : cases) {
     int upper = c.upper, lower = c.lower;

@@ -28,6 +28,11 @@ TEST(TimeSignVote, TheStavesOfASystemVoteForItsSignature) {
       {{Digits(8, 8), Digits(8, 8)}, Digits(8, 8)},
       {{0, 0}, 0},
       {{}, 0},
+      // Beats and notes past 19 have slots of their own.
+      {{Digits(16, 4), Digits(16, 4)}, Digits(16, 4)},
+      {{Digits(3, 32), Digits(3, 32), 0}, Digits(3, 32)},
+      {{Digits(2, 64)}, Digits(2, 64)},
+      {{Digits(99, 2), Digits(99, 2), Digits(9, 2)}, Digits(99, 2)},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(VoteSystemTimeSignature(c.codes).code, c.code) << c.codes.size() << " staves, first " << (c.codes.empty() ? 0 : c.codes[0]);

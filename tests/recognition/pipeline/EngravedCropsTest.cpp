@@ -21,6 +21,7 @@
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TimeSignatureChunk.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -141,12 +142,23 @@ TCropCount RecogniseCrop(const std::string& name) {
 struct TStaffSigns {
   std::vector<int32_t> clefs;
   std::vector<int32_t> keys;
+  // Each bar's time as "numerator/denominator", "-" for none.
+  std::vector<std::string> times;
   std::vector<std::vector<int32_t>> pitches;
 };
+
+std::string TimeName(const CMeasure& measure) {
+  const CTimeSignatureChunk* time = measure.GetTimeSignature();
+  if (!time) return "-";
+  int32_t numerator = 0, denominator = 0;
+  time->GetSignature(numerator, denominator);
+  return std::to_string(numerator) + "/" + std::to_string(denominator);
+}
 
 void ReadBarSigns(const CMeasure& measure, TStaffSigns& signs) {
   const CKeySignatureChunk* key = measure.GetKeySignature();
   signs.keys.push_back(key ? key->GetSignedKey() : 0);
+  signs.times.push_back(TimeName(measure));
   signs.pitches.emplace_back();
   for (const CMeasureChunk* chunk : measure.GetChunks()) {
     if (const auto* clef = DynCast<CClefChunk>(chunk)) {
@@ -338,6 +350,25 @@ TEST(EngravedCrops, SpecksOnStrokeEdgesLoseNoHeads) {
   for (std::vector<int32_t>& bar : signs.pitches) std::sort(bar.begin(), bar.end());
   EXPECT_EQ(signs.pitches[0], (std::vector<int32_t>{58, 62, 65}));
   EXPECT_EQ(signs.pitches[1], (std::vector<int32_t>{53, 55, 58, 58, 62, 63}));
+}
+
+// Metres past the recogniser's code table, printed at a bar's start: 16
+// over 4 (a 1 and a 6 set touching), 2 over 64 and 3 over 32 (their
+// figures touching too), then 12 over 8 and 16 over 4 again. Once only the
+// table's 12 over 8 was kept; the unread figures passed for a whole head
+// (the 64's loops) and a half chord (the 3 and the 2 joined into one
+// stroke, their bowls taken for hollow heads).
+TEST(EngravedCrops, RareMetresAreReadAndTheirFiguresAreNoHeads) {
+  TStaffSigns signs;
+  TCropCount count;
+  RecogniseCrop("metres-staff.tif", [&](const CScore& score) {
+    signs = ReadStaffSigns(score);
+    count = CountChords(score);
+  });
+  EXPECT_EQ(signs.times, (std::vector<std::string>{"16/4", "2/64", "3/32", "12/8", "16/4"}));
+  // Four whole notes, a 64th, three 32nds, two dotted halves, four wholes.
+  EXPECT_EQ(count.heads, 14);
+  EXPECT_EQ(count.halfChords, 2);
 }
 
 }  // namespace
