@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/recognition/BenchPage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocMgrTimeSign.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RegionGrower.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "recognition/localise/LocExc.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 namespace {

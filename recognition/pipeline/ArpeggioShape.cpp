@@ -5,8 +5,8 @@
 #include <climits>
 #include <vector>
 
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/WinRect.h"
 
 bool CPageRecognizer::IsArpeggioShape(int left, int top, int right, int bottom, int limit) const {
   const int width = right - left;

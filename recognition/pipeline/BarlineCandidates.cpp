@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/StrokeProbe.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 

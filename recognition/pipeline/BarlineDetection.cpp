@@ -8,9 +8,9 @@
 
 #include "app/progress/WorkerRequests.h"
 #include "platform/strings/StringTable.h"
+#include "recognition/page/ProfileOps.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/ProfileOps.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/pipeline/ColumnProfiler.h"
+#include "recognition/page/ColumnProfiler.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RunTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RunTable.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageMemory.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
-#include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveCandidate.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "score/layout/PageSetup.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "app/progress/JobProgress.h"
 #include "recognition/classifiers/EngineImage.h"
-#include "recognition/pipeline/BarlineTable.h"
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/pipeline/PageState.h"
-#include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StrokeVerdicts.h"
 
 class CColumnProfiler;

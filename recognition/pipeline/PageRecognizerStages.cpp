@@ -7,13 +7,13 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStageEntries.h"
-#include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
-#include "recognition/pipeline/BarlineTable.h"
+#include "recognition/page/BarlineTable.h"
 #include "score/layout/PageSetup.h"
 
 class CPageRecognizer;

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/StrokeProbe.h"
 
 namespace {

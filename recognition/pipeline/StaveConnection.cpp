@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/pipeline/ColumnProfiler.h"
+#include "recognition/page/ColumnProfiler.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

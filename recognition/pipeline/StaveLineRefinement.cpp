@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 CStrokeProbe::CStrokeProbe(const CRleImage& image, int width, int height)
     : m_image(image), m_width(width), m_height(height) {}

@@ -9,11 +9,11 @@
 
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/BarlineCodes.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveGroup.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "app/progress/WorkerRequests.h"
-#include "recognition/pipeline/ColumnProfiler.h"
+#include "recognition/page/ColumnProfiler.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

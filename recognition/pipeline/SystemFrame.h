@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 // The alignment modes of a system's first stave.
 constexpr int32_t kModeByDrift = 1;

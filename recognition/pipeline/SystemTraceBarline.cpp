@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/StrokeProbe.h"
 #include "recognition/pipeline/SystemFrame.h"
 

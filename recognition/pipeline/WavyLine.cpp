@@ -6,10 +6,10 @@
 #include <climits>
 #include <vector>
 
+#include "recognition/page/ProfileOps.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/ProfileOps.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 

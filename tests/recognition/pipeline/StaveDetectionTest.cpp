@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "app/progress/WorkerRequests.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveCandidate.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 
 namespace {

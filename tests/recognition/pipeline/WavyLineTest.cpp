@@ -3,9 +3,9 @@
 #include <climits>
 #include <vector>
 
-#include "recognition/pipeline/ProfileOps.h"
+#include "recognition/page/ProfileOps.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/SystemPage.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 

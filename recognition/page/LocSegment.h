@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 
 // Drawn from (x0, y0) to (x1, y1), x0 <= x1 in practice; at each column it covers
 // the rows y to y + thickness - 1 below the line.

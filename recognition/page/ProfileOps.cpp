@@ -1,4 +1,4 @@
-#include "recognition/pipeline/ProfileOps.h"
+#include "recognition/page/ProfileOps.h"
 
 #include <algorithm>
 #include <cstdlib>

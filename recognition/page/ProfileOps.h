@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 // A value histogram: one counter a value 0 to h - 1 (h the rectangle's height).
 // The caller sets the reference value and the peak count before

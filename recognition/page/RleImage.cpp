@@ -1,10 +1,10 @@
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/WinRect.h"
 
 void CRleImage::Init(const TPageBitmap& page, const int16_t& longLength, const int16_t& unitLength) {
   m_page = &page;

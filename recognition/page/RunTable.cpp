@@ -1,11 +1,11 @@
-#include "recognition/pipeline/RunTable.h"
+#include "recognition/page/RunTable.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
 
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/pipeline/LocSegment.h"
+#include "recognition/page/LocSegment.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 
 double DotsPerInchOf(int32_t pixelsPerMetre) {
   // Read with 0.0254 metres to the inch, the library's 300 dpi would be 297

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <span>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/LocSegment.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/LocSegment.h"
+#include "recognition/page/RleImage.h"
 
 namespace {
 

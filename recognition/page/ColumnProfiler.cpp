@@ -1,9 +1,9 @@
-#include "recognition/pipeline/ColumnProfiler.h"
+#include "recognition/page/ColumnProfiler.h"
 
 #include <algorithm>
 
-#include "recognition/pipeline/ProfileOps.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/ProfileOps.h"
+#include "recognition/page/RleImage.h"
 
 CColumnProfiler::CColumnProfiler(const CRleImage& image, int width, int height)
     : m_image(image), m_width(width), m_height(height), m_values(static_cast<size_t>(std::max(width, 1)) + 1) {}

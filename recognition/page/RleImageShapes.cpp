@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/WinRect.h"
 
 namespace {
 

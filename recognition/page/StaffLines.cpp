@@ -1,8 +1,8 @@
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/StaffLines.h"
 
 #include <cstdlib>
 
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 int TStaffLines::GetLineY(int n) const {
   if (count == 1) return y[0];

@@ -1,8 +1,8 @@
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 #include <algorithm>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 void TRleRect::Set(int l, int t, int r, int b) {
   left = static_cast<int16_t>(l);

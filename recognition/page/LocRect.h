@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/WinRect.h"
 
 struct TLocRect {
   int32_t left = 0;

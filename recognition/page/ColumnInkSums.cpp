@@ -1,10 +1,10 @@
-#include "recognition/pipeline/ColumnInkSums.h"
+#include "recognition/page/ColumnInkSums.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
-#include "recognition/pipeline/RunTable.h"
+#include "recognition/page/RunTable.h"
 
 void CColumnInkSums::Clear() {
   // The room is kept: the page's run lengths are made again after each

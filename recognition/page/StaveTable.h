@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/StaffLines.h"
 
 constexpr int kMaxStaves = 36;
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/pipeline/BarlineTable.h"
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
 
 class CLocPage;
 struct TStaveCandidate;

@@ -1,8 +1,8 @@
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 #include <algorithm>
 
-#include "recognition/pipeline/BarlineTable.h"
+#include "recognition/page/BarlineTable.h"
 
 int TBarlineRow::Last() const { return std::clamp(Count() - 1, 0, kBarlineRowEntries - 1); }
 

@@ -1,8 +1,8 @@
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 #include <algorithm>
 
-#include "recognition/pipeline/LocSegment.h"
+#include "recognition/page/LocSegment.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "recognition/pipeline/ColumnInkSums.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/RunTable.h"
+#include "recognition/page/ColumnInkSums.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/RunTable.h"
 
 struct POINT;
 struct RECT;
