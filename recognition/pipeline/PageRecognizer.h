@@ -18,8 +18,8 @@
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
+#include "recognition/page/StrokeVerdicts.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/pipeline/StrokeVerdicts.h"
 
 class CColumnProfiler;
 class CLocPage;
