@@ -8,9 +8,9 @@
 
 #include "bench/recognition/BenchPage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/staves/PageAngle.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/staves/StaveCandidate.h"
 
 TPageState::TPageState() = default;
 TPageState::~TPageState() = default;

@@ -14,7 +14,7 @@
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/staves/StaveCandidate.h"
 #include "score/layout/PageSetup.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveCandidate.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/staves/StaveCandidate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/pipeline/PageAngle.h"
+#include "recognition/staves/PageAngle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/staves/StaveCandidate.h"
 
 namespace {
 

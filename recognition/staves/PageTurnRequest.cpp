@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/staves/PageAngle.h"
 
 namespace {
 

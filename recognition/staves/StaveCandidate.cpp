@@ -1,7 +1,7 @@
 // Stave candidates: seeds at one spacing and slope grouped into the lines of
 // one stave, lines missing among them looked for in narrow bands.
 
-#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/staves/StaveCandidate.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,10 +9,10 @@
 #include "app/progress/WorkerRequests.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
-#include "recognition/pipeline/PageAngle.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/staves/PageAngle.h"
+#include "recognition/staves/StaveCandidate.h"
 
 namespace {
 

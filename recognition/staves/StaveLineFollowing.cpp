@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/staves/StaveCandidate.h"
 
 namespace {
 

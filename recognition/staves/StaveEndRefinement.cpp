@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveCandidate.h"
+#include "recognition/staves/StaveCandidate.h"
 
 namespace {
 
