@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "recognition/pipeline/GapPieces.h"
+#include "recognition/barlines/GapPieces.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 

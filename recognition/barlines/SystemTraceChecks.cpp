@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/StrokeProbe.h"
+#include "recognition/barlines/SystemFrame.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StrokeProbe.h"
-#include "recognition/pipeline/SystemFrame.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/pipeline/StrokeProbe.h"
+#include "recognition/barlines/StrokeProbe.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Pieces of barlines in the gaps between the staves of a system: what tells a
 // system barline from the strokes of one stave.
 
-#include "recognition/pipeline/GapPieces.h"
+#include "recognition/barlines/GapPieces.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/barlines/StrokeProbe.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StrokeProbe.h"
 
 namespace {
 

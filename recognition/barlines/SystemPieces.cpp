@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/SystemFrame.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/SystemFrame.h"
 
 namespace {
 
 constexpr int32_t kLevelDrift = 32767;
 constexpr int16_t kMergedKind = 4;
 constexpr int kClassBits = 63;
-constexpr int16_t kThin = 2;
-constexpr int16_t kThick = 4;
+constexpr int16_t kThinPiece = 2;
+constexpr int16_t kThickPiece = 4;
 constexpr int kMaxClusters = 10;
 
 int DriftOf(const TStaveRecord& stave, int level) {
@@ -288,7 +288,7 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end) {
       TBarlineEntry& entry = row.entries[k];
       const int high = entry.kind & ~kClassBits;
       const bool isThick = twoClasses && (thick >= n / 2 + 1 || high != 0);
-      entry.kind = static_cast<int16_t>(high | (isThick ? kThick : kThin));
+      entry.kind = static_cast<int16_t>(high | (isThick ? kThickPiece : kThinPiece));
     }
   }
 }

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "recognition/barlines/StrokeProbe.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StrokeProbe.h"
 
 namespace {
 
 constexpr int kClass = 6;
-constexpr int16_t kThin = 2;
-constexpr int16_t kThick = 4;
+constexpr int16_t kThinStroke = 2;
+constexpr int16_t kThickStroke = 4;
 constexpr int16_t kDots = 16;
 constexpr int kRight = 1;
 constexpr int kLeft = -1;
@@ -52,20 +52,20 @@ void CPageRecognizer::FindAllRepeatDots() {
       }
       const int ca = a.kind & kClass;
       const int cb = b.kind & kClass;
-      if (ca == kThick && cb == kThin) {
-        FindRepeatDots(b, kRight, kThin | kThick, a.x0);
-      } else if (ca == kThin && cb == kThick) {
-        FindRepeatDots(a, kLeft, kThin | kThick, b.x0);
-      } else if (ca == kThick && cb == kThick) {
-        FindRepeatDots(b, kRight, kThick, a.x0);
-        FindRepeatDots(a, kLeft, kThick, b.x0);
-      } else if (ca == kThin && cb == kThin && std::abs(b.x0 - a.x0) < 4 * U + U / 2) {
-        FindRepeatDots(b, kRight, kThin, a.x0);
-        FindRepeatDots(a, kLeft, kThin, b.x0);
+      if (ca == kThickStroke && cb == kThinStroke) {
+        FindRepeatDots(b, kRight, kThinStroke | kThickStroke, a.x0);
+      } else if (ca == kThinStroke && cb == kThickStroke) {
+        FindRepeatDots(a, kLeft, kThinStroke | kThickStroke, b.x0);
+      } else if (ca == kThickStroke && cb == kThickStroke) {
+        FindRepeatDots(b, kRight, kThickStroke, a.x0);
+        FindRepeatDots(a, kLeft, kThickStroke, b.x0);
+      } else if (ca == kThinStroke && cb == kThinStroke && std::abs(b.x0 - a.x0) < 4 * U + U / 2) {
+        FindRepeatDots(b, kRight, kThinStroke, a.x0);
+        FindRepeatDots(a, kLeft, kThinStroke, b.x0);
       }
       // A thick barline followed by a thin one may open a repeat after this
       // pair closed one.
-      const bool chained = i + 1 < n && (b.kind & kThick) && (row.entries[i + 1].kind & kThin);
+      const bool chained = i + 1 < n && (b.kind & kThickStroke) && (row.entries[i + 1].kind & kThinStroke);
       i += chained ? 1 : 2;
     }
   }
@@ -133,7 +133,7 @@ bool CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, 
     if (inner ? !dot : !clear) return false;
   }
 
-  if ((flags & kThin) && side == kRight) {
+  if ((flags & kThinStroke) && side == kRight) {
     // Beside a thin pair the dots must end before another stroke begins.
     const int kt = U > 4 ? (U + 1) / 2 : 3;
     const int extended = e + hd + 2 * U;

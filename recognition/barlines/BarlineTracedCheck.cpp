@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/barlines/StrokeProbe.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StrokeProbe.h"
 
 namespace {
 
