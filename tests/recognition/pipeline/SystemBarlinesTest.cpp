@@ -4,9 +4,9 @@
 
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/BarlineCodes.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/systems/BarlineCodes.h"
 
 namespace {
 

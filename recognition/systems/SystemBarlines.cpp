@@ -10,10 +10,10 @@
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/BarlineCodes.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveGroup.h"
+#include "recognition/systems/BarlineCodes.h"
 
 namespace {
 

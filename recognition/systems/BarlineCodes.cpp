@@ -1,4 +1,4 @@
-#include "recognition/pipeline/BarlineCodes.h"
+#include "recognition/systems/BarlineCodes.h"
 
 namespace {
 
