@@ -10,6 +10,7 @@
 #include "recognition/page/ColumnProfiler.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/staves/SystemDetection.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEn
 
   const bool isolated = (!hasPrevious || run.x - previousEnd >= 3) && (!hasNext || nextStart - run.End() >= 3);
   if (isolated &&
-      TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) != EStrokeSides::kBarline) {
+      CSystemDetection(m_state).TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) != EStrokeSides::kBarline) {
     return EGapRun::kNone;
   }
 

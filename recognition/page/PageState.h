@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "recognition/page/BarlineTable.h"
@@ -14,8 +15,12 @@
 #include "recognition/page/RleRect.h"
 
 class CLocPage;
-struct TStaveCandidate;
 struct TStaveTable;
+
+// Ends the localiser page, whose folder lies above the page's data.
+struct TLocPageEnd {
+  void operator()(CLocPage* page) const;
+};
 
 struct TPageState {
   TPageState();
@@ -25,7 +30,7 @@ struct TPageState {
 
   // Made by the recogniser, which it reports to; reads the run-length page
   // and the current stave table through the members below.
-  std::unique_ptr<CLocPage> locPage;
+  std::unique_ptr<CLocPage, TLocPageEnd> locPage;
   int16_t dpi = 0;
   int16_t unit = 0;
   int16_t sixth = 0;
@@ -35,10 +40,6 @@ struct TPageState {
   std::unique_ptr<TStaveTable> staveTable;
   // The localiser page reads the current page's table through this pointer.
   TStaveTable* staveTableHolder = nullptr;
-  // Stave detection's candidates, slot k holding stave k's; and the profile
-  // buffer of its end refinement.
-  std::vector<TStaveCandidate> candidates;
-  std::vector<uint16_t> endProfile;
   TBarlineTable staveBarlines;
   TBarlineTable gapBarlines;
   // Block of the stave barline table of each stave (-1 none); set for the
@@ -52,4 +53,16 @@ struct TPageState {
   int16_t runList[2 + 2 * 99] = {};
   TPageBitmap bitmap;
   CRleImage rleImage;
+
+  // False for an empty input; else out is the input clipped to the page and
+  // the result tells whether it is non-empty.
+  bool ClipRleRect(TRleRect& out, const TRleRect& in) const;
+  // A fault that a stage caught and cannot work around: once that stage
+  // returns, the page fails in it. The first one noted is kept.
+  void NoteFault(std::string reason);
+  // The fault noted, now forgotten; empty when none was.
+  std::string TakeFault();
+
+ private:
+  std::string m_fault;
 };

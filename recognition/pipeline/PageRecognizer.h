@@ -21,22 +21,15 @@
 #include "recognition/page/StrokeVerdicts.h"
 #include "recognition/pipeline/PageStages.h"
 
-class CColumnProfiler;
 class CLocPage;
 class CRecogThread;
 class CScoreCursor;
 class CStrokeProbe;
-struct TEndCluster;
-struct TLineEnd;
-struct TLineSeed;
-struct TLineSeedList;
-struct TLineTrace;
 struct TMeasureSlot;
 struct TMeasureSpan;
 struct TMeasureColumnBuffers;
 struct TStaveContext;
 struct TStaveContext;
-struct TStaveCandidate;
 struct TStaveRecord;
 struct THeadAccidentalWork;
 struct POINT;
@@ -141,64 +134,10 @@ class CPageRecognizer {
   morvane::ImagePtr MakeBilevelImage(std::span<const uint8_t> bits) const;
 
   // Page analysis. Finds the staves of the page from its bits into the stave
-  // table, with the run-length page built first: done when the page could
-  // be analysed (with no stave, possibly).
+  // table (the stave detection stage, or the stand-in installed for it), with
+  // the run-length page built first: done when the page could be analysed
+  // (with no stave, possibly).
   EStepResult AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
-  // Stave detection (after the run-length page): failed when memory failed
-  // or the page has no staff line.
-  EStepResult DetectStaves(CJobProgress progress = {});
-  int AssembleStaves(TLineSeedList& seeds, CJobProgress progress = {});
-  int CollectLineSeeds(TLineSeedList& seeds);
-  // Appends the seeds of staves that no centre seed crosses, the list kept
-  // in page order; false when the list overflowed.
-  bool CollectOffCentreSeeds(TLineSeedList& seeds);
-  int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
-  int MeasureRunAt(const uint16_t* row, int x, int& end) const;
-  int MeasureBridgedRun(const uint16_t* row, int x, int& end) const;
-  bool ExtendSeedEnds(TLineSeedList& seeds, int ends);
-  bool ExtendSeedEnd(TLineSeed& seed, int side) const;
-  int MergeSeeds(TLineSeedList& seeds) const;
-  int EstimateSeedDistance(const TLineSeedList& seeds) const;
-  int FilterSeedsBySpacing(TLineSeedList& seeds) const;
-  int BuildStaveCandidate(int flag, int seed, TStaveCandidate& candidate, TLineSeedList& seeds);
-  int SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch);
-  // True when the stave was added to the table.
-  bool AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
-  static int LineYAt(int x, const TLineTrace& trace);
-  // System grouping inside stave detection.
-  EStepResult DetectSystems(CJobProgress progress = {});
-  // A stave whose lines run on into a dark margin (the faded edge of a
-  // photographed page) starts where the margin ends.
-  void StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const;
-  // Failed when its work memory cannot be had.
-  EStepResult SplitSystemsAtGaps();
-  // Following and refinement of a candidate's lines, and of the staves.
-  void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
-  int NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const;
-  void FollowLineEnds(TStaveCandidate& candidate, int side) const;
-  // True when the end moved.
-  bool FollowLineStep(TLineEnd& end, int side, int kind) const;
-  // True when the end is settled.
-  bool RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
-  // True when it moved the end to newEnd.
-  bool ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
-  int FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
-                         std::span<const uint16_t> profile) const;
-  static int SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold);
-  void RefineStaveLines(TStaveTable& table);
-  void SnapLinesToProfile(const TRleRect& window, int level, int spacing, TStaffLines& sample,
-                          const uint16_t* profile) const;
-  void FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
-  void FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
-  // True when it recorded the stave's end-trim values.
-  bool TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
-  void RemoveSampleOverlaps();
-  int EstimatePageSkew();
-  // On a first attempt: true, with the table's skew set and no stave looked
-  // for, when the page's lines lie too far from the rows for line seeds.
-  bool AskTurnBeforeSearch();
-  // The exact skew of a drift that the page's measured angle agrees with.
-  void RefineDriftSkew(TStaveTable& table) const;
   // Stave detection ran to its end and found no stave (none for a stand-in).
   bool FoundNoStaves() const { return m_state.foundNoStaves; }
 
@@ -274,9 +213,6 @@ class CPageRecognizer {
   // The gap test of run i of the run list for the stave table's current stave
   // (the lower one), the entry's rectangle written.
   EGapRun ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry);
-  // Whether the stroke in the probe rectangle is a barline piece (one at an
-  // end of the stave is taken as one).
-  EStrokeSides TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
   // The gap pieces of every system gathered into its first stave's gap row,
   // and the alignment fields of its staves.
   void MergeSystemPieces();

@@ -1,7 +1,9 @@
 // The runner of a page's stage table, and the page recogniser's stages of
 // the page's analysis and barlines.
 
+#include <algorithm>
 #include <chrono>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,10 +16,12 @@
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
 SymbolStepSeam g_stepSeam;
+StaveDetectionFunction g_detect;
 
 // Ends the context's symbol run when the runner leaves, however it leaves,
 // so that the localiser page is cleared before the page is finished.
@@ -34,6 +38,12 @@ class CSymbolRunEnd {
 
 }  // namespace
 
+StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect) {
+  StaveDetectionFunction previous = std::move(g_detect);
+  g_detect = std::move(detect);
+  return previous;
+}
+
 SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
   SymbolStepSeam previous = std::move(g_stepSeam);
   g_stepSeam = std::move(seam);
@@ -44,6 +54,7 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context, size_t first) {
   m_stageTimes.clear();
   m_failedStep = {};
   m_failure.clear();
+  (void)m_state.TakeFault();
   (void)m_state.locPage->TakeFault();
   (void)TakeDroppedElements();
   RunStages(GetPageStages().subspan(first), context);
@@ -78,10 +89,39 @@ void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageCo
   }
 }
 
+EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
+  // Running out of memory fails this page only; the worker goes on with the next.
+  try {
+    m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
+    if (!m_state.rleImage.Build(m_state.bitmap, bits)) {
+      // The run-length tables report their failure only by coming back empty.
+      NoteFault("the page's run lengths cannot be built");
+      return EStepResult::kFailed;
+    }
+    AllocatePageTables();
+    m_state.foundNoStaves = false;
+    if (!g_detect) {
+      CStaveDetection staves(m_state);
+      if (m_job && m_job->firstAttempt && staves.AskTurnBeforeSearch()) return EStepResult::kDone;
+      return staves.DetectStaves(progress);
+    }
+    const int result = g_detect(*this, *m_state.staveTable);
+    // However the staves were found, the table holds no more than it can.
+    m_state.staveTable->count = std::clamp(m_state.staveTable->count, 0, kMaxStaves);
+    return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
+  } catch (const std::bad_alloc&) {
+    NoteFault("page analysis: not enough memory");
+    return EStepResult::kFailed;
+  }
+}
+
 void CPageRecognizer::NoteFault(std::string reason) { m_state.locPage->NoteFault(std::move(reason)); }
 
 void CPageRecognizer::RaiseNotedFault() {
-  std::string fault = m_state.locPage->TakeFault();
+  // The stages below the localiser note their faults in the page's state.
+  std::string fault = m_state.TakeFault();
+  std::string localiserFault = m_state.locPage->TakeFault();
+  if (fault.empty()) fault = std::move(localiserFault);
   if (!fault.empty()) throw CLocExc_StepFault(std::move(fault));
 }
 
@@ -101,7 +141,7 @@ EStageOutcome TurnRequest(TPageStageContext& context) {
   TStaveTable& staves = *context.page.staveTable;
   if (staves.skew == 0 || !context.job.firstAttempt) return EStageOutcome::kNext;
   // The worker turns the page and tries again; the builder saw nothing.
-  context.recogniser.RefineDriftSkew(staves);
+  CStaveDetection(context.page).RefineDriftSkew(staves);
   context.job.skewRequest = staves.skew;
   context.job.skewExact = staves.skewExact;
   return EStageOutcome::kEndPage;

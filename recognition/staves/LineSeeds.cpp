@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 #include "recognition/staves/StaveCandidate.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -37,19 +38,19 @@ int SlopeOf(int dx, int dy) {
   return static_cast<int>(quotient >> 6);
 }
 
-int CPageRecognizer::CollectLineSeeds(TLineSeedList& seeds) {
-  const int unit = m_state.unit;
-  const int sixth = m_state.sixth;
-  const int width = m_state.bitmap.width;
-  const int height = m_state.bitmap.height;
+int CStaveDetection::CollectLineSeeds(TLineSeedList& seeds) {
+  const int unit = m_page.unit;
+  const int sixth = m_page.sixth;
+  const int width = m_page.bitmap.width;
+  const int height = m_page.bitmap.height;
   seeds.count = 1;
   int row = 4 * unit;
   // A dark border along the top edge is no staff line.
-  while (row < sixth + 2 * unit && BlackCount(m_state.rleImage.FindRowRecord(row)) > 3 * width / 4) ++row;
+  while (row < sixth + 2 * unit && BlackCount(m_page.rleImage.FindRowRecord(row)) > 3 * width / 4) ++row;
   const int origin = width / 2 - 2 * sixth;
   auto scan = [&](int limit, bool skipDark) {
     while (row < limit) {
-      const int black = BlackCount(m_state.rleImage.FindRowRecord(row));
+      const int black = BlackCount(m_page.rleImage.FindRowRecord(row));
       if (black < sixth || (skipDark && black > 3 * width / 4)) {
         ++row;
         continue;
@@ -70,16 +71,16 @@ int CPageRecognizer::CollectLineSeeds(TLineSeedList& seeds) {
   return seeds.count;
 }
 
-int CPageRecognizer::ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin) {
+int CStaveDetection::ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin) {
   const int o = halfWindow;
   const int c = origin;
-  const int unit = m_state.unit;
-  const int height = m_state.bitmap.height;
+  const int unit = m_page.unit;
+  const int height = m_page.bitmap.height;
   TLineSeed* seed = nullptr;
   bool mostlyOutside = false;
   int rows = 0;
-  for (int y = firstRow; y < firstRow + m_state.sixth / 8 && y < height; ++y) {
-    const uint16_t* record = m_state.rleImage.FindRowRecord(y);
+  for (int y = firstRow; y < firstRow + m_page.sixth / 8 && y < height; ++y) {
+    const uint16_t* record = m_page.rleImage.FindRowRecord(y);
     if (!record) break;
     int centre = CountBlackInSpan(c, c + 2 * o, record);
     const int total = centre + CountBlackInSpan(c - o, c, record) + CountBlackInSpan(c + 2 * o, c + 3 * o, record);
@@ -110,7 +111,7 @@ int CPageRecognizer::ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWi
 
   // The ends grow along the runs beside the centre window.
   for (int y = firstRow; y <= seed->y + unit && y < height; ++y) {
-    const uint16_t* record = m_state.rleImage.FindRowRecord(y);
+    const uint16_t* record = m_page.rleImage.FindRowRecord(y);
     for (int side = 0; side < 2; ++side) {
       const int offsets[] = {unit, o / 4, o / 2};
       int best = 0;
@@ -144,8 +145,8 @@ int CPageRecognizer::ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWi
   return rows;
 }
 
-int CPageRecognizer::MeasureRunAt(const uint16_t* row, int x, int& end) const {
-  const int width = m_state.bitmap.width;
+int CStaveDetection::MeasureRunAt(const uint16_t* row, int x, int& end) const {
+  const int width = m_page.bitmap.width;
   if (!row || x < 0 || x >= width) return 0;
   int start = x;
   int runEnd = 0;
@@ -154,8 +155,8 @@ int CPageRecognizer::MeasureRunAt(const uint16_t* row, int x, int& end) const {
   return runEnd - start;
 }
 
-int CPageRecognizer::MeasureBridgedRun(const uint16_t* row, int x, int& end) const {
-  const int width = m_state.bitmap.width;
+int CStaveDetection::MeasureBridgedRun(const uint16_t* row, int x, int& end) const {
+  const int width = m_page.bitmap.width;
   const std::span<const uint16_t> words = Pairs(row);
   const int n = static_cast<int>(words.size() / 2);
   if (n == 0 || x < 0 || x >= width) return 0;
@@ -165,13 +166,13 @@ int CPageRecognizer::MeasureBridgedRun(const uint16_t* row, int x, int& end) con
   int i = 0;
   while (i < n && static_cast<int>(words[2 * i + 1]) <= x) ++i;
   if (i == n) return 0;
-  const int g = m_state.dpi / 8;
+  const int g = m_page.dpi / 8;
   const bool plain = i < 2 || i >= n - 2;
   if (x < startOf(i)) {
     // A white gap: bridged only when short between two solid runs.
     if (plain) return 0;
     const int gap = startOf(i) - endOf(i - 1);
-    if (gap >= m_state.dpi / 32 || lengthOf(i - 1) < 2 * gap || lengthOf(i) < 2 * gap) return 0;
+    if (gap >= m_page.dpi / 32 || lengthOf(i - 1) < 2 * gap || lengthOf(i) < 2 * gap) return 0;
     if (lengthOf(i - 1) + lengthOf(i) < 3 * gap) return 0;
     end = endOf(i);
     return endOf(i) - startOf(i - 1);
@@ -217,11 +218,11 @@ int CPageRecognizer::MeasureBridgedRun(const uint16_t* row, int x, int& end) con
   return end - startOf(first);
 }
 
-bool CPageRecognizer::ExtendSeedEnd(TLineSeed& seed, int side) const {
+bool CStaveDetection::ExtendSeedEnd(TLineSeed& seed, int side) const {
   const bool right = side == kRight;
-  const int unit = m_state.unit;
-  const int half = m_state.sixth / 2;
-  const int height = m_state.bitmap.height;
+  const int unit = m_page.unit;
+  const int half = m_page.sixth / 2;
+  const int height = m_page.bitmap.height;
   const int startX = right ? seed.rightX : seed.leftX;
   const int startY = right ? seed.rightY : seed.leftY;
   int bestX = startX;
@@ -233,7 +234,7 @@ bool CPageRecognizer::ExtendSeedEnd(TLineSeed& seed, int side) const {
     int lastProgress = startY;
     for (int steps = 0; steps < 2 * unit && std::abs(row - lastProgress) <= unit && row >= 0 && row < height;
          ++steps) {
-      const uint16_t* record = m_state.rleImage.FindRowRecord(row);
+      const uint16_t* record = m_page.rleImage.FindRowRecord(row);
       const int outward = right ? 1 : -1;
       bool moved = false;
       // The pixel just outside the end, then L/2 and L further out.
@@ -265,7 +266,7 @@ bool CPageRecognizer::ExtendSeedEnd(TLineSeed& seed, int side) const {
   return true;
 }
 
-bool CPageRecognizer::ExtendSeedEnds(TLineSeedList& seeds, int ends) {
+bool CStaveDetection::ExtendSeedEnds(TLineSeedList& seeds, int ends) {
   bool moved = false;
   for (int i = 1; i < seeds.count; ++i) {
     if (ends & kRight) moved = ExtendSeedEnd(seeds.entries[i], kRight) || moved;
@@ -290,9 +291,9 @@ int DropShortSeeds(TLineSeedList& list, int minimum, int offCentreMinimum) {
   return list.count;
 }
 
-int CPageRecognizer::EstimateSeedDistance(const TLineSeedList& seeds) const {
-  const int unit = m_state.unit;
-  const int width = m_state.bitmap.width;
+int CStaveDetection::EstimateSeedDistance(const TLineSeedList& seeds) const {
+  const int unit = m_page.unit;
+  const int width = m_page.bitmap.width;
   TVoteBin bins[20];
   int used = 0;
   for (int i = 1; i + 1 < seeds.count; ++i) {
@@ -300,7 +301,7 @@ int CPageRecognizer::EstimateSeedDistance(const TLineSeedList& seeds) const {
     const TLineSeed& b = seeds.entries[i + 1];
     if (a.Length() <= width / 4 || b.Length() <= width / 4) continue;
     const int e = (b.leftY - a.leftY + b.rightY - a.rightY) / 2;
-    if (e <= unit || e >= m_state.dpi / 8) continue;
+    if (e <= unit || e >= m_page.dpi / 8) continue;
     int k = 0;
     while (k < used && std::abs(bins[k].value - e) >= (unit + 1) / 2) ++k;
     if (k < used) {
@@ -319,14 +320,14 @@ int CPageRecognizer::EstimateSeedDistance(const TLineSeedList& seeds) const {
   return best ? best->value - (best->value + 2) / 4 : 0;
 }
 
-int CPageRecognizer::MergeSeeds(TLineSeedList& seeds) const {
+int CStaveDetection::MergeSeeds(TLineSeedList& seeds) const {
   const int distance = EstimateSeedDistance(seeds);
   int bound = 0;
   if (distance != 0) {
     seeds.minDistance = static_cast<int16_t>(distance);
-    bound = distance - m_state.unit;
+    bound = distance - m_page.unit;
   } else {
-    const int dpi = m_state.dpi;
+    const int dpi = m_page.dpi;
     int k = 0;
     if (dpi < 206) k = -2;
     else if (dpi < 306) k = 0;
@@ -355,8 +356,8 @@ int CPageRecognizer::MergeSeeds(TLineSeedList& seeds) const {
   return seeds.count;
 }
 
-int CPageRecognizer::FilterSeedsBySpacing(TLineSeedList& seeds) const {
-  const int unit = m_state.unit;
+int CStaveDetection::FilterSeedsBySpacing(TLineSeedList& seeds) const {
+  const int unit = m_page.unit;
   const int t = std::max<int>(unit, 3);
   TVoteBin bins[10];
   int used = 0;
@@ -399,13 +400,13 @@ int CPageRecognizer::FilterSeedsBySpacing(TLineSeedList& seeds) const {
       second = k;
     }
   }
-  auto usable = [&](int k) { return k >= 0 && bins[k].votes > 4 && bins[k].value > unit && bins[k].value < m_state.sixth; };
+  auto usable = [&](int k) { return k >= 0 && bins[k].votes > 4 && bins[k].value > unit && bins[k].value < m_page.sixth; };
   int s1 = usable(best) ? bins[best].value : 0;
   seeds.spacing1 = static_cast<int16_t>(s1);
   if (usable(second)) seeds.spacing2 = static_cast<int16_t>(std::min(s1, bins[second].value));
 
   // Seeds with no neighbour near them are text or noise.
-  const int isolation = m_state.dpi / 16 + std::max(s1, m_state.dpi / 8);
+  const int isolation = m_page.dpi / 16 + std::max(s1, m_page.dpi / 8);
   const int n = seeds.Seeds();
   auto y = [&](int i) { return static_cast<int>(seeds.entries[i].y); };
   int kept = 0;

@@ -8,8 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 #include "recognition/staves/StaveCandidate.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -103,13 +104,13 @@ std::vector<TRunLine> FindUncoveredRunLines(const CRleImage& rle, const std::vec
 
 }  // namespace
 
-bool CPageRecognizer::CollectOffCentreSeeds(TLineSeedList& seeds) {
-  const int unit = m_state.unit;
-  const int sixth = m_state.sixth;
-  const int width = m_state.bitmap.width;
-  const int height = m_state.bitmap.height;
+bool CStaveDetection::CollectOffCentreSeeds(TLineSeedList& seeds) {
+  const int unit = m_page.unit;
+  const int sixth = m_page.sixth;
+  const int width = m_page.bitmap.width;
+  const int height = m_page.bitmap.height;
   const std::vector<bool> covered = CoveredRows(seeds, height, unit);
-  const std::vector<TRunLine> lines = FindUncoveredRunLines(m_state.rleImage, covered, width, height, unit, sixth);
+  const std::vector<TRunLine> lines = FindUncoveredRunLines(m_page.rleImage, covered, width, height, unit, sixth);
 
   // Runs of lines at one spacing (the spacings a seed distance may have),
   // sharing a stretch as wide as the narrowest stave.
@@ -121,7 +122,7 @@ bool CPageRecognizer::CollectOffCentreSeeds(TLineSeedList& seeds) {
     int spacing = 0;
     while (end < lines.size()) {
       const int d = lines[end].top - lines[end - 1].top;
-      const bool even = spacing == 0 ? d > unit && d < m_state.dpi / 8
+      const bool even = spacing == 0 ? d > unit && d < m_page.dpi / 8
                                      : std::abs(d - spacing) <= std::max(unit, spacing / 5);
       if (!even || Overlap(common, lines[end]) < width / 8) break;
       if (spacing == 0) spacing = d;
@@ -139,7 +140,7 @@ bool CPageRecognizer::CollectOffCentreSeeds(TLineSeedList& seeds) {
     const int before = seeds.count > 1 ? seeds.count : 1;
     if (seeds.count < 1) seeds.count = 1;
     for (int row = lines[start].top - unit; row <= lines[end - 1].bottom + unit && row < height;) {
-      const uint16_t* record = m_state.rleImage.FindRowRecord(std::max(row, 0));
+      const uint16_t* record = m_page.rleImage.FindRowRecord(std::max(row, 0));
       if (row < 0 || !record || record[2] < sixth) {
         ++row;
         continue;

@@ -4,9 +4,10 @@
 
 #include <cmath>
 
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/staves/PageAngle.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -21,18 +22,18 @@ double SkewOfAngle(double degrees) { return 1 / std::tan(degrees * kTurnRadiansP
 
 }  // namespace
 
-bool CPageRecognizer::AskTurnBeforeSearch() {
-  m_state.angle = EstimatePageAngle(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height, m_state.unit).degrees;
-  if (std::abs(m_state.angle) < kTurnBeforeSearchDegrees) return false;
-  TStaveTable& table = *m_state.staveTable;
-  table.skewExact = SkewOfAngle(m_state.angle);
+bool CStaveDetection::AskTurnBeforeSearch() {
+  m_page.angle = EstimatePageAngle(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height, m_page.unit).degrees;
+  if (std::abs(m_page.angle) < kTurnBeforeSearchDegrees) return false;
+  TStaveTable& table = *m_page.staveTable;
+  table.skewExact = SkewOfAngle(m_page.angle);
   table.skew = static_cast<int32_t>(std::lround(table.skewExact));
   return true;
 }
 
-void CPageRecognizer::RefineDriftSkew(TStaveTable& table) const {
-  if (table.skew == 0 || table.skewExact != 0 || m_state.angle == 0) return;
-  const double measured = SkewOfAngle(m_state.angle);
+void CStaveDetection::RefineDriftSkew(TStaveTable& table) const {
+  if (table.skew == 0 || table.skewExact != 0 || m_page.angle == 0) return;
+  const double measured = SkewOfAngle(m_page.angle);
   if (std::abs(measured - table.skew) <= kDriftAgreement * std::abs(static_cast<double>(table.skew))) {
     table.skewExact = measured;
   }

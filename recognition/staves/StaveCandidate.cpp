@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ struct TCandidateLines {
 
 // The seeds after the starting pair that continue its lines one spacing
 // apart (a line missing between two is looked for where it should be).
-void TakeFollowingSeeds(CPageRecognizer& recognizer, TLineSeedList& seeds, int a, int meanSlope, int minSpacing,
+void TakeFollowingSeeds(CStaveDetection& detection, TLineSeedList& seeds, int a, int meanSlope, int minSpacing,
                         TCandidateLines& found) {
-  const int sixth = recognizer.GetSixth();
-  const int width = recognizer.GetPageBitmap().width;
+  const int sixth = detection.Page().sixth;
+  const int width = detection.Page().bitmap.width;
   const int n = seeds.Seeds();
   TLineTrace* lines = found.lines;
   int& next = found.next;
@@ -107,7 +108,7 @@ void TakeFollowingSeeds(CPageRecognizer& recognizer, TLineSeedList& seeds, int a
     } else {
       const int rows = minSpacing / 2 + 1;
       const int start = last.CentreY() + spacing - minSpacing / 4;
-      if (recognizer.SearchLineBand(start, rows, sixth, LineBandOrigin(last, width, sixth), scratch) < rows) {
+      if (detection.SearchLineBand(start, rows, sixth, LineBandOrigin(last, width, sixth), scratch) < rows) {
         BuildLineTrace(lines[next], scratch.entries[1], sixth);
         ++next;
         spacing = (d + spacing) / 3;
@@ -124,11 +125,11 @@ void TakeFollowingSeeds(CPageRecognizer& recognizer, TLineSeedList& seeds, int a
 
 // Lines the seeds missed above and below, looked for a spacing away; the
 // first slot filled.
-int AddMissedLines(CPageRecognizer& recognizer, int minSpacing, TCandidateLines& found) {
-  const int sixth = recognizer.GetSixth();
-  const int unit = recognizer.GetUnit();
-  const int width = recognizer.GetPageBitmap().width;
-  const int height = recognizer.GetPageBitmap().height;
+int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& found) {
+  const int sixth = detection.Page().sixth;
+  const int unit = detection.Page().unit;
+  const int width = detection.Page().bitmap.width;
+  const int height = detection.Page().bitmap.height;
   TLineTrace* lines = found.lines;
   TLineSeedList scratch;
   int firstSlot = 4;
@@ -137,7 +138,7 @@ int AddMissedLines(CPageRecognizer& recognizer, int minSpacing, TCandidateLines&
     if (start < unit) break;
     const int rows = minSpacing / 2 + 2;
     const int origin = LineBandOrigin(lines[firstSlot], width, sixth);
-    if (recognizer.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
+    if (detection.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
     --firstSlot;
     BuildLineTrace(lines[firstSlot], scratch.entries[1], sixth);
   }
@@ -146,7 +147,7 @@ int AddMissedLines(CPageRecognizer& recognizer, int minSpacing, TCandidateLines&
     if (start + minSpacing + 4 > height) break;
     const int rows = minSpacing / 2 + 2;
     const int origin = LineBandOrigin(lines[found.next - 1], width, sixth);
-    if (recognizer.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
+    if (detection.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
     BuildLineTrace(lines[found.next], scratch.entries[1], sixth);
     ++found.next;
   }
@@ -177,7 +178,7 @@ int LineBandOrigin(const TLineTrace& near, int width, int longLength) {
   return (start + end) / 2 - longLength;
 }
 
-int CPageRecognizer::SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch) {
+int CStaveDetection::SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch) {
   scratch = TLineSeedList{};
   scratch.count = 1;
   int consumed = 0;
@@ -190,13 +191,13 @@ int CPageRecognizer::SearchLineBand(int firstRow, int rows, int halfWindow, int 
   return std::max(consumed, rows);
 }
 
-int CPageRecognizer::BuildStaveCandidate(int flag, int a, TStaveCandidate& candidate, TLineSeedList& seeds) {
+int CStaveDetection::BuildStaveCandidate(int flag, int a, TStaveCandidate& candidate, TLineSeedList& seeds) {
   (void)flag;  // every caller asks for neighbouring lines one spacing apart
   candidate = TStaveCandidate{};
-  const int unit = m_state.unit;
+  const int unit = m_page.unit;
   const int n = seeds.Seeds();
   if (a < 1 || a + 1 > n) return 0;
-  const TSpacingLimits limits = SpacingLimits(seeds, a, unit, m_state.dpi);
+  const TSpacingLimits limits = SpacingLimits(seeds, a, unit, m_page.dpi);
 
   auto slopeOf = [](const TLineSeed& s) { return SlopeOf(s.rightX - s.leftX, s.rightY - s.leftY); };
   TLineSeed& first = seeds.entries[a];
@@ -205,14 +206,14 @@ int CPageRecognizer::BuildStaveCandidate(int flag, int a, TStaveCandidate& candi
   second.slope = static_cast<int16_t>(slopeOf(second));
   if (std::abs(first.slope) > 63 || std::abs(second.slope) > 63) return 0;
   const bool endsApart =
-      std::abs(first.leftX - second.leftX) > 4 * m_state.sixth || std::abs(first.rightX - second.rightX) > 4 * m_state.sixth;
+      std::abs(first.leftX - second.leftX) > 4 * m_page.sixth || std::abs(first.rightX - second.rightX) > 4 * m_page.sixth;
   if (std::abs(first.slope - second.slope) >= (endsApart ? 9 : 5)) return 0;
   const int meanSlope = (first.slope + second.slope) >> 1;
 
   TLineTrace* lines = candidate.lines;
-  BuildLineTrace(lines[4], first, m_state.sixth);
+  BuildLineTrace(lines[4], first, m_page.sixth);
   lines[4].Seed() = static_cast<int16_t>(a);
-  BuildLineTrace(lines[5], second, m_state.sixth);
+  BuildLineTrace(lines[5], second, m_page.sixth);
   lines[5].Seed() = static_cast<int16_t>(a + 1);
   const int spacing = second.y - first.y - SlopeCorrection(meanSlope, lines[4], lines[5]);
   if (spacing < limits.min || spacing > limits.max + (unit + 2) / 4) return 0;
@@ -230,7 +231,7 @@ int CPageRecognizer::BuildStaveCandidate(int flag, int a, TStaveCandidate& candi
   return found.taken;
 }
 
-int CPageRecognizer::LineYAt(int x, const TLineTrace& trace) {
+int CStaveDetection::LineYAt(int x, const TLineTrace& trace) {
   const int first = trace.First();
   const int end = trace.End();
   if (end <= first) return 0;

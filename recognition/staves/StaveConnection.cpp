@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "recognition/page/ColumnProfiler.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/staves/SystemDetection.h"
 
 namespace {
 
@@ -56,10 +57,10 @@ bool NearStaveEnds(const TStaveRecord& stave, int x, int unit) {
 
 }  // namespace
 
-EStrokeSides CPageRecognizer::TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const {
-  const int U = m_state.unit;
+EStrokeSides CSystemDetection::TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const {
+  const int U = m_page.unit;
   const int S = lower.lineSpacing;
-  CColumnProfiler profile(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CColumnProfiler profile(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   if (!profile.Take(probe.left, probe.top, probe.right, probe.bottom)) return EStrokeSides::kNoBarline;
   const TStrokeEdges stroke = FindStroke(profile);
   const int Lx = stroke.left;
@@ -68,7 +69,7 @@ EStrokeSides CPageRecognizer::TestStaveConnection(const TStaveRecord& lower, con
   if (NearStaveEnds(lower, Lx, U) || NearStaveEnds(lower, Rx, U) || NearStaveEnds(lower, (Lx + Rx + 1) / 2, U))
     return EStrokeSides::kBarline;
 
-  CColumnProfiler side(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CColumnProfiler side(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   const int rowsTop = probe.top + U;
   const int rowsBottom = probe.bottom - U;
   side.Take(Lx - 2 * U, rowsTop, Lx, rowsBottom);

@@ -1,5 +1,5 @@
 // Stave detection: the page analysis that finds the five-line staves of a
-// page and writes them into the page recogniser's stave table.
+// page and writes them into the page's stave table.
 
 #include <algorithm>
 #include <new>
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/progress/WorkerRequests.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageAnalysisStandIns.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RecogJob.h"
 #include "recognition/staves/PageAngle.h"
 #include "recognition/staves/StaveCandidate.h"
+#include "recognition/staves/StaveDetection.h"
+#include "recognition/staves/SystemDetection.h"
 
 namespace {
 
@@ -26,58 +26,29 @@ constexpr int kColumnMethod = 1;
 constexpr int kEndProfileValues = 1250;
 constexpr int kRefinePasses = 5;
 
-StaveDetectionFunction g_detect;
-
 }  // namespace
 
-StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect) {
-  StaveDetectionFunction previous = std::move(g_detect);
-  g_detect = std::move(detect);
-  return previous;
-}
+CStaveDetection::CStaveDetection(TPageState& page) : m_page(page) {}
 
-EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
-  // Running out of memory fails this page only; the worker goes on with the next.
-  try {
-    m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
-    if (!m_state.rleImage.Build(m_state.bitmap, bits)) {
-      // The run-length tables report their failure only by coming back empty.
-      NoteFault("the page's run lengths cannot be built");
-      return EStepResult::kFailed;
-    }
-    AllocatePageTables();
-    m_state.foundNoStaves = false;
-    if (!g_detect) {
-      if (m_job && m_job->firstAttempt && AskTurnBeforeSearch()) return EStepResult::kDone;
-      return DetectStaves(progress);
-    }
-    const int result = g_detect(*this, *m_state.staveTable);
-    // However the staves were found, the table holds no more than it can.
-    m_state.staveTable->count = std::clamp(m_state.staveTable->count, 0, kMaxStaves);
-    return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
-  } catch (const std::bad_alloc&) {
-    NoteFault("page analysis: not enough memory");
-    return EStepResult::kFailed;
-  }
-}
+CStaveDetection::~CStaveDetection() = default;
 
-EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
+EStepResult CStaveDetection::DetectStaves(CJobProgress progress) {
   CProgressStage stage(progress, 2);
-  m_state.candidates.assign(kCandidateStore, TStaveCandidate{});
-  m_state.endProfile.assign(kEndProfileValues, 0);
+  m_candidates.assign(kCandidateStore, TStaveCandidate{});
+  m_endProfile.assign(kEndProfileValues, 0);
   auto seeds = std::make_unique<TLineSeedList>();
   EStepResult result = EStepResult::kFailed;
   if (CollectLineSeeds(*seeds) >= 1) {
     ExtendSeedEnds(*seeds, kBothEnds);
     // A stave no wider than the narrowest kept keeps its seeds, however
     // long the other staves' lines are.
-    const int narrowest = m_state.bitmap.width / 8;
+    const int narrowest = m_page.bitmap.width / 8;
     DropShortSeeds(*seeds, seeds->meanLength / 8, narrowest);
     MergeSeeds(*seeds);
     ExtendSeedEnds(*seeds, kBothEnds);
     ExtendSeedEnds(*seeds, kBothEnds);
     const int mean = seeds->meanLength;
-    const int width = m_state.bitmap.width;
+    const int width = m_page.bitmap.width;
     DropShortSeeds(*seeds, mean < width / 2 ? mean / 5 : (mean < 2 * width / 3 ? mean / 3 : mean / 2), narrowest);
     FilterSeedsBySpacing(*seeds);
     if (stage.Step() == EProgress::kContinue) {
@@ -86,17 +57,17 @@ EStepResult CPageRecognizer::DetectStaves(CJobProgress progress) {
     }
   }
   if (result == EStepResult::kDone) stage.Step();
-  m_state.staveTable->current = 0;
+  m_page.staveTable->current = 0;
   // A cancelled search has not found the page empty.
-  m_state.foundNoStaves = !progress.IsCancelled() && m_state.staveTable->count == 0;
-  std::vector<TStaveCandidate>().swap(m_state.candidates);
-  std::vector<uint16_t>().swap(m_state.endProfile);
+  m_page.foundNoStaves = !progress.IsCancelled() && m_page.staveTable->count == 0;
+  std::vector<TStaveCandidate>().swap(m_candidates);
+  std::vector<uint16_t>().swap(m_endProfile);
   return result;
 }
 
-int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress) {
-  TStaveTable& table = *m_state.staveTable;
-  m_state.candidates.assign(kCandidateStore, TStaveCandidate{});
+int CStaveDetection::AssembleStaves(TLineSeedList& seeds, CJobProgress progress) {
+  TStaveTable& table = *m_page.staveTable;
+  m_candidates.assign(kCandidateStore, TStaveCandidate{});
   table = TStaveTable{};
   int stave = 1;
   int reference = 0;
@@ -106,7 +77,7 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
   for (int i = 1; seeds.Seeds() >= 3 && i < seeds.count - 2; ++i) {
     if (stage.Step(i - stepped) == EProgress::kStop) return 0;
     stepped = i;
-    if (seeds.entries[i].y < reference + m_state.sixth - m_state.sixth / 4) continue;
+    if (seeds.entries[i].y < reference + m_page.sixth - m_page.sixth / 4) continue;
     TStaveCandidate candidate;
     const int lines = BuildStaveCandidate(1, i, candidate, seeds);
     if (lines == 0) continue;
@@ -157,7 +128,7 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
       WorkerMessageBox("This version recognize up to " + std::to_string(kMaxStaves) + " staves on page.", "WARNING");
       break;
     }
-    m_state.candidates[static_cast<size_t>(stave)] = candidate;
+    m_candidates[static_cast<size_t>(stave)] = candidate;
     NormaliseStaveLines(candidate, false);
     if (AcceptStave(table, candidate)) {
       ++stave;
@@ -169,15 +140,16 @@ int CPageRecognizer::AssembleStaves(TLineSeedList& seeds, CJobProgress progress)
   if (stage.Step(seeds.count - stepped) == EProgress::kStop) return 0;
   RefineStaveLines(table);
   if (stage.Step() == EProgress::kStop) return 0;
-  const EStepResult systems = DetectSystems(progress);
+  CSystemDetection systemDetection(m_page);
+  const EStepResult systems = systemDetection.DetectSystems(progress);
   if (stage.Step() == EProgress::kStop) return 0;
   RemoveSampleOverlaps();
   table.skew = EstimatePageSkew();
-  SplitSystemsAtGaps();
+  systemDetection.SplitSystemsAtGaps();
   return systems == EStepResult::kDone ? table.count : 0;
 }
 
-bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& candidate) {
+bool CStaveDetection::AcceptStave(TStaveTable& table, const TStaveCandidate& candidate) {
   if (table.count >= kMaxStaves || candidate.LineCount() <= 0) return false;
   TStaveRecord record{};
   const int spacing = candidate.spacing;
@@ -187,7 +159,7 @@ bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& can
   };
   record.xStart = pick(candidate.starts);
   record.xEnd = pick(candidate.ends);
-  if (record.xEnd - record.xStart < m_state.bitmap.width / 8) return false;
+  if (record.xEnd - record.xStart < m_page.bitmap.width / 8) return false;
 
   int words = 0;
   for (int slot = candidate.firstSlot; slot < candidate.endSlot; ++slot) {
@@ -205,7 +177,7 @@ bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& can
   xs[static_cast<size_t>(depth)] = (xs[static_cast<size_t>(depth - 1)] + xs[static_cast<size_t>(depth + 1)]) / 2;
 
   const int lines = std::min(candidate.LineCount(), kMaxStaffLines);
-  const int closest = std::min((spacing + 1) / 2, 2 * m_state.unit);
+  const int closest = std::min((spacing + 1) / 2, 2 * m_page.unit);
   for (int k = 0; k < n; ++k) {
     TStaffLines& sample = record.samples[k];
     sample.x = xs[static_cast<size_t>(k)];
@@ -227,11 +199,11 @@ bool CPageRecognizer::AcceptStave(TStaveTable& table, const TStaveCandidate& can
     TRleRect window;
     window.Set(std::max(xs[static_cast<size_t>(k - 1)], sample.x - staveHeight), sample.y[0],
                std::min(xs[static_cast<size_t>(k + 1)], sample.x + staveHeight), sample.y[lines - 1]);
-    m_state.rleImage.ClipRleRectToPage(window);
+    m_page.rleImage.ClipRleRectToPage(window);
     if (window.IsEmpty()) continue;
     profile.assign(static_cast<size_t>(window.right - window.left), 0);
     int min = 0, max = 0, mean = 0, sum = 0;
-    m_state.rleImage.GetColumnProfile(window, min, max, mean, profile.data(), &sum);
+    m_page.rleImage.GetColumnProfile(window, min, max, mean, profile.data(), &sum);
     const int64_t area = static_cast<int64_t>(window.right - window.left) * (window.bottom - window.top);
     if (static_cast<int64_t>(sum) * 10 > area * 9) ++blocks;
   }

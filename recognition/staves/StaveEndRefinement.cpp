@@ -6,8 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 #include "recognition/staves/StaveCandidate.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -45,13 +46,13 @@ TRleRect EndWindow(const TStaveCandidate& candidate, const TEndCluster& cluster,
 
 // The lines in the window's row profile, from the cluster's line outwards,
 // each looked for one spacing from the last.
-std::vector<TLocatedLine> LocateEndLines(const CPageRecognizer& recognizer, const TStaveCandidate& candidate,
+std::vector<TLocatedLine> LocateEndLines(const CStaveDetection& detection, const TStaveCandidate& candidate,
                                          const TEndCluster& cluster, const TRleRect& window, bool left) {
   const int v = candidate.spacing;
   const int rows = window.bottom - window.top;
   std::vector<uint16_t> profile(static_cast<size_t>(rows), 0);
   int min = 0, max = 0, mean = 0;
-  recognizer.GetRleImage().GetRowProfile(window, min, max, mean, profile.data());
+  detection.Page().rleImage.GetRowProfile(window, min, max, mean, profile.data());
   const int floor = mean - min / 4;
 
   std::vector<TLocatedLine> located;
@@ -60,7 +61,7 @@ std::vector<TLocatedLine> LocateEndLines(const CPageRecognizer& recognizer, cons
     TLocatedLine found{slot, expected, 0, false, false};
     int start = expected - window.top - v / 2;
     int strength = 0;
-    if (recognizer.FindProfileStretch(start, strength, v, max, floor, profile) > 0) {
+    if (detection.FindProfileStretch(start, strength, v, max, floor, profile) > 0) {
       found = {slot, window.top + start, strength, true, false};
     }
     located.push_back(found);
@@ -153,7 +154,7 @@ void MoveLineEnds(TStaveCandidate& candidate, const std::vector<TLocatedLine>& l
 
 }  // namespace
 
-int CPageRecognizer::SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold) {
+int CStaveDetection::SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold) {
   if (side == kRefineLeftSide) {
     for (int i = count - 1 - position; i >= 0; --i) {
       if (i < count && profile[i] < threshold) return i;
@@ -166,11 +167,11 @@ int CPageRecognizer::SkipProfileGap(int position, int count, int side, const uin
   return -1;
 }
 
-int CPageRecognizer::FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
+int CStaveDetection::FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
                                         std::span<const uint16_t> profile) const {
   const int n = static_cast<int>(profile.size());
   const int v = spacing;
-  int threshold = m_state.unit == 1 ? level - 4 : level - 2 * m_state.unit;
+  int threshold = m_page.unit == 1 ? level - 4 : level - 2 * m_page.unit;
   const int centre = startRow + (v + 1) / 2;
   const int reach = std::max((v + 1) / 2, 1);
   while (8 * v >= threshold && floor + v / 2 < threshold) {
@@ -192,7 +193,7 @@ int CPageRecognizer::FindProfileStretch(int& startRow, int& maximum, int spacing
   return 0;
 }
 
-bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side) {
+bool CStaveDetection::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side) {
   const bool left = side == kRefineLeftSide;
   TEndCluster* clusters = left ? candidate.starts : candidate.ends;
   const int v = candidate.spacing;
@@ -201,17 +202,17 @@ bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, T
   TRleRect rows;
   rows.Set(window.left, y - v * (clusters[0].slot - candidate.firstSlot) - v / 4, window.right,
            y + v / 4 + v * (candidate.endSlot - 1 - clusters[0].slot));
-  m_state.rleImage.ClipRleRectToPage(rows);
+  m_page.rleImage.ClipRleRectToPage(rows);
   if (rows.IsEmpty()) return false;
   const int count = rows.right - rows.left;
-  m_state.endProfile.assign(static_cast<size_t>(std::max(count, 1)), 0);
+  m_endProfile.assign(static_cast<size_t>(std::max(count, 1)), 0);
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(rows, min, max, mean, m_state.endProfile.data());
-  if (min >= m_state.unit) return false;
+  m_page.rleImage.GetColumnProfile(rows, min, max, mean, m_endProfile.data());
+  if (min >= m_page.unit) return false;
   // A nearly white column across the stave ends its lines.
   const int c = clusters[0].x;
   const int position = left ? count - 1 - (c + v - rows.left) : c - v - rows.left;
-  const int index = SkipProfileGap(position, count, side, m_state.endProfile.data(), std::max<int>(m_state.unit, 2));
+  const int index = SkipProfileGap(position, count, side, m_endProfile.data(), std::max<int>(m_page.unit, 2));
   if (index < 0) return false;
   newEnd = rows.left + index;
   const int oldEnd = c;
@@ -221,21 +222,21 @@ bool CPageRecognizer::ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, T
   if (left) {
     moved.words[moved.First()] = static_cast<int16_t>(newEnd);
     const int start = std::max(0, newEnd - 2 * v);
-    window.Set(start, window.top, std::min<int>(m_state.bitmap.width, std::max(oldEnd - 2 * v, start + 8 * v)),
+    window.Set(start, window.top, std::min<int>(m_page.bitmap.width, std::max(oldEnd - 2 * v, start + 8 * v)),
                window.bottom);
   } else {
     moved.words[moved.End() - 2] = static_cast<int16_t>(newEnd);
-    const int end = std::min<int>(m_state.bitmap.width, newEnd + 2 * v);
+    const int end = std::min<int>(m_page.bitmap.width, newEnd + 2 * v);
     window.Set(std::max(0, std::min(oldEnd + 2 * v, end - 8 * v)), window.top, end, window.bottom);
   }
   return true;
 }
 
-bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int side) {
+bool CStaveDetection::RefineStaveEnd(TStaveCandidate& candidate, int method, int side) {
   const bool left = side == kRefineLeftSide;
   const int v = candidate.spacing;
-  const int unit = m_state.unit;
-  const int width = m_state.bitmap.width;
+  const int unit = m_page.unit;
+  const int width = m_page.bitmap.width;
   if (v <= 0 || candidate.LineCount() <= 0) return false;
   TEndCluster& cluster = (left ? candidate.starts : candidate.ends)[0];
   if (cluster.lines == 0 || cluster.slot < candidate.firstSlot || cluster.slot >= candidate.endSlot) return false;
@@ -248,7 +249,7 @@ bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int
     if (improved) currentEnd = newEnd;
     window.Set(window.left, window.top - v / 2, window.right, window.bottom + v / 2);
   }
-  m_state.rleImage.ClipRleRectToPage(window);
+  m_page.rleImage.ClipRleRectToPage(window);
   if (window.IsEmpty()) return false;
   const int x0 = window.left;
   const int x1 = window.right;
@@ -259,7 +260,7 @@ bool CPageRecognizer::RefineStaveEnd(TStaveCandidate& candidate, int method, int
   if (method == 1) {
     std::vector<uint16_t> columns(static_cast<size_t>(x1 - x0), 0);
     int cmin = 0, cmax = 0, cmean = 0;
-    m_state.rleImage.GetColumnProfile(window, cmin, cmax, cmean, columns.data());
+    m_page.rleImage.GetColumnProfile(window, cmin, cmax, cmean, columns.data());
     if (cmin > unit + unit / 2) estimate = left ? x0 : x1;
   }
   bool unsettled = false;

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 #include "recognition/staves/StaveCandidate.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ constexpr int kFollowLeftSide = 0;
 
 }  // namespace
 
-void CPageRecognizer::ClusterLineEnds(TStaveCandidate& candidate, int side) const {
-  const int t = (m_state.unit + 1) / 2 + 1;
+void CStaveDetection::ClusterLineEnds(TStaveCandidate& candidate, int side) const {
+  const int t = (m_page.unit + 1) / 2 + 1;
   const bool starts = side == kFollowStarts;
   TEndCluster* clusters = starts ? candidate.starts : candidate.ends;
   const int16_t empty = starts ? 32767 : 0;
@@ -43,7 +44,7 @@ void CPageRecognizer::ClusterLineEnds(TStaveCandidate& candidate, int side) cons
   }
 }
 
-int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const {
+int CStaveDetection::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const {
   while (candidate.LineCount() > 5) {
     const int top = candidate.lines[candidate.firstSlot].Length();
     const int bottom = candidate.lines[candidate.endSlot - 1].Length();
@@ -61,8 +62,8 @@ int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) c
   if (!pad) return candidate.LineCount();
 
   const int v = candidate.spacing;
-  const int unit = m_state.unit;
-  const int width = m_state.bitmap.width;
+  const int unit = m_page.unit;
+  const int width = m_page.bitmap.width;
   // A copy of the neighbour one spacing away: along its centre piece when the
   // neighbour bends or was seeded off the centre, else a short stub at the
   // page centre.
@@ -74,7 +75,7 @@ int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) c
     line.First() = kTraceFirstWord;
     line.End() = kTraceEndWord;
     line.Slope() = neighbour.words[3];
-    if (high - low > unit || LineBandOrigin(neighbour, width, m_state.sixth) != width / 2) {
+    if (high - low > unit || LineBandOrigin(neighbour, width, m_page.sixth) != width / 2) {
       const int x1 = neighbour.X(kTraceCentreStart);
       const int x2 = neighbour.X(kTraceCentreEnd);
       line.SetPoint(18, x1 - unit, ys[1]);
@@ -97,7 +98,7 @@ int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) c
     }
     if (candidate.LineCount() >= 7) break;
     const TLineTrace& bottom = candidate.lines[candidate.endSlot - 1];
-    if (candidate.endSlot < 12 && bottom.CentreY() + v < m_state.bitmap.height - unit) {
+    if (candidate.endSlot < 12 && bottom.CentreY() + v < m_page.bitmap.height - unit) {
       addLine(bottom, candidate.lines[candidate.endSlot], v);
       ++candidate.endSlot;
       added = true;
@@ -106,12 +107,12 @@ int CPageRecognizer::NormaliseStaveLines(TStaveCandidate& candidate, bool pad) c
   return candidate.LineCount();
 }
 
-void CPageRecognizer::FollowLineEnds(TStaveCandidate& candidate, int side) const {
+void CStaveDetection::FollowLineEnds(TStaveCandidate& candidate, int side) const {
   const bool left = side == kFollowLeftSide;
   for (int slot = candidate.firstSlot; slot < candidate.endSlot; ++slot) {
     TLineTrace& line = candidate.lines[slot];
     if (line.PointWords() < 4) continue;
-    if (left && line.FirstX() <= 3 * m_state.dpi / 128) continue;
+    if (left && line.FirstX() <= 3 * m_page.dpi / 128) continue;
     for (int step = 0; step < 9; ++step) {
       TLineEnd end;
       if (left) {
@@ -122,7 +123,7 @@ void CPageRecognizer::FollowLineEnds(TStaveCandidate& candidate, int side) const
       const int oldX = end.x;
       if (!FollowLineStep(end, side, 1)) break;
       if (!left) {
-        if (end.x - oldX >= m_state.unit && line.End() < kTraceWords) {
+        if (end.x - oldX >= m_page.unit && line.End() < kTraceWords) {
           line.SetPoint(line.End(), end.x, end.y);
           line.End() += 2;
         } else {
@@ -134,7 +135,7 @@ void CPageRecognizer::FollowLineEnds(TStaveCandidate& candidate, int side) const
       const int y1 = line.FirstY();
       const int x2 = line.X(line.First() + 2);
       const int y2 = line.Y(line.First() + 2);
-      bool replace = (x1 - end.x <= m_state.sixth && end.y > y1 - m_state.unit) || line.First() < kTraceLowestWord + 1;
+      bool replace = (x1 - end.x <= m_page.sixth && end.y > y1 - m_page.unit) || line.First() < kTraceLowestWord + 1;
       if (!replace) {
         const float s1 = x2 != x1 ? static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1) : 0.0f;
         const float s2 = x2 != end.x ? static_cast<float>(y1 - end.y) / static_cast<float>(x2 - end.x) : 0.0f;
@@ -150,13 +151,13 @@ void CPageRecognizer::FollowLineEnds(TStaveCandidate& candidate, int side) const
   }
 }
 
-bool CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
+bool CStaveDetection::FollowLineStep(TLineEnd& end, int side, int kind) const {
   const bool left = side == kFollowLeftSide;
   const int out = left ? -1 : 1;
-  const int rowsBudget = m_state.dpi / 32 - m_state.dpi / 128;
-  const int reach = m_state.dpi / 64;
-  const int sixth = m_state.sixth;
-  const int height = m_state.bitmap.height;
+  const int rowsBudget = m_page.dpi / 32 - m_page.dpi / 128;
+  const int reach = m_page.dpi / 64;
+  const int sixth = m_page.sixth;
+  const int height = m_page.bitmap.height;
   TLineEnd passes[2] = {end, end};
   bool moved[2] = {false, false};
   for (int p = 0; p < 2; ++p) {
@@ -164,7 +165,7 @@ bool CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
     const int dir = p == 0 ? -1 : 1;
     int row = end.y;
     for (int r = 0; r < rowsBudget && row >= 0 && row < height;) {
-      const uint16_t* record = m_state.rleImage.FindRowRecord(row);
+      const uint16_t* record = m_page.rleImage.FindRowRecord(row);
       auto beyond = [&](int far) { return (far - e.x) * out > reach; };
       int runEnd = 0;
       int length = MeasureRunAt(record, e.x - 2 * out, runEnd);
@@ -192,7 +193,7 @@ bool CPageRecognizer::FollowLineStep(TLineEnd& end, int side, int kind) const {
   bool acceptable[2];
   for (int p = 0; p < 2; ++p) {
     const int dx = passes[p].x - end.x;
-    const int stepSlope = std::abs(dx) <= m_state.unit ? 4095 : SlopeOf(dx, passes[p].y - end.y);
+    const int stepSlope = std::abs(dx) <= m_page.unit ? 4095 : SlopeOf(dx, passes[p].y - end.y);
     const int longStep = kind == 1 ? 2 * sixth : sixth;
     const int tolerance = std::abs(dx) > longStep ? 63 : 15;
     acceptable[p] = moved[p] && std::abs(stepSlope - endSlope) < tolerance;

@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ void SetEnd(TStaveRecord& stave, int x) {
 
 }  // namespace
 
-void CPageRecognizer::RefineStaveLines(TStaveTable& table) {
-  const int unit = m_state.unit;
-  const int sixth = m_state.sixth;
-  const int width = m_state.bitmap.width;
-  const int height = m_state.bitmap.height;
+void CStaveDetection::RefineStaveLines(TStaveTable& table) {
+  const int unit = m_page.unit;
+  const int sixth = m_page.sixth;
+  const int width = m_page.bitmap.width;
+  const int height = m_page.bitmap.height;
   std::vector<uint16_t> profile(static_cast<size_t>(std::max<int>(std::max(height, width), 4 * sixth)), 0);
   int min = 0, max = 0, mean = 0;
   auto rowsOf = [&](const TStaffLines& sample, int margin, int x0, int x1) {
@@ -43,30 +44,30 @@ void CPageRecognizer::RefineStaveLines(TStaveTable& table) {
     TStaffLines& first = stave.samples[0];
     TRleRect window = rowsOf(first, 4 * unit, first.x, first.x + 2 * sixth);
     if (!window.IsEmpty()) {
-      m_state.rleImage.GetRowProfile(window, min, max, mean, profile.data());
+      m_page.rleImage.GetRowProfile(window, min, max, mean, profile.data());
       SnapLinesToProfile(window, max, v, first, profile.data());
     }
     window = rowsOf(first, 4 * unit, first.x - 8 * unit, first.x + 2 * sixth);
     if (!window.IsEmpty()) {
-      m_state.rleImage.GetColumnProfile(window, min, max, mean, profile.data());
+      m_page.rleImage.GetColumnProfile(window, min, max, mean, profile.data());
       FindStaveLeftEnd(window, max, stave, profile.data());
     }
     for (int k = 1; k + 1 < n; ++k) {
       TStaffLines& sample = stave.samples[k];
       window = rowsOf(sample, 4 * unit, sample.x - sixth, sample.x + sixth);
       if (window.IsEmpty()) continue;
-      m_state.rleImage.GetRowProfile(window, min, max, mean, profile.data());
+      m_page.rleImage.GetRowProfile(window, min, max, mean, profile.data());
       if (max > (window.right - window.left) / 2) SnapLinesToProfile(window, max, v, sample, profile.data());
     }
     TStaffLines& last = stave.samples[n - 1];
     window = rowsOf(last, 4 * unit, last.x - 2 * sixth, last.x);
     if (!window.IsEmpty()) {
-      m_state.rleImage.GetRowProfile(window, min, max, mean, profile.data());
+      m_page.rleImage.GetRowProfile(window, min, max, mean, profile.data());
       SnapLinesToProfile(window, max, v, last, profile.data());
     }
     window = rowsOf(last, std::max(2, (unit + 1) / 2), last.x - 2 * sixth, last.x + 8 * unit);
     if (!window.IsEmpty()) {
-      m_state.rleImage.GetColumnProfile(window, min, max, mean, profile.data());
+      m_page.rleImage.GetColumnProfile(window, min, max, mean, profile.data());
       FindStaveRightEnd(window, max, stave, profile.data());
     }
   }
@@ -79,9 +80,9 @@ void CPageRecognizer::RefineStaveLines(TStaveTable& table) {
   }
 }
 
-void CPageRecognizer::SnapLinesToProfile(const TRleRect& window, int level, int spacing, TStaffLines& sample,
+void CStaveDetection::SnapLinesToProfile(const TRleRect& window, int level, int spacing, TStaffLines& sample,
                                          const uint16_t* profile) const {
-  const int floor = level - 4 * m_state.unit;
+  const int floor = level - 4 * m_page.unit;
   const int rows = window.bottom - window.top;
   const int lines = std::clamp(sample.count, 0, kMaxStaffLines);
   int predicted = sample.y[0];
@@ -102,14 +103,14 @@ void CPageRecognizer::SnapLinesToProfile(const TRleRect& window, int level, int 
     while (top > 0 && profile[top - 1] >= floor) --top;
     int bottom = found;
     while (bottom + 1 < rows && profile[bottom + 1] >= floor) ++bottom;
-    if (bottom - top + 1 < 2 * m_state.unit) sample.y[l] = window.top + (top + bottom) / 2;
+    if (bottom - top + 1 < 2 * m_page.unit) sample.y[l] = window.top + (top + bottom) / 2;
   }
 }
 
-void CPageRecognizer::FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave,
+void CStaveDetection::FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave,
                                        const uint16_t* profile) const {
   const int n = window.right - window.left;
-  const int t = level - (m_state.unit + 1) / 2;
+  const int t = level - (m_page.unit + 1) / 2;
   auto below = [&](int i) { return i >= n || profile[i] < t; };
   int a = 0;
   while (a < n && profile[a] < t) ++a;
@@ -125,11 +126,11 @@ void CPageRecognizer::FindStaveLeftEnd(const TRleRect& window, int level, TStave
   }
 }
 
-void CPageRecognizer::FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave,
+void CStaveDetection::FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave,
                                         const uint16_t* profile) const {
   const int n = window.right - window.left;
   const int x0 = window.left;
-  const int unit = m_state.unit;
+  const int unit = m_page.unit;
   const int strong = level - unit + (unit + 2) / 4;
   const int weak = (unit + 1) / 2;
   int j = n - 1;
@@ -179,23 +180,23 @@ void CPageRecognizer::FindStaveRightEnd(const TRleRect& window, int level, TStav
   }
 }
 
-bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const {
+bool CStaveDetection::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const {
   const int n = stave.sampleCount;
   if (n < 1) return false;
   const int v = stave.lineSpacing;
-  const int sixth = m_state.sixth;
-  const int width = m_state.bitmap.width;
+  const int sixth = m_page.sixth;
+  const int width = m_page.bitmap.width;
   const TStaffLines& last = stave.samples[n - 1];
   const int x = last.x;
   TRleRect window;
   window.Set(std::max(0, x - 4 * sixth), std::max(0, TopLine(last) - 2 * v), std::min(width, x),
-             std::min<int>(m_state.bitmap.height, BottomLine(last) + 2 * v));
+             std::min<int>(m_page.bitmap.height, BottomLine(last) + 2 * v));
   if (window.IsEmpty()) return false;
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(window, min, max, mean, profile);
+  m_page.rleImage.GetRowProfile(window, min, max, mean, profile);
   for (int k = 0; k < 2 && (window.right - window.left) - mean < (v + 1) / 2 && window.left > 0; ++k) {
     window.Set(std::max(0, window.left - 4 * sixth), window.top, window.right, window.bottom);
-    m_state.rleImage.GetRowProfile(window, min, max, mean, profile);
+    m_page.rleImage.GetRowProfile(window, min, max, mean, profile);
   }
   std::fill(stave.endTrim, stave.endTrim + 4, 0);
   window.Set(window.left, window.top, std::min(width, x + allowance), window.bottom);
@@ -203,11 +204,11 @@ bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, 
   const int x0 = window.left;
   const int right = window.right;
   const int height = window.bottom - window.top;
-  m_state.rleImage.GetColumnProfile(window, min, max, mean, profile);
+  m_page.rleImage.GetColumnProfile(window, min, max, mean, profile);
 
   // Leftwards over the black block to the first columns that are not black
   // from top to bottom.
-  const int wanted = std::min((m_state.unit + 1) / 2, 3);
+  const int wanted = std::min((m_page.unit + 1) / 2, 3);
   int met = 0;
   int i = right - 1;
   while (i >= x0 && met < wanted) {
@@ -237,17 +238,17 @@ bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, 
     return true;
   }
   int m1 = 0, a1 = 0;
-  m_state.rleImage.GetRowProfile(window, m1, max, a1, profile);
+  m_page.rleImage.GetRowProfile(window, m1, max, a1, profile);
   if (m1 <= 2 * v && a1 <= 4 * v) return false;
   TRleRect near;
   near.Set(std::max(0, right - a1), window.top, right, window.bottom);
   int a2 = 0;
-  m_state.rleImage.GetRowProfile(near, min, max, a2, profile);
+  m_page.rleImage.GetRowProfile(near, min, max, a2, profile);
   TRleRect inner;
   inner.Set(std::max(0, right - a1 - std::max(0, a1 - a2 - v)), window.top, right - v, window.bottom);
   if (inner.IsEmpty()) return false;
   int m3 = 0, big3 = 0, a3 = 0;
-  m_state.rleImage.GetRowProfile(inner, m3, big3, a3, profile);
+  m_page.rleImage.GetRowProfile(inner, m3, big3, a3, profile);
   const int w3 = inner.right - inner.left;
   if (a3 <= w3 - (w3 + 4) / 8) return false;
   stave.endTrim[3] = (right - v) - (big3 + a3 + 1) / 2;
@@ -256,8 +257,8 @@ bool CPageRecognizer::TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, 
   return true;
 }
 
-void CPageRecognizer::RemoveSampleOverlaps() {
-  TStaveTable& table = *m_state.staveTable;
+void CStaveDetection::RemoveSampleOverlaps() {
+  TStaveTable& table = *m_page.staveTable;
   for (int s = 0; s < table.count; ++s) {
     TStaveRecord& stave = table.staves[s];
     int k = 1;
@@ -274,9 +275,9 @@ void CPageRecognizer::RemoveSampleOverlaps() {
   }
 }
 
-int CPageRecognizer::EstimatePageSkew() {
-  TStaveTable& table = *m_state.staveTable;
-  const int wide = 16 * m_state.sixth;
+int CStaveDetection::EstimatePageSkew() {
+  TStaveTable& table = *m_page.staveTable;
+  const int wide = 16 * m_page.sixth;
   int flat = 0, falling = 0, rising = 0;
   for (int s = 0; s < table.count; ++s) {
     TStaveRecord& stave = table.staves[s];

@@ -9,8 +9,9 @@
 
 #include "app/progress/WorkerRequests.h"
 #include "recognition/page/ColumnProfiler.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/staves/SystemDetection.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void PairStaves(TStaveTable& table) {
   for (int s = 0; s < n; ++s) table.staves[s].linkFlags |= s % 2 == 0 ? kLinkNext : kLinkPrevious;
 }
 
-void CPageRecognizer::StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const {
+void CSystemDetection::StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const {
   const TStaffLines& first = FirstSample(stave);
   const int S = stave.lineSpacing;
   const int top = TopLine(first) - S;
@@ -97,14 +98,14 @@ struct TSystemProfiles {
 };
 
 // Strokes at the staves' starts: the group flags of every stave.
-void MarkStartStrokes(const CPageRecognizer& recognizer, TStaveTable& table, CColumnProfiler& profile) {
-  const int U = recognizer.GetUnit();
+void MarkStartStrokes(const CSystemDetection& detection, TStaveTable& table, CColumnProfiler& profile) {
+  const int U = detection.Page().unit;
   const int n = table.count;
   for (int s = 0; s < n; ++s) {
     TStaveRecord& stave = table.staves[s];
     const TStaffLines& first = FirstSample(stave);
     const int S = stave.lineSpacing;
-    recognizer.StartOutsideDarkMargin(stave, profile);
+    detection.StartOutsideDarkMargin(stave, profile);
     stave.groupFlags = stave.linkFlags = stave.barlineFlags = 0;
     profile.Take(first.x - S, TopLine(first) - 2 * S, first.x + S, first.GetLineY(3));
     if (profile.Max() < 2 * S + S / 2) {
@@ -129,9 +130,9 @@ void MarkStartStrokes(const CPageRecognizer& recognizer, TStaveTable& table, CCo
 // Joins at the starts: neighbours whose gap a stroke crosses at their
 // starts belong to one system and start at the stroke. False when a window
 // would be as wide as the page.
-bool JoinStaveStarts(const CPageRecognizer& recognizer, TStaveTable& table, CColumnProfiler& profile) {
-  const int W = recognizer.GetPageBitmap().width;
-  const int U = recognizer.GetUnit();
+bool JoinStaveStarts(const CSystemDetection& detection, TStaveTable& table, CColumnProfiler& profile) {
+  const int W = detection.Page().bitmap.width;
+  const int U = detection.Page().unit;
   const int n = table.count;
   int joins = 0;
   int previousJoin = 0;
@@ -208,12 +209,12 @@ struct TGapStrokeFound {
   TGapStroke stroke;
 };
 
-TGapStrokeFound FindGapStroke(const CPageRecognizer& recognizer, TStaveRecord& u, TStaveRecord& l,
+TGapStrokeFound FindGapStroke(const CSystemDetection& detection, TStaveRecord& u, TStaveRecord& l,
                               const TSystemProfiles& profiles) {
   CColumnProfiler& profile = profiles.profile;
-  const int W = recognizer.GetPageBitmap().width;
-  const int U = recognizer.GetUnit();
-  const bool high = recognizer.GetDpi() > 192;
+  const int W = detection.Page().bitmap.width;
+  const int U = detection.Page().unit;
+  const bool high = detection.Page().dpi > 192;
   const int S = std::max(u.lineSpacing, l.lineSpacing);
   const int Sl = l.lineSpacing;
   const TStaffLines& ul = LastSample(u);
@@ -274,8 +275,8 @@ TGapStrokeFound FindGapStroke(const CPageRecognizer& recognizer, TStaveRecord& u
 }
 
 // The staves u and l are linked when the stroke is a barline piece of both.
-void ConnectAtStroke(const CPageRecognizer& recognizer, TStaveRecord& u, TStaveRecord& l, const TGapStroke& stroke) {
-  const int U = recognizer.GetUnit();
+void ConnectAtStroke(const CSystemDetection& detection, TStaveRecord& u, TStaveRecord& l, const TGapStroke& stroke) {
+  const int U = detection.Page().unit;
   int passed = 0;
   for (TStaveRecord* stave : {&u, &l}) {
     TStaffLines lines{};
@@ -285,8 +286,8 @@ void ConnectAtStroke(const CPageRecognizer& recognizer, TStaveRecord& u, TStaveR
     TRleRect probe;
     probe.Set(std::min(stroke.x - 2 * U, stroke.from - U / 2), TopLine(lines),
               std::max(stroke.x + 2 * U, stroke.to + U / 2), BottomLine(lines));
-    if (!recognizer.ClipRleRect(probe, probe)) continue;
-    if (recognizer.TestStaveConnection(*stave, probe, stave->lineWeight / 8 + stave->lineSpacing) ==
+    if (!detection.Page().ClipRleRect(probe, probe)) continue;
+    if (detection.TestStaveConnection(*stave, probe, stave->lineWeight / 8 + stave->lineSpacing) ==
         EStrokeSides::kBarline) {
       stave->linkFlags |= kLinkConnection;
       ++passed;
@@ -300,9 +301,9 @@ void ConnectAtStroke(const CPageRecognizer& recognizer, TStaveRecord& u, TStaveR
 
 // A stave that ends before the stroke runs on to a full-height stroke just
 // after its end.
-void ExtendEndToStroke(const CPageRecognizer& recognizer, TStaveRecord& stave, int strokeX, CColumnProfiler& profile) {
+void ExtendEndToStroke(const CSystemDetection& detection, TStaveRecord& stave, int strokeX, CColumnProfiler& profile) {
   if (stave.xEnd >= strokeX) return;
-  const int U = recognizer.GetUnit();
+  const int U = detection.Page().unit;
   const TStaffLines& last = LastSample(stave);
   profile.Take(stave.xEnd - U, TopLine(last), stave.xEnd + 2 * stave.lineSpacing, BottomLine(last));
   const int h = profile.Rows();
@@ -314,15 +315,15 @@ void ExtendEndToStroke(const CPageRecognizer& recognizer, TStaveRecord& stave, i
 }
 
 // Links at the right ends: the barlines that run on through the gaps.
-void LinkStaveEnds(const CPageRecognizer& recognizer, TStaveTable& table, const TSystemProfiles& profiles) {
+void LinkStaveEnds(const CSystemDetection& detection, TStaveTable& table, const TSystemProfiles& profiles) {
   for (int s = 0; s + 1 < table.count; ++s) {
     TStaveRecord& u = table.staves[s];
     TStaveRecord& l = table.staves[s + 1];
-    const TGapStrokeFound gap = FindGapStroke(recognizer, u, l, profiles);
-    if (gap.connect) ConnectAtStroke(recognizer, u, l, gap.stroke);
+    const TGapStrokeFound gap = FindGapStroke(detection, u, l, profiles);
+    if (gap.connect) ConnectAtStroke(detection, u, l, gap.stroke);
     if (!gap.found) continue;
-    ExtendEndToStroke(recognizer, l, gap.stroke.x, profiles.profile);
-    if (s == 0) ExtendEndToStroke(recognizer, u, gap.stroke.x, profiles.profile);
+    ExtendEndToStroke(detection, l, gap.stroke.x, profiles.profile);
+    if (s == 0) ExtendEndToStroke(detection, u, gap.stroke.x, profiles.profile);
   }
 }
 
@@ -355,17 +356,17 @@ void LinkWholeSystems(TStaveTable& table) {
 
 }  // namespace
 
-EStepResult CPageRecognizer::DetectSystems(CJobProgress progress) {
-  TStaveTable& table = *m_state.staveTable;
-  const int W = m_state.bitmap.width;
-  const int H = m_state.bitmap.height;
+EStepResult CSystemDetection::DetectSystems(CJobProgress progress) {
+  TStaveTable& table = *m_page.staveTable;
+  const int W = m_page.bitmap.width;
+  const int H = m_page.bitmap.height;
   std::optional<CColumnProfiler> profiles[3];
   try {
-    for (auto& p : profiles) p.emplace(m_state.rleImage, W, H);
+    for (auto& p : profiles) p.emplace(m_page.rleImage, W, H);
   } catch (const std::bad_alloc&) {
     ShowMemoryMessage();
     // Stave detection goes on with the staves ungrouped: the page fails.
-    NoteFault("systems: not enough memory");
+    m_page.NoteFault("systems: not enough memory");
     return EStepResult::kFailed;
   }
   const TSystemProfiles windows{*profiles[0], *profiles[1], *profiles[2]};

@@ -5,8 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/staves/SystemDetection.h"
 
 namespace {
 
@@ -104,18 +105,18 @@ void KeepRightPart(TStaveRecord& stave, int gapEnd) {
 
 }  // namespace
 
-EStepResult CPageRecognizer::SplitSystemsAtGaps() {
+EStepResult CSystemDetection::SplitSystemsAtGaps() {
   std::vector<uint16_t> work;
   try {
     work.assign(kWorkValues, 0);
   } catch (const std::bad_alloc&) {
     // Its caller goes on with the systems unsplit: the page fails instead.
-    NoteFault("system gaps: not enough memory");
+    m_page.NoteFault("system gaps: not enough memory");
     return EStepResult::kFailed;
   }
-  TStaveTable& table = *m_state.staveTable;
-  const int U = m_state.unit;
-  const int L = m_state.sixth;
+  TStaveTable& table = *m_page.staveTable;
+  const int U = m_page.unit;
+  const int L = m_page.sixth;
   for (int first = 0; first < table.count;) {
     int last = first;
     while (last + 1 < table.count && (table.staves[last + 1].groupFlags & kGroupContinues)) ++last;
@@ -132,12 +133,12 @@ EStepResult CPageRecognizer::SplitSystemsAtGaps() {
     TRange range, gap;
     // A split that needs more stave slots than the table has is not made.
     const bool fits = table.count + size <= kMaxStaves;
-    if (fits && ClipRleRect(band, band) && static_cast<size_t>(std::max(band.bottom - band.top, band.right - band.left)) <= kWorkValues &&
-        FindOpenRange(m_state.rleImage, band, 4 * L, U, work.data(), range)) {
+    if (fits && m_page.ClipRleRect(band, band) && static_cast<size_t>(std::max(band.bottom - band.top, band.right - band.left)) <= kWorkValues &&
+        FindOpenRange(m_page.rleImage, band, 4 * L, U, work.data(), range)) {
       TRleRect rect;
       rect.Set(range.from, band.top, range.to, band.bottom);
       int low = 0, high = 0, mean = 0;
-      m_state.rleImage.GetColumnProfile(rect, low, high, mean, work.data());
+      m_page.rleImage.GetColumnProfile(rect, low, high, mean, work.data());
       if (FindGap(work.data(), range.from, range.to, U, gap) && gap.from >= band.left + 4 * L &&
           gap.to <= band.right - 4 * L && gap.to - gap.from >= 2 * L) {
         std::copy_backward(table.staves + next, table.staves + table.count, table.staves + table.count + size);

@@ -5,6 +5,7 @@
 #include "recognition/barlines/GapPieces.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/staves/SystemDetection.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ TEST(GapPieces, AStrokeAtTheStaveStartConnectsWithoutSideTests) {
   drawn.page.FillRect(304, 720, 330, 770);
   TStaveTable& table = drawn.Load(given);
   const TStaveRecord& lower = table.staves[1];
-  EXPECT_EQ(drawn.recogniser.TestStaveConnection(lower, Rle(296, 700, 310, 790), 20), EStrokeSides::kBarline);
-  EXPECT_NE(drawn.recogniser.TestStaveConnection(lower, Rle(992, 700, 1010, 790), 20), EStrokeSides::kBarline);
+  EXPECT_EQ(CSystemDetection(drawn.recogniser.GetPageState()).TestStaveConnection(lower, Rle(296, 700, 310, 790), 20), EStrokeSides::kBarline);
+  EXPECT_NE(CSystemDetection(drawn.recogniser.GetPageState()).TestStaveConnection(lower, Rle(992, 700, 1010, 790), 20), EStrokeSides::kBarline);
 }
 
 TEST(GapPieces, OnePieceSetsNoPiecesFlagsAndTwoDo) {
