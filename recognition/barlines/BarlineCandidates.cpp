@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/StrokeProbe.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -30,19 +31,19 @@ struct TRunSpan {
 // One candidate run of a stave band with what the tests measure of it.
 class CBarlineCandidate {
  public:
-  CBarlineCandidate(CPageRecognizer& recogniser, int i, int maxw, TBarlineEntry& entry)
+  CBarlineCandidate(CBarlineDetection& recogniser, int i, int maxw, TBarlineEntry& entry)
       : m_rec(recogniser),
-        m_image(recogniser.GetRleImage()),
-        m_probe(m_image, recogniser.GetPageBitmap().width, recogniser.GetPageBitmap().height),
+        m_image(recogniser.Page().rleImage),
+        m_probe(m_image, recogniser.Page().bitmap.width, recogniser.Page().bitmap.height),
         m_entry(entry),
         m_stave(CurrentStave(recogniser)),
         m_maxw(maxw) {
     const int16_t* runs = recogniser.GetRunList();
     const int n = runs[0] / 2;
-    m_W = recogniser.GetPageBitmap().width;
-    m_H = recogniser.GetPageBitmap().height;
-    m_U = recogniser.GetUnit();
-    m_high = recogniser.GetDpi() > 192;
+    m_W = recogniser.Page().bitmap.width;
+    m_H = recogniser.Page().bitmap.height;
+    m_U = recogniser.Page().unit;
+    m_high = recogniser.Page().dpi > 192;
     m_S = m_stave.lineSpacing;
     m_w = m_stave.lineWeight;
     m_run = TRunSpan{runs[2 + 2 * i], runs[3 + 2 * i]};
@@ -84,8 +85,8 @@ class CBarlineCandidate {
   }
 
  private:
-  static const TStaveRecord& CurrentStave(const CPageRecognizer& recogniser) {
-    const TStaveTable& table = *recogniser.GetStaveTable();
+  static const TStaveRecord& CurrentStave(const CBarlineDetection& recogniser) {
+    const TStaveTable& table = *recogniser.Page().staveTable;
     return table.staves[std::clamp(table.current, 0, kMaxStaves - 1)];
   }
 
@@ -416,7 +417,7 @@ class CBarlineCandidate {
     return StrokeStandsOutInQuarters(m_probe, m_x - m_U / 2, m_L0, m_x1 + m_U / 2, m_Ln, m_lowerMax, m_U);
   }
 
-  CPageRecognizer& m_rec;
+  CBarlineDetection& m_rec;
   const CRleImage& m_image;
   CStrokeProbe m_probe;
   TBarlineEntry& m_entry;
@@ -433,20 +434,20 @@ class CBarlineCandidate {
   int m_lowerMax = 0;
 };
 
-ECandidate CPageRecognizer::VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove,
+ECandidate CBarlineDetection::VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove,
                                                    bool skipBelow) {
-  const TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1))];
+  const TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(std::clamp(m_page.staveTable->current, 0, kMaxStaves - 1))];
   return static_cast<ECandidate>(CBarlineCandidate(*this, i, maxw, entry).Grouped(j, row, skipAbove, skipBelow));
 }
 
-ECandidate CPageRecognizer::VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry) {
-  const TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1))];
+ECandidate CBarlineDetection::VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry) {
+  const TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(std::clamp(m_page.staveTable->current, 0, kMaxStaves - 1))];
   return static_cast<ECandidate>(CBarlineCandidate(*this, i, maxw, entry).Single(j, row));
 }
 
-ECandidateRun CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean,
+ECandidateRun CBarlineDetection::MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean,
                                                    int& x, int& width, bool single) const {
-  const int U = m_state.unit;
+  const int U = m_page.unit;
   const TRleRect& r = window.Rect();
   const int height = r.bottom - r.top;
   const int seed = FindFromMiddle(window, threshold, r.left);
@@ -466,7 +467,7 @@ ECandidateRun CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, i
     }
   }
   int lowered = threshold - threshold / 16;
-  if (m_state.dpi <= 192) lowered /= 16;
+  if (m_page.dpi <= 192) lowered /= 16;
   const TSpan stroke = GrowSpan(window, core.first, core.end, lowered);
   x = stroke.first;
   width = stroke.Width();
@@ -479,9 +480,9 @@ ECandidateRun CPageRecognizer::MeasureCandidateRun(const CStrokeProbe& window, i
   return std::abs(full - width) <= U && full > 2 * U - U / 2 ? ECandidateRun::kThick : ECandidateRun::kNone;
 }
 
-EStrokeWidth CPageRecognizer::MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x,
+EStrokeWidth CBarlineDetection::MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x,
                                                       int& width) const {
-  const int U = m_state.unit;
+  const int U = m_page.unit;
   const TRleRect& r = window.Rect();
   const int level = max - 2 * U;
   const int seed = FindFromMiddle(window, level, r.left + (r.right - r.left) / 4);

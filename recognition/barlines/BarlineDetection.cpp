@@ -8,9 +8,10 @@
 
 #include "app/progress/WorkerRequests.h"
 #include "platform/strings/StringTable.h"
+#include "recognition/barlines/BarlineDetection.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/ProfileOps.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ constexpr int16_t kStartBarline = 8;
 
 }  // namespace
 
-TRleRect CPageRecognizer::StaveBand(const TStaveRecord& stave) const {
-  const int U = m_state.unit;
+TRleRect CBarlineDetection::StaveBand(const TStaveRecord& stave) const {
+  const int U = m_page.unit;
   const int S = stave.lineSpacing;
   const TStaffLines& first = stave.samples[0];
   const TStaffLines& last = LastSample(stave);
@@ -38,18 +39,18 @@ TRleRect CPageRecognizer::StaveBand(const TStaveRecord& stave) const {
   const int t = few ? std::min(top(first), top(last)) : std::min(TopLine(first), TopLine(last));
   const int b = few ? std::max(bottom(first), bottom(last)) : std::max(BottomLine(first), BottomLine(last));
   TRleRect band;
-  band.Set(std::max(0, first.x - 4 * S), std::max(0, t - U), std::min<int>(m_state.bitmap.width, stave.xEnd + 2 * S),
-           std::min<int>(m_state.bitmap.height, b + U));
+  band.Set(std::max(0, first.x - 4 * S), std::max(0, t - U), std::min<int>(m_page.bitmap.width, stave.xEnd + 2 * S),
+           std::min<int>(m_page.bitmap.height, b + U));
   return band;
 }
 
-int CPageRecognizer::MeasureLineWeight(const TStaveRecord& stave, uint16_t* work) const {
-  const int U = m_state.unit;
+int CBarlineDetection::MeasureLineWeight(const TStaveRecord& stave, uint16_t* work) const {
+  const int U = m_page.unit;
   const int fallback = U >= 4 ? U / 2 : 2;
   const TRleRect band = StaveBand(stave);
   if (band.IsEmpty() || band.bottom - band.top >= kMaxBandRows) return fallback;
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(band, min, max, mean, work);
+  m_page.rleImage.GetColumnProfile(band, min, max, mean, work);
   THistogramRecord record;
   const int peak = BuildValueHistogram(band, work, record);
   record.reference = static_cast<uint16_t>(std::clamp<int>(stave.lineSpacing, 0, UINT16_MAX));
@@ -57,19 +58,19 @@ int CPageRecognizer::MeasureLineWeight(const TStaveRecord& stave, uint16_t* work
   return FindHistogramPeak(record);
 }
 
-EStepResult CPageRecognizer::GetBarlines(CJobProgress progress) {
-  if (!m_state.staveTable) return EStepResult::kFailed;
+EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
+  if (!m_page.staveTable) return EStepResult::kFailed;
   // The passes over the page; a cancel ends the search after any of them.
   CProgressStage stage(progress, 7);
   const auto stopped = [&stage] { return stage.Step() == EProgress::kStop; };
-  TStaveTable& table = *m_state.staveTable;
-  const int count = std::min<int>(table.count, static_cast<int>(std::min(m_state.staveBarlines.size(), m_state.gapBarlines.size())));
+  TStaveTable& table = *m_page.staveTable;
+  const int count = std::min<int>(table.count, static_cast<int>(std::min(m_page.staveBarlines.size(), m_page.gapBarlines.size())));
   std::vector<uint16_t> work;
   try {
-    work.assign(static_cast<size_t>(16) * m_state.bitmap.stride + 1, 0);
+    work.assign(static_cast<size_t>(16) * m_page.bitmap.stride + 1, 0);
   } catch (const std::bad_alloc&) {
     WorkerMessageBox(LoadString(kTextNoMemory), LoadString(kCaptionError));
-    NoteFault("barlines: not enough memory");
+    m_page.NoteFault("barlines: not enough memory");
     return EStepResult::kFailed;
   }
   for (int s = 0; s < count; ++s) table.staves[s].lineWeight = MeasureLineWeight(table.staves[s], work.data());
@@ -110,24 +111,24 @@ EStepResult CPageRecognizer::GetBarlines(CJobProgress progress) {
   return EStepResult::kDone;
 }
 
-bool CPageRecognizer::FindStaveBarlines(int s, uint16_t* work) {
-  const TStaveRecord& stave = m_state.staveTable->staves[s];
-  const int U = m_state.unit;
+bool CBarlineDetection::FindStaveBarlines(int s, uint16_t* work) {
+  const TStaveRecord& stave = m_page.staveTable->staves[s];
+  const int U = m_page.unit;
   const int S = stave.lineSpacing;
   const int w = stave.lineWeight;
   const TRleRect band = StaveBand(stave);
   if (band.IsEmpty()) return false;
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(band, min, max, mean, work);
+  m_page.rleImage.GetColumnProfile(band, min, max, mean, work);
   int threshold = 2 * w - w / 8;
-  if (m_state.dpi > 192) threshold = std::max(threshold, 2 * S);
-  const int runs = FindProfileRuns(threshold, band, work, m_state.runList) / 2;
+  if (m_page.dpi > 192) threshold = std::max(threshold, 2 * S);
+  const int runs = FindProfileRuns(threshold, band, work, m_runList) / 2;
   if (runs == 0) return false;
   const int maxw = w / 8 + S;
   const int xStart = stave.xStart;
-  auto runX = [this](int i) { return static_cast<int>(m_state.runList[2 + 2 * i]); };
-  auto runWidth = [this](int i) { return static_cast<int>(m_state.runList[3 + 2 * i]); };
-  TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+  auto runX = [this](int i) { return static_cast<int>(m_runList[2 + 2 * i]); };
+  auto runWidth = [this](int i) { return static_cast<int>(m_runList[3 + 2 * i]); };
+  TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
   const int lastSlot = kBarlineRowEntries - 1;
   int j = 1;
   int i = 0;

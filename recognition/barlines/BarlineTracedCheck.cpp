@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/StrokeProbe.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -29,16 +30,16 @@ TStrips Strips(CStrokeProbe& probe, int x0, int x1, int top, int bottom, int str
 
 }  // namespace
 
-ETracedStroke CPageRecognizer::VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw) {
+ETracedStroke CBarlineDetection::VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw) {
   (void)maxw;
-  const int U = m_state.unit;
+  const int U = m_page.unit;
   const int S = stave.lineSpacing;
   const int w = stave.lineWeight;
-  CStrokeProbe probe(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CStrokeProbe probe(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   const int right = x1 + std::max(2, U / 2);
   if (probe.RowMin(x0 - U, y0 - 8 * U, right, y0 + U) > 0 || probe.RowMin(x0 - U, y1 - U, right, y1 + 8 * U) > 0)
     return ETracedStroke::kRunsOn;
-  if (m_state.dpi <= 192) return ETracedStroke::kBarline;
+  if (m_page.dpi <= 192) return ETracedStroke::kBarline;
   const TProbe above = probe.Columns(x0, y0 - U - S, x1, y0);
   const TProbe below = probe.Columns(x0, y1, x1, y1 + U + S);
   if (above.rows - above.max <= U || below.rows - below.max <= U) return ETracedStroke::kNoBarline;
@@ -58,12 +59,12 @@ ETracedStroke CPageRecognizer::VerifyTracedBarline(const TStaveRecord& stave, in
   return ETracedStroke::kBarline;
 }
 
-EStrokeSides CPageRecognizer::TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1,
+EStrokeSides CBarlineDetection::TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1,
                                        int meanSpacing) {
-  const int U = m_state.unit;
+  const int U = m_page.unit;
   const int S = stave.lineSpacing;
   const int w = stave.lineWeight;
-  CStrokeProbe probe(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CStrokeProbe probe(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   const int mL = probe.Columns(x0 - 2 * U, y0 + U, x0, y1 - U).min;
   const int mR = probe.Columns(x1, y0 + U, x1 + 2 * U, y1 - U).min;
   const int larger = std::max(mL, mR);

@@ -8,9 +8,10 @@
 #include <array>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/ProfileOps.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct TRegion {
 
 }  // namespace
 
-int CPageRecognizer::SegmentProfile(int16_t* list, uint16_t* profile, int& p, const TRleRect& region, int x,
+int CBarlineDetection::SegmentProfile(int16_t* list, uint16_t* profile, int& p, const TRleRect& region, int x,
                                     int threshold) const {
   const int left = region.left;
   const int right = region.right;
@@ -119,14 +120,14 @@ bool IsBraceShape(const CRleImage& image, int h, const uint16_t* widths, const T
 
 }  // namespace
 
-bool CPageRecognizer::IsBraceMargin(const TRleRect& region, const uint16_t* widths) const {
+bool CBarlineDetection::IsBraceMargin(const TRleRect& region, const uint16_t* widths) const {
   if (region.bottom - region.top < 2) return false;
-  return IsBraceShape(m_state.rleImage, region.bottom - region.top, widths, {-0.55f, -0.1f, -1.2f, -0.2f, 30});
+  return IsBraceShape(m_page.rleImage, region.bottom - region.top, widths, {-0.55f, -0.1f, -1.2f, -0.2f, 30});
 }
 
-bool CPageRecognizer::IsBraceGap(const TRleRect& region, const uint16_t* widths) const {
+bool CBarlineDetection::IsBraceGap(const TRleRect& region, const uint16_t* widths) const {
   if (region.bottom - region.top < 2) return false;
-  return IsBraceShape(m_state.rleImage, region.bottom - region.top, widths, {-0.5f, -0.1f, -1.2f, -0.12f, 40});
+  return IsBraceShape(m_page.rleImage, region.bottom - region.top, widths, {-0.5f, -0.1f, -1.2f, -0.12f, 40});
 }
 
 namespace {
@@ -167,28 +168,28 @@ namespace {
 
 // The region's column profile over the window clipped to the page: false
 // when nothing of the window is left.
-bool LoadRegion(const CPageRecognizer& recognizer, TRegion& region, int left, int top, int right, int bottom) {
-  const TPageBitmap& page = recognizer.GetPageBitmap();
+bool LoadRegion(const CBarlineDetection& recognizer, TRegion& region, int left, int top, int right, int bottom) {
+  const TPageBitmap& page = recognizer.Page().bitmap;
   region.rect.Set(std::max(0, left), std::max(0, top), std::min<int>(page.width, right),
                   std::min<int>(page.height, bottom));
   if (region.rect.IsEmpty()) return false;
   region.profile.assign(static_cast<size_t>(region.rect.right - region.rect.left), 0);
   int min = 0, max = 0, mean = 0;
-  recognizer.GetRleImage().GetColumnProfile(region.rect, min, max, mean, region.profile.data());
+  recognizer.Page().rleImage.GetColumnProfile(region.rect, min, max, mean, region.profile.data());
   return true;
 }
 
-using TBraceTest = bool (CPageRecognizer::*)(const TRleRect& region, const uint16_t* widths) const;
+using TBraceTest = bool (CBarlineDetection::*)(const TRleRect& region, const uint16_t* widths) const;
 
-bool WholeRegion(const CPageRecognizer& recognizer, TBraceTest test, TRegion& region) {
+bool WholeRegion(const CBarlineDetection& recognizer, TBraceTest test, TRegion& region) {
   return (recognizer.*test)(region.rect, region.Widths(region.rect.left, region.rect.right));
 }
 
 // Whether the margin before the stave (the region loaded) holds a brace:
 // a strong segment of it, or the weaker segments together. The list keeps
 // the segments.
-bool MarginBrace(const CPageRecognizer& recognizer, const TStaveRecord& stave, TSegmentList& list, TRegion& region) {
-  const int U = recognizer.GetUnit();
+bool MarginBrace(const CBarlineDetection& recognizer, const TStaveRecord& stave, TSegmentList& list, TRegion& region) {
+  const int U = recognizer.Page().unit;
   TSegmented seg{list, region};
   const int rh = region.Height();
   recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
@@ -209,14 +210,14 @@ bool MarginBrace(const CPageRecognizer& recognizer, const TStaveRecord& stave, T
       if (seg.p < 8 && PairLeft(seg.list, 8) + 2 * U >= stave.xStart) seg.list[0] = 8;
     }
     seg.ClearOutside();
-    result = WholeRegion(recognizer, &CPageRecognizer::IsBraceMargin, region);
+    result = WholeRegion(recognizer, &CBarlineDetection::IsBraceMargin, region);
   }
   return result;
 }
 
 // Whether the gap above the stave (the region loaded) holds a brace; the
 // list keeps the segments, without the brace's.
-bool GapBrace(const CPageRecognizer& recognizer, TSegmentList& list, TRegion& region) {
+bool GapBrace(const CBarlineDetection& recognizer, TSegmentList& list, TRegion& region) {
   TSegmented seg{list, region};
   const int gh = region.Height();
   recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
@@ -241,7 +242,7 @@ bool GapBrace(const CPageRecognizer& recognizer, TSegmentList& list, TRegion& re
       if (seg.p < seg.list[0]) seg.list[1] = static_cast<int16_t>(seg.p);
       seg.ClearOutside();
     }
-    gap = WholeRegion(recognizer, &CPageRecognizer::IsBraceGap, region);
+    gap = WholeRegion(recognizer, &CBarlineDetection::IsBraceGap, region);
   }
   return gap;
 }
@@ -277,10 +278,10 @@ void JoinBracketedStaves(TStaveTable& table, int count, const std::array<TSegmen
 
 }  // namespace
 
-void CPageRecognizer::FindBracesAndBrackets() {
-  if (!m_state.staveTable) return;
-  TStaveTable& table = *m_state.staveTable;
-  const int U = m_state.unit;
+void CBarlineDetection::FindBracesAndBrackets() {
+  if (!m_page.staveTable) return;
+  TStaveTable& table = *m_page.staveTable;
+  const int U = m_page.unit;
   const int count = std::min<int>(table.count, kMaxStaves);
   std::array<TSegmentList, kMaxStaves> marginLists{};
   std::array<TSegmentList, kMaxStaves> gapLists{};

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
+#include "recognition/barlines/WavyLine.h"
 #include "recognition/page/ColumnProfiler.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/staves/SystemDetection.h"
 
 namespace {
@@ -83,7 +85,7 @@ void NarrowStartRun(int16_t* runs, int index, int xStart, int unit) {
   runs[3 + 2 * index] = static_cast<int16_t>(L);
 }
 
-int CPageRecognizer::FindProfileRuns(int threshold, const TRleRect& rect, const uint16_t* profile,
+int CBarlineDetection::FindProfileRuns(int threshold, const TRleRect& rect, const uint16_t* profile,
                                      int16_t* runs) const {
   const int width = rect.right - rect.left;
   int n = 0;
@@ -104,18 +106,18 @@ int CPageRecognizer::FindProfileRuns(int threshold, const TRleRect& rect, const 
   return 2 * n;
 }
 
-EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry) {
+EGapRun CBarlineDetection::ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry) {
   (void)slot;
-  const TStaveTable& table = *m_state.staveTable;
-  const int W = m_state.bitmap.width;
-  const int U = m_state.unit;
+  const TStaveTable& table = *m_page.staveTable;
+  const int W = m_page.bitmap.width;
+  const int U = m_page.unit;
   const int S = spacing;
-  const int n = RunCount(m_state.runList);
-  const TRun run = RunAt(m_state.runList, i);
+  const int n = RunCount(m_runList);
+  const TRun run = RunAt(m_runList, i);
   const bool hasPrevious = i > 0;
   const bool hasNext = i + 1 < n;
-  const int previousEnd = hasPrevious ? RunAt(m_state.runList, i - 1).End() : 0;
-  const int nextStart = hasNext ? RunAt(m_state.runList, i + 1).x : W;
+  const int previousEnd = hasPrevious ? RunAt(m_runList, i - 1).End() : 0;
+  const int nextStart = hasNext ? RunAt(m_runList, i + 1).x : W;
 
   int left = std::max(0, run.x - S / 2);
   if (hasPrevious && previousEnd >= left) left = previousEnd;
@@ -139,13 +141,13 @@ EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEn
 
   const bool isolated = (!hasPrevious || run.x - previousEnd >= 3) && (!hasNext || nextStart - run.End() >= 3);
   if (isolated &&
-      CSystemDetection(m_state).TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) != EStrokeSides::kBarline) {
+      CSystemDetection(m_page).TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) != EStrokeSides::kBarline) {
     return EGapRun::kNone;
   }
 
-  CColumnProfiler profile(m_state.rleImage, W, m_state.bitmap.height);
+  CColumnProfiler profile(m_page.rleImage, W, m_page.bitmap.height);
   profile.Take(left, top, right, bottom);
-  if (IsWavyBarline(left, top, right, bottom)) return EGapRun::kNone;
+  if (CWavyLineTest(m_page).IsWavyBarline(left, top, right, bottom)) return EGapRun::kNone;
   const int max = profile.Max();
   const int min = profile.Min();
   const int mean = profile.Mean();
@@ -155,19 +157,19 @@ EGapRun CPageRecognizer::ClassifyGapRun(int i, int slot, int spacing, TBarlineEn
   entry.y1 = static_cast<int16_t>(top + max);
   const int h = bottom - top;
   if (max < h / 4 || min > max / 2 || (2 * min < mean && mean > 3 * max / 4)) return EGapRun::kNone;
-  if (m_state.dpi > 192 && max < h / 2 + h / 8) return EGapRun::kNone;
+  if (m_page.dpi > 192 && max < h / 2 + h / 8) return EGapRun::kNone;
   if (h - max < h / 4) return ClassifyFullHeight(profile, run.x, U);
   return ClassifyPartialHeight(profile, run.x, run.width, U);
 }
 
-void CPageRecognizer::FindGapPieces() {
-  TStaveTable& table = *m_state.staveTable;
-  const int W = m_state.bitmap.width;
-  const int H = m_state.bitmap.height;
-  const int U = m_state.unit;
-  const bool high = m_state.dpi > 192;
-  CColumnProfiler profile(m_state.rleImage, W, H);
-  const int staves = std::min<int>(table.count, static_cast<int>(m_state.gapBarlines.size()));
+void CBarlineDetection::FindGapPieces() {
+  TStaveTable& table = *m_page.staveTable;
+  const int W = m_page.bitmap.width;
+  const int H = m_page.bitmap.height;
+  const int U = m_page.unit;
+  const bool high = m_page.dpi > 192;
+  CColumnProfiler profile(m_page.rleImage, W, H);
+  const int staves = std::min<int>(table.count, static_cast<int>(m_page.gapBarlines.size()));
   for (int k = 1; k < staves; ++k) {
     TStaveRecord& stave = table.staves[k];
     if (!(stave.linkFlags & kLinkPrevious)) continue;
@@ -185,11 +187,11 @@ void CPageRecognizer::FindGapPieces() {
     const int threshold = high ? h / 2 : (h / 2 + profile.Mean()) / 2;
     std::vector<uint16_t> values(static_cast<size_t>(profile.Right() - profile.Left()));
     for (int x = profile.Left(); x < profile.Right(); ++x) values[static_cast<size_t>(x - profile.Left())] = static_cast<uint16_t>(profile.At(x));
-    FindProfileRuns(threshold, profile.Rect(), values.data(), m_state.runList);
+    FindProfileRuns(threshold, profile.Rect(), values.data(), m_runList);
 
     table.current = k;
-    TBarlineRow& row = m_state.gapBarlines[static_cast<size_t>(k)];
-    const int runs = RunCount(m_state.runList);
+    TBarlineRow& row = m_page.gapBarlines[static_cast<size_t>(k)];
+    const int runs = RunCount(m_runList);
     const int xStart = stave.xStart;
     int slot = 1;
     int i = 0;
@@ -201,14 +203,14 @@ void CPageRecognizer::FindGapPieces() {
       return entry;
     };
     const int lastSlot = kBarlineRowEntries - 1;
-    for (; i < runs && slot < lastSlot && RunAt(m_state.runList, i).End() <= xStart - U / 2; ++i) {
+    for (; i < runs && slot < lastSlot && RunAt(m_runList, i).End() <= xStart - U / 2; ++i) {
       TBarlineEntry& entry = entryAt(slot);
       const EGapRun code = ClassifyGapRun(i, slot, S, entry);
       entry.kind = code == EGapRun::kThin || code == EGapRun::kThick ? kBeforeStart : 0;
       ++slot;
     }
-    if (i < runs && slot < lastSlot && RunAt(m_state.runList, i).x <= xStart + U) {
-      NarrowStartRun(m_state.runList, i, xStart, U);
+    if (i < runs && slot < lastSlot && RunAt(m_runList, i).x <= xStart + U) {
+      NarrowStartRun(m_runList, i, xStart, U);
       TBarlineEntry& entry = entryAt(slot);
       const EGapRun code = ClassifyGapRun(i, slot, S, entry);
       entry.kind = static_cast<int16_t>(code == EGapRun::kNone ? EGapRun::kThinPiece : code);
@@ -216,7 +218,7 @@ void CPageRecognizer::FindGapPieces() {
       ++i;
     }
     for (; i < runs && slot < lastSlot; ++i) {
-      if (RunAt(m_state.runList, i).width >= S) continue;
+      if (RunAt(m_runList, i).width >= S) continue;
       TBarlineEntry& entry = entryAt(slot);
       const EGapRun code = ClassifyGapRun(i, slot, S, entry);
       entry.kind = static_cast<int16_t>(code);

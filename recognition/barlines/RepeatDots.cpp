@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/StrokeProbe.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -32,15 +33,15 @@ bool Falling(const CStrokeProbe& probe, int x) { return 2 * probe.At(x) < probe.
 
 }  // namespace
 
-void CPageRecognizer::FindAllRepeatDots() {
-  if (!m_state.staveTable) return;
-  TStaveTable& table = *m_state.staveTable;
-  const int U = m_state.unit;
-  const int count = std::min<int>(table.count, static_cast<int>(m_state.staveBarlines.size()));
+void CBarlineDetection::FindAllRepeatDots() {
+  if (!m_page.staveTable) return;
+  TStaveTable& table = *m_page.staveTable;
+  const int U = m_page.unit;
+  const int count = std::min<int>(table.count, static_cast<int>(m_page.staveBarlines.size()));
   for (int s = 0; s < count; ++s) {
     table.current = s;
     table.currentRecord = &table.staves[s];
-    TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
     CompactRow(row);
     const int n = row.Last() + 1;
     for (int i = 2; i < n;) {
@@ -71,9 +72,9 @@ void CPageRecognizer::FindAllRepeatDots() {
   }
 }
 
-bool CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX) {
-  const int U = m_state.unit;
-  const TStaveRecord& stave = m_state.staveTable->staves[std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1)];
+bool CBarlineDetection::FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX) {
+  const int U = m_page.unit;
+  const TStaveRecord& stave = m_page.staveTable->staves[std::clamp(m_page.staveTable->current, 0, kMaxStaves - 1)];
   const int w = stave.lineWeight;
   const int e = side == kRight ? entry.x1 + std::max(1, U / 2) : entry.x0 - std::max(1, U / 2);
   TStaffLines lines{};
@@ -84,7 +85,7 @@ bool CPageRecognizer::FindRepeatDots(TBarlineEntry& entry, int side, int flags, 
   const int* y = lines.y;
   const int first = TopLine(lines);
   const int last = BottomLine(lines);
-  CStrokeProbe probe(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CStrokeProbe probe(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   auto span = [&](int near, int far, int& left, int& right) {
     left = side == kRight ? e + near : e - far;
     right = side == kRight ? e + far : e - near;

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/SystemFrame.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -216,20 +217,20 @@ void AppendPiece(TPieceMerge& m, TBarlineRow& merged, int& mergedCount, int best
 
 }  // namespace
 
-void CPageRecognizer::MergeSystemPieces() {
-  TStaveTable& table = *m_state.staveTable;
-  const int U = m_state.unit;
-  const int count = std::min<int>(table.count, static_cast<int>(m_state.gapBarlines.size()));
+void CBarlineDetection::MergeSystemPieces() {
+  TStaveTable& table = *m_page.staveTable;
+  const int U = m_page.unit;
+  const int count = std::min<int>(table.count, static_cast<int>(m_page.gapBarlines.size()));
   for (int f = 0; f < count - 1;) {
     int e = f + 1;
     while (e < count && (table.staves[e].groupFlags & kGroupContinues)) ++e;
-    const int32_t mode = AlignSystemStaves(table, m_state.gapBarlines, f, e, U);
-    TPieceMerge merge{table, m_state.gapBarlines, f, e, mode, U};
+    const int32_t mode = AlignSystemStaves(table, m_page.gapBarlines, f, e, U);
+    TPieceMerge merge{table, m_page.gapBarlines, f, e, mode, U};
     merge.tolerance = U + (e - f > 2 ? U / 2 : 0);
     merge.frameTop = TopLine(table.staves[f].samples[0]) - U;
     merge.active.assign(static_cast<size_t>(e - f), true);
     merge.active[0] = false;
-    TBarlineRow& merged = m_state.gapBarlines[static_cast<size_t>(f)];
+    TBarlineRow& merged = m_page.gapBarlines[static_cast<size_t>(f)];
     int mergedCount = 0;
     for (;;) {
       int bestPosition = 0;
@@ -243,9 +244,9 @@ void CPageRecognizer::MergeSystemPieces() {
   }
 }
 
-void CPageRecognizer::ClassifyBarlineWidths(int first, int end) {
-  const int U = m_state.unit;
-  end = std::min<int>(end, static_cast<int>(m_state.staveBarlines.size()));
+void CBarlineDetection::ClassifyBarlineWidths(int first, int end) {
+  const int U = m_page.unit;
+  end = std::min<int>(end, static_cast<int>(m_page.staveBarlines.size()));
   const int n = end - first;
   if (n <= 0) return;
   const int t1 = std::clamp((U + 1) / 2, 1, 2);
@@ -253,7 +254,7 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end) {
   std::vector<TCluster> clusters;
   int slots = 0;
   for (int s = first; s < end; ++s) {
-    const TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+    const TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
     slots = std::max(slots, row.Last() + 1);
     for (int k = 1; k <= row.Last(); ++k) {
       const TBarlineEntry& entry = row.entries[k];
@@ -274,7 +275,7 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end) {
     int zeros = 0;
     int thick = 0;
     for (int s = first; s < end; ++s) {
-      const TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+      const TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
       if (k > row.Last() || row.entries[k].kind == 0) {
         ++zeros;
         continue;
@@ -283,7 +284,7 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end) {
     }
     if (zeros >= n) continue;
     for (int s = first; s < end; ++s) {
-      TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+      TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
       if (k > row.Last()) continue;
       TBarlineEntry& entry = row.entries[k];
       const int high = entry.kind & ~kClassBits;

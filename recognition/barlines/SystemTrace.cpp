@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/StrokeProbe.h"
 #include "recognition/barlines/SystemFrame.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -29,24 +30,24 @@ void Unlink(TStaveRecord& stave) {
 
 }  // namespace
 
-void CPageRecognizer::TraceAllSystems() {
-  if (!m_state.staveTable) return;
-  TStaveTable& table = *m_state.staveTable;
+void CBarlineDetection::TraceAllSystems() {
+  if (!m_page.staveTable) return;
+  TStaveTable& table = *m_page.staveTable;
   const int count = std::min<int>(
-      table.count, static_cast<int>(std::min(m_state.staveBarlines.size(), m_state.gapBarlines.size())));
+      table.count, static_cast<int>(std::min(m_page.staveBarlines.size(), m_page.gapBarlines.size())));
   for (int f = 0; f < count - 1;) {
     int e = f + 1;
     while (e < count && (table.staves[e].groupFlags & kGroupContinues)) ++e;
     bool pieces = false;
     for (int s = f; s < e; ++s) {
-      m_state.staveBarlines[static_cast<size_t>(s)].entries[0].x0 = 1;
+      m_page.staveBarlines[static_cast<size_t>(s)].entries[0].x0 = 1;
       pieces = pieces || (table.staves[s].barlineFlags & kPiecesAbove);
     }
     if (pieces) {
       TraceSystem(f, e, false);
       // Too few barlines traced: the stave is searched on its own as well.
       for (int s = f; s < e; ++s) {
-        if (m_state.staveBarlines[static_cast<size_t>(s)].Count() < 4) table.staves[s].barlineFlags &= ~kTraced;
+        if (m_page.staveBarlines[static_cast<size_t>(s)].Count() < 4) table.staves[s].barlineFlags &= ~kTraced;
       }
     } else {
       for (int s = f; s < e; ++s) Unlink(table.staves[s]);
@@ -56,11 +57,11 @@ void CPageRecognizer::TraceAllSystems() {
   }
 }
 
-void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
-  TStaveTable& table = *m_state.staveTable;
-  const TBarlineRow& pieces = m_state.gapBarlines[static_cast<size_t>(f)];
+void CBarlineDetection::TraceSystem(int f, int e, bool trial) {
+  TStaveTable& table = *m_page.staveTable;
+  const TBarlineRow& pieces = m_page.gapBarlines[static_cast<size_t>(f)];
   for (int s = f; s < e; ++s) {
-    TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
     EndsAbove(row) = 0;
     EndsBelow(row) = 0;
   }
@@ -77,7 +78,7 @@ void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
     // Staves most of whose barlines end at them are cut from their neighbours.
     for (int s = f; s < e; ++s) {
       TStaveRecord& stave = table.staves[s];
-      TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+      TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
       int n = row.Count();
       if (stave.groupFlags != 0) {
         --n;
@@ -112,8 +113,8 @@ void CPageRecognizer::TraceSystem(int f, int e, bool trial) {
   ClassifyBarlineWidths(f, e);
 }
 
-EStrokeWidth CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const {
-  const int U = m_state.unit;
+EStrokeWidth CBarlineDetection::MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const {
+  const int U = m_page.unit;
   const TRleRect& r = window.Rect();
   const int seed = FindFromMiddle(window, threshold, r.left, true);
   if (seed < 0) {
@@ -121,7 +122,7 @@ EStrokeWidth CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int thre
     width = 0;
     return EStrokeWidth::kNone;
   }
-  const int level = m_state.dpi <= 192 ? threshold - threshold / 16 : threshold;
+  const int level = m_page.dpi <= 192 ? threshold - threshold / 16 : threshold;
   const TSpan stroke = GrowSpan(window, seed, seed + 1, level);
   x = stroke.first;
   width = stroke.Width();
@@ -130,8 +131,8 @@ EStrokeWidth CPageRecognizer::MeasureStroke(const CStrokeProbe& window, int thre
   return width > 2 * g + std::max(U, 3) ? EStrokeWidth::kWider : EStrokeWidth::kThick;
 }
 
-EStrokeWidth CPageRecognizer::ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const {
-  const int U = m_state.unit;
+EStrokeWidth CBarlineDetection::ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const {
+  const int U = m_page.unit;
   const TRleRect& r = window.Rect();
   const int level = max - 2 * U;
   const int seed = FindFromMiddle(window, level, r.left + (r.right - r.left) / 4, true);

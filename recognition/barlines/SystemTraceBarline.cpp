@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/StrokeProbe.h"
 #include "recognition/barlines/SystemFrame.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -24,26 +25,26 @@ int16_t Clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767
 
 }  // namespace
 
-void CPageRecognizer::TraceSystemBarline(int i, int f, int e, int top, bool trial) {
-  TStaveTable& table = *m_state.staveTable;
-  const int U = m_state.unit;
-  const int W = m_state.bitmap.width;
-  const bool high = m_state.dpi > 192;
-  const TBarlineRow& pieces = m_state.gapBarlines[static_cast<size_t>(f)];
+void CBarlineDetection::TraceSystemBarline(int i, int f, int e, int top, bool trial) {
+  TStaveTable& table = *m_page.staveTable;
+  const int U = m_page.unit;
+  const int W = m_page.bitmap.width;
+  const bool high = m_page.dpi > 192;
+  const TBarlineRow& pieces = m_page.gapBarlines[static_cast<size_t>(f)];
   const TBarlineEntry& P = pieces.entries[i];
   const int mode = table.staves[f].alignmentMode;
-  const int k = m_state.staveBarlines[static_cast<size_t>(f)].Count();
+  const int k = m_page.staveBarlines[static_cast<size_t>(f)].Count();
   if (k < 1 || k >= kBarlineRowEntries) return;
   const int n = e - f;
   std::vector<int> deviation(static_cast<size_t>(n), 0);
-  CStrokeProbe probe(m_state.rleImage, W, m_state.bitmap.height);
+  CStrokeProbe probe(m_page.rleImage, W, m_page.bitmap.height);
   int shift = 0;
 
   for (int s = f; s < e; ++s) {
     table.current = s;
     table.currentRecord = &table.staves[s];
     TStaveRecord& stave = table.staves[s];
-    TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
     TBarlineEntry& entry = row.entries[k];
     entry = TBarlineEntry{};
     if (!trial) stave.barlineFlags |= kBarlineTraced;
@@ -113,7 +114,7 @@ void CPageRecognizer::TraceSystemBarline(int i, int f, int e, int top, bool tria
 
   const bool accepted = AcceptTracedBarline(f, e, k, deviation);
   for (int s = f; s < e; ++s) {
-    TBarlineRow& row = m_state.staveBarlines[static_cast<size_t>(s)];
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
     if (accepted) {
       row.entries[0].x0 = static_cast<int16_t>(k + 1);
       EndsAbove(row) = static_cast<int16_t>(EndsAbove(row) + PendingAbove(row));

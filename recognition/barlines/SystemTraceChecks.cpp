@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/StrokeProbe.h"
 #include "recognition/barlines/SystemFrame.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -25,19 +26,19 @@ int GapShare(int h) { return h - (h + 4) / 8 - (h + 2) / 4; }
 
 }  // namespace
 
-bool CPageRecognizer::AcceptTracedBarline(int f, int e, int k, std::vector<int>& deviation) {
-  TStaveTable& table = *m_state.staveTable;
+bool CBarlineDetection::AcceptTracedBarline(int f, int e, int k, std::vector<int>& deviation) {
+  TStaveTable& table = *m_page.staveTable;
   const int n = e - f;
   const int mode = table.staves[f].alignmentMode;
   int sum = 0;
   for (int s = f + 1; s < e; ++s) sum += deviation[static_cast<size_t>(s - f)];
   for (int s = f + 1; s < e; ++s) deviation[static_cast<size_t>(s - f)] -= sum / n;
 
-  const TBarlineEntry& first = m_state.staveBarlines[static_cast<size_t>(f)].entries[k];
+  const TBarlineEntry& first = m_page.staveBarlines[static_cast<size_t>(f)].entries[k];
   int D = 0;
   for (int s = f + 1; s < e; ++s) {
     const TStaveRecord& stave = table.staves[s];
-    const TBarlineEntry& entry = m_state.staveBarlines[static_cast<size_t>(s)].entries[k];
+    const TBarlineEntry& entry = m_page.staveBarlines[static_cast<size_t>(s)].entries[k];
     if (entry.x0 == 0) continue;
     int position = entry.x0 - AlignedShift(stave, entry.x0);
     if (mode == kModeByDrift) position = entry.x0 + RoundDiv(entry.y0 - first.y0, stave.drift);
@@ -52,18 +53,18 @@ bool CPageRecognizer::AcceptTracedBarline(int f, int e, int k, std::vector<int>&
   for (int s = f; s < e; ++s) {
     table.current = s;
     table.currentRecord = &table.staves[s];
-    EndsAtStave(table.staves[s], k, m_state.staveBarlines[static_cast<size_t>(s)], n, B1, B2, allPass);
+    EndsAtStave(table.staves[s], k, m_page.staveBarlines[static_cast<size_t>(s)], n, B1, B2, allPass);
   }
   return !(B2 < 0 || (!allPass && B1 < 0));
 }
 
-void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2,
+void CBarlineDetection::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2,
                                   bool& allPass) {
-  const int U = m_state.unit;
+  const int U = m_page.unit;
   const int S = stave.lineSpacing;
   const int w = stave.lineWeight;
   const TBarlineEntry& E = row.entries[k];
-  CStrokeProbe probe(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CStrokeProbe probe(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   if (E.x0 == 0 && E.kind == 0) {
     // No stroke was taken in this stave: its slot holds nothing to probe, and
     // a barline missing from a stave counts as one that fails its check.
@@ -124,21 +125,21 @@ void CPageRecognizer::EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow&
     }
     allPass = allPass && pass;
   }
-  if (m_state.dpi > 192 && probe.ColumnMax(x0 - U, y0, x1 + U, y1) <= stave.samples[0].count * (w + 2 * S) / 5) --B2;
+  if (m_page.dpi > 192 && probe.ColumnMax(x0 - U, y0, x1 + U, y1) <= stave.samples[0].count * (w + 2 * S) / 5) --B2;
 }
 
-bool CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
-  const TStaveRecord& stave = m_state.staveTable->staves[std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1)];
-  const int U = m_state.unit;
+bool CBarlineDetection::CheckAboveStave(const TBarlineEntry& E) {
+  const TStaveRecord& stave = m_page.staveTable->staves[std::clamp(m_page.staveTable->current, 0, kMaxStaves - 1)];
+  const int U = m_page.unit;
   const int S = stave.lineSpacing;
   const int x0 = E.x0, y0 = E.y0, x1 = E.x1, y1 = E.y1;
-  CStrokeProbe probe(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CStrokeProbe probe(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   auto columns = [&](int top, int bottom) { return probe.Columns(x0 - U, top, x1 + U, bottom); };
   auto filled = [&](int top, int bottom, int (*share)(int)) {
     const TProbe p = columns(top, bottom);
     return p.max >= share(p.rows);
   };
-  if (m_state.dpi <= 192) {
+  if (m_page.dpi <= 192) {
     const bool dark = probe.RowMin(x0 - S, y0 - 2 * U, x1 + S, y0) > 0;
     const TProbe p = columns(y0 - 2 * S - U, y0 - U);
     return !(dark && p.max > p.rows / 4);
@@ -158,14 +159,14 @@ bool CPageRecognizer::CheckAboveStave(const TBarlineEntry& E) {
   return std::abs(left - right) <= 4 * U && filled(y0 - U, y1 + 4 * S, Nearly);
 }
 
-bool CPageRecognizer::CheckBelowStave(const TBarlineEntry& E) {
-  const TStaveRecord& stave = m_state.staveTable->staves[std::clamp(m_state.staveTable->current, 0, kMaxStaves - 1)];
-  const int U = m_state.unit;
+bool CBarlineDetection::CheckBelowStave(const TBarlineEntry& E) {
+  const TStaveRecord& stave = m_page.staveTable->staves[std::clamp(m_page.staveTable->current, 0, kMaxStaves - 1)];
+  const int U = m_page.unit;
   const int S = stave.lineSpacing;
   const int x0 = E.x0, y0 = E.y0, x1 = E.x1, y1 = E.y1;
-  CStrokeProbe probe(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  CStrokeProbe probe(m_page.rleImage, m_page.bitmap.width, m_page.bitmap.height);
   auto columns = [&](int top, int bottom) { return probe.Columns(x0 - U, top, x1 + U, bottom); };
-  if (m_state.dpi <= 192) {
+  if (m_page.dpi <= 192) {
     const bool dark = probe.RowMin(x0 - S, y1 + U, x1 + S, y1 + 2 * U) > 0;
     const TProbe p = columns(y1 + U, y1 + 2 * S + U);
     return !(dark && p.max > p.rows / 4);

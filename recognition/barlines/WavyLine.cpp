@@ -6,10 +6,11 @@
 #include <climits>
 #include <vector>
 
+#include "recognition/barlines/WavyLine.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/ProfileOps.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -93,13 +94,13 @@ bool WavesAgree(const TWaves& left, const TWaves& right, int height, int periodL
 
 }  // namespace
 
-void CPageRecognizer::FindRunInBand(int& left, int& right, int y) const {
+void CWavyLineTest::FindRunInBand(int& left, int& right, int y) const {
   int x = left + (right - left) / 4;
   int end = 0;
-  bool black = m_state.rleImage.GetRowRun(x, end, y) == kBlackRun;
+  bool black = m_page.rleImage.GetRowRun(x, end, y) == kBlackRun;
   if (!black && end < right) {
     x = end;
-    black = m_state.rleImage.GetRowRun(x, end, y) == kBlackRun;
+    black = m_page.rleImage.GetRowRun(x, end, y) == kBlackRun;
   }
   if (black && x >= left && end <= right) {
     left = x;
@@ -109,7 +110,7 @@ void CPageRecognizer::FindRunInBand(int& left, int& right, int y) const {
   }
 }
 
-bool CPageRecognizer::IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, int heightLimit,
+bool CWavyLineTest::IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, int heightLimit,
                                          int periodLimit) const {
   const int w = rect.right - rect.left;
   const int H = rect.bottom - rect.top;
@@ -119,17 +120,17 @@ bool CPageRecognizer::IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, in
   // Every row of the middle must carry ink.
   TRleRect middle;
   middle.Set(rect.left, rect.top + w / 2, rect.right, rect.bottom - w / 2);
-  if (middle.bottom - middle.top > heightLimit || !ClipRleRect(middle, middle)) return false;
+  if (middle.bottom - middle.top > heightLimit || !m_page.ClipRleRect(middle, middle)) return false;
   std::vector<uint16_t> profile(static_cast<size_t>(std::max(H, w)) + 1);
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(middle, low, high, mean, profile.data());
+  m_page.rleImage.GetRowProfile(middle, low, high, mean, profile.data());
   if (low <= 0) return false;
 
   // The band that follows the line: its dark core, widened by half.
   TRleRect whole;
   whole.Set(rect.left, rect.top, rect.right, rect.bottom);
-  if (!ClipRleRect(whole, whole)) return false;
-  m_state.rleImage.GetColumnProfile(whole, low, high, mean, profile.data());
+  if (!m_page.ClipRleRect(whole, whole)) return false;
+  m_page.rleImage.GetColumnProfile(whole, low, high, mean, profile.data());
   const int columns = whole.right - whole.left;
   const int peak = static_cast<int>(std::max_element(profile.begin(), profile.begin() + columns) - profile.begin());
   int coreLeft = peak;
@@ -175,7 +176,7 @@ bool CPageRecognizer::IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, in
   return true;
 }
 
-bool CPageRecognizer::IsWavyBarline(int left, int top, int right, int bottom) const {
+bool CWavyLineTest::IsWavyBarline(int left, int top, int right, int bottom) const {
   RECT rect{left, top, right, bottom};
   std::vector<int16_t> work(static_cast<size_t>(std::max(0, 2 * (bottom - top))));
   return IsWavyVerticalLine(rect, work, INT_MAX / 4, (bottom - top) / 5);

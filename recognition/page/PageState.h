@@ -48,9 +48,6 @@ struct TPageState {
   // The rows and columns of every stave, where the bands of the measure
   // scans stop; listed for the symbol sequence only.
   std::vector<TRleRect> bandStaves;
-  // The run list of barline detection: a count word, a zero word and up to 99
-  // (first x, width) pairs.
-  int16_t runList[2 + 2 * 99] = {};
   TPageBitmap bitmap;
   CRleImage rleImage;
 

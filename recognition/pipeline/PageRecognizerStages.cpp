@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/page/PageState.h"
@@ -156,7 +157,7 @@ EStageOutcome SetUpPage(TPageStageContext& context) {
 
 EStageOutcome Barlines(TPageStageContext& context) {
   // Barline detection fills the tables the analysis allocated.
-  const EStepResult barlines = context.recogniser.GetBarlines(context.progress);
+  const EStepResult barlines = CBarlineDetection(context.page).GetBarlines(context.progress);
   // The builder takes the staves whether or not their barlines were found.
   if (context.builder) context.builder->TakeStaves(*context.page.staveTable);
   return barlines == EStepResult::kDone ? EStageOutcome::kNext : EStageOutcome::kEndPage;

@@ -3,10 +3,10 @@
 // the localiser page's barline manager.
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/BarlineAlignment.h"
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/page/StaveTable.h"
@@ -17,19 +17,14 @@
 
 namespace {
 
-constexpr int kWalkSlot = 0;
-constexpr int kKeptKindBits = 4 | 8 | 64 | 128;
+using barlinerow::Has;
+using barlinerow::Header;
+using barlinerow::InsertEntry;
+using barlinerow::RemoveEntry;
+using barlinerow::SetHeader;
+using barlinerow::TAligner;
 
-// A system as the passes walk it: its staves' indices with the x and y where
-// the page builder placed each, and the system's box.
-struct TSystemView {
-  std::vector<int> staves;
-  std::vector<int> x;
-  std::vector<int> y;
-  int top = 0;
-  int bottom = 0;
-  int right = 0;
-};
+constexpr int kWalkSlot = 0;
 
 std::vector<TSystemView> SystemsOfBuilder(CScoreCursor& builder, const TStaveTable& table) {
   std::vector<TSystemView> systems;
@@ -80,28 +75,6 @@ std::vector<TSystemView> SystemsOf(CScoreCursor* builder, const TStaveTable& tab
   return SystemsOfTable(table);
 }
 
-int Header(const TBarlineRow& row) { return std::clamp(row.Count(), 0, kBarlineRowEntries); }
-void SetHeader(TBarlineRow& row, int count) { row.entries[0].x0 = static_cast<int16_t>(count); }
-bool Has(const TBarlineRow& row, int j) { return j >= 1 && j < Header(row); }
-int LeftAt(const TBarlineRow& row, int j) { return Has(row, j) ? row.entries[j].x0 : 0; }
-
-void RemoveEntry(TBarlineRow& row, int j) {
-  const int count = Header(row);
-  if (!Has(row, j)) return;
-  std::copy(row.entries + j + 1, row.entries + count, row.entries + j);
-  row.entries[count - 1] = TBarlineEntry{};
-  SetHeader(row, count - 1);
-}
-
-bool InsertEntry(TBarlineRow& row, int j, const TBarlineEntry& entry) {
-  const int count = std::max(Header(row), 1);
-  if (count >= kBarlineRowEntries || j < 1 || j > count) return false;
-  std::copy_backward(row.entries + j, row.entries + count, row.entries + count + 1);
-  row.entries[j] = entry;
-  SetHeader(row, count + 1);
-  return true;
-}
-
 // A barline narrower than 2 units is widened, mostly to the left.
 void Widen(int& left, int& right, int unit) {
   const int width = right - left;
@@ -110,97 +83,6 @@ void Widen(int& left, int& right, int unit) {
   left -= unit + J;
   right += J;
 }
-
-struct TAligner {
-  TBarlineTable& rows;
-  const TSystemView& system;
-  int unit;
-
-  TBarlineRow& Row(int k) { return rows[static_cast<size_t>(system.staves[static_cast<size_t>(k)])]; }
-  int Size() const { return static_cast<int>(system.staves.size()); }
-  int LargestHeader() {
-    int largest = 0;
-    for (int k = 0; k < Size(); ++k) largest = std::max(largest, Header(Row(k)));
-    return largest;
-  }
-
-  void Align() {
-    const int n = Size();
-    const int T = std::max(5 * unit, unit * (n / 4 + n / 2));
-    int largest = LargestHeader();
-    for (int j = 1; j < largest;) {
-      int D = 0;
-      bool any = false;
-      int E = 32767;
-      int Q = 0;
-      for (int k = 0; k < n; ++k) {
-        const TBarlineRow& row = Row(k);
-        if (!Has(row, j)) continue;
-        D = any ? std::min<int>(D, row.entries[j].x0) : row.entries[j].x0;
-        any = true;
-        if (j > 1 && Has(row, j - 1)) {
-          E = std::min(E, D - row.entries[j - 1].x0);
-          Q += row.entries[j].x0 - row.entries[j - 1].x1;
-        }
-      }
-      const int M = ((Q + n + 1) / 2) / n;
-      int near = 0;
-      bool far = false;
-      for (int k = 0; k < n; ++k) {
-        const int x = LeftAt(Row(k), j);
-        if (Has(Row(k), j) && std::abs(x - D) < T) ++near;
-        else far = true;
-      }
-      if (near < (n + n / 4) / 2 || (n > 1 && near < 2) || (E < T && M > T / 2)) {
-        for (int k = 0; k < n; ++k) {
-          if (Has(Row(k), j) && std::abs(Row(k).entries[j].x0 - D) < T) RemoveEntry(Row(k), j);
-        }
-        largest = LargestHeader();
-        continue;
-      }
-      if (near < n || D <= 0) {
-        if (D != 0 && far) {
-          TBarlineEntry model{};
-          for (int k = 0; k < n; ++k) {
-            if (Has(Row(k), j) && std::abs(Row(k).entries[j].x0 - D) < T) model = Row(k).entries[j];
-          }
-          for (int k = 0; k < n; ++k) {
-            TBarlineRow& row = Row(k);
-            if (Has(row, j) && std::abs(row.entries[j].x0 - D) < T) continue;
-            TBarlineEntry entry = Has(row, j) ? row.entries[j] : model;
-            entry.x0 = static_cast<int16_t>(D);
-            entry.x1 = static_cast<int16_t>(D + unit);
-            InsertEntry(row, std::min(j, std::max(Header(row), 1)), entry);
-          }
-          largest = LargestHeader();
-        } else if (D <= 0) {
-          for (int k = 0; k < n; ++k) RemoveEntry(Row(k), j);
-          largest = LargestHeader();
-          continue;
-        }
-      }
-      ++j;
-    }
-    int smallest = largest;
-    for (int k = 0; k < n; ++k) smallest = std::min(smallest, Header(Row(k)));
-    for (int k = 0; k < n; ++k) SetHeader(Row(k), smallest);
-    VoteKinds(smallest);
-  }
-
-  // The staves of a system agree on each barline's kind.
-  void VoteKinds(int header) {
-    const int n = Size();
-    for (int j = 1; j < header; ++j) {
-      std::array<int, 256> votes{};
-      for (int k = 0; k < n; ++k) ++votes[static_cast<size_t>(Row(k).entries[j].kind & ~(4 | 8) & 0xFF)];
-      const int winner = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
-      for (int k = 0; k < n; ++k) {
-        int16_t& kind = Row(k).entries[j].kind;
-        kind = static_cast<int16_t>((kind & kKeptKindBits) | winner);
-      }
-    }
-  }
-};
 
 // A barline of the system's first stave to the barline manager, its
 // rectangle counted from the page builder's stave entry.
@@ -362,14 +244,6 @@ EStepResult CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTa
   if (static_cast<int>(staveBarlines.size()) < staves.count) return EStepResult::kDone;
   for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) TAligner{staveBarlines, system, m_state.unit}.Align();
   return EStepResult::kDone;
-}
-
-void CPageRecognizer::AlignGroupBarlines(int first, int end) {
-  end = std::min<int>(end, static_cast<int>(m_state.staveBarlines.size()));
-  if (first >= end) return;
-  TSystemView group;
-  for (int s = first; s < end; ++s) group.staves.push_back(s);
-  TAligner{m_state.staveBarlines, group, m_state.unit}.Align();
 }
 
 EStepResult CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {

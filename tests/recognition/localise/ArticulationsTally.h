@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/localise/StaveParams.h"
@@ -74,7 +75,7 @@ class CArticulationPage {
     for (int n = 0; n < m_staves; ++n) {
       TStaveRecord& record = table->staves[n];
       // As barline detection measures it.
-      record.lineWeight = m_recogniser.MeasureLineWeight(record, work.data());
+      record.lineWeight = CBarlineDetection(m_recogniser.GetPageState()).MeasureLineWeight(record, work.data());
       const TStaveSeeds seeds = StaveSeedWidths(record);
       m_recogniser.GetLocPage().InitStaveParams(n, &record, &m_page.Bitmap(), seeds.w1, seeds.w2, 0);
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/barlines/GapPieces.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
@@ -68,7 +69,7 @@ TEST(GapPieces, ProfileRunsAreTheStretchesReachingTheThreshold) {
   drawn.Load(TStaveTable{});
   const std::vector<uint16_t> profile{0, 5, 5, 1, 7, 0, 0, 9, 9, 9};
   int16_t runs[2 + 2 * 99] = {};
-  EXPECT_EQ(drawn.recogniser.FindProfileRuns(5, Rle(40, 0, 50, 10), profile.data(), runs), 6);
+  EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).FindProfileRuns(5, Rle(40, 0, 50, 10), profile.data(), runs), 6);
   EXPECT_EQ(std::vector<int16_t>(runs, runs + 8), (std::vector<int16_t>{6, 0, 41, 2, 44, 1, 47, 3}));
 }
 
@@ -91,7 +92,7 @@ TEST(GapPieces, OnePieceSetsNoPiecesFlagsAndTwoDo) {
     const TStaveTable given = DrawLinkedPair(drawn);
     if (second) drawn.drawer.Barline(drawn.drawer.Staves()[0], drawn.drawer.Staves()[1], 1200);
     TStaveTable& table = drawn.Load(given);
-    drawn.recogniser.FindGapPieces();
+    CBarlineDetection(drawn.recogniser.GetPageState()).FindGapPieces();
     const TBarlineRow& row = drawn.recogniser.GetGapBarlines()[1];
     ASSERT_EQ(row.Count(), second ? 3 : 2) << second;
     EXPECT_EQ(row.entries[1].x0, 300);
@@ -110,7 +111,7 @@ TEST(GapPieces, AnArpeggioInTheGapIsNoBarlinePiece) {
   const TStaveTable given = DrawLinkedPair(drawn);
   drawn.drawer.Arpeggio(1200, 690, 800, 5, 2.5, 18);
   drawn.Load(given);
-  drawn.recogniser.FindGapPieces();
+  CBarlineDetection(drawn.recogniser.GetPageState()).FindGapPieces();
   const TBarlineRow& row = drawn.recogniser.GetGapBarlines()[1];
   EXPECT_EQ(row.Count(), 2);
 }
@@ -146,7 +147,7 @@ TEST(BarlineWidths, TwoWidthClassesMakeThickSlotsWhereMostStavesAreThick) {
   // Widths 3, 3, 7, 7, 7 in slot 2; slot 1 thin everywhere; slot 3 thick on
   // two of five staves only.
   FillWidths(rows, {{3, 3, 3}, {3, 3, 3}, {3, 7, 7}, {3, 7, 7}, {3, 7, 3}});
-  drawn.recogniser.ClassifyBarlineWidths(0, 5);
+  CBarlineDetection(drawn.recogniser.GetPageState()).ClassifyBarlineWidths(0, 5);
   EXPECT_EQ(KindsOfSlot(rows, 5, 1), (std::vector<int>{2, 2, 2, 2, 2}));
   EXPECT_EQ(KindsOfSlot(rows, 5, 2), (std::vector<int>{4, 4, 4, 4, 4}));
   EXPECT_EQ(KindsOfSlot(rows, 5, 3), (std::vector<int>{2, 2, 2, 2, 2}));
@@ -158,7 +159,7 @@ TEST(BarlineWidths, WidthsWithinTheToleranceAreOneThinClass) {
   TBarlineTable& rows = drawn.recogniser.GetStaveBarlines();
   FillWidths(rows, {{4, 5}, {5, 5}, {4, 0}});
   rows[2].entries[1].kind = 1 | 64;  // bits above the class are kept
-  drawn.recogniser.ClassifyBarlineWidths(0, 3);
+  CBarlineDetection(drawn.recogniser.GetPageState()).ClassifyBarlineWidths(0, 3);
   EXPECT_EQ(KindsOfSlot(rows, 3, 1), (std::vector<int>{2, 2, 2 | 64}));
   EXPECT_EQ(KindsOfSlot(rows, 3, 2), (std::vector<int>{2, 2, 2}));
 }
@@ -174,7 +175,7 @@ TEST(SystemPieces, PiecesOfAllGapsMergeIntoTheFirstStavesRowInOrder) {
   gaps[1].Add(700, 290, 703, 390, 2);
   gaps[2].Add(502, 490, 505, 590, 2);  // the same barline one gap lower
   gaps[2].Add(800, 490, 803, 590, 0);  // not a piece
-  drawn.recogniser.MergeSystemPieces();
+  CBarlineDetection(drawn.recogniser.GetPageState()).MergeSystemPieces();
   const TStaveTable& table = *drawn.recogniser.GetStaveTable();
   EXPECT_EQ(table.staves[0].alignmentMode, 2);
   EXPECT_EQ(table.staves[1].drift, 32767);
@@ -197,7 +198,7 @@ TEST(SystemPieces, StavesStartingApartAreMappedByTheirDrift) {
   given.staves[1].xStart = 110;
   given.staves[1].samples[0].x = 110;
   drawn.Load(given);
-  drawn.recogniser.MergeSystemPieces();
+  CBarlineDetection(drawn.recogniser.GetPageState()).MergeSystemPieces();
   const TStaveTable& table = *drawn.recogniser.GetStaveTable();
   EXPECT_EQ(table.staves[0].alignmentMode, 1);
   EXPECT_EQ(table.staves[1].startOffset, 10);
