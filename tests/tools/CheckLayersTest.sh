@@ -71,6 +71,9 @@ recognition/staves/Planted.cpp|#include "recognition/localise/LocPage.h"|fail
 recognition/pipeline/Planted.cpp|#include "recognition/staves/StaveDetection.h"|pass
 recognition/localise/Planted.cpp|#include "recognition/page/RleImage.h"|pass
 recognition/staves/Planted.cpp|#include "score/model/Score.h"|pass
+recognition/staves/Planted.cpp|#include "recognition/barlines/BarlineDetection.h"|fail
+recognition/barlines/Planted.cpp|#include "recognition/staves/SystemDetection.h"|pass
+recognition/barlines/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|fail
 CASES
 
 if ((failures)); then
