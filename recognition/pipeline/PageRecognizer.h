@@ -23,6 +23,7 @@
 class CLocPage;
 class CRecogThread;
 class CScoreCursor;
+class CSystemBarlines;
 struct TMeasureSlot;
 struct TMeasureSpan;
 struct TMeasureColumnBuffers;
@@ -179,11 +180,10 @@ class CPageRecognizer {
   bool MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
                              std::span<int> starts, std::span<int> ends) const;
   bool FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
-  // The systems' barlines aligned across their staves, written back as the
-  // measures' barlines and handed to the barline manager; always done.
-  EStepResult EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);
-  EStepResult AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines);
-  void FixStaveStartBarlines(TBarlineTable& staveBarlines);
+  // The system barlines stage over the current page: the page builder's
+  // systems (none without a builder) and a hand-over of the barlines to the
+  // localiser page's barline manager.
+  CSystemBarlines MakeSystemBarlines();
   // Measure k of the stave whose barline row is given: true when it exists,
   // with the span filled (its rectangle first set to the search
   // window by the caller).

@@ -6,9 +6,11 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "recognition/barlines/BarlineDetection.h"
 #include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
@@ -17,7 +19,9 @@
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveGroup.h"
 #include "recognition/staves/StaveDetection.h"
+#include "recognition/systems/SystemBarlines.h"
 
 namespace {
 
@@ -36,6 +40,34 @@ class CSymbolRunEnd {
  private:
   TPageStageContext& m_context;
 };
+
+// The walk slot of the page builder the system barlines' systems are read
+// with.
+constexpr int kWalkSlot = 0;
+
+// The page builder's systems as the system barlines walk them: each stave of
+// the table with the place the builder gave it, and the system's box.
+std::vector<TSystemView> SystemsOfBuilder(CScoreCursor& builder, const TStaveTable& table) {
+  std::vector<TSystemView> systems;
+  for (int32_t n = 0; builder.SetSystem(kWalkSlot, n); ++n) {
+    const TStaveGroup* group = builder.GetSystem(kWalkSlot);
+    TSystemView view;
+    view.top = group->top;
+    view.bottom = group->bottom;
+    view.right = group->right;
+    for (int32_t s = 0; builder.SetStaff(kWalkSlot, s); ++s) {
+      const TStaveEntry* entry = builder.GetStaff(kWalkSlot);
+      if (entry->staveIndex < 0 || entry->staveIndex >= table.count) continue;
+      view.staves.push_back(entry->staveIndex);
+      view.x.push_back(entry->left);
+      view.y.push_back(entry->top);
+    }
+    if (!view.staves.empty()) systems.push_back(std::move(view));
+  }
+  builder.ResetSlot(kWalkSlot);
+  return systems;
+}
+
 
 }  // namespace
 
@@ -116,6 +148,20 @@ EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProg
   }
 }
 
+CSystemBarlines CPageRecognizer::MakeSystemBarlines() {
+  std::vector<TSystemView> systems;
+  CScoreCursor* builder = GetPageBuilder();
+  if (builder && builder->GetSystemCount() > 0 && m_state.staveTable) {
+    systems = SystemsOfBuilder(*builder, *m_state.staveTable);
+  }
+  BarlineHandOver handOver;
+  if (m_state.locPage) {
+    CLocMgrBarline* manager = &m_state.locPage->GetBarlineManager();
+    handOver = [manager](int stave, const RECT& rect, int32_t style) { manager->AddBarline(stave, rect, 0, style); };
+  }
+  return CSystemBarlines(m_state, std::move(systems), std::move(handOver));
+}
+
 void CPageRecognizer::NoteFault(std::string reason) { m_state.locPage->NoteFault(std::move(reason)); }
 
 void CPageRecognizer::RaiseNotedFault() {
@@ -164,7 +210,8 @@ EStageOutcome Barlines(TPageStageContext& context) {
 }
 
 EStageOutcome SystemBarlines(TPageStageContext& context) {
-  return context.recogniser.EmitSystemBarlines(*context.page.staveTable, context.page.staveBarlines, 1) ==
+  return context.recogniser.MakeSystemBarlines().EmitSystemBarlines(*context.page.staveTable,
+                                                                    context.page.staveBarlines, 1) ==
                  EStepResult::kDone
              ? EStageOutcome::kNext
              : EStageOutcome::kEndPage;

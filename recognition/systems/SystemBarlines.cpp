@@ -1,19 +1,18 @@
 // The barlines of each system lined up across its staves, joined into double
-// and repeat barlines, written back as the measures' barlines and handed to
-// the localiser page's barline manager.
+// and repeat barlines, written back as the measures' barlines and handed on
+// (the runner hands them to the localiser page's barline manager).
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "recognition/barlines/BarlineAlignment.h"
-#include "recognition/localise/LocMgrBarline.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveGroup.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/systems/BarlineCodes.h"
+#include "recognition/systems/SystemBarlines.h"
 
 namespace {
 
@@ -23,29 +22,6 @@ using barlinerow::InsertEntry;
 using barlinerow::RemoveEntry;
 using barlinerow::SetHeader;
 using barlinerow::TAligner;
-
-constexpr int kWalkSlot = 0;
-
-std::vector<TSystemView> SystemsOfBuilder(CScoreCursor& builder, const TStaveTable& table) {
-  std::vector<TSystemView> systems;
-  for (int32_t n = 0; builder.SetSystem(kWalkSlot, n); ++n) {
-    const TStaveGroup* group = builder.GetSystem(kWalkSlot);
-    TSystemView view;
-    view.top = group->top;
-    view.bottom = group->bottom;
-    view.right = group->right;
-    for (int32_t s = 0; builder.SetStaff(kWalkSlot, s); ++s) {
-      const TStaveEntry* entry = builder.GetStaff(kWalkSlot);
-      if (entry->staveIndex < 0 || entry->staveIndex >= table.count) continue;
-      view.staves.push_back(entry->staveIndex);
-      view.x.push_back(entry->left);
-      view.y.push_back(entry->top);
-    }
-    if (!view.staves.empty()) systems.push_back(std::move(view));
-  }
-  builder.ResetSlot(kWalkSlot);
-  return systems;
-}
 
 // Without systems in the page builder: the runs of staves joined by the
 // continued flag, placed where their lines begin.
@@ -70,11 +46,6 @@ std::vector<TSystemView> SystemsOfTable(const TStaveTable& table) {
   return systems;
 }
 
-std::vector<TSystemView> SystemsOf(CScoreCursor* builder, const TStaveTable& table) {
-  if (builder && builder->GetSystemCount() > 0) return SystemsOfBuilder(*builder, table);
-  return SystemsOfTable(table);
-}
-
 // A barline narrower than 2 units is widened, mostly to the left.
 void Widen(int& left, int& right, int unit) {
   const int width = right - left;
@@ -84,14 +55,13 @@ void Widen(int& left, int& right, int unit) {
   right += J;
 }
 
-// A barline of the system's first stave to the barline manager, its
-// rectangle counted from the page builder's stave entry.
-void HandOver(CLocMgrBarline* manager, const TSystemView& system, int left, int right, int32_t code) {
-  if (!manager) return;
+// A barline of the system's first stave handed on, its rectangle counted
+// from the page builder's stave entry.
+void HandOver(const BarlineHandOver& handOver, const TSystemView& system, int left, int right, int32_t code) {
+  if (!handOver) return;
   const int x = system.x[0];
   const int y = system.y[0];
-  manager->AddBarline(system.staves[0], RECT{left - x, system.top - y, right - x, system.bottom - y}, 0,
-                      BarlineStyleFromCode(code));
+  handOver(system.staves[0], RECT{left - x, system.top - y, right - x, system.bottom - y}, BarlineStyleFromCode(code));
 }
 
 // The index of the system's first measure barline in every row (kept in
@@ -161,9 +131,9 @@ struct TWrittenBarlines {
 
 // The measure barlines from F on, written over the rows from entry F: a
 // stroke with one or two close neighbours becomes one double or repeat
-// barline. The first stave's go to the barline manager as well.
+// barline. The first stave's are handed on as well.
 TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system, int F, int header,
-                                      CLocMgrBarline* manager, int U) {
+                                      const BarlineHandOver& handOver, int U) {
   const int n = walk.Size();
   int j = F + 1;
   int out = F;
@@ -196,9 +166,9 @@ TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system,
         code = PairBarlineCode(before.kind, row.entries[j].kind, row.entries[j].x0 - before.x1, U);
         joined = true;
       }
-      // The manager's barline keeps its drawn edges: the page score splits
+      // The barline handed on keeps its drawn edges: the page score splits
       // its system at the left one.
-      if (k == 0) HandOver(manager, system, left, right, code);
+      if (k == 0) HandOver(handOver, system, left, right, code);
       Widen(left, right, U);
       TBarlineEntry entry = before;
       entry.x0 = static_cast<int16_t>(left);
@@ -220,8 +190,8 @@ TWrittenBarlines WriteMeasureBarlines(TAligner& walk, const TSystemView& system,
 // The last stroke of every row, written at out, centred on the system's
 // right end when it lies within an eighth of the system's height of it. One
 // further in is the last inner barline of a system whose end has none drawn:
-// the first stave's goes to the barline manager like the others.
-void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int out, CLocMgrBarline* manager) {
+// the first stave's is handed on like the others.
+void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int out, const BarlineHandOver& handOver) {
   const int height = system.bottom - system.top;
   for (int k = 0; k < walk.Size(); ++k) {
     TBarlineRow& row = walk.Row(k);
@@ -232,7 +202,7 @@ void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int o
       entry.x0 = static_cast<int16_t>(system.right - half);
       entry.x1 = static_cast<int16_t>(system.right + half);
     } else if (k == 0) {
-      HandOver(manager, system, entry.x0, entry.x1, SingleBarlineCode(entry.kind));
+      HandOver(handOver, system, entry.x0, entry.x1, SingleBarlineCode(entry.kind));
     }
     row.entries[out] = entry;
   }
@@ -240,49 +210,55 @@ void WriteClosingBarline(TAligner& walk, const TSystemView& system, int j, int o
 
 }  // namespace
 
-EStepResult CPageRecognizer::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines) {
+CSystemBarlines::CSystemBarlines(TPageState& page, std::vector<TSystemView> builderSystems, BarlineHandOver handOver)
+    : m_page(page), m_builderSystems(std::move(builderSystems)), m_handOver(std::move(handOver)) {}
+
+std::vector<TSystemView> CSystemBarlines::SystemsOf(const TStaveTable& table) const {
+  return m_builderSystems.empty() ? SystemsOfTable(table) : m_builderSystems;
+}
+
+EStepResult CSystemBarlines::AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines) {
   if (static_cast<int>(staveBarlines.size()) < staves.count) return EStepResult::kDone;
-  for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) TAligner{staveBarlines, system, m_state.unit}.Align();
+  for (const TSystemView& system : SystemsOf(staves)) TAligner{staveBarlines, system, m_page.unit}.Align();
   return EStepResult::kDone;
 }
 
-EStepResult CPageRecognizer::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {
+EStepResult CSystemBarlines::EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag) {
   (void)flag;
   if (static_cast<int>(staveBarlines.size()) < staves.count) return EStepResult::kDone;
   AlignSystemBarlines(staves, staveBarlines);
-  const int U = m_state.unit;
-  CLocMgrBarline* manager = m_state.locPage ? &m_state.locPage->GetBarlineManager() : nullptr;
-  for (const TSystemView& system : SystemsOf(GetPageBuilder(), staves)) {
+  const int U = m_page.unit;
+  for (const TSystemView& system : SystemsOf(staves)) {
     TAligner walk{staveBarlines, system, U};
     const int header = Header(walk.Row(0));
     const int F = FirstMeasureBarline(walk, staves, system, U);
-    const TWrittenBarlines written = WriteMeasureBarlines(walk, system, F, header, manager, U);
+    const TWrittenBarlines written = WriteMeasureBarlines(walk, system, F, header, m_handOver, U);
     int out = written.out;
-    if (written.next == header && out < kBarlineRowEntries) WriteClosingBarline(walk, system, written.next, out++, manager);
+    if (written.next == header && out < kBarlineRowEntries) WriteClosingBarline(walk, system, written.next, out++, m_handOver);
     for (int k = 0; k < walk.Size(); ++k) SetHeader(walk.Row(k), out);
   }
   FixStaveStartBarlines(staveBarlines);
   return EStepResult::kDone;
 }
 
-void CPageRecognizer::FixStaveStartBarlines(TBarlineTable& staveBarlines) {
-  const TStaveTable& table = *m_state.staveTable;
-  const std::vector<TSystemView> systems = SystemsOf(GetPageBuilder(), table);
+void CSystemBarlines::FixStaveStartBarlines(TBarlineTable& staveBarlines) {
+  const TStaveTable& table = *m_page.staveTable;
+  const std::vector<TSystemView> systems = SystemsOf(table);
   for (const TSystemView& system : systems) {
     for (size_t k = 0; k < system.staves.size(); ++k) {
       TBarlineRow& row = staveBarlines[static_cast<size_t>(system.staves[k])];
-      if (!Has(row, 1) || row.entries[1].x0 <= system.x[k] + m_state.sixth) continue;
+      if (!Has(row, 1) || row.entries[1].x0 <= system.x[k] + m_page.sixth) continue;
       const TStaveRecord& stave = table.staves[system.staves[k]];
       TBarlineEntry entry = row.entries[1];
       entry.x0 = static_cast<int16_t>(stave.xStart);
-      entry.x1 = static_cast<int16_t>(stave.xStart + m_state.unit);
+      entry.x1 = static_cast<int16_t>(stave.xStart + m_page.unit);
       if (InsertEntry(row, 1, entry)) ++row.entries[0].x1;
     }
   }
   for (const TSystemView& system : systems) {
     for (size_t k = 0; k < system.staves.size(); ++k) {
       TBarlineRow& row = staveBarlines[static_cast<size_t>(system.staves[k])];
-      if (Has(row, 2) && row.entries[2].x0 < system.x[k] + 4 * m_state.unit) RemoveEntry(row, 1);
+      if (Has(row, 2) && row.entries[2].x0 < system.x[k] + 4 * m_page.unit) RemoveEntry(row, 1);
     }
   }
 }
