@@ -74,6 +74,8 @@ recognition/staves/Planted.cpp|#include "score/model/Score.h"|pass
 recognition/staves/Planted.cpp|#include "recognition/barlines/BarlineDetection.h"|fail
 recognition/barlines/Planted.cpp|#include "recognition/staves/SystemDetection.h"|pass
 recognition/barlines/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|fail
+recognition/systems/Planted.cpp|#include "recognition/barlines/BarlineAlignment.h"|pass
+recognition/systems/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
 CASES
 
 if ((failures)); then
