@@ -31,19 +31,19 @@ struct TRunSpan {
 // One candidate run of a stave band with what the tests measure of it.
 class CBarlineCandidate {
  public:
-  CBarlineCandidate(CBarlineDetection& recogniser, int i, int maxw, TBarlineEntry& entry)
-      : m_rec(recogniser),
-        m_image(recogniser.Page().rleImage),
-        m_probe(m_image, recogniser.Page().bitmap.width, recogniser.Page().bitmap.height),
+  CBarlineCandidate(CBarlineDetection& detection, int i, int maxw, TBarlineEntry& entry)
+      : m_rec(detection),
+        m_image(detection.Page().rleImage),
+        m_probe(m_image, detection.Page().bitmap.width, detection.Page().bitmap.height),
         m_entry(entry),
-        m_stave(CurrentStave(recogniser)),
+        m_stave(CurrentStave(detection)),
         m_maxw(maxw) {
-    const int16_t* runs = recogniser.GetRunList();
+    const int16_t* runs = detection.GetRunList();
     const int n = runs[0] / 2;
-    m_W = recogniser.Page().bitmap.width;
-    m_H = recogniser.Page().bitmap.height;
-    m_U = recogniser.Page().unit;
-    m_high = recogniser.Page().dpi > 192;
+    m_W = detection.Page().bitmap.width;
+    m_H = detection.Page().bitmap.height;
+    m_U = detection.Page().unit;
+    m_high = detection.Page().dpi > 192;
     m_S = m_stave.lineSpacing;
     m_w = m_stave.lineWeight;
     m_run = TRunSpan{runs[2 + 2 * i], runs[3 + 2 * i]};
@@ -85,8 +85,8 @@ class CBarlineCandidate {
   }
 
  private:
-  static const TStaveRecord& CurrentStave(const CBarlineDetection& recogniser) {
-    const TStaveTable& table = *recogniser.Page().staveTable;
+  static const TStaveRecord& CurrentStave(const CBarlineDetection& detection) {
+    const TStaveTable& table = *detection.Page().staveTable;
     return table.staves[std::clamp(table.current, 0, kMaxStaves - 1)];
   }
 

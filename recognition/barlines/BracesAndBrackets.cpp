@@ -168,40 +168,40 @@ namespace {
 
 // The region's column profile over the window clipped to the page: false
 // when nothing of the window is left.
-bool LoadRegion(const CBarlineDetection& recognizer, TRegion& region, int left, int top, int right, int bottom) {
-  const TPageBitmap& page = recognizer.Page().bitmap;
+bool LoadRegion(const CBarlineDetection& detection, TRegion& region, int left, int top, int right, int bottom) {
+  const TPageBitmap& page = detection.Page().bitmap;
   region.rect.Set(std::max(0, left), std::max(0, top), std::min<int>(page.width, right),
                   std::min<int>(page.height, bottom));
   if (region.rect.IsEmpty()) return false;
   region.profile.assign(static_cast<size_t>(region.rect.right - region.rect.left), 0);
   int min = 0, max = 0, mean = 0;
-  recognizer.Page().rleImage.GetColumnProfile(region.rect, min, max, mean, region.profile.data());
+  detection.Page().rleImage.GetColumnProfile(region.rect, min, max, mean, region.profile.data());
   return true;
 }
 
 using TBraceTest = bool (CBarlineDetection::*)(const TRleRect& region, const uint16_t* widths) const;
 
-bool WholeRegion(const CBarlineDetection& recognizer, TBraceTest test, TRegion& region) {
-  return (recognizer.*test)(region.rect, region.Widths(region.rect.left, region.rect.right));
+bool WholeRegion(const CBarlineDetection& detection, TBraceTest test, TRegion& region) {
+  return (detection.*test)(region.rect, region.Widths(region.rect.left, region.rect.right));
 }
 
 // Whether the margin before the stave (the region loaded) holds a brace:
 // a strong segment of it, or the weaker segments together. The list keeps
 // the segments.
-bool MarginBrace(const CBarlineDetection& recognizer, const TStaveRecord& stave, TSegmentList& list, TRegion& region) {
-  const int U = recognizer.Page().unit;
+bool MarginBrace(const CBarlineDetection& detection, const TStaveRecord& stave, TSegmentList& list, TRegion& region) {
+  const int U = detection.Page().unit;
   TSegmented seg{list, region};
   const int rh = region.Height();
-  recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
+  detection.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
                             rh - (rh + 4) / 8);
   seg.DropEdgePair(false);
   if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
   bool result = false;
   for (int k = seg.p; k < kEmpty && !result; k += 2)
-    result = recognizer.IsBraceMargin(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)));
+    result = detection.IsBraceMargin(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)));
   if (!result && seg.p > 2 && (seg.p >= kEmpty || seg.Leftmost() > region.rect.left + 3)) {
     const int from = seg.p < kEmpty ? seg.Leftmost() : region.rect.right - 1;
-    recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, from, (rh + 2) / 4);
+    detection.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, from, (rh + 2) / 4);
     seg.DropEdgePair(true);
     if (seg.list[0] == 0 || seg.p < seg.list[0]) seg.list[1] = static_cast<int16_t>(seg.p);
     if (seg.list[0] == 0) {
@@ -210,23 +210,23 @@ bool MarginBrace(const CBarlineDetection& recognizer, const TStaveRecord& stave,
       if (seg.p < 8 && PairLeft(seg.list, 8) + 2 * U >= stave.xStart) seg.list[0] = 8;
     }
     seg.ClearOutside();
-    result = WholeRegion(recognizer, &CBarlineDetection::IsBraceMargin, region);
+    result = WholeRegion(detection, &CBarlineDetection::IsBraceMargin, region);
   }
   return result;
 }
 
 // Whether the gap above the stave (the region loaded) holds a brace; the
 // list keeps the segments, without the brace's.
-bool GapBrace(const CBarlineDetection& recognizer, TSegmentList& list, TRegion& region) {
+bool GapBrace(const CBarlineDetection& detection, TSegmentList& list, TRegion& region) {
   TSegmented seg{list, region};
   const int gh = region.Height();
-  recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
+  detection.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, region.rect.right - 1,
                             gh - (gh + 4) / 8);
   seg.DropEdgePair(false);
   if (seg.p < kEmpty) seg.list[0] = static_cast<int16_t>(seg.p);
   bool gap = false;
   for (int k = seg.p; k < kEmpty; k += 2) {
-    if (recognizer.IsBraceGap(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)))) {
+    if (detection.IsBraceGap(region.rect, region.Widths(PairLeft(seg.list, k), PairRight(seg.list, k)))) {
       gap = true;
       ClearPair(seg.list, k);
       seg.list[0] = static_cast<int16_t>(k + 2);
@@ -236,13 +236,13 @@ bool GapBrace(const CBarlineDetection& recognizer, TSegmentList& list, TRegion& 
   // A brace seen in one strong segment must hold up over the whole gap.
   if (seg.p > 2 && (seg.p >= kEmpty || seg.Leftmost() > region.rect.left + 3)) {
     if (seg.p < kEmpty) {
-      recognizer.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, seg.Leftmost(),
+      detection.SegmentProfile(seg.list.data(), region.profile.data(), seg.p, region.rect, seg.Leftmost(),
                                 (gh + 2) / 4);
       seg.DropEdgePair(true);
       if (seg.p < seg.list[0]) seg.list[1] = static_cast<int16_t>(seg.p);
       seg.ClearOutside();
     }
-    gap = WholeRegion(recognizer, &CBarlineDetection::IsBraceGap, region);
+    gap = WholeRegion(detection, &CBarlineDetection::IsBraceGap, region);
   }
   return gap;
 }

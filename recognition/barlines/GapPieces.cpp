@@ -141,7 +141,8 @@ EGapRun CBarlineDetection::ClassifyGapRun(int i, int slot, int spacing, TBarline
 
   const bool isolated = (!hasPrevious || run.x - previousEnd >= 3) && (!hasNext || nextStart - run.End() >= 3);
   if (isolated &&
-      CSystemDetection(m_page).TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) != EStrokeSides::kBarline) {
+      CSystemDetection(m_page).TestStaveConnection(lower, window, (upper.lineSpacing + lower.lineSpacing) / 2) !=
+          EStrokeSides::kBarline) {
     return EGapRun::kNone;
   }
 

@@ -141,7 +141,8 @@ TEST(BarlineDetection, LineWeightOfBlankAndOfTallBands) {
     table.staves[0] = fixtures::MakeStave(100, 5, c.spacing, 100, 2000);
     drawn.Load(table);
     std::vector<uint16_t> work(2201);
-    EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).MeasureLineWeight(table.staves[0], work.data()), c.weight) << c.dpi << " " << c.spacing;
+    const CBarlineDetection barlines(drawn.recogniser.GetPageState());
+    EXPECT_EQ(barlines.MeasureLineWeight(table.staves[0], work.data()), c.weight) << c.dpi << " " << c.spacing;
   }
 }
 

@@ -82,8 +82,9 @@ TEST(GapPieces, AStrokeAtTheStaveStartConnectsWithoutSideTests) {
   drawn.page.FillRect(304, 720, 330, 770);
   TStaveTable& table = drawn.Load(given);
   const TStaveRecord& lower = table.staves[1];
-  EXPECT_EQ(CSystemDetection(drawn.recogniser.GetPageState()).TestStaveConnection(lower, Rle(296, 700, 310, 790), 20), EStrokeSides::kBarline);
-  EXPECT_NE(CSystemDetection(drawn.recogniser.GetPageState()).TestStaveConnection(lower, Rle(992, 700, 1010, 790), 20), EStrokeSides::kBarline);
+  const CSystemDetection systems(drawn.recogniser.GetPageState());
+  EXPECT_EQ(systems.TestStaveConnection(lower, Rle(296, 700, 310, 790), 20), EStrokeSides::kBarline);
+  EXPECT_NE(systems.TestStaveConnection(lower, Rle(992, 700, 1010, 790), 20), EStrokeSides::kBarline);
 }
 
 TEST(GapPieces, OnePieceSetsNoPiecesFlagsAndTwoDo) {

@@ -112,7 +112,8 @@ TEST(SystemBarlines, EmissionJoinsCloseBarlinesAndHandsTheFirstStavesToTheManage
     page.Add(s, 824, 3, kThin);
     page.Add(s, 998, 3, kThin);            // the closing barline
   }
-  EXPECT_EQ(page.drawn.recogniser.MakeSystemBarlines().EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1), EStepResult::kDone);
+  EXPECT_EQ(page.drawn.recogniser.MakeSystemBarlines().EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1),
+            EStepResult::kDone);
   std::vector<int> styles;
   std::vector<int> lefts;
   for (const auto& record : page.Handed()) {
