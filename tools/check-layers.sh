@@ -8,9 +8,29 @@
 # user interface, which may include anything. Only the user interface includes
 # wxWidgets or a header under a "ui" folder.
 #
+# Within a layer, folders may be ordered too (folder_order below): a file of an
+# ordered folder includes only its own folder's headers and those of the
+# ordered folders before it, never a folder after it nor one not yet ordered.
+#
 # Usage: tools/check-layers.sh [ROOT]   (ROOT: the source tree, by default this
 # script's own). Prints each violation as FILE:LINE and exits 1 when there is one.
 set -euo pipefail
+
+# The recogniser's folders in the order of the stage table, bottom first: the
+# page's data types (run-length page, page bits, rectangles, run tables,
+# profiles, stave and barline tables, the page state), then one folder a
+# stage, each including only downward. Still to be ordered, and meanwhile
+# free to include one another and every folder here: the old
+# recognition/pipeline (the runner, which will stay on top),
+# recognition/localise, recognition/recognisers and recognition/classifiers,
+# whose stages (clefs, keys and times, stems and heads, beams, signs, long
+# marks, texts, emission) are still to move out into folders of their own.
+folder_order=(
+  recognition/page
+  recognition/staves
+  recognition/barlines
+  recognition/systems
+)
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
 cd "$root"
@@ -59,6 +79,7 @@ fi
 # includes resolve against what exists.
 {
   layer_table | sed 's/^/T /'
+  for i in "${!folder_order[@]}"; do echo "O ${folder_order[$i]} $i"; done
   sed 's/^/F /' "$files"
   if [[ -s "$files" ]]; then
     tr '\n' '\0' <"$files" | xargs -0 grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' /dev/null |
@@ -86,6 +107,14 @@ fi
   $1 == "T" && $2 == "L" { layer[$3] = 1; next }
   $1 == "T" && $2 == "D" { ++ndirs; dir[ndirs] = $4; dirLayer[ndirs] = $3; next }
   $1 == "T" && $2 == "P" { reach[$3, $4] = 1; next }
+  function rank_of(p,   best, bestLen, i) {
+    best = -1; bestLen = -1
+    for (i = 1; i <= nordered; ++i) {
+      if (index(p, ordered[i] "/") == 1 && length(ordered[i]) > bestLen) { best = rank[i]; bestLen = length(ordered[i]) }
+    }
+    return best
+  }
+  $1 == "O" { ++nordered; ordered[nordered] = $2; rank[nordered] = $3; next }
   $1 == "F" { exists[$2] = 1; ++checked; next }
   $1 == "I" {
     if (!closed) {
@@ -121,6 +150,13 @@ fi
       report(file, line, "the " from " layer includes the user-interface header " header)
     else if (!allowed(from, to))
       report(file, line, "the " from " layer includes " header " of the " to " layer, which it does not depend on")
+    else if (from == to && (fromRank = rank_of(file)) >= 0) {
+      toRank = rank_of(header)
+      if (toRank < 0)
+        report(file, line, "an ordered folder includes " header ", whose folder is not ordered yet")
+      else if (toRank > fromRank)
+        report(file, line, "an ordered folder includes " header " of a folder after it")
+    }
     next
   }
   END {

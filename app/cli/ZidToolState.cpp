@@ -11,12 +11,12 @@
 
 #include "app/cli/ZidToolCommands.h"
 #include "recognition/localise/LocPageSequence.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/SavedPageJob.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace zidtool {
 

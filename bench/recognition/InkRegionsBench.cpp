@@ -15,11 +15,11 @@
 
 #include "recognition/classifiers/Image.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RegionGrower.h"
-#include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/StaffLineSlices.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TextBlob.h"
 #include "recognition/pipeline/TextSegmenter.h"
 

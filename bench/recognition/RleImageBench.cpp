@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
 
 namespace {
 

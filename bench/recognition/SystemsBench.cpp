@@ -14,16 +14,16 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPage.h"
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/MultiProgressTask.h"
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
-#include "BenchPage.h"
 #include "score/model/Score.h"
 
 namespace {

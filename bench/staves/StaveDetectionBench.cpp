@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/recognition/BenchPage.h"
-#include "recognition/pipeline/PageAngle.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/staves/PageAngle.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "recognition/classifiers/EngineImage.h"
 #include "recognition/classifiers/nets/SymbolData.h"
 #include "recognition/classifiers/nets/SymbolNets.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 namespace morvane {
 

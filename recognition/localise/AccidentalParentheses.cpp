@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 namespace {
 

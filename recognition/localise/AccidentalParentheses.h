@@ -2,7 +2,7 @@
 // The parentheses around a reminder accidental: thin curved strokes about
 // two spacings tall, one either side of the sign.
 
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 class CRleImage;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaffLines.h"
 
 namespace {
 

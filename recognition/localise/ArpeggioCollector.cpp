@@ -8,9 +8,9 @@
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CArpeggioChunk;
 class CLocPage;

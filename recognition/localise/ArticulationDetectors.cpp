@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/page/RleRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleRect.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "recognition/localise/StaveParams.h"
+#include "recognition/page/RleRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleRect.h"
 
 namespace {
 

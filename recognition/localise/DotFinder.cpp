@@ -8,9 +8,9 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "recognition/localise/FlagProfile.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/ProfileOps.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/ProfileOps.h"
-#include "recognition/pipeline/StaveTable.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 

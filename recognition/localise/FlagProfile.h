@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 // The flag net's class for no flag, and the class one below its one flag.
 constexpr int32_t kNoFlagNetClass = 171;

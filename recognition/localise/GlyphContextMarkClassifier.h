@@ -3,7 +3,7 @@
 // the zigzag ornaments beyond a stem's free end (kind 2 for one with a
 // stroke through its middle, 0 for a plain one).
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CRleImage;
 class CStaveParams;

@@ -5,7 +5,7 @@
 
 #include "recognition/classifiers/Image.h"
 #include "recognition/localise/CompiledGlyphTables.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 TGlyphLinearClassifier::TGlyphLinearClassifier(std::string_view tableName, const std::array<double, kClasses>& bias,
                                                std::string_view letters, char defaultResult)

@@ -8,9 +8,9 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/HeadAccidentals.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 

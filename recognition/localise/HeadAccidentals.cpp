@@ -11,9 +11,9 @@
 
 #include "recognition/localise/AccidentalParentheses.h"
 #include "recognition/localise/AccidentalProfiles.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

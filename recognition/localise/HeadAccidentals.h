@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "import/speller/SpellKey.h"
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 // The note's accidental byte: the speller's codes and the natural.
 constexpr int kAccidentalNatural = 8;

@@ -8,9 +8,9 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/KeyPositions.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "recognition/localise/KeyPositions.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/localise/StemMarkFinders.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CLocStem;

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CStaveParams;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CLocPageMask;

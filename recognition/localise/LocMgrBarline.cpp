@@ -8,11 +8,11 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocStave.h"
-#include "recognition/pipeline/BarlineTable.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/KeySignatureRecognizer.h"
 #include "recognition/recognisers/SharpSignatureRecognizer.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "recognition/localise/LocMgr.h"
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 struct TKeySigCandidate;
 

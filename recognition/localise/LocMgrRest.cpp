@@ -5,8 +5,8 @@
 #include "recognition/localise/LocMgrKinds.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRectUtils.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "recognition/localise/LocMgr.h"
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/StaffLines.h"
 
 class CLocStave;
 class CRleImage;

@@ -11,10 +11,10 @@
 #include "recognition/localise/LocMgrTimeSign.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RegionGrower.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Numeric helpers of the localisers: the fuzzy rule evaluator of the shape
 // tests and the clamp of a rectangle to an image.
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 // A trapezoid membership rule: a and d its feet, b and c its shoulders
 // (a <= b <= c <= d), the input x and the membership computed for it.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CRleImage;

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "recognition/localise/LocExc.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 namespace {
@@ -38,6 +39,8 @@ CLocPage::CLocPage(CRleImage* page, TStaveTable* const* staveTableHolder, CPageR
   FreeStaves();
   m_longMarks = std::make_unique<CLocLongMarks>(page, this);
 }
+
+void TLocPageEnd::operator()(CLocPage* page) const { delete page; }
 
 CLocPage::~CLocPage() {
   // The page's own bitmap goes back to its owner before the copy is freed.

@@ -23,12 +23,12 @@
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocRegionList.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/localise/LocSymbol.h"
 #include "recognition/localise/LocTextLines.h"
 #include "recognition/localise/LocVLineFinder.h"
-#include "recognition/localise/LocSymbol.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/StaffLineSlices.h"
-#include "recognition/pipeline/WinRect.h"
 #include "recognition/recognisers/LocMgrBeam.h"
 
 class CLocLongMarks;

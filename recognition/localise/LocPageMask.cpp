@@ -5,8 +5,8 @@
 #include <span>
 
 #include "images/library/ImageRec.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/WinRect.h"
 
 class CRleImage;
 struct TBitmapInfoHeader;

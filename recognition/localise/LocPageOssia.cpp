@@ -5,8 +5,8 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/OssiaSearch.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageLateSteps.h"
 #include "recognition/localise/MultiRestCheck.h"
-#include "recognition/localise/SymbolRun.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
+#include "recognition/localise/SymbolRun.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

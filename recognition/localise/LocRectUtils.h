@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/WinRect.h"
 
 // The smallest rectangle holding a and b. Neither is tested for emptiness: an
 // empty operand still pulls the union towards its corner.

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/recognisers/LocStem.h"
 
 class CLocPage;

@@ -10,7 +10,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/LocVLineFinder.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "recognition/localise/LocSymbol.h"
 
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 int CSymbol::FindOverlapping(RECT& box) const {
   for (int i = 0; i < GetCount(); ++i) {

@@ -7,9 +7,9 @@
 
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

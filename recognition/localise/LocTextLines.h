@@ -15,7 +15,7 @@
 
 #include "app/progress/JobProgress.h"
 #include "recognition/classifiers/text/TextGlyph.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CScoreCursor;

@@ -6,8 +6,8 @@
 #include "recognition/localise/LocMgrKinds.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveZones.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 class CLocMgrClef;
 class CLocMgrGuitar;

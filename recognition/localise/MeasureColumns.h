@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "recognition/localise/StaveZones.h"
-#include "recognition/pipeline/ProfileOps.h"
+#include "recognition/page/ProfileOps.h"
 
 struct TMeasureColumnBuffers {
   // Entries (first column, width, largest count, centre row).

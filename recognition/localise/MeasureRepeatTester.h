@@ -4,8 +4,8 @@
 // five-line stave. Row by row the slash must move left going down and each
 // dot must widen and narrow again, framed by the stave's lines.
 
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/WinRect.h"
 
 class CRleImage;
 struct TPageBitmap;

@@ -5,11 +5,11 @@
 
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/WinRect.h"
 
 class CPageRecognizer;
 class CRleImage;

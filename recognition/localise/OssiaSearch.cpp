@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

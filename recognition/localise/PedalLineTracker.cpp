@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

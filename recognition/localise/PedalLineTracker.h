@@ -6,7 +6,7 @@
 
 #include <list>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CRleImage;
 struct TStaveRecord;

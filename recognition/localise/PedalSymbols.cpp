@@ -7,10 +7,10 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocSymbol.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

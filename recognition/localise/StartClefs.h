@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CPageRecognizer;
 

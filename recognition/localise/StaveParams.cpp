@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "recognition/localise/LocExc.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/StemlessHeadSeams.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocNote.h"
 #include "recognition/recognisers/LocStem.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 struct TStaveRecord;
 

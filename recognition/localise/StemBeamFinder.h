@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "recognition/pipeline/LocSegment.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocSegment.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CStaveParams;

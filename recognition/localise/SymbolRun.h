@@ -13,10 +13,10 @@
 #include "app/progress/JobProgress.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/MeasureColumns.h"
-#include "recognition/pipeline/BarlineTable.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/RleRect.h"
 #include "recognition/pipeline/MeasureTable.h"
-#include "recognition/pipeline/RleRect.h"
 
 class CLocPage;
 class CPageRecognizer;

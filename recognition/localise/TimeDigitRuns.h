@@ -3,7 +3,7 @@
 // column that holds a pixel, its end exclusive. Off the page a run is white
 // and empty.
 
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 struct TPixelRun {
   bool black = false;

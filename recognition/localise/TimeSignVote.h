@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 class CRleImage;
 

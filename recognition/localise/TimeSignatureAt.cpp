@@ -4,8 +4,8 @@
 // from its top line to its bottom line; the figures are read from their
 // shapes with the lines of the stave asked about.
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 
 int CPageRecognizer::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const {
   int numerator = 0, denominator = 0;

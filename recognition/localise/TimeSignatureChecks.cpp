@@ -6,9 +6,9 @@
 
 #include "recognition/localise/TimeSignVote.h"
 #include "recognition/localise/TimeWindowProfiles.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "recognition/localise/TimeWindowProfiles.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer);

@@ -8,10 +8,10 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/TimeSignVote.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

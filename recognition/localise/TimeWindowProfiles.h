@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 class CWindowProfile {
  public:

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 
 CWavyMarkFinder::CWavyMarkFinder(const CRleImage& image, const TStaveRecord& stave, const TPageBitmap& pageSize)
     : m_image(image), m_stave(stave), m_pageSize(pageSize) {}

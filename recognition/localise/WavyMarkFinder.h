@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CRleImage;
 struct TPageBitmap;

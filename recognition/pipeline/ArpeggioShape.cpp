@@ -5,8 +5,9 @@
 #include <climits>
 #include <vector>
 
+#include "recognition/barlines/WavyLine.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/WinRect.h"
 
 bool CPageRecognizer::IsArpeggioShape(int left, int top, int right, int bottom, int limit) const {
   const int width = right - left;
@@ -14,5 +15,5 @@ bool CPageRecognizer::IsArpeggioShape(int left, int top, int right, int bottom, 
   if (width <= 0 || height < 2 * width || width > limit) return false;
   RECT rect{left, top, right, bottom};
   std::vector<int16_t> work(static_cast<size_t>(2 * height) + 2);
-  return IsWavyVerticalLine(rect, work, INT_MAX / 4, height / 5);
+  return CWavyLineTest(m_state).IsWavyVerticalLine(rect, work, INT_MAX / 4, height / 5);
 }

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdlib>
 
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ClefInk.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

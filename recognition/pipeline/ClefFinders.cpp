@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
 
 class CClefInk {
  public:

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 struct TStaveRecord;
 struct TFuzzyRule;

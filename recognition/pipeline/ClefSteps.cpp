@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 

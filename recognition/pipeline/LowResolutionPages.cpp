@@ -7,7 +7,7 @@
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageEnlarge.h"
 #include "images/library/ImageRec.h"
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 #include "recognition/pipeline/RecogList.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // its rectangle (which the caller first sets to the search window), then its
 // three horizontal bands.
 
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/RleRect.h"
 
 struct TMeasureSpan {
   TRleRect rect;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "recognition/localise/LocPageSequence.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 std::vector<TMeasureSlot> MakeMeasureTable(int barlines) {
   return std::vector<TMeasureSlot>(static_cast<size_t>(std::max(barlines, 0) + 3));

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/pipeline/BarlineTable.h"
-#include "recognition/pipeline/RleRect.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/RleRect.h"
 
 struct TStaveRecord;
 struct TStaveTable;

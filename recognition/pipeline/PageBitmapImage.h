@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 
 struct TImageRec;
 

@@ -8,7 +8,7 @@
 
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/EngineImage.h"
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 

@@ -8,13 +8,13 @@
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageMemory.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
-#include "recognition/pipeline/RleRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveCandidate.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/staves/StaveCandidate.h"
 #include "score/layout/PageSetup.h"
 
 namespace {
@@ -40,7 +40,7 @@ CPageRecognizer::CPageRecognizer() : CPageRecognizer(nullptr) {}
 
 CPageRecognizer::CPageRecognizer(CRecogThread* owner)
     : m_owner(owner) {
-  m_state.locPage = std::make_unique<CLocPage>(&m_state.rleImage, &m_state.staveTableHolder, this);
+  m_state.locPage.reset(new CLocPage(&m_state.rleImage, &m_state.staveTableHolder, this));
   KeepPageMemoryMapped();
 }
 
@@ -147,12 +147,7 @@ void CPageRecognizer::ReleasePageMemory() {
   m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
 }
 
-bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const {
-  if (in.IsEmpty()) return false;
-  out.Set(std::max<int>(in.left, 0), std::max<int>(in.top, 0),
-          std::min<int>(in.right, m_state.bitmap.width), std::min<int>(in.bottom, m_state.bitmap.height));
-  return !out.IsEmpty();
-}
+bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const { return m_state.ClipRleRect(out, in); }
 
 bool CPageRecognizer::InflateRleRect(TRleRect& rect, int dx, int dy) const {
   const int left = rect.left - dx;

@@ -14,29 +14,21 @@
 
 #include "app/progress/JobProgress.h"
 #include "recognition/classifiers/EngineImage.h"
-#include "recognition/pipeline/BarlineTable.h"
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/pipeline/PageState.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StrokeVerdicts.h"
 
-class CColumnProfiler;
 class CLocPage;
 class CRecogThread;
 class CScoreCursor;
-class CStrokeProbe;
-struct TEndCluster;
-struct TLineEnd;
-struct TLineSeed;
-struct TLineSeedList;
-struct TLineTrace;
+class CSystemBarlines;
 struct TMeasureSlot;
 struct TMeasureSpan;
 struct TMeasureColumnBuffers;
 struct TStaveContext;
 struct TStaveContext;
-struct TStaveCandidate;
 struct TStaveRecord;
 struct THeadAccidentalWork;
 struct POINT;
@@ -141,156 +133,12 @@ class CPageRecognizer {
   morvane::ImagePtr MakeBilevelImage(std::span<const uint8_t> bits) const;
 
   // Page analysis. Finds the staves of the page from its bits into the stave
-  // table, with the run-length page built first: done when the page could
-  // be analysed (with no stave, possibly).
+  // table (the stave detection stage, or the stand-in installed for it), with
+  // the run-length page built first: done when the page could be analysed
+  // (with no stave, possibly).
   EStepResult AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
-  // Stave detection (after the run-length page): failed when memory failed
-  // or the page has no staff line.
-  EStepResult DetectStaves(CJobProgress progress = {});
-  int AssembleStaves(TLineSeedList& seeds, CJobProgress progress = {});
-  int CollectLineSeeds(TLineSeedList& seeds);
-  // Appends the seeds of staves that no centre seed crosses, the list kept
-  // in page order; false when the list overflowed.
-  bool CollectOffCentreSeeds(TLineSeedList& seeds);
-  int ScanSeedBand(int firstRow, TLineSeedList& seeds, int halfWindow, int origin);
-  int MeasureRunAt(const uint16_t* row, int x, int& end) const;
-  int MeasureBridgedRun(const uint16_t* row, int x, int& end) const;
-  bool ExtendSeedEnds(TLineSeedList& seeds, int ends);
-  bool ExtendSeedEnd(TLineSeed& seed, int side) const;
-  int MergeSeeds(TLineSeedList& seeds) const;
-  int EstimateSeedDistance(const TLineSeedList& seeds) const;
-  int FilterSeedsBySpacing(TLineSeedList& seeds) const;
-  int BuildStaveCandidate(int flag, int seed, TStaveCandidate& candidate, TLineSeedList& seeds);
-  int SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch);
-  // True when the stave was added to the table.
-  bool AcceptStave(TStaveTable& table, const TStaveCandidate& candidate);
-  static int LineYAt(int x, const TLineTrace& trace);
-  // System grouping inside stave detection.
-  EStepResult DetectSystems(CJobProgress progress = {});
-  // A stave whose lines run on into a dark margin (the faded edge of a
-  // photographed page) starts where the margin ends.
-  void StartOutsideDarkMargin(TStaveRecord& stave, CColumnProfiler& profile) const;
-  // Failed when its work memory cannot be had.
-  EStepResult SplitSystemsAtGaps();
-  // Following and refinement of a candidate's lines, and of the staves.
-  void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
-  int NormaliseStaveLines(TStaveCandidate& candidate, bool pad) const;
-  void FollowLineEnds(TStaveCandidate& candidate, int side) const;
-  // True when the end moved.
-  bool FollowLineStep(TLineEnd& end, int side, int kind) const;
-  // True when the end is settled.
-  bool RefineStaveEnd(TStaveCandidate& candidate, int method, int side);
-  // True when it moved the end to newEnd.
-  bool ImproveStaveEnd(TStaveCandidate& candidate, int& newEnd, TRleRect& window, int side);
-  int FindProfileStretch(int& startRow, int& maximum, int spacing, int level, int floor,
-                         std::span<const uint16_t> profile) const;
-  static int SkipProfileGap(int position, int count, int side, const uint16_t* profile, int threshold);
-  void RefineStaveLines(TStaveTable& table);
-  void SnapLinesToProfile(const TRleRect& window, int level, int spacing, TStaffLines& sample,
-                          const uint16_t* profile) const;
-  void FindStaveLeftEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
-  void FindStaveRightEnd(const TRleRect& window, int level, TStaveRecord& stave, const uint16_t* profile) const;
-  // True when it recorded the stave's end-trim values.
-  bool TrimStaveRightEnd(TStaveRecord& stave, uint16_t* profile, int allowance) const;
-  void RemoveSampleOverlaps();
-  int EstimatePageSkew();
-  // On a first attempt: true, with the table's skew set and no stave looked
-  // for, when the page's lines lie too far from the rows for line seeds.
-  bool AskTurnBeforeSearch();
-  // The exact skew of a drift that the page's measured angle agrees with.
-  void RefineDriftSkew(TStaveTable& table) const;
   // Stave detection ran to its end and found no stave (none for a stand-in).
   bool FoundNoStaves() const { return m_state.foundNoStaves; }
-
-  // The barlines of every stave into the two barline tables, each row in
-  // ascending x with the barlines' kinds: failed when memory failed.
-  EStepResult GetBarlines(CJobProgress progress = {});
-  // The stave's band: its lines with a unit above and below (a stave of three
-  // lines or fewer widened by a spacing each way), from 4 spacings before the
-  // first sample to 2 after the end, clipped to the page.
-  TRleRect StaveBand(const TStaveRecord& stave) const;
-  // The summed thickness of the stave's lines, from the histogram of its
-  // band's column counts; U / 2 (at least 2) for a band of 2000 rows or more.
-  // The work buffer holds a value a column of the page.
-  int MeasureLineWeight(const TStaveRecord& stave, uint16_t* work) const;
-  // The barlines of stave s into its row: false, the row untouched, when no
-  // run of its band reaches the threshold.
-  bool FindStaveBarlines(int s, uint16_t* work);
-  // The candidate tests of run i of the run list for the stave table's
-  // current stave, into the entry of slot j. maxw bounds the stroke's width;
-  // the skip flags let the stroke run on into the gap above or below.
-  ECandidate VerifyGroupedCandidate(int i, int j, int maxw, TBarlineEntry& entry, bool skipAbove, bool skipBelow);
-  ECandidate VerifySingleCandidate(int i, int j, int maxw, TBarlineEntry& entry);
-  // The stroke in the window's column profile found from its middle; a
-  // single stave's window answers none where no column reaches the threshold.
-  ECandidateRun MeasureCandidateRun(const CStrokeProbe& window, int threshold, int max, int mean, int& x,
-                                    int& width, bool single) const;
-  // The stroke that spans the window's height: thin, thick or none.
-  EStrokeWidth MeasureFullHeightStroke(const CStrokeProbe& window, int threshold, int max, int& x, int& width) const;
-  // A stroke the system trace followed into the stave.
-  ETracedStroke VerifyTracedBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int maxw);
-  EStrokeSides TestStemOrBarline(const TStaveRecord& stave, int x0, int y0, int x1, int y1, int meanSpacing);
-  // The barlines of every system with pieces between its staves, followed
-  // through all its staves and entered into every row at once or nowhere.
-  void TraceAllSystems();
-  void TraceSystem(int first, int end, bool trial);
-  void TraceSystemBarline(int piece, int first, int end, int top, bool trial);
-  // The stroke in the window found from its centre, by its width; x and
-  // width are the stroke's.
-  EStrokeWidth MeasureStroke(const CStrokeProbe& window, int threshold, int& x, int& width) const;
-  // Thin or thick, or none when the window's last column profile holds no
-  // clean stroke of about its maximum.
-  EStrokeWidth ClassifyStroke(const CStrokeProbe& window, int threshold, int max) const;
-  // Whether a traced barline ends above (below) the current stave as a
-  // barline of this system should.
-  bool CheckAboveStave(const TBarlineEntry& entry);
-  bool CheckBelowStave(const TBarlineEntry& entry);
-  // Every stave's barline row cleaned of non-barlines, and the barlines with
-  // repeat dots beside them marked.
-  void FindAllRepeatDots();
-  // True when the dots of a repeat stand on the side (+1 right, -1 left) of
-  // the entry, which then carries the dots bit. flags: the classes of the pair
-  // (2 thin, 4 thick); otherX the left x of the pair's other barline.
-  bool FindRepeatDots(TBarlineEntry& entry, int side, int flags, int otherX);
-  // The bracket words of every stave: braces and brackets that join it to its
-  // neighbours.
-  void FindBracesAndBrackets();
-  // Dark segments of the profile (at or above the threshold) scanned leftwards
-  // from column x into the list's pairs, filled from its end; p is the fill
-  // position. 1.
-  int SegmentProfile(int16_t* list, uint16_t* profile, int& p, const TRleRect& region, int x, int threshold) const;
-  // Whether the width profile of a region left of a stave (between two
-  // staves) falls off as a brace's does.
-  bool IsBraceMargin(const TRleRect& region, const uint16_t* widths) const;
-  bool IsBraceGap(const TRleRect& region, const uint16_t* widths) const;
-  const int16_t* GetRunList() const { return m_state.runList; }
-  // Runs of the profile's columns that reach the threshold, as (first x,
-  // width) pairs from word 2 of the list; word 0 receives twice the number of
-  // runs (at most 99), which is also the result.
-  int FindProfileRuns(int threshold, const TRleRect& rect, const uint16_t* profile, int16_t* runs) const;
-  // The pieces of barlines in the gap above every stave linked to the one
-  // before it, into the gap barline table.
-  void FindGapPieces();
-  // The gap test of run i of the run list for the stave table's current stave
-  // (the lower one), the entry's rectangle written.
-  EGapRun ClassifyGapRun(int i, int slot, int spacing, TBarlineEntry& entry);
-  // Whether the stroke in the probe rectangle is a barline piece (one at an
-  // end of the stave is taken as one).
-  EStrokeSides TestStaveConnection(const TStaveRecord& lower, const TRleRect& probe, int meanSpacing) const;
-  // The gap pieces of every system gathered into its first stave's gap row,
-  // and the alignment fields of its staves.
-  void MergeSystemPieces();
-  // Thin and thick barlines of the staves first to end - 1 by their widths.
-  void ClassifyBarlineWidths(int first, int end);
-  // True when the rectangle holds a tall wavy line (an arpeggio); the
-  // rectangle then shrinks to the line. The work buffer holds at least twice
-  // the rectangle's height.
-  bool IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, int heightLimit, int periodLimit) const;
-  bool IsWavyBarline(int left, int top, int right, int bottom) const;
-  // The black run of row y found from a quarter into the band (or the next
-  // run from there): its start and end when it lies inside the band, else -1
-  // in both.
-  void FindRunInBand(int& left, int& right, int y) const;
 
   // Dots. A compact near-round blob between sizes f and u in the search
   // area (its right edge left of right - m when m >= 1): its rightmost column
@@ -332,13 +180,10 @@ class CPageRecognizer {
   bool MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
                              std::span<int> starts, std::span<int> ends) const;
   bool FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
-  // The systems' barlines aligned across their staves, written back as the
-  // measures' barlines and handed to the barline manager; always done.
-  EStepResult EmitSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines, int32_t flag);
-  EStepResult AlignSystemBarlines(TStaveTable& staves, TBarlineTable& staveBarlines);
-  // The same for the staves first to end - 1 of the stave barline table.
-  void AlignGroupBarlines(int first, int end);
-  void FixStaveStartBarlines(TBarlineTable& staveBarlines);
+  // The system barlines stage over the current page: the page builder's
+  // systems (none without a builder) and a hand-over of the barlines to the
+  // localiser page's barline manager.
+  CSystemBarlines MakeSystemBarlines();
   // Measure k of the stave whose barline row is given: true when it exists,
   // with the span filled (its rectangle first set to the search
   // window by the caller).
@@ -658,13 +503,6 @@ class CPageRecognizer {
   // The stave table and both barline tables, empty, for a new page.
   void AllocatePageTables();
   void ReleasePageMemory();
-  // The acceptance of a traced barline at slot k of the staves first to
-  // end - 1, from the deviations of its measured positions and the ends of
-  // its strokes; sets the rows' pending flags.
-  bool AcceptTracedBarline(int first, int end, int k, std::vector<int>& deviation);
-  // The tests of one stave's stroke at slot k: the pending flags of its row,
-  // and what the stroke costs of the two budgets.
-  void EndsAtStave(const TStaveRecord& stave, int k, TBarlineRow& row, int n, int& B1, int& B2, bool& allPass);
 
   CRecogThread* m_owner = nullptr;
   TRecogJob* m_job = nullptr;

@@ -1,23 +1,32 @@
 // The runner of a page's stage table, and the page recogniser's stages of
 // the page's analysis and barlines.
 
+#include <algorithm>
 #include <chrono>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/localise/LocExc.h"
+#include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStageEntries.h"
-#include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/pipeline/StaveGroup.h"
+#include "recognition/staves/StaveDetection.h"
+#include "recognition/systems/SystemBarlines.h"
 
 namespace {
 
 SymbolStepSeam g_stepSeam;
+StaveDetectionFunction g_detect;
 
 // Ends the context's symbol run when the runner leaves, however it leaves,
 // so that the localiser page is cleared before the page is finished.
@@ -32,7 +41,41 @@ class CSymbolRunEnd {
   TPageStageContext& m_context;
 };
 
+// The walk slot of the page builder the system barlines' systems are read
+// with.
+constexpr int kWalkSlot = 0;
+
+// The page builder's systems as the system barlines walk them: each stave of
+// the table with the place the builder gave it, and the system's box.
+std::vector<TSystemView> SystemsOfBuilder(CScoreCursor& builder, const TStaveTable& table) {
+  std::vector<TSystemView> systems;
+  for (int32_t n = 0; builder.SetSystem(kWalkSlot, n); ++n) {
+    const TStaveGroup* group = builder.GetSystem(kWalkSlot);
+    TSystemView view;
+    view.top = group->top;
+    view.bottom = group->bottom;
+    view.right = group->right;
+    for (int32_t s = 0; builder.SetStaff(kWalkSlot, s); ++s) {
+      const TStaveEntry* entry = builder.GetStaff(kWalkSlot);
+      if (entry->staveIndex < 0 || entry->staveIndex >= table.count) continue;
+      view.staves.push_back(entry->staveIndex);
+      view.x.push_back(entry->left);
+      view.y.push_back(entry->top);
+    }
+    if (!view.staves.empty()) systems.push_back(std::move(view));
+  }
+  builder.ResetSlot(kWalkSlot);
+  return systems;
+}
+
+
 }  // namespace
+
+StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect) {
+  StaveDetectionFunction previous = std::move(g_detect);
+  g_detect = std::move(detect);
+  return previous;
+}
 
 SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
   SymbolStepSeam previous = std::move(g_stepSeam);
@@ -44,6 +87,7 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context, size_t first) {
   m_stageTimes.clear();
   m_failedStep = {};
   m_failure.clear();
+  (void)m_state.TakeFault();
   (void)m_state.locPage->TakeFault();
   (void)TakeDroppedElements();
   RunStages(GetPageStages().subspan(first), context);
@@ -78,10 +122,53 @@ void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageCo
   }
 }
 
+EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
+  // Running out of memory fails this page only; the worker goes on with the next.
+  try {
+    m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
+    if (!m_state.rleImage.Build(m_state.bitmap, bits)) {
+      // The run-length tables report their failure only by coming back empty.
+      NoteFault("the page's run lengths cannot be built");
+      return EStepResult::kFailed;
+    }
+    AllocatePageTables();
+    m_state.foundNoStaves = false;
+    if (!g_detect) {
+      CStaveDetection staves(m_state);
+      if (m_job && m_job->firstAttempt && staves.AskTurnBeforeSearch()) return EStepResult::kDone;
+      return staves.DetectStaves(progress);
+    }
+    const int result = g_detect(*this, *m_state.staveTable);
+    // However the staves were found, the table holds no more than it can.
+    m_state.staveTable->count = std::clamp(m_state.staveTable->count, 0, kMaxStaves);
+    return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
+  } catch (const std::bad_alloc&) {
+    NoteFault("page analysis: not enough memory");
+    return EStepResult::kFailed;
+  }
+}
+
+CSystemBarlines CPageRecognizer::MakeSystemBarlines() {
+  std::vector<TSystemView> systems;
+  CScoreCursor* builder = GetPageBuilder();
+  if (builder && builder->GetSystemCount() > 0 && m_state.staveTable) {
+    systems = SystemsOfBuilder(*builder, *m_state.staveTable);
+  }
+  BarlineHandOver handOver;
+  if (m_state.locPage) {
+    CLocMgrBarline* manager = &m_state.locPage->GetBarlineManager();
+    handOver = [manager](int stave, const RECT& rect, int32_t style) { manager->AddBarline(stave, rect, 0, style); };
+  }
+  return CSystemBarlines(m_state, std::move(systems), std::move(handOver));
+}
+
 void CPageRecognizer::NoteFault(std::string reason) { m_state.locPage->NoteFault(std::move(reason)); }
 
 void CPageRecognizer::RaiseNotedFault() {
-  std::string fault = m_state.locPage->TakeFault();
+  // The stages below the localiser note their faults in the page's state.
+  std::string fault = m_state.TakeFault();
+  std::string localiserFault = m_state.locPage->TakeFault();
+  if (fault.empty()) fault = std::move(localiserFault);
   if (!fault.empty()) throw CLocExc_StepFault(std::move(fault));
 }
 
@@ -101,7 +188,7 @@ EStageOutcome TurnRequest(TPageStageContext& context) {
   TStaveTable& staves = *context.page.staveTable;
   if (staves.skew == 0 || !context.job.firstAttempt) return EStageOutcome::kNext;
   // The worker turns the page and tries again; the builder saw nothing.
-  context.recogniser.RefineDriftSkew(staves);
+  CStaveDetection(context.page).RefineDriftSkew(staves);
   context.job.skewRequest = staves.skew;
   context.job.skewExact = staves.skewExact;
   return EStageOutcome::kEndPage;
@@ -116,14 +203,15 @@ EStageOutcome SetUpPage(TPageStageContext& context) {
 
 EStageOutcome Barlines(TPageStageContext& context) {
   // Barline detection fills the tables the analysis allocated.
-  const EStepResult barlines = context.recogniser.GetBarlines(context.progress);
+  const EStepResult barlines = CBarlineDetection(context.page).GetBarlines(context.progress);
   // The builder takes the staves whether or not their barlines were found.
   if (context.builder) context.builder->TakeStaves(*context.page.staveTable);
   return barlines == EStepResult::kDone ? EStageOutcome::kNext : EStageOutcome::kEndPage;
 }
 
 EStageOutcome SystemBarlines(TPageStageContext& context) {
-  return context.recogniser.EmitSystemBarlines(*context.page.staveTable, context.page.staveBarlines, 1) ==
+  return context.recogniser.MakeSystemBarlines().EmitSystemBarlines(*context.page.staveTable,
+                                                                    context.page.staveBarlines, 1) ==
                  EStepResult::kDone
              ? EStageOutcome::kNext
              : EStageOutcome::kEndPage;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 
 struct TPageSpecks {
   int32_t specks = 0;  // ink pieces taken away

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
-#include "recognition/pipeline/BarlineTable.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/StepResult.h"
 #include "score/layout/PageSetup.h"
 
 class CPageRecognizer;
@@ -51,9 +52,6 @@ constexpr EPageData operator|(EPageData a, EPageData b) {
 constexpr bool Includes(EPageData set, EPageData parts) {
   return (static_cast<uint32_t>(set) & static_cast<uint32_t>(parts)) == static_cast<uint32_t>(parts);
 }
-
-// How a step of a page's recognition ended.
-enum class EStepResult : int { kFailed = 0, kDone = 1 };
 
 // The page's recognition as a whole.
 enum class EPageResult : int { kFailed = 0, kRecognised = 1 };

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

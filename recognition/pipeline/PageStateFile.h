@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "recognition/pipeline/BarlineTable.h"
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/PageBitmap.h"
 
 struct TStaveTable;
 

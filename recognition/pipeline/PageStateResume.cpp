@@ -10,13 +10,13 @@
 
 #include "images/gear/GearHandle.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStageEntries.h"
-#include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/SavedPageJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

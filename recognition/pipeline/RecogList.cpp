@@ -10,7 +10,7 @@
 #include "images/library/ImageRec.h"
 #include "images/library/PaperFlattening.h"
 #include "platform/io/LoadResult.h"
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 #include "recognition/pipeline/PageSpecks.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "recognition/classifiers/nets/SymbolData.h"
 #include "recognition/classifiers/text/TextGlyph.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 #include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogResults.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 
 namespace cimg_library {
 template <typename T>

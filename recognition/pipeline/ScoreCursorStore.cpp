@@ -13,13 +13,13 @@
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/WinRect.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
-#include "score/model/Tags.h"
 #include "score/model/TagCast.h"
+#include "score/model/Tags.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "notation/TextChunk.h"
 #include "notation/TextData.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/WinRect.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/chunks/VerticalText.h"
 #include "score/model/Measure.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CRleImage;

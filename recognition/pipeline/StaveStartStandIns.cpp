@@ -8,10 +8,10 @@
 
 #include "recognition/localise/StaveZones.h"
 #include "recognition/localise/SymbolRun.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStageEntries.h"
-#include "recognition/pipeline/StaveTable.h"
 
 void CPageRecognizer::AnalyseBarlineColumn(TMeasureSlot&, const TStaveTable&) {}
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <span>
 
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 #include "recognition/recognisers/LocNote.h"
 
 class CLocPage;

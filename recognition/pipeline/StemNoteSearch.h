@@ -14,8 +14,8 @@
 #include <span>
 
 #include "recognition/classifiers/nets/SymbolData.h"
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/recognisers/LocStem.h"
 
 class CLocPage;

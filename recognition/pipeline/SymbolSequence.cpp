@@ -20,15 +20,15 @@
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/localise/SymbolRun.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStageEntries.h"
-#include "recognition/pipeline/PageState.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

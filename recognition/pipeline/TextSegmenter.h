@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/TextBlob.h"
-#include "recognition/pipeline/WinRect.h"
 
 class CImage;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CRleImage;

@@ -3,7 +3,7 @@
 // segment found at one stem end and a value measured with it (the finder's
 // ink density), or nothing.
 
-#include "recognition/pipeline/LocSegment.h"
+#include "recognition/page/LocSegment.h"
 
 struct TBeamAnalysisSegment {
   TBeamAnalysisSegment() = default;

@@ -7,7 +7,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/pipeline/LocSegment.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocSegment.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/recognisers/BeamLine.h"
 
 class CLocPage;

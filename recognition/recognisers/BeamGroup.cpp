@@ -6,7 +6,7 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/BeamCandidate.h"
 #include "recognition/recognisers/LocStem.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/LocSegment.h"
+#include "recognition/page/LocSegment.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CBeamChunkData;
 class CLocPage;

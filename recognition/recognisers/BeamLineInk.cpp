@@ -6,8 +6,8 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/BeamLine.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/WinRect.h"
 
 namespace {
 

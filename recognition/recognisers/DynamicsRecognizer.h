@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "recognition/localise/LocSymbol.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CRleImage;

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/StaffLines.h"
 
 class CLocPage;
 class CLocStave;

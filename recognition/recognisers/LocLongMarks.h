@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/recognisers/ArcheInfo.h"
 #include "recognition/recognisers/LongMarkItems.h"
 #include "recognition/recognisers/TupletNumberReader.h"

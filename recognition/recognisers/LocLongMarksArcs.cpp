@@ -11,7 +11,7 @@
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/PedalLineTracker.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
 #include "recognition/recognisers/LocNote.h"
 #include "recognition/recognisers/LocStem.h"

@@ -10,8 +10,8 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/LocStave.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 namespace {

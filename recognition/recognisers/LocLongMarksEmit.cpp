@@ -6,7 +6,7 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRectUtils.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/recognisers/LocLongMarks.h"
 #include "score/model/ArcRecord.h"

@@ -10,9 +10,9 @@
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/pipeline/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
 #include "recognition/recognisers/LocStem.h"
 

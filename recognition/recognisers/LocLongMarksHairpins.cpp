@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
 #include "recognition/recognisers/LocNote.h"
 #include "recognition/recognisers/LocStem.h"

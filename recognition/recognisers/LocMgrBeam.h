@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "recognition/localise/LocMgr.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 #include "recognition/recognisers/BeamCandidate.h"
 
 class CLocStave;

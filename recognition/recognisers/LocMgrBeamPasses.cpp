@@ -10,7 +10,7 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocMgrBeam.h"
 #include "recognition/recognisers/LocStem.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CRleImage;

@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/DynamicsRecognizer.h"
 
 namespace {

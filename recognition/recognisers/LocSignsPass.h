@@ -12,7 +12,7 @@
 
 #include "app/progress/JobProgress.h"
 #include "recognition/localise/MeasureRepeatTester.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 class CDynamicsRecognizer;
 class TLateStemLists;

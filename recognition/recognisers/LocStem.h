@@ -11,9 +11,9 @@
 #include <span>
 #include <utility>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/recognisers/BeamLine.h"
 #include "recognition/recognisers/LocNote.h"
 

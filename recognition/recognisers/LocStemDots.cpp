@@ -10,7 +10,7 @@
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/localise/StemMarkFinders.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

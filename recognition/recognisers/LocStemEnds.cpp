@@ -9,9 +9,9 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/LocSegment.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/LocSegment.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 #include "recognition/recognisers/SecondEndBeamSearch.h"
 

@@ -6,8 +6,8 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

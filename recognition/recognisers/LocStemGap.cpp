@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

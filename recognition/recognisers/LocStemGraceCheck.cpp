@@ -14,9 +14,9 @@
 #include "recognition/localise/LocMgrGraceNotes.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

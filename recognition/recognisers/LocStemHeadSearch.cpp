@@ -12,7 +12,7 @@
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/localise/StemMarkFinders.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StemHeadFinder.h"
 #include "recognition/recognisers/HeadCandidateFinder.h"
 #include "recognition/recognisers/LocStem.h"

@@ -13,8 +13,8 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

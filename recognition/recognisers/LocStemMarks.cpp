@@ -12,8 +12,8 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/StaveParams.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RegionGrower.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/StaveTable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "recognition/classifiers/nets/SymbolData.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 class CLocPage;
 class CLocStave;

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 
 // A tuplet: a number over or under a group of notes, with the two halves
 // of its bracket left and right of the number where it has one. Edges are

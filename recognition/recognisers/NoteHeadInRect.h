@@ -2,7 +2,7 @@
 // The note-head finder that the stem note search asks about one probe beside
 // a stem.
 
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CStaveParams;

@@ -9,7 +9,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/RestRecognizer.h"
 
 namespace {

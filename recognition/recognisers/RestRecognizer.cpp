@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 CLocRestRecognizer::CLocRestRecognizer(CLocPage* page, CRleImage* rle, TStaveTable* const* staveCursor,
                                        const TPageBitmap* pageRecord, const TStaveTable* staveTable,

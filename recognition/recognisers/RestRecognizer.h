@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "recognition/classifiers/nets/SymbolData.h"
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/recognisers/RestShapeScore.h"
 
 class CLocPage;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/RestRecognizer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The recognisers of the signs pass that are built on their own: the pass
 // reaches each through one function.
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 
 class TLateStemLists;
 using CLocNewStems = TLateStemLists;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "recognition/classifiers/text/TextGlyph.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CLocRegionList;

@@ -10,8 +10,8 @@
 #include "recognition/localise/LocPageMask.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/StemMarkFinders.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocStem.h"
 #include "recognition/recognisers/WholeNoteScan.h"
 

@@ -9,7 +9,7 @@
 #include "recognition/localise/LedgerLineFinder.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/recognisers/ShapeMoments.h"
 #include "recognition/recognisers/WholeNoteRecognizer.h"
 

@@ -5,8 +5,8 @@
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/RleImage.h"
 
 WholeNoteRecognizer::WholeNoteRecognizer(CRleImage* rle, TStaveTable* const* staveCursor,
                                          const TStaveTable* staveTable, uint16_t* profileBuffer, CLocPage* page)

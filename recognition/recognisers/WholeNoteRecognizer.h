@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/page/WinRect.h"
 
 class CLocPage;
 class CRleImage;

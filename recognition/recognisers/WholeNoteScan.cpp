@@ -8,10 +8,10 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RleRect.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocNote.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 class CLocPage;
 class CLocStave;

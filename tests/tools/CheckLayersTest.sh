@@ -61,6 +61,21 @@ app/ui/Planted.cpp|#include <wx/string.h>|pass
 midiui/Planted.cpp|#include "playback/PlaybackChannelAllocator.h"|pass
 playback/Planted.cpp|#include "playback/ui/PlantedDialog.h"|fail
 import/Planted.cpp|#include "playback/ui/PlantedDialog.h"|fail
+# The recogniser's ordered folders include downward only: the page's data
+# reach no stage, a stage no later stage nor a folder not ordered yet; the
+# folders not ordered yet include any of them.
+recognition/page/Planted.cpp|#include "recognition/staves/StaveDetection.h"|fail
+recognition/page/Planted.h|#include "recognition/pipeline/PageRecognizer.h"|fail
+recognition/staves/Planted.cpp|#include "recognition/page/PageState.h"|pass
+recognition/staves/Planted.cpp|#include "recognition/localise/LocPage.h"|fail
+recognition/pipeline/Planted.cpp|#include "recognition/staves/StaveDetection.h"|pass
+recognition/localise/Planted.cpp|#include "recognition/page/RleImage.h"|pass
+recognition/staves/Planted.cpp|#include "score/model/Score.h"|pass
+recognition/staves/Planted.cpp|#include "recognition/barlines/BarlineDetection.h"|fail
+recognition/barlines/Planted.cpp|#include "recognition/staves/SystemDetection.h"|pass
+recognition/barlines/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|fail
+recognition/systems/Planted.cpp|#include "recognition/barlines/BarlineAlignment.h"|pass
+recognition/systems/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
 CASES
 
 if ((failures)); then

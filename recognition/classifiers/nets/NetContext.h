@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "recognition/classifiers/EngineImage.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 class CLocPage;
 class CStaffLineSlices;

@@ -10,10 +10,10 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RegionGrower.h"
 #include "recognition/pipeline/StaffLineSlices.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocNote.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "recognition/classifiers/EngineImage.h"
 #include "recognition/classifiers/nets/SymbolData.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 class CLocPage;
 class CLocStave;

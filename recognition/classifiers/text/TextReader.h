@@ -11,7 +11,7 @@
 
 #include "recognition/classifiers/nets/SymbolData.h"
 #include "recognition/classifiers/text/TextGlyph.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
 
 struct TBitmapInfoHeader;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "recognition/localise/HeadAccidentals.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"
 

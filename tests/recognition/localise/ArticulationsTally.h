@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/localise/WavyMarkFinder.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/LocStem.h"
 #include "support/TruthPage.h"
@@ -74,7 +75,7 @@ class CArticulationPage {
     for (int n = 0; n < m_staves; ++n) {
       TStaveRecord& record = table->staves[n];
       // As barline detection measures it.
-      record.lineWeight = m_recogniser.MeasureLineWeight(record, work.data());
+      record.lineWeight = CBarlineDetection(m_recogniser.GetPageState()).MeasureLineWeight(record, work.data());
       const TStaveSeeds seeds = StaveSeedWidths(record);
       m_recogniser.GetLocPage().InitStaveParams(n, &record, &m_page.Bitmap(), seeds.w1, seeds.w2, 0);
     }

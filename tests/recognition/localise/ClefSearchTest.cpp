@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "MarksFixtures.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ClefSearch.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

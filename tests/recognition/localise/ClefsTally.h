@@ -16,8 +16,8 @@
 
 #include "notation/ClefChunk.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ClefSearch.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
 

@@ -9,7 +9,7 @@
 
 #include "MarksFixtures.h"
 #include "recognition/localise/FlagProfile.h"
-#include "recognition/pipeline/ProfileOps.h"
+#include "recognition/page/ProfileOps.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/SystemPage.h"
 #include "recognition/localise/KeyAndTimeChangeTally.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"
 
 namespace {

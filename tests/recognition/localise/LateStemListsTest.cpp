@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "MarksFixtures.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LateStemLists.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/recognisers/LocMgrBeam.h"
 #include "recognition/recognisers/LocStem.h"
-#include "MarksFixtures.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "LocFixtures.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 using locfixtures::Rect;
 

@@ -7,7 +7,7 @@
 
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocMgrKinds.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/pipeline/StaveFixtures.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 
 using locfixtures::Rect;
 

@@ -7,7 +7,7 @@
 #include "LocFixtures.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 using locfixtures::Rect;
 

@@ -8,8 +8,8 @@
 #include "LocFixtures.h"
 #include "images/library/ImageRec.h"
 #include "recognition/localise/LocExc.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleImage.h"
 #include "recognition/pipeline/TestPage.h"
 
 using locfixtures::Rect;

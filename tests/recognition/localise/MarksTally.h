@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include "recognition/pipeline/ProfileOps.h"
+#include "recognition/page/ProfileOps.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,9 +17,9 @@
 #include "recognition/localise/LedgerLineFinder.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 #include "support/TruthPage.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "MarksFixtures.h"
 #include "recognition/localise/MeasureRepeatTester.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

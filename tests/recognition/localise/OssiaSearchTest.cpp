@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "recognition/localise/TimeDigitProfiles.h"
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"
@@ -34,9 +35,9 @@ std::vector<TFound> Row(CPageRecognizer& recogniser, int s) {
   return found;
 }
 
-std::vector<int> RunStarts(const CPageRecognizer& recogniser) {
+std::vector<int> RunStarts(const CBarlineDetection& barlines) {
   std::vector<int> starts;
-  const int16_t* runs = recogniser.GetRunList();
+  const int16_t* runs = barlines.GetRunList();
   for (int i = 0; i < runs[0] / 2; ++i) starts.push_back(runs[2 + 2 * i]);
   return starts;
 }
@@ -49,15 +50,17 @@ bool HasRunNear(const std::vector<int>& starts, int x, int reach) {
 }
 
 // Each stave searched on its own, without the group end's alignment and
-// classes: the rows as the candidate tests leave them.
-void SearchEachStave(SystemPage& drawn, TStaveTable& table) {
+// classes: the rows as the candidate tests leave them. The detection that
+// searched holds the last stave's run list.
+CBarlineDetection SearchEachStave(SystemPage& drawn, TStaveTable& table) {
   std::vector<uint16_t> work(static_cast<size_t>(drawn.page.Width()) + 1);
-  CPageRecognizer& r = drawn.recogniser;
+  CBarlineDetection barlines(drawn.recogniser.GetPageState());
   for (int s = 0; s < table.count; ++s) {
     table.current = s;
-    table.staves[s].lineWeight = r.MeasureLineWeight(table.staves[s], work.data());
-    r.FindStaveBarlines(s, work.data());
+    table.staves[s].lineWeight = barlines.MeasureLineWeight(table.staves[s], work.data());
+    barlines.FindStaveBarlines(s, work.data());
   }
+  return barlines;
 }
 
 }  // namespace
@@ -83,10 +86,11 @@ TEST(BarlineDetection, ASingleStaveListsItsBarlinesAndNoStemOrClefStroke) {
   table.count = 1;
   table.staves[0] = TableStave(st);
   drawn.Load(table);
-  ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
+  CBarlineDetection barlines(drawn.recogniser.GetPageState());
+  ASSERT_EQ(barlines.GetBarlines(), EStepResult::kDone);
   EXPECT_EQ(drawn.recogniser.GetStaveTable()->staves[0].lineWeight, 15);
   // The clef's upright, the stems and the clef's loop did reach the threshold.
-  const std::vector<int> runs = RunStarts(drawn.recogniser);
+  const std::vector<int> runs = RunStarts(barlines);
   for (int x : {330, 462, 542, 812}) EXPECT_TRUE(HasRunNear(runs, x, 4)) << x;
   const std::vector<TFound> expected{{300, 304, kThin},   {700, 704, kThin},   {1100, 1110, kThick},
                                      {1500, 1504, kThin}, {1512, 1516, kThin}, {2268, 2272, kThin},
@@ -107,7 +111,7 @@ TEST(BarlineDetection, StemsSpanningASingleStaveWithAHeadAtOneEndAreNoBarlines) 
     truth.CopyTo(drawn.page);
     const TStaveTable& table = drawn.Analyse();
     ASSERT_EQ(table.count, 3) << delta;
-    ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
+    ASSERT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
     const int U = drawn.drawer.Unit();
     for (int s = 0; s < table.count; ++s) {
       std::vector<int> drawnAt;
@@ -137,7 +141,8 @@ TEST(BarlineDetection, LineWeightOfBlankAndOfTallBands) {
     table.staves[0] = fixtures::MakeStave(100, 5, c.spacing, 100, 2000);
     drawn.Load(table);
     std::vector<uint16_t> work(2201);
-    EXPECT_EQ(drawn.recogniser.MeasureLineWeight(table.staves[0], work.data()), c.weight) << c.dpi << " " << c.spacing;
+    const CBarlineDetection barlines(drawn.recogniser.GetPageState());
+    EXPECT_EQ(barlines.MeasureLineWeight(table.staves[0], work.data()), c.weight) << c.dpi << " " << c.spacing;
   }
 }
 
@@ -153,9 +158,9 @@ TEST(BarlineDetection, TheRunThresholdIsRaisedToTwoSpacingsAtHighResolution) {
     table.count = 1;
     table.staves[0] = TableStave(st);
     TStaveTable& loaded = drawn.Load(table);
-    SearchEachStave(drawn, loaded);
+    const CBarlineDetection barlines = SearchEachStave(drawn, loaded);
     EXPECT_EQ(loaded.staves[0].lineWeight, 8);
-    EXPECT_EQ(HasRunNear(RunStarts(drawn.recogniser), 600, 2), dpi < 192) << dpi;
+    EXPECT_EQ(HasRunNear(RunStarts(barlines), 600, 2), dpi < 192) << dpi;
   }
 }
 
@@ -236,12 +241,12 @@ TEST(BarlineDetection, CandidateTestsTellBarlinesFromOtherStrokes) {
     Hatch(d, 1004, st.top, 1012, st.Bottom());
   }
   TStaveTable& loaded = drawn.Load(table);
-  SearchEachStave(drawn, loaded);
+  CBarlineDetection barlines = SearchEachStave(drawn, loaded);
   std::vector<uint16_t> work(static_cast<size_t>(drawn.page.Width()) + 1);
   for (size_t k = 0; k < cases.size(); ++k) {
     loaded.current = static_cast<int>(k);
-    drawn.recogniser.FindStaveBarlines(static_cast<int>(k), work.data());
-    EXPECT_TRUE(HasRunNear(RunStarts(drawn.recogniser), cases[k].tested, 2)) << cases[k].what;
+    barlines.FindStaveBarlines(static_cast<int>(k), work.data());
+    EXPECT_TRUE(HasRunNear(RunStarts(barlines), cases[k].tested, 2)) << cases[k].what;
     std::vector<int> lefts;
     for (const TFound& f : Row(drawn.recogniser, static_cast<int>(k))) {
       EXPECT_NE(f.kind, 0) << cases[k].what;
@@ -289,9 +294,9 @@ TEST(BarlineDetection, OnlyTheFirst99RunsOfABandAreExamined) {
     table.count = 1;
     table.staves[0] = TableStave(st);
     TStaveTable& loaded = drawn.Load(table);
-    SearchEachStave(drawn, loaded);
+    const CBarlineDetection barlines = SearchEachStave(drawn, loaded);
     const std::vector<TFound> row = Row(drawn.recogniser, 0);
-    EXPECT_EQ(drawn.recogniser.GetRunList()[0], 2 * std::min(stems + 1, 99)) << stems;
+    EXPECT_EQ(barlines.GetRunList()[0], 2 * std::min(stems + 1, 99)) << stems;
     EXPECT_EQ(row.size(), stems == 98 ? 1u : 0u) << stems;
   }
 }
@@ -320,7 +325,7 @@ TEST(BarlineDetection, AtAGroupEndTheBarlinesAreAlignedAndClassedTogether) {
     table.staves[k].groupFlags = flags;
   }
   drawn.Load(table);
-  ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
+  ASSERT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
   // No group end: the start barline keeps its kind.
   EXPECT_EQ(Row(drawn.recogniser, 0), (std::vector<TFound>{{300, 304, 8}, {800, 804, kThin}}));
   EXPECT_TRUE(Row(drawn.recogniser, 1).empty());
@@ -347,7 +352,7 @@ TEST(BarlineDetection, TheTracedCheckTellsBarlinesFromStrokesThatRunOnOrHaveADar
   TStaveTable& loaded = drawn.Load(table);
   loaded.staves[0].lineWeight = 15;
   const TStaveRecord& stave = loaded.staves[0];
-  CPageRecognizer& r = drawn.recogniser;
+  CBarlineDetection r(drawn.recogniser.GetPageState());
   const int top = st.top;
   const int bottom = st.Bottom();
   struct Case {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/pipeline/SystemPage.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(BarlinePage, EverySystemsBarlinesRepeatsBracesAndBracketsAreFound) {
   const TStaveTable& table = drawn.Analyse();
   ASSERT_EQ(drawn.result, EStepResult::kDone);
   ASSERT_EQ(table.count, 5);
-  ASSERT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
+  ASSERT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
 
   auto row = [&drawn](int s) {
     std::vector<TFoundBarline> found;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 
@@ -45,7 +46,7 @@ struct TBracePage {
   }
   std::vector<TWords> Search() {
     drawn.Load(given);
-    drawn.recogniser.FindBracesAndBrackets();
+    CBarlineDetection(drawn.recogniser.GetPageState()).FindBracesAndBrackets();
     std::vector<TWords> words;
     const TStaveTable& table = *drawn.recogniser.GetStaveTable();
     for (int s = 0; s < table.count; ++s) words.push_back({table.staves[s].bracketWords[0], table.staves[s].bracketWords[2]});
@@ -93,7 +94,7 @@ TEST(Braces, SegmentsAreStoredFromTheRightAndAnEmptyScanMarksTheLeftEdge) {
   std::vector<uint16_t> profile{0, 0, 0, 40, 40, 40, 0, 0, 0, 0, 0, 0, 40, 40, 40, 0, 0, 0, 0, 0};
   int16_t list[10] = {};
   int p = 10;
-  EXPECT_EQ(drawn.recogniser.SegmentProfile(list, profile.data(), p, region, 119, 30), 1);
+  EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).SegmentProfile(list, profile.data(), p, region, 119, 30), 1);
   // A stretch's left x is the white column before it; its right x takes in
   // the first white column where the profile falls off. The last pair is the
   // scan leaving the region: (left, left).
@@ -102,7 +103,7 @@ TEST(Braces, SegmentsAreStoredFromTheRightAndAnEmptyScanMarksTheLeftEdge) {
   std::vector<uint16_t> faint(20, 10);
   int16_t empty[10] = {};
   p = 10;
-  drawn.recogniser.SegmentProfile(empty, faint.data(), p, region, 119, 30);
+  CBarlineDetection(drawn.recogniser.GetPageState()).SegmentProfile(empty, faint.data(), p, region, 119, 30);
   EXPECT_EQ(p, 8);
   EXPECT_EQ(empty[8], 100);
   EXPECT_EQ(empty[9], 100);

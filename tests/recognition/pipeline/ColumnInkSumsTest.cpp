@@ -3,10 +3,10 @@
 #include <random>
 #include <vector>
 
-#include "recognition/pipeline/ColumnInkSums.h"
-#include "recognition/pipeline/LocSegment.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RunTable.h"
+#include "recognition/page/ColumnInkSums.h"
+#include "recognition/page/LocSegment.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RunTable.h"
 #include "tests/recognition/pipeline/TestPage.h"
 
 namespace {

@@ -2,9 +2,11 @@
 
 #include <vector>
 
-#include "recognition/pipeline/GapPieces.h"
+#include "recognition/barlines/BarlineDetection.h"
+#include "recognition/barlines/GapPieces.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/staves/SystemDetection.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ TEST(GapPieces, ProfileRunsAreTheStretchesReachingTheThreshold) {
   drawn.Load(TStaveTable{});
   const std::vector<uint16_t> profile{0, 5, 5, 1, 7, 0, 0, 9, 9, 9};
   int16_t runs[2 + 2 * 99] = {};
-  EXPECT_EQ(drawn.recogniser.FindProfileRuns(5, Rle(40, 0, 50, 10), profile.data(), runs), 6);
+  EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).FindProfileRuns(5, Rle(40, 0, 50, 10), profile.data(), runs), 6);
   EXPECT_EQ(std::vector<int16_t>(runs, runs + 8), (std::vector<int16_t>{6, 0, 41, 2, 44, 1, 47, 3}));
 }
 
@@ -80,8 +82,9 @@ TEST(GapPieces, AStrokeAtTheStaveStartConnectsWithoutSideTests) {
   drawn.page.FillRect(304, 720, 330, 770);
   TStaveTable& table = drawn.Load(given);
   const TStaveRecord& lower = table.staves[1];
-  EXPECT_EQ(drawn.recogniser.TestStaveConnection(lower, Rle(296, 700, 310, 790), 20), EStrokeSides::kBarline);
-  EXPECT_NE(drawn.recogniser.TestStaveConnection(lower, Rle(992, 700, 1010, 790), 20), EStrokeSides::kBarline);
+  const CSystemDetection systems(drawn.recogniser.GetPageState());
+  EXPECT_EQ(systems.TestStaveConnection(lower, Rle(296, 700, 310, 790), 20), EStrokeSides::kBarline);
+  EXPECT_NE(systems.TestStaveConnection(lower, Rle(992, 700, 1010, 790), 20), EStrokeSides::kBarline);
 }
 
 TEST(GapPieces, OnePieceSetsNoPiecesFlagsAndTwoDo) {
@@ -90,7 +93,7 @@ TEST(GapPieces, OnePieceSetsNoPiecesFlagsAndTwoDo) {
     const TStaveTable given = DrawLinkedPair(drawn);
     if (second) drawn.drawer.Barline(drawn.drawer.Staves()[0], drawn.drawer.Staves()[1], 1200);
     TStaveTable& table = drawn.Load(given);
-    drawn.recogniser.FindGapPieces();
+    CBarlineDetection(drawn.recogniser.GetPageState()).FindGapPieces();
     const TBarlineRow& row = drawn.recogniser.GetGapBarlines()[1];
     ASSERT_EQ(row.Count(), second ? 3 : 2) << second;
     EXPECT_EQ(row.entries[1].x0, 300);
@@ -109,7 +112,7 @@ TEST(GapPieces, AnArpeggioInTheGapIsNoBarlinePiece) {
   const TStaveTable given = DrawLinkedPair(drawn);
   drawn.drawer.Arpeggio(1200, 690, 800, 5, 2.5, 18);
   drawn.Load(given);
-  drawn.recogniser.FindGapPieces();
+  CBarlineDetection(drawn.recogniser.GetPageState()).FindGapPieces();
   const TBarlineRow& row = drawn.recogniser.GetGapBarlines()[1];
   EXPECT_EQ(row.Count(), 2);
 }
@@ -145,7 +148,7 @@ TEST(BarlineWidths, TwoWidthClassesMakeThickSlotsWhereMostStavesAreThick) {
   // Widths 3, 3, 7, 7, 7 in slot 2; slot 1 thin everywhere; slot 3 thick on
   // two of five staves only.
   FillWidths(rows, {{3, 3, 3}, {3, 3, 3}, {3, 7, 7}, {3, 7, 7}, {3, 7, 3}});
-  drawn.recogniser.ClassifyBarlineWidths(0, 5);
+  CBarlineDetection(drawn.recogniser.GetPageState()).ClassifyBarlineWidths(0, 5);
   EXPECT_EQ(KindsOfSlot(rows, 5, 1), (std::vector<int>{2, 2, 2, 2, 2}));
   EXPECT_EQ(KindsOfSlot(rows, 5, 2), (std::vector<int>{4, 4, 4, 4, 4}));
   EXPECT_EQ(KindsOfSlot(rows, 5, 3), (std::vector<int>{2, 2, 2, 2, 2}));
@@ -157,7 +160,7 @@ TEST(BarlineWidths, WidthsWithinTheToleranceAreOneThinClass) {
   TBarlineTable& rows = drawn.recogniser.GetStaveBarlines();
   FillWidths(rows, {{4, 5}, {5, 5}, {4, 0}});
   rows[2].entries[1].kind = 1 | 64;  // bits above the class are kept
-  drawn.recogniser.ClassifyBarlineWidths(0, 3);
+  CBarlineDetection(drawn.recogniser.GetPageState()).ClassifyBarlineWidths(0, 3);
   EXPECT_EQ(KindsOfSlot(rows, 3, 1), (std::vector<int>{2, 2, 2 | 64}));
   EXPECT_EQ(KindsOfSlot(rows, 3, 2), (std::vector<int>{2, 2, 2}));
 }
@@ -173,7 +176,7 @@ TEST(SystemPieces, PiecesOfAllGapsMergeIntoTheFirstStavesRowInOrder) {
   gaps[1].Add(700, 290, 703, 390, 2);
   gaps[2].Add(502, 490, 505, 590, 2);  // the same barline one gap lower
   gaps[2].Add(800, 490, 803, 590, 0);  // not a piece
-  drawn.recogniser.MergeSystemPieces();
+  CBarlineDetection(drawn.recogniser.GetPageState()).MergeSystemPieces();
   const TStaveTable& table = *drawn.recogniser.GetStaveTable();
   EXPECT_EQ(table.staves[0].alignmentMode, 2);
   EXPECT_EQ(table.staves[1].drift, 32767);
@@ -196,7 +199,7 @@ TEST(SystemPieces, StavesStartingApartAreMappedByTheirDrift) {
   given.staves[1].xStart = 110;
   given.staves[1].samples[0].x = 110;
   drawn.Load(given);
-  drawn.recogniser.MergeSystemPieces();
+  CBarlineDetection(drawn.recogniser.GetPageState()).MergeSystemPieces();
   const TStaveTable& table = *drawn.recogniser.GetStaveTable();
   EXPECT_EQ(table.staves[0].alignmentMode, 1);
   EXPECT_EQ(table.staves[1].startOffset, 10);

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StemHeadFinder.h"
 #include "recognition/pipeline/StemNoteSearch.h"
 #include "support/RecognitionHarness.h"

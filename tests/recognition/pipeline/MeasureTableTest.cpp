@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 
 using namespace fixtures;
 

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/document/Varentolio4Doc.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/Score.h"
 

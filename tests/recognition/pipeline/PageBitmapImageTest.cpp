@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "images/library/ImageRec.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/RleImage.h"
 
 namespace {
 

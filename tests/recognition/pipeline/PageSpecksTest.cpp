@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/pipeline/PageBitmap.h"
+#include "recognition/page/PageBitmap.h"
 #include "recognition/pipeline/PageSpecks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "recognition/pipeline/ProfileOps.h"
+#include "recognition/page/ProfileOps.h"
 
 namespace {
 

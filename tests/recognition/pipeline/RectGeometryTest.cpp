@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "recognition/page/LocRect.h"
+#include "recognition/page/LocSegment.h"
+#include "recognition/page/RleRect.h"
 #include "recognition/pipeline/DigitClass.h"
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/LocSegment.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RleRect.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 
@@ -46,7 +47,7 @@ std::vector<int> KindsAfterSearch(const std::vector<TBar>& bars, const std::vect
   row.entries[0].x0 = 1;
   row.Add(150, 396, 152, 486, 0);  // a measured stroke that is no barline
   for (const TBar& bar : bars) row.Add(bar.x, 396, bar.x + bar.Width(), 486, bar.kind);
-  drawn.recogniser.FindAllRepeatDots();
+  CBarlineDetection(drawn.recogniser.GetPageState()).FindAllRepeatDots();
   std::vector<int> kinds;
   for (int k = 1; k <= row.Last(); ++k) kinds.push_back(row.entries[k].kind);
   return kinds;

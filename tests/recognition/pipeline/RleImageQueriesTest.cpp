@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "recognition/pipeline/LocRect.h"
-#include "recognition/pipeline/LocSegment.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/LocSegment.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/WinRect.h"
 #include "tests/recognition/pipeline/TestPage.h"
 
 namespace {

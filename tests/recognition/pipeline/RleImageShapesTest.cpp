@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/WinRect.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/WinRect.h"
 #include "tests/recognition/pipeline/TestPage.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/RleImage.h"
-#include "recognition/pipeline/RunTable.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RunTable.h"
 #include "tests/recognition/pipeline/TestPage.h"
 
 namespace {

@@ -19,16 +19,17 @@
 #include "app/progress/WorkerRequests.h"
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
-#include "images/library/ImageRec.h"
 #include "images/library/ImageFiles.h"
-#include "recognition/pipeline/PageStages.h"
+#include "images/library/ImageRec.h"
+#include "recognition/barlines/BarlineDetection.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/SongPage.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TurnedPagesFixture.h"
 #include "score/file/ScoreFileTestSupport.h"
@@ -87,11 +88,11 @@ TEST(SkewedPage, StaveSystemAndBarlineDetectionFillTheirProgressAndStopWhenCance
   EXPECT_DOUBLE_EQ(staves.GetFraction(), 1.0);
   EXPECT_EQ(staves.GetStageDepth(), 0U);
   CProgressTask barlines(nullptr, nullptr, 0);
-  EXPECT_EQ(recogniser.GetBarlines(&barlines), EStepResult::kDone);
+  EXPECT_EQ(CBarlineDetection(recogniser.GetPageState()).GetBarlines(&barlines), EStepResult::kDone);
   EXPECT_DOUBLE_EQ(barlines.GetFraction(), 1.0);
   CProgressTask cancelled(nullptr, nullptr, 0);
   cancelled.Cancel();
-  EXPECT_EQ(recogniser.GetBarlines(&cancelled), EStepResult::kFailed);
+  EXPECT_EQ(CBarlineDetection(recogniser.GetPageState()).GetBarlines(&cancelled), EStepResult::kFailed);
   // A cancelled search has not found the page empty.
   EXPECT_EQ(recogniser.AnalysePage(page.Bits(), &cancelled), EStepResult::kFailed);
   EXPECT_FALSE(recogniser.FoundNoStaves());

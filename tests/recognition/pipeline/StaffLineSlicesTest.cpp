@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "TestPage.h"
+#include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

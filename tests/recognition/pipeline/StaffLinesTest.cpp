@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "recognition/pipeline/StaffLines.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <memory>
 
 #include "app/progress/WorkerRequests.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveCandidate.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/staves/StaveCandidate.h"
+#include "recognition/staves/StaveDetection.h"
 
 namespace {
 
@@ -169,12 +170,12 @@ TEST(StaveDetection, SteepSeedsMakeNoCandidateAndSeedsOfOneLineMerge) {
   for (auto [rise, lines] : {std::pair{60, 5}, std::pair{63, 5}, std::pair{64, 0}, std::pair{-70, 0}}) {
     TLineSeedList seeds = seedsAt({100, 120, 140, 160, 180}, rise);
     TStaveCandidate candidate;
-    EXPECT_EQ(recogniser.BuildStaveCandidate(1, 1, candidate, seeds), lines) << rise;
+    EXPECT_EQ(CStaveDetection(recogniser.GetPageState()).BuildStaveCandidate(1, 1, candidate, seeds), lines) << rise;
   }
 
   // Two seeds 5 pixels apart are one thick line among lines 20 apart.
   TLineSeedList seeds = seedsAt({100, 120, 125, 140, 160, 180}, 0);
-  recogniser.MergeSeeds(seeds);
+  CStaveDetection(recogniser.GetPageState()).MergeSeeds(seeds);
   ASSERT_EQ(seeds.Seeds(), 5);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(seeds.entries[i].y, 80 + 20 * i);
 }
@@ -282,7 +283,7 @@ TEST(StaveDetection, PageSkewIsTheMeanInverseSlopeOfTheStavesThatAgree) {
     });
     drawn.Analyse();
     SetStaveDetection({});
-    EXPECT_EQ(drawn.recogniser.EstimatePageSkew(), c.skew) << c.drifts.size();
+    EXPECT_EQ(CStaveDetection(drawn.recogniser.GetPageState()).EstimatePageSkew(), c.skew) << c.drifts.size();
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 
 namespace fixtures {
 

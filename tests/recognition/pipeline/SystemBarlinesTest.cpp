@@ -4,9 +4,10 @@
 
 #include "recognition/localise/LocMgrBarline.h"
 #include "recognition/localise/LocPage.h"
-#include "recognition/pipeline/BarlineCodes.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/systems/BarlineCodes.h"
+#include "recognition/systems/SystemBarlines.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(SystemBarlines, ABarlineOnOneOfFourStavesIsRemoved) {
     if (s == 2) page.Add(s, 550, 3, kThin);
     page.Add(s, 700, 3, kThin);
   }
-  page.drawn.recogniser.AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
+  page.drawn.recogniser.MakeSystemBarlines().AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
   for (int s = 0; s < 4; ++s) EXPECT_EQ(page.Lefts(s), (std::vector<int>{400, 700})) << s;
 }
 
@@ -58,7 +59,7 @@ TEST(SystemBarlines, ABarlineMissingOnOneOfThreeStavesIsInserted) {
     if (s != 1) page.Add(s, 550, 3, kThin);
     page.Add(s, 700, 3, kThin);
   }
-  page.drawn.recogniser.AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
+  page.drawn.recogniser.MakeSystemBarlines().AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
   for (int s = 0; s < 3; ++s) EXPECT_EQ(page.Lefts(s), (std::vector<int>{400, 550, 700})) << s;
   // The inserted barline is a unit wide.
   EXPECT_EQ(page.Row(1).entries[2].x1, 554);
@@ -69,7 +70,7 @@ TEST(SystemBarlines, KindsAreVotedAcrossTheSystem) {
   page.Add(0, 400, 3, kThin);
   page.Add(1, 400, 3, kThin | kDots);
   page.Add(2, 400, 3, kThin | kDots);
-  page.drawn.recogniser.AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
+  page.drawn.recogniser.MakeSystemBarlines().AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
   for (int s = 0; s < 3; ++s) EXPECT_EQ(page.Row(s).entries[1].kind, kThin | kDots) << s;
 }
 
@@ -111,7 +112,8 @@ TEST(SystemBarlines, EmissionJoinsCloseBarlinesAndHandsTheFirstStavesToTheManage
     page.Add(s, 824, 3, kThin);
     page.Add(s, 998, 3, kThin);            // the closing barline
   }
-  EXPECT_EQ(page.drawn.recogniser.EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1), EStepResult::kDone);
+  EXPECT_EQ(page.drawn.recogniser.MakeSystemBarlines().EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1),
+            EStepResult::kDone);
   std::vector<int> styles;
   std::vector<int> lefts;
   for (const auto& record : page.Handed()) {
@@ -141,7 +143,7 @@ TEST(SystemBarlines, ARepeatBothWaysFirstInASystemWithoutStartBarlineStaysWhole)
   page.Add(0, 324, 3, kThin | kDots);
   page.Add(0, 600, 3, kThin);
   page.Add(0, 998, 3, kThin);
-  page.drawn.recogniser.EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1);
+  page.drawn.recogniser.MakeSystemBarlines().EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1);
   std::vector<int> styles, lefts;
   for (const auto& record : page.Handed()) styles.push_back(record.style), lefts.push_back(record.left);
   EXPECT_EQ(styles, (std::vector<int>{6, 1}));

@@ -6,9 +6,9 @@
 #include <functional>
 #include <optional>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 
 struct SystemPage {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "recognition/barlines/BarlineDetection.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 
@@ -39,7 +40,7 @@ struct TSystemDrawing {
   void Barline(int x, int width = 4) { drawn.drawer.Barline(staves.front(), staves.back(), x, width); }
   TStaveTable& Detect() {
     TStaveTable& loaded = drawn.Load(table);
-    EXPECT_EQ(drawn.recogniser.GetBarlines(), EStepResult::kDone);
+    EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
     return loaded;
   }
   std::vector<TFound> Row(int s) {

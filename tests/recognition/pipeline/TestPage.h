@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "recognition/pipeline/PageBitmap.h"
-#include "recognition/pipeline/RleImage.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
 
 class CTestPage {
  public:

@@ -2,8 +2,8 @@
 
 #include <map>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "support/TruthPage.h"
 
 namespace {

@@ -18,13 +18,13 @@
 #include "app/progress/WorkerRequests.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/SongPage.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "score/model/Score.h"
 
 namespace turned_pages {

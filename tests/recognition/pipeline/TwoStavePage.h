@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "images/library/ImageRec.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 
 inline void DrawTwoStavesOfOneSystem(TImageRec* page) {

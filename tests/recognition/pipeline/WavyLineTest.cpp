@@ -3,16 +3,17 @@
 #include <climits>
 #include <vector>
 
-#include "recognition/pipeline/ProfileOps.h"
+#include "recognition/barlines/WavyLine.h"
+#include "recognition/page/ProfileOps.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/SystemPage.h"
-#include "recognition/pipeline/WinRect.h"
 
 namespace {
 
 bool IsWavy(SystemPage& drawn, RECT& rect) {
   drawn.Load(TStaveTable{});
   std::vector<int16_t> work(static_cast<size_t>(2 * (rect.bottom - rect.top)));
-  return drawn.recogniser.IsWavyVerticalLine(rect, work, INT_MAX / 4, (rect.bottom - rect.top) / 5);
+  return CWavyLineTest(drawn.recogniser.GetPageState()).IsWavyVerticalLine(rect, work, INT_MAX / 4, (rect.bottom - rect.top) / 5);
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ TEST(WavyVerticalLine, AnArpeggioIsWavyAndItsRectangleShrinksToTheLine) {
   EXPECT_GE(rect.right, 204);
   EXPECT_LE(rect.right, 208);
   // The barline detection's form of the test agrees.
-  EXPECT_TRUE(drawn.recogniser.IsWavyBarline(180, 90, 222, 260));
+  EXPECT_TRUE(CWavyLineTest(drawn.recogniser.GetPageState()).IsWavyBarline(180, 90, 222, 260));
 }
 
 TEST(WavyVerticalLine, OneWhiteRowInTheMiddleFailsIt) {

@@ -11,9 +11,9 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 
 namespace beampages {

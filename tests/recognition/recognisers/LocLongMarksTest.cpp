@@ -9,9 +9,9 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/StemFixtures.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LongMarksPage.h"
 #include "score/model/Score.h"
 

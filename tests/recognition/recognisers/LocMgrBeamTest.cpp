@@ -6,20 +6,20 @@
 #include <memory>
 #include <vector>
 
+#include "app/document/Varentolio4Doc.h"
+#include "notation/BeamChunkData.h"
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocFixtures.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/OneStavePageScore.h"
+#include "recognition/pipeline/RecogResults.h"
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/recognisers/BeamFixtures.h"
 #include "recognition/recognisers/BeamedStemEmission.h"
 #include "recognition/recognisers/LocMgrBeam.h"
-#include "app/document/Varentolio4Doc.h"
-#include "notation/BeamChunkData.h"
-#include "recognition/pipeline/OneStavePageScore.h"
-#include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/Score.h"
-#include "recognition/pipeline/ScoreCursor.h"
 #include "score/model/Staff.h"
 
 namespace {

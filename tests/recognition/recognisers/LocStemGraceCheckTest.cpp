@@ -5,7 +5,7 @@
 
 #include "RecogniserPage.h"
 #include "recognition/localise/LocMgrGraceNotes.h"
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/StaffLines.h"
 #include "recognition/recognisers/LocStem.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRegionList.h"
-#include "recognition/pipeline/LocRect.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/RestRecognizer.h"
 #include "recognition/recognisers/RestShapeScore.h"

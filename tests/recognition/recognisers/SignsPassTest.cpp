@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/recognisers/LocSignsPass.h"
 

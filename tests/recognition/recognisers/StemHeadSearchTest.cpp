@@ -13,7 +13,7 @@
 
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/StemMarkFinders.h"
-#include "recognition/pipeline/StaffLines.h"
+#include "recognition/page/StaffLines.h"
 #include "recognition/recognisers/HeadCandidateFinder.h"
 #include "recognition/recognisers/LocStem.h"
 #include "recognition/recognisers/NoteHeadInRect.h"

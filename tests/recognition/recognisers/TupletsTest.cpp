@@ -8,7 +8,7 @@
 #include "recognition/localise/LocRectUtils.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/StemFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"
 #include "recognition/recognisers/LongMarksPage.h"
 #include "recognition/recognisers/TupletNumberReader.h"

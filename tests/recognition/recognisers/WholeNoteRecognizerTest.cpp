@@ -12,9 +12,9 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/WholeNoteRecognizer.h"
 #include "support/RecognitionHarness.h"

@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/StaveTable.h"
 #include "recognition/recognisers/LocNote.h"
 
 namespace {

@@ -1,0 +1,170 @@
+// Barline detection: vertical strokes in the bands of the staves and in the
+// gaps between them, found by column profiles of the run-length page and
+// told from stems, heads and clefs by the candidate tests.
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "app/progress/WorkerRequests.h"
+#include "platform/strings/StringTable.h"
+#include "recognition/barlines/BarlineDetection.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/ProfileOps.h"
+#include "recognition/page/StaveTable.h"
+
+namespace {
+
+constexpr long kTextNoMemory = 24646;
+constexpr long kCaptionError = 24642;
+// Bands and histograms are held in 2000 values.
+constexpr int kMaxBandRows = 2000;
+constexpr int kLeftOfStaveWidth = 1000;
+constexpr int32_t kLinkRightEnd = 2;
+constexpr int32_t kLinkNext = 4;
+constexpr int32_t kTraced = 2;
+constexpr int16_t kStartBarline = 8;
+
+}  // namespace
+
+TRleRect CBarlineDetection::StaveBand(const TStaveRecord& stave) const {
+  const int U = m_page.unit;
+  const int S = stave.lineSpacing;
+  const TStaffLines& first = stave.samples[0];
+  const TStaffLines& last = LastSample(stave);
+  // A stave of few lines is searched as tall as one of five.
+  auto top = [S](const TStaffLines& s) { return TopLine(s) - (s.count <= 3 ? S : 0); };
+  auto bottom = [S](const TStaffLines& s) { return BottomLine(s) + (s.count <= 3 ? S : 0); };
+  const bool few = first.count <= 3;
+  const int t = few ? std::min(top(first), top(last)) : std::min(TopLine(first), TopLine(last));
+  const int b = few ? std::max(bottom(first), bottom(last)) : std::max(BottomLine(first), BottomLine(last));
+  TRleRect band;
+  band.Set(std::max(0, first.x - 4 * S), std::max(0, t - U), std::min<int>(m_page.bitmap.width, stave.xEnd + 2 * S),
+           std::min<int>(m_page.bitmap.height, b + U));
+  return band;
+}
+
+int CBarlineDetection::MeasureLineWeight(const TStaveRecord& stave, uint16_t* work) const {
+  const int U = m_page.unit;
+  const int fallback = U >= 4 ? U / 2 : 2;
+  const TRleRect band = StaveBand(stave);
+  if (band.IsEmpty() || band.bottom - band.top >= kMaxBandRows) return fallback;
+  int min = 0, max = 0, mean = 0;
+  m_page.rleImage.GetColumnProfile(band, min, max, mean, work);
+  THistogramRecord record;
+  const int peak = BuildValueHistogram(band, work, record);
+  record.reference = static_cast<uint16_t>(std::clamp<int>(stave.lineSpacing, 0, UINT16_MAX));
+  record.peakCount = static_cast<uint16_t>(peak);
+  return FindHistogramPeak(record);
+}
+
+EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
+  if (!m_page.staveTable) return EStepResult::kFailed;
+  // The passes over the page; a cancel ends the search after any of them.
+  CProgressStage stage(progress, 7);
+  const auto stopped = [&stage] { return stage.Step() == EProgress::kStop; };
+  TStaveTable& table = *m_page.staveTable;
+  const int count = std::min<int>(table.count, static_cast<int>(std::min(m_page.staveBarlines.size(), m_page.gapBarlines.size())));
+  std::vector<uint16_t> work;
+  try {
+    work.assign(static_cast<size_t>(16) * m_page.bitmap.stride + 1, 0);
+  } catch (const std::bad_alloc&) {
+    WorkerMessageBox(LoadString(kTextNoMemory), LoadString(kCaptionError));
+    m_page.NoteFault("barlines: not enough memory");
+    return EStepResult::kFailed;
+  }
+  for (int s = 0; s < count; ++s) table.staves[s].lineWeight = MeasureLineWeight(table.staves[s], work.data());
+  if (stopped()) return EStepResult::kFailed;
+  FindGapPieces();
+  if (stopped()) return EStepResult::kFailed;
+  MergeSystemPieces();
+  if (stopped()) return EStepResult::kFailed;
+  TraceAllSystems();
+  if (stopped()) return EStepResult::kFailed;
+
+  int groupFirst = 0;
+  bool searched = false;
+  for (int s = 0; s < count; ++s) {
+    table.current = s;
+    table.currentRecord = &table.staves[s];
+    const TStaveRecord& stave = table.staves[s];
+    if (!(stave.groupFlags & kGroupContinues)) {
+      groupFirst = s;
+      searched = false;
+    }
+    if (!(stave.barlineFlags & kTraced)) {
+      // A band without a run leaves its row empty and makes no group end.
+      if (!FindStaveBarlines(s, work.data())) continue;
+      searched = true;
+    }
+    if (!(stave.groupFlags & kGroupContinued) && searched) {
+      AlignGroupBarlines(groupFirst, s + 1);
+      ClassifyBarlineWidths(groupFirst, s + 1);
+    }
+  }
+
+  if (stopped()) return EStepResult::kFailed;
+  FindAllRepeatDots();
+  if (stopped()) return EStepResult::kFailed;
+  FindBracesAndBrackets();
+  stage.Step();
+  return EStepResult::kDone;
+}
+
+bool CBarlineDetection::FindStaveBarlines(int s, uint16_t* work) {
+  const TStaveRecord& stave = m_page.staveTable->staves[s];
+  const int U = m_page.unit;
+  const int S = stave.lineSpacing;
+  const int w = stave.lineWeight;
+  const TRleRect band = StaveBand(stave);
+  if (band.IsEmpty()) return false;
+  int min = 0, max = 0, mean = 0;
+  m_page.rleImage.GetColumnProfile(band, min, max, mean, work);
+  int threshold = 2 * w - w / 8;
+  if (m_page.dpi > 192) threshold = std::max(threshold, 2 * S);
+  const int runs = FindProfileRuns(threshold, band, work, m_runList) / 2;
+  if (runs == 0) return false;
+  const int maxw = w / 8 + S;
+  const int xStart = stave.xStart;
+  auto runX = [this](int i) { return static_cast<int>(m_runList[2 + 2 * i]); };
+  auto runWidth = [this](int i) { return static_cast<int>(m_runList[3 + 2 * i]); };
+  TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+  const int lastSlot = kBarlineRowEntries - 1;
+  int j = 1;
+  int i = 0;
+  // Strokes left of the lines (braces, brackets) keep their slots unclassed.
+  for (; i < runs && j <= lastSlot && runX(i) <= xStart - (U + 2) / 4 - 2 * U; ++i, ++j) {
+    TBarlineEntry& entry = row.entries[j];
+    entry = TBarlineEntry{};
+    if (runWidth(i) < kLeftOfStaveWidth) VerifyGroupedCandidate(i, j, maxw, entry, false, false);
+    entry.kind = 0;
+  }
+  for (; i < runs && j <= lastSlot && runX(i) < xStart + U + U / 2; ++i) {
+    if (runWidth(i) >= 4 * U) break;
+    TBarlineEntry& entry = row.entries[j];
+    entry = TBarlineEntry{};
+    const ECandidate result = VerifyGroupedCandidate(i, j, maxw, entry, false, false);
+    if (result == ECandidate::kRejected) continue;
+    if (result != ECandidate::kStroke) entry.kind = kStartBarline;
+    if (runWidth(i) > 2 * U) {
+      entry.x0 = static_cast<int16_t>(xStart);
+      entry.x1 = static_cast<int16_t>(xStart + U);
+    }
+    ++j;
+  }
+  const bool single = !(stave.groupFlags & (kGroupContinued | kGroupContinues));
+  for (; i < runs && j <= lastSlot; ++i) {
+    if (runWidth(i) >= 4 * U) continue;
+    TBarlineEntry& entry = row.entries[j];
+    entry = TBarlineEntry{};
+    const bool lastRun = i == runs - 1;
+    const ECandidate result = single ? VerifySingleCandidate(i, j, maxw, entry)
+                              : VerifyGroupedCandidate(i, j, maxw, entry, lastRun && (stave.linkFlags & kLinkRightEnd),
+                                                       lastRun && (stave.linkFlags & kLinkNext));
+    if (result != ECandidate::kRejected) ++j;
+  }
+  // A rejected candidate may have left its measures in the next free slot.
+  if (j <= lastSlot) row.entries[j] = TBarlineEntry{};
+  row.entries[0].x0 = static_cast<int16_t>(j);
+  return true;
+}

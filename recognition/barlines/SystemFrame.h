@@ -1,0 +1,25 @@
+#pragma once
+// Mapping x between the staves of a system and its first stave.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/page/StaveTable.h"
+
+// The alignment modes of a system's first stave.
+constexpr int32_t kModeByDrift = 1;
+constexpr int32_t kModeAligned = 2;
+
+// a / b rounded: (a + |b >> 1|) / b, truncated toward zero; 0 for b = 0.
+inline int RoundDiv(int a, int b) {
+  if (b == 0) return 0;
+  return (a + std::abs(b >> 1)) / b;
+}
+
+// The shift of x on stave s against the first stave when the staves are
+// aligned: the start and end offsets interpolated along the stave.
+inline int AlignedShift(const TStaveRecord& s, int x) {
+  const int length = s.xEnd - s.xStart;
+  if (length == 0) return s.startOffset;
+  return (s.startOffset * std::max(0, s.xEnd - x) + s.endOffset * std::max(0, x - s.xStart)) / length;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What the stages of one page find and hand on to the next: the page's bits
+// and run-length page, its lengths, the stave and barline tables, and the
+// localiser page with its managers. The page recogniser owns one for its
+// worker's life and empties it at the end of every page.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/RleRect.h"
+
+class CLocPage;
+struct TStaveTable;
+
+// Ends the localiser page, whose folder lies above the page's data.
+struct TLocPageEnd {
+  void operator()(CLocPage* page) const;
+};
+
+struct TPageState {
+  TPageState();
+  ~TPageState();
+  TPageState(const TPageState&) = delete;
+  TPageState& operator=(const TPageState&) = delete;
+
+  // Made by the recogniser, which it reports to; reads the run-length page
+  // and the current stave table through the members below.
+  std::unique_ptr<CLocPage, TLocPageEnd> locPage;
+  int16_t dpi = 0;
+  int16_t unit = 0;
+  int16_t sixth = 0;
+  // The page's angle measured on a first attempt, in degrees; 0 otherwise.
+  double angle = 0;
+  bool foundNoStaves = false;
+  std::unique_ptr<TStaveTable> staveTable;
+  // The localiser page reads the current page's table through this pointer.
+  TStaveTable* staveTableHolder = nullptr;
+  TBarlineTable staveBarlines;
+  TBarlineTable gapBarlines;
+  // Block of the stave barline table of each stave (-1 none); set for the
+  // symbol sequence only.
+  std::vector<int> barlineBlocks;
+  // The rows and columns of every stave, where the bands of the measure
+  // scans stop; listed for the symbol sequence only.
+  std::vector<TRleRect> bandStaves;
+  TPageBitmap bitmap;
+  CRleImage rleImage;
+
+  // False for an empty input; else out is the input clipped to the page and
+  // the result tells whether it is non-empty.
+  bool ClipRleRect(TRleRect& out, const TRleRect& in) const;
+  // A fault that a stage caught and cannot work around: once that stage
+  // returns, the page fails in it. The first one noted is kept.
+  void NoteFault(std::string reason);
+  // The fault noted, now forgotten; empty when none was.
+  std::string TakeFault();
+
+ private:
+  std::string m_fault;
+};

@@ -1,0 +1,249 @@
+// Stave candidates: seeds at one spacing and slope grouped into the lines of
+// one stave, lines missing among them looked for in narrow bands.
+
+#include "recognition/staves/StaveCandidate.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/page/PageState.h"
+#include "recognition/staves/StaveDetection.h"
+
+namespace {
+
+// The vertical drift, in pixels, between two lines of the mean slope whose
+// centre pieces lie apart; rounded half away from zero.
+int SlopeCorrection(int meanSlope, const TLineTrace& upper, const TLineTrace& lower) {
+  const int e = meanSlope * (lower.CentreSum() - upper.CentreSum());
+  if (e == 0) return 0;
+  return e > 0 ? (e + 1024) >> 11 : -((-e + 1024) >> 11);
+}
+
+// The range of spacings a stave's lines may have.
+struct TSpacingLimits {
+  int min = 0;
+  int max = 0;
+};
+
+// The limits from the seeds' spacings, narrowed to the spacing that most
+// seeds from a on agree on when four or more do.
+TSpacingLimits SpacingLimits(const TLineSeedList& seeds, int a, int unit, int dpi) {
+  const int n = seeds.Seeds();
+  TSpacingLimits limits;
+  limits.min = seeds.spacing2 ? seeds.spacing2 : seeds.minDistance;
+  limits.max = std::max(seeds.spacing1 + std::max(dpi / 64, 3), dpi / 64 + 2 * limits.min);
+  struct Bin {
+    int value, votes, sum;
+  } bins[20];
+  int used = 0;
+  for (int j = a; j < n; ++j) {
+    const int d = seeds.entries[j + 1].leftY - seeds.entries[j].leftY;
+    if (d >= 2 * limits.max) break;
+    int k = 0;
+    while (k < used && std::abs(bins[k].value - d) > unit) ++k;
+    if (k < used) {
+      bins[k].sum += d;
+      ++bins[k].votes;
+      bins[k].value = (bins[k].sum + bins[k].votes / 2) / bins[k].votes;
+      if (bins[k].votes >= 5) break;
+    } else {
+      bins[used++] = {d, 1, d};
+      if (used == 20) break;
+    }
+  }
+  int top = -1;
+  for (int k = 0; k < used; ++k) {
+    if (top < 0 || bins[k].votes > bins[top].votes) top = k;
+  }
+  if (top >= 0 && bins[top].votes >= 4) {
+    limits.min = std::max(bins[top].value - unit, limits.min);
+    limits.max = std::min(limits.max, bins[top].value + unit);
+  }
+  return limits;
+}
+
+// The lines of a candidate as they are gathered: the slots (lines[4] and
+// lines[5] the starting pair), the next free slot, the seeds taken and the
+// spacing as it stands.
+struct TCandidateLines {
+  TLineTrace* lines = nullptr;
+  int next = 0;
+  int taken = 0;
+  int spacing = 0;
+};
+
+// The seeds after the starting pair that continue its lines one spacing
+// apart (a line missing between two is looked for where it should be).
+void TakeFollowingSeeds(CStaveDetection& detection, TLineSeedList& seeds, int a, int meanSlope, int minSpacing,
+                        TCandidateLines& found) {
+  const int sixth = detection.Page().sixth;
+  const int width = detection.Page().bitmap.width;
+  const int n = seeds.Seeds();
+  TLineTrace* lines = found.lines;
+  int& next = found.next;
+  int& spacing = found.spacing;
+  auto slopeOf = [](const TLineSeed& s) { return SlopeOf(s.rightX - s.leftX, s.rightY - s.leftY); };
+  auto take = [&](int j) {
+    BuildLineTrace(lines[next], seeds.entries[j], sixth);
+    lines[next].Seed() = static_cast<int16_t>(j);
+    ++next;
+    ++found.taken;
+  };
+  TLineSeedList scratch;
+  for (int j = a + 2; j <= n && next <= 13; ++j) {
+    TLineSeed& seed = seeds.entries[j];
+    const TLineTrace& last = lines[next - 1];
+    seed.slope = static_cast<int16_t>(slopeOf(seed));
+    if (seed.y - last.CentreY() > 2 * spacing + minSpacing / 4 || std::abs(seed.slope) > 63) break;
+    TLineTrace probe;
+    BuildLineTrace(probe, seed, sixth);
+    const int d = seed.y - last.CentreY() - SlopeCorrection(meanSlope, last, probe);
+    if (std::abs(seed.slope - meanSlope) <= 15 && std::abs(d - spacing) <= minSpacing / 4 + 1) {
+      take(j);
+      spacing = (d + spacing) / 2;
+    } else if (std::abs(d - 2 * spacing) > minSpacing / 4 + 2) {
+      if (std::abs(seed.y - last.CentreY() - spacing) > minSpacing / 2 + 1) continue;
+      take(j);
+      spacing = (d + spacing) / 2;
+    } else {
+      const int rows = minSpacing / 2 + 1;
+      const int start = last.CentreY() + spacing - minSpacing / 4;
+      if (detection.SearchLineBand(start, rows, sixth, LineBandOrigin(last, width, sixth), scratch) < rows) {
+        BuildLineTrace(lines[next], scratch.entries[1], sixth);
+        ++next;
+        spacing = (d + spacing) / 3;
+        if (next <= 13) take(j);
+      } else if (d - spacing > minSpacing / 2 + 1) {
+        continue;
+      } else {
+        take(j);
+        spacing = (d + spacing) / 2;
+      }
+    }
+  }
+}
+
+// Lines the seeds missed above and below, looked for a spacing away; the
+// first slot filled.
+int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& found) {
+  const int sixth = detection.Page().sixth;
+  const int unit = detection.Page().unit;
+  const int width = detection.Page().bitmap.width;
+  const int height = detection.Page().bitmap.height;
+  TLineTrace* lines = found.lines;
+  TLineSeedList scratch;
+  int firstSlot = 4;
+  while (firstSlot > 1) {
+    const int start = lines[firstSlot].CentreY() - minSpacing / 4 - found.spacing;
+    if (start < unit) break;
+    const int rows = minSpacing / 2 + 2;
+    const int origin = LineBandOrigin(lines[firstSlot], width, sixth);
+    if (detection.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
+    --firstSlot;
+    BuildLineTrace(lines[firstSlot], scratch.entries[1], sixth);
+  }
+  while (found.next < 11) {
+    const int start = lines[found.next - 1].CentreY() + found.spacing - minSpacing / 4;
+    if (start + minSpacing + 4 > height) break;
+    const int rows = minSpacing / 2 + 2;
+    const int origin = LineBandOrigin(lines[found.next - 1], width, sixth);
+    if (detection.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
+    BuildLineTrace(lines[found.next], scratch.entries[1], sixth);
+    ++found.next;
+  }
+  return firstSlot;
+}
+
+}  // namespace
+
+void BuildLineTrace(TLineTrace& trace, const TLineSeed& seed, int longLength) {
+  trace = TLineTrace{};
+  const int left = seed.centreStart - seed.leftX < longLength / 2 ? seed.leftX - longLength : seed.leftX;
+  const int right = seed.rightX - seed.centreEnd < longLength / 2 ? seed.rightX + longLength : seed.rightX;
+  trace.First() = kTraceFirstWord;
+  trace.End() = kTraceEndWord;
+  trace.Slope() = seed.slope;
+  trace.SetPoint(18, left, seed.leftY);
+  trace.SetPoint(20, seed.centreStart, seed.y);
+  trace.SetPoint(22, seed.centreEnd, seed.y);
+  trace.SetPoint(24, right, seed.rightY);
+}
+
+int LineBandOrigin(const TLineTrace& near, int width, int longLength) {
+  // A centre seed's piece lies in the centre window, 2L either side of the
+  // middle; any other was seeded in its own stave's window.
+  const int start = near.X(kTraceCentreStart);
+  const int end = near.X(kTraceCentreEnd);
+  if (start >= width / 2 - 2 * longLength && end <= width / 2 + 2 * longLength) return width / 2;
+  return (start + end) / 2 - longLength;
+}
+
+int CStaveDetection::SearchLineBand(int firstRow, int rows, int halfWindow, int origin, TLineSeedList& scratch) {
+  scratch = TLineSeedList{};
+  scratch.count = 1;
+  int consumed = 0;
+  while (consumed < rows) {
+    const int band = ScanSeedBand(firstRow + consumed, scratch, halfWindow, origin);
+    if (scratch.count > 1) return consumed;
+    if (band < 0) break;
+    consumed += std::max(band, 1);
+  }
+  return std::max(consumed, rows);
+}
+
+int CStaveDetection::BuildStaveCandidate(int flag, int a, TStaveCandidate& candidate, TLineSeedList& seeds) {
+  (void)flag;  // every caller asks for neighbouring lines one spacing apart
+  candidate = TStaveCandidate{};
+  const int unit = m_page.unit;
+  const int n = seeds.Seeds();
+  if (a < 1 || a + 1 > n) return 0;
+  const TSpacingLimits limits = SpacingLimits(seeds, a, unit, m_page.dpi);
+
+  auto slopeOf = [](const TLineSeed& s) { return SlopeOf(s.rightX - s.leftX, s.rightY - s.leftY); };
+  TLineSeed& first = seeds.entries[a];
+  TLineSeed& second = seeds.entries[a + 1];
+  first.slope = static_cast<int16_t>(slopeOf(first));
+  second.slope = static_cast<int16_t>(slopeOf(second));
+  if (std::abs(first.slope) > 63 || std::abs(second.slope) > 63) return 0;
+  const bool endsApart =
+      std::abs(first.leftX - second.leftX) > 4 * m_page.sixth || std::abs(first.rightX - second.rightX) > 4 * m_page.sixth;
+  if (std::abs(first.slope - second.slope) >= (endsApart ? 9 : 5)) return 0;
+  const int meanSlope = (first.slope + second.slope) >> 1;
+
+  TLineTrace* lines = candidate.lines;
+  BuildLineTrace(lines[4], first, m_page.sixth);
+  lines[4].Seed() = static_cast<int16_t>(a);
+  BuildLineTrace(lines[5], second, m_page.sixth);
+  lines[5].Seed() = static_cast<int16_t>(a + 1);
+  const int spacing = second.y - first.y - SlopeCorrection(meanSlope, lines[4], lines[5]);
+  if (spacing < limits.min || spacing > limits.max + (unit + 2) / 4) return 0;
+
+  TCandidateLines found{lines, 6, 2, spacing};
+  TakeFollowingSeeds(*this, seeds, a, meanSlope, limits.min, found);
+  if (found.taken <= 2) {
+    candidate.firstSlot = candidate.endSlot = candidate.spacing = 0;
+    return 0;
+  }
+  const int firstSlot = AddMissedLines(*this, limits.min, found);
+  candidate.firstSlot = static_cast<int16_t>(firstSlot);
+  candidate.endSlot = static_cast<int16_t>(found.next);
+  candidate.spacing = static_cast<int16_t>(found.spacing);
+  return found.taken;
+}
+
+int CStaveDetection::LineYAt(int x, const TLineTrace& trace) {
+  const int first = trace.First();
+  const int end = trace.End();
+  if (end <= first) return 0;
+  if (x <= trace.X(first)) return trace.Y(first);
+  for (int w = first; w + 2 < end; w += 2) {
+    const int x0 = trace.X(w);
+    const int x1 = trace.X(w + 2);
+    if (x > x1) continue;
+    // Along the seed's centre piece the line is level by construction.
+    if (w == kTraceCentreStart) return trace.Y(w);
+    if (x1 == x0) return trace.Y(w);
+    return trace.Y(w) + (trace.Y(w + 2) - trace.Y(w)) * (x - x0) / (x1 - x0);
+  }
+  return trace.LastY();
+}
