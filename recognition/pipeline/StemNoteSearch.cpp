@@ -72,9 +72,11 @@ bool IsEmptyBetweenLines(const CRleImage& image, int left, int right, int top, i
 }
 
 // Whether a head found on a side of the stem reaches two thirds of a probe's
-// width past the stem: what reaches less is a neighbour's edge, a ledger
-// line's end and a dot beside the stem.
+// width past the stem: ink on that side alone that reaches less is a
+// neighbour's edge, a ledger line's end and a dot beside the stem. A head
+// reaching across the stem is placed by its centre instead.
 bool ReachesPastStem(const RECT& head, int side, const RECT& stem, int probeWidth) {
+  if (side == 0 ? head.right > stem.right : head.left < stem.left) return true;
   const int64_t past = side == 0 ? int64_t{stem.left} - head.left : int64_t{head.right} - stem.right;
   return 3 * past >= 2 * int64_t{probeWidth};
 }
