@@ -545,7 +545,9 @@ def flip_pixels(pgm_in, pgm_out, share, seed):
 
 # A copy's name, what ImageMagick does before the threshold, the threshold
 # and the share of pixels flipped after it. A blurred copy is thresholded
-# darker, as a scan's ink spreads; a turned page is straightened by the
+# darker, as a scan's ink spreads: a staff line two pixels thick, blurred,
+# is no darker than 60 % grey, so a threshold at 60 % would erase whole
+# lines by the rounding of its grey, a page no scan gives; a turned page is straightened by the
 # recogniser, whose rectangles are then those of the straight page.
 VARIANTS = {
     "clean": ([], 50, 0),
@@ -553,7 +555,7 @@ VARIANTS = {
     "turn-2": (["-distort", "SRT", "-2"], 50, 0),
     "noise1": ([], 50, 0.01),
     "noise3": ([], 50, 0.03),
-    "blur": (["-blur", "0x1.5"], 60, 0),
+    "blur": (["-blur", "0x1.5"], 66, 0),
 }
 
 

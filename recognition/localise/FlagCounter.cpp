@@ -45,6 +45,12 @@ void UniteFlagRect(RECT& into, const RECT& add, bool& empty) {
   UniteRleRects(into, {into.left, into.top}, {into.right, into.bottom}, {add.left, add.top}, {add.right, add.bottom});
 }
 
+// Whether a flag shape lies wholly beside the last space of the stem at its
+// heads' end (direction 1: the free end at the top).
+bool LiesBesideHeadEnd(const RECT& found, const RECT& stem, int direction, int S) {
+  return direction == 1 ? found.top >= stem.bottom - S : found.bottom <= stem.top + S;
+}
+
 }  // namespace
 
 void UniteRleRects(RECT& out, const POINT& firstTopLeft, const POINT& firstBottomRight, const POINT& secondTopLeft,
@@ -303,7 +309,11 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
   const int E = FlagStaveLines(params) == 5 ? Hs : 4 * S;
   RepairProfile(widths.data(), height, E / 5, true);
   RECT found{};
-  const int shapes = FindFlagsByProfile(stem, direction, found, params, widths);
+  int shapes = FindFlagsByProfile(stem, direction, found, params, widths);
+  // A shape wholly beside the heads' last space is a head right of a stem
+  // down, which the net, whose square may reach a time signature's figures
+  // before the first note of a bar, can take for flags.
+  if (shapes > 0 && LiesBesideHeadEnd(found, stem, direction, S)) shapes = 0;
   if (shapes == 0 && !FindFlagByRuns(stem, direction, found, params)) return 0;
   const TLocRect square{(stem.left + stem.right) / 2 - Hs / 2, (found.top + found.bottom) / 2 - Hs / 2, Hs, Hs};
   if (!m_state.locPage->IsRectInPage(square)) return 0;

@@ -71,6 +71,16 @@ bool IsEmptyBetweenLines(const CRleImage& image, int left, int right, int top, i
   return ink * 20 <= width * (bottom - top);
 }
 
+// Whether a head found on a side of the stem reaches two thirds of a probe's
+// width past the stem: ink on that side alone that reaches less is a
+// neighbour's edge, a ledger line's end and a dot beside the stem. A head
+// reaching across the stem is placed by its centre instead.
+bool ReachesPastStem(const RECT& head, int side, const RECT& stem, int probeWidth) {
+  if (side == 0 ? head.right > stem.right : head.left < stem.left) return true;
+  const int64_t past = side == 0 ? int64_t{stem.left} - head.left : int64_t{head.right} - stem.right;
+  return 3 * past >= 2 * int64_t{probeWidth};
+}
+
 }  // namespace
 
 bool IsBoxBeforeStroke(const CRleImage& image, const RECT& head, const RECT& stem, int spacing) {
@@ -214,6 +224,9 @@ bool TStemNoteSearch::TestCandidate(const TLocHeadTry& candidate, TNoteHeadFinde
   // side is the barline's long stroke.
   const CRleImage* image = m_page->GetRleImage();
   if (image && IsBoxBeforeStroke(*image, finder.head, m_stem->stemRect, m_spacing)) return true;
+  if (!ReachesPastStem(finder.head, candidate.side, m_stem->stemRect, candidate.rect.right - candidate.rect.left)) {
+    return true;
+  }
   const TLocRect head = NarrowToStemSide(LocRectOf(finder.head));
   const TLocRect square = SquareAroundCentre(head, m_spacing);
   if (!m_page->IsRectInPage(square)) return true;

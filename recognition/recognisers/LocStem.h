@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleRect.h"
@@ -167,12 +168,18 @@ class CLocStem {
   // The head tries on every staff position beside the stem, once: their
   // count.
   int BuildHollowTries(CStaveParams* params);
-  void TestHollowTries(CStaveParams* params);
+  // The heads the ink passed and the head net refused go to refused.
+  void TestHollowTries(CStaveParams* params, std::vector<CLocNote>& refused);
+  // Of the hollow heads the ink passed and the head net refused, those a
+  // third from another hollow head the ink passed on their side of the stem.
+  void AdmitHollowThirds(const std::vector<CLocNote>& refused, CStaveParams* params);
   void TestFilledCandidates(CStaveParams* params);
   // The filled-head net's word on a candidate, written into head.
   bool ConfirmFilledCandidate(const TLocHeadTry& candidate, CStaveParams* params, CLocNote& head);
   // The hollow heads the candidate finder sees where no try found one.
-  void AddHeadsFromTries(CStaveParams* params);
+  // A head found a step from one the ink passed and the head net refused
+  // takes that head's place.
+  void AddHeadsFromTries(CStaveParams* params, const std::vector<CLocNote>& refused);
   // The heads cut to a chord that one stem can carry.
   void PruneChordHeads(CStaveParams* params);
   // Which end the heads are at, from the beams and the heads' sides.
@@ -185,6 +192,9 @@ class CLocStem {
   CLocNote* NearestUndottedHead(const RECT& r);
   // The flags at the stem's free end into the flag count and rectangle.
   int FindFlags(CStaveParams* params);
+  // Whether the rectangle lies within the heads' rows, half a spacing
+  // either side.
+  bool LiesBesideHeads(const RECT& rect, CStaveParams* params) const;
   // The chord's heads against its layout: from the head end, the first head
   // on the normal side, then seconds alternating sides and wider steps on
   // the normal side. With flags (one a head slot), only heads flagged in a

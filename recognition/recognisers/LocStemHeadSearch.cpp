@@ -4,6 +4,8 @@
 // belongs to the heads: accidentals, dots and flags.
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "app/settings/AppSettings.h"
 #include "recognition/classifiers/Morvane.h"
@@ -14,6 +16,7 @@
 #include "recognition/localise/StemMarkFinders.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StemHeadFinder.h"
+#include "recognition/pipeline/StemNoteSearch.h"
 #include "recognition/recognisers/HeadCandidateFinder.h"
 #include "recognition/recognisers/LocStem.h"
 #include "recognition/recognisers/StepRowTable.h"
@@ -91,6 +94,13 @@ int CLocStem::FindFlags(CStaveParams* params) {
   const bool stemUp = direction == 0;
   flagCount = GetAppPropBool(kOptionGeometricFlags) ? FindStemFlags(*page, stemRect, stemUp, flagsRect, *params)
                                                     : FindStemFlagsWithNet(*page, stemRect, stemUp, flagsRect, *params);
+  if (flagCount > 0 && LiesBesideHeads(flagsRect, params)) {
+    // Ink within the heads' rows is the heads' and their ledger lines':
+    // thickened, their ends beside the stem pass for flag shapes.
+    flagCount = 0;
+    flagsRect = RECT{};
+    return 0;
+  }
   if (flagCount > 0) {
     // The flags hang from the stem's free end.
     if (stemUp) {
@@ -100,6 +110,24 @@ int CLocStem::FindFlags(CStaveParams* params) {
     }
   }
   return flagCount;
+}
+
+bool CLocStem::LiesBesideHeads(const RECT& rect, CStaveParams* params) const {
+  const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
+  const int margin = record ? record->lineSpacing / 2 : 0;
+  // The heads' rows without the hollow heads the flags hold, which go with
+  // the flags.
+  int top = 0, bottom = 0;
+  bool any = false;
+  for (int k = 0; k < std::min(noteCount, static_cast<int>(kMaxNotes)); ++k) {
+    const CLocNote& head = notes[static_cast<size_t>(k)];
+    RECT common{};
+    if (!(head.filled && !head.hollowByInk) && IntersectWinRects(common, head.rect, rect)) continue;
+    top = any ? std::min<int>(top, head.rect.top) : head.rect.top;
+    bottom = any ? std::max<int>(bottom, head.rect.bottom) : head.rect.bottom;
+    any = true;
+  }
+  return any && rect.top >= top - margin && rect.bottom <= bottom + margin;
 }
 
 void CLocStem::DropHollowHeadsInFlags() {
@@ -128,9 +156,10 @@ int CLocStem::SearchHeads(CStaveParams* params) {
   while (noteCount > 0) GiveBackNote();
   if (BuildHollowTries(params) == 0) return 0;
   try {
-    TestHollowTries(params);
+    std::vector<CLocNote> refused;
+    TestHollowTries(params, refused);
     TestFilledCandidates(params);
-    AddHeadsFromTries(params);
+    AddHeadsFromTries(params, refused);
     if (noteCount > 0) {
       PruneChordHeads(params);
       UpdateHeadRects();
@@ -157,7 +186,7 @@ int CLocStem::SearchHeads(CStaveParams* params) {
   return noteCount;
 }
 
-void CLocStem::TestHollowTries(CStaveParams* params) {
+void CLocStem::TestHollowTries(CStaveParams* params, std::vector<CLocNote>& refused) {
   const TLocRect typical = TypicalFilledHead(page, params);
   const RECT reference = RectFromOriginSize(typical);
   const TLocRect stem = RectToOriginSize(stemRect.left, stemRect.top, stemRect.right, stemRect.bottom);
@@ -176,8 +205,35 @@ void CLocStem::TestHollowTries(CStaveParams* params) {
     if (head.valid) {
       ++(t.side == 0 ? leftCount : rightCount);
     } else {
+      if (head.hollowByInk) refused.push_back(head);
       GiveBackNote();
     }
+  }
+  AdmitHollowThirds(refused, params);
+}
+
+void CLocStem::AdmitHollowThirds(const std::vector<CLocNote>& refused, CStaveParams* params) {
+  // The head net sees a square three spacings high: round a hollow head with
+  // another touching it a third away it sees a column of rings, and refuses
+  // heads whose outline and interior the ink test passed. Two such heads, or
+  // one beside a head the net took, vouch for each other.
+  const auto passedByInk = [](const CLocNote& a, const CLocNote& b) {
+    return &a != &b && a.hollowByInk && a.leftOfStem == b.leftOfStem && std::abs(a.step - b.step) == 2;
+  };
+  const CRleImage* image = page ? page->GetRleImage() : nullptr;
+  const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
+  for (const CLocNote& head : refused) {
+    const bool vouched =
+        std::any_of(refused.begin(), refused.end(), [&](const CLocNote& other) { return passedByInk(other, head); }) ||
+        std::any_of(notes.begin(), notes.begin() + std::clamp(noteCount, 0, static_cast<int>(kMaxNotes)),
+                    [&](const CLocNote& other) { return passedByInk(other, head); });
+    // The white box between a barline and the stem, closed by two staff
+    // lines, passes the ink test too; the net is what refuses it.
+    if (!vouched || !image || !record || IsBoxBeforeStroke(*image, head.rect, stemRect, record->lineSpacing)) continue;
+    CLocNote& admitted = TakeEmptyNote();
+    admitted = head;
+    admitted.valid = 1;
+    ++(head.leftOfStem ? leftCount : rightCount);
   }
 }
 
@@ -214,7 +270,7 @@ bool CLocStem::ConfirmFilledCandidate(const TLocHeadTry& candidate, CStaveParams
   return true;
 }
 
-void CLocStem::AddHeadsFromTries(CStaveParams* params) {
+void CLocStem::AddHeadsFromTries(CStaveParams* params, const std::vector<CLocNote>& refused) {
   if (beamMode || hollowTryCount <= 0) return;
   const TLocHeadTry* first = hollowTries.data();
   CHeadCandidateFinder finder(this, first, first + std::min(hollowTryCount, static_cast<int>(kMaxTries)), params);
@@ -228,6 +284,17 @@ void CLocStem::AddHeadsFromTries(CStaveParams* params) {
     head.leftOfStem = entry.side == 0 ? 1 : 0;
     head.filled = 0;
     head.step = entry.code;
+    // The nets judge a square round the probe, which on thickened ink they
+    // may take a step from the head's place; a head the ink test passed a
+    // step away, refused by the head net alone, says where the head is.
+    for (const CLocNote& passed : refused) {
+      if (passed.leftOfStem == head.leftOfStem && std::abs(passed.step - head.step) == 1 &&
+          !HasNoteAtStep(passed.step)) {
+        head.rect = passed.rect;
+        head.step = passed.step;
+        break;
+      }
+    }
     ++(entry.side == 0 ? leftCount : rightCount);
   }
 }

@@ -222,7 +222,9 @@ TEST(EngravedCrops, RestsKeepTheirDotsAndFermatas) {
 // beside a head no dot: an eighth whose flag touches the eighth rest after
 // it was once a dotted quarter, single eighths and eighth chords (with long
 // stems above the staff too) sixteenths, sixteenths with a rest after them
-// eighths.
+// eighths. The first quarter after the time signature, its stem down, was a
+// sixteenth: its head, right of the stem, passed for a flag shape and the
+// flag net, its square reaching the figures, counted two flags.
 TEST(EngravedCrops, FlagsAreCountedAndTheirTailsAreNoDots) {
   struct Case {
     const char* crop;
@@ -232,6 +234,7 @@ TEST(EngravedCrops, FlagsAreCountedAndTheirTailsAreNoDots) {
       {"notes-staff.tif", "w h h q q q q h. q q h 8 8 8 8 q. 8 h 16 16 q"},
       {"rests-staff.tif", "q q q 8 8 16 h h 8 w"},
       {"long-stems-staff.tif", "q q q q 8 8 h 8 8 16 8 8 8 8 q. h"},
+      {"ornaments-start-staff.tif", "q q h q q h h q q q q q h h q q h q q q q h h h h h q q w w h h w"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.crop);
@@ -317,6 +320,67 @@ TEST(EngravedCrops, NoClefIsFoundInAChordOfHollowHeads) {
   EXPECT_NE(std::find(bar.begin(), bar.end(), 52), bar.end());
   EXPECT_NE(std::find(bar.begin(), bar.end(), 55), bar.end());
   EXPECT_TRUE(std::all_of(bar.begin(), bar.end(), [](int32_t pitch) { return pitch < 60; }));
+}
+
+// Hollow heads a third apart touch: the head net, shown a square three
+// spacings high round one of them, saw a column of rings and refused heads
+// the ink had passed, and a probe in the space between them passed for one
+// head; a dot and the ends of ledger lines right of the stem passed for a
+// head a second away, which took the chord's dot. Each case names a bar (1
+// the first) and every pitch of it; the song's piano staff holds dotted
+// half chords of three and four such heads on ledger lines.
+TEST(EngravedCrops, HollowHeadsAThirdApartAreEachRead) {
+  struct Case {
+    const char* crop;
+    size_t bar;
+    std::vector<int32_t> pitches;
+  };
+  const Case cases[] = {
+      {"chords-staff.tif", 1, {60, 64, 67, 62, 65, 69, 64, 67, 72}},
+      {"chords-staff.tif", 5, {64, 67}},
+      {"chords-bass-staff.tif", 6, {41, 45, 48, 43, 47, 50}},
+      {"song-piano-staff.tif", 3, {53, 57, 60}},
+      {"song-piano-staff.tif", 6, {53, 57, 60, 63}},
+  };
+  std::string recognised;
+  TStaffSigns signs;
+  TCropCount count;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.crop) + " bar " + std::to_string(c.bar));
+    if (recognised != c.crop) {
+      recognised = c.crop;
+      RecogniseCrop(c.crop, [&](const CScore& score) {
+        signs = ReadStaffSigns(score);
+        count = CountChords(score);
+      });
+      if (recognised == "song-piano-staff.tif") {
+        EXPECT_EQ(count.chordValues, "h. h q h. h h. h. q q q h.");
+      }
+    }
+    ASSERT_GE(signs.pitches.size(), c.bar);
+    EXPECT_EQ(signs.pitches[c.bar - 1], c.pitches);
+  }
+}
+
+// The chords' staff blurred and thresholded darker, as a worn page's ink
+// thickens: the top head of a half chord, C5 in the third space, merges
+// with the lines above and below it; the head net refused it, and the
+// second look's nets placed it a step up on the line, a D5.
+TEST(EngravedCrops, AThickenedHollowHeadKeepsItsStep) {
+  TStaffSigns signs;
+  RecogniseCrop("chords-blur-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  ASSERT_EQ(signs.pitches.size(), 7u);
+  EXPECT_EQ(signs.pitches[0], (std::vector<int32_t>{60, 64, 67, 62, 65, 69, 64, 67, 72}));
+  EXPECT_EQ(signs.pitches[6], (std::vector<int32_t>{60, 64, 67, 72, 62, 65, 69, 74}));
+}
+
+// The long stems' staff blurred and thresholded darker: bar 1 holds four
+// quarter chords high on ledger lines, stems down. Thickened, the ends of
+// the ledger lines beside the stem passed for flag shapes and the chords
+// for 64ths; no flag lies within a chord's own rows.
+TEST(EngravedCrops, ThickenedLedgerLinesAreNoFlags) {
+  const std::string values = RecogniseCrop("long-stems-blur-staff.tif").chordValues;
+  EXPECT_EQ(values.substr(0, values.find(" 8")), "q q q q");
 }
 
 // Mordents, inverted mordents and trills printed above the staff: the zigzag
