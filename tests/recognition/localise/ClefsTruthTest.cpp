@@ -61,7 +61,8 @@ TEST(ClefsTruth, APageOfMusicWithoutChangesGetsNoClefChange) {
 
 // Three pages of keys of up to seven sharps or flats right after the start
 // clef, in every clef: the clefs the localiser page holds, and the start
-// clefs the search finds.
+// clefs the search finds. The page's clefs are all filed by the start clef
+// and clef change steps: the pages end after them.
 struct TKeyClefPages {
   int starts = 0;
   int changes = 0;
@@ -82,7 +83,7 @@ const TKeyClefPages& KeyClefPages() {
           else ++p.starts;
         }
         searchOf(recogniser, page);
-      });
+      }, "clef changes");
       EXPECT_TRUE(harness.StepsRan());
       p.search.Add(search);
     }

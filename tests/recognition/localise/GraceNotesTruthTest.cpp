@@ -32,7 +32,8 @@ TEST(GraceNotesTruth, NineInTenGraceNotesOfACleanPageAreFoundWithTheirSteps) {
 }
 
 // The head search takes a grace note's small head for a head of its own;
-// once the grace note is found, no head it covers by half stays.
+// once the grace note is found, no head it covers by half stays. Read as the
+// grace note step leaves the page, which ends there.
 int HeadsUnderGraceNotes(CLocPage& page) {
   int covered = 0;
   for (int g = 0; g < page.graceNotes.GetCount(); ++g) {
@@ -60,7 +61,7 @@ TEST(GraceNotesTruth, HeadsUnderGraceNotesGoAndARepeatedSearchAddsNoneTwice) {
     covered = HeadsUnderGraceNotes(page);
     page.FindGraceNotes();
     again = page.graceNotes.GetCount();
-  });
+  }, "grace notes");
   EXPECT_GT(first, 0);
   EXPECT_EQ(covered, 0);
   EXPECT_EQ(again, first);

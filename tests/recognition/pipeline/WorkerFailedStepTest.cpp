@@ -40,6 +40,13 @@ using namespace fixtures;
 
 namespace {
 
+// The rig's page: the one stave the stave detection hands over (x 100 to
+// 1000, y 200 to 280) with a margin round it. Every stage runs over the
+// whole page, and these cases run the page's stages many times, so the
+// page is no larger than the stave needs.
+constexpr int kPageWidth = 1100;
+constexpr int kPageHeight = 480;
+
 // The names of the stages that ran on the rig's page and have their times.
 std::vector<std::string> StepsTimed(WorkerRig& rig) {
   std::vector<std::string> names;
@@ -88,7 +95,7 @@ class FailingStep : public ::testing::Test {
 };
 
 TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTheirOwn) {
-  WorkerRig rig;
+  WorkerRig rig(kPageWidth, kPageHeight);
   ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
   std::vector<std::string> expected = PageStageNames();
   EXPECT_EQ(StepsTimed(rig), expected);
@@ -107,7 +114,7 @@ TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
   ASSERT_NE(setUp, steps.end());
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(steps[i]);
-    WorkerRig rig;
+    WorkerRig rig(kPageWidth, kPageHeight);
     FailIn(steps[i], [](CPageRecognizer&) { throw CLocExc_BadNumStave(77); });
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), steps[i]);
@@ -141,7 +148,7 @@ TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
-    WorkerRig rig;
+    WorkerRig rig(kPageWidth, kPageHeight);
     FailIn(c.step, c.fault);
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), c.step);
@@ -153,7 +160,7 @@ TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
 }
 
 TEST_F(FailingStep, AFaultNotedOutsideTheSymbolStepsFailsThePageInItsStage) {
-  WorkerRig rig;
+  WorkerRig rig(kPageWidth, kPageHeight);
   SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
     FillSystems(staves, {1});
     recogniser.NoteFault("systems: not enough memory");
@@ -169,7 +176,7 @@ TEST_F(FailingStep, AFaultNotedOutsideTheSymbolStepsFailsThePageInItsStage) {
 }
 
 TEST_F(FailingStep, AStepThatWentOnWithoutSomeElementsSaysHowManyAndThePageGoesOn) {
-  WorkerRig rig;
+  WorkerRig rig(kPageWidth, kPageHeight);
   // Counted before the page began: not the first stage's.
   NoteDroppedElement(CLocExc_BadNumStem(1));
   SetSymbolStepSeam([](std::string_view step, CPageRecognizer&) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -69,9 +70,13 @@ inline bool Covers(const TInkBox& line, const TInkBox& stem) {
   return line.left <= stem.right + 2 && line.right >= stem.left - 2;
 }
 
-inline void TallyGroups(const CTruthPage& truth, TGroupTally& tally, bool verbose) {
+// lastStage, when named, ends the page after that stage (the tests read the
+// beams as the note pass leaves them; the benchmark reads the whole run's).
+inline void TallyGroups(const CTruthPage& truth, TGroupTally& tally, bool verbose,
+                        std::string_view lastStage = {}) {
   std::vector<TFoundBeam> found;
-  const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) { found = KeepBeams(page); });
+  const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) { found = KeepBeams(page); },
+                                    lastStage);
   ASSERT_TRUE(harness.StepsRan());
   for (const TTruthSymbol& primary : truth.Symbols()) {
     if (primary.kind != ETruthKind::kBeam || primary.code != 0) continue;

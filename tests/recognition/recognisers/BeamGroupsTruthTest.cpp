@@ -16,7 +16,7 @@ TEST(BeamGroupsTruth, EachDrawnGroupBecomesOneBeamOverExactlyItsStems) {
   const bool verbose = std::getenv("BEAM_TRUTH_VERBOSE") != nullptr;
   for (unsigned seed : {3u, 4u}) {
     const CTruthPage page(300, seed, 6, 630, ETruthContent::kBeamGroups);
-    TallyGroups(page, tally, verbose);
+    TallyGroups(page, tally, verbose, "note pass");
   }
   ReportGroups("clean", tally);
   ASSERT_GT(tally.drawn, 60);
