@@ -150,23 +150,34 @@ bool IsLineGap(const CPageBits& page, int x, int row) {
   return page.InkAround(x, row) == 2;
 }
 
-// Lone one-pixel specks in every kSampledRowStep-th row: a quick measure
-// that spares a clean page the whole search.
-int64_t SampledLoneSpecks(const CPageBits& pixels) {
-  int64_t count = 0;
+// Calls visit(x, row) for every pixel of every rowStep-th row but those of
+// byte columns whose row holds no ink near them: most of a page is paper
+// far from ink, where no speck, hole or edge is.
+template <typename Visit>
+void VisitPixelsNearInk(const CPageBits& pixels, int rowStep, Visit visit) {
   std::vector<uint8_t> inkBytes;
-  for (int row = 0; row < pixels.Height(); row += kSampledRowStep) {
+  for (int row = 0; row < pixels.Height(); row += rowStep) {
     pixels.MarkInkBytes(row, inkBytes);
     for (int x = 0; x < pixels.Width(); ++x) {
       if ((x & 7) == 0 && inkBytes[static_cast<size_t>(x >> 3)] == 0) {
         x += 7;
         continue;
       }
-      if (pixels.Ink(x, row) && pixels.InkAround(x, row) == 0) ++count;
+      visit(x, row);
     }
   }
+}
+
+// Lone one-pixel specks in every kSampledRowStep-th row: a quick measure
+// that spares a clean page the whole search.
+int64_t SampledLoneSpecks(const CPageBits& pixels) {
+  int64_t count = 0;
+  VisitPixelsNearInk(pixels, kSampledRowStep, [&](int x, int row) {
+    if (pixels.Ink(x, row) && pixels.InkAround(x, row) == 0) ++count;
+  });
   return count;
 }
+
 
 // Takes away the lone specks and fills the pinholes of at most `largest`
 // pixels, counting them in removed and keeping every pixel turned in flipped.
@@ -177,23 +188,14 @@ void TakeSmallPieces(CPageBits& pixels, int largest, std::vector<TPixel>& flippe
   // many ink neighbours, and each pixel of such a hole at least one ink side
   // neighbour; the other pixels start no search.
   const int mostAround = std::min(largest - 1, 7);
-  std::vector<uint8_t> inkBytes;
-  for (int row = 0; row < pixels.Height(); ++row) {
-    pixels.MarkInkBytes(row, inkBytes);
-    for (int x = 0; x < pixels.Width(); ++x) {
-      // Most of a page is paper far from ink, which no search starts from.
-      if ((x & 7) == 0 && inkBytes[static_cast<size_t>(x >> 3)] == 0) {
-        x += 7;
-        continue;
-      }
-      const bool ink = pixels.Ink(x, row);
-      if (ink ? pixels.InkAround(x, row) > mostAround : pixels.InkBeside(x, row) == 0) continue;
-      if (!GatherSmallPiece(pixels, {x, row}, ink, largest, piece)) continue;
-      for (const TPixel p : piece) pixels.Set(p.x, p.row, !ink);
-      flipped.insert(flipped.end(), piece.begin(), piece.end());
-      ++(ink ? removed.specks : removed.holes);
-    }
-  }
+  VisitPixelsNearInk(pixels, 1, [&](int x, int row) {
+    const bool ink = pixels.Ink(x, row);
+    if (ink ? pixels.InkAround(x, row) > mostAround : pixels.InkBeside(x, row) == 0) return;
+    if (!GatherSmallPiece(pixels, {x, row}, ink, largest, piece)) return;
+    for (const TPixel p : piece) pixels.Set(p.x, p.row, !ink);
+    flipped.insert(flipped.end(), piece.begin(), piece.end());
+    ++(ink ? removed.specks : removed.holes);
+  });
 }
 
 // Smooths the spurs and notches on strokes' edges and closes the gaps in
@@ -201,17 +203,9 @@ void TakeSmallPieces(CPageBits& pixels, int largest, std::vector<TPixel>& flippe
 // it is, so that taking one away makes no other.
 void SmoothEdgeSpecks(CPageBits& pixels, TPageSpecks& removed) {
   std::vector<TPixel> edges;
-  std::vector<uint8_t> inkBytes;
-  for (int row = 0; row < pixels.Height(); ++row) {
-    pixels.MarkInkBytes(row, inkBytes);
-    for (int x = 0; x < pixels.Width(); ++x) {
-      if ((x & 7) == 0 && inkBytes[static_cast<size_t>(x >> 3)] == 0) {
-        x += 7;
-        continue;
-      }
-      if (IsEdgeSpeck(pixels, x, row, pixels.Ink(x, row)) || IsLineGap(pixels, x, row)) edges.push_back({x, row});
-    }
-  }
+  VisitPixelsNearInk(pixels, 1, [&](int x, int row) {
+    if (IsEdgeSpeck(pixels, x, row, pixels.Ink(x, row)) || IsLineGap(pixels, x, row)) edges.push_back({x, row});
+  });
   for (const TPixel p : edges) {
     const bool ink = pixels.Ink(p.x, p.row);
     pixels.Set(p.x, p.row, !ink);
