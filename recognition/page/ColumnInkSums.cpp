@@ -1,6 +1,7 @@
 #include "recognition/page/ColumnInkSums.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -33,7 +34,9 @@ bool CColumnInkSums::Build(const TRunTable& rows, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const uint16_t* above = m_sums.get() + static_cast<size_t>(y) * columns;
     uint16_t* below = m_sums.get() + static_cast<size_t>(y + 1) * columns;
-    std::copy(above, above + columns, below);
+    // Rows never overlap; copied as bytes, not moved: the checked build's
+    // move is a byte at a time, a third of a page's column sums.
+    std::memcpy(below, above, columns * sizeof(uint16_t));
     if (const uint16_t* record = rows.FindRecord(y)) AddRowInk(record, below, width);
   }
   m_width = columns;

@@ -26,7 +26,7 @@ TProfileResult TakeProfile(CountLine countLine, int first, int lines, int from, 
                            uint16_t* buffer) {
   TProfileResult r;
   r.min = to - from;
-  std::fill(buffer, buffer + lines, uint16_t{0});
+  // Every entry is written below; clearing them first crossed the buffer twice.
   for (int i = 0; i < lines; ++i) {
     const int count = countLine(first + i, from, to);
     buffer[i] = static_cast<uint16_t>(count);

@@ -38,7 +38,7 @@ uint32_t LoadBigEndian32(const uint8_t* p) {
 uint16_t WriteRecord(uint16_t* record, const uint16_t* boundaries, int count, bool endsBlack,
                      int lineLength, uint16_t previousLength) {
   uint16_t* pairs = record + kHeaderWords;
-  std::copy(boundaries, boundaries + count, pairs);
+  std::memcpy(pairs, boundaries, static_cast<size_t>(count) * sizeof(uint16_t));
   pairs[count++] = static_cast<uint16_t>(lineLength);
   if (!endsBlack) pairs[count++] = static_cast<uint16_t>(lineLength);
   int black = 0;
@@ -62,6 +62,15 @@ int AppendBoundaries(uint32_t chunk, uint32_t previousPixel, int base, uint16_t*
     changes ^= 0x80000000u >> p;
   }
   return count;
+}
+
+// The page is encoded again after every erasing step: the room of the last
+// encoding is kept rather than taken afresh, which the kernel fills page by
+// page (and the checked build maps and unmaps) at every build.
+void ClearKeepingRoom(TRunTable& table) {
+  table.words.clear();
+  table.lineCount = 0;
+  table.lineOffsets.clear();
 }
 
 size_t Fail(TRunTable& table) {
@@ -92,7 +101,7 @@ size_t BuildRowRuns(const TPageBitmap& page, std::span<const uint8_t> bits, TRun
   // A row holds at most lineLength boundaries plus its closing pair.
   const size_t reserve = kHeaderWords + static_cast<size_t>(lineLength) + 2;
   try {
-    table = TRunTable{};
+    ClearKeepingRoom(table);
     table.words.assign(std::max<size_t>(page.size / 4, room), 0);
     std::vector<uint16_t> boundaries(static_cast<size_t>(lineLength) + 1);
     table.lineOffsets.resize(height);
@@ -138,7 +147,7 @@ size_t BuildColumnRuns(const TPageBitmap& page, std::span<const uint8_t> bits, T
   const size_t perColumn = static_cast<size_t>(height) + 2;
   const size_t reserve = kStripColumns * (kHeaderWords + perColumn);
   try {
-    table = TRunTable{};
+    ClearKeepingRoom(table);
     table.words.assign(std::max<size_t>(page.size / 4, room), 0);
     std::vector<uint16_t> work(kStripColumns * perColumn);
     table.lineOffsets.resize(columns);

@@ -64,11 +64,15 @@ morvane::ImagePtr CPageRecognizer::MakeGreyImage(const TRecogJob& job) const {
   auto image = std::make_shared<morvane::Image>();
   image->width = width;
   image->height = height;
-  // Appended a row at a time: the page is written once, not cleared first.
+  // Grown a row at a time, each row cleared just before it is copied over
+  // while in cache; a row inserted is moved, which the checked build does a
+  // byte at a time.
   image->pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = grey->bits + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(grey->stride);
-    image->pixels.insert(image->pixels.end(), row, row + width);
+    image->pixels.resize(image->pixels.size() + static_cast<size_t>(width));
+    std::memcpy(image->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), row,
+                static_cast<size_t>(width));
   }
   return image;
 }
