@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "notation/ArpeggioChunk.h"
@@ -280,8 +281,10 @@ struct TLineTally {
 };
 
 // Each line is offered as the long-marks pass will offer it: the bottom of
-// its first piece (up to a spacing before its first notch).
-inline TLineTally PedalLinesOf(const CTruthPage& truth) {
+// its first piece (up to a spacing before its first notch). With lastStage
+// named, the page ends after it: the tracker reads only the page's staves
+// and the measures the lines are stored in.
+inline TLineTally PedalLinesEndingAfter(const CTruthPage& truth, std::string_view lastStage) {
   TLineTally tally;
   const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
     const TStaveTable& table = *recogniser.GetStaveTable();
@@ -300,7 +303,7 @@ inline TLineTally PedalLinesOf(const CTruthPage& truth) {
       tally.right += covered * 10 >= s.box.Width() * 9 && static_cast<int>(tracker.GetBreaks().size()) == s.code;
     }
     page.longPedals.EmitAll(recogniser.GetPageBuilder(), 0);
-  });
+  }, lastStage);
   std::vector<const CLongPedalChunkData*> lines;
   for (CMeasureChunk* chunk : harness.Stored()) {
     auto* piece = DynCast<CLongPedalStepChunk>(chunk);
@@ -309,6 +312,8 @@ inline TLineTally PedalLinesOf(const CTruthPage& truth) {
   tally.stored = static_cast<int>(lines.size());
   return tally;
 }
+
+inline TLineTally PedalLinesOf(const CTruthPage& truth) { return PedalLinesEndingAfter(truth, {}); }
 
 struct TArpeggioTally {
   int drawn = 0;

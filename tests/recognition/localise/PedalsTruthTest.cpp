@@ -79,10 +79,14 @@ TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
   EXPECT_EQ(clean.stray, 0);
 }
 
+// The lines are offered to the tracker as soon as the page's staves and
+// measures stand; the symbol steps after them find nothing the tally reads.
+constexpr std::string_view kLinesLastStage = "barline columns";
+
 // Measured on the clean page: 38 of 38 lines, every notch a break (76 of 76
 // over the benchmark's two).
 TEST(PedalsTruth, PedalLinesOfDrawnPagesReachThePageScoreWithTheirNotches) {
-  const TLineTally clean = PedalLinesOf(CTruthPage(300, 1, 6, 630, ETruthContent::kPedalLines));
+  const TLineTally clean = PedalLinesEndingAfter(CTruthPage(300, 1, 6, 630, ETruthContent::kPedalLines), kLinesLastStage);
   ASSERT_GT(clean.drawn, 20);
   EXPECT_GE(clean.right * 100, clean.drawn * 90) << clean.right << " of " << clean.drawn;
   EXPECT_GE(clean.stored, clean.right);
@@ -96,7 +100,7 @@ TEST(PedalsTruth, PedalLinesOfAThinnedTurnedPageReachThePageScoreWithTheirNotche
   const TTruthDegradation& worn = kPedalDegradations[3];
   CTruthPage truth(300, worn.seed, 6, 630, ETruthContent::kPedalLines);
   truth.Degrade(worn);
-  const TLineTally degraded = PedalLinesOf(truth);
+  const TLineTally degraded = PedalLinesEndingAfter(truth, kLinesLastStage);
   ASSERT_GT(degraded.drawn, 20);
   EXPECT_GE(degraded.right * 100, degraded.drawn * 82) << degraded.right << " of " << degraded.drawn;
 }
