@@ -24,7 +24,12 @@ void GiveErasedImage(const CLocPageMask& mask, morvane::Morvane& engine) {
   TPageBitmap page;
   if (!DescribePageBitmap(mask.GetWidth(), mask.GetRows(), mask.GetStride(), page)) return;
   const std::span<const uint8_t> bits(mask.GetPixels(), page.size);
-  if (morvane::ImagePtr image = PageBitmapToImage(page, bits)) engine.SetPageImage(std::move(image));
+  // The engine's page image lends its memory when nothing else holds it (the
+  // engine's own and this copy): a page-sized image taken afresh is filled by
+  // the kernel a page at a time.
+  morvane::ImagePtr room = engine.GetPageImage();
+  if (room.use_count() != 2) room.reset();
+  if (morvane::ImagePtr image = PageBitmapToImage(page, bits, std::move(room))) engine.SetPageImage(std::move(image));
 }
 
 }  // namespace

@@ -28,11 +28,13 @@ constexpr std::array<TEightPixels, 256> kBytePixels = [] {
 
 }  // namespace
 
-morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uint8_t> bits) {
+morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uint8_t> bits,
+                                    morvane::ImagePtr room) {
   if (!IsEncodablePage(page, bits.size())) return nullptr;
-  auto image = std::make_shared<morvane::Image>();
+  morvane::ImagePtr image = room ? std::move(room) : std::make_shared<morvane::Image>();
   image->width = page.width;
   image->height = page.height;
+  image->pixels.clear();
   // Grown a row at a time, each row cleared just before it is written: the
   // whole page cleared first would cross the memory twice.
   image->pixels.reserve(static_cast<size_t>(page.width) * page.height);
