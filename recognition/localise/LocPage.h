@@ -24,7 +24,6 @@
 #include "recognition/localise/LocRegionList.h"
 #include "recognition/localise/LocStave.h"
 #include "recognition/localise/LocSymbol.h"
-#include "recognition/localise/LocTextLines.h"
 #include "recognition/localise/LocVLineFinder.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/WinRect.h"
@@ -32,6 +31,7 @@
 #include "recognition/recognisers/LocMgrBeam.h"
 
 class CLocLongMarks;
+class CLocTextLines;
 class CPageRecognizer;
 class CRleImage;
 class CScoreCursor;
@@ -197,7 +197,7 @@ class CLocPage {
   void ReadTextBands(const TStaveTable& table, CJobProgress progress);
   void ReadTextLines(const TStaveTable& table, CJobProgress progress);
   // True when r meets a text line the reader found.
-  bool TouchesTextLine(const RECT& r) const { return textLines.Touches(r); }
+  bool TouchesTextLine(const RECT& r) const;
   // The page recogniser's bitmap (through its holder) erased of what the
   // steps explained, its unerased copy kept as the saved mask, and the
   // run-length page rebuilt from the rest with the staff-line cores whole;
@@ -311,6 +311,8 @@ class CLocPage {
   // The slurs, ties and other long marks of the page; null only when it
   // could not be made.
   CLocLongMarks* GetLongMarks() const { return m_longMarks.get(); }
+  // The page's text lines, read after the notes are located.
+  CLocTextLines& GetTextLines() const { return *m_textLines; }
 
  private:
   CPageRecognizer* m_owner;
@@ -362,8 +364,6 @@ class CLocPage {
   CLocArpeggioTable arpeggios{this};
   // Candidate regions the signs pass leaves, digits with their value.
   CLocRegionList regions{this};
-  // The page's text lines, read after the notes are located.
-  CLocTextLines textLines{this};
 
   // Every manager of the CLocMgr family, in member order.
   std::array<CLocMgr*, 32> GetManagers();
@@ -383,6 +383,9 @@ class CLocPage {
   std::array<std::vector<uint16_t>, CStaveParams::kTrBufCount> m_trBufStore;
   std::array<uint16_t*, CStaveParams::kTrBufCount> m_trBufs{};
   std::unique_ptr<CLocLongMarks> m_longMarks;
+  // The text-line reader does a stage's work: held by pointer, its
+  // declaration and the text recogniser's types stay out of this header.
+  std::unique_ptr<CLocTextLines> m_textLines;
 };
 
 // Until the ossia search stands, a function decides whether a measure span

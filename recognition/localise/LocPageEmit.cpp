@@ -6,6 +6,7 @@
 // long marks, grace notes and lines find the columns they hang on.
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/LocTextLines.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 namespace {
@@ -52,7 +53,7 @@ constexpr TPageEmitStep kPageEmission[] = {
     EmitPageManager<&CLocPage::graceNotes>,
     EmitPageManager<&CLocPage::measureRepeats>,
     EmitPageManager<&CLocPage::longPedals>,
-    [](CLocPage& page, CScoreCursor* cursor, int slot) { page.textLines.EmitAll(cursor, slot); },
+    [](CLocPage& page, CScoreCursor* cursor, int slot) { page.GetTextLines().EmitAll(cursor, slot); },
     EmitPageManager<&CLocPage::trills>,
     EmitPageManager<&CLocPage::fingerings>,
 };

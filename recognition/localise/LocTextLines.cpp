@@ -392,4 +392,6 @@ bool CLocTextLines::Touches(const RECT& r) const {
 
 void CLocPage::ReadTextBands(const TStaveTable& table, CJobProgress progress) { ReadTextLines(table, progress); }
 
-void CLocPage::ReadTextLines(const TStaveTable& table, CJobProgress progress) { textLines.Run(table, progress); }
+void CLocPage::ReadTextLines(const TStaveTable& table, CJobProgress progress) { m_textLines->Run(table, progress); }
+
+bool CLocPage::TouchesTextLine(const RECT& r) const { return m_textLines->Touches(r); }
