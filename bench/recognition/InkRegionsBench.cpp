@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "recognition/classifiers/Image.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RegionGrower.h"
-#include "recognition/pipeline/StaffLineSlices.h"
+#include "recognition/symbols/StaffLineSlices.h"
 #include "recognition/pipeline/TextBlob.h"
 #include "recognition/pipeline/TextSegmenter.h"
 

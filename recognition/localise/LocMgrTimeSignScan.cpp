@@ -7,9 +7,9 @@
 #include <CImg.h>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocMgrTimeSign.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrTimeSign.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/TimeDigitProfiles.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"

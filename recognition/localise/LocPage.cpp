@@ -1,4 +1,4 @@
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 
 #include <climits>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/localise/LocTextLines.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 
 CLocStem* CLocPage::GetStem(int n, int k) {
   CLocStave* stave = GetStave(n);

@@ -5,7 +5,7 @@
 // chords join them; the arpeggios look for chords already stored; and the
 // long marks, grace notes and lines find the columns they hang on.
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocTextLines.h"
 #include "recognition/recognisers/LocLongMarks.h"
 

@@ -2,9 +2,9 @@
 // notes were erased, and the test of the hand-over against stems' and
 // rests' fermatas.
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/LocLongMarks.h"
 

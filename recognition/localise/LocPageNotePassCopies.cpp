@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {

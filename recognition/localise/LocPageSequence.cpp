@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageLateSteps.h"
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"

@@ -3,7 +3,7 @@
 // what the stems already carry.
 
 #include "recognition/localise/LateStemLists.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/recognisers/LocSignsPass.h"
 
 void CLocPage::RecognizeSigns(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "recognition/recognisers/SecondEndBeamSearch.h"
 
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/localise/StemBeamFinder.h"
 #include "recognition/recognisers/BeamAnalysisSegment.h"
-#include "recognition/recognisers/BeamLine.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/BeamLine.h"
+#include "recognition/symbols/LocStem.h"
 
 void SecondEndBeamSearch(const CLocStem& stem, CLocPage* page, CStaveParams* params, TLocBeamLine& end0,
                          TLocBeamLine& end1) {

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/localise/StemlessHeadSeams.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocNote.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/BeamAnalysisSegment.h"

@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/TimeSignVote.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocNumeric.h"
+#include "recognition/symbols/LocNumeric.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/pipeline/ClefSearch.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 

@@ -14,7 +14,7 @@
 #include <span>
 
 #include "recognition/page/LocRect.h"
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/LocNote.h"
 
 class CLocPage;
 class CStaveParams;

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/LocNote.h"
 #include "recognition/recognisers/NoteHeadInRect.h"
 
 namespace {

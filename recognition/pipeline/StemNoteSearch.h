@@ -16,7 +16,7 @@
 #include "recognition/classifiers/nets/SymbolData.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 class CLocPage;
 class CRleImage;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/BeamCandidate.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/BeamCandidate.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "recognition/localise/StaveParams.h"
-#include "recognition/recognisers/BeamLine.h"
+#include "recognition/symbols/StaveParams.h"
+#include "recognition/symbols/BeamLine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/recognisers/SharpSignatureRecognizer.h"
 
 int CClefSharpSignatureRecognizer::Recognize(CLocStave& stave, std::span<TKeySigCandidate> records, int n) {

@@ -1,7 +1,7 @@
 // The first run of the signs pass, for dynamics alone: the symbol driver
 // runs it before the staves' own steps, over the bands between the staves.
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/LocSignsPass.h"
 

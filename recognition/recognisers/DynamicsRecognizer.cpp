@@ -5,7 +5,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocSymbol.h"
 #include "recognition/page/WinRect.h"
 
 class CLocPage;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocSymbol.h"
 #include "recognition/recognisers/DynamicsProfiles.h"
 #include "recognition/recognisers/DynamicsRecognizer.h"
 

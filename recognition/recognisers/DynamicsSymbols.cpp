@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocSymbol.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/recognisers/DynamicsRecognizer.h"
 

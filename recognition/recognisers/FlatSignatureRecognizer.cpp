@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/recognisers/KeySignatureRecognizer.h"
 
 namespace {

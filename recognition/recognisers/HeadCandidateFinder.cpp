@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/localise/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/WinRect.h"

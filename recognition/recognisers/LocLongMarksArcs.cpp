@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/localise/LocMgrKinds.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocMgrKinds.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/localise/PedalLineTracker.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
-#include "recognition/recognisers/LocNote.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

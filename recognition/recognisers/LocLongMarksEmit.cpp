@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/recognisers/LocLongMarks.h"

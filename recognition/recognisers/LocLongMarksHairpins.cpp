@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
 

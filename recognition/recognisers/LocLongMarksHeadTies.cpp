@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/recognisers/LocLongMarks.h"
-#include "recognition/recognisers/LocNote.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

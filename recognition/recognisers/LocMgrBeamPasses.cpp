@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocMgrBeam.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocMgrBeam.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/LocNote.h"
 #include "recognition/recognisers/NoteHeadRules.h"
 
 namespace {

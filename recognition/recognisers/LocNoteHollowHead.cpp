@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/LocNote.h"
 #include "recognition/recognisers/NoteHeadRules.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStem.h"
 #include "recognition/recognisers/StepRowTable.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "recognition/localise/StaveParams.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

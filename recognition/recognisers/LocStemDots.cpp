@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/localise/StemMarkFinders.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

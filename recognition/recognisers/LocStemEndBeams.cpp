@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/BeamTrace.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

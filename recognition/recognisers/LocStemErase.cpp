@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageMask.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

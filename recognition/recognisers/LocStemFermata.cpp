@@ -1,8 +1,8 @@
 // Whether a symbol lies in the zone of a fermata found on a stem, so that the
 // page steps do not take the fermata for something else.
 
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

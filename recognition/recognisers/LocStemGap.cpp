@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

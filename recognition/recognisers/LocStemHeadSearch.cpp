@@ -9,16 +9,16 @@
 
 #include "app/settings/AppSettings.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/localise/StemMarkFinders.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StemHeadFinder.h"
 #include "recognition/pipeline/StemNoteSearch.h"
 #include "recognition/recognisers/HeadCandidateFinder.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 #include "recognition/recognisers/StepRowTable.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStem.h"
 
 void CLocStem::OrderNotes() {
   const int held = std::clamp(noteCount, 0, static_cast<int>(kMaxNotes));

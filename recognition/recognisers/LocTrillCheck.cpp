@@ -6,8 +6,8 @@
 #include <CImg.h>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"

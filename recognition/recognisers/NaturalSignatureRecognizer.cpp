@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/recognisers/SharpSignatureRecognizer.h"
 
 const std::array<std::array<int, 7>, 8> NaturalSignatureRecognizer::StepSequences{{

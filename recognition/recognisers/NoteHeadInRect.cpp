@@ -4,7 +4,7 @@
 
 #include "recognition/recognisers/NoteHeadInRect.h"
 
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/LocNote.h"
 
 void FindNoteHeadInRect(TNoteHeadFinder& finder, int side, int code, const RECT& candidate, CStaveParams& params) {
   finder.found = false;

@@ -7,7 +7,7 @@
 #include <array>
 #include <span>
 
-#include "recognition/localise/LocNumeric.h"
+#include "recognition/symbols/LocNumeric.h"
 
 struct THeadRuleRow {
   double weight = 0;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocSymbol.h"
 #include "recognition/recognisers/DynamicsRecognizer.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/recognisers/RestRecognizer.h"
 

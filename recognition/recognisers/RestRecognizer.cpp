@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 
 CLocRestRecognizer::CLocRestRecognizer(CLocPage* page, CRleImage* rle, TStaveTable* const* staveCursor,

@@ -1,5 +1,5 @@
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRegionList.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRegionList.h"
 
 namespace {
 

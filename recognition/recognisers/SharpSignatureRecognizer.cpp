@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

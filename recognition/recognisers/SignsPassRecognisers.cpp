@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "recognition/localise/LateStemLists.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRegionList.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRegionList.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/RestRecognizer.h"
 #include "recognition/recognisers/SignsPassSeams.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/recognisers/KeySignatureRecognizer.h"
 
 namespace {

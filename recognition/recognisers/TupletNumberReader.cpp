@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/LocRegionList.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocRegionList.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/recognisers/LongMarkItems.h"
 
 void CTuplet::SetLeftHalf(int l, int t, int r, int b) {

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageMask.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/localise/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 #include "recognition/recognisers/WholeNoteScan.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "recognition/localise/LedgerLineFinder.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/recognisers/ShapeMoments.h"
 #include "recognition/recognisers/WholeNoteRecognizer.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleImage.h"
 

@@ -5,14 +5,14 @@
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LateStemLists.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/LocNote.h"
 
 namespace {
 

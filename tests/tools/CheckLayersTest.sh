@@ -67,7 +67,7 @@ import/Planted.cpp|#include "playback/ui/PlantedDialog.h"|fail
 recognition/page/Planted.cpp|#include "recognition/staves/StaveDetection.h"|fail
 recognition/page/Planted.h|#include "recognition/pipeline/PageRecognizer.h"|fail
 recognition/staves/Planted.cpp|#include "recognition/page/PageState.h"|pass
-recognition/staves/Planted.cpp|#include "recognition/localise/LocPage.h"|fail
+recognition/staves/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
 recognition/pipeline/Planted.cpp|#include "recognition/staves/StaveDetection.h"|pass
 recognition/localise/Planted.cpp|#include "recognition/page/RleImage.h"|pass
 recognition/staves/Planted.cpp|#include "score/model/Score.h"|pass

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "notation/ClefChunk.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ClefSearch.h"
 #include "score/model/TagCast.h"

@@ -33,7 +33,7 @@
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/recognisers/BeamFixtures.h"
 #include "recognition/recognisers/LocLongMarks.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"

@@ -15,7 +15,7 @@
 #include "notation/PedalChunk.h"
 #include "notation/StemChunk.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/MeasureRepeatTester.h"
 #include "recognition/localise/PedalLineTracker.h"
 #include "recognition/page/RleImage.h"

@@ -11,7 +11,7 @@
 #include "MarksFixtures.h"
 #include "support/RecognitionHarness.h"
 #include "recognition/localise/StemlessHeadSeams.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

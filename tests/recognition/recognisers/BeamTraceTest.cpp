@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/BeamLine.h"
+#include "recognition/symbols/BeamLine.h"
 #include "recognition/recognisers/RecogniserPage.h"
 
 namespace {

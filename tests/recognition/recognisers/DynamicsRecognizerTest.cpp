@@ -11,7 +11,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

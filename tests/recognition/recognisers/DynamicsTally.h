@@ -11,7 +11,7 @@
 
 #include "notation/DynaSymbolChunk.h"
 #include "score/model/TagCast.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/DynamicsRecognizer.h"
 #include "support/RecognitionHarness.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/recognisers/SharpSignatureRecognizer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/localise/StemFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"

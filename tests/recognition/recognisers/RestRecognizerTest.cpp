@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRegionList.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRegionList.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

@@ -13,8 +13,8 @@
 
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/LocSignsPass.h"
 #include "recognition/recognisers/LocTrillCheck.h"

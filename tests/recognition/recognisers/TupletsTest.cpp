@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/localise/StemFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/recognisers/LocLongMarks.h"

@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocPageMask.h"
+#include "recognition/symbols/LocPageMask.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocSymbol.h"
 
 #include "recognition/page/StaveTable.h"
 

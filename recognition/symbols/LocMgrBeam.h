@@ -11,9 +11,9 @@
 
 #include <vector>
 
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 #include "recognition/page/LocRect.h"
-#include "recognition/recognisers/BeamCandidate.h"
+#include "recognition/symbols/BeamCandidate.h"
 
 class CLocStave;
 class CLocStem;

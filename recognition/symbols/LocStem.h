@@ -15,8 +15,8 @@
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/recognisers/BeamLine.h"
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/BeamLine.h"
+#include "recognition/symbols/LocNote.h"
 
 class CLocBeamPage;
 class CLocMgrGraceNotes;

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/BeamLine.h"
+#include "recognition/symbols/BeamLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/LocSegment.h"
 
 namespace {

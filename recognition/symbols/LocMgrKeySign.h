@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 #include "recognition/page/RleRect.h"
 
 struct TKeySigCandidate;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaffLines.h"
 

@@ -1,8 +1,8 @@
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 
 #include <algorithm>
 
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocRectUtils.h"
 
 #include <algorithm>
 

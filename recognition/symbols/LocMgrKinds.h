@@ -6,7 +6,7 @@
 
 #include <list>
 
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 
 class CLocStave;
 

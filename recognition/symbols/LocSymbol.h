@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "recognition/localise/LocMgr.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocMgr.h"
+#include "recognition/symbols/LocRectUtils.h"
 
 class CDynamicsRecognizer;
 struct TStaveTable;

@@ -1,11 +1,11 @@
 // The stem record: construction, copying and the discipline of its head
 // slots.
 
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 #include <algorithm>
 
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 
 CLocStem::CLocStem(CLocPage* aPage, bool bind) {
   filledCandidateCount = 0;

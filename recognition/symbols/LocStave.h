@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 class CLocPage;
 class CLocVLineFinder;

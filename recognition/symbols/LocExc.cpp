@@ -1,4 +1,4 @@
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 
 #include <utility>
 

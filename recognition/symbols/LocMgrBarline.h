@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 
 class CBarlineChunk;
 class TArpeggioCollector;

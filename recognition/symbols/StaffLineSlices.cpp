@@ -1,10 +1,10 @@
-#include "recognition/pipeline/StaffLineSlices.h"
+#include "recognition/symbols/StaffLineSlices.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 

@@ -11,7 +11,7 @@
 
 #include "recognition/page/LocSegment.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/recognisers/BeamLine.h"
+#include "recognition/symbols/BeamLine.h"
 
 class CLocPage;
 class CLocStem;

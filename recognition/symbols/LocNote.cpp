@@ -1,4 +1,4 @@
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/symbols/LocNote.h"
 
 CLocNote::CLocNote(CLocPage* aPage, int left, int top, int right, int bottom, int aStep, int kind, int aPlacement)
     : CLocNote(aPage) {

@@ -2,5 +2,5 @@
 // The key-signature and time-signature managers that the localiser page
 // holds.
 
-#include "recognition/localise/LocMgrKeySign.h"
-#include "recognition/localise/LocMgrTimeSign.h"
+#include "recognition/symbols/LocMgrKeySign.h"
+#include "recognition/symbols/LocMgrTimeSign.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 
 class CLocMgrGraceNotes : public CLocMgr {
  public:

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocNumeric.h"
+#include "recognition/symbols/LocNumeric.h"
 
 #include <algorithm>
 
