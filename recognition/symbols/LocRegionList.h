@@ -3,6 +3,7 @@
 // with a kind (the digit of a digit region), and the checks the extra rest
 // pass asks of a candidate.
 
+#include <cstddef>
 #include <vector>
 
 #include "recognition/page/LocRect.h"
