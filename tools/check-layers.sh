@@ -19,9 +19,10 @@ set -euo pipefail
 # The recogniser's folders in the order of the stage table, bottom first: the
 # page's data types (run-length page, page bits, rectangles, run tables,
 # profiles, stave and barline tables, the page state), then one folder a
-# stage, each including only downward. Still to be ordered, and meanwhile
-# free to include one another and every folder here: the old
-# recognition/pipeline (the runner, which will stay on top),
+# stage, each including only downward; the symbol stages stand on the
+# localiser page and the data it holds (recognition/symbols). Still to be
+# ordered, and meanwhile free to include one another and every folder here:
+# the old recognition/pipeline (the runner, which will stay on top),
 # recognition/localise, recognition/recognisers and recognition/classifiers,
 # whose stages (clefs, keys and times, stems and heads, beams, signs, long
 # marks, texts, emission) are still to move out into folders of their own.
@@ -30,6 +31,7 @@ folder_order=(
   recognition/staves
   recognition/barlines
   recognition/systems
+  recognition/symbols
 )
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

@@ -76,6 +76,10 @@ recognition/barlines/Planted.cpp|#include "recognition/staves/SystemDetection.h"
 recognition/barlines/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|fail
 recognition/systems/Planted.cpp|#include "recognition/barlines/BarlineAlignment.h"|pass
 recognition/systems/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
+recognition/symbols/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|pass
+recognition/symbols/Planted.h|#include "recognition/localise/LocPageSequence.h"|fail
+recognition/systems/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
+recognition/localise/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
 CASES
 
 if ((failures)); then
