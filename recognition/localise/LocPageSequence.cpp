@@ -17,7 +17,7 @@
 #include "recognition/localise/StaveZones.h"
 #include "recognition/localise/SymbolRun.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/recognisers/LocLongMarks.h"

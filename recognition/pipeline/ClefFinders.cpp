@@ -9,7 +9,7 @@
 
 #include "recognition/symbols/LocPage.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "notation/ClefChunk.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
 

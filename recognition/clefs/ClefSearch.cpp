@@ -1,4 +1,4 @@
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefSearch.h"
 
 #include <algorithm>
 

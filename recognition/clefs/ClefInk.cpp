@@ -1,4 +1,4 @@
-#include "recognition/pipeline/ClefInk.h"
+#include "recognition/clefs/ClefInk.h"
 
 #include <algorithm>
 
