@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "recognition/localise/KeyPositions.h"
+#include "recognition/signatures/KeyPositions.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"

@@ -10,8 +10,8 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/KeySignatureRecognizer.h"
-#include "recognition/recognisers/SharpSignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
+#include "recognition/signatures/SharpSignatureRecognizer.h"
 
 namespace {
 

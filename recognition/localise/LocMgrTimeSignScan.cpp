@@ -10,7 +10,7 @@
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocMgrTimeSign.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

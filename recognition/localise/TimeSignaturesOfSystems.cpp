@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recognition/symbols/LocPage.h"
-#include "recognition/localise/TimeSignVote.h"
+#include "recognition/signatures/TimeSignVote.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 
 #include <algorithm>
 

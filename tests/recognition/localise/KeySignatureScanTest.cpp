@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/localise/KeyPositions.h"
+#include "recognition/signatures/KeyPositions.h"
 #include "recognition/symbols/LocPage.h"
 
 using accidentals::AccidentalPage;

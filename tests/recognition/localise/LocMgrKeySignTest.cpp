@@ -8,7 +8,7 @@
 #include "notation/KeySignatureChunk.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "recognition/localise/AccidentalFixtures.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/recognisers/SharpSignatureRecognizer.h"
+#include "recognition/signatures/SharpSignatureRecognizer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The column tools of the sharp and natural recognisers and the sharp
 // search of the treble and bass keys.
 
-#include "recognition/recognisers/SharpSignatureRecognizer.h"
+#include "recognition/signatures/SharpSignatureRecognizer.h"
 
 #include <algorithm>
 #include <array>

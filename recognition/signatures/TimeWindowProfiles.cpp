@@ -1,4 +1,4 @@
-#include "recognition/localise/TimeWindowProfiles.h"
+#include "recognition/signatures/TimeWindowProfiles.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
 
 const int16_t kLowerTimeNumbers[] = {1, 2, 4, 8, 16, 32, 64, -1};
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "recognition/symbols/LocStave.h"
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "recognition/symbols/LocStave.h"
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 
 namespace {
 

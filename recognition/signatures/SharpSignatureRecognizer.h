@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 
 // One entry holds at a column when the band from step - 1 to step + 1 is at
 // least (dark) or at most (light) weight per mille black.

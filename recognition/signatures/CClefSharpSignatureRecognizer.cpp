@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "recognition/symbols/LocStave.h"
-#include "recognition/recognisers/SharpSignatureRecognizer.h"
+#include "recognition/signatures/SharpSignatureRecognizer.h"
 
 int CClefSharpSignatureRecognizer::Recognize(CLocStave& stave, std::span<TKeySigCandidate> records, int n) {
   const int room = static_cast<int>(records.size());

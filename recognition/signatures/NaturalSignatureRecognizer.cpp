@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "recognition/symbols/LocStave.h"
-#include "recognition/recognisers/SharpSignatureRecognizer.h"
+#include "recognition/signatures/SharpSignatureRecognizer.h"
 
 const std::array<std::array<int, 7>, 8> NaturalSignatureRecognizer::StepSequences{{
     {0, 3, -1, 2, 5, 1, 4},
