@@ -20,18 +20,21 @@ set -euo pipefail
 # page's data types (run-length page, page bits, rectangles, run tables,
 # profiles, stave and barline tables, the page state), then one folder a
 # stage, each including only downward; the symbol stages stand on the
-# localiser page and the data it holds (recognition/symbols). Still to be
-# ordered, and meanwhile free to include one another and every folder here:
-# the old recognition/pipeline (the runner, which will stay on top),
-# recognition/localise, recognition/recognisers and recognition/classifiers,
-# whose stages (clefs, keys and times, stems and heads, beams, signs, long
-# marks, texts, emission) are still to move out into folders of their own.
+# localiser page and the data it holds (recognition/symbols), the clefs and
+# the key and time signatures first. Still to be ordered, and meanwhile free
+# to include one another and every folder here: the old recognition/pipeline
+# (the runner, which will stay on top), recognition/localise,
+# recognition/recognisers and recognition/classifiers, whose parts of the
+# stages (clefs, keys and times, stems and heads, beams, signs, long marks,
+# texts, emission) are still to move out into folders of their own.
 folder_order=(
   recognition/page
   recognition/staves
   recognition/barlines
   recognition/systems
   recognition/symbols
+  recognition/clefs
+  recognition/signatures
 )
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

@@ -80,6 +80,11 @@ recognition/symbols/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|pa
 recognition/symbols/Planted.h|#include "recognition/localise/LocPageSequence.h"|fail
 recognition/systems/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
 recognition/localise/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
+recognition/clefs/Planted.cpp|#include "recognition/symbols/LocNumeric.h"|pass
+recognition/clefs/Planted.h|#include "recognition/signatures/TimeSignVote.h"|fail
+recognition/signatures/Planted.cpp|#include "recognition/clefs/ClefSearch.h"|pass
+recognition/signatures/Planted.cpp|#include "recognition/classifiers/Morvane.h"|fail
+recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail
 CASES
 
 if ((failures)); then
