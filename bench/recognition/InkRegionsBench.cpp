@@ -18,10 +18,10 @@
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/RegionGrower.h"
+#include "recognition/classifiers/RegionGrower.h"
 #include "recognition/symbols/StaffLineSlices.h"
-#include "recognition/pipeline/TextBlob.h"
-#include "recognition/pipeline/TextSegmenter.h"
+#include "recognition/classifiers/text/TextBlob.h"
+#include "recognition/classifiers/text/TextSegmenter.h"
 
 namespace {
 

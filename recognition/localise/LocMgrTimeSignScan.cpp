@@ -14,7 +14,7 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RegionGrower.h"
+#include "recognition/classifiers/RegionGrower.h"
 
 namespace {
 

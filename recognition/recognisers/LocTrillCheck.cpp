@@ -11,7 +11,7 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/RegionGrower.h"
+#include "recognition/classifiers/RegionGrower.h"
 
 namespace {
 

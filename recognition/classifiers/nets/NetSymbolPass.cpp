@@ -12,7 +12,7 @@
 #include "recognition/symbols/LocStave.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/RegionGrower.h"
+#include "recognition/classifiers/RegionGrower.h"
 #include "recognition/symbols/StaffLineSlices.h"
 #include "recognition/symbols/LocNote.h"
 

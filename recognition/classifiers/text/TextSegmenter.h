@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/TextBlob.h"
+#include "recognition/classifiers/text/TextBlob.h"
 
 class CImage;
 

@@ -1,4 +1,4 @@
-#include "recognition/pipeline/TextBlob.h"
+#include "recognition/classifiers/text/TextBlob.h"
 
 #include <algorithm>
 

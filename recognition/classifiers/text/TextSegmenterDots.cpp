@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "recognition/pipeline/TextSegmenter.h"
+#include "recognition/classifiers/text/TextSegmenter.h"
 
 namespace {
 

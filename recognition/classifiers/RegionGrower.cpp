@@ -1,4 +1,4 @@
-#include "recognition/pipeline/RegionGrower.h"
+#include "recognition/classifiers/RegionGrower.h"
 
 #define cimg_display 0
 #include <CImg.h>
