@@ -83,7 +83,11 @@ recognition/localise/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
 recognition/clefs/Planted.cpp|#include "recognition/symbols/LocNumeric.h"|pass
 recognition/clefs/Planted.h|#include "recognition/signatures/TimeSignVote.h"|fail
 recognition/signatures/Planted.cpp|#include "recognition/clefs/ClefSearch.h"|pass
-recognition/signatures/Planted.cpp|#include "recognition/classifiers/Morvane.h"|fail
+recognition/signatures/Planted.cpp|#include "recognition/classifiers/Morvane.h"|pass
+recognition/classifiers/nets/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
+recognition/classifiers/text/Planted.h|#include "recognition/clefs/ClefSearch.h"|fail
+recognition/symbols/Planted.cpp|#include "recognition/classifiers/Morvane.h"|fail
+recognition/classifiers/Planted.cpp|#include "recognition/localise/LocPageSequence.h"|fail
 recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail
 CASES
 
