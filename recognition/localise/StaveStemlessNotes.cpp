@@ -19,7 +19,7 @@ namespace {
 
 // Share of the smaller of two hits at one step that they must have in common
 // to be one head.
-constexpr float kSameHead = 0.7f;
+constexpr float kSameHeadShare = 0.7f;
 
 bool ByLeftThenTop(const TLocRect& a, const TLocRect& b) {
   return a.left != b.left ? a.left < b.left : a.top < b.top;
@@ -37,7 +37,7 @@ void AddHit(std::vector<TLocRect>& candidates, const TLocRect& h) {
     if (last.top == h.top && last.height == h.height) {
       const float smaller = static_cast<float>(std::min(last.width * last.height, h.width * h.height));
       const float common = static_cast<float>(RectIntersectionArea(last, h));
-      if (smaller > 0 && common / smaller > kSameHead) {
+      if (smaller > 0 && common / smaller > kSameHeadShare) {
         last.Unite(h);
         return;
       }
