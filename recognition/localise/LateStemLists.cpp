@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdlib>
 
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"

@@ -1,4 +1,4 @@
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/stems/StemMarkFinders.h"
 
 #include <span>
 

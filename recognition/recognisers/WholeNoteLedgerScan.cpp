@@ -9,7 +9,7 @@
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocPageMask.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"

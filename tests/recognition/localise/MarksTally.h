@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaffLines.h"

@@ -10,7 +10,7 @@
 
 #include "MarksFixtures.h"
 #include "support/RecognitionHarness.h"
-#include "recognition/localise/StemlessHeadSeams.h"
+#include "recognition/stems/StemlessHeadSeams.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/recognisers/StepRowTable.h"
+#include "recognition/stems/StepRowTable.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocNote.h"
-#include "recognition/recognisers/NoteHeadRules.h"
+#include "recognition/stems/NoteHeadRules.h"
 #include "recognition/recognisers/RecogniserPage.h"
 #include "support/TruthPage.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "recognition/symbols/LocExc.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
-#include "recognition/recognisers/HeadCandidateFinder.h"
+#include "recognition/stems/HeadCandidateFinder.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/recognisers/NoteHeadInRect.h"
+#include "recognition/stems/NoteHeadInRect.h"
 #include "recognition/recognisers/RecogniserPage.h"
 
 namespace {

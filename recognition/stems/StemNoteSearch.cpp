@@ -1,4 +1,4 @@
-#include "recognition/pipeline/StemNoteSearch.h"
+#include "recognition/stems/StemNoteSearch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocNote.h"
-#include "recognition/recognisers/NoteHeadInRect.h"
+#include "recognition/stems/NoteHeadInRect.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 
 #include <algorithm>
 #include <cstdlib>

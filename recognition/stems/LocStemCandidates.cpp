@@ -6,7 +6,7 @@
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/recognisers/StepRowTable.h"
+#include "recognition/stems/StepRowTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/HeadCandidateFinder.h"
+#include "recognition/stems/HeadCandidateFinder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/NoteHeadInRect.h"
+#include "recognition/stems/NoteHeadInRect.h"
 
 namespace {
 

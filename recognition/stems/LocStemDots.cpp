@@ -9,7 +9,7 @@
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"
 

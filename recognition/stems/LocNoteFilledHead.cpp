@@ -9,7 +9,7 @@
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/symbols/LocNote.h"
-#include "recognition/recognisers/NoteHeadRules.h"
+#include "recognition/stems/NoteHeadRules.h"
 
 namespace {
 

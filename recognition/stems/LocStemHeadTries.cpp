@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"

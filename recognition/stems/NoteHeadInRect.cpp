@@ -2,7 +2,7 @@
 // probe. A probe whose ring passed the outline stage of the hollow test
 // holds a head for the nets to judge, even when the test rejected it.
 
-#include "recognition/recognisers/NoteHeadInRect.h"
+#include "recognition/stems/NoteHeadInRect.h"
 
 #include "recognition/symbols/LocNote.h"
 

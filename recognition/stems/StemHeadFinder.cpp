@@ -1,4 +1,4 @@
-#include "recognition/pipeline/StemHeadFinder.h"
+#include "recognition/stems/StemHeadFinder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <span>
 #include <utility>
 
-#include "recognition/localise/LedgerLineFinder.h"
-#include "recognition/pipeline/StemNoteSearch.h"
+#include "recognition/stems/LedgerLineFinder.h"
+#include "recognition/stems/StemNoteSearch.h"
 
 class CStaveParams;
 struct TStaffLines;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/WinRect.h"

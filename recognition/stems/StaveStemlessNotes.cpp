@@ -10,7 +10,7 @@
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/localise/StemlessHeadSeams.h"
+#include "recognition/stems/StemlessHeadSeams.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocStem.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaffLines.h"

@@ -12,7 +12,7 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocNote.h"
-#include "recognition/recognisers/NoteHeadRules.h"
+#include "recognition/stems/NoteHeadRules.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/StemHeadFinder.h"
-#include "recognition/pipeline/StemNoteSearch.h"
-#include "recognition/recognisers/HeadCandidateFinder.h"
+#include "recognition/stems/StemHeadFinder.h"
+#include "recognition/stems/StemNoteSearch.h"
+#include "recognition/stems/HeadCandidateFinder.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/recognisers/StepRowTable.h"
+#include "recognition/stems/StepRowTable.h"
 
 namespace {
 
