@@ -19,16 +19,16 @@ set -euo pipefail
 # The recogniser's folders in the order of the stage table, bottom first: the
 # page's data types (run-length page, page bits, rectangles, run tables,
 # profiles, stave and barline tables, the page state), then one folder a
-# stage, each including only downward; the symbol stages stand on the
-# localiser page and the data it holds (recognition/symbols) and on the
-# recognition engine (recognition/classifiers: its nets, whose pass fills the
-# localiser page, and the text reader), the clefs and the key and time
-# signatures first. Still to be ordered, and meanwhile free to include one
-# another and every folder here: the old recognition/pipeline (the runner,
-# which will stay on top), recognition/localise and recognition/recognisers,
-# whose parts of the stages (clefs, keys and times, stems and heads, beams,
-# signs, long marks, texts, emission) are still to move out into folders of
-# their own.
+# stage, each including only downward. The symbol stages (the clefs, the key
+# and time signatures, the stems and heads, so far) stand on the localiser
+# page with the data it holds (recognition/symbols) and on the recognition
+# engine (recognition/classifiers: its nets, whose pass fills the localiser
+# page, and the text reader). Still to be ordered, and meanwhile free to
+# include one another and every folder here: the old recognition/pipeline
+# (the runner, which will stay on top), recognition/localise and
+# recognition/recognisers, whose parts of the stages (clefs, keys and times,
+# stems and heads, beams, signs, long marks, texts, emission) are still to
+# move out into folders of their own.
 folder_order=(
   recognition/page
   recognition/staves
@@ -38,6 +38,7 @@ folder_order=(
   recognition/classifiers
   recognition/clefs
   recognition/signatures
+  recognition/stems
 )
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

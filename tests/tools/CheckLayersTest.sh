@@ -88,6 +88,9 @@ recognition/classifiers/nets/Planted.cpp|#include "recognition/symbols/LocPage.h
 recognition/classifiers/text/Planted.h|#include "recognition/clefs/ClefSearch.h"|fail
 recognition/symbols/Planted.cpp|#include "recognition/classifiers/Morvane.h"|fail
 recognition/classifiers/Planted.cpp|#include "recognition/localise/LocPageSequence.h"|fail
+recognition/stems/Planted.cpp|#include "recognition/signatures/KeyPositions.h"|pass
+recognition/signatures/Planted.h|#include "recognition/stems/StepRowTable.h"|fail
+recognition/stems/Planted.cpp|#include "recognition/recognisers/LocLongMarks.h"|fail
 recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail
 CASES
 
