@@ -1,7 +1,7 @@
 // Beam bands traced from a stem end over small drawn pages: the edge
 // followed, the stacked lines counted, and a parallel band searched.
 
-#include "recognition/recognisers/BeamTrace.h"
+#include "recognition/beams/BeamTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // one edge followed column by column, the lines stacked in the band counted,
 // the line model fitted.
 
-#include "recognition/recognisers/BeamTrace.h"
+#include "recognition/beams/BeamTrace.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "recognition/localise/StemBeamFinder.h"
+#include "recognition/beams/StemBeamFinder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/BeamAnalysisSegment.h"
+#include "recognition/beams/BeamAnalysisSegment.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/recognisers/SecondEndBeamSearch.h"
+#include "recognition/beams/SecondEndBeamSearch.h"
 
 namespace {
 

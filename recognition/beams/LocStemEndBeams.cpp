@@ -12,7 +12,7 @@
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/BeamTrace.h"
+#include "recognition/beams/BeamTrace.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // found from ink densities, one for each end, proposed to the stem as beam
 // lines.
 
-#include "recognition/recognisers/SecondEndBeamSearch.h"
+#include "recognition/beams/SecondEndBeamSearch.h"
 
 #include "recognition/symbols/LocExc.h"
-#include "recognition/localise/StemBeamFinder.h"
-#include "recognition/recognisers/BeamAnalysisSegment.h"
+#include "recognition/beams/StemBeamFinder.h"
+#include "recognition/beams/BeamAnalysisSegment.h"
 #include "recognition/symbols/BeamLine.h"
 #include "recognition/symbols/LocStem.h"
 
