@@ -91,6 +91,8 @@ recognition/classifiers/Planted.cpp|#include "recognition/localise/LocPageSequen
 recognition/stems/Planted.cpp|#include "recognition/signatures/KeyPositions.h"|pass
 recognition/signatures/Planted.h|#include "recognition/stems/StepRowTable.h"|fail
 recognition/stems/Planted.cpp|#include "recognition/recognisers/LocLongMarks.h"|fail
+recognition/beams/Planted.cpp|#include "recognition/stems/StepRowTable.h"|pass
+recognition/stems/Planted.h|#include "recognition/beams/BeamTrace.h"|fail
 recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail
 CASES
 
