@@ -3,7 +3,7 @@
 
 #include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/LocSignsPass.h"
+#include "recognition/signs/LocSignsPass.h"
 
 void CPageRecognizer::RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable,
                                       CJobProgress progress) {

@@ -5,7 +5,7 @@
 
 #include "recognition/symbols/LocSymbol.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "MarksFixtures.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LateStemLists.h"
+#include "recognition/signs/LateStemLists.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"

@@ -16,7 +16,7 @@
 #include "notation/StemChunk.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/localise/MeasureRepeatTester.h"
+#include "recognition/signs/MeasureRepeatTester.h"
 #include "recognition/localise/PedalLineTracker.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"

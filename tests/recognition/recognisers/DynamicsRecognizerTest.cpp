@@ -17,8 +17,8 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
-#include "recognition/recognisers/ShapeMoments.h"
+#include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/signs/ShapeMoments.h"
 #include "support/TruthPage.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "score/model/TagCast.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 

@@ -15,8 +15,8 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
-#include "recognition/recognisers/RestRecognizer.h"
-#include "recognition/recognisers/RestShapeScore.h"
+#include "recognition/signs/RestRecognizer.h"
+#include "recognition/signs/RestShapeScore.h"
 #include "support/TruthPage.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
-#include "recognition/recognisers/WholeNoteRecognizer.h"
+#include "recognition/signs/WholeNoteRecognizer.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 

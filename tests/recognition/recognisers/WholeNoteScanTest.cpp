@@ -9,7 +9,7 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
-#include "recognition/recognisers/WholeNoteScan.h"
+#include "recognition/signs/WholeNoteScan.h"
 
 namespace {
 

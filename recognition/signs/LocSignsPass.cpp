@@ -2,7 +2,7 @@
 // split where the column profile rises sharply, then into row and column
 // runs, the pieces merged with every candidate they touch.
 
-#include "recognition/recognisers/LocSignsPass.h"
+#include "recognition/signs/LocSignsPass.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +13,7 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 
 namespace {
 

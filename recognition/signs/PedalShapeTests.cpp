@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "recognition/symbols/LocSymbol.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/DynamicsProfiles.h"
-#include "recognition/recognisers/ShapeMoments.h"
+#include "recognition/signs/DynamicsProfiles.h"
+#include "recognition/signs/ShapeMoments.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/WholeNoteRecognizer.h"
+#include "recognition/signs/WholeNoteRecognizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/recognisers/WholeNoteScan.h"
+#include "recognition/signs/WholeNoteScan.h"
 
 namespace {
 

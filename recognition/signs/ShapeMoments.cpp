@@ -1,4 +1,4 @@
-#include "recognition/recognisers/ShapeMoments.h"
+#include "recognition/signs/ShapeMoments.h"
 
 #include <cmath>
 #include <cstdint>

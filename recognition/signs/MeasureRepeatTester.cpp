@@ -1,4 +1,4 @@
-#include "recognition/localise/MeasureRepeatTester.h"
+#include "recognition/signs/MeasureRepeatTester.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/RestRecognizer.h"
+#include "recognition/signs/RestRecognizer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/recognisers/RestShapeScore.h"
+#include "recognition/signs/RestShapeScore.h"
 
 class CLocPage;
 class CLocStave;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
-#include "recognition/localise/MeasureRepeatTester.h"
+#include "recognition/signs/MeasureRepeatTester.h"
 #include "recognition/page/LocRect.h"
 
 class CDynamicsRecognizer;

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/RestRecognizer.h"
+#include "recognition/signs/RestRecognizer.h"
 
 #include <algorithm>
 #include <cmath>

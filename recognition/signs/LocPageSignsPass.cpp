@@ -2,9 +2,9 @@
 // run found before the staves' steps; then what it found is settled against
 // what the stems already carry.
 
-#include "recognition/localise/LateStemLists.h"
+#include "recognition/signs/LateStemLists.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/recognisers/LocSignsPass.h"
+#include "recognition/signs/LocSignsPass.h"
 
 void CLocPage::RecognizeSigns(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
                             CJobProgress progress) {

@@ -1,4 +1,4 @@
-#include "recognition/localise/LateStemLists.h"
+#include "recognition/signs/LateStemLists.h"
 
 #include <algorithm>
 #include <array>

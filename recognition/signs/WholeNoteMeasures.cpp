@@ -10,8 +10,8 @@
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/ShapeMoments.h"
-#include "recognition/recognisers/WholeNoteRecognizer.h"
+#include "recognition/signs/ShapeMoments.h"
+#include "recognition/signs/WholeNoteRecognizer.h"
 
 int16_t WholeNoteRecognizer::TestNote(const RECT& rect, CStaveParams* params) {
   const double sp = m_stave.lineSpacing;

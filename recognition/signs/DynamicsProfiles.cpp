@@ -1,4 +1,4 @@
-#include "recognition/recognisers/DynamicsProfiles.h"
+#include "recognition/signs/DynamicsProfiles.h"
 
 #include <algorithm>
 #include <cstdint>

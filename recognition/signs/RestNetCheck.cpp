@@ -10,7 +10,7 @@
 #include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/RestRecognizer.h"
+#include "recognition/signs/RestRecognizer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocSymbol.h"
-#include "recognition/recognisers/DynamicsProfiles.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsProfiles.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 
 namespace {
 

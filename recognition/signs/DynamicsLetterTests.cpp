@@ -8,7 +8,7 @@
 
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocSymbol.h"
-#include "recognition/recognisers/DynamicsProfiles.h"
+#include "recognition/signs/DynamicsProfiles.h"
 
 namespace {
 

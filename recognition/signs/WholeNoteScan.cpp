@@ -1,10 +1,10 @@
-#include "recognition/recognisers/WholeNoteScan.h"
+#include "recognition/signs/WholeNoteScan.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LateStemLists.h"
+#include "recognition/signs/LateStemLists.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
