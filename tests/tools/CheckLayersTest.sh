@@ -93,6 +93,9 @@ recognition/signatures/Planted.h|#include "recognition/stems/StepRowTable.h"|fai
 recognition/stems/Planted.cpp|#include "recognition/recognisers/LocLongMarks.h"|fail
 recognition/beams/Planted.cpp|#include "recognition/stems/StepRowTable.h"|pass
 recognition/stems/Planted.h|#include "recognition/beams/BeamTrace.h"|fail
+recognition/signs/Planted.cpp|#include "recognition/beams/BeamTrace.h"|pass
+recognition/beams/Planted.cpp|#include "recognition/signs/ShapeMoments.h"|fail
+recognition/signs/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
 recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail
 CASES
 
