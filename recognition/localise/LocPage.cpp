@@ -12,7 +12,7 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocTextLines.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 

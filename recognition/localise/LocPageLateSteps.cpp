@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recognition/symbols/LocPage.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

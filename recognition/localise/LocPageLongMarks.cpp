@@ -6,7 +6,7 @@
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 void CLocPage::FindLongMarks() {
   if (!m_longMarks) return;

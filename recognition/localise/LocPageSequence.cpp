@@ -20,7 +20,7 @@
 #include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The long-marks pass over a page: the band of every stave, the runs it
 // hands to the finders, and the clean-up of the arcs found.
 
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 #include <algorithm>
 #include <cmath>

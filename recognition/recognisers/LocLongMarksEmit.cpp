@@ -8,7 +8,7 @@
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "score/model/ArcRecord.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/BeamCandidate.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

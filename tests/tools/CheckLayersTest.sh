@@ -90,7 +90,7 @@ recognition/symbols/Planted.cpp|#include "recognition/classifiers/Morvane.h"|fai
 recognition/classifiers/Planted.cpp|#include "recognition/localise/LocPageSequence.h"|fail
 recognition/stems/Planted.cpp|#include "recognition/signatures/KeyPositions.h"|pass
 recognition/signatures/Planted.h|#include "recognition/stems/StepRowTable.h"|fail
-recognition/stems/Planted.cpp|#include "recognition/recognisers/LocLongMarks.h"|fail
+recognition/stems/Planted.cpp|#include "recognition/longmarks/LocLongMarks.h"|fail
 recognition/beams/Planted.cpp|#include "recognition/stems/StepRowTable.h"|pass
 recognition/stems/Planted.h|#include "recognition/beams/BeamTrace.h"|fail
 recognition/signs/Planted.cpp|#include "recognition/beams/BeamTrace.h"|pass

@@ -32,7 +32,7 @@
 #include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/recognisers/BeamFixtures.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocStem.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"

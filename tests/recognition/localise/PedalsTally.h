@@ -17,7 +17,7 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/signs/MeasureRepeatTester.h"
-#include "recognition/localise/PedalLineTracker.h"
+#include "recognition/longmarks/PedalLineTracker.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 #include <gtest/gtest.h>
 

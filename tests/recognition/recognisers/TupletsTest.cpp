@@ -9,9 +9,9 @@
 #include "recognition/symbols/LocStave.h"
 #include "recognition/localise/StemFixtures.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/recognisers/LongMarksPage.h"
-#include "recognition/recognisers/TupletNumberReader.h"
+#include "recognition/longmarks/TupletNumberReader.h"
 
 namespace {
 

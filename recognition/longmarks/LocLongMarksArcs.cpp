@@ -10,9 +10,9 @@
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/localise/PedalLineTracker.h"
+#include "recognition/longmarks/PedalLineTracker.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocStem.h"
 

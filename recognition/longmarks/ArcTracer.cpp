@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocStem.h"
 

@@ -16,9 +16,9 @@
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/recognisers/ArcheInfo.h"
-#include "recognition/recognisers/LongMarkItems.h"
-#include "recognition/recognisers/TupletNumberReader.h"
+#include "recognition/longmarks/ArcheInfo.h"
+#include "recognition/longmarks/LongMarkItems.h"
+#include "recognition/longmarks/TupletNumberReader.h"
 
 class CLocBeamPage;
 class CLocNote;

@@ -1,4 +1,4 @@
-#include "recognition/localise/PedalLineTracker.h"
+#include "recognition/longmarks/PedalLineTracker.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/recognisers/LongMarkItems.h"
+#include "recognition/longmarks/LongMarkItems.h"
 
 void CTuplet::SetLeftHalf(int l, int t, int r, int b) {
   leftHalf = RECT{l, t, r, b};

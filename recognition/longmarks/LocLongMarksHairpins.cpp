@@ -10,7 +10,7 @@
 
 #include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 

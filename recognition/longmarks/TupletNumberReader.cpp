@@ -1,4 +1,4 @@
-#include "recognition/recognisers/TupletNumberReader.h"
+#include "recognition/longmarks/TupletNumberReader.h"
 
 #include <algorithm>
 #include <climits>
