@@ -96,6 +96,8 @@ recognition/stems/Planted.h|#include "recognition/beams/BeamTrace.h"|fail
 recognition/signs/Planted.cpp|#include "recognition/beams/BeamTrace.h"|pass
 recognition/beams/Planted.cpp|#include "recognition/signs/ShapeMoments.h"|fail
 recognition/signs/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
+recognition/longmarks/Planted.cpp|#include "recognition/signs/ShapeMoments.h"|pass
+recognition/signs/Planted.h|#include "recognition/longmarks/LocLongMarks.h"|fail
 recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail
 CASES
 
