@@ -19,17 +19,30 @@ set -euo pipefail
 # The recogniser's folders in the order of the stage table, bottom first: the
 # page's data types (run-length page, page bits, rectangles, run tables,
 # profiles, stave and barline tables, the page state), then one folder a
-# stage, each including only downward. Still to be ordered, and meanwhile
-# free to include one another and every folder here: the old
-# recognition/pipeline (the runner, which will stay on top),
-# recognition/localise, recognition/recognisers and recognition/classifiers,
-# whose stages (clefs, keys and times, stems and heads, beams, signs, long
-# marks, texts, emission) are still to move out into folders of their own.
+# stage, each including only downward. The symbol stages (the clefs, the key
+# and time signatures, the stems and heads, the beams, the signs, the long
+# marks, so far) stand on the localiser page with the data it holds
+# (recognition/symbols) and on the recognition engine
+# (recognition/classifiers: its nets, whose pass fills the localiser page,
+# and the text reader). Still to be ordered, and meanwhile free to include
+# one another and every folder here: the old recognition/pipeline (the
+# runner, which will stay on top), recognition/localise and
+# recognition/recognisers, whose parts of the stages (clefs, keys and times,
+# stems and heads, beams, signs, long marks, texts, emission) are still to
+# move out into folders of their own.
 folder_order=(
   recognition/page
   recognition/staves
   recognition/barlines
   recognition/systems
+  recognition/symbols
+  recognition/classifiers
+  recognition/clefs
+  recognition/signatures
+  recognition/stems
+  recognition/beams
+  recognition/signs
+  recognition/longmarks
 )
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

@@ -13,7 +13,7 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"

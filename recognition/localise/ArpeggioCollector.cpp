@@ -1,4 +1,4 @@
-#include "recognition/localise/ArpeggioCollector.h"
+#include "recognition/symbols/ArpeggioCollector.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"

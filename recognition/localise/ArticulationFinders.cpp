@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
 

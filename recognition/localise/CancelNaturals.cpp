@@ -8,7 +8,7 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/HeadAccidentals.h"
-#include "recognition/localise/KeyPositions.h"
+#include "recognition/signatures/KeyPositions.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

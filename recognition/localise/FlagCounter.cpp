@@ -10,8 +10,8 @@
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/FlagProfile.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/ProfileOps.h"
 #include "recognition/page/StaveTable.h"

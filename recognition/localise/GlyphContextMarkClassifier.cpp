@@ -3,7 +3,7 @@
 
 #include "recognition/localise/GlyphContextMarkClassifier.h"
 
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/localise/WavyMarkFinder.h"
 
 GlyphContextMarkClassifier::GlyphContextMarkClassifier(const CRleImage& image, const TPageBitmap& pageSize)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalProfiles.h"
-#include "recognition/localise/KeyPositions.h"
+#include "recognition/signatures/KeyPositions.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "recognition/localise/KeyPositions.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/signatures/KeyPositions.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

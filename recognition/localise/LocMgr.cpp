@@ -1,10 +1,10 @@
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPageMask.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPageMask.h"
 #include "recognition/pipeline/ScoreCursor.h"
 
 CLocMgr::CLocMgr(CLocPage* page) : m_page(page) { CLocMgr::Clear(); }

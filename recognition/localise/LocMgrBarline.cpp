@@ -1,13 +1,13 @@
-#include "recognition/localise/LocMgrBarline.h"
+#include "recognition/symbols/LocMgrBarline.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "editing/undo/EditTransaction.h"
 #include "notation/BarlineChunk.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageMask.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"

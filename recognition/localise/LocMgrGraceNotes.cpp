@@ -1,4 +1,4 @@
-#include "recognition/localise/LocMgrGraceNotes.h"
+#include "recognition/symbols/LocMgrGraceNotes.h"
 
 #include <algorithm>
 #include <cstdint>

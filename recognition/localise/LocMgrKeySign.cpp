@@ -1,17 +1,17 @@
-#include "recognition/localise/LocMgrKeySign.h"
+#include "recognition/symbols/LocMgrKeySign.h"
 
 #include <algorithm>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageMask.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/BarlineTable.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/KeySignatureRecognizer.h"
-#include "recognition/recognisers/SharpSignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
+#include "recognition/signatures/SharpSignatureRecognizer.h"
 
 namespace {
 

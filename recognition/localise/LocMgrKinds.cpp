@@ -1,10 +1,10 @@
-#include "recognition/localise/LocMgrKinds.h"
+#include "recognition/symbols/LocMgrKinds.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "recognition/localise/LocPageMask.h"
+#include "recognition/symbols/LocPageMask.h"
 #include "recognition/pipeline/ScoreCursor.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "notation/DurationChunk.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocMgrKinds.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrKinds.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"
 

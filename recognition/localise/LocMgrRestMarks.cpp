@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "recognition/localise/LocMgrKinds.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/LocStave.h"
-#include "recognition/localise/StaveParams.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/symbols/LocMgrKinds.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStave.h"
+#include "recognition/symbols/StaveParams.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 

@@ -1,12 +1,12 @@
-#include "recognition/localise/LocMgrTimeSign.h"
+#include "recognition/symbols/LocMgrTimeSign.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageMask.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"
 

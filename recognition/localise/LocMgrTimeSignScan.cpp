@@ -7,14 +7,14 @@
 #include <CImg.h>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocMgrTimeSign.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrTimeSign.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RegionGrower.h"
+#include "recognition/classifiers/RegionGrower.h"
 
 namespace {
 

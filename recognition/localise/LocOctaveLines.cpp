@@ -1,12 +1,12 @@
-#include "recognition/localise/LocOctaveLines.h"
+#include "recognition/symbols/LocOctaveLines.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

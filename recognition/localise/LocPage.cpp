@@ -1,4 +1,4 @@
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 
 #include <climits>
 #include <cstdlib>
@@ -6,12 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/localise/LocTextLines.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ CLocPage::CLocPage(CRleImage* page, TStaveTable* const* staveTableHolder, CPageR
       m_staffLineSlices(*this) {
   FreeStaves();
   m_longMarks = std::make_unique<CLocLongMarks>(page, this);
+  m_textLines = std::make_unique<CLocTextLines>(this);
 }
 
 void TLocPageEnd::operator()(CLocPage* page) const { delete page; }
@@ -90,7 +92,7 @@ void CLocPage::ClearPage() {
   m_finderB.Reset();
   arpeggios.Reset();
   regions.Clear();
-  textLines.Clear();
+  m_textLines->Clear();
   if (m_longMarks) m_longMarks->Reset();
   m_mask.ReleaseZones();
   if (m_maskSwapped) SwapSavedMask();

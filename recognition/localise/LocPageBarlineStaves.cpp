@@ -1,6 +1,6 @@
 // The staves a stroke belongs to, for the barline manager's grouping.
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 
 int CLocPage::FindStavesOfRect(const RECT* r, int out[kStaveSlots]) const {
   if (!r) return 0;

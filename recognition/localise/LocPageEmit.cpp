@@ -5,8 +5,9 @@
 // chords join them; the arpeggios look for chords already stored; and the
 // long marks, grace notes and lines find the columns they hang on.
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/localise/LocTextLines.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ constexpr TPageEmitStep kPageEmission[] = {
     EmitPageManager<&CLocPage::graceNotes>,
     EmitPageManager<&CLocPage::measureRepeats>,
     EmitPageManager<&CLocPage::longPedals>,
-    [](CLocPage& page, CScoreCursor* cursor, int slot) { page.textLines.EmitAll(cursor, slot); },
+    [](CLocPage& page, CScoreCursor* cursor, int slot) { page.GetTextLines().EmitAll(cursor, slot); },
     EmitPageManager<&CLocPage::trills>,
     EmitPageManager<&CLocPage::fingerings>,
 };

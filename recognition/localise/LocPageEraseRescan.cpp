@@ -8,7 +8,7 @@
 
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

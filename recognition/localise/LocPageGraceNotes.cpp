@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

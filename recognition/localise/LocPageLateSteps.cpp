@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/recognisers/LocLongMarks.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

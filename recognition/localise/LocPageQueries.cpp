@@ -1,8 +1,8 @@
 // The localiser page's questions to its managers: which item lies over a
 // rectangle.
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // working mask, the accidentals looked for again on the cleaned page, and
 // an accidental that two overlapping stems both claimed kept by one.
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 
 void CLocPage::EraseStems(CLocPageMask& mask, int mode) {
   const int count = GetStaveCount();

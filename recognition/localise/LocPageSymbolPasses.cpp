@@ -2,7 +2,7 @@
 // them by. Each is the step that does the work, kept under its own name
 // because the steps' own tests and the other steps call them so.
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 
 int CLocPage::ScanMeasure(const TStaveContext& context, const TStaveZones& zones, int n) {
   return ScanVerticalLines(context, zones, n);

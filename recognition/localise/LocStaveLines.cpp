@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
-#include "recognition/localise/LocVLineFinder.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
+#include "recognition/symbols/LocVLineFinder.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {

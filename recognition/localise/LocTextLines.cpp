@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 
@@ -392,4 +392,6 @@ bool CLocTextLines::Touches(const RECT& r) const {
 
 void CLocPage::ReadTextBands(const TStaveTable& table, CJobProgress progress) { ReadTextLines(table, progress); }
 
-void CLocPage::ReadTextLines(const TStaveTable& table, CJobProgress progress) { textLines.Run(table, progress); }
+void CLocPage::ReadTextLines(const TStaveTable& table, CJobProgress progress) { m_textLines->Run(table, progress); }
+
+bool CLocPage::TouchesTextLine(const RECT& r) const { return m_textLines->Touches(r); }

@@ -1,10 +1,10 @@
-#include "recognition/localise/LocVLineFinder.h"
+#include "recognition/symbols/LocVLineFinder.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/localise/LocMgrKinds.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocMgrKinds.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"

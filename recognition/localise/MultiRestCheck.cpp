@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"

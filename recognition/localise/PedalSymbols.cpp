@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocSymbol.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/pipeline/PageRecognizer.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "recognition/localise/TimeDigitProfiles.h"
-#include "recognition/localise/TimeDigitRuns.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
+#include "recognition/signatures/TimeDigitRuns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/localise/TimeDigitRuns.h"
+#include "recognition/signatures/TimeDigitRuns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "recognition/localise/TimeSignVote.h"
-#include "recognition/localise/TimeWindowProfiles.h"
+#include "recognition/signatures/TimeSignVote.h"
+#include "recognition/signatures/TimeWindowProfiles.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

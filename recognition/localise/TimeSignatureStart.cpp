@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/TimeWindowProfiles.h"
+#include "recognition/signatures/TimeWindowProfiles.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/TimeSignVote.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/signatures/TimeSignVote.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

@@ -8,8 +8,8 @@
 
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ClefInk.h"
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefInk.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

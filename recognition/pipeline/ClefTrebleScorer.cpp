@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/pipeline/ClefInk.h"
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefInk.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "images/library/ImageRec.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageMemory.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "recognition/barlines/BarlineDetection.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocMgrBarline.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrBarline.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "images/gear/GearHandle.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

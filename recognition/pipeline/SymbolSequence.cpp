@@ -15,7 +15,7 @@
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/NetContext.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/localise/StaveZones.h"

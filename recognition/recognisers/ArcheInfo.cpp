@@ -1,4 +1,4 @@
-#include "recognition/recognisers/ArcheInfo.h"
+#include "recognition/longmarks/ArcheInfo.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

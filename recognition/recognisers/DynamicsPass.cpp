@@ -1,9 +1,9 @@
 // The first run of the signs pass, for dynamics alone: the symbol driver
 // runs it before the staves' own steps, over the bands between the staves.
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/LocSignsPass.h"
+#include "recognition/signs/LocSignsPass.h"
 
 void CPageRecognizer::RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable,
                                       CJobProgress progress) {

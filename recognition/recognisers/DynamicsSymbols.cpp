@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocSymbol.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "recognition/classifiers/text/TextGlyph.h"
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/recognisers/LocLongMarks.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

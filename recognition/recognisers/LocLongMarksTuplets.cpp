@@ -7,16 +7,16 @@
 #include <list>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/BeamCandidate.h"
-#include "recognition/recognisers/LocLongMarks.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/BeamCandidate.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // emission, the mask erase, the queries and the stem notifications. The
 // clean-up passes between collection and emission are in LocMgrBeamPasses.
 
-#include "recognition/recognisers/LocMgrBeam.h"
+#include "recognition/symbols/LocMgrBeam.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocPageMask.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/recognisers/BeamedStemEmission.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
-#include "recognition/recognisers/LocSignsPass.h"
+#include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/signs/LocSignsPass.h"
 #include "recognition/recognisers/LocTrillCheck.h"
-#include "recognition/recognisers/SignsPassSeams.h"
-#include "recognition/recognisers/WholeNoteScan.h"
+#include "recognition/signs/SignsPassSeams.h"
+#include "recognition/signs/WholeNoteScan.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "notation/Articulations.h"
 #include "notation/StemChunk.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/BeamCandidate.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/BeamCandidate.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "recognition/localise/LateStemLists.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRegionList.h"
+#include "recognition/signs/LateStemLists.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRegionList.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/RestRecognizer.h"
-#include "recognition/recognisers/SignsPassSeams.h"
-#include "recognition/recognisers/WholeNoteRecognizer.h"
+#include "recognition/signs/RestRecognizer.h"
+#include "recognition/signs/SignsPassSeams.h"
+#include "recognition/signs/WholeNoteRecognizer.h"
 
 namespace {
 

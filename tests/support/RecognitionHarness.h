@@ -24,7 +24,7 @@
 #include "app/progress/ProgressTask.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "recognition/localise/LocMgrTimeSign.h"
+#include "recognition/symbols/LocMgrTimeSign.h"
 #include "support/TruthPage.h"
 
 struct TTimeSignFrames {

@@ -67,7 +67,7 @@ import/Planted.cpp|#include "playback/ui/PlantedDialog.h"|fail
 recognition/page/Planted.cpp|#include "recognition/staves/StaveDetection.h"|fail
 recognition/page/Planted.h|#include "recognition/pipeline/PageRecognizer.h"|fail
 recognition/staves/Planted.cpp|#include "recognition/page/PageState.h"|pass
-recognition/staves/Planted.cpp|#include "recognition/localise/LocPage.h"|fail
+recognition/staves/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
 recognition/pipeline/Planted.cpp|#include "recognition/staves/StaveDetection.h"|pass
 recognition/localise/Planted.cpp|#include "recognition/page/RleImage.h"|pass
 recognition/staves/Planted.cpp|#include "score/model/Score.h"|pass
@@ -76,6 +76,29 @@ recognition/barlines/Planted.cpp|#include "recognition/staves/SystemDetection.h"
 recognition/barlines/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|fail
 recognition/systems/Planted.cpp|#include "recognition/barlines/BarlineAlignment.h"|pass
 recognition/systems/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
+recognition/symbols/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|pass
+recognition/symbols/Planted.h|#include "recognition/localise/LocPageSequence.h"|fail
+recognition/systems/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
+recognition/localise/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
+recognition/clefs/Planted.cpp|#include "recognition/symbols/LocNumeric.h"|pass
+recognition/clefs/Planted.h|#include "recognition/signatures/TimeSignVote.h"|fail
+recognition/signatures/Planted.cpp|#include "recognition/clefs/ClefSearch.h"|pass
+recognition/signatures/Planted.cpp|#include "recognition/classifiers/Morvane.h"|pass
+recognition/classifiers/nets/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
+recognition/classifiers/text/Planted.h|#include "recognition/clefs/ClefSearch.h"|fail
+recognition/symbols/Planted.cpp|#include "recognition/classifiers/Morvane.h"|fail
+recognition/classifiers/Planted.cpp|#include "recognition/localise/LocPageSequence.h"|fail
+recognition/stems/Planted.cpp|#include "recognition/signatures/KeyPositions.h"|pass
+recognition/signatures/Planted.h|#include "recognition/stems/StepRowTable.h"|fail
+recognition/stems/Planted.cpp|#include "recognition/longmarks/LocLongMarks.h"|fail
+recognition/beams/Planted.cpp|#include "recognition/stems/StepRowTable.h"|pass
+recognition/stems/Planted.h|#include "recognition/beams/BeamTrace.h"|fail
+recognition/signs/Planted.cpp|#include "recognition/beams/BeamTrace.h"|pass
+recognition/beams/Planted.cpp|#include "recognition/signs/ShapeMoments.h"|fail
+recognition/signs/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
+recognition/longmarks/Planted.cpp|#include "recognition/signs/ShapeMoments.h"|pass
+recognition/signs/Planted.h|#include "recognition/longmarks/LocLongMarks.h"|fail
+recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail
 CASES
 
 if ((failures)); then

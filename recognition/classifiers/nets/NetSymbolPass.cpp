@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/RegionGrower.h"
-#include "recognition/pipeline/StaffLineSlices.h"
-#include "recognition/recognisers/LocNote.h"
+#include "recognition/classifiers/RegionGrower.h"
+#include "recognition/symbols/StaffLineSlices.h"
+#include "recognition/symbols/LocNote.h"
 
 namespace {
 

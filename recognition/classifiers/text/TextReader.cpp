@@ -8,9 +8,9 @@
 #include "recognition/classifiers/Image.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/text/TextRecognizer.h"
-#include "recognition/pipeline/DigitClass.h"
-#include "recognition/pipeline/TextBlob.h"
-#include "recognition/pipeline/TextSegmenter.h"
+#include "recognition/classifiers/text/DigitClass.h"
+#include "recognition/classifiers/text/TextBlob.h"
+#include "recognition/classifiers/text/TextSegmenter.h"
 
 namespace ocr {
 

@@ -7,7 +7,7 @@
 #include "LocFixtures.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/StemChunk.h"
-#include "recognition/localise/ArpeggioCollector.h"
+#include "recognition/symbols/ArpeggioCollector.h"
 #include "score/chunks/VerticalEventChunk.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "recognition/barlines/BarlineDetection.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/localise/WavyMarkFinder.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/TestPage.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 #include "support/TruthPage.h"
 
 namespace articulations_truth {

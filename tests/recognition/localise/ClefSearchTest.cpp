@@ -9,7 +9,7 @@
 
 #include "MarksFixtures.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

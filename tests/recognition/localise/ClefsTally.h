@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "notation/ClefChunk.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ClefSearch.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
 

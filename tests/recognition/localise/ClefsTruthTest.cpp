@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/localise/ClefsTally.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "recognition/localise/AccidentalFixtures.h"
 #include "recognition/localise/HeadAccidentals.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
+#include "recognition/symbols/LocStem.h"
 
 using accidentals::AccidentalPage;
 using accidentals::StepRow;

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"

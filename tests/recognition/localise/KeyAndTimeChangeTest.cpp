@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "recognition/localise/KeyAndTimeChangeTally.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/localise/KeyPositions.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/signatures/KeyPositions.h"
+#include "recognition/symbols/LocPage.h"
 
 using accidentals::AccidentalPage;
 using accidentals::StepRow;

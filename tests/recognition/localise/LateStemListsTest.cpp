@@ -10,13 +10,13 @@
 
 #include "MarksFixtures.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LateStemLists.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/signs/LateStemLists.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
-#include "recognition/recognisers/LocMgrBeam.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocMgrBeam.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Ledger lines above and below drawn staves of spacing 20 (windows 30 wide
 // and 11 rows high), found and stacked a column of notes at a time.
 
-#include "recognition/localise/LedgerLineFinder.h"
+#include "recognition/stems/LedgerLineFinder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 
 TEST(LocExc, EachClassDescribesItselfWithItsValues) {
   struct Case {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "score/model/Score.h"

@@ -4,7 +4,7 @@
 // y 200; their spans reach from 5 rows below the top line to 5 above the
 // bottom line (205 to 275 on the first).
 
-#include "recognition/localise/LocMgrBarline.h"
+#include "recognition/symbols/LocMgrBarline.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "notation/BarlineChunk.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/TestPage.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocMgrKeySign.h"
+#include "recognition/symbols/LocMgrKeySign.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include "LocFixtures.h"
 #include "notation/KeySignatureChunk.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocStave.h"
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocStave.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 

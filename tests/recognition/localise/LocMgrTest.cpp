@@ -1,4 +1,4 @@
-#include "recognition/localise/LocMgr.h"
+#include "recognition/symbols/LocMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "LocFixtures.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocMgrGraceNotes.h"
-#include "recognition/localise/LocMgrKinds.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrGraceNotes.h"
+#include "recognition/symbols/LocMgrKinds.h"
 #include "notation/BarlineChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/NoteChunk.h"

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocMgrTimeSign.h"
+#include "recognition/symbols/LocMgrTimeSign.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "StemFixtures.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocOctaveLines.h"
+#include "recognition/symbols/LocOctaveLines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "StemFixtures.h"
 #include "app/progress/ProgressTask.h"
 #include "recognition/classifiers/text/TextGlyph.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

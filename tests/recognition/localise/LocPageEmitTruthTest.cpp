@@ -11,7 +11,7 @@
 #include "notation/PedalChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"

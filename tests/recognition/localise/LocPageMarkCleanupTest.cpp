@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LocFixtures.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 
 using locfixtures::Rect;

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocPageMask.h"
+#include "recognition/symbols/LocPageMask.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "images/library/ImageRec.h"
-#include "recognition/localise/LocMgrKinds.h"
+#include "recognition/symbols/LocMgrKinds.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/pipeline/StaveFixtures.h"
 

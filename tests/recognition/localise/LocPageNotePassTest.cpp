@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "LocFixtures.h"
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 
 using locfixtures::Rect;

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "LocFixtures.h"
 #include "images/library/ImageRec.h"
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/TestPage.h"

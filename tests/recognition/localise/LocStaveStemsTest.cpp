@@ -1,4 +1,4 @@
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocStave.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "LocFixtures.h"
 #include "StemFixtures.h"
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 
 using locfixtures::Rect;
 

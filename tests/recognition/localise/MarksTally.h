@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LedgerLineFinder.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/StaveParams.h"
+#include "recognition/stems/LedgerLineFinder.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"

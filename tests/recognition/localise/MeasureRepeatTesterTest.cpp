@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MarksFixtures.h"
-#include "recognition/localise/MeasureRepeatTester.h"
+#include "recognition/signs/MeasureRepeatTester.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {

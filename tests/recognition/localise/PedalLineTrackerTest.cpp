@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MarksFixtures.h"
-#include "recognition/localise/PedalLineTracker.h"
+#include "recognition/longmarks/PedalLineTracker.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "LocFixtures.h"
 #include "MarksFixtures.h"
 #include "notation/PedalChunk.h"
-#include "recognition/localise/LocSymbol.h"
+#include "recognition/symbols/LocSymbol.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 #include "score/model/TagCast.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/PedalsTally.h"
 #include "support/RecognitionHarness.h"
 

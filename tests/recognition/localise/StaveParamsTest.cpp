@@ -1,10 +1,10 @@
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/LocNumeric.h"
-#include "recognition/localise/LocRectUtils.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocNumeric.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/pipeline/StaveFixtures.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The beam segments at a stem's ends found from ink densities: drawn stems
 // with and without a beam, and the choice between candidates.
 
-#include "recognition/localise/StemBeamFinder.h"
+#include "recognition/beams/StemBeamFinder.h"
 
 #include <gtest/gtest.h>
 
 #include "../recognisers/RecogniserPage.h"
-#include "recognition/recognisers/BeamAnalysisSegment.h"
+#include "recognition/beams/BeamAnalysisSegment.h"
 
 namespace {
 

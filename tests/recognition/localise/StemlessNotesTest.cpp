@@ -10,8 +10,8 @@
 
 #include "MarksFixtures.h"
 #include "support/RecognitionHarness.h"
-#include "recognition/localise/StemlessHeadSeams.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/stems/StemlessHeadSeams.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

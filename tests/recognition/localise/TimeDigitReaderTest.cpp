@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/TimeDigitProfiles.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "support/TruthPage.h"

@@ -1,4 +1,4 @@
-#include "recognition/localise/TimeSignVote.h"
+#include "recognition/signatures/TimeSignVote.h"
 
 #include <gtest/gtest.h>
 

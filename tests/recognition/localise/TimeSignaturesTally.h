@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "notation/TimeSignatureChunk.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/model/System.h"
 #include "support/RecognitionHarness.h"
 

@@ -1,4 +1,4 @@
-#include "recognition/localise/LocVLineFinder.h"
+#include "recognition/symbols/LocVLineFinder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "recognition/classifiers/Image.h"
 #include "recognition/pipeline/ImageIterator.h"
-#include "recognition/pipeline/TextBlob.h"
+#include "recognition/classifiers/text/TextBlob.h"
 #include "recognition/pipeline/TextImageDrawing.h"
 
 namespace {

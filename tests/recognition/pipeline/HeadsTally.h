@@ -21,8 +21,8 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/StemHeadFinder.h"
-#include "recognition/pipeline/StemNoteSearch.h"
+#include "recognition/stems/StemHeadFinder.h"
+#include "recognition/stems/StemNoteSearch.h"
 #include "support/RecognitionHarness.h"
 
 namespace heads_truth {

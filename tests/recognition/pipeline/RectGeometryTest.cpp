@@ -3,7 +3,7 @@
 #include "recognition/page/LocRect.h"
 #include "recognition/page/LocSegment.h"
 #include "recognition/page/RleRect.h"
-#include "recognition/pipeline/DigitClass.h"
+#include "recognition/classifiers/text/DigitClass.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {

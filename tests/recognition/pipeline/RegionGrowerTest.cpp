@@ -1,4 +1,4 @@
-#include "recognition/pipeline/RegionGrower.h"
+#include "recognition/classifiers/RegionGrower.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/progress/ProgressTask.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
@@ -22,7 +22,7 @@
 #include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/SavedPageJob.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

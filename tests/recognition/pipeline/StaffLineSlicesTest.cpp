@@ -1,4 +1,4 @@
-#include "recognition/pipeline/StaffLineSlices.h"
+#include "recognition/symbols/StaffLineSlices.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestPage.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The filled heads beside a stem on small drawn pages, and the choice among
 // overlapping heads.
 
-#include "recognition/pipeline/StemHeadFinder.h"
+#include "recognition/stems/StemHeadFinder.h"
 
 #include <gtest/gtest.h>
 

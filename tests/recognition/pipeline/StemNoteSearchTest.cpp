@@ -1,7 +1,7 @@
 // The step-by-step head search along a stem on a small drawn page, with the
 // stem-note nets standing in as a recorder.
 
-#include "recognition/pipeline/StemNoteSearch.h"
+#include "recognition/stems/StemNoteSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "recognition/pipeline/HeadPage.h"
-#include "recognition/recognisers/NoteHeadInRect.h"
+#include "recognition/stems/NoteHeadInRect.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "recognition/localise/LocMgrBarline.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocMgrBarline.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/systems/BarlineCodes.h"

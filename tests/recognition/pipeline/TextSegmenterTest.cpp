@@ -1,4 +1,4 @@
-#include "recognition/pipeline/TextSegmenter.h"
+#include "recognition/classifiers/text/TextSegmenter.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/TagCast.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/recognisers/BeamCandidate.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/BeamCandidate.h"
 #include "recognition/recognisers/BeamFixtures.h"
 
 namespace {

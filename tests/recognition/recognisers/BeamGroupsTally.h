@@ -18,7 +18,7 @@
 #include "images/library/ImageFiles.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/recognisers/LocMgrBeam.h"
+#include "recognition/symbols/LocMgrBeam.h"
 
 #include "support/RecognitionHarness.h"
 

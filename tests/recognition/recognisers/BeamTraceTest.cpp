@@ -1,11 +1,11 @@
 // Beam bands traced from a stem end over small drawn pages: the edge
 // followed, the stacked lines counted, and a parallel band searched.
 
-#include "recognition/recognisers/BeamTrace.h"
+#include "recognition/beams/BeamTrace.h"
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/BeamLine.h"
+#include "recognition/symbols/BeamLine.h"
 #include "recognition/recognisers/RecogniserPage.h"
 
 namespace {

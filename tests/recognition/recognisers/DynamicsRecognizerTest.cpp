@@ -11,14 +11,14 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
-#include "recognition/recognisers/ShapeMoments.h"
+#include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/signs/ShapeMoments.h"
 #include "support/TruthPage.h"
 
 namespace {

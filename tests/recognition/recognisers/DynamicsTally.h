@@ -11,9 +11,9 @@
 
 #include "notation/DynaSymbolChunk.h"
 #include "score/model/TagCast.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 

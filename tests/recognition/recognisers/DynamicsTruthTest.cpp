@@ -8,9 +8,9 @@
 
 #include "notation/DynaSymbolChunk.h"
 #include "score/model/TagCast.h"
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsRecognizer.h"
 #include "recognition/recognisers/DynamicsTally.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"

@@ -1,12 +1,12 @@
-#include "recognition/recognisers/KeySignatureRecognizer.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/recognisers/SharpSignatureRecognizer.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/signatures/SharpSignatureRecognizer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "recognition/recognisers/LocLongMarks.h"
+#include "recognition/longmarks/LocLongMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/localise/StemFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RecogResults.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/recognisers/BeamFixtures.h"
-#include "recognition/recognisers/LocMgrBeam.h"
+#include "recognition/symbols/LocMgrBeam.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "notation/BeamChunkData.h"
-#include "recognition/localise/LocExc.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/localise/LocFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/OneStavePageScore.h"
@@ -17,7 +17,7 @@
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/recognisers/BeamFixtures.h"
 #include "recognition/recognisers/BeamedStemEmission.h"
-#include "recognition/recognisers/LocMgrBeam.h"
+#include "recognition/symbols/LocMgrBeam.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/localise/StaveParams.h"
+#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

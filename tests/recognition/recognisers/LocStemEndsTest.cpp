@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 #include "recognition/recognisers/RecogniserPage.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "RecogniserPage.h"
-#include "recognition/localise/LocMgrGraceNotes.h"
+#include "recognition/symbols/LocMgrGraceNotes.h"
 #include "recognition/page/StaffLines.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

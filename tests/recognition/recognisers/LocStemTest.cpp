@@ -1,13 +1,13 @@
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocStem.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/StaveParams.h"
-#include "recognition/recognisers/StepRowTable.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/StaveParams.h"
+#include "recognition/stems/StepRowTable.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/LocRectUtils.h"
-#include "recognition/recognisers/LocNote.h"
-#include "recognition/recognisers/NoteHeadRules.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocNote.h"
+#include "recognition/stems/NoteHeadRules.h"
 #include "recognition/recognisers/RecogniserPage.h"
 #include "support/TruthPage.h"
 

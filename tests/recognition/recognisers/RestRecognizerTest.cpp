@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocRegionList.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRegionList.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
-#include "recognition/recognisers/RestRecognizer.h"
-#include "recognition/recognisers/RestShapeScore.h"
+#include "recognition/signs/RestRecognizer.h"
+#include "recognition/signs/RestShapeScore.h"
 #include "support/TruthPage.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
-#include "recognition/recognisers/LocSignsPass.h"
+#include "recognition/signs/LocSignsPass.h"
 
 namespace {
 

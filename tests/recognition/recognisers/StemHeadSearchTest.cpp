@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/LocExc.h"
-#include "recognition/localise/StemMarkFinders.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
-#include "recognition/recognisers/HeadCandidateFinder.h"
-#include "recognition/recognisers/LocStem.h"
-#include "recognition/recognisers/NoteHeadInRect.h"
+#include "recognition/stems/HeadCandidateFinder.h"
+#include "recognition/symbols/LocStem.h"
+#include "recognition/stems/NoteHeadInRect.h"
 #include "recognition/recognisers/RecogniserPage.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/LocSignsPass.h"
+#include "recognition/signs/LocSignsPass.h"
 #include "recognition/recognisers/LocTrillCheck.h"
 #include "recognition/recognisers/TrillsTally.h"
 #include "support/RecognitionHarness.h"

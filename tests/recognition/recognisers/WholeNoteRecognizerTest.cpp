@@ -10,13 +10,13 @@
 #include <set>
 #include <vector>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
-#include "recognition/recognisers/WholeNoteRecognizer.h"
+#include "recognition/signs/WholeNoteRecognizer.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 

@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "recognition/localise/LocPage.h"
-#include "recognition/localise/LocStave.h"
-#include "recognition/recognisers/LocStem.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
+#include "recognition/symbols/LocStem.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 
