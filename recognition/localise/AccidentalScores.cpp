@@ -168,9 +168,9 @@ int FlatConfidence(int sum) { return sum <= kFlatThreshold ? 0 : (sum - kFlatThr
 int CPageRecognizer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
                                 uint16_t* buffer) const {
   if (box.IsEmpty() || w <= 0) return 0;
-  const int frame = ScoreSignFrame(m_state.rleImage, box, f, w, n, H, buffer, ESignKind::kSharp);
+  const int frame = ScoreSignFrame(m_page->rleImage, box, f, w, n, H, buffer, ESignKind::kSharp);
   if (frame < 0) return 0;
-  const int runs = ScoreSharpRuns(m_state.rleImage, box, f, H, buffer);
+  const int runs = ScoreSharpRuns(m_page->rleImage, box, f, H, buffer);
   const int score = SharpConfidence(frame + runs);
   if (score > 0) SetOutput(out, box);
   return score;
@@ -179,7 +179,7 @@ int CPageRecognizer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w
 int CPageRecognizer::ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
                                   uint16_t* buffer) const {
   if (box.IsEmpty() || w <= 0) return 0;
-  const int frame = ScoreSignFrame(m_state.rleImage, box, f, w, n, H, buffer, ESignKind::kNatural);
+  const int frame = ScoreSignFrame(m_page->rleImage, box, f, w, n, H, buffer, ESignKind::kNatural);
   if (frame < 0) return 0;
   const int score = NaturalConfidence(frame);
   if (score > 0) SetOutput(out, box);
@@ -188,7 +188,7 @@ int CPageRecognizer::ScoreNatural(const TRleRect& box, TRleRect& out, int f, int
 
 int CPageRecognizer::ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const {
   if (box.IsEmpty()) return 0;
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const int L = box.left, top = box.top, R = box.right, bottom = box.bottom;
   const int width = R - L;
   const int R3 = L + 3 * width / 4;

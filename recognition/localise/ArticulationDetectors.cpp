@@ -197,10 +197,10 @@ bool CPageRecognizer::DetectWedge(const TRleRect& region, int W, int size, const
   stroke = -1;
   if (region.IsEmpty() || size < 1) return false;
   const int middle = (region.left + region.right) / 2;
-  const TLineRun rows = RowRuns(m_state.rleImage, m_state.bitmap);
+  const TLineRun rows = RowRuns(m_page->rleImage, m_page->bitmap);
   const int step = direction == 0 ? 1 : -1;
   bool found = false;
-  ForEachColumnRun(m_state.rleImage, middle, region.top, region.bottom, [&](int start, int end) {
+  ForEachColumnRun(m_page->rleImage, middle, region.top, region.bottom, [&](int start, int end) {
     if (end - start >= 3 * size) return true;
     const int apexY = direction == 0 ? start : end - 1;
     TArmSpan apex;
@@ -237,7 +237,7 @@ bool CPageRecognizer::DetectAccent(const TRleRect& region, int W, int size, cons
   const int middle = (region.left + region.right) / 2;
   // An accent's rows are short; a staff line through its point or touching
   // a stroke would lead the trace away along the line.
-  const TLineRun columns = StrokeColumnRuns(m_state.rleImage, m_state.bitmap, 2 * size);
+  const TLineRun columns = StrokeColumnRuns(m_page->rleImage, m_page->bitmap, 2 * size);
   bool found = false;
   ForEachRunOf(columns, middle, region.top, region.bottom, [&](int start, int end) {
     // The meeting point: the ink followed rightwards, column by column.
@@ -270,10 +270,10 @@ bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, con
   stroke = -1;
   if (region.IsEmpty() || size < 1) return false;
   const int middle = (region.left + region.right) / 2;
-  const TLineRun rows = RowRuns(m_state.rleImage, m_state.bitmap);
+  const TLineRun rows = RowRuns(m_page->rleImage, m_page->bitmap);
   const int step = direction == 0 ? 1 : -1;
   bool found = false;
-  ForEachColumnRun(m_state.rleImage, middle, region.top, region.bottom, [&](int start, int end) {
+  ForEachColumnRun(m_page->rleImage, middle, region.top, region.bottom, [&](int start, int end) {
     const int apexY = direction == 0 ? start : end - 1;
     const int thickness = end - start;
     TArmSpan apex;
@@ -336,7 +336,7 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   const int height = region.bottom - region.top;
   std::vector<uint16_t> rows(static_cast<size_t>(height));
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(region, low, high, mean, rows.data());
+  m_page->rleImage.GetRowProfile(region, low, high, mean, rows.data());
   // The bar: the lowest band of rows at least half as wide as the region.
   int barBottom = -1;
   for (int i = height - 1; i >= 0; --i) {
@@ -355,7 +355,7 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   if (!ClipRleRect(band, MarkRect(region.left - width / 3, bt, region.right + width / 3, bb))) return false;
   const int bandWidth = band.right - band.left;
   std::vector<uint16_t> columns(static_cast<size_t>(bandWidth));
-  m_state.rleImage.GetColumnProfile(band, low, high, mean, columns.data());
+  m_page->rleImage.GetColumnProfile(band, low, high, mean, columns.data());
   int first = -1, last = -1;
   for (int i = 0; i < bandWidth; ++i) {
     if (2 * columns[i] < thickness) continue;
@@ -368,7 +368,7 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   // How far the ink of column x reaches below the bar.
   const auto below = [&](int x) {
     int start = bb - 1, end = 0;
-    if (m_state.rleImage.GetColumnRun(x, start, end) != kBlackRun) return 0;
+    if (m_page->rleImage.GetColumnRun(x, start, end) != kBlackRun) return 0;
     return end - bb;
   };
   int leftLeg = 0, rightLeg = 0;
@@ -397,7 +397,7 @@ bool CPageRecognizer::DetectTenuto(const TRleRect& region, int W, int size, cons
   const int height = area.bottom - area.top;
   std::vector<uint16_t> rows(static_cast<size_t>(height));
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(area, low, high, mean, rows.data());
+  m_page->rleImage.GetRowProfile(area, low, high, mean, rows.data());
   // Staff lines cross the whole region.
   for (uint16_t& count : rows) {
     if (count >= width - 2) count = 0;
@@ -422,7 +422,7 @@ bool CPageRecognizer::DetectTenuto(const TRleRect& region, int W, int size, cons
   if (thickness <= 1 || 6 * thickness > size) return false;
   const TRleRect band = MarkRect(area.left, top, area.right, bottom);
   std::vector<uint16_t> columns(static_cast<size_t>(width));
-  m_state.rleImage.GetColumnProfile(band, low, high, mean, columns.data());
+  m_page->rleImage.GetColumnProfile(band, low, high, mean, columns.data());
   const int smallest = *std::min_element(columns.begin(), columns.end());
   const int level = smallest + (3 * (thickness - smallest) + 3) / 4;
   int runs = 0, runStart = -1, runEnd = -1;

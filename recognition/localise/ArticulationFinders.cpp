@@ -61,11 +61,11 @@ int LongestRunIndex(int from, int to, int mode, int limit, const std::function<i
 }  // namespace
 
 int CPageRecognizer::FindLongestRowRunLeft(int x, int rowFrom, int rowTo, int mode, int limit) const {
-  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_state.rleImage, x, y, true); });
+  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_page->rleImage, x, y, true); });
 }
 
 int CPageRecognizer::FindLongestRowRunRight(int x, int rowFrom, int rowTo, int mode, int limit) const {
-  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_state.rleImage, x, y, false); });
+  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_page->rleImage, x, y, false); });
 }
 
 namespace {
@@ -90,12 +90,12 @@ int LongestColumnIndex(int from, int to, int mode, int limit, const std::functio
 
 int CPageRecognizer::FindLongestColumnRunDown(int columnFrom, int columnTo, int y, int mode, int limit) const {
   return LongestColumnIndex(columnFrom, columnTo, mode, limit,
-                       [&](int x) { return CutColumnRunLength(m_state.rleImage, x, y, true); });
+                       [&](int x) { return CutColumnRunLength(m_page->rleImage, x, y, true); });
 }
 
 int CPageRecognizer::FindLongestColumnRunUp(int columnFrom, int columnTo, int y, int mode, int limit) const {
   return LongestColumnIndex(columnFrom, columnTo, mode, limit,
-                       [&](int x) { return CutColumnRunLength(m_state.rleImage, x, y, false); });
+                       [&](int x) { return CutColumnRunLength(m_page->rleImage, x, y, false); });
 }
 
 int CPageRecognizer::FindFermatas(const TRleRect& r, int W, int size, int topLine, int bottomLine,

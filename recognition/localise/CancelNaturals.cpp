@@ -77,8 +77,8 @@ int CPageRecognizer::ReadCancelNaturals(int clef, int key, TRleRect& region, con
   const std::span<const uint8_t> table = KeyPositionTable(clef, kind == kSharpKind);
   if (table.size() < 7 || stave.sampleCount < 1 || stave.lineSpacing <= 0) return 0;
   const int S = stave.lineSpacing;
-  const int W = m_state.bitmap.width;
-  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_state.bitmap.width, m_state.bitmap.height)) + 4);
+  const int W = m_page->bitmap.width;
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_page->bitmap.width, m_page->bitmap.height)) + 4);
   // The old key's last signs are cancelled, from any of its signs on: every
   // start is tried and only a run that reaches the last sign counts; of
   // those the best rated wins, the longer on a tie.
@@ -97,7 +97,7 @@ int CPageRecognizer::ReadCancelNaturals(int clef, int key, TRleRect& region, con
       // The naturals open the measure: no other sign stands before the
       // first of them.
       if (run.count == 0 &&
-          box.left > FirstSignColumn(m_state.rleImage, from + 1, box.left, GetLinesAt(stave, from), buffer.data()) + S / 4) {
+          box.left > FirstSignColumn(m_page->rleImage, from + 1, box.left, GetLinesAt(stave, from), buffer.data()) + S / 4) {
         break;
       }
       ++run.count;

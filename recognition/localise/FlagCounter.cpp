@@ -138,7 +138,7 @@ void CPageRecognizer::MeasureRightExtents(int x, int first, int last, int bound,
   for (int y = first; y <= last && static_cast<size_t>(y - first) < out.size(); ++y) {
     int start = x, end = x;
     int extent = 0;
-    if (m_state.rleImage.GetRowRun(start, end, y) == kBlackRun && end > start) {
+    if (m_page->rleImage.GetRowRun(start, end, y) == kBlackRun && end > start) {
       extent = std::min(end, bound) - 1 - std::max(start, x);
     }
     out[static_cast<size_t>(y - first)] = static_cast<int16_t>(std::clamp(extent, 0, 32767));
@@ -154,7 +154,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
   const int r = stem.right;
   // Away from the free end: down from a free end at the top.
   const int step = direction == 1 ? 1 : -1;
-  const int first = std::max(0, static_cast<int>(stem.top) - S), last = std::min(m_state.bitmap.height - 1,
+  const int first = std::max(0, static_cast<int>(stem.top) - S), last = std::min(m_page->bitmap.height - 1,
                                                                                   static_cast<int>(stem.bottom) + S);
   // Ink further out than this is a staff line or a beam, not the flag.
   const int widest = 3 * S / 2 + stemWidth;
@@ -168,7 +168,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
     // probe is that pixel, so a flag whose edge turns back a pixel is kept.
     for (const int probe : {r + width / 2 + shift, r + width - 1 + shift}) {
       int start = probe, end = probe;
-      if (probe < r || m_state.rleImage.GetRowRun(start, end, y) != kBlackRun || end <= start) continue;
+      if (probe < r || m_page->rleImage.GetRowRun(start, end, y) != kBlackRun || end <= start) continue;
       if (end - r > widest) {
         crossed = true;
         continue;
@@ -249,7 +249,7 @@ bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& st
     starts[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] = 0;
     for (int x = stem.right + (S + 2) / 4; x < right;) {
       int start = x, end = x;
-      const int colour = m_state.rleImage.GetRowRun(start, end, y);
+      const int colour = m_page->rleImage.GetRowRun(start, end, y);
       if (end <= x) break;
       if (colour == kBlackRun && end > start) {
         starts[static_cast<size_t>(i)] = start;
@@ -305,7 +305,7 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
   const int S = FlagStaveSpacing(params);
   if (height <= 1 || stem.right <= stem.left || Hs <= 0 || S <= 0) return 0;
   std::vector<int16_t> widths(static_cast<size_t>(height));
-  MeasureRightExtents(stem.right - 1, stem.top, stem.bottom - 1, m_state.bitmap.width, widths);
+  MeasureRightExtents(stem.right - 1, stem.top, stem.bottom - 1, m_page->bitmap.width, widths);
   const int E = FlagStaveLines(params) == 5 ? Hs : 4 * S;
   RepairProfile(widths.data(), height, E / 5, true);
   RECT found{};
@@ -316,7 +316,7 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
   if (shapes > 0 && LiesBesideHeadEnd(found, stem, direction, S)) shapes = 0;
   if (shapes == 0 && !FindFlagByRuns(stem, direction, found, params)) return 0;
   const TLocRect square{(stem.left + stem.right) / 2 - Hs / 2, (found.top + found.bottom) / 2 - Hs / 2, Hs, Hs};
-  if (!m_state.locPage->IsRectInPage(square)) return 0;
+  if (!m_page->locPage->IsRectInPage(square)) return 0;
   if (shapes > 0 && height > S) {
     RECT attachedRect{};
     const int attached = CountFlagsWhereTheyMeetTheStem(stem, direction, S, widths, attachedRect);
@@ -361,8 +361,8 @@ int CPageRecognizer::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direct
 int CPageRecognizer::CountFlagsByNet(const RECT& stem, const RECT& found, int side) const {
   const TLocRect square{(stem.left + stem.right) / 2 - side / 2, (found.top + found.bottom) / 2 - side / 2, side,
                         side};
-  morvane::Morvane* engine = m_state.locPage->GetEngine();
-  if (!engine || !m_state.locPage->IsRectInPage(square)) return 0;
+  morvane::Morvane* engine = m_page->locPage->GetEngine();
+  if (!engine || !m_page->locPage->IsRectInPage(square)) return 0;
   morvane::SymbolData answer;
   return FlagCountOfNetClass(engine->ClassifyFlag(answer, square).classId);
 }
@@ -371,7 +371,7 @@ int CPageRecognizer::CountRowsInkedAt(int x, int top, int bottom) const {
   int rows = 0;
   for (int y = top; y < bottom; ++y) {
     int start = x, end = x;
-    rows += m_state.rleImage.GetRowRun(start, end, y) == kBlackRun && end > start;
+    rows += m_page->rleImage.GetRowRun(start, end, y) == kBlackRun && end > start;
   }
   return rows;
 }
@@ -392,7 +392,7 @@ int CPageRecognizer::CountFlagBands(const RECT& stem, int direction, RECT& flag,
   const int rows = band.bottom - band.top;
   std::vector<uint16_t> counts(static_cast<size_t>(rows));
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(band, low, high, mean, counts.data());
+  m_page->rleImage.GetRowProfile(band, low, high, mean, counts.data());
   int flags = 0;
   bool empty = flag.right <= flag.left || flag.bottom <= flag.top;
   for (int i = 0; i < rows;) {

@@ -182,15 +182,15 @@ int CPageRecognizer::MeasureBridgedColumnRuns(int left, int right, int row, int*
     const int x = left + i;
     int start = row, end = 0;
     int length = 0;
-    if (m_state.rleImage.GetColumnRun(x, start, end) == kBlackRun) {
+    if (m_page->rleImage.GetColumnRun(x, start, end) == kBlackRun) {
       length = end - start;
       if (gap > 0 && start > row - reach) {
         int s = start - gap, e = 0;
-        if (s >= 0 && m_state.rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
+        if (s >= 0 && m_page->rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
       }
       if (gap > 0 && end < row + reach) {
         int s = end - 1 + gap, e = 0;
-        if (m_state.rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
+        if (m_page->rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
       }
     }
     values[i] = length;
@@ -208,7 +208,7 @@ int CPageRecognizer::MeasureSlantedColumnRuns(POINT from, POINT to, int* values,
   RasterizeLine(from.x, from.y, to.x, to.y, ys, x0);
   for (int i = 0; i < count; ++i) {
     int start = ys[static_cast<size_t>(i)], end = 0;
-    const int length = m_state.rleImage.GetColumnRun(x0 + i, start, end) == kBlackRun ? end - start : 0;
+    const int length = m_page->rleImage.GetColumnRun(x0 + i, start, end) == kBlackRun ? end - start : 0;
     values[i] = length;
     largest = i == 0 ? length : std::max(largest, length);
     smallest = i == 0 ? length : std::min(smallest, length);
@@ -217,7 +217,7 @@ int CPageRecognizer::MeasureSlantedColumnRuns(POINT from, POINT to, int* values,
 }
 
 int CPageRecognizer::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_t* buffer) const {
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   if (c < 16) return 0;
   // 1., 2. The dark stretch holding the column a quarter stave left of the
   // head.
@@ -292,7 +292,7 @@ int CPageRecognizer::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_
 
 int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer,
                               int reach) const {
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const int H = StaveHeightAt(lines);
   const int S = H / 4;
   if (S < 4) return 0;
@@ -343,7 +343,7 @@ int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, 
   const int H = StaveHeightAt(lines);
   const int S = H / 4;
   if (S < 4) return 0;
-  const int left = SignSearchLeft(m_state.rleImage, x, y, H, reach);
+  const int left = SignSearchLeft(m_page->rleImage, x, y, H, reach);
   const int count = x - left;
   if (count <= 0) return 0;
   std::vector<int> runs(static_cast<size_t>(count));
@@ -351,7 +351,7 @@ int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, 
   MeasureBridgedColumnRuns(left, x, y, runs.data(), largest, smallest, 3, S / 2);
   // A stem or barline through the row is no stroke of a sign.
   for (int i = 0; i < count; ++i) {
-    if (ColumnRunAt(m_state.rleImage, left + i, y) >= 13 * H / 16) runs[static_cast<size_t>(i)] = 0;
+    if (ColumnRunAt(m_page->rleImage, left + i, y) >= 13 * H / 16) runs[static_cast<size_t>(i)] = 0;
   }
   // Pairs of strokes from the head leftwards, about half a spacing apart.
   const int tall = 5 * S / 4;

@@ -159,7 +159,7 @@ bool CPageRecognizer::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t*
   const int quarter = (f.bottom - f.top) / 4;
   bool second = false;
   for (const int top : {int{f.top}, f.bottom - quarter}) {
-    const TAccidentalProfile part = TakeColumnProfile(m_state.rleImage, left, top, f.right, top + quarter, buffer);
+    const TAccidentalProfile part = TakeColumnProfile(m_page->rleImage, left, top, f.right, top + quarter, buffer);
     if (quarter > 0 && !part.IsEmpty() && 4 * part.max >= 3 * quarter) second = true;
   }
   if (!second) return false;
@@ -200,7 +200,7 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
       const int y = w.centre;
       // A double sharp may stand a few columns left of the head, as the
       // signs of a chord do.
-      const int reach = std::max(x - (spacings - 1) * (H / 4), SignSearchLeft(m_state.rleImage, x, y, H, spacings) + H / 4);
+      const int reach = std::max(x - (spacings - 1) * (H / 4), SignSearchLeft(m_page->rleImage, x, y, H, spacings) + H / 4);
       for (int probe = x; probe > reach && w.doubleSharpScore <= 0;
            probe -= std::max(1, H / 16)) {
         w.doubleSharpScore = TestDoubleSharp(probe, y, H, w.doubleSharpRect, buffer);
@@ -217,7 +217,7 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
         const int secondScore = TestFlat(w.flatRect.left, y, lines, second, buffer);
         int signCode = 0;
         TRleRect sign;
-        if (const int rightEnd = RightFlatEnd(m_state.rleImage, w.flatRect, x, y, H); rightEnd > 0) {
+        if (const int rightEnd = RightFlatEnd(m_page->rleImage, w.flatRect, x, y, H); rightEnd > 0) {
           w.flatCode = kAccidentalDoubleFlat;
           w.flatRect.right = static_cast<int16_t>(rightEnd);
         } else if (secondScore > 0 && w.flatRect.left - second.right <= flatWidth / 4) {
@@ -241,14 +241,14 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
         found = true;
       }
     }
-    ResolveConflicts(std::span(work.data(), static_cast<size_t>(count)), m_state.rleImage, buffer);
+    ResolveConflicts(std::span(work.data(), static_cast<size_t>(count)), m_page->rleImage, buffer);
     if (!found) break;
   }
 
   bool any = false;
   for (int i = 0; i < count; ++i) {
     THeadAccidentalWork& w = work[static_cast<size_t>(i)];
-    if (w.code != kAccidentalNone) TakeParentheses(m_state.rleImage, w, heads[i].left, H);
+    if (w.code != kAccidentalNone) TakeParentheses(m_page->rleImage, w, heads[i].left, H);
     values[i] = static_cast<uint16_t>(w.code);
     if (w.code != kAccidentalNone) {
       heads[i] = w.rect;

@@ -59,7 +59,7 @@ bool CrossedBy(const CRleImage& rle, int left, int right, int top, int bottom, i
 }  // namespace
 
 int CPageRecognizer::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const TStaffLines lines = KeyLinesAt(stave, (window.left + window.right) / 2);
   const int H = StaveHeightAt(lines);
   const int top = lines.GetLineY(0);
@@ -126,14 +126,14 @@ int CPageRecognizer::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, con
 }
 
 int CPageRecognizer::TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const TStaffLines lines = KeyLinesAt(stave, (window.left + window.right) / 2);
   const int H = StaveHeightAt(lines);
   const int top = lines.GetLineY(0);
   const int bottom = lines.GetLineY(4);
   const int b = PositionCodeY(lines, p);
   if (H <= 0 || window.IsEmpty()) return 0;
-  const int windowLeft = window.left - m_state.unit;
+  const int windowLeft = window.left - m_page->unit;
 
   // 2. A barline ends the window.
   int right = window.right;

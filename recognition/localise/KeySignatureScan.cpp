@@ -49,8 +49,8 @@ int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int
   const int x0 = row[0].left;
   const TScanLines lines = ScanLinesAt(stave, x0);
   const int H = lines.bottom - lines.top;
-  const int U = m_state.unit;
-  const int W = m_state.bitmap.width;
+  const int U = m_page->unit;
+  const int W = m_page->bitmap.width;
   if (H <= 0) return 0;
   // The sign at the table's place i in the box, or an octave off under a C
   // clef; the box shrinks to it.
@@ -87,14 +87,14 @@ int CPageRecognizer::ScanKeySignature(bool shift, int clef, std::span<TRleRect, 
                                       const TStaveRecord& stave) const {
   if (KeyPositionTable(clef, true).empty()) return 0;
   const int x = boxes[0].right;
-  const int U = m_state.unit;
+  const int U = m_page->unit;
   std::array<TRleRect, 8> sharps{};
   std::array<TRleRect, 8> flats{};
   const int sharpStart = shift && clef == 1 ? x - U : x;
   const int flatStart = shift && (clef == 1 || clef == 7 || clef == 4 || clef == 5) ? x + U : x;
   sharps[0].Set(sharpStart, boxes[0].top, sharpStart, boxes[0].bottom);
   flats[0].Set(flatStart, boxes[0].top, flatStart, boxes[0].bottom);
-  std::vector<uint16_t> buffer(static_cast<size_t>(std::max<int>(m_state.bitmap.width, m_state.bitmap.height)) + 4);
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max<int>(m_page->bitmap.width, m_page->bitmap.height)) + 4);
   int s = ScanAccidentalRow(sharps, kSharpRow, clef, !shift, stave, buffer.data());
   int f = ScanAccidentalRow(flats, kFlatRow, clef, !shift, stave, buffer.data());
   if (s != 0 && f != 0) {

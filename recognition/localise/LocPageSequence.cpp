@@ -127,7 +127,8 @@ std::vector<int> MusicStarts(CPageRecognizer& recogniser, const TStaveTable& sta
   for (int n = 0; n < count; ++n) {
     const size_t i = static_cast<size_t>(n);
     int start = staves.staves[n].xStart;
-    if (i < recogniser.startClefCodes.size() && recogniser.startClefCodes[i] != 0) {
+    const std::vector<int>& codes = recogniser.GetPageState().startClefCodes;
+    if (i < codes.size() && codes[i] != 0) {
       for (int k = 0; k < clefs.GetCount(); ++k) {
         if (clefs.GetItem(k)->stave == n) start = std::max(start, static_cast<int>(clefs.GetItem(k)->rect.right));
       }

@@ -55,7 +55,7 @@ int CPageRecognizer::InsertSortedEntry(const int16_t* entry, TRunList* list) {
 }
 
 int CPageRecognizer::MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const {
-  return MergeColumnGroups(*out, *l1, *l2, *l3, m_state.unit);
+  return MergeColumnGroups(*out, *l1, *l2, *l3, m_page->unit);
 }
 
 int CPageRecognizer::SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2) {
@@ -73,7 +73,7 @@ int CPageRecognizer::SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRl
 int CPageRecognizer::SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list,
                                           const uint16_t* profile) const {
   const int threshold = 2 * h / 3;
-  const int u = m_state.unit;
+  const int u = m_page->unit;
   const auto P = [&](int column) { return static_cast<int>(profile[column - band.left]); };
   int at = std::max(first, 4);
   int from = -1;  // where a remainder's search starts

@@ -226,8 +226,8 @@ int ClassifyStroked(const CPageRecognizer& recogniser, CDigitProfiles& p, const 
 
 int CPageRecognizer::ClassifyDigit(const TRleRect& box, uint16_t* buffer, int, int middle, int) const {
   if (box.IsEmpty()) return 0;
-  CDigitProfiles profiles(m_state.rleImage, box, buffer);
-  if (IsTwo(profiles, m_state.rleImage, box, middle)) return 2;
+  CDigitProfiles profiles(m_page->rleImage, box, buffer);
+  if (IsTwo(profiles, m_page->rleImage, box, middle)) return 2;
   const int looped = ClassifyLooped(*this, profiles, box, middle - box.top);
   if (looped > 0) return looped;
   return ClassifyStroked(*this, profiles, box, middle);

@@ -46,7 +46,7 @@ bool CPageRecognizer::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& l
 
 void CPageRecognizer::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower,
                                             int lines[5]) const {
-  const TStaveTable* table = m_state.staveTable.get();
+  const TStaveTable* table = m_page->staveTable.get();
   TStaffLines left, right;
   left.x = box.left;
   right.x = box.right - 1;
@@ -69,13 +69,13 @@ void CPageRecognizer::TrimEmptyColumns(TRleRect& box) const {
   if (W <= 0 || H <= 0) return;
   const int y1 = t + H / 4, y3 = b - H / 4, ym = (t + b) / 2;
   const int h8 = (H + 4) / 8, w5 = (W + 2) / 5;
-  const int pageRight = m_state.bitmap.width - 1;
+  const int pageRight = m_page->bitmap.width - 1;
   const auto emptyAbove = [&](int x) {
-    const TPixelRun run = ColumnRunAt(m_state.rleImage, x, y1);
+    const TPixelRun run = ColumnRunAt(m_page->rleImage, x, y1);
     return !run.black && run.start < t + h8 && run.end > ym - h8;
   };
   const auto emptyBelow = [&](int x) {
-    const TPixelRun run = ColumnRunAt(m_state.rleImage, x, y3);
+    const TPixelRun run = ColumnRunAt(m_page->rleImage, x, y3);
     return !run.black && run.start < ym + h8 && run.end > b - h8;
   };
   // The walks keep to the page: a column off it reads as empty.
@@ -99,7 +99,7 @@ void CPageRecognizer::TrimLineRows(TRleRect& box) const {
   const int centre = (l + r) / 2;
   const auto full = [&](int y) {
     if (y < t || y >= b) return false;
-    const TPixelRun run = RowRunAt(m_state.rleImage, centre, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, centre, y);
     return run.black && run.start <= l && run.end >= r;
   };
   const int first = (H + 5) / 10;
@@ -122,9 +122,9 @@ void CPageRecognizer::TrimWideBox(TRleRect& box, int middle) const {
   for (int y = t + f + 1; y < b - f; ++y) {
     const bool counts = (y < middle - f) || (y > middle + f);
     if (!counts) continue;
-    const TPixelRun left = RowRunAt(m_state.rleImage, l, y);
+    const TPixelRun left = RowRunAt(m_page->rleImage, l, y);
     if (!left.black && left.start <= l) nl = std::min(nl, left.end);
-    const TPixelRun right = RowRunAt(m_state.rleImage, r - 1, y);
+    const TPixelRun right = RowRunAt(m_page->rleImage, r - 1, y);
     if (!right.black && right.end >= r) nr = std::max(nr, right.start);
   }
   if (nl < nr) box.Set(nl, t, nr + 1, b);
@@ -149,7 +149,7 @@ int CPageRecognizer::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer,
   // A 1 beside the digit: a column nearly as tall as the half in its left
   // third, a gap right of it, and a digit from the gap on.
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  m_page->rleImage.GetColumnProfile(box, min, max, mean, buffer);
   const CTimeProfile columns(buffer, W);
   const int k = (W + 1) / 3;
   const TProfilePick stroke = columns.ProfileMax(0, k);
@@ -168,7 +168,7 @@ int CPageRecognizer::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int
   const int W = box.right - box.left, H = box.bottom - box.top;
   if (H <= 0 || !IsWiderThanFigure(W, H)) return 0;
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  m_page->rleImage.GetColumnProfile(box, min, max, mean, buffer);
   const CTimeProfile columns(buffer, W);
   // Engravers set 32 and 64 close, their figures touching: the cut goes
   // where the ink is thinnest between the figures.
@@ -194,7 +194,7 @@ int CPageRecognizer::ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, 
   const int W = box.right - box.left, H = box.bottom - box.top;
   if (W <= 0 || H <= 0) return 0;
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  m_page->rleImage.GetColumnProfile(box, min, max, mean, buffer);
   const CTimeProfile columns(buffer, W);
   // Between two figures only the staff line through the half is inked (and
   // where the engraver set them close, the join of two curves): the

@@ -15,7 +15,7 @@ int CPageRecognizer::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, 
 bool CPageRecognizer::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave,
                                         int& numerator, int& denominator) const {
   numerator = denominator = 0;
-  TStaveTable* table = m_state.staveTable.get();
+  TStaveTable* table = m_page->staveTable.get();
   if (!table || box.IsEmpty() || !buffer) return false;
   int index = -1;
   for (int n = 0; n < table->count && n < kMaxStaves; ++n) {

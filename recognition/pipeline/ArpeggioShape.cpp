@@ -15,5 +15,5 @@ bool CPageRecognizer::IsArpeggioShape(int left, int top, int right, int bottom, 
   if (width <= 0 || height < 2 * width || width > limit) return false;
   RECT rect{left, top, right, bottom};
   std::vector<int16_t> work(static_cast<size_t>(2 * height) + 2);
-  return CWavyLineTest(m_state).IsWavyVerticalLine(rect, work, INT_MAX / 4, height / 5);
+  return CWavyLineTest(*m_page).IsWavyVerticalLine(rect, work, INT_MAX / 4, height / 5);
 }

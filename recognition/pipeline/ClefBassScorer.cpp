@@ -132,8 +132,8 @@ void CPageRecognizer::GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord
   InterpolateStaffLines(right, stave);
   for (int k = 0; k < 4; ++k) {
     const int a = std::min(k, kMaxStaffLines - 1), b = std::min(k + 1, kMaxStaffLines - 1);
-    rows[k][0] = std::max(m_state.unit + (left.y[a] + right.y[a]) / 2, static_cast<int>(rect.top)) - rect.top;
-    rows[k][1] = std::min((left.y[b] + right.y[b]) / 2 - m_state.unit, rect.bottom - 1) - rect.top;
+    rows[k][0] = std::max(m_page->unit + (left.y[a] + right.y[a]) / 2, static_cast<int>(rect.top)) - rect.top;
+    rows[k][1] = std::min((left.y[b] + right.y[b]) / 2 - m_page->unit, rect.bottom - 1) - rect.top;
   }
 }
 
@@ -142,7 +142,7 @@ double CPageRecognizer::ScoreBassClef(TRleRect& rect, std::span<uint16_t> scratc
   if (stave.samples[0].count != 5) return 0;
   const int t = rect.bottom - rect.top, w = rect.right - rect.left;
   if (t <= 0 || w < t / 4 || w > 2 * t || static_cast<size_t>(t) > scratch.size()) return 0;
-  const CClefInk ink(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  const CClefInk ink(m_page->rleImage, m_page->bitmap.width, m_page->bitmap.height);
   uint16_t* p = scratch.data();
   ink.RowProfile(rect, p);
   int space[4][2];

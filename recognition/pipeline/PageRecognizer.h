@@ -1,7 +1,8 @@
 #pragma once
 // The page recogniser: turns one prepared page job into a recognised page,
 // written into the worker's page builder. Every worker owns one for its whole
-// life; what it allocates for a page is released at the end of that page.
+// life. It holds no page: each page's run makes the page's state and lends
+// it for the run's length (see PageRun.h).
 
 #include <cstdint>
 #include <memory>
@@ -121,7 +122,7 @@ class CPageRecognizer {
   // at over its first two stave heights H; the lists start empty.
   void FindStaveMeasureColumns(const TStaveContext& context, const TBarlineRow& row, const TRleRect& window, int H,
                                TMeasureColumnBuffers& columns);
-  void SetBarlineBlocks(std::vector<int> blocks) { m_state.barlineBlocks = std::move(blocks); }
+  void SetBarlineBlocks(std::vector<int> blocks) { m_page->barlineBlocks = std::move(blocks); }
   // What the signs pass left, regrown and shown to the music-symbol net; the
   // confident answers to the managers.
   void RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
@@ -138,7 +139,7 @@ class CPageRecognizer {
   // (with no stave, possibly).
   EStepResult AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
   // Stave detection ran to its end and found no stave (none for a stand-in).
-  bool FoundNoStaves() const { return m_state.foundNoStaves; }
+  bool FoundNoStaves() const { return m_page->foundNoStaves; }
 
   // Dots. A compact near-round blob between sizes f and u in the search
   // area (its right edge left of right - m when m >= 1): its rightmost column
@@ -352,22 +353,24 @@ class CPageRecognizer {
   // The job of the page being recognised; null between pages.
   TRecogJob* GetJob() const { return m_job; }
   CScoreCursor* GetPageBuilder() const;
-  CLocPage& GetLocPage() { return *m_state.locPage; }
+  // The page being worked on, as its run lent it: only while a run is open.
+  CLocPage& GetLocPage() { return *m_page->locPage; }
   // Everything the stages found on the current page.
-  TPageState& GetPageState() { return m_state; }
-  int16_t GetDpi() const { return m_state.dpi; }
-  int16_t GetUnit() const { return m_state.unit; }
-  int16_t GetSixth() const { return m_state.sixth; }
-  const CRleImage& GetRleImage() const { return m_state.rleImage; }
-  // The page's tables while a page is recognised; null or empty otherwise.
-  TStaveTable* GetStaveTable() const { return m_state.staveTable.get(); }
-  TBarlineTable& GetStaveBarlines() { return m_state.staveBarlines; }
-  TBarlineTable& GetGapBarlines() { return m_state.gapBarlines; }
+  TPageState& GetPageState() { return *m_page; }
+  int16_t GetDpi() const { return m_page->dpi; }
+  int16_t GetUnit() const { return m_page->unit; }
+  int16_t GetSixth() const { return m_page->sixth; }
+  const CRleImage& GetRleImage() const { return m_page->rleImage; }
+  // The page's stave table once the analysis allocated it; null before and
+  // with no run open.
+  TStaveTable* GetStaveTable() const { return m_page ? m_page->staveTable.get() : nullptr; }
+  TBarlineTable& GetStaveBarlines() { return m_page->staveBarlines; }
+  TBarlineTable& GetGapBarlines() { return m_page->gapBarlines; }
   // The page's resolution and its lengths: dpi (300 for none), unit and sixth.
   void SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre);
 
-  const TPageBitmap& GetPageBitmap() const { return m_state.bitmap; }
-  void SetPageBitmap(const TPageBitmap& page) { m_state.bitmap = page; }
+  const TPageBitmap& GetPageBitmap() const { return m_page->bitmap; }
+  void SetPageBitmap(const TPageBitmap& page) { m_page->bitmap = page; }
 
   // False for an empty input; else out is the input clipped to the page and the
   // result tells whether it is non-empty.
@@ -400,8 +403,6 @@ class CPageRecognizer {
   double ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) const;
   // First and last row of each staff space, relative to the rectangle's top.
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
-  // The start clef's code of every stave, filled by the start-clef step.
-  std::vector<int> startClefCodes;
   // The dynamics run of the signs pass over the page's gap bands.
   void RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable, CJobProgress progress);
   // A thin wavy stroke at least twice as high as wide and no wider than
@@ -500,14 +501,17 @@ class CPageRecognizer {
                         TPageStageContext& context);
   // Throws the fault a stage or step noted on the localiser page, if any.
   void RaiseNotedFault();
-  // The stave table and both barline tables, empty, for a new page.
-  void AllocatePageTables();
-  void ReleasePageMemory();
 
+  // What the recogniser keeps for its worker's whole life: the worker it
+  // reports to, and the account of the last page (its stages' times, the
+  // stage it failed in and why), read once the page has ended.
   CRecogThread* m_owner = nullptr;
-  TRecogJob* m_job = nullptr;
-  TPageState m_state;
   std::vector<TStageTime> m_stageTimes;
   std::string_view m_failedStep;
   std::string m_failure;
+  // Lent by the page's run for its length, null between pages: the job of
+  // the page and the page's state.
+  friend class CPageRun;
+  TRecogJob* m_job = nullptr;
+  TPageState* m_page = nullptr;
 };

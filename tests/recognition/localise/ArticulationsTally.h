@@ -22,6 +22,7 @@
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/LocStem.h"
 #include "support/TruthPage.h"
@@ -134,6 +135,7 @@ class CArticulationPage {
   const CTruthPage& m_truth;
   CTestPage m_page;
   CPageRecognizer m_recogniser;
+  CPageRun pageRun{m_recogniser};
   bool m_analysed = false;
   int m_staves = 0;
 };

@@ -20,6 +20,7 @@
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
 #include "support/TruthPage.h"
 
@@ -272,6 +273,7 @@ class CMarksPage {
   const CTruthPage& m_truth;
   CTestPage m_page;
   CPageRecognizer m_recogniser;
+  CPageRun pageRun{m_recogniser};
   morvane::Morvane m_engine;
   bool m_analysed = false;
   int m_staves = 0;

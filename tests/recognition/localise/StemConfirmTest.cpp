@@ -8,6 +8,7 @@
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "support/TruthPage.h"
@@ -32,6 +33,7 @@ TEST(LocStaveCandidates, StrokesTheStemNetConfirmsJoinTheStemsByTheirLeftEdge) {
   CTestPage drawn(truth.Width(), truth.Height());
   truth.CopyTo(drawn);
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   owner.SetPageBitmap(drawn.Bitmap());
   CLocPage page(&drawn.Build(), nullptr, &owner);
   morvane::Morvane engine;

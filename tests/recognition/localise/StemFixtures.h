@@ -9,6 +9,7 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 
@@ -62,6 +63,7 @@ struct TDrawnPage {
 
   CTestPage drawn;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<TStaveTable> table = std::make_unique<TStaveTable>();
   CLocPage page{&drawn.Build(), nullptr, &owner};
   std::vector<uint16_t> zoneProfile = std::vector<uint16_t>(4096);

@@ -7,6 +7,7 @@
 
 #include "recognition/localise/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 
@@ -36,6 +37,7 @@ struct THeadPage {
 
   CTestPage drawn;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   TStaveRecord record;
   CLocPage page{&drawn.Build(), nullptr, &owner};
   CLocStave* stave = nullptr;

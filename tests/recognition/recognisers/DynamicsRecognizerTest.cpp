@@ -15,6 +15,7 @@
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/DynamicsRecognizer.h"
@@ -45,6 +46,7 @@ struct TDynamicsPage {
   TStaveTable table;
   TStaveTable* holder = &table;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<CLocPage> page;
   std::vector<uint16_t> buffer;
   std::unique_ptr<CDynamicsRecognizer> recogniser;

@@ -13,6 +13,7 @@
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/recognisers/RestRecognizer.h"
@@ -48,6 +49,7 @@ struct TRestPage {
   TStaveTable table;
   TStaveTable* holder = &table;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<CLocPage> page;
   std::vector<uint16_t> buffer;
   std::unique_ptr<CLocRestRecognizer> recogniser;
@@ -206,6 +208,7 @@ TEST(RestEighth, AHeadEndingLeftOfTheStrokeIsRefused) {
     table.staves[0].lineWeight = 10;
     TStaveTable* holder = &table;
     CPageRecognizer owner;
+    CPageRun pageRun{owner};
     owner.SetPageBitmap(drawn.Bitmap());
     CLocPage page(&drawn.Build(), &holder, &owner);
     std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
@@ -260,6 +263,7 @@ TPaintedRest TryPaintedRest(int kind, const TTruthDegradation& wear) {
   table.staves[0].lineWeight = 10;
   TStaveTable* holder = &table;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   owner.SetPageBitmap(drawn.Bitmap());
   CLocPage page(&drawn.Build(), &holder, &owner);
   std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
