@@ -3,13 +3,16 @@
 // from its point, the bow bracket by its bar and legs and the tenuto by its
 // band of rows. All read runs of the run-length page.
 
+#include "recognition/localise/ArticulationFinders.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include "recognition/localise/DotFinder.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/RleRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -191,7 +194,7 @@ void ForEachColumnRun(const CRleImage& image, int x, int from, int to, Visit vis
 
 }  // namespace
 
-bool CPageRecognizer::DetectWedge(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectWedge(const TRleRect& region, int W, int size, const CStaveParams& params,
                                   int direction, TRleRect& out, int& stroke) const {
   (void)params;
   stroke = -1;
@@ -229,7 +232,7 @@ bool CPageRecognizer::DetectWedge(const TRleRect& region, int W, int size, const
   return found;
 }
 
-bool CPageRecognizer::DetectAccent(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectAccent(const TRleRect& region, int W, int size, const CStaveParams& params,
                                    TRleRect& out) const {
   (void)W;
   (void)params;
@@ -264,7 +267,7 @@ bool CPageRecognizer::DetectAccent(const TRleRect& region, int W, int size, cons
   return found;
 }
 
-bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectFermata(const TRleRect& region, int W, int size, const CStaveParams& params,
                                     int direction, TRleRect& out, int& stroke) const {
   (void)params;
   stroke = -1;
@@ -316,7 +319,7 @@ bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, con
     std::vector<uint16_t> profile(static_cast<size_t>(inside.bottom - inside.top) + 2);
     std::vector<int16_t> edges(2 * profile.size());
     TRleRect dot;
-    if (!FindDot(inside, profile, edges, 2, width, 0, dot)) return true;
+    if (!CDotFinder(*m_page).FindDot(inside, profile, edges, 2, width, 0, dot)) return true;
     out = MarkRect(left, std::min(apexY, far), right, std::max(apexY, far) + 1);
     UnionRleRects(out, out, dot);
     stroke = std::max(1, (before + after) / (2 * apartLines));
@@ -326,7 +329,7 @@ bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, con
   return found;
 }
 
-bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectBracket(const TRleRect& region, int W, int size, const CStaveParams& params,
                                     TRleRect& out) const {
   (void)W;
   (void)size;
@@ -352,7 +355,7 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   const int bb = region.top + barBottom;
   const int thickness = bb - bt;
   TRleRect band;
-  if (!ClipRleRect(band, MarkRect(region.left - width / 3, bt, region.right + width / 3, bb))) return false;
+  if (!m_page->ClipRleRect(band, MarkRect(region.left - width / 3, bt, region.right + width / 3, bb))) return false;
   const int bandWidth = band.right - band.left;
   std::vector<uint16_t> columns(static_cast<size_t>(bandWidth));
   m_page->rleImage.GetColumnProfile(band, low, high, mean, columns.data());
@@ -385,11 +388,11 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   return true;
 }
 
-bool CPageRecognizer::DetectTenuto(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectTenuto(const TRleRect& region, int W, int size, const CStaveParams& params,
                                    TRleRect& out, int direction) const {
   (void)params;
   TRleRect area;
-  if (region.IsEmpty() || !ClipRleRect(area, MarkRect(region.left - W / 2, region.top, region.right + W / 2,
+  if (region.IsEmpty() || !m_page->ClipRleRect(area, MarkRect(region.left - W / 2, region.top, region.right + W / 2,
                                                       region.bottom))) {
     return false;
   }

@@ -1,6 +1,8 @@
 // Dots: the geometric search for one round blob, the augmentation dot grown
 // from the runs of a search area, and the dot net's opinion on a square.
 
+#include "recognition/localise/DotFinder.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -9,8 +11,8 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/page/LocRect.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ bool DotAreaHolds(const TLocRect& area, int left, int top, int right, int bottom
 
 }  // namespace
 
-bool CPageRecognizer::IsDotByNet(const TLocRect& rect, int a) const {
+bool CDotFinder::IsDotByNet(const TLocRect& rect, int a) const {
   if (a <= 0) return false;
   const TLocRect square{(rect.width + 2 * rect.left - 1) / 2 - a / 2, (rect.height + 2 * rect.top - 1) / 2 - a / 2, a,
                         a};
@@ -70,10 +72,10 @@ bool CPageRecognizer::IsDotByNet(const TLocRect& rect, int a) const {
   return engine->ClassifyDot(answer, square).classId == kDotClass;
 }
 
-int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile, std::span<int16_t> edges, int f,
+int CDotFinder::FindDot(const TRleRect& search, std::span<uint16_t> profile, std::span<int16_t> edges, int f,
                              int u, int m, TRleRect& dot) const {
   TRleRect area;
-  if (f < 1 || u < f || !ClipRleRect(area, search)) return 0;
+  if (f < 1 || u < f || !m_page->ClipRleRect(area, search)) return 0;
   const int L = area.left, T = area.top, R = area.right, B = area.bottom;
   const int rows = B - T;
   if (profile.size() < static_cast<size_t>(rows)) return 0;
@@ -195,7 +197,7 @@ int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile
   return 0;
 }
 
-TLocRect CPageRecognizer::GrowDotCandidate(int x0, int x1, int y, const TLocRect& area, bool up, int spacing,
+TLocRect CDotFinder::GrowDotCandidate(int x0, int x1, int y, const TLocRect& area, bool up, int spacing,
                                            bool& closed) const {
   closed = false;
   const int c = (4 * spacing + 3) / 6;
@@ -229,7 +231,7 @@ TLocRect CPageRecognizer::GrowDotCandidate(int x0, int x1, int y, const TLocRect
   return last;
 }
 
-TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, int y, const TLocRect& area,
+TLocRect CDotFinder::CheckDotCandidate(TLocRect& result, int x0, int x1, int y, const TLocRect& area,
                                             const TLocRect* avoid, int avoidCount,
                                             const CStaveParams& params) const {
   result = {};
@@ -273,7 +275,7 @@ TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, in
   return result;
 }
 
-TLocRect CPageRecognizer::FindAugmentationDot(TLocRect& dot, const TLocRect& search, const TLocRect* avoid,
+TLocRect CDotFinder::FindAugmentationDot(TLocRect& dot, const TLocRect& search, const TLocRect* avoid,
                                               int avoidCount, const CStaveParams& params) const {
   dot = {};
   TLocRect area = search;

@@ -3,6 +3,8 @@
 // free end), counted where each meets the stem or, where that cannot tell,
 // by the flag net; and the purely geometric count of flag bands.
 
+#include "recognition/localise/FlagCounter.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -13,10 +15,10 @@
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/StaveParams.h"
 #include "recognition/page/LocRect.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/ProfileOps.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ bool IsSmoothSlope(int peak, int count, std::span<const int16_t> values, int dir
   return true;
 }
 
-void CPageRecognizer::MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const {
+void CFlagCounter::MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const {
   for (int y = first; y <= last && static_cast<size_t>(y - first) < out.size(); ++y) {
     int start = x, end = x;
     int extent = 0;
@@ -145,7 +147,7 @@ void CPageRecognizer::MeasureRightExtents(int x, int first, int last, int bound,
   }
 }
 
-bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params,
+bool CFlagCounter::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params,
                                 int direction, const RECT& stem) const {
   const int S = FlagStaveSpacing(params);
   const int lines = FlagStaveLines(params);
@@ -210,7 +212,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
   return accepted;
 }
 
-bool CPageRecognizer::FindNextFlag(int& position, int count, RECT& flag, std::span<const int16_t> values,
+bool CFlagCounter::FindNextFlag(int& position, int count, RECT& flag, std::span<const int16_t> values,
                                    const CStaveParams& params, int stemWidth, int direction, const RECT& stem) const {
   const std::span<const int16_t> profile = values.first(std::min(values.size(), static_cast<size_t>(count)));
   const int start = position + 1;
@@ -223,7 +225,7 @@ bool CPageRecognizer::FindNextFlag(int& position, int count, RECT& flag, std::sp
                    direction, stem);
 }
 
-int CPageRecognizer::FindFlagsByProfile(const RECT& stem, int direction, RECT& flag, const CStaveParams& params,
+int CFlagCounter::FindFlagsByProfile(const RECT& stem, int direction, RECT& flag, const CStaveParams& params,
                                         std::span<const int16_t> values) const {
   const int height = static_cast<int>(std::min<size_t>(values.size(), static_cast<size_t>(stem.bottom - stem.top)));
   const int stemWidth = stem.right - stem.left;
@@ -238,7 +240,7 @@ int CPageRecognizer::FindFlagsByProfile(const RECT& stem, int direction, RECT& f
   return shapes;
 }
 
-bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
+bool CFlagCounter::MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
                                             std::span<int> starts, std::span<int> ends) const {
   const int S = FlagStaveSpacing(params);
   const int right = area.left + area.width;
@@ -263,7 +265,7 @@ bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& st
   return any;
 }
 
-bool CPageRecognizer::FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
+bool CFlagCounter::FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
   const int S = FlagStaveSpacing(params);
   const int height = stem.bottom - stem.top;
   if (S <= 0 || height <= 0) return false;
@@ -299,7 +301,7 @@ bool CPageRecognizer::FindFlagByRuns(const RECT& stem, int direction, RECT& flag
   return false;
 }
 
-int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
+int CFlagCounter::CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
   const int height = stem.bottom - stem.top;
   const int Hs = params.GetStaveHeight();
   const int S = FlagStaveSpacing(params);
@@ -335,7 +337,7 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
 // sees a whole square beside the stem, counts a rest or a head in that
 // square as flags, or a flag of another engraving as none. 0 when the
 // profile leaves the count to the net.
-int CPageRecognizer::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S,
+int CFlagCounter::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S,
                                                     std::span<const int16_t> widths, RECT& flag) const {
   // The profile from the free end on, without the heads' last space: a head
   // right of the stem is no flag.
@@ -358,7 +360,7 @@ int CPageRecognizer::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direct
   return attached.count;
 }
 
-int CPageRecognizer::CountFlagsByNet(const RECT& stem, const RECT& found, int side) const {
+int CFlagCounter::CountFlagsByNet(const RECT& stem, const RECT& found, int side) const {
   const TLocRect square{(stem.left + stem.right) / 2 - side / 2, (found.top + found.bottom) / 2 - side / 2, side,
                         side};
   morvane::Morvane* engine = m_page->locPage->GetEngine();
@@ -367,7 +369,7 @@ int CPageRecognizer::CountFlagsByNet(const RECT& stem, const RECT& found, int si
   return FlagCountOfNetClass(engine->ClassifyFlag(answer, square).classId);
 }
 
-int CPageRecognizer::CountRowsInkedAt(int x, int top, int bottom) const {
+int CFlagCounter::CountRowsInkedAt(int x, int top, int bottom) const {
   int rows = 0;
   for (int y = top; y < bottom; ++y) {
     int start = x, end = x;
@@ -376,14 +378,14 @@ int CPageRecognizer::CountRowsInkedAt(int x, int top, int bottom) const {
   return rows;
 }
 
-int CPageRecognizer::CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
+int CFlagCounter::CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
   const int Hs = params.GetStaveHeight();
   const int Wf = params.GetBandWidth();
   if (Hs / 4 <= 0 || Wf <= 0) return 0;
   const int top = direction == 1 ? stem.top : stem.top + Hs / 4;
   const int bottom = direction == 1 ? stem.bottom - Hs / 4 : stem.bottom;
   TRleRect band;
-  if (bottom <= top || !ClipRleRect(band, TRleRect{static_cast<int16_t>(stem.right), static_cast<int16_t>(top),
+  if (bottom <= top || !m_page->ClipRleRect(band, TRleRect{static_cast<int16_t>(stem.right), static_cast<int16_t>(top),
                                                    static_cast<int16_t>(stem.right + Wf),
                                                    static_cast<int16_t>(bottom)})) {
     return 0;

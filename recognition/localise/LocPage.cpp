@@ -195,6 +195,8 @@ int CLocPage::GetBoundaryBetweenStaves(int n, int x) const {
 
 std::array<int, 2>* CLocPage::GetStaveBeamFlags(int n) { return &m_staveBeamFlags[SlotOf(n)]; }
 
+const TPageState* CLocPage::GetPageState() const { return m_owner ? m_owner->GetOpenPage() : nullptr; }
+
 int CLocPage::GetPageWidth() const { return m_owner ? m_owner->GetPageBitmap().width : 0; }
 
 int CLocPage::GetPageHeight() const { return m_owner ? m_owner->GetPageBitmap().height : 0; }

@@ -1,8 +1,8 @@
 #pragma once
 // The finders a stem asks about what stands around it, under the names the
 // stem's searches use: dot candidates and the dot net, a piece of ink, the
-// flags at the stem's free end and the ledger lines beside it. Each is the
-// page recogniser's own finder; these only hand the stem's terms on.
+// flags at the stem's free end and the ledger lines beside it. Each is a
+// finder over the page's state; these only hand the stem's terms on.
 
 #include <cstdint>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "recognition/localise/DotFinder.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ClefInk.h"
@@ -197,20 +198,21 @@ double CPageRecognizer::ScoreBassClef(TRleRect& rect, std::span<uint16_t> scratc
   std::span<uint16_t> dotProfile = scratch.subspan(static_cast<size_t>(t));
   const size_t half = dotProfile.size() / 3;
   std::span<int16_t> edges(reinterpret_cast<int16_t*>(dotProfile.data() + half), 2 * half);
+  const CDotFinder dotFinder(*m_page);
   for (int k = 0; k < 4; ++k) {
     const int y0 = rect.top + k * V + 3, y1 = rect.top + (k + 1) * V - 3;
     if (y1 <= y0 || y1 <= rect.top + C || y0 >= rect.top + E || static_cast<size_t>(y1 - y0) > half) continue;
     TRleRect dot;
     TRleRect strip;
     strip.Set(rect.right - 2, y0, rect.right + V / 2 - 2, y1);
-    int found = FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
+    int found = dotFinder.FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
     if (!found) {
       strip.Set(rect.right + 1, y0, rect.right + 1 + V / 2, y1);
-      found = FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
+      found = dotFinder.FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
     }
     if (!found) {
       strip.Set(rect.right + 1, y0, rect.right + 1 + V + V / 16, y1);
-      found = FindDot(strip, dotProfile.first(half), edges, 3, V, std::max(1, V / 16), dot);
+      found = dotFinder.FindDot(strip, dotProfile.first(half), edges, 3, V, std::max(1, V / 16), dot);
     }
     if (!found) continue;
     ++dots;

@@ -141,46 +141,7 @@ class CPageRecognizer {
   // Stave detection ran to its end and found no stave (none for a stand-in).
   bool FoundNoStaves() const { return m_page->foundNoStaves; }
 
-  // Dots. A compact near-round blob between sizes f and u in the search
-  // area (its right edge left of right - m when m >= 1): its rightmost column
-  // with dot set, or 0. The profile holds a value a row of the area, the
-  // edges two a row.
-  int FindDot(const TRleRect& search, std::span<uint16_t> profile, std::span<int16_t> edges, int f, int u, int m,
-              TRleRect& dot) const;
-  // The dot net's opinion on the square of side a round the rectangle's
-  // centre; false for a square that leaves the page.
-  bool IsDotByNet(const TLocRect& rect, int a) const;
-  // The augmentation dot in the search area outside the rectangles to
-  // avoid, sized by the stave; all zero when none.
-  TLocRect FindAugmentationDot(TLocRect& dot, const TLocRect& search, const TLocRect* avoid, int avoidCount,
-                               const CStaveParams& params) const;
-  // The blob grown from the run x0 to x1 (inclusive) of row y, upwards or
-  // downwards within the area; closed when it ended on white.
-  TLocRect GrowDotCandidate(int x0, int x1, int y, const TLocRect& area, bool up, int spacing, bool& closed) const;
-  TLocRect CheckDotCandidate(TLocRect& result, int x0, int x1, int y, const TLocRect& area, const TLocRect* avoid,
-                             int avoidCount, const CStaveParams& params) const;
 
-  // Flags of a stem without beam (direction 1 when its free end is at its
-  // top): how many, 0 when none, and their rectangle.
-  int CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
-  int CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S, std::span<const int16_t> widths,
-                                     RECT& flag) const;
-  int CountFlagsByNet(const RECT& stem, const RECT& found, int side) const;
-  int CountRowsInkedAt(int x, int top, int bottom) const;
-  int CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
-  // Entry i: the ink that continues right of column x in row first + i.
-  void MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const;
-  bool TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params, int direction,
-                 const RECT& stem) const;
-  bool FindNextFlag(int& position, int count, RECT& flag, std::span<const int16_t> values, const CStaveParams& params,
-                    int stemWidth, int direction, const RECT& stem) const;
-  int FindFlagsByProfile(const RECT& stem, int direction, RECT& flag, const CStaveParams& params,
-                         std::span<const int16_t> values) const;
-  // The first black run of each row of the area right of the stem, into
-  // starts and ends (0 and 0 for none): true when a row has one.
-  bool MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
-                             std::span<int> starts, std::span<int> ends) const;
-  bool FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
   // The system barlines stage over the current page: the page builder's
   // systems (none without a builder) and a hand-over of the barlines to the
   // localiser page's barline manager.
@@ -313,41 +274,6 @@ class CPageRecognizer {
   // not overlap or a has no area.
   static int OverlapPerMille(const TRleRect& a, const TRleRect& b);
 
-  // Articulation marks above and below a chord (rectangle r; W the stave's
-  // line weight, size a size value of the chord, the stave's top and bottom
-  // line at the chord): each pair answers its flag bits and writes what it
-  // found of each region into that region's output.
-  int FindFermatas(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                   TRleRect& above, TRleRect& below) const;
-  int FindBowMarks(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                   TRleRect& above, TRleRect& below) const;
-  int FindAccents(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                  TRleRect& above, TRleRect& below) const;
-  int FindMarcatos(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                   TRleRect& above, TRleRect& below) const;
-  int FindTenutos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above, TRleRect& below) const;
-  int FindStaccatos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above, TRleRect& below) const;
-  // The shapes in a region: an accent open to the left; a wedge open
-  // downwards (direction 0) or upwards (1); a bracket open downwards; an arc
-  // with a dot open downwards (0) or upwards (1); a short line searched from
-  // the chord outwards (direction 0 upwards, 1 downwards). The stroke
-  // measures are -1 when the arms could not be told apart.
-  bool DetectAccent(const TRleRect& region, int W, int size, const CStaveParams& params, TRleRect& out) const;
-  bool DetectWedge(const TRleRect& region, int W, int size, const CStaveParams& params, int direction,
-                   TRleRect& out, int& stroke) const;
-  bool DetectBracket(const TRleRect& region, int W, int size, const CStaveParams& params, TRleRect& out) const;
-  bool DetectFermata(const TRleRect& region, int W, int size, const CStaveParams& params, int direction,
-                     TRleRect& out, int& stroke) const;
-  bool DetectTenuto(const TRleRect& region, int W, int size, const CStaveParams& params, TRleRect& out,
-                    int direction) const;
-  // The row (column) whose black run through column x (row y), cut off at
-  // the given side, is longest while shorter than the limit: mode 0 the
-  // first such, 1 the last (for columns: below 0 the first, above 0 the
-  // last, 0 the first found from the middle outwards). -1 when none.
-  int FindLongestRowRunLeft(int x, int rowFrom, int rowTo, int mode, int limit) const;
-  int FindLongestRowRunRight(int x, int rowFrom, int rowTo, int mode, int limit) const;
-  int FindLongestColumnRunDown(int columnFrom, int columnTo, int y, int mode, int limit) const;
-  int FindLongestColumnRunUp(int columnFrom, int columnTo, int y, int mode, int limit) const;
 
   CRecogThread* GetOwner() const { return m_owner; }
   // The job of the page being recognised; null between pages.
@@ -357,6 +283,8 @@ class CPageRecognizer {
   CLocPage& GetLocPage() { return *m_page->locPage; }
   // Everything the stages found on the current page.
   TPageState& GetPageState() { return *m_page; }
+  // The same for those that look for an open run: null between pages.
+  TPageState* GetOpenPage() const { return m_page; }
   int16_t GetDpi() const { return m_page->dpi; }
   int16_t GetUnit() const { return m_page->unit; }
   int16_t GetSixth() const { return m_page->sixth; }
