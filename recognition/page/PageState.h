@@ -16,6 +16,7 @@
 #include "recognition/page/RleRect.h"
 
 class CLocPage;
+struct TRecogJob;
 struct TStaveTable;
 
 // Ends the localiser page, whose folder lies above the page's data.
@@ -32,6 +33,9 @@ struct TPageState {
   // Made by the page's run with the recogniser it reports to; reads the
   // run-length page and the current stave table through the members below.
   std::unique_ptr<CLocPage, TLocPageEnd> locPage;
+  // The page's job (its options and attempt), from the run's start; null
+  // for steps called outside a page's run.
+  TRecogJob* job = nullptr;
   int16_t dpi = 0;
   int16_t unit = 0;
   int16_t sixth = 0;

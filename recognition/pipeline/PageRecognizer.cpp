@@ -74,7 +74,7 @@ bool CPageRecognizer::BeginPage(TRecogJob& job, std::span<const uint8_t>& bits, 
   m_failure.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
   if (!DescribeHeaderPage(header, m_page->bitmap, bits)) return false;
-  m_job = &job;
+  m_page->job = &job;
   setup.InitLetter();
   setup.Width = m_page->bitmap.width * kLayoutUnitsPerInch / m_page->dpi;
   setup.Height = m_page->bitmap.height * kLayoutUnitsPerInch / m_page->dpi;
@@ -84,7 +84,6 @@ bool CPageRecognizer::BeginPage(TRecogJob& job, std::span<const uint8_t>& bits, 
 
 EPageResult CPageRecognizer::EndPage(TPageStageContext& context) {
   if (context.pageSetUp) context.builder->FinishPage();
-  m_job = nullptr;
   return context.result;
 }
 

@@ -277,7 +277,7 @@ class CPageRecognizer {
 
   CRecogThread* GetOwner() const { return m_owner; }
   // The job of the page being recognised; null between pages.
-  TRecogJob* GetJob() const { return m_job; }
+  TRecogJob* GetJob() const { return m_page ? m_page->job : nullptr; }
   CScoreCursor* GetPageBuilder() const;
   // The page being worked on, as its run lent it: only while a run is open.
   CLocPage& GetLocPage() { return *m_page->locPage; }
@@ -437,9 +437,7 @@ class CPageRecognizer {
   std::vector<TStageTime> m_stageTimes;
   std::string_view m_failedStep;
   std::string m_failure;
-  // Lent by the page's run for its length, null between pages: the job of
-  // the page and the page's state.
+  // Lent by the page's run for its length, null between pages.
   friend class CPageRun;
-  TRecogJob* m_job = nullptr;
   TPageState* m_page = nullptr;
 };

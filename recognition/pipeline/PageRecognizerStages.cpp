@@ -135,7 +135,8 @@ EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProg
     m_page->foundNoStaves = false;
     if (!g_detect) {
       CStaveDetection staves(*m_page);
-      if (m_job && m_job->firstAttempt && staves.AskTurnBeforeSearch()) return EStepResult::kDone;
+      const TRecogJob* job = m_page->job;
+      if (job && job->firstAttempt && staves.AskTurnBeforeSearch()) return EStepResult::kDone;
       return staves.DetectStaves(progress);
     }
     const int result = g_detect(*this, *m_page->staveTable);

@@ -67,18 +67,19 @@ CSavedPageJob::CSavedPageJob(const TSavedPageState& state) {
 }
 
 std::unique_ptr<TSavedPageState> CPageRecognizer::SavePageState(std::string_view afterStage) const {
-  if (!m_job || !m_page || !m_job->pageHeader || !m_page->staveTable) return nullptr;
+  const TRecogJob* job = GetJob();
+  if (!job || !job->pageHeader || !m_page->staveTable) return nullptr;
   auto saved = std::make_unique<TSavedPageState>();
   saved->afterStage = afterStage;
-  const TBitmapInfoHeader& header = *m_job->pageHeader;
+  const TBitmapInfoHeader& header = *job->pageHeader;
   saved->xPixelsPerMetre = header.biXPelsPerMeter;
   saved->yPixelsPerMetre = header.biYPelsPerMeter;
   saved->dpi = m_page->dpi;
   saved->unit = m_page->unit;
   saved->sixth = m_page->sixth;
   saved->bitmap = m_page->bitmap;
-  saved->option517 = m_job->option517;
-  saved->imageScale = m_job->imageScale;
+  saved->option517 = job->option517;
+  saved->imageScale = job->imageScale;
   const auto* palette = reinterpret_cast<const uint8_t*>(&header) + header.biSize;
   std::memcpy(saved->palette.data(), palette, kPaletteBytes);
   saved->bits.assign(palette + kPaletteBytes, palette + kPaletteBytes + m_page->bitmap.size);

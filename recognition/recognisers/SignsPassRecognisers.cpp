@@ -8,7 +8,7 @@
 #include "recognition/localise/LateStemLists.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocRegionList.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 #include "recognition/recognisers/RestRecognizer.h"
 #include "recognition/recognisers/SignsPassSeams.h"
 #include "recognition/recognisers/WholeNoteRecognizer.h"
@@ -31,7 +31,8 @@ bool ViewsOf(CLocPage& page, TSignsPassViews& views) {
 }
 
 const TPageBitmap* PageRecordOf(CLocPage& page) {
-  return page.GetOwner() ? &page.GetOwner()->GetPageBitmap() : nullptr;
+  const TPageState* state = page.GetPageState();
+  return state ? &state->bitmap : nullptr;
 }
 
 }  // namespace
