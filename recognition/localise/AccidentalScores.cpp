@@ -7,7 +7,7 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/AccidentalScoring.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ int SharpConfidence(int sum) { return sum <= kSharpThreshold ? 0 : (sum - kSharp
 int NaturalConfidence(int sum) { return sum <= kNaturalThreshold ? 0 : (sum - kNaturalThreshold) * 1000 / 24; }
 int FlatConfidence(int sum) { return sum <= kFlatThreshold ? 0 : (sum - kFlatThreshold) * 1000 / 9; }
 
-int CPageRecognizer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
+int CAccidentalScorer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
                                 uint16_t* buffer) const {
   if (box.IsEmpty() || w <= 0) return 0;
   const int frame = ScoreSignFrame(m_page->rleImage, box, f, w, n, H, buffer, ESignKind::kSharp);
@@ -176,7 +176,7 @@ int CPageRecognizer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w
   return score;
 }
 
-int CPageRecognizer::ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
+int CAccidentalScorer::ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
                                   uint16_t* buffer) const {
   if (box.IsEmpty() || w <= 0) return 0;
   const int frame = ScoreSignFrame(m_page->rleImage, box, f, w, n, H, buffer, ESignKind::kNatural);
@@ -186,7 +186,7 @@ int CPageRecognizer::ScoreNatural(const TRleRect& box, TRleRect& out, int f, int
   return score;
 }
 
-int CPageRecognizer::ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const {
+int CAccidentalScorer::ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const {
   if (box.IsEmpty()) return 0;
   const CRleImage& rle = m_page->rleImage;
   const int L = box.left, top = box.top, R = box.right, bottom = box.bottom;

@@ -52,14 +52,14 @@ int CPageRecognizer::FindNaturalAt(int from, int limit, int p, const TStaveRecor
   for (int x = from + S / 4; x <= limit; x += std::max(1, S / 4)) {
     int code = 0;
     TRleRect box;
-    if (TestSharpOrNatural(x, y, lines, code, box, buffer, 2) <= 0) continue;
+    if (CHeadAccidentals(*m_page).TestSharpOrNatural(x, y, lines, code, box, buffer, 2) <= 0) continue;
     // A pair cut short by the column may rate as a sharp: the next column
     // sees it whole.
     if (code != kAccidentalNatural) continue;
     if (box.left < from - S / 4) return 0;
     int fullCode = 0;
     TRleRect full;
-    const int score = TestSharpOrNatural(std::min(box.right + S / 3, limit), y, lines, fullCode, full, buffer, 2);
+    const int score = CHeadAccidentals(*m_page).TestSharpOrNatural(std::min(box.right + S / 3, limit), y, lines, fullCode, full, buffer, 2);
     if (score > 0 && fullCode == kAccidentalNatural && full.left == box.left) {
       out = full;
       return score;

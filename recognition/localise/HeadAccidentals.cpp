@@ -11,9 +11,9 @@
 
 #include "recognition/localise/AccidentalParentheses.h"
 #include "recognition/localise/AccidentalProfiles.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void ResolveConflicts(std::span<THeadAccidentalWork> heads, const CRleImage& rle
       THeadAccidentalWork& a = heads[static_cast<size_t>(i)];
       THeadAccidentalWork& b = heads[static_cast<size_t>(j)];
       if (a.code == 0 || b.code == 0) continue;
-      if (CPageRecognizer::OverlapPerMille(a.rect, b.rect) <= 500) continue;
+      if (CHeadAccidentals::OverlapPerMille(a.rect, b.rect) <= 500) continue;
       bool aLoses = a.score < b.score;
       if (a.score == b.score) aLoses = LargestColumn(rle, a.rect, buffer) < LargestColumn(rle, b.rect, buffer);
       THeadAccidentalWork& loser = aLoses ? a : b;
@@ -141,14 +141,14 @@ void TakeParentheses(const CRleImage& rle, THeadAccidentalWork& w, int headLeft,
 
 }  // namespace
 
-int CPageRecognizer::OverlapPerMille(const TRleRect& a, const TRleRect& b) {
+int CHeadAccidentals::OverlapPerMille(const TRleRect& a, const TRleRect& b) {
   const int64_t area = int64_t{a.right - a.left} * (a.bottom - a.top);
   TRleRect common;
   if (area <= 0 || !IntersectRleRects(common, a, b)) return 0;
   return static_cast<int>(int64_t{common.right - common.left} * (common.bottom - common.top) * 1000 / area);
 }
 
-bool CPageRecognizer::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const {
+bool CHeadAccidentals::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const {
   if (work.flatCode != kAccidentalFlat) return false;
   if (work.signCode != kAccidentalSharp && work.signCode != kAccidentalNatural) return false;
   // A flat has one tall stroke, its stem; a second stroke right of it in
@@ -168,7 +168,7 @@ bool CPageRecognizer::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t*
   return true;
 }
 
-bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
+bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
                                           const TStaveRecord& stave) const {
   count = std::clamp(count, 0, kMaxChordHeads);
   if (count == 0) return false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "recognition/localise/AccidentalProfiles.h"
+#include "recognition/localise/AccidentalScoring.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -122,7 +123,7 @@ int CPageRecognizer::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, con
   if (HasAtMostOneDescent(columns.values, width - adjust) || 4 * width < 2 * n) return 0;
   TRleRect box;
   box.Set(left, f - n, signRight, f + n);
-  return ScoreSharp(box, window, f, width / 2, n, H, buffer);
+  return CAccidentalScorer(*m_page).ScoreSharp(box, window, f, width / 2, n, H, buffer);
 }
 
 int CPageRecognizer::TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
@@ -166,5 +167,5 @@ int CPageRecognizer::TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, cons
   if (CrossedBy(rle, left, middle, top, b - H / 2, H / 4, buffer, true)) return 0;
   TRleRect box;
   box.Set(left, b - H / 4, boxRight, b + H / 4);
-  return ScoreFlat(box, window, b, H, buffer);
+  return CAccidentalScorer(*m_page).ScoreFlat(box, window, b, H, buffer);
 }

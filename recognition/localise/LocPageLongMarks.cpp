@@ -5,7 +5,6 @@
 #include "recognition/localise/LocExc.h"
 #include "recognition/localise/LocPage.h"
 #include "recognition/localise/LocStave.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/recognisers/LocLongMarks.h"
 
 void CLocPage::FindLongMarks() {

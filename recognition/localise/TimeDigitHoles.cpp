@@ -3,11 +3,13 @@
 // of the upper and the lower loop tell 3, 6, 8 and 9 apart. The 5 and the
 // 4 are told by the runs along their open sides.
 
+#include "recognition/localise/TimeDigitReader.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "recognition/localise/TimeDigitRuns.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 
 namespace {
 
@@ -142,7 +144,7 @@ int RightGrade(int grade) { return grade & 0xff; }
 
 }  // namespace
 
-int CPageRecognizer::AnalyseHole(const TRleRect& box, int y0, bool upper) const {
+int CTimeDigitReader::AnalyseHole(const TRleRect& box, int y0, bool upper) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   if (box.IsEmpty()) return kNoHole;
@@ -191,7 +193,7 @@ int CPageRecognizer::AnalyseHole(const TRleRect& box, int y0, bool upper) const 
   return grade;
 }
 
-std::pair<int, bool> CPageRecognizer::ClassifyLoops(const TRleRect& box) const {
+std::pair<int, bool> CTimeDigitReader::ClassifyLoops(const TRleRect& box) const {
   const int mid = (box.top + box.bottom) / 2;
   TRleRect upperHalf, lowerHalf;
   upperHalf.Set(box.left, box.top, box.right, mid);
@@ -213,7 +215,7 @@ std::pair<int, bool> CPageRecognizer::ClassifyLoops(const TRleRect& box) const {
   return {0, false};
 }
 
-int CPageRecognizer::IsFive(const TRleRect& box) const {
+int CTimeDigitReader::IsFive(const TRleRect& box) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   const int q = t + (H + 2) / 4;
@@ -262,7 +264,7 @@ TEdgeMoves CountEdgeMoves(const std::vector<int>& A, const std::vector<int>& B, 
 
 }  // namespace
 
-int CPageRecognizer::IsFour(const TRleRect& box, int middle) const {
+int CTimeDigitReader::IsFour(const TRleRect& box, int middle) const {
   const int l = box.left, t = box.top, r = box.right;
   const int W = r - l, H = box.bottom - t;
   if (W <= 0 || H <= 0) return 0;

@@ -2,13 +2,15 @@
 // at the middle line, each half trimmed to its ink and classified; a half
 // that is no single digit may be a 1 beside one.
 
+#include "recognition/localise/TimeDigitReader.h"
+
 #include <algorithm>
 
 #include "recognition/localise/TimeDigitProfiles.h"
 #include "recognition/localise/TimeDigitRuns.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ bool AcceptTimeSignatureNumbers(int& upper, int& lower) {
   return upper != 0 && lower != 0;
 }
 
-bool CPageRecognizer::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const {
+bool CTimeDigitReader::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const {
   TRleRect top, bottom;
   int lines[5] = {};
   SplitTimeSignatureBox(box, top, bottom, lines);
@@ -44,7 +46,7 @@ bool CPageRecognizer::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& l
   return AcceptTimeSignatureNumbers(upper, lower);
 }
 
-void CPageRecognizer::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower,
+void CTimeDigitReader::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower,
                                             int lines[5]) const {
   const TStaveTable* table = m_page->staveTable.get();
   TStaffLines left, right;
@@ -63,7 +65,7 @@ void CPageRecognizer::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper
   }
 }
 
-void CPageRecognizer::TrimEmptyColumns(TRleRect& box) const {
+void CTimeDigitReader::TrimEmptyColumns(TRleRect& box) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t, W = r - l;
   if (W <= 0 || H <= 0) return;
@@ -92,7 +94,7 @@ void CPageRecognizer::TrimEmptyColumns(TRleRect& box) const {
   if ((n >= -w5 && n <= w5) || (n > 0 && xr - x < H)) box.Set(x, t, xr + 1, b);
 }
 
-void CPageRecognizer::TrimLineRows(TRleRect& box) const {
+void CTimeDigitReader::TrimLineRows(TRleRect& box) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   if (r <= l || H <= 0) return;
@@ -114,7 +116,7 @@ void CPageRecognizer::TrimLineRows(TRleRect& box) const {
   if (std::max(fromTop, fromBottom) < (H + 3) / 6 && y <= y2) box.Set(l, y, r, y2 + 1);
 }
 
-void CPageRecognizer::TrimWideBox(TRleRect& box, int middle) const {
+void CTimeDigitReader::TrimWideBox(TRleRect& box, int middle) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   const int f = (H + 5) / 10;
@@ -130,7 +132,7 @@ void CPageRecognizer::TrimWideBox(TRleRect& box, int middle) const {
   if (nl < nr) box.Set(nl, t, nr + 1, b);
 }
 
-int CPageRecognizer::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle,
                                              int below) const {
   if (box.IsEmpty()) return 0;
   if (IsWiderThanFigure(box.right - box.left, box.bottom - box.top)) TrimWideBox(box, middle);
@@ -143,7 +145,7 @@ int CPageRecognizer::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, in
   return teen > 0 ? teen : ReadTwoFigureNumber(box, buffer, above, middle, below);
 }
 
-int CPageRecognizer::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
                                           int below) const {
   const int W = box.right - box.left, H = box.bottom - box.top;
   // A 1 beside the digit: a column nearly as tall as the half in its left
@@ -163,7 +165,7 @@ int CPageRecognizer::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer,
   return d > 0 ? d + 10 : d;
 }
 
-int CPageRecognizer::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle,
                                       int below) const {
   const int W = box.right - box.left, H = box.bottom - box.top;
   if (H <= 0 || !IsWiderThanFigure(W, H)) return 0;
@@ -189,7 +191,7 @@ int CPageRecognizer::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int
   }
 }
 
-int CPageRecognizer::ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
                                          int below) const {
   const int W = box.right - box.left, H = box.bottom - box.top;
   if (W <= 0 || H <= 0) return 0;

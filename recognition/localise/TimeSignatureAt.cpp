@@ -4,6 +4,7 @@
 // from its top line to its bottom line; the figures are read from their
 // shapes with the lines of the stave asked about.
 
+#include "recognition/localise/TimeDigitReader.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
@@ -26,7 +27,7 @@ bool CPageRecognizer::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, c
   const int saved = table->current;
   table->current = index;
   TRleRect figures = box;
-  const bool read = ReadTimeSignatureNumbers(figures, numerator, denominator, buffer);
+  const bool read = CTimeDigitReader(*m_page).ReadTimeSignatureNumbers(figures, numerator, denominator, buffer);
   table->current = saved;
   return read;
 }

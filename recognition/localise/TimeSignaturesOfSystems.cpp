@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/TimeDigitReader.h"
 #include "recognition/localise/TimeSignVote.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
@@ -33,7 +34,7 @@ RECT RectOfExtent(const TRleRect& rect) { return {rect.left, rect.top, rect.righ
 // when both are read and allowed.
 bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer) {
-  return recogniser.ReadTimeSignatureNumbers(region, numerator, denominator, buffer);
+  return CTimeDigitReader(*recogniser.GetOpenPage()).ReadTimeSignatureNumbers(region, numerator, denominator, buffer);
 }
 
 void CPageRecognizer::ReadTimeSignatures(int slot, std::vector<TRleRect>& extents, const std::vector<int>& keys,

@@ -141,7 +141,6 @@ class CPageRecognizer {
   // Stave detection ran to its end and found no stave (none for a stand-in).
   bool FoundNoStaves() const { return m_page->foundNoStaves; }
 
-
   // The system barlines stage over the current page: the page builder's
   // systems (none without a builder) and a hand-over of the barlines to the
   // localiser page's barline manager.
@@ -202,16 +201,10 @@ class CPageRecognizer {
 
   // Accidental shape tests on the run-length page. The key tests look for
   // one sharp (flat) at position code p in the window of the stave; on
-  // success the window shrinks to the sign. The scores rate a candidate box
-  // (f or b its expected row, w the sign's half width, n the row of f within
-  // the box, H the stave height) and set out to the box when they find the
-  // sign; all answer a confidence per mille, 0 for none. The buffer holds a
-  // value a column (row) of the page.
+  // success the window shrinks to the sign. They answer a confidence per
+  // mille, 0 for none. The buffer holds a value a column (row) of the page.
   int TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
   int TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
-  int ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H, uint16_t* buffer) const;
-  int ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H, uint16_t* buffer) const;
-  int ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const;
   // How many accidentals of the stave's key (count n, kind 0x100 for
   // sharps) continue after the box among the blobs (left, top, right,
   // bottom, in left-to-right order); 0 when the key does not continue.
@@ -248,31 +241,6 @@ class CPageRecognizer {
   // Whether a sign read as a key's is a note's: as wide as a head, or an
   // accidental with a head or stem less than half a space after it.
   bool BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const;
-
-  // The accidentals in front of a chord's heads. heads: each head's box,
-  // on return the box of its accidental; values: each head's centre row, on
-  // return its accidental code (0 for none). True when a head has one.
-  bool FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
-                           const TStaveRecord& stave) const;
-  // The tests in front of one head whose left edge is x and centre row y;
-  // lines are the stave's at the chord. The flat and sharp tests look up to
-  // reach spacings left of the head (a chord's signs stand in columns).
-  int TestDoubleSharp(int x, int y, int staveHeight, TRleRect& out, uint16_t* buffer) const;
-  int TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer, int reach = 2) const;
-  int TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out, uint16_t* buffer,
-                         int reach = 3) const;
-  bool CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const;
-  // Lengths of the black vertical runs through the points of a line (the
-  // slanted form, from one point to another: one column a value) or of one
-  // row; the bridged form adds the runs one gap beyond an end that lies
-  // within reach of the row. 0 on white. The number of values.
-  int MeasureSlantedColumnRuns(POINT from, POINT to, int* values, int& largest, int& smallest) const;
-  int MeasureColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest) const;
-  int MeasureBridgedColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest, int gap,
-                               int reach) const;
-  // The intersection of a and b in thousandths of a's area; 0 when they do
-  // not overlap or a has no area.
-  static int OverlapPerMille(const TRleRect& a, const TRleRect& b);
 
 
   CRecogThread* GetOwner() const { return m_owner; }
@@ -336,38 +304,6 @@ class CPageRecognizer {
   // A thin wavy stroke at least twice as high as wide and no wider than
   // limit (an arpeggio).
   bool IsArpeggioShape(int left, int top, int right, int bottom, int limit) const;
-
-  // Time-signature figures read from their shapes on the run-length page,
-  // with the lines of the stave table's current stave. The profile buffer
-  // holds max(width, height) + 1 values of the box. True when both numbers
-  // were read and are allowed (a lower 3, 6 or 9 counts as 8).
-  bool ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const;
-  // One half: 0 for nothing, a digit 1 to 9, or a number of two figures
-  // (a leading 1 first, then any two figures side by side).
-  int ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // 11 to 19: a 1 in the box's left third and a digit after it; else 0.
-  int ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // Two figures parted by a column where only the staff line is inked, each
-  // a digit: 11 to 99; else 0.
-  int ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // A lower number of two figures, which may touch: its last figure alone
-  // names it, as 16, 32 and 64 end in 6, 2 and 4; else 0.
-  int ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  int ClassifyDigit(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // The grade of the hole followed up from row y0: 0xffff none, 0x300 open
-  // to the left, 3 open to the right, 0x200 (2) its left (right) stroke the
-  // thinner, 0 even. upper grades the hole's upper rows, else its lower ones.
-  int AnalyseHole(const TRleRect& box, int y0, bool upper) const;
-  // The box cut at the middle line, each half trimmed to its ink; lines
-  // receives the rows of the five lines across the box.
-  void SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower, int lines[5]) const;
-  void TrimEmptyColumns(TRleRect& box) const;
-  void TrimLineRows(TRleRect& box) const;
-  void TrimWideBox(TRleRect& box, int middle) const;
-  // The loops of the two halves: 3, 6, 8, 9 or 0, and whether open.
-  std::pair<int, bool> ClassifyLoops(const TRleRect& box) const;
-  int IsFive(const TRleRect& box) const;
-  int IsFour(const TRleRect& box, int middle) const;
 
   // The time-signature readers, on windows placed by the stave's lines.
   // Codes: 0 none, 2 cut time, 4 common time, numerator * 256 + denominator.
