@@ -7,6 +7,7 @@
 
 #include "recognition/localise/KeyPositions.h"
 #include "recognition/localise/LocPage.h"
+#include "recognition/localise/TimeDigitReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -67,7 +68,8 @@ int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int
   TRleRect first;
   first.Set(x0, lines.top, x1, lines.bottom);
   if (first.IsEmpty() || !testAt(0, first)) return 0;
-  if (!narrow && TestTimeSignatureAt(first, buffer, stave) != 0) return 0;
+  const CTimeDigitReader figures(*m_page);
+  if (!narrow && figures.TestTimeSignatureAt(first, buffer, stave) != 0) return 0;
 
   const int reach = (H + 2) / 4 + (H + 4) / 8;
   int previousLeft = x0;
@@ -76,7 +78,7 @@ int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int
     TRleRect box;
     box.Set(left, lines.top, std::min(left + reach, W - U), lines.bottom);
     if (box.IsEmpty() || !testAt(i, box)) return static_cast<int>(i);
-    if (!narrow && box.left - previousLeft > H / 4 && TestTimeSignatureAt(box, buffer, stave) != 0) return 0;
+    if (!narrow && box.left - previousLeft > H / 4 && figures.TestTimeSignatureAt(box, buffer, stave) != 0) return 0;
     row[i] = box;
     previousLeft = box.left;
   }

@@ -45,11 +45,12 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, std::
   staves.previous = n - 1, staves.current = n, staves.next = n + 1;
   staves.currentRecord = &staves.staves[n];
   const TStaveSections sections;
+  const CStaveZoneFinder zoneFinder(recogniser.GetPageState());
   std::vector<TStaveZones> zones;
   for (int k = sections.first; k <= sections.count; ++k) {
     TStaveZones section;
     TStaffLines left, right;
-    if (!recogniser.ComputeSectionZones(k, context.staves, left, right, &section, sections)) break;
+    if (!zoneFinder.ComputeSectionZones(k, context.staves, left, right, &section, sections)) break;
     zones.push_back(section);
   }
   for (const TStaveZones& section : zones) page.ScanMeasure(context, section, n);

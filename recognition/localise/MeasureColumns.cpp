@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "recognition/localise/StaveZones.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -141,7 +142,7 @@ int CPageRecognizer::FindMeasureSymbolColumns(const TStaveContext& context, TMea
       if (!IntersectRleRects(part, part, band)) continue;
       int partLow = 0, partHigh = 0, partMean = 0;
       m_page->rleImage.GetColumnProfile(part, partLow, partHigh, partMean, buffers.partProfile.data());
-      SubtractProfile(band, buffers.bandProfile.data(), part, buffers.partProfile.data());
+      CStaveRunLists::SubtractProfile(band, buffers.bandProfile.data(), part, buffers.partProfile.data());
     }
     BuildValueHistogram(band, buffers.bandProfile.data(), buffers.histogram);
     const int threshold = S / 2 + S + (b == 1 ? W : bandMean);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int KeepAboveNext(int bottom, int t, const TStaveRecord* next, int x0, int x1, i
 
 }  // namespace
 
-int CPageRecognizer::ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
+int CStaveZoneFinder::ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
                                        TStaveZones* out) const {
   const TStaveRecord& stave = *staves.current;
   const int x0 = stave.xStart, x1 = stave.xEnd;
@@ -70,7 +70,7 @@ int CPageRecognizer::ComputeStaveZones(const TStaveRefs& staves, TStaffLines& le
   return 1;
 }
 
-int CPageRecognizer::ComputeSectionZones(int k, const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
+int CStaveZoneFinder::ComputeSectionZones(int k, const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
                                          TStaveZones* out, const TStaveSections& sections) const {
   const TStaveRecord& stave = *staves.current;
   const int u = m_page->unit;

@@ -4,16 +4,27 @@
 // digit or a number of two figures, each digit told by its profiles, its
 // loops and the holes between its strokes.
 
+#include <cstdint>
 #include <utility>
 
 #include "recognition/page/RleRect.h"
 
 struct TPageState;
+struct TStaveRecord;
 
 class CTimeDigitReader {
  public:
   // Reads the page's run-length page, its size, unit and stave table.
   explicit CTimeDigitReader(const TPageState& page) : m_page(&page) {}
+
+  // A time signature in the box: numerator * 256 + denominator, 4 common and
+  // 2 cut time, 0 for none.
+  int TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const;
+  // The figures in the box read with the stave's lines (made the stave
+  // table's current one while they are read): each number as the
+  // reader left it (0 unread or not allowed), true when both were read.
+  bool ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave, int& numerator,
+                         int& denominator) const;
 
   // The figures read from their shapes on the run-length page, with the
   // lines of the stave table's current stave. The profile buffer

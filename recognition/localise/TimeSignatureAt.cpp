@@ -5,16 +5,17 @@
 // shapes with the lines of the stave asked about.
 
 #include "recognition/localise/TimeDigitReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
-int CPageRecognizer::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const {
+int CTimeDigitReader::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer,
+                                          const TStaveRecord& stave) const {
   int numerator = 0, denominator = 0;
   return ReadTimeFiguresAt(box, buffer, stave, numerator, denominator) ? numerator * 256 + denominator : 0;
 }
 
-bool CPageRecognizer::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave,
-                                        int& numerator, int& denominator) const {
+bool CTimeDigitReader::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave,
+                                         int& numerator, int& denominator) const {
   numerator = denominator = 0;
   TStaveTable* table = m_page->staveTable.get();
   if (!table || box.IsEmpty() || !buffer) return false;
@@ -27,7 +28,7 @@ bool CPageRecognizer::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, c
   const int saved = table->current;
   table->current = index;
   TRleRect figures = box;
-  const bool read = CTimeDigitReader(*m_page).ReadTimeSignatureNumbers(figures, numerator, denominator, buffer);
+  const bool read = ReadTimeSignatureNumbers(figures, numerator, denominator, buffer);
   table->current = saved;
   return read;
 }

@@ -31,20 +31,13 @@ struct TMeasureColumnBuffers;
 struct TStaveContext;
 struct TStaveContext;
 struct TStaveRecord;
-struct THeadAccidentalWork;
-struct POINT;
 struct TRecogJob;
 struct TSavedPageState;
 struct TRleRect;
 struct TStaffLines;
-struct RECT;
 struct TStaveTable;
-struct TRunList;
 struct TLocRect;
-class CStaveParams;
 struct TStaveRefs;
-struct TStaveSections;
-struct TStaveZones;
 struct TClefBuffers;
 struct TClefSearch;
 struct TMeasureSlot;
@@ -166,23 +159,6 @@ class CPageRecognizer {
   // from startX. Stand-ins that find nothing yet.
   void PrepareStaveStart(const TStaveRefs& staves, int startX);
   void TraceStaveStartVerticals(const TStaveRefs& staves, int startX);
-  // The three zones of a stave, clear of its neighbours: always 1. The two
-  // work records receive the lines at the stave's ends.
-  int ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right, TStaveZones* out) const;
-  // The zones of section k of the stave, between the driver's intervals k - 1
-  // and k: 0, nothing written, when the section starts within a spacing of
-  // the stave's end.
-  int ComputeSectionZones(int k, const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
-                          TStaveZones* out, const TStaveSections& sections) const;
-  // Column-run lists of the zones. The runs of columns whose profile
-  // reaches the threshold appended (while the list holds fewer than 1000
-  // values), each with its greatest count: the list's entry count.
-  int FindProfileRuns(int16_t threshold, const TRleRect& rect, const uint16_t* profile, TRunList* list) const;
-  // The entry in its place by (x, width): 0 when the list is full.
-  static int InsertSortedEntry(const int16_t* entry, TRunList* list);
-  // The three lists' runs joined by x into out, runs less than a unit apart
-  // merged: out's entry count.
-  int MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const;
   // The symbol columns of a measure of the context's current stave into
   // the buffers' merged list (from its word 1): 0, nothing merged, when the
   // span's first band is empty, else 1.
@@ -192,12 +168,6 @@ class CPageRecognizer {
   // the longest stretch of ink in its columns over the span, rows that an
   // accounted-for rectangle spans across the group left out.
   void FinishMeasureColumns(const TStaveContext& context, TMeasureColumnBuffers& buffers, const TMeasureSpan& span);
-  // p1 less p2 (never below 0) over the columns the rectangles share: 0 when they share
-  // none.
-  static int SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2);
-  // The runs from index first cut at the steep rises and falls of the
-  // band's profile into strokes of their own. 1.
-  int SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list, const uint16_t* profile) const;
 
   // Accidental shape tests on the run-length page. The key tests look for
   // one sharp (flat) at position code p in the window of the stave; on
@@ -222,13 +192,6 @@ class CPageRecognizer {
                         const TStaveRecord& stave, uint16_t* buffer) const;
   // The flat (kind 1) or sharp (kind 16) test of the key at position code p.
   int TestAccidental(int kind, TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
-  // A time signature in the box: numerator * 256 + denominator, 4 common and
-  // 2 cut time, 0 for none.
-  int TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const;
-  // The figures in the box read with the stave's lines: each number as the
-  // reader left it (0 unread or not allowed), true when both were read.
-  bool ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave, int& numerator,
-                         int& denominator) const;
   // A change of key at the start of a measure of stave n (the measure starts
   // at box 0's right edge): the scan's result, added to the key manager and
   // kept in key; 0 when the measure starts no key, key then untouched.
@@ -301,9 +264,6 @@ class CPageRecognizer {
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
   // The dynamics run of the signs pass over the page's gap bands.
   void RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable, CJobProgress progress);
-  // A thin wavy stroke at least twice as high as wide and no wider than
-  // limit (an arpeggio).
-  bool IsArpeggioShape(int left, int top, int right, int bottom, int limit) const;
 
   // The time-signature readers, on windows placed by the stave's lines.
   // Codes: 0 none, 2 cut time, 4 common time, numerator * 256 + denominator.

@@ -52,7 +52,7 @@ struct TDrawnPage {
   TStaveZones Zones(int n) {
     TStaveZones zones;
     TStaffLines left, right;
-    owner.ComputeStaveZones(Context(n).staves, left, right, &zones);
+    CStaveZoneFinder(owner.GetPageState()).ComputeStaveZones(Context(n).staves, left, right, &zones);
     return zones;
   }
   // Both finders over stave n's zones.
