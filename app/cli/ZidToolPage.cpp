@@ -13,12 +13,12 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
-#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecognitionDriver.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace zidtool {
 

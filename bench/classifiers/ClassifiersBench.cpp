@@ -15,12 +15,12 @@
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/CompiledNetTables.h"
+#include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/classifiers/nets/SymbolNetTable.h"
 #include "recognition/classifiers/text/CharacterTree.h"
 #include "recognition/classifiers/text/Vector.h"
-#include "support/CharacterTreeExample.h"
-#include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
+#include "support/CharacterTreeExample.h"
 #include "support/MusicGlyphExample.h"
 #include "support/TruthPage.h"
 

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "recognition/classifiers/Image.h"
-#include "recognition/symbols/LocPage.h"
+#include "recognition/classifiers/RegionGrower.h"
+#include "recognition/classifiers/text/TextBlob.h"
+#include "recognition/classifiers/text/TextSegmenter.h"
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/classifiers/RegionGrower.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaffLineSlices.h"
-#include "recognition/classifiers/text/TextBlob.h"
-#include "recognition/classifiers/text/TextSegmenter.h"
 
 namespace {
 

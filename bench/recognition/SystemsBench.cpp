@@ -21,6 +21,7 @@
 #include "images/library/ImageRec.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/TestPage.h"
@@ -47,6 +48,7 @@ void BM_AnalysePage(benchmark::State& state) {
   CPageDrawer drawer(page, kDpi, kTurn);
   DrawPage(drawer);
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
   int staves = 0;

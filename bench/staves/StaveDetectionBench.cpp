@@ -9,6 +9,7 @@
 #include "bench/recognition/BenchPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/staves/PageAngle.h"
 
@@ -25,6 +26,7 @@ void BM_DetectStaves(benchmark::State& state) {
   CPageDrawer drawer(page, 300, 0.25);
   DrawPage(drawer);
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
   int staves = 0;

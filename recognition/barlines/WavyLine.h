@@ -18,6 +18,9 @@ class CWavyLineTest {
   // the rectangle's height.
   bool IsWavyVerticalLine(RECT& rect, std::span<int16_t> work, int heightLimit, int periodLimit) const;
   bool IsWavyBarline(int left, int top, int right, int bottom) const;
+  // A thin wavy stroke at least twice as high as wide and no wider than
+  // limit (an arpeggio).
+  bool IsArpeggioShape(int left, int top, int right, int bottom, int limit) const;
   // The black run of row y found from a quarter into the band (or the next
   // run from there): its start and end when it lies inside the band, else -1
   // in both.

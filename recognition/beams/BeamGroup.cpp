@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/BeamCandidate.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

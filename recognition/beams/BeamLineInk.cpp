@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/BeamLine.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

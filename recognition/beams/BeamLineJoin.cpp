@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/symbols/BeamLine.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

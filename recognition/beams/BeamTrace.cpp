@@ -8,11 +8,11 @@
 #include <array>
 #include <cstdlib>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/BeamLine.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

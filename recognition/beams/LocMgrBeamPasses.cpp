@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocMgrBeam.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
+#include "recognition/beams/BeamTrace.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/beams/BeamTrace.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

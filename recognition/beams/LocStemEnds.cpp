@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
+#include "recognition/beams/SecondEndBeamSearch.h"
 #include "recognition/page/LocSegment.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/beams/SecondEndBeamSearch.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

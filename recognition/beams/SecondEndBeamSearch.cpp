@@ -4,10 +4,10 @@
 
 #include "recognition/beams/SecondEndBeamSearch.h"
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/beams/StemBeamFinder.h"
 #include "recognition/beams/BeamAnalysisSegment.h"
+#include "recognition/beams/StemBeamFinder.h"
 #include "recognition/symbols/BeamLine.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocStem.h"
 
 void SecondEndBeamSearch(const CLocStem& stem, CLocPage* page, CStaveParams* params, TLocBeamLine& end0,

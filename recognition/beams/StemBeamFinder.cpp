@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
+#include "recognition/beams/BeamAnalysisSegment.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/beams/BeamAnalysisSegment.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ double ScoreClefFeatures(std::span<const TClefRuleRow> rules, std::span<const do
 class CPageRecognizer;
 struct TStaveTable;
 
-// The start clef of every stave (its code into the recogniser's
+// The start clef of every stave (its code into the page state's
 // startClefCodes), each found clef added to the localiser page's clef
 // manager.
 void LocateStartClefs(CPageRecognizer& recogniser, const TStaveTable& staves);

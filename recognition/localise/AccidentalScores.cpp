@@ -7,7 +7,7 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/AccidentalScoring.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 
 namespace {
 
@@ -165,30 +165,30 @@ int SharpConfidence(int sum) { return sum <= kSharpThreshold ? 0 : (sum - kSharp
 int NaturalConfidence(int sum) { return sum <= kNaturalThreshold ? 0 : (sum - kNaturalThreshold) * 1000 / 24; }
 int FlatConfidence(int sum) { return sum <= kFlatThreshold ? 0 : (sum - kFlatThreshold) * 1000 / 9; }
 
-int CPageRecognizer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
+int CAccidentalScorer::ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
                                 uint16_t* buffer) const {
   if (box.IsEmpty() || w <= 0) return 0;
-  const int frame = ScoreSignFrame(m_state.rleImage, box, f, w, n, H, buffer, ESignKind::kSharp);
+  const int frame = ScoreSignFrame(m_page->rleImage, box, f, w, n, H, buffer, ESignKind::kSharp);
   if (frame < 0) return 0;
-  const int runs = ScoreSharpRuns(m_state.rleImage, box, f, H, buffer);
+  const int runs = ScoreSharpRuns(m_page->rleImage, box, f, H, buffer);
   const int score = SharpConfidence(frame + runs);
   if (score > 0) SetOutput(out, box);
   return score;
 }
 
-int CPageRecognizer::ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
+int CAccidentalScorer::ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H,
                                   uint16_t* buffer) const {
   if (box.IsEmpty() || w <= 0) return 0;
-  const int frame = ScoreSignFrame(m_state.rleImage, box, f, w, n, H, buffer, ESignKind::kNatural);
+  const int frame = ScoreSignFrame(m_page->rleImage, box, f, w, n, H, buffer, ESignKind::kNatural);
   if (frame < 0) return 0;
   const int score = NaturalConfidence(frame);
   if (score > 0) SetOutput(out, box);
   return score;
 }
 
-int CPageRecognizer::ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const {
+int CAccidentalScorer::ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const {
   if (box.IsEmpty()) return 0;
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const int L = box.left, top = box.top, R = box.right, bottom = box.bottom;
   const int width = R - L;
   const int R3 = L + 3 * width / 4;

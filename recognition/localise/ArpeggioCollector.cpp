@@ -7,10 +7,10 @@
 
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 

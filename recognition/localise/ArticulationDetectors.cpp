@@ -3,13 +3,16 @@
 // from its point, the bow bracket by its bar and legs and the tenuto by its
 // band of rows. All read runs of the run-length page.
 
+#include "recognition/localise/ArticulationFinders.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include "recognition/localise/DotFinder.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/RleRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -191,16 +194,16 @@ void ForEachColumnRun(const CRleImage& image, int x, int from, int to, Visit vis
 
 }  // namespace
 
-bool CPageRecognizer::DetectWedge(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectWedge(const TRleRect& region, int W, int size, const CStaveParams& params,
                                   int direction, TRleRect& out, int& stroke) const {
   (void)params;
   stroke = -1;
   if (region.IsEmpty() || size < 1) return false;
   const int middle = (region.left + region.right) / 2;
-  const TLineRun rows = RowRuns(m_state.rleImage, m_state.bitmap);
+  const TLineRun rows = RowRuns(m_page->rleImage, m_page->bitmap);
   const int step = direction == 0 ? 1 : -1;
   bool found = false;
-  ForEachColumnRun(m_state.rleImage, middle, region.top, region.bottom, [&](int start, int end) {
+  ForEachColumnRun(m_page->rleImage, middle, region.top, region.bottom, [&](int start, int end) {
     if (end - start >= 3 * size) return true;
     const int apexY = direction == 0 ? start : end - 1;
     TArmSpan apex;
@@ -229,7 +232,7 @@ bool CPageRecognizer::DetectWedge(const TRleRect& region, int W, int size, const
   return found;
 }
 
-bool CPageRecognizer::DetectAccent(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectAccent(const TRleRect& region, int W, int size, const CStaveParams& params,
                                    TRleRect& out) const {
   (void)W;
   (void)params;
@@ -237,7 +240,7 @@ bool CPageRecognizer::DetectAccent(const TRleRect& region, int W, int size, cons
   const int middle = (region.left + region.right) / 2;
   // An accent's rows are short; a staff line through its point or touching
   // a stroke would lead the trace away along the line.
-  const TLineRun columns = StrokeColumnRuns(m_state.rleImage, m_state.bitmap, 2 * size);
+  const TLineRun columns = StrokeColumnRuns(m_page->rleImage, m_page->bitmap, 2 * size);
   bool found = false;
   ForEachRunOf(columns, middle, region.top, region.bottom, [&](int start, int end) {
     // The meeting point: the ink followed rightwards, column by column.
@@ -264,16 +267,16 @@ bool CPageRecognizer::DetectAccent(const TRleRect& region, int W, int size, cons
   return found;
 }
 
-bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectFermata(const TRleRect& region, int W, int size, const CStaveParams& params,
                                     int direction, TRleRect& out, int& stroke) const {
   (void)params;
   stroke = -1;
   if (region.IsEmpty() || size < 1) return false;
   const int middle = (region.left + region.right) / 2;
-  const TLineRun rows = RowRuns(m_state.rleImage, m_state.bitmap);
+  const TLineRun rows = RowRuns(m_page->rleImage, m_page->bitmap);
   const int step = direction == 0 ? 1 : -1;
   bool found = false;
-  ForEachColumnRun(m_state.rleImage, middle, region.top, region.bottom, [&](int start, int end) {
+  ForEachColumnRun(m_page->rleImage, middle, region.top, region.bottom, [&](int start, int end) {
     const int apexY = direction == 0 ? start : end - 1;
     const int thickness = end - start;
     TArmSpan apex;
@@ -316,7 +319,7 @@ bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, con
     std::vector<uint16_t> profile(static_cast<size_t>(inside.bottom - inside.top) + 2);
     std::vector<int16_t> edges(2 * profile.size());
     TRleRect dot;
-    if (!FindDot(inside, profile, edges, 2, width, 0, dot)) return true;
+    if (!CDotFinder(*m_page).FindDot(inside, profile, edges, 2, width, 0, dot)) return true;
     out = MarkRect(left, std::min(apexY, far), right, std::max(apexY, far) + 1);
     UnionRleRects(out, out, dot);
     stroke = std::max(1, (before + after) / (2 * apartLines));
@@ -326,7 +329,7 @@ bool CPageRecognizer::DetectFermata(const TRleRect& region, int W, int size, con
   return found;
 }
 
-bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectBracket(const TRleRect& region, int W, int size, const CStaveParams& params,
                                     TRleRect& out) const {
   (void)W;
   (void)size;
@@ -336,7 +339,7 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   const int height = region.bottom - region.top;
   std::vector<uint16_t> rows(static_cast<size_t>(height));
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(region, low, high, mean, rows.data());
+  m_page->rleImage.GetRowProfile(region, low, high, mean, rows.data());
   // The bar: the lowest band of rows at least half as wide as the region.
   int barBottom = -1;
   for (int i = height - 1; i >= 0; --i) {
@@ -352,10 +355,10 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   const int bb = region.top + barBottom;
   const int thickness = bb - bt;
   TRleRect band;
-  if (!ClipRleRect(band, MarkRect(region.left - width / 3, bt, region.right + width / 3, bb))) return false;
+  if (!m_page->ClipRleRect(band, MarkRect(region.left - width / 3, bt, region.right + width / 3, bb))) return false;
   const int bandWidth = band.right - band.left;
   std::vector<uint16_t> columns(static_cast<size_t>(bandWidth));
-  m_state.rleImage.GetColumnProfile(band, low, high, mean, columns.data());
+  m_page->rleImage.GetColumnProfile(band, low, high, mean, columns.data());
   int first = -1, last = -1;
   for (int i = 0; i < bandWidth; ++i) {
     if (2 * columns[i] < thickness) continue;
@@ -368,7 +371,7 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   // How far the ink of column x reaches below the bar.
   const auto below = [&](int x) {
     int start = bb - 1, end = 0;
-    if (m_state.rleImage.GetColumnRun(x, start, end) != kBlackRun) return 0;
+    if (m_page->rleImage.GetColumnRun(x, start, end) != kBlackRun) return 0;
     return end - bb;
   };
   int leftLeg = 0, rightLeg = 0;
@@ -385,11 +388,11 @@ bool CPageRecognizer::DetectBracket(const TRleRect& region, int W, int size, con
   return true;
 }
 
-bool CPageRecognizer::DetectTenuto(const TRleRect& region, int W, int size, const CStaveParams& params,
+bool CArticulationFinder::DetectTenuto(const TRleRect& region, int W, int size, const CStaveParams& params,
                                    TRleRect& out, int direction) const {
   (void)params;
   TRleRect area;
-  if (region.IsEmpty() || !ClipRleRect(area, MarkRect(region.left - W / 2, region.top, region.right + W / 2,
+  if (region.IsEmpty() || !m_page->ClipRleRect(area, MarkRect(region.left - W / 2, region.top, region.right + W / 2,
                                                       region.bottom))) {
     return false;
   }
@@ -397,7 +400,7 @@ bool CPageRecognizer::DetectTenuto(const TRleRect& region, int W, int size, cons
   const int height = area.bottom - area.top;
   std::vector<uint16_t> rows(static_cast<size_t>(height));
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(area, low, high, mean, rows.data());
+  m_page->rleImage.GetRowProfile(area, low, high, mean, rows.data());
   // Staff lines cross the whole region.
   for (uint16_t& count : rows) {
     if (count >= width - 2) count = 0;
@@ -422,7 +425,7 @@ bool CPageRecognizer::DetectTenuto(const TRleRect& region, int W, int size, cons
   if (thickness <= 1 || 6 * thickness > size) return false;
   const TRleRect band = MarkRect(area.left, top, area.right, bottom);
   std::vector<uint16_t> columns(static_cast<size_t>(width));
-  m_state.rleImage.GetColumnProfile(band, low, high, mean, columns.data());
+  m_page->rleImage.GetColumnProfile(band, low, high, mean, columns.data());
   const int smallest = *std::min_element(columns.begin(), columns.end());
   const int level = smallest + (3 * (thickness - smallest) + 3) / 4;
   int runs = 0, runStart = -1, runEnd = -1;

@@ -3,13 +3,16 @@
 // are sized by the stave's line weight and reach past the stave's outer line
 // where the chord lies inside the stave.
 
+#include "recognition/localise/ArticulationFinders.h"
+
 #include <algorithm>
 #include <functional>
 #include <vector>
 
-#include "recognition/symbols/StaveParams.h"
+#include "recognition/localise/DotFinder.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/RleRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 
@@ -60,12 +63,12 @@ int LongestRunIndex(int from, int to, int mode, int limit, const std::function<i
 
 }  // namespace
 
-int CPageRecognizer::FindLongestRowRunLeft(int x, int rowFrom, int rowTo, int mode, int limit) const {
-  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_state.rleImage, x, y, true); });
+int CArticulationFinder::FindLongestRowRunLeft(int x, int rowFrom, int rowTo, int mode, int limit) const {
+  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_page->rleImage, x, y, true); });
 }
 
-int CPageRecognizer::FindLongestRowRunRight(int x, int rowFrom, int rowTo, int mode, int limit) const {
-  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_state.rleImage, x, y, false); });
+int CArticulationFinder::FindLongestRowRunRight(int x, int rowFrom, int rowTo, int mode, int limit) const {
+  return LongestRunIndex(rowFrom, rowTo, mode, limit, [&](int y) { return CutRowRunLength(m_page->rleImage, x, y, false); });
 }
 
 namespace {
@@ -88,72 +91,72 @@ int LongestColumnIndex(int from, int to, int mode, int limit, const std::functio
 
 }  // namespace
 
-int CPageRecognizer::FindLongestColumnRunDown(int columnFrom, int columnTo, int y, int mode, int limit) const {
+int CArticulationFinder::FindLongestColumnRunDown(int columnFrom, int columnTo, int y, int mode, int limit) const {
   return LongestColumnIndex(columnFrom, columnTo, mode, limit,
-                       [&](int x) { return CutColumnRunLength(m_state.rleImage, x, y, true); });
+                       [&](int x) { return CutColumnRunLength(m_page->rleImage, x, y, true); });
 }
 
-int CPageRecognizer::FindLongestColumnRunUp(int columnFrom, int columnTo, int y, int mode, int limit) const {
+int CArticulationFinder::FindLongestColumnRunUp(int columnFrom, int columnTo, int y, int mode, int limit) const {
   return LongestColumnIndex(columnFrom, columnTo, mode, limit,
-                       [&](int x) { return CutColumnRunLength(m_state.rleImage, x, y, false); });
+                       [&](int x) { return CutColumnRunLength(m_page->rleImage, x, y, false); });
 }
 
-int CPageRecognizer::FindFermatas(const TRleRect& r, int W, int size, int topLine, int bottomLine,
+int CArticulationFinder::FindFermatas(const TRleRect& r, int W, int size, int topLine, int bottomLine,
                                   const CStaveParams& params, TRleRect& above, TRleRect& below) const {
   int flags = 0;
   const int top = std::min<int>(r.top, topLine);
   const int bottom = std::max<int>(r.bottom, bottomLine);
   TRleRect region;
   int stroke = 0;
-  if (ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, top)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, top)) &&
       DetectFermata(region, W, size, params, 0, above, stroke) && stroke > 0) {
     flags |= kFermataAbove;
   }
   stroke = 0;
-  if (ClipRleRect(region, ArticulationRegion(r.left, bottom, r.right, bottom + 6 * W)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, bottom, r.right, bottom + 6 * W)) &&
       DetectFermata(region, W, size, params, 1, below, stroke) && stroke > 0) {
     flags |= kFermataBelow;
   }
   return flags;
 }
 
-int CPageRecognizer::FindBowMarks(const TRleRect& r, int W, int size, int topLine, int bottomLine,
+int CArticulationFinder::FindBowMarks(const TRleRect& r, int W, int size, int topLine, int bottomLine,
                                   const CStaveParams& params, TRleRect& above, TRleRect& below) const {
   (void)bottomLine;
   (void)below;
   int flags = 0;
   const int top = std::min<int>(r.top, topLine);
   TRleRect region;
-  if (ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, top)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, top)) &&
       DetectBracket(region, W, size, params, above)) {
     flags |= kBowBracket;
   }
   int stroke = 0;
-  if (ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, r.top)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, r.top)) &&
       DetectWedge(region, W, size, params, 1, above, stroke) && stroke > 0) {
     flags |= kBowWedge;
   }
   return flags;
 }
 
-int CPageRecognizer::FindAccents(const TRleRect& r, int W, int size, int topLine, int bottomLine,
+int CArticulationFinder::FindAccents(const TRleRect& r, int W, int size, int topLine, int bottomLine,
                                  const CStaveParams& params, TRleRect& above, TRleRect& below) const {
   int flags = 0;
   const int top = std::min<int>(r.top, topLine);
   const int bottom = std::max<int>(r.bottom, bottomLine);
   TRleRect region;
-  if (ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, r.top)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, r.top)) &&
       DetectAccent(region, W, size, params, above)) {
     flags |= kAccentAbove;
   }
-  if (ClipRleRect(region, ArticulationRegion(r.left, r.bottom, r.right, bottom + 6 * W)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, r.bottom, r.right, bottom + 6 * W)) &&
       DetectAccent(region, W, size, params, below)) {
     flags |= kAccentBelow;
   }
   return flags;
 }
 
-int CPageRecognizer::FindMarcatos(const TRleRect& r, int W, int size, int topLine, int bottomLine,
+int CArticulationFinder::FindMarcatos(const TRleRect& r, int W, int size, int topLine, int bottomLine,
                                   const CStaveParams& params, TRleRect& above, TRleRect& below) const {
   int flags = 0;
   const int top = std::min<int>(r.top, topLine);
@@ -161,37 +164,37 @@ int CPageRecognizer::FindMarcatos(const TRleRect& r, int W, int size, int topLin
   TRleRect region;
   int stroke = 0;
   // Below the chord the wedge points down, above it up.
-  if (ClipRleRect(region, ArticulationRegion(r.left, r.bottom, r.right, bottom + 6 * W)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, r.bottom, r.right, bottom + 6 * W)) &&
       DetectWedge(region, W, size, params, 1, below, stroke) && stroke > 0) {
     flags |= kMarcatoBelow;
   }
   stroke = 0;
-  if (ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, r.top)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, top - 6 * W, r.right, r.top)) &&
       DetectWedge(region, W, size, params, 0, above, stroke) && stroke > 0) {
     flags |= kMarcatoAbove;
   }
   return flags;
 }
 
-int CPageRecognizer::FindTenutos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above,
+int CArticulationFinder::FindTenutos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above,
                                  TRleRect& below) const {
   // The tenuto's length and thickness are measured against the stave's
   // filled heads, or the chord's width before any head was measured.
   const int size = params.GetAverage1() > 0 ? params.GetAverage1() : r.right - r.left;
   int flags = 0;
   TRleRect region;
-  if (ClipRleRect(region, ArticulationRegion(r.left, r.bottom, r.right, r.bottom + 3 * W)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, r.bottom, r.right, r.bottom + 3 * W)) &&
       DetectTenuto(region, W, size, params, below, 1)) {
     flags |= kTenutoBelow;
   }
-  if (ClipRleRect(region, ArticulationRegion(r.left, r.top - 3 * W, r.right, r.top)) &&
+  if (m_page->ClipRleRect(region, ArticulationRegion(r.left, r.top - 3 * W, r.right, r.top)) &&
       DetectTenuto(region, W, size, params, above, 0)) {
     flags |= kTenutoAbove;
   }
   return flags;
 }
 
-int CPageRecognizer::FindStaccatos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above,
+int CArticulationFinder::FindStaccatos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above,
                                    TRleRect& below) const {
   (void)params;
   const int h = W + (W + 1) / 2;
@@ -200,10 +203,13 @@ int CPageRecognizer::FindStaccatos(const TRleRect& r, int W, const CStaveParams&
   std::vector<uint16_t> profile(static_cast<size_t>(h) + 2);
   std::vector<int16_t> edges(2 * (static_cast<size_t>(h) + 2));
   int flags = 0;
-  if (FindDot(ArticulationRegion(r.left, r.bottom, r.right, r.bottom + h), profile, edges, smallest, largest, smallest, below)) {
+  const CDotFinder dots(*m_page);
+  if (dots.FindDot(ArticulationRegion(r.left, r.bottom, r.right, r.bottom + h), profile, edges, smallest, largest,
+                   smallest, below)) {
     flags |= kStaccatoBelow;
   }
-  if (FindDot(ArticulationRegion(r.left, r.top - h, r.right, r.top), profile, edges, smallest, largest, smallest, above)) {
+  if (dots.FindDot(ArticulationRegion(r.left, r.top - h, r.right, r.top), profile, edges, smallest, largest, smallest,
+                   above)) {
     flags |= kStaccatoAbove;
   }
   return flags;

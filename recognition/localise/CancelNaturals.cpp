@@ -8,10 +8,10 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/HeadAccidentals.h"
-#include "recognition/signatures/KeyPositions.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/signatures/KeyPositions.h"
 
 namespace {
 
@@ -52,14 +52,14 @@ int CPageRecognizer::FindNaturalAt(int from, int limit, int p, const TStaveRecor
   for (int x = from + S / 4; x <= limit; x += std::max(1, S / 4)) {
     int code = 0;
     TRleRect box;
-    if (TestSharpOrNatural(x, y, lines, code, box, buffer, 2) <= 0) continue;
+    if (CHeadAccidentals(*m_page).TestSharpOrNatural(x, y, lines, code, box, buffer, 2) <= 0) continue;
     // A pair cut short by the column may rate as a sharp: the next column
     // sees it whole.
     if (code != kAccidentalNatural) continue;
     if (box.left < from - S / 4) return 0;
     int fullCode = 0;
     TRleRect full;
-    const int score = TestSharpOrNatural(std::min(box.right + S / 3, limit), y, lines, fullCode, full, buffer, 2);
+    const int score = CHeadAccidentals(*m_page).TestSharpOrNatural(std::min(box.right + S / 3, limit), y, lines, fullCode, full, buffer, 2);
     if (score > 0 && fullCode == kAccidentalNatural && full.left == box.left) {
       out = full;
       return score;
@@ -77,8 +77,8 @@ int CPageRecognizer::ReadCancelNaturals(int clef, int key, TRleRect& region, con
   const std::span<const uint8_t> table = KeyPositionTable(clef, kind == kSharpKind);
   if (table.size() < 7 || stave.sampleCount < 1 || stave.lineSpacing <= 0) return 0;
   const int S = stave.lineSpacing;
-  const int W = m_state.bitmap.width;
-  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_state.bitmap.width, m_state.bitmap.height)) + 4);
+  const int W = m_page->bitmap.width;
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_page->bitmap.width, m_page->bitmap.height)) + 4);
   // The old key's last signs are cancelled, from any of its signs on: every
   // start is tried and only a run that reaches the last sign counts; of
   // those the best rated wins, the longer on a tie.
@@ -97,7 +97,7 @@ int CPageRecognizer::ReadCancelNaturals(int clef, int key, TRleRect& region, con
       // The naturals open the measure: no other sign stands before the
       // first of them.
       if (run.count == 0 &&
-          box.left > FirstSignColumn(m_state.rleImage, from + 1, box.left, GetLinesAt(stave, from), buffer.data()) + S / 4) {
+          box.left > FirstSignColumn(m_page->rleImage, from + 1, box.left, GetLinesAt(stave, from), buffer.data()) + S / 4) {
         break;
       }
       ++run.count;

@@ -1,16 +1,18 @@
 // Dots: the geometric search for one round blob, the augmentation dot grown
 // from the runs of a search area, and the dot net's opinion on a square.
 
+#include "recognition/localise/DotFinder.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/page/LocRect.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -59,27 +61,27 @@ bool DotAreaHolds(const TLocRect& area, int left, int top, int right, int bottom
 
 }  // namespace
 
-bool CPageRecognizer::IsDotByNet(const TLocRect& rect, int a) const {
+bool CDotFinder::IsDotByNet(const TLocRect& rect, int a) const {
   if (a <= 0) return false;
   const TLocRect square{(rect.width + 2 * rect.left - 1) / 2 - a / 2, (rect.height + 2 * rect.top - 1) / 2 - a / 2, a,
                         a};
-  if (!m_state.locPage->IsRectInPage(square)) return false;
-  morvane::Morvane* engine = m_state.locPage->GetEngine();
+  if (!m_page->locPage->IsRectInPage(square)) return false;
+  morvane::Morvane* engine = m_page->locPage->GetEngine();
   if (!engine) return false;
   morvane::SymbolData answer;
   return engine->ClassifyDot(answer, square).classId == kDotClass;
 }
 
-int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile, std::span<int16_t> edges, int f,
+int CDotFinder::FindDot(const TRleRect& search, std::span<uint16_t> profile, std::span<int16_t> edges, int f,
                              int u, int m, TRleRect& dot) const {
   TRleRect area;
-  if (f < 1 || u < f || !ClipRleRect(area, search)) return 0;
+  if (f < 1 || u < f || !m_page->ClipRleRect(area, search)) return 0;
   const int L = area.left, T = area.top, R = area.right, B = area.bottom;
   const int rows = B - T;
   if (profile.size() < static_cast<size_t>(rows)) return 0;
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(area, low, high, mean, profile.data());
-  const int pageLast = m_state.bitmap.height - 1;
+  m_page->rleImage.GetRowProfile(area, low, high, mean, profile.data());
+  const int pageLast = m_page->bitmap.height - 1;
   for (int i = 0; i < rows;) {
     if (profile[static_cast<size_t>(i)] < f) {
       ++i;
@@ -94,7 +96,7 @@ int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile
     int previousStart = -1;
     for (int x = L + f - 1; x < R - f; x += f) {
       int start = x, end = x;
-      if (m_state.rleImage.GetRowRun(start, end, middle) != kBlackRun || start == previousStart) continue;
+      if (m_page->rleImage.GetRowRun(start, end, middle) != kBlackRun || start == previousStart) continue;
       previousStart = start;
       start = std::max(start, L);
       end = std::min(end, R);
@@ -105,7 +107,7 @@ int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile
       int bandLeft = start, bandRight = end;
       for (int y = middle - 1; y >= std::max(2 * T - B, 0); --y) {
         int s = 0, e = 0;
-        if (!BlackRunInBand(m_state.rleImage, bandLeft, bandRight, y, s, e) || 2 * (e - s) <= f) break;
+        if (!BlackRunInBand(m_page->rleImage, bandLeft, bandRight, y, s, e) || 2 * (e - s) <= f) break;
         bandLeft = std::max(bandLeft, s), bandRight = std::min(bandRight, e);
         if (bandLeft >= bandRight) break;
         upper = y;
@@ -113,14 +115,14 @@ int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile
       bandLeft = start, bandRight = end;
       for (int y = middle + 1; y <= std::min(2 * B - T, pageLast); ++y) {
         int s = 0, e = 0;
-        if (!BlackRunInBand(m_state.rleImage, bandLeft, bandRight, y, s, e) || 2 * (e - s) <= f) break;
+        if (!BlackRunInBand(m_page->rleImage, bandLeft, bandRight, y, s, e) || 2 * (e - s) <= f) break;
         bandLeft = std::max(bandLeft, s), bandRight = std::min(bandRight, e);
         if (bandLeft >= bandRight) break;
         lower = y;
       }
       auto fits = [&](int y) {
         int s = 0, e = 0;
-        return BlackRunAt(m_state.rleImage, c, y, 0, 1 << 15, s, e) && e - s <= u;
+        return BlackRunAt(m_page->rleImage, c, y, 0, 1 << 15, s, e) && e - s <= u;
       };
       int k = upper, l = lower;
       while (k <= lower && !fits(k)) ++k;
@@ -135,7 +137,7 @@ int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile
       std::vector<int> lefts, rights;
       for (int y = k; y <= l; ++y) {
         int s = 0, e = 0;
-        if (BlackRunAt(m_state.rleImage, c, y, 0, 1 << 15, s, e) && e - s <= u) {
+        if (BlackRunAt(m_page->rleImage, c, y, 0, 1 << 15, s, e) && e - s <= u) {
           left = s, right = e;
         } else {
           ++overLong;
@@ -178,7 +180,7 @@ int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile
         int y = k, end = k;
         bool inked = false;
         while (y <= l && !inked) {
-          inked = m_state.rleImage.GetColumnRun(x, y, end) == kBlackRun && y < end;
+          inked = m_page->rleImage.GetColumnRun(x, y, end) == kBlackRun && y < end;
           if (end <= y) break;
           y = end;
         }
@@ -195,7 +197,7 @@ int CPageRecognizer::FindDot(const TRleRect& search, std::span<uint16_t> profile
   return 0;
 }
 
-TLocRect CPageRecognizer::GrowDotCandidate(int x0, int x1, int y, const TLocRect& area, bool up, int spacing,
+TLocRect CDotFinder::GrowDotCandidate(int x0, int x1, int y, const TLocRect& area, bool up, int spacing,
                                            bool& closed) const {
   closed = false;
   const int c = (4 * spacing + 3) / 6;
@@ -210,7 +212,7 @@ TLocRect CPageRecognizer::GrowDotCandidate(int x0, int x1, int y, const TLocRect
     if (right - left + 1 > c || bottom - top + 1 > c) break;
     const int row = up ? top - 1 : bottom + 1;
     int found = 0;
-    if (!m_state.rleImage.CollectRowRuns(std::span<const TRunInterval>(runs.data(), static_cast<size_t>(count)), row, next,
+    if (!m_page->rleImage.CollectRowRuns(std::span<const TRunInterval>(runs.data(), static_cast<size_t>(count)), row, next,
                                    found, kBlackRun)) {
       break;
     }
@@ -229,7 +231,7 @@ TLocRect CPageRecognizer::GrowDotCandidate(int x0, int x1, int y, const TLocRect
   return last;
 }
 
-TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, int y, const TLocRect& area,
+TLocRect CDotFinder::CheckDotCandidate(TLocRect& result, int x0, int x1, int y, const TLocRect& area,
                                             const TLocRect* avoid, int avoidCount,
                                             const CStaveParams& params) const {
   result = {};
@@ -242,7 +244,7 @@ TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, in
   // border it looked like one.
   const int reach = (4 * S + 3) / 6 + 1;
   TLocRect grown{area.left - reach, area.top - reach, area.width + 2 * reach, area.height + 2 * reach};
-  m_state.locPage->ClipRectToPage(grown);
+  m_page->locPage->ClipRectToPage(grown);
   bool closedUp = false, closedDown = false;
   TLocRect upper = GrowDotCandidate(x0, x1, y, grown, true, S, closedUp);
   const TLocRect lower = GrowDotCandidate(x0, x1, y, grown, false, S, closedDown);
@@ -266,18 +268,18 @@ TLocRect CPageRecognizer::CheckDotCandidate(TLocRect& result, int x0, int x1, in
   if (!closedUp || !closedDown) return result;
   std::vector<uint16_t> work(static_cast<size_t>(longest));
   const int64_t area2 = int64_t{both.width} * both.height;
-  if (area2 > 0 && m_state.rleImage.CountBlackPixels(both, work.data()) * int64_t{1000} > 749 * area2) {
+  if (area2 > 0 && m_page->rleImage.CountBlackPixels(both, work.data()) * int64_t{1000} > 749 * area2) {
     return result = both;
   }
   if (IsDotByNet(both, params.GetStaveHeight())) result = both;
   return result;
 }
 
-TLocRect CPageRecognizer::FindAugmentationDot(TLocRect& dot, const TLocRect& search, const TLocRect* avoid,
+TLocRect CDotFinder::FindAugmentationDot(TLocRect& dot, const TLocRect& search, const TLocRect* avoid,
                                               int avoidCount, const CStaveParams& params) const {
   dot = {};
   TLocRect area = search;
-  m_state.locPage->ClipRectToPage(area);
+  m_page->locPage->ClipRectToPage(area);
   const TStaveRecord* lines = params.GetStaveRecord();
   if (area.width <= 0 || area.height <= 0 || !lines || lines->lineSpacing <= 0 || lines->samples[0].count <= 0) {
     return dot;
@@ -292,7 +294,7 @@ TLocRect CPageRecognizer::FindAugmentationDot(TLocRect& dot, const TLocRect& sea
     if (y < area.top || y >= area.top + area.height) continue;
     for (int x = area.left; x < right;) {
       int start = x, end = x;
-      const int colour = m_state.rleImage.GetRowRun(start, end, y);
+      const int colour = m_page->rleImage.GetRowRun(start, end, y);
       if (end <= x) break;
       if (colour == kBlackRun) {
         TLocRect found;

@@ -3,6 +3,8 @@
 // free end), counted where each meets the stem or, where that cannot tell,
 // by the flag net; and the purely geometric count of flag bands.
 
+#include "recognition/localise/FlagCounter.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -10,13 +12,13 @@
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/FlagProfile.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/LocRect.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/ProfileOps.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 
@@ -134,18 +136,18 @@ bool IsSmoothSlope(int peak, int count, std::span<const int16_t> values, int dir
   return true;
 }
 
-void CPageRecognizer::MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const {
+void CFlagCounter::MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const {
   for (int y = first; y <= last && static_cast<size_t>(y - first) < out.size(); ++y) {
     int start = x, end = x;
     int extent = 0;
-    if (m_state.rleImage.GetRowRun(start, end, y) == kBlackRun && end > start) {
+    if (m_page->rleImage.GetRowRun(start, end, y) == kBlackRun && end > start) {
       extent = std::min(end, bound) - 1 - std::max(start, x);
     }
     out[static_cast<size_t>(y - first)] = static_cast<int16_t>(std::clamp(extent, 0, 32767));
   }
 }
 
-bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params,
+bool CFlagCounter::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params,
                                 int direction, const RECT& stem) const {
   const int S = FlagStaveSpacing(params);
   const int lines = FlagStaveLines(params);
@@ -154,7 +156,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
   const int r = stem.right;
   // Away from the free end: down from a free end at the top.
   const int step = direction == 1 ? 1 : -1;
-  const int first = std::max(0, static_cast<int>(stem.top) - S), last = std::min(m_state.bitmap.height - 1,
+  const int first = std::max(0, static_cast<int>(stem.top) - S), last = std::min(m_page->bitmap.height - 1,
                                                                                   static_cast<int>(stem.bottom) + S);
   // Ink further out than this is a staff line or a beam, not the flag.
   const int widest = 3 * S / 2 + stemWidth;
@@ -168,7 +170,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
     // probe is that pixel, so a flag whose edge turns back a pixel is kept.
     for (const int probe : {r + width / 2 + shift, r + width - 1 + shift}) {
       int start = probe, end = probe;
-      if (probe < r || m_state.rleImage.GetRowRun(start, end, y) != kBlackRun || end <= start) continue;
+      if (probe < r || m_page->rleImage.GetRowRun(start, end, y) != kBlackRun || end <= start) continue;
       if (end - r > widest) {
         crossed = true;
         continue;
@@ -210,7 +212,7 @@ bool CPageRecognizer::TraceFlag(RECT& flag, int peakRow, int peakWidth, int stem
   return accepted;
 }
 
-bool CPageRecognizer::FindNextFlag(int& position, int count, RECT& flag, std::span<const int16_t> values,
+bool CFlagCounter::FindNextFlag(int& position, int count, RECT& flag, std::span<const int16_t> values,
                                    const CStaveParams& params, int stemWidth, int direction, const RECT& stem) const {
   const std::span<const int16_t> profile = values.first(std::min(values.size(), static_cast<size_t>(count)));
   const int start = position + 1;
@@ -223,7 +225,7 @@ bool CPageRecognizer::FindNextFlag(int& position, int count, RECT& flag, std::sp
                    direction, stem);
 }
 
-int CPageRecognizer::FindFlagsByProfile(const RECT& stem, int direction, RECT& flag, const CStaveParams& params,
+int CFlagCounter::FindFlagsByProfile(const RECT& stem, int direction, RECT& flag, const CStaveParams& params,
                                         std::span<const int16_t> values) const {
   const int height = static_cast<int>(std::min<size_t>(values.size(), static_cast<size_t>(stem.bottom - stem.top)));
   const int stemWidth = stem.right - stem.left;
@@ -238,7 +240,7 @@ int CPageRecognizer::FindFlagsByProfile(const RECT& stem, int direction, RECT& f
   return shapes;
 }
 
-bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
+bool CFlagCounter::MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
                                             std::span<int> starts, std::span<int> ends) const {
   const int S = FlagStaveSpacing(params);
   const int right = area.left + area.width;
@@ -249,7 +251,7 @@ bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& st
     starts[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] = 0;
     for (int x = stem.right + (S + 2) / 4; x < right;) {
       int start = x, end = x;
-      const int colour = m_state.rleImage.GetRowRun(start, end, y);
+      const int colour = m_page->rleImage.GetRowRun(start, end, y);
       if (end <= x) break;
       if (colour == kBlackRun && end > start) {
         starts[static_cast<size_t>(i)] = start;
@@ -263,7 +265,7 @@ bool CPageRecognizer::MeasureRunsBesideStem(const TLocRect& area, const RECT& st
   return any;
 }
 
-bool CPageRecognizer::FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
+bool CFlagCounter::FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
   const int S = FlagStaveSpacing(params);
   const int height = stem.bottom - stem.top;
   if (S <= 0 || height <= 0) return false;
@@ -299,13 +301,13 @@ bool CPageRecognizer::FindFlagByRuns(const RECT& stem, int direction, RECT& flag
   return false;
 }
 
-int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
+int CFlagCounter::CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
   const int height = stem.bottom - stem.top;
   const int Hs = params.GetStaveHeight();
   const int S = FlagStaveSpacing(params);
   if (height <= 1 || stem.right <= stem.left || Hs <= 0 || S <= 0) return 0;
   std::vector<int16_t> widths(static_cast<size_t>(height));
-  MeasureRightExtents(stem.right - 1, stem.top, stem.bottom - 1, m_state.bitmap.width, widths);
+  MeasureRightExtents(stem.right - 1, stem.top, stem.bottom - 1, m_page->bitmap.width, widths);
   const int E = FlagStaveLines(params) == 5 ? Hs : 4 * S;
   RepairProfile(widths.data(), height, E / 5, true);
   RECT found{};
@@ -316,7 +318,7 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
   if (shapes > 0 && LiesBesideHeadEnd(found, stem, direction, S)) shapes = 0;
   if (shapes == 0 && !FindFlagByRuns(stem, direction, found, params)) return 0;
   const TLocRect square{(stem.left + stem.right) / 2 - Hs / 2, (found.top + found.bottom) / 2 - Hs / 2, Hs, Hs};
-  if (!m_state.locPage->IsRectInPage(square)) return 0;
+  if (!m_page->locPage->IsRectInPage(square)) return 0;
   if (shapes > 0 && height > S) {
     RECT attachedRect{};
     const int attached = CountFlagsWhereTheyMeetTheStem(stem, direction, S, widths, attachedRect);
@@ -335,7 +337,7 @@ int CPageRecognizer::CountStemFlags(const RECT& stem, int direction, RECT& flag,
 // sees a whole square beside the stem, counts a rest or a head in that
 // square as flags, or a flag of another engraving as none. 0 when the
 // profile leaves the count to the net.
-int CPageRecognizer::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S,
+int CFlagCounter::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S,
                                                     std::span<const int16_t> widths, RECT& flag) const {
   // The profile from the free end on, without the heads' last space: a head
   // right of the stem is no flag.
@@ -358,32 +360,32 @@ int CPageRecognizer::CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direct
   return attached.count;
 }
 
-int CPageRecognizer::CountFlagsByNet(const RECT& stem, const RECT& found, int side) const {
+int CFlagCounter::CountFlagsByNet(const RECT& stem, const RECT& found, int side) const {
   const TLocRect square{(stem.left + stem.right) / 2 - side / 2, (found.top + found.bottom) / 2 - side / 2, side,
                         side};
-  morvane::Morvane* engine = m_state.locPage->GetEngine();
-  if (!engine || !m_state.locPage->IsRectInPage(square)) return 0;
+  morvane::Morvane* engine = m_page->locPage->GetEngine();
+  if (!engine || !m_page->locPage->IsRectInPage(square)) return 0;
   morvane::SymbolData answer;
   return FlagCountOfNetClass(engine->ClassifyFlag(answer, square).classId);
 }
 
-int CPageRecognizer::CountRowsInkedAt(int x, int top, int bottom) const {
+int CFlagCounter::CountRowsInkedAt(int x, int top, int bottom) const {
   int rows = 0;
   for (int y = top; y < bottom; ++y) {
     int start = x, end = x;
-    rows += m_state.rleImage.GetRowRun(start, end, y) == kBlackRun && end > start;
+    rows += m_page->rleImage.GetRowRun(start, end, y) == kBlackRun && end > start;
   }
   return rows;
 }
 
-int CPageRecognizer::CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
+int CFlagCounter::CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const {
   const int Hs = params.GetStaveHeight();
   const int Wf = params.GetBandWidth();
   if (Hs / 4 <= 0 || Wf <= 0) return 0;
   const int top = direction == 1 ? stem.top : stem.top + Hs / 4;
   const int bottom = direction == 1 ? stem.bottom - Hs / 4 : stem.bottom;
   TRleRect band;
-  if (bottom <= top || !ClipRleRect(band, TRleRect{static_cast<int16_t>(stem.right), static_cast<int16_t>(top),
+  if (bottom <= top || !m_page->ClipRleRect(band, TRleRect{static_cast<int16_t>(stem.right), static_cast<int16_t>(top),
                                                    static_cast<int16_t>(stem.right + Wf),
                                                    static_cast<int16_t>(bottom)})) {
     return 0;
@@ -392,7 +394,7 @@ int CPageRecognizer::CountFlagBands(const RECT& stem, int direction, RECT& flag,
   const int rows = band.bottom - band.top;
   std::vector<uint16_t> counts(static_cast<size_t>(rows));
   int low = 0, high = 0, mean = 0;
-  m_state.rleImage.GetRowProfile(band, low, high, mean, counts.data());
+  m_page->rleImage.GetRowProfile(band, low, high, mean, counts.data());
   int flags = 0;
   bool empty = flag.right <= flag.left || flag.bottom <= flag.top;
   for (int i = 0; i < rows;) {

@@ -3,8 +3,8 @@
 
 #include "recognition/localise/GlyphContextMarkClassifier.h"
 
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/localise/WavyMarkFinder.h"
+#include "recognition/symbols/StaveParams.h"
 
 GlyphContextMarkClassifier::GlyphContextMarkClassifier(const CRleImage& image, const TPageBitmap& pageSize)
     : m_image(image), m_pageSize(pageSize) {}

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalProfiles.h"
+#include "recognition/localise/AccidentalScoring.h"
 #include "recognition/localise/HeadAccidentals.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -105,9 +106,10 @@ std::vector<int> Copy(const TAccidentalProfile& p) { return std::vector<int>(p.v
 
 // The sharp or natural whose strokes these are, rated: the better of the
 // two with its code and box, or 0.
-int RateStrokePair(const CPageRecognizer& recogniser, int x, int y, int H, int left, const std::vector<int>& runs,
+int RateStrokePair(const TPageState& page, int x, int y, int H, int left, const std::vector<int>& runs,
                    const TStroke& leftStroke, const TStroke& rightStroke, int& code, TRleRect& out, uint16_t* buffer) {
-  const CRleImage& rle = recogniser.GetRleImage();
+  const CRleImage& rle = page.rleImage;
+  const CAccidentalScorer scorer(page);
   const int S = H / 4;
   const int tall = 5 * S / 4;
   const int n = 2 * H / 5;
@@ -141,7 +143,7 @@ int RateStrokePair(const CPageRecognizer& recogniser, int x, int y, int H, int l
   TRleRect naturalBox;
   naturalBox.Set(leftStroke.first, y - n, rightStroke.last + 1, y + n);
   TRleRect sharpOut, naturalOut;
-  const int sharp = recogniser.ScoreSharp(sharpBox, sharpOut, y, (sharpBox.right - sharpBox.left) / 2, n, H, buffer);
+  const int sharp = scorer.ScoreSharp(sharpBox, sharpOut, y, (sharpBox.right - sharpBox.left) / 2, n, H, buffer);
   // Bars reaching out past both strokes make a sharp, never a natural. The
   // emptiest column of the search holds only the staff lines.
   const TAccidentalProfile band = TakeColumnProfile(rle, left, y - S, x, y + S, buffer);
@@ -156,7 +158,7 @@ int RateStrokePair(const CPageRecognizer& recogniser, int x, int y, int H, int l
   }
   const bool naturalShape = !barsOutside && rightFoot >= y + S;
   const int natural =
-      !naturalShape ? 0 : recogniser.ScoreNatural(naturalBox, naturalOut, y, (naturalBox.right - naturalBox.left) / 2, n, H, buffer);
+      !naturalShape ? 0 : scorer.ScoreNatural(naturalBox, naturalOut, y, (naturalBox.right - naturalBox.left) / 2, n, H, buffer);
   if (sharp <= 0 && natural <= 0) return 0;
   if (sharp >= natural) {
     code = kAccidentalSharp;
@@ -170,11 +172,11 @@ int RateStrokePair(const CPageRecognizer& recogniser, int x, int y, int H, int l
 
 }  // namespace
 
-int CPageRecognizer::MeasureColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest) const {
+int CHeadAccidentals::MeasureColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest) const {
   return MeasureBridgedColumnRuns(left, right, row, values, largest, smallest, 0, 0);
 }
 
-int CPageRecognizer::MeasureBridgedColumnRuns(int left, int right, int row, int* values, int& largest,
+int CHeadAccidentals::MeasureBridgedColumnRuns(int left, int right, int row, int* values, int& largest,
                                               int& smallest, int gap, int reach) const {
   largest = smallest = 0;
   const int count = std::max(right - left, 0);
@@ -182,15 +184,15 @@ int CPageRecognizer::MeasureBridgedColumnRuns(int left, int right, int row, int*
     const int x = left + i;
     int start = row, end = 0;
     int length = 0;
-    if (m_state.rleImage.GetColumnRun(x, start, end) == kBlackRun) {
+    if (m_page->rleImage.GetColumnRun(x, start, end) == kBlackRun) {
       length = end - start;
       if (gap > 0 && start > row - reach) {
         int s = start - gap, e = 0;
-        if (s >= 0 && m_state.rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
+        if (s >= 0 && m_page->rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
       }
       if (gap > 0 && end < row + reach) {
         int s = end - 1 + gap, e = 0;
-        if (m_state.rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
+        if (m_page->rleImage.GetColumnRun(x, s, e) == kBlackRun) length += e - s;
       }
     }
     values[i] = length;
@@ -200,7 +202,7 @@ int CPageRecognizer::MeasureBridgedColumnRuns(int left, int right, int row, int*
   return count;
 }
 
-int CPageRecognizer::MeasureSlantedColumnRuns(POINT from, POINT to, int* values, int& largest, int& smallest) const {
+int CHeadAccidentals::MeasureSlantedColumnRuns(POINT from, POINT to, int* values, int& largest, int& smallest) const {
   largest = smallest = 0;
   const int x0 = std::min(from.x, to.x);
   const int count = std::abs(to.x - from.x) + 1;
@@ -208,7 +210,7 @@ int CPageRecognizer::MeasureSlantedColumnRuns(POINT from, POINT to, int* values,
   RasterizeLine(from.x, from.y, to.x, to.y, ys, x0);
   for (int i = 0; i < count; ++i) {
     int start = ys[static_cast<size_t>(i)], end = 0;
-    const int length = m_state.rleImage.GetColumnRun(x0 + i, start, end) == kBlackRun ? end - start : 0;
+    const int length = m_page->rleImage.GetColumnRun(x0 + i, start, end) == kBlackRun ? end - start : 0;
     values[i] = length;
     largest = i == 0 ? length : std::max(largest, length);
     smallest = i == 0 ? length : std::min(smallest, length);
@@ -216,8 +218,8 @@ int CPageRecognizer::MeasureSlantedColumnRuns(POINT from, POINT to, int* values,
   return count;
 }
 
-int CPageRecognizer::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_t* buffer) const {
-  const CRleImage& rle = m_state.rleImage;
+int CHeadAccidentals::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_t* buffer) const {
+  const CRleImage& rle = m_page->rleImage;
   if (c < 16) return 0;
   // 1., 2. The dark stretch holding the column a quarter stave left of the
   // head.
@@ -290,9 +292,9 @@ int CPageRecognizer::TestDoubleSharp(int x, int y, int c, TRleRect& out, uint16_
   return score * 1000 / 22;
 }
 
-int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer,
+int CHeadAccidentals::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer,
                               int reach) const {
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const int H = StaveHeightAt(lines);
   const int S = H / 4;
   if (S < 4) return 0;
@@ -332,18 +334,18 @@ int CPageRecognizer::TestFlat(int x, int y, const TStaffLines& lines, TRleRect& 
     if (!FlatBowlMeetsStem(rle, stem.first, stem.last, y, S, std::min(x, stem.first + 3 * S / 2))) continue;
     TRleRect box;
     box.Set(stem.first, y - S, right, y + S);
-    if (const int score = ScoreFlat(box, out, y, H, buffer); score > 0) return score;
+    if (const int score = CAccidentalScorer(*m_page).ScoreFlat(box, out, y, H, buffer); score > 0) return score;
   }
   return 0;
 }
 
-int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out,
+int CHeadAccidentals::TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out,
                                         uint16_t* buffer, int reach) const {
   code = kAccidentalNone;
   const int H = StaveHeightAt(lines);
   const int S = H / 4;
   if (S < 4) return 0;
-  const int left = SignSearchLeft(m_state.rleImage, x, y, H, reach);
+  const int left = SignSearchLeft(m_page->rleImage, x, y, H, reach);
   const int count = x - left;
   if (count <= 0) return 0;
   std::vector<int> runs(static_cast<size_t>(count));
@@ -351,7 +353,7 @@ int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, 
   MeasureBridgedColumnRuns(left, x, y, runs.data(), largest, smallest, 3, S / 2);
   // A stem or barline through the row is no stroke of a sign.
   for (int i = 0; i < count; ++i) {
-    if (ColumnRunAt(m_state.rleImage, left + i, y) >= 13 * H / 16) runs[static_cast<size_t>(i)] = 0;
+    if (ColumnRunAt(m_page->rleImage, left + i, y) >= 13 * H / 16) runs[static_cast<size_t>(i)] = 0;
   }
   // Pairs of strokes from the head leftwards, about half a spacing apart.
   const int tall = 5 * S / 4;
@@ -363,7 +365,7 @@ int CPageRecognizer::TestSharpOrNatural(int x, int y, const TStaffLines& lines, 
     if (rightStroke.last - rightStroke.first > S / 3 || from < 0) continue;
     const TStroke leftStroke = NearestStrokeLeftOf(runs, left, from, std::max(from - S, 0), tall);
     if (!leftStroke.Found() || leftStroke.last - leftStroke.first > S / 3) continue;
-    if (const int score = RateStrokePair(*this, x, y, H, left, runs, leftStroke, rightStroke, code, out, buffer); score > 0) {
+    if (const int score = RateStrokePair(*m_page, x, y, H, left, runs, leftStroke, rightStroke, code, out, buffer); score > 0) {
       return score;
     }
   }

@@ -11,9 +11,9 @@
 
 #include "recognition/localise/AccidentalParentheses.h"
 #include "recognition/localise/AccidentalProfiles.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void ResolveConflicts(std::span<THeadAccidentalWork> heads, const CRleImage& rle
       THeadAccidentalWork& a = heads[static_cast<size_t>(i)];
       THeadAccidentalWork& b = heads[static_cast<size_t>(j)];
       if (a.code == 0 || b.code == 0) continue;
-      if (CPageRecognizer::OverlapPerMille(a.rect, b.rect) <= 500) continue;
+      if (CHeadAccidentals::OverlapPerMille(a.rect, b.rect) <= 500) continue;
       bool aLoses = a.score < b.score;
       if (a.score == b.score) aLoses = LargestColumn(rle, a.rect, buffer) < LargestColumn(rle, b.rect, buffer);
       THeadAccidentalWork& loser = aLoses ? a : b;
@@ -141,14 +141,14 @@ void TakeParentheses(const CRleImage& rle, THeadAccidentalWork& w, int headLeft,
 
 }  // namespace
 
-int CPageRecognizer::OverlapPerMille(const TRleRect& a, const TRleRect& b) {
+int CHeadAccidentals::OverlapPerMille(const TRleRect& a, const TRleRect& b) {
   const int64_t area = int64_t{a.right - a.left} * (a.bottom - a.top);
   TRleRect common;
   if (area <= 0 || !IntersectRleRects(common, a, b)) return 0;
   return static_cast<int>(int64_t{common.right - common.left} * (common.bottom - common.top) * 1000 / area);
 }
 
-bool CPageRecognizer::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const {
+bool CHeadAccidentals::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const {
   if (work.flatCode != kAccidentalFlat) return false;
   if (work.signCode != kAccidentalSharp && work.signCode != kAccidentalNatural) return false;
   // A flat has one tall stroke, its stem; a second stroke right of it in
@@ -159,7 +159,7 @@ bool CPageRecognizer::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t*
   const int quarter = (f.bottom - f.top) / 4;
   bool second = false;
   for (const int top : {int{f.top}, f.bottom - quarter}) {
-    const TAccidentalProfile part = TakeColumnProfile(m_state.rleImage, left, top, f.right, top + quarter, buffer);
+    const TAccidentalProfile part = TakeColumnProfile(m_page->rleImage, left, top, f.right, top + quarter, buffer);
     if (quarter > 0 && !part.IsEmpty() && 4 * part.max >= 3 * quarter) second = true;
   }
   if (!second) return false;
@@ -168,7 +168,7 @@ bool CPageRecognizer::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t*
   return true;
 }
 
-bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
+bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
                                           const TStaveRecord& stave) const {
   count = std::clamp(count, 0, kMaxChordHeads);
   if (count == 0) return false;
@@ -200,7 +200,7 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
       const int y = w.centre;
       // A double sharp may stand a few columns left of the head, as the
       // signs of a chord do.
-      const int reach = std::max(x - (spacings - 1) * (H / 4), SignSearchLeft(m_state.rleImage, x, y, H, spacings) + H / 4);
+      const int reach = std::max(x - (spacings - 1) * (H / 4), SignSearchLeft(m_page->rleImage, x, y, H, spacings) + H / 4);
       for (int probe = x; probe > reach && w.doubleSharpScore <= 0;
            probe -= std::max(1, H / 16)) {
         w.doubleSharpScore = TestDoubleSharp(probe, y, H, w.doubleSharpRect, buffer);
@@ -217,7 +217,7 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
         const int secondScore = TestFlat(w.flatRect.left, y, lines, second, buffer);
         int signCode = 0;
         TRleRect sign;
-        if (const int rightEnd = RightFlatEnd(m_state.rleImage, w.flatRect, x, y, H); rightEnd > 0) {
+        if (const int rightEnd = RightFlatEnd(m_page->rleImage, w.flatRect, x, y, H); rightEnd > 0) {
           w.flatCode = kAccidentalDoubleFlat;
           w.flatRect.right = static_cast<int16_t>(rightEnd);
         } else if (secondScore > 0 && w.flatRect.left - second.right <= flatWidth / 4) {
@@ -241,14 +241,14 @@ bool CPageRecognizer::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int
         found = true;
       }
     }
-    ResolveConflicts(std::span(work.data(), static_cast<size_t>(count)), m_state.rleImage, buffer);
+    ResolveConflicts(std::span(work.data(), static_cast<size_t>(count)), m_page->rleImage, buffer);
     if (!found) break;
   }
 
   bool any = false;
   for (int i = 0; i < count; ++i) {
     THeadAccidentalWork& w = work[static_cast<size_t>(i)];
-    if (w.code != kAccidentalNone) TakeParentheses(m_state.rleImage, w, heads[i].left, H);
+    if (w.code != kAccidentalNone) TakeParentheses(m_page->rleImage, w, heads[i].left, H);
     values[i] = static_cast<uint16_t>(w.code);
     if (w.code != kAccidentalNone) {
       heads[i] = w.rect;

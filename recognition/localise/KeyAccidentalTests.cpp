@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "recognition/localise/AccidentalProfiles.h"
+#include "recognition/localise/AccidentalScoring.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -59,7 +60,7 @@ bool CrossedBy(const CRleImage& rle, int left, int right, int top, int bottom, i
 }  // namespace
 
 int CPageRecognizer::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const TStaffLines lines = KeyLinesAt(stave, (window.left + window.right) / 2);
   const int H = StaveHeightAt(lines);
   const int top = lines.GetLineY(0);
@@ -122,18 +123,18 @@ int CPageRecognizer::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, con
   if (HasAtMostOneDescent(columns.values, width - adjust) || 4 * width < 2 * n) return 0;
   TRleRect box;
   box.Set(left, f - n, signRight, f + n);
-  return ScoreSharp(box, window, f, width / 2, n, H, buffer);
+  return CAccidentalScorer(*m_page).ScoreSharp(box, window, f, width / 2, n, H, buffer);
 }
 
 int CPageRecognizer::TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
-  const CRleImage& rle = m_state.rleImage;
+  const CRleImage& rle = m_page->rleImage;
   const TStaffLines lines = KeyLinesAt(stave, (window.left + window.right) / 2);
   const int H = StaveHeightAt(lines);
   const int top = lines.GetLineY(0);
   const int bottom = lines.GetLineY(4);
   const int b = PositionCodeY(lines, p);
   if (H <= 0 || window.IsEmpty()) return 0;
-  const int windowLeft = window.left - m_state.unit;
+  const int windowLeft = window.left - m_page->unit;
 
   // 2. A barline ends the window.
   int right = window.right;
@@ -166,5 +167,5 @@ int CPageRecognizer::TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, cons
   if (CrossedBy(rle, left, middle, top, b - H / 2, H / 4, buffer, true)) return 0;
   TRleRect box;
   box.Set(left, b - H / 4, boxRight, b + H / 4);
-  return ScoreFlat(box, window, b, H, buffer);
+  return CAccidentalScorer(*m_page).ScoreFlat(box, window, b, H, buffer);
 }

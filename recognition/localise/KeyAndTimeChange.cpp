@@ -6,10 +6,10 @@
 #include <array>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool NaturalsAgree(int d, int current, int found) {
 
 bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs, std::vector<int>& keys,
                                        std::vector<int>& times, std::vector<TRleRect>& extents) {
-  TStaveTable* table = m_state.staveTable.get();
+  TStaveTable* table = m_page->staveTable.get();
   const size_t at = static_cast<size_t>(n);
   if (!table || n < 0 || n >= std::min(table->count, kMaxStaves) || at >= clefs.size() || at >= keys.size() ||
       at >= times.size() || extents.size() < (at + 1) * kExtents) {
@@ -101,7 +101,7 @@ bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs,
     work = extent[0];
   }
 
-  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_state.bitmap.width, m_state.bitmap.height)) + 1);
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_page->bitmap.width, m_page->bitmap.height)) + 1);
   const int savedCurrent = table->current;
   table->current = n;
   TRleRect window = work;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalProfiles.h"
-#include "recognition/signatures/KeyPositions.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/signatures/KeyPositions.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int CPageRecognizer::MatchKeyContinuation(int clef, int n, int kind, TRleRect& b
   if (stave.sampleCount >= 1) InterpolateStaffLines(lines, stave);
   const int y0 = lines.GetLineY(0), y1 = lines.GetLineY(1), y3 = lines.GetLineY(3), y4 = lines.GetLineY(4);
   const int H = y4 - y0;
-  const int U = m_state.unit;
+  const int U = m_page->unit;
   const int L = U + (U + 1) / 2;
   if (H <= 0) return fail();
 
@@ -142,7 +142,7 @@ int CPageRecognizer::MatchKeyContinuation(int clef, int n, int kind, TRleRect& b
     InflateRleRect(window, 0, 0);
     if (window.IsEmpty()) continue;
     const TAccidentalProfile p =
-        TakeColumnProfile(m_state.rleImage, window.left, window.top, window.right, window.bottom, buffer.data());
+        TakeColumnProfile(m_page->rleImage, window.left, window.top, window.right, window.bottom, buffer.data());
     int V = H / 4;
     const TKeyStroke s1 = FollowStroke(p, 0, V);
     int T = std::max(H / 4, V - (V + 4) / 8);
@@ -151,7 +151,7 @@ int CPageRecognizer::MatchKeyContinuation(int clef, int n, int kind, TRleRect& b
     const int m = (window.top + window.bottom) / 2;
     auto largestIn = [&](const TKeyStroke& s, int top, int bottom) {
       const TAccidentalProfile q =
-          TakeColumnProfile(m_state.rleImage, window.left + s.first, top, window.left + s.last + 1, bottom, buffer.data());
+          TakeColumnProfile(m_page->rleImage, window.left + s.first, top, window.left + s.last + 1, bottom, buffer.data());
       return q.max;
     };
     const int top1 = m - largestIn(s1, window.top, m);

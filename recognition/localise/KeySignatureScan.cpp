@@ -5,11 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "recognition/signatures/KeyPositions.h"
-#include "recognition/symbols/LocPage.h"
+#include "recognition/localise/TimeDigitReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/signatures/KeyPositions.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int
   const int x0 = row[0].left;
   const TScanLines lines = ScanLinesAt(stave, x0);
   const int H = lines.bottom - lines.top;
-  const int U = m_state.unit;
-  const int W = m_state.bitmap.width;
+  const int U = m_page->unit;
+  const int W = m_page->bitmap.width;
   if (H <= 0) return 0;
   // The sign at the table's place i in the box, or an octave off under a C
   // clef; the box shrinks to it.
@@ -67,7 +68,8 @@ int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int
   TRleRect first;
   first.Set(x0, lines.top, x1, lines.bottom);
   if (first.IsEmpty() || !testAt(0, first)) return 0;
-  if (!narrow && TestTimeSignatureAt(first, buffer, stave) != 0) return 0;
+  const CTimeDigitReader figures(*m_page);
+  if (!narrow && figures.TestTimeSignatureAt(first, buffer, stave) != 0) return 0;
 
   const int reach = (H + 2) / 4 + (H + 4) / 8;
   int previousLeft = x0;
@@ -76,7 +78,7 @@ int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int
     TRleRect box;
     box.Set(left, lines.top, std::min(left + reach, W - U), lines.bottom);
     if (box.IsEmpty() || !testAt(i, box)) return static_cast<int>(i);
-    if (!narrow && box.left - previousLeft > H / 4 && TestTimeSignatureAt(box, buffer, stave) != 0) return 0;
+    if (!narrow && box.left - previousLeft > H / 4 && figures.TestTimeSignatureAt(box, buffer, stave) != 0) return 0;
     row[i] = box;
     previousLeft = box.left;
   }
@@ -87,14 +89,14 @@ int CPageRecognizer::ScanKeySignature(bool shift, int clef, std::span<TRleRect, 
                                       const TStaveRecord& stave) const {
   if (KeyPositionTable(clef, true).empty()) return 0;
   const int x = boxes[0].right;
-  const int U = m_state.unit;
+  const int U = m_page->unit;
   std::array<TRleRect, 8> sharps{};
   std::array<TRleRect, 8> flats{};
   const int sharpStart = shift && clef == 1 ? x - U : x;
   const int flatStart = shift && (clef == 1 || clef == 7 || clef == 4 || clef == 5) ? x + U : x;
   sharps[0].Set(sharpStart, boxes[0].top, sharpStart, boxes[0].bottom);
   flats[0].Set(flatStart, boxes[0].top, flatStart, boxes[0].bottom);
-  std::vector<uint16_t> buffer(static_cast<size_t>(std::max<int>(m_state.bitmap.width, m_state.bitmap.height)) + 4);
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max<int>(m_page->bitmap.width, m_page->bitmap.height)) + 4);
   int s = ScanAccidentalRow(sharps, kSharpRow, clef, !shift, stave, buffer.data());
   int f = ScanAccidentalRow(flats, kFlatRow, clef, !shift, stave, buffer.data());
   if (s != 0 && f != 0) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPageMask.h"
-#include "recognition/pipeline/ScoreCursor.h"
 
 CLocMgr::CLocMgr(CLocPage* page) : m_page(page) { CLocMgr::Clear(); }
 

@@ -5,14 +5,14 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "notation/BarlineChunk.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocPageMask.h"
-#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

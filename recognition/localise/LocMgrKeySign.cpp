@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocPageMask.h"
-#include "recognition/symbols/LocStave.h"
 #include "recognition/page/BarlineTable.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/signatures/KeySignatureRecognizer.h"
 #include "recognition/signatures/SharpSignatureRecognizer.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

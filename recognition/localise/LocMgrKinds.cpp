@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "recognition/symbols/LocPageMask.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocPageMask.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "notation/DurationChunk.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocMgrKinds.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ScoreCursor.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/symbols/LocMgrKinds.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/stems/StemMarkFinders.h"
-#include "recognition/page/StaffLines.h"
-#include "recognition/page/StaveTable.h"
 
 namespace {
 

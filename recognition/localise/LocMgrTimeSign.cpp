@@ -4,11 +4,11 @@
 #include <array>
 #include <memory>
 
+#include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocPageMask.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ScoreCursor.h"
 
 namespace {
 

@@ -7,14 +7,15 @@
 #include <CImg.h>
 
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/classifiers/RegionGrower.h"
+#include "recognition/localise/TimeDigitReader.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocMgrTimeSign.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/signatures/TimeDigitProfiles.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/classifiers/RegionGrower.h"
 
 namespace {
 
@@ -403,12 +404,12 @@ std::vector<TLocRect> CLocMgrTimeSign::FindDigitBoxes(CLocStave& stave) {
 
 std::pair<int, int> CLocMgrTimeSign::ReadFiguresByShape(const TLocRect& digits, int netNumerator,
                                                         int netDenominator) {
-  const CPageRecognizer* recogniser = GetPage()->GetOwner();
-  if (!recogniser || !m_scan.record) return {0, 0};
+  const TPageState* state = GetPage()->GetPageState();
+  if (!state || !m_scan.record) return {0, 0};
   TRleRect box;
   box.Set(digits.left, digits.top, digits.left + digits.width, digits.top + digits.height);
   int upper = 0, lower = 0;
-  recogniser->ReadTimeFiguresAt(box, m_scan.buffer.data(), *m_scan.record, upper, lower);
+  CTimeDigitReader(*state).ReadTimeFiguresAt(box, m_scan.buffer.data(), *m_scan.record, upper, lower);
   // The two readers must not disagree: a number the net read stands when
   // the shapes read it too or leave it unread (this face's 3); one the net
   // left unread is the shapes' only when it is beyond the net's figures (a

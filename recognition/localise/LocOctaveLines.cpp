@@ -5,13 +5,13 @@
 #include <deque>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -175,8 +175,8 @@ void CLocOctaveLines::GroupPieces(int spacing) {
 
 std::vector<ocr::TTextGlyph> CLocOctaveLines::Read(const RECT& rect) const {
   if (m_reader) return m_reader(rect);
-  const CPageRecognizer* owner = m_page->GetOwner();
-  const TRecogJob* job = owner ? owner->GetJob() : nullptr;
+  const TPageState* state = m_page->GetPageState();
+  const TRecogJob* job = state ? state->job : nullptr;
   if (!job || !job->pageHeader) return {};
   ocr::CTextReader reader(m_page->GetEngine());
   reader.ReadRect(job->pageHeader, rect.left, rect.top, rect.right, rect.bottom);

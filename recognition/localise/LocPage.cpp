@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "recognition/symbols/LocExc.h"
 #include "recognition/localise/LocTextLines.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocExc.h"
 
 namespace {
 
@@ -196,6 +196,8 @@ int CLocPage::GetBoundaryBetweenStaves(int n, int x) const {
 }
 
 std::array<int, 2>* CLocPage::GetStaveBeamFlags(int n) { return &m_staveBeamFlags[SlotOf(n)]; }
+
+const TPageState* CLocPage::GetPageState() const { return m_owner ? m_owner->GetOpenPage() : nullptr; }
 
 int CLocPage::GetPageWidth() const { return m_owner ? m_owner->GetPageBitmap().width : 0; }
 

@@ -1,9 +1,9 @@
 // The page's stems that no beam handed on go to the page builder, stave by
 // stave: a stem at a time signature is one of its digits' strokes.
 
+#include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/LocStem.h"
 
 void CLocPage::EmitStems(CScoreCursor* cursor, int slot) {

@@ -8,8 +8,8 @@
 
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

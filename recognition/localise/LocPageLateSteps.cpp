@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

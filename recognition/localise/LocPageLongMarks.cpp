@@ -2,11 +2,10 @@
 // notes were erased, and the test of the hand-over against stems' and
 // rests' fermatas.
 
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/longmarks/LocLongMarks.h"
 
 void CLocPage::FindLongMarks() {
   if (!m_longMarks) return;

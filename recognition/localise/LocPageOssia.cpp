@@ -3,10 +3,10 @@
 // the stave it belongs to. Tests may install a check of their own in place of
 // the search, to place an ossia wherever they need one.
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/OssiaSearch.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "recognition/localise/LocPageLateSteps.h"
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/localise/SymbolRun.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
-#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -45,11 +45,12 @@ int RunStaveSteps(CPageRecognizer& recogniser, TStaveTable& staves, int n, std::
   staves.previous = n - 1, staves.current = n, staves.next = n + 1;
   staves.currentRecord = &staves.staves[n];
   const TStaveSections sections;
+  const CStaveZoneFinder zoneFinder(recogniser.GetPageState());
   std::vector<TStaveZones> zones;
   for (int k = sections.first; k <= sections.count; ++k) {
     TStaveZones section;
     TStaffLines left, right;
-    if (!recogniser.ComputeSectionZones(k, context.staves, left, right, &section, sections)) break;
+    if (!zoneFinder.ComputeSectionZones(k, context.staves, left, right, &section, sections)) break;
     zones.push_back(section);
   }
   for (const TStaveZones& section : zones) page.ScanMeasure(context, section, n);
@@ -127,7 +128,8 @@ std::vector<int> MusicStarts(CPageRecognizer& recogniser, const TStaveTable& sta
   for (int n = 0; n < count; ++n) {
     const size_t i = static_cast<size_t>(n);
     int start = staves.staves[n].xStart;
-    if (i < recogniser.startClefCodes.size() && recogniser.startClefCodes[i] != 0) {
+    const std::vector<int>& codes = recogniser.GetPageState().startClefCodes;
+    if (i < codes.size() && codes[i] != 0) {
       for (int k = 0; k < clefs.GetCount(); ++k) {
         if (clefs.GetItem(k)->stave == n) start = std::max(start, static_cast<int>(clefs.GetItem(k)->rect.right));
       }

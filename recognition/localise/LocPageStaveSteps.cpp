@@ -10,12 +10,12 @@
 
 #include "recognition/classifiers/Image.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 
 namespace {
 

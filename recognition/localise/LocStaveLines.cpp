@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/LocVLineFinder.h"
-#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/symbols/LocPage.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {
@@ -197,8 +197,8 @@ bool HasWordOfTwoLetters(const std::vector<TTextWord>& words) {
 void CLocTextLines::Run(const TStaveTable& table, CJobProgress progress) {
   m_lines.clear();
   if (!m_page) return;
-  const CPageRecognizer* owner = m_page->GetOwner();
-  const TRecogJob* job = owner ? owner->GetJob() : nullptr;
+  const TPageState* state = m_page->GetPageState();
+  const TRecogJob* job = state ? state->job : nullptr;
   TextRectReader read = m_reader;
   if (!read) {
     if (!job || !job->pageHeader) return;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocSymbol.h"
 #include "recognition/localise/LocTextLines.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/LocSymbol.h"
 
 namespace {
 

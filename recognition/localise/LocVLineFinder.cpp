@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/symbols/LocMgrKinds.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocMgrKinds.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "recognition/localise/StaveZones.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -128,7 +129,7 @@ int CPageRecognizer::FindMeasureSymbolColumns(const TStaveContext& context, TMea
     if (buffers.bandProfile.size() < width) buffers.bandProfile.resize(width);
     if (buffers.partProfile.size() < width) buffers.partProfile.resize(width);
     int low = 0, high = 0, mean = 0;
-    m_state.rleImage.GetColumnProfile(band, low, high, mean, buffers.bandProfile.data());
+    m_page->rleImage.GetColumnProfile(band, low, high, mean, buffers.bandProfile.data());
     // The threshold rests on the band's own mean: the ink the staff lines
     // give every column. An excluded part's mean says nothing about it.
     const int bandMean = mean;
@@ -140,8 +141,8 @@ int CPageRecognizer::FindMeasureSymbolColumns(const TStaveContext& context, TMea
       InflateRleRect(part, S, 0);
       if (!IntersectRleRects(part, part, band)) continue;
       int partLow = 0, partHigh = 0, partMean = 0;
-      m_state.rleImage.GetColumnProfile(part, partLow, partHigh, partMean, buffers.partProfile.data());
-      SubtractProfile(band, buffers.bandProfile.data(), part, buffers.partProfile.data());
+      m_page->rleImage.GetColumnProfile(part, partLow, partHigh, partMean, buffers.partProfile.data());
+      CStaveRunLists::SubtractProfile(band, buffers.bandProfile.data(), part, buffers.partProfile.data());
     }
     BuildValueHistogram(band, buffers.bandProfile.data(), buffers.histogram);
     const int threshold = S / 2 + S + (b == 1 ? W : bandMean);
@@ -149,7 +150,7 @@ int CPageRecognizer::FindMeasureSymbolColumns(const TStaveContext& context, TMea
     for (int at = list.First(); at < list.End(); at += 4) list.Entry(at)[3] = static_cast<int16_t>((band.top + band.bottom) / 2);
   }
   buffers.merged.values[1] = buffers.merged.values[0];
-  MergeColumnGroups(buffers.merged, buffers.bands[0], buffers.bands[1], buffers.bands[2], m_state.unit);
+  MergeColumnGroups(buffers.merged, buffers.bands[0], buffers.bands[1], buffers.bands[2], m_page->unit);
   FinishMeasureColumns(context, buffers, span);
   return 1;
 }
@@ -171,7 +172,7 @@ void CPageRecognizer::FinishMeasureColumns(const TStaveContext& context, TMeasur
     if (buffers.partProfile.size() < rows) buffers.partProfile.resize(rows);
     uint16_t* profile = buffers.partProfile.data();
     int low = 0, high = 0, mean = 0;
-    m_state.rleImage.GetRowProfile(box, low, high, mean, profile);
+    m_page->rleImage.GetRowProfile(box, low, high, mean, profile);
     // Rows an accounted-for rectangle (widened by a spacing) spans across
     // the whole group hold none of the group's symbol.
     for (const TRunList& excluded : buffers.excluded) {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ bool CPageRecognizer::BelongsToANote(const TRleRect& sign, const TStaveRecord& s
   // A key's sign is less than a space and a quarter wide; a whole note's
   // head, which the sharp test may pass, is wider.
   if (4 * (sign.right - sign.left) > 5 * S) return true;
-  const CRleImage& image = m_state.rleImage;
-  const int W = m_state.bitmap.width;
-  const int top = std::max(sign.top - S, 0), bottom = std::min<int>(sign.bottom + S, m_state.bitmap.height);
+  const CRleImage& image = m_page->rleImage;
+  const int W = m_page->bitmap.width;
+  const int top = std::max(sign.top - S, 0), bottom = std::min<int>(sign.bottom + S, m_page->bitmap.height);
   const int length = (S + 1) / 2;
   // The sign's own strokes may reach past its box by a few columns.
   int x = sign.right + 1;

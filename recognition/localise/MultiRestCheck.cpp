@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

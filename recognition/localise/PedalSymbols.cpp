@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocSymbol.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocSymbol.h"
 
 namespace {
 

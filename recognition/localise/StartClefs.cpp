@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ StartClefFunction SetStartClefFunction(StartClefFunction function) {
 
 int StartClefOf(CPageRecognizer& recogniser, int n, RECT& rect) {
   if (g_startClef) return g_startClef(recogniser, n, rect);
-  const std::vector<int>& codes = recogniser.startClefCodes;
+  const std::vector<int>& codes = recogniser.GetPageState().startClefCodes;
   if (n < 0 || static_cast<size_t>(n) >= codes.size() || codes[static_cast<size_t>(n)] == 0) return 0;
   const CLocMgrClef& clefs = recogniser.GetLocPage().clefs;
   for (int i = 0; i < clefs.GetCount(); ++i) {

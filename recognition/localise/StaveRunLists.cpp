@@ -7,7 +7,7 @@
 
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/localise/StaveZones.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ bool OpenEntry(TRunList& list, int at, int capacity) {
 
 }  // namespace
 
-int CPageRecognizer::FindProfileRuns(int16_t threshold, const TRleRect& rect, const uint16_t* profile,
+int CStaveRunLists::FindProfileRuns(int16_t threshold, const TRleRect& rect, const uint16_t* profile,
                                      TRunList* list) const {
   return CollectColumnGroups(threshold, rect, profile, *list);
 }
 
-int CPageRecognizer::InsertSortedEntry(const int16_t* entry, TRunList* list) {
+int CStaveRunLists::InsertSortedEntry(const int16_t* entry, TRunList* list) {
   if (list->End() > TRunList::kCapacity - 1 || list->End() + 4 > TRunList::kCapacity) return 0;
   int at = list->End();
   while (at > 4) {
@@ -54,11 +54,11 @@ int CPageRecognizer::InsertSortedEntry(const int16_t* entry, TRunList* list) {
   return 1;
 }
 
-int CPageRecognizer::MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const {
-  return MergeColumnGroups(*out, *l1, *l2, *l3, m_state.unit);
+int CStaveRunLists::MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const {
+  return MergeColumnGroups(*out, *l1, *l2, *l3, m_page->unit);
 }
 
-int CPageRecognizer::SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2) {
+int CStaveRunLists::SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2) {
   TRleRect common;
   if (!IntersectRleRects(common, r1, r2)) return 0;
   for (int x = common.left; x < common.right; ++x) {
@@ -70,10 +70,10 @@ int CPageRecognizer::SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRl
   return 1;
 }
 
-int CPageRecognizer::SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list,
+int CStaveRunLists::SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list,
                                           const uint16_t* profile) const {
   const int threshold = 2 * h / 3;
-  const int u = m_state.unit;
+  const int u = m_page->unit;
   const auto P = [&](int column) { return static_cast<int>(profile[column - band.left]); };
   int at = std::max(first, 4);
   int from = -1;  // where a remainder's search starts

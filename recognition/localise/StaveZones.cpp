@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -42,11 +42,11 @@ int KeepAboveNext(int bottom, int t, const TStaveRecord* next, int x0, int x1, i
 
 }  // namespace
 
-int CPageRecognizer::ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
+int CStaveZoneFinder::ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
                                        TStaveZones* out) const {
   const TStaveRecord& stave = *staves.current;
   const int x0 = stave.xStart, x1 = stave.xEnd;
-  const int pageHeight = m_state.bitmap.height;
+  const int pageHeight = m_page->bitmap.height;
   left = ZoneLinesAt(stave, x0);
   right = ZoneLinesAt(stave, x1);
   const int tL = TopLine(left), tR = TopLine(right), bL = BottomLine(left), bR = BottomLine(right);
@@ -70,10 +70,10 @@ int CPageRecognizer::ComputeStaveZones(const TStaveRefs& staves, TStaffLines& le
   return 1;
 }
 
-int CPageRecognizer::ComputeSectionZones(int k, const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
+int CStaveZoneFinder::ComputeSectionZones(int k, const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
                                          TStaveZones* out, const TStaveSections& sections) const {
   const TStaveRecord& stave = *staves.current;
-  const int u = m_state.unit;
+  const int u = m_page->unit;
   const int sp = stave.lineSpacing;
   const int n = std::clamp(sections.count, 0, TStaveSections::kCapacity);
   const int f = sections.first;
@@ -102,7 +102,7 @@ int CPageRecognizer::ComputeSectionZones(int k, const TStaveRefs& staves, TStaff
   moved(left, tL, bL);
   moved(right, tR, bR);
   const int v = ((bL + bR) - (tL + tR)) / 2;
-  const int pageHeight = m_state.bitmap.height;
+  const int pageHeight = m_page->bitmap.height;
 
   const int bTop = KeepBelowPrevious(M - v, v / 2, staves.previous, xl, xr);
   const int bBottom = KeepAboveNext(M + v, v / 2, staves.next, xl, xr, pageHeight);

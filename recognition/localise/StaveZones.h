@@ -10,6 +10,8 @@
 
 #include "recognition/page/RleRect.h"
 
+struct TPageState;
+struct TStaffLines;
 struct TStaveRecord;
 
 struct TStaveZones {
@@ -66,4 +68,49 @@ struct TRunList {
   int EntryCount() const { return (End() - 4) / 4; }
   int16_t* Entry(int index) { return &values[static_cast<size_t>(index)]; }
   const int16_t* Entry(int index) const { return &values[static_cast<size_t>(index)]; }
+};
+
+// The zones of a stave on the page, from its lines and its neighbours'.
+class CStaveZoneFinder {
+ public:
+  // Reads the page's size and unit.
+  explicit CStaveZoneFinder(const TPageState& page) : m_page(&page) {}
+
+  // The three zones of a stave, clear of its neighbours: always 1. The two
+  // work records receive the lines at the stave's ends.
+  int ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right, TStaveZones* out) const;
+  // The zones of section k of the stave, between the driver's intervals k - 1
+  // and k: 0, nothing written, when the section starts within a spacing of
+  // the stave's end.
+  int ComputeSectionZones(int k, const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
+                          TStaveZones* out, const TStaveSections& sections) const;
+
+ private:
+  const TPageState* m_page;
+};
+
+// The column-run lists of a stave's zones on the page.
+class CStaveRunLists {
+ public:
+  // Reads the page's unit.
+  explicit CStaveRunLists(const TPageState& page) : m_page(&page) {}
+
+  // The runs of columns whose profile
+  // reaches the threshold appended (while the list holds fewer than 1000
+  // values), each with its greatest count: the list's entry count.
+  int FindProfileRuns(int16_t threshold, const TRleRect& rect, const uint16_t* profile, TRunList* list) const;
+  // The entry in its place by (x, width): 0 when the list is full.
+  static int InsertSortedEntry(const int16_t* entry, TRunList* list);
+  // The three lists' runs joined by x into out, runs less than a unit apart
+  // merged: out's entry count.
+  int MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const;
+  // p1 less p2 (never below 0) over the columns the rectangles share: 0 when they share
+  // none.
+  static int SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2);
+  // The runs from index first cut at the steep rises and falls of the
+  // band's profile into strokes of their own. 1.
+  int SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list, const uint16_t* profile) const;
+
+ private:
+  const TPageState* m_page;
 };

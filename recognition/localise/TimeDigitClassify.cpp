@@ -2,11 +2,13 @@
 // left margin narrowing below the middle line, the looped figures by their
 // holes, then a 5, a 4 or a 1.
 
+#include "recognition/localise/TimeDigitReader.h"
+
 #include <algorithm>
 
+#include "recognition/page/PageState.h"
 #include "recognition/signatures/TimeDigitProfiles.h"
 #include "recognition/signatures/TimeDigitRuns.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -142,7 +144,7 @@ TLoopFlags MeasureLoopFlags(CDigitProfiles& p, int D) {
 }
 
 // 3, 6, 8 or 9 from the loops; 0 sends the figure on to the last branch.
-int ClassifyLooped(const CPageRecognizer& recogniser, CDigitProfiles& p, const TRleRect& box, int D) {
+int ClassifyLooped(const CTimeDigitReader& recogniser, CDigitProfiles& p, const TRleRect& box, int D) {
   const int W = p.W(), H = p.H(), W2 = W / 2;
   {
     int X = 0;
@@ -205,7 +207,7 @@ bool PassesFourGate(const CTimeProfile& rows, int W, int H, int D) {
   return band && rows.ProfileMax(s, z).value >= (5 * W + 4) / 9;
 }
 
-int ClassifyStroked(const CPageRecognizer& recogniser, CDigitProfiles& p, const TRleRect& box, int middle) {
+int ClassifyStroked(const CTimeDigitReader& recogniser, CDigitProfiles& p, const TRleRect& box, int middle, int U) {
   const int W = p.W(), H = p.H(), W4 = W / 4, D = middle - box.top;
   if (LooksLikeFive(p, D) && recogniser.IsFive(box) == 5) return 5;
   if (p.LeftQuarter().ProfileMean((H + 4) / 8, D / 2) > (W4 + 1) / 2) return 0;
@@ -218,17 +220,16 @@ int ClassifyStroked(const CPageRecognizer& recogniser, CDigitProfiles& p, const 
   const int a1 = rows.ProfileMean(c, D - c);
   const int a2 = rows.ProfileMean(c + D, H - c - 1);
   const int spread = rows.ProfileMax(c + D, H - c - 1).value - rows.ProfileMin(c + D, H - c - 1).value;
-  const int U = recogniser.GetUnit();
   return a1 >= v && a2 >= v && a1 > a2 + U / 2 && spread <= W / 8 ? 1 : 0;
 }
 
 }  // namespace
 
-int CPageRecognizer::ClassifyDigit(const TRleRect& box, uint16_t* buffer, int, int middle, int) const {
+int CTimeDigitReader::ClassifyDigit(const TRleRect& box, uint16_t* buffer, int, int middle, int) const {
   if (box.IsEmpty()) return 0;
-  CDigitProfiles profiles(m_state.rleImage, box, buffer);
-  if (IsTwo(profiles, m_state.rleImage, box, middle)) return 2;
+  CDigitProfiles profiles(m_page->rleImage, box, buffer);
+  if (IsTwo(profiles, m_page->rleImage, box, middle)) return 2;
   const int looped = ClassifyLooped(*this, profiles, box, middle - box.top);
   if (looped > 0) return looped;
-  return ClassifyStroked(*this, profiles, box, middle);
+  return ClassifyStroked(*this, profiles, box, middle, m_page->unit);
 }

@@ -3,11 +3,13 @@
 // of the upper and the lower loop tell 3, 6, 8 and 9 apart. The 5 and the
 // 4 are told by the runs along their open sides.
 
+#include "recognition/localise/TimeDigitReader.h"
+
 #include <algorithm>
 #include <vector>
 
+#include "recognition/page/PageState.h"
 #include "recognition/signatures/TimeDigitRuns.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -142,28 +144,28 @@ int RightGrade(int grade) { return grade & 0xff; }
 
 }  // namespace
 
-int CPageRecognizer::AnalyseHole(const TRleRect& box, int y0, bool upper) const {
+int CTimeDigitReader::AnalyseHole(const TRleRect& box, int y0, bool upper) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   if (box.IsEmpty()) return kNoHole;
-  const int c = FindHoleColumn(m_state.rleImage, box, y0 - H / 2);
+  const int c = FindHoleColumn(m_page->rleImage, box, y0 - H / 2);
   if (c < 0) return kNoHole;
   // Up to the ink under the hole, then through it.
   int y = y0;
   bool metInk = false;
   for (int k = 0; k < H / 4 && y >= t; ++k, --y) {
-    if (IsInkAt(m_state.rleImage, c, y)) {
+    if (IsInkAt(m_page->rleImage, c, y)) {
       metInk = true;
       break;
     }
   }
   if (!metInk) y = y0;
-  while (y >= t && IsInkAt(m_state.rleImage, c, y)) --y;
+  while (y >= t && IsInkAt(m_page->rleImage, c, y)) --y;
   bool openLeft = false, openRight = false;
   int x = c;
   int top = y;
   for (; y >= t; --y) {
-    const TPixelRun run = RowRunAt(m_state.rleImage, x, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, x, y);
     if (run.black || run.end <= run.start) break;
     openLeft = openLeft || run.start < l;
     openRight = openRight || run.end > r;
@@ -174,11 +176,11 @@ int CPageRecognizer::AnalyseHole(const TRleRect& box, int y0, bool upper) const 
   std::vector<THoleRow> rows;
   int clipped = 0;
   for (y = top; y < b && static_cast<int>(rows.size()) < kMaxHoleRows; ++y) {
-    const TPixelRun run = RowRunAt(m_state.rleImage, x, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, x, y);
     if (run.black || run.end <= run.start) break;
     openLeft = openLeft || run.start <= l;
     openRight = openRight || run.end >= r;
-    rows.push_back(MeasureHoleRow(m_state.rleImage, box, run, y, clipped));
+    rows.push_back(MeasureHoleRow(m_page->rleImage, box, run, y, clipped));
     x = MiddleInBox(run, l, r, x);
   }
   const int K = static_cast<int>(rows.size());
@@ -191,7 +193,7 @@ int CPageRecognizer::AnalyseHole(const TRleRect& box, int y0, bool upper) const 
   return grade;
 }
 
-std::pair<int, bool> CPageRecognizer::ClassifyLoops(const TRleRect& box) const {
+std::pair<int, bool> CTimeDigitReader::ClassifyLoops(const TRleRect& box) const {
   const int mid = (box.top + box.bottom) / 2;
   TRleRect upperHalf, lowerHalf;
   upperHalf.Set(box.left, box.top, box.right, mid);
@@ -213,14 +215,14 @@ std::pair<int, bool> CPageRecognizer::ClassifyLoops(const TRleRect& box) const {
   return {0, false};
 }
 
-int CPageRecognizer::IsFive(const TRleRect& box) const {
+int CTimeDigitReader::IsFive(const TRleRect& box) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   const int q = t + (H + 2) / 4;
   const int centre = (l + r + 1) / 2 - 1;
   bool openTop = false;
   for (int y = q - 2; y <= q + 2 && !openTop; ++y) {
-    const TPixelRun run = RowRunAt(m_state.rleImage, centre, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, centre, y);
     openTop = !run.black && run.start > l && run.end > r;
   }
   TRleRect lowerHalf;
@@ -262,13 +264,13 @@ TEdgeMoves CountEdgeMoves(const std::vector<int>& A, const std::vector<int>& B, 
 
 }  // namespace
 
-int CPageRecognizer::IsFour(const TRleRect& box, int middle) const {
+int CTimeDigitReader::IsFour(const TRleRect& box, int middle) const {
   const int l = box.left, t = box.top, r = box.right;
   const int W = r - l, H = box.bottom - t;
   if (W <= 0 || H <= 0) return 0;
   int best = t, bestStart = r;
   for (int y = t; y <= t + (H + 5) / 10; ++y) {
-    const TPixelRun run = RowRunAt(m_state.rleImage, r - 1, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, r - 1, y);
     if (run.black) continue;
     if (run.start > bestStart && bestStart < r) break;
     if (run.start < bestStart) best = y, bestStart = run.start;
@@ -276,13 +278,13 @@ int CPageRecognizer::IsFour(const TRleRect& box, int middle) const {
   const int xq = l + (3 * W + 4) / 8;
   int found = -1;
   for (int y = best; y < middle; ++y) {
-    const TPixelRun run = RowRunAt(m_state.rleImage, r - 1, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, r - 1, y);
     if (!run.black && run.start > xq) {
       found = y;
       break;
     }
     if (run.black && run.start > xq && run.end <= r + (W + 2) / 4) {
-      const TPixelRun white = RowRunAt(m_state.rleImage, run.start - 1, y);
+      const TPixelRun white = RowRunAt(m_page->rleImage, run.start - 1, y);
       if (white.start > xq) {
         found = y;
         break;
@@ -293,7 +295,7 @@ int CPageRecognizer::IsFour(const TRleRect& box, int middle) const {
   const int xc = l + (3 * W + 2) / 4;
   int y = found + 1;
   for (; y < middle; ++y) {
-    const TPixelRun run = RowRunAt(m_state.rleImage, xc, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, xc, y);
     const bool goesOn = (!run.black && run.start <= l && run.end >= r) ||
                         (run.black && run.start <= l && run.end >= r) ||
                         (run.black && run.start > l && run.end >= r + W / 4) ||
@@ -305,14 +307,14 @@ int CPageRecognizer::IsFour(const TRleRect& box, int middle) const {
   std::vector<int> A, B;
   int x = r - 1;
   for (y = start; y < middle && static_cast<int>(A.size()) < kMaxHoleRows; ++y) {
-    TPixelRun run = RowRunAt(m_state.rleImage, x, y);
+    TPixelRun run = RowRunAt(m_page->rleImage, x, y);
     if (run.black) {
       const int leftGap = x - run.start, rightGap = run.end - x;
       const bool right = rightGap <= leftGap;
       if ((right ? rightGap : leftGap) >= (W + 2) / 4) break;
       x = right ? run.end : run.start - 1;
       if (x < 0) break;
-      run = RowRunAt(m_state.rleImage, x, y);
+      run = RowRunAt(m_page->rleImage, x, y);
     }
     if (run.start < l) {
       A.push_back(l);
@@ -322,7 +324,7 @@ int CPageRecognizer::IsFour(const TRleRect& box, int middle) const {
     }
   }
   for (y = start; y < middle && static_cast<int>(B.size()) < kMaxHoleRows; ++y) {
-    const TPixelRun run = RowRunAt(m_state.rleImage, l, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, l, y);
     B.push_back(run.black || run.end >= r ? r : run.end);
   }
   if (A.size() < 4) return 0;

@@ -2,13 +2,15 @@
 // at the middle line, each half trimmed to its ink and classified; a half
 // that is no single digit may be a 1 beside one.
 
+#include "recognition/localise/TimeDigitReader.h"
+
 #include <algorithm>
 
-#include "recognition/signatures/TimeDigitProfiles.h"
-#include "recognition/signatures/TimeDigitRuns.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
+#include "recognition/signatures/TimeDigitRuns.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ bool AcceptTimeSignatureNumbers(int& upper, int& lower) {
   return upper != 0 && lower != 0;
 }
 
-bool CPageRecognizer::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const {
+bool CTimeDigitReader::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const {
   TRleRect top, bottom;
   int lines[5] = {};
   SplitTimeSignatureBox(box, top, bottom, lines);
@@ -44,9 +46,9 @@ bool CPageRecognizer::ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& l
   return AcceptTimeSignatureNumbers(upper, lower);
 }
 
-void CPageRecognizer::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower,
+void CTimeDigitReader::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower,
                                             int lines[5]) const {
-  const TStaveTable* table = m_state.staveTable.get();
+  const TStaveTable* table = m_page->staveTable.get();
   TStaffLines left, right;
   left.x = box.left;
   right.x = box.right - 1;
@@ -63,19 +65,19 @@ void CPageRecognizer::SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper
   }
 }
 
-void CPageRecognizer::TrimEmptyColumns(TRleRect& box) const {
+void CTimeDigitReader::TrimEmptyColumns(TRleRect& box) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t, W = r - l;
   if (W <= 0 || H <= 0) return;
   const int y1 = t + H / 4, y3 = b - H / 4, ym = (t + b) / 2;
   const int h8 = (H + 4) / 8, w5 = (W + 2) / 5;
-  const int pageRight = m_state.bitmap.width - 1;
+  const int pageRight = m_page->bitmap.width - 1;
   const auto emptyAbove = [&](int x) {
-    const TPixelRun run = ColumnRunAt(m_state.rleImage, x, y1);
+    const TPixelRun run = ColumnRunAt(m_page->rleImage, x, y1);
     return !run.black && run.start < t + h8 && run.end > ym - h8;
   };
   const auto emptyBelow = [&](int x) {
-    const TPixelRun run = ColumnRunAt(m_state.rleImage, x, y3);
+    const TPixelRun run = ColumnRunAt(m_page->rleImage, x, y3);
     return !run.black && run.start < ym + h8 && run.end > b - h8;
   };
   // The walks keep to the page: a column off it reads as empty.
@@ -92,14 +94,14 @@ void CPageRecognizer::TrimEmptyColumns(TRleRect& box) const {
   if ((n >= -w5 && n <= w5) || (n > 0 && xr - x < H)) box.Set(x, t, xr + 1, b);
 }
 
-void CPageRecognizer::TrimLineRows(TRleRect& box) const {
+void CTimeDigitReader::TrimLineRows(TRleRect& box) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   if (r <= l || H <= 0) return;
   const int centre = (l + r) / 2;
   const auto full = [&](int y) {
     if (y < t || y >= b) return false;
-    const TPixelRun run = RowRunAt(m_state.rleImage, centre, y);
+    const TPixelRun run = RowRunAt(m_page->rleImage, centre, y);
     return run.black && run.start <= l && run.end >= r;
   };
   const int first = (H + 5) / 10;
@@ -114,7 +116,7 @@ void CPageRecognizer::TrimLineRows(TRleRect& box) const {
   if (std::max(fromTop, fromBottom) < (H + 3) / 6 && y <= y2) box.Set(l, y, r, y2 + 1);
 }
 
-void CPageRecognizer::TrimWideBox(TRleRect& box, int middle) const {
+void CTimeDigitReader::TrimWideBox(TRleRect& box, int middle) const {
   const int l = box.left, t = box.top, r = box.right, b = box.bottom;
   const int H = b - t;
   const int f = (H + 5) / 10;
@@ -122,15 +124,15 @@ void CPageRecognizer::TrimWideBox(TRleRect& box, int middle) const {
   for (int y = t + f + 1; y < b - f; ++y) {
     const bool counts = (y < middle - f) || (y > middle + f);
     if (!counts) continue;
-    const TPixelRun left = RowRunAt(m_state.rleImage, l, y);
+    const TPixelRun left = RowRunAt(m_page->rleImage, l, y);
     if (!left.black && left.start <= l) nl = std::min(nl, left.end);
-    const TPixelRun right = RowRunAt(m_state.rleImage, r - 1, y);
+    const TPixelRun right = RowRunAt(m_page->rleImage, r - 1, y);
     if (!right.black && right.end >= r) nr = std::max(nr, right.start);
   }
   if (nl < nr) box.Set(nl, t, nr + 1, b);
 }
 
-int CPageRecognizer::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle,
                                              int below) const {
   if (box.IsEmpty()) return 0;
   if (IsWiderThanFigure(box.right - box.left, box.bottom - box.top)) TrimWideBox(box, middle);
@@ -143,13 +145,13 @@ int CPageRecognizer::ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, in
   return teen > 0 ? teen : ReadTwoFigureNumber(box, buffer, above, middle, below);
 }
 
-int CPageRecognizer::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
                                           int below) const {
   const int W = box.right - box.left, H = box.bottom - box.top;
   // A 1 beside the digit: a column nearly as tall as the half in its left
   // third, a gap right of it, and a digit from the gap on.
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  m_page->rleImage.GetColumnProfile(box, min, max, mean, buffer);
   const CTimeProfile columns(buffer, W);
   const int k = (W + 1) / 3;
   const TProfilePick stroke = columns.ProfileMax(0, k);
@@ -163,12 +165,12 @@ int CPageRecognizer::ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer,
   return d > 0 ? d + 10 : d;
 }
 
-int CPageRecognizer::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle,
                                       int below) const {
   const int W = box.right - box.left, H = box.bottom - box.top;
   if (H <= 0 || !IsWiderThanFigure(W, H)) return 0;
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  m_page->rleImage.GetColumnProfile(box, min, max, mean, buffer);
   const CTimeProfile columns(buffer, W);
   // Engravers set 32 and 64 close, their figures touching: the cut goes
   // where the ink is thinnest between the figures.
@@ -189,12 +191,12 @@ int CPageRecognizer::ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int
   }
 }
 
-int CPageRecognizer::ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
+int CTimeDigitReader::ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle,
                                          int below) const {
   const int W = box.right - box.left, H = box.bottom - box.top;
   if (W <= 0 || H <= 0) return 0;
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(box, min, max, mean, buffer);
+  m_page->rleImage.GetColumnProfile(box, min, max, mean, buffer);
   const CTimeProfile columns(buffer, W);
   // Between two figures only the staff line through the half is inked (and
   // where the engraver set them close, the join of two curves): the

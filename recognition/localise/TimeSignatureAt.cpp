@@ -4,18 +4,20 @@
 // from its top line to its bottom line; the figures are read from their
 // shapes with the lines of the stave asked about.
 
+#include "recognition/localise/TimeDigitReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
-int CPageRecognizer::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const {
+int CTimeDigitReader::TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer,
+                                          const TStaveRecord& stave) const {
   int numerator = 0, denominator = 0;
   return ReadTimeFiguresAt(box, buffer, stave, numerator, denominator) ? numerator * 256 + denominator : 0;
 }
 
-bool CPageRecognizer::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave,
-                                        int& numerator, int& denominator) const {
+bool CTimeDigitReader::ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave,
+                                         int& numerator, int& denominator) const {
   numerator = denominator = 0;
-  TStaveTable* table = m_state.staveTable.get();
+  TStaveTable* table = m_page->staveTable.get();
   if (!table || box.IsEmpty() || !buffer) return false;
   int index = -1;
   for (int n = 0; n < table->count && n < kMaxStaves; ++n) {

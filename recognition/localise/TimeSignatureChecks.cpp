@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "recognition/signatures/TimeSignVote.h"
-#include "recognition/signatures/TimeWindowProfiles.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/signatures/TimeSignVote.h"
+#include "recognition/signatures/TimeWindowProfiles.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int CPageRecognizer::IsNotStrokePair(const TRleRect& window, uint16_t*, const TS
   if (stave.sampleCount < 1) return kNotStrokePair;
   const int s = stave.lineSpacing;
   const int H = stave.samples[0].GetLineY(4) - stave.samples[0].GetLineY(0);
-  const CWindowProfile p(m_state.rleImage, GrowRect16(window, s, 0, m_state.bitmap.width, m_state.bitmap.height), true);
+  const CWindowProfile p(m_page->rleImage, GrowRect16(window, s, 0, m_page->bitmap.width, m_page->bitmap.height), true);
   const int max = p.Max();
   // A stroke through the stave is inked over its whole height; a pair of
   // engraved figures with tall sides (6 over 8) reaches seven eighths of it
@@ -69,10 +69,10 @@ bool CPageRecognizer::VerifyCommonTime(const TRleRect& window, const TStaffLines
   const int H = y5 - y1, s = H / 4, c = (H + 8) / 16;
   const int l = window.left, r = window.right, middle = (l + r) / 2;
   const auto rows = [&](int top, int bottom, int left, int right) {
-    return CWindowProfile(m_state.rleImage, TimeRect(left, top, right, bottom), false);
+    return CWindowProfile(m_page->rleImage, TimeRect(left, top, right, bottom), false);
   };
   const auto columns = [&](int top, int bottom, int left, int right) {
-    return CWindowProfile(m_state.rleImage, TimeRect(left, top, right, bottom), true);
+    return CWindowProfile(m_page->rleImage, TimeRect(left, top, right, bottom), true);
   };
   // Nothing in the outer spaces: a step up clears a line's edge.
   if (rows(y1 + c, y2 - c, l, r).Mean() > 0 && rows(y1 + c - (s + 2) / 4, y2 - c - (s + 2) / 4, l, r).Mean() > 0) {
@@ -92,12 +92,12 @@ bool CPageRecognizer::VerifyCommonTime(const TRleRect& window, const TStaffLines
 bool CPageRecognizer::VerifyCutTime(const TRleRect& window, const TStaffLines& lines, uint16_t*) const {
   const int y1 = lines.GetLineY(0), y3 = lines.GetLineY(2), y4 = lines.GetLineY(3), y5 = lines.GetLineY(4);
   const int H = y5 - y1, s = H / 4;
-  const CWindowProfile all(m_state.rleImage, window, true);
+  const CWindowProfile all(m_page->rleImage, window, true);
   if (all.IsEmpty() || all.Max() < y4 - y1) return false;
   const TProfileRun stroke = FirstRunOfValue(all, all.Max());
   int leftHighest = 0;
   for (int x = all.First(); x < stroke.start; ++x) leftHighest = std::max(leftHighest, all.At(x));
   if (leftHighest < (H + 4) / 4) return false;
-  return HalfMeetsStroke(m_state.rleImage, window, y1 - (H + 4) / 8, y3 + 1, H, s, stroke) &&
-         HalfMeetsStroke(m_state.rleImage, window, y3, y5 + (H + 4) / 8 + 1, H, s, stroke);
+  return HalfMeetsStroke(m_page->rleImage, window, y1 - (H + 4) / 8, y3 + 1, H, s, stroke) &&
+         HalfMeetsStroke(m_page->rleImage, window, y3, y5 + (H + 4) / 8 + 1, H, s, stroke);
 }

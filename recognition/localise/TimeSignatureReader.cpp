@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "recognition/signatures/TimeSignVote.h"
-#include "recognition/signatures/TimeWindowProfiles.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/signatures/TimeSignVote.h"
+#include "recognition/signatures/TimeWindowProfiles.h"
 
 bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer);
@@ -248,12 +248,12 @@ TStaffLines CPageRecognizer::GetLinesAt(const TStaveRecord& stave, int x) const 
 
 int CPageRecognizer::ReadTimeSignatureAt(TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const {
   if (stave.sampleCount < 1 || stave.lineSpacing <= 0) return 0;
-  TTimeRead r{*this, m_state.rleImage, stave, 0, 0, 0, 0, TStaffLines{}};
+  TTimeRead r{*this, m_page->rleImage, stave, 0, 0, 0, 0, TStaffLines{}};
   r.s = stave.lineSpacing;
   r.start = stave.samples[0];
   r.H = r.start.GetLineY(4) - r.start.GetLineY(0);
-  r.pageWidth = m_state.bitmap.width;
-  r.pageHeight = m_state.bitmap.height;
+  r.pageWidth = m_page->bitmap.width;
+  r.pageHeight = m_page->bitmap.height;
   if (r.H <= 0) return 0;
   const TRleRect key = window;
   const int H = r.H, s = r.s;

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "recognition/signatures/TimeWindowProfiles.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/signatures/TimeWindowProfiles.h"
 
 bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer);
@@ -80,14 +80,14 @@ int CPageRecognizer::FindTimeSignatureStart(const TRleRect& window, uint16_t* bu
   if (right <= left) return 0;
   const TStaffLines lines = GetLinesAt(stave, left);
   const int y3 = lines.GetLineY(2);
-  const TStartBand middle = MeasureStartBand(m_state.rleImage, left, right, y3 - a, y3 + a);
-  const TStartBand upper = MeasureStartBand(m_state.rleImage, left, right, y3 - a - c, y3 + a - c);
-  const TStartBand lower = MeasureStartBand(m_state.rleImage, left, right, y3 - a + c, y3 + a + c);
+  const TStartBand middle = MeasureStartBand(m_page->rleImage, left, right, y3 - a, y3 + a);
+  const TStartBand upper = MeasureStartBand(m_page->rleImage, left, right, y3 - a - c, y3 + a - c);
+  const TStartBand lower = MeasureStartBand(m_page->rleImage, left, right, y3 - a + c, y3 + a + c);
 
   const int outerLimit = H / 4 - H / 16;
   if (middle.emptyRows <= s && upper.inkedRows < std::min(outerLimit, upper.columnMean + upper.columnMin) &&
       lower.inkedRows < std::min(outerLimit, lower.columnMean + lower.columnMin)) {
-    const CWindowProfile columns(m_state.rleImage, StartRect(left, y3 - a, right, y3 + a), true);
+    const CWindowProfile columns(m_page->rleImage, StartRect(left, y3 - a, right, y3 + a), true);
     const int m = middle.inkedRows;
     int threshold = m / 16 + m / 2;
     const TProfileRun first = SplitPart(columns, left, threshold);
@@ -113,7 +113,7 @@ int CPageRecognizer::FindTimeSignatureStart(const TRleRect& window, uint16_t* bu
   // so that test answers nothing and the stroke tests below decide.
   const int grow = (H + 4) / 8;
   const TRleRect R = StartRect(left - grow, y3 - a - grow, right + grow, y3 + a + grow + 1);
-  const CWindowProfile across(m_state.rleImage, R, true);
+  const CWindowProfile across(m_page->rleImage, R, true);
   if (across.IsEmpty()) return 0;
   const int G = across.Max(), Rh = across.Depth();
   const TProfileRun one = NextRunAbove(across, across.First(), H / 2 - 1);
@@ -135,7 +135,7 @@ int CPageRecognizer::FindTimeSignatureStart(const TRleRect& window, uint16_t* bu
   }
   const TRleRect Q = StartRect(X - (H + 16) / 32 - a, y3 - (H + 8) / 16 - grow, X + (H + 16) / 32 + a + 1,
                                y3 + (H + 8) / 16 + grow + 1);
-  const CWindowProfile q(m_state.rleImage, Q, true);
+  const CWindowProfile q(m_page->rleImage, Q, true);
   const int h = q.Depth();
   const int T = std::max({(q.Mean() + q.Max()) / 2, h - h / 2, q.Max() - q.Max() / 2});
   const TProfileRun wide = RunOverFalloff(q, q.First(), T);

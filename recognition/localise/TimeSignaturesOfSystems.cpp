@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/signatures/TimeSignVote.h"
+#include "recognition/localise/TimeDigitReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/signatures/TimeSignVote.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -33,18 +34,18 @@ RECT RectOfExtent(const TRleRect& rect) { return {rect.left, rect.top, rect.righ
 // when both are read and allowed.
 bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer) {
-  return recogniser.ReadTimeSignatureNumbers(region, numerator, denominator, buffer);
+  return CTimeDigitReader(*recogniser.GetOpenPage()).ReadTimeSignatureNumbers(region, numerator, denominator, buffer);
 }
 
 void CPageRecognizer::ReadTimeSignatures(int slot, std::vector<TRleRect>& extents, const std::vector<int>& keys,
                                          std::vector<int>& times) {
   CScoreCursor* cursor = GetPageBuilder();
-  TStaveTable* table = m_state.staveTable.get();
+  TStaveTable* table = m_page->staveTable.get();
   if (!cursor || !table) return;
   const int count = std::clamp(table->count, 0, kMaxStaves);
   if (extents.size() < ExtentIndex(count, 0) || keys.size() < static_cast<size_t>(count)) return;
   times.assign(static_cast<size_t>(count), 0);
-  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_state.bitmap.width, m_state.bitmap.height)) + 1);
+  std::vector<uint16_t> buffer(static_cast<size_t>(std::max(m_page->bitmap.width, m_page->bitmap.height)) + 1);
   const int savedCurrent = table->current;
   cursor->ResetSlot(slot);
   int first = 0;
@@ -81,12 +82,12 @@ void CPageRecognizer::ReadTimeSignatures(int slot, std::vector<TRleRect>& extent
         if (started[i]) UnionRleRects(joined, joined, extents[ExtentIndex(members[i], kWorkExtent)]);
       }
       const int s = table->staves[members.front()].lineSpacing;
-      joined = GrowRect16(joined, 2 * s, 0, m_state.bitmap.width, m_state.bitmap.height);
+      joined = GrowRect16(joined, 2 * s, 0, m_page->bitmap.width, m_page->bitmap.height);
       for (const int m : members) {
         const TStaffLines lines = GetLinesAt(table->staves[m], joined.left);
         TRleRect window;
         window.Set(joined.left, lines.GetLineY(0), joined.right, lines.GetLineY(4));
-        window = GrowRect16(window, 0, 2 * s, m_state.bitmap.width, m_state.bitmap.height);
+        window = GrowRect16(window, 0, 2 * s, m_page->bitmap.width, m_page->bitmap.height);
         const bool kept = vote.code == 2 ? VerifyCutTime(window, lines, buffer.data())
                                          : VerifyCommonTime(window, lines, buffer.data());
         if (!kept) times[static_cast<size_t>(m)] = 0;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "recognition/page/RleImage.h"
 #include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/RleImage.h"
 
 namespace {
 

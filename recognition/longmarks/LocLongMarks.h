@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/page/LocRect.h"
-#include "recognition/page/StaffLines.h"
-#include "recognition/page/WinRect.h"
 #include "recognition/longmarks/ArcheInfo.h"
 #include "recognition/longmarks/LongMarkItems.h"
 #include "recognition/longmarks/TupletNumberReader.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/WinRect.h"
+#include "recognition/symbols/StaveParams.h"
 
 class CLocBeamPage;
 class CLocNote;

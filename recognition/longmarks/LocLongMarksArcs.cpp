@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/longmarks/PedalLineTracker.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/symbols/LocMgrKinds.h"
+#include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/longmarks/PedalLineTracker.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/longmarks/LocLongMarks.h"
-#include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

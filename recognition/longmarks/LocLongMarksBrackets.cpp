@@ -7,12 +7,12 @@
 #include <climits>
 #include <cmath>
 
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/longmarks/LocLongMarks.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/page/RleImage.h"
 #include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/longmarks/LocLongMarks.h"
-#include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

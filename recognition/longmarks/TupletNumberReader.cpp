@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstdlib>
 
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocRegionList.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/longmarks/LongMarkItems.h"
+#include "recognition/symbols/LocRectUtils.h"
 
 void CTuplet::SetLeftHalf(int l, int t, int r, int b) {
   leftHalf = RECT{l, t, r, b};

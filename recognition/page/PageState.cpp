@@ -8,6 +8,14 @@
 TPageState::TPageState() = default;
 TPageState::~TPageState() = default;
 
+void TPageState::AllocateTables() {
+  if (!staveTable) staveTable = std::make_unique<TStaveTable>();
+  *staveTable = TStaveTable{};
+  staveTableHolder = staveTable.get();
+  staveBarlines.assign(kMaxStaves, TBarlineRow{});
+  gapBarlines.assign(kMaxStaves, TBarlineRow{});
+}
+
 bool TPageState::ClipRleRect(TRleRect& out, const TRleRect& in) const {
   if (in.IsEmpty()) return false;
   out.Set(std::max<int>(in.left, 0), std::max<int>(in.top, 0), std::min<int>(in.right, bitmap.width),

@@ -1,8 +1,9 @@
 #pragma once
 // What the stages of one page find and hand on to the next: the page's bits
 // and run-length page, its lengths, the stave and barline tables, and the
-// localiser page with its managers. The page recogniser owns one for its
-// worker's life and empties it at the end of every page.
+// localiser page with its managers. A page's run makes one when the page
+// starts and releases it, whole, when the page ends: nothing of one page
+// reaches the next.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "recognition/page/RleRect.h"
 
 class CLocPage;
+struct TRecogJob;
 struct TStaveTable;
 
 // Ends the localiser page, whose folder lies above the page's data.
@@ -28,9 +30,12 @@ struct TPageState {
   TPageState(const TPageState&) = delete;
   TPageState& operator=(const TPageState&) = delete;
 
-  // Made by the recogniser, which it reports to; reads the run-length page
-  // and the current stave table through the members below.
+  // Made by the page's run with the recogniser it reports to; reads the
+  // run-length page and the current stave table through the members below.
   std::unique_ptr<CLocPage, TLocPageEnd> locPage;
+  // The page's job (its options and attempt), from the run's start; null
+  // for steps called outside a page's run.
+  TRecogJob* job = nullptr;
   int16_t dpi = 0;
   int16_t unit = 0;
   int16_t sixth = 0;
@@ -48,9 +53,13 @@ struct TPageState {
   // The rows and columns of every stave, where the bands of the measure
   // scans stop; listed for the symbol sequence only.
   std::vector<TRleRect> bandStaves;
+  // The start clef's code of every stave, filled by the start-clef step.
+  std::vector<int> startClefCodes;
   TPageBitmap bitmap;
   CRleImage rleImage;
 
+  // The stave table and both barline tables, empty, for the page's staves.
+  void AllocateTables();
   // False for an empty input; else out is the input clipped to the page and
   // the result tells whether it is non-empty.
   bool ClipRleRect(TRleRect& out, const TRleRect& in) const;

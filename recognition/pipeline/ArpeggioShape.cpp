@@ -7,13 +7,12 @@
 
 #include "recognition/barlines/WavyLine.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
-bool CPageRecognizer::IsArpeggioShape(int left, int top, int right, int bottom, int limit) const {
+bool CWavyLineTest::IsArpeggioShape(int left, int top, int right, int bottom, int limit) const {
   const int width = right - left;
   const int height = bottom - top;
   if (width <= 0 || height < 2 * width || width > limit) return false;
   RECT rect{left, top, right, bottom};
   std::vector<int16_t> work(static_cast<size_t>(2 * height) + 2);
-  return CWavyLineTest(m_state).IsWavyVerticalLine(rect, work, INT_MAX / 4, height / 5);
+  return IsWavyVerticalLine(rect, work, INT_MAX / 4, height / 5);
 }

@@ -6,10 +6,11 @@
 #include <array>
 #include <cstdlib>
 
-#include "recognition/page/StaffLines.h"
-#include "recognition/page/StaveTable.h"
 #include "recognition/clefs/ClefInk.h"
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/localise/DotFinder.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
@@ -132,8 +133,8 @@ void CPageRecognizer::GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord
   InterpolateStaffLines(right, stave);
   for (int k = 0; k < 4; ++k) {
     const int a = std::min(k, kMaxStaffLines - 1), b = std::min(k + 1, kMaxStaffLines - 1);
-    rows[k][0] = std::max(m_state.unit + (left.y[a] + right.y[a]) / 2, static_cast<int>(rect.top)) - rect.top;
-    rows[k][1] = std::min((left.y[b] + right.y[b]) / 2 - m_state.unit, rect.bottom - 1) - rect.top;
+    rows[k][0] = std::max(m_page->unit + (left.y[a] + right.y[a]) / 2, static_cast<int>(rect.top)) - rect.top;
+    rows[k][1] = std::min((left.y[b] + right.y[b]) / 2 - m_page->unit, rect.bottom - 1) - rect.top;
   }
 }
 
@@ -142,7 +143,7 @@ double CPageRecognizer::ScoreBassClef(TRleRect& rect, std::span<uint16_t> scratc
   if (stave.samples[0].count != 5) return 0;
   const int t = rect.bottom - rect.top, w = rect.right - rect.left;
   if (t <= 0 || w < t / 4 || w > 2 * t || static_cast<size_t>(t) > scratch.size()) return 0;
-  const CClefInk ink(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  const CClefInk ink(m_page->rleImage, m_page->bitmap.width, m_page->bitmap.height);
   uint16_t* p = scratch.data();
   ink.RowProfile(rect, p);
   int space[4][2];
@@ -197,20 +198,21 @@ double CPageRecognizer::ScoreBassClef(TRleRect& rect, std::span<uint16_t> scratc
   std::span<uint16_t> dotProfile = scratch.subspan(static_cast<size_t>(t));
   const size_t half = dotProfile.size() / 3;
   std::span<int16_t> edges(reinterpret_cast<int16_t*>(dotProfile.data() + half), 2 * half);
+  const CDotFinder dotFinder(*m_page);
   for (int k = 0; k < 4; ++k) {
     const int y0 = rect.top + k * V + 3, y1 = rect.top + (k + 1) * V - 3;
     if (y1 <= y0 || y1 <= rect.top + C || y0 >= rect.top + E || static_cast<size_t>(y1 - y0) > half) continue;
     TRleRect dot;
     TRleRect strip;
     strip.Set(rect.right - 2, y0, rect.right + V / 2 - 2, y1);
-    int found = FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
+    int found = dotFinder.FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
     if (!found) {
       strip.Set(rect.right + 1, y0, rect.right + 1 + V / 2, y1);
-      found = FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
+      found = dotFinder.FindDot(strip, dotProfile.first(half), edges, 3, V / 2, 0, dot);
     }
     if (!found) {
       strip.Set(rect.right + 1, y0, rect.right + 1 + V + V / 16, y1);
-      found = FindDot(strip, dotProfile.first(half), edges, 3, V, std::max(1, V / 16), dot);
+      found = dotFinder.FindDot(strip, dotProfile.first(half), edges, 3, V, std::max(1, V / 16), dot);
     }
     if (!found) continue;
     ++dots;

@@ -98,7 +98,7 @@ double CPageRecognizer::ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) 
   const int extra = t / 3;
   const int rows = t + 2 * extra;
   if (static_cast<size_t>(rows) > scratch.size()) return 0;
-  const CClefInk ink(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  const CClefInk ink(m_page->rleImage, m_page->bitmap.width, m_page->bitmap.height);
   uint16_t* p = scratch.data();
   TRleRect wide;
   wide.Set(rect.left, rect.top - extra, rect.right, rect.bottom + extra);

@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/page/WinRect.h"
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void CPageRecognizer::EmitClefChange(int s, std::span<int16_t> found, const TRle
   InsertSortedRect(rect, found);
   RECT r;
   SetRectFromRleRect(r, rect);
-  m_state.locPage->clefs.AddItem(s, r, code);
+  m_page->locPage->clefs.AddItem(s, r, code);
 }
 
 void CPageRecognizer::FindTrebleClef(TClefSearch& search) {
@@ -117,7 +117,7 @@ void CPageRecognizer::FindTrebleClef(TClefSearch& search) {
       lower.top = static_cast<int16_t>(w.top + (5 * H + 4) / 8);
       std::fill(search.profile, search.profile + width, uint16_t{0});
       int m1 = 0, max = 0, mean = 0;
-      m_state.rleImage.GetColumnProfile(lower, m1, max, mean, search.profile);
+      m_page->rleImage.GetColumnProfile(lower, m1, max, mean, search.profile);
       threshold = std::max({(t - 1) / 2 - 2, (H + 5) / 10 + 1, m1 + 1});
     }
     WalkPeakRanges(search.profile, width, threshold, H, 2, [&](int a, int e) {
@@ -146,7 +146,7 @@ void CPageRecognizer::FindCClef(TClefSearch& search) {
   middle.bottom = static_cast<int16_t>(w.bottom - (H + 2) / 4);
   std::fill(search.profile, search.profile + width, uint16_t{0});
   int min = 0, max = 0, mean = 0;
-  m_state.rleImage.GetColumnProfile(middle, min, max, mean, search.profile);
+  m_page->rleImage.GetColumnProfile(middle, min, max, mean, search.profile);
   const int t = (5 * H + 8) / 16;
   CClefChangeQueue pending = MakeChangeQueue(*this, search);
   WalkPeakRanges(search.profile, width, t, H, 3, [&](int a, int e) {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "recognition/clefs/ClefSearch.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
@@ -51,7 +51,7 @@ int CClefKind(int symbolTop, int symbolBottom, int staveTop, int staveBottom) {
 
 int CPageRecognizer::GetStaveBoundsAt(const TStaveRecord& stave, const TRleRect& span, TRleRect& left,
                                       TRleRect& right) const {
-  const int W = m_state.bitmap.width, height = m_state.bitmap.height;
+  const int W = m_page->bitmap.width, height = m_page->bitmap.height;
   const int x0 = std::max<int>(span.left, 0), x1 = std::min<int>(span.right, W);
   TStaffLines at0, at1;
   at0.x = span.left;
@@ -61,7 +61,7 @@ int CPageRecognizer::GetStaveBoundsAt(const TStaveRecord& stave, const TRleRect&
   const int n0 = std::clamp(at0.count, 1, kMaxStaffLines), n1 = std::clamp(at1.count, 1, kMaxStaffLines);
   left.Set(x0, std::max(at0.y[0], 0), x1, std::min(at0.y[n0 - 1], height));
   right.Set(x0, std::max(at1.y[0], 0), x1, std::min(at1.y[n1 - 1], height));
-  return (m_state.unit + (at0.y[n0 - 1] - at0.y[0]) + (at1.y[n1 - 1] - at1.y[0]) + 1) >> 1;
+  return (m_page->unit + (at0.y[n0 - 1] - at0.y[0]) + (at1.y[n1 - 1] - at1.y[0]) + 1) >> 1;
 }
 
 void CPageRecognizer::TestPercussionClef(const TRleRect& window, const uint16_t* profile, TRleRect& out,
@@ -78,15 +78,15 @@ void CPageRecognizer::TestPercussionClef(const TRleRect& window, const uint16_t*
       P = i;
       continue;
     }
-    result = BarPasses(m_state.rleImage, window.left + i, y1, y2, a) ? 0.5 : 0;
-    if (BarPasses(m_state.rleImage, window.left + P, y1, y2, a)) result += 0.5;
+    result = BarPasses(m_page->rleImage, window.left + i, y1, y2, a) ? 0.5 : 0;
+    if (BarPasses(m_page->rleImage, window.left + P, y1, y2, a)) result += 0.5;
     out.Set(window.left + P, y1, window.left + i, y2);
     if (result > 0) P = i;
   }
 }
 
 int CPageRecognizer::LocateStartClef(TRleRect& out, TClefBuffers& buffers, const TStaveRecord& stave, int s) {
-  const int W = m_state.bitmap.width;
+  const int W = m_page->bitmap.width;
   const TStaffLines& first = stave.samples[0];
   const int lines = std::clamp(first.count, 1, kMaxStaffLines);
   const int T = first.y[0], B = first.y[lines - 1], h = B - T, L = stave.xStart;
@@ -94,7 +94,7 @@ int CPageRecognizer::LocateStartClef(TRleRect& out, TClefBuffers& buffers, const
   window.Set(std::max(0, L - (h + 2) / 4), T, std::min(L + 9 * h / 8, W - 1), B);
   uint16_t* profile = buffers.profile.data();
   const size_t capacity = buffers.profile.size();
-  TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  TakeClefProfile(m_page->rleImage, window, profile, capacity);
   // Whatever stands before the clef with a gap after it (a brace, a bracket,
   // the end of a system barline) is cut off.
   const int n = window.right - window.left - 1;
@@ -119,17 +119,17 @@ int CPageRecognizer::LocateStartClef(TRleRect& out, TClefBuffers& buffers, const
   search.leftBounds = search.rightBounds = search.window = window;
   search.profile = profile;
   search.scratch = buffers.scratch;
-  search.minimum = TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  search.minimum = TakeClefProfile(m_page->rleImage, window, profile, capacity);
   FindBassClef(search, h);
   const double sF = search.bestScore;
   const TRleRect rF = search.best;
   search.bestScore = -1;
-  search.minimum = TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  search.minimum = TakeClefProfile(m_page->rleImage, window, profile, capacity);
   FindTrebleClef(search);
   const double sG = search.bestScore;
   const TRleRect rG = search.best;
   search.bestScore = -1;
-  search.minimum = TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  search.minimum = TakeClefProfile(m_page->rleImage, window, profile, capacity);
   FindCClef(search);
   const double sC = search.bestScore;
 
@@ -148,7 +148,7 @@ int CPageRecognizer::LocateStartClef(TRleRect& out, TClefBuffers& buffers, const
     TRleRect middle = window;
     middle.top = static_cast<int16_t>(window.top + (h + 2) / 4);
     middle.bottom = static_cast<int16_t>(window.bottom - (h + 2) / 4);
-    TakeClefProfile(m_state.rleImage, middle, profile, capacity);
+    TakeClefProfile(m_page->rleImage, middle, profile, capacity);
     double result = 0;
     TRleRect bars = out;
     TestPercussionClef(window, profile, bars, result);
@@ -160,7 +160,7 @@ int CPageRecognizer::LocateStartClef(TRleRect& out, TClefBuffers& buffers, const
 
 int CPageRecognizer::LocateClefChange(const TRleRect& span, TClefBuffers& buffers, const TStaveRecord& stave,
                                       int s) {
-  const int W = m_state.bitmap.width;
+  const int W = m_page->bitmap.width;
   TRleRect b0, b1;
   const int H = GetStaveBoundsAt(stave, span, b0, b1);
   TRleRect window;
@@ -168,7 +168,7 @@ int CPageRecognizer::LocateClefChange(const TRleRect& span, TClefBuffers& buffer
   window.Set(std::max<int>(b0.left, right - H), (b0.top + b1.top) / 2, right, (b0.bottom + b1.bottom) / 2);
   uint16_t* profile = buffers.profile.data();
   const size_t capacity = buffers.profile.size();
-  TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  TakeClefProfile(m_page->rleImage, window, profile, capacity);
   // The barline and what follows it are no part of the measure's clef.
   int k = window.right - window.left - 1;
   while (k >= 0 && profile[k] <= (H + 10) / 20) --k;
@@ -185,11 +185,11 @@ int CPageRecognizer::LocateClefChange(const TRleRect& span, TClefBuffers& buffer
   search.profile = profile;
   search.scratch = buffers.scratch;
   search.found = buffers.found;
-  search.minimum = TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  search.minimum = TakeClefProfile(m_page->rleImage, window, profile, capacity);
   FindBassClef(search, H);
-  search.minimum = TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  search.minimum = TakeClefProfile(m_page->rleImage, window, profile, capacity);
   FindTrebleClef(search);
-  search.minimum = TakeClefProfile(m_state.rleImage, window, profile, capacity);
+  search.minimum = TakeClefProfile(m_page->rleImage, window, profile, capacity);
   FindCClef(search);
   return 0;
 }

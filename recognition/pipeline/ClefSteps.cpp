@@ -4,12 +4,13 @@
 // start.
 
 #include <algorithm>
+#include <vector>
 
-#include "recognition/symbols/LocPage.h"
+#include "recognition/clefs/ClefSearch.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/clefs/ClefSearch.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -76,14 +77,15 @@ void LocateStaveClefChanges(CPageRecognizer& recogniser, const TStaveRecord& sta
 
 void LocateStartClefs(CPageRecognizer& recogniser, const TStaveTable& staves) {
   const int count = std::clamp(staves.count, 0, kMaxStaves);
-  recogniser.startClefCodes.assign(static_cast<size_t>(count), 0);
+  std::vector<int>& codes = recogniser.GetPageState().startClefCodes;
+  codes.assign(static_cast<size_t>(count), 0);
   const TPageBitmap& page = recogniser.GetPageBitmap();
   TClefBuffers buffers(page.width, page.height);
   CLocPage& locPage = recogniser.GetLocPage();
   for (int n = 0; n < count; ++n) {
     TRleRect box;
     const int code = recogniser.LocateStartClef(box, buffers, staves.staves[n], n);
-    recogniser.startClefCodes[static_cast<size_t>(n)] = code;
+    codes[static_cast<size_t>(n)] = code;
     if (code == 0) continue;
     RECT r;
     SetRectFromRleRect(r, box);

@@ -147,7 +147,7 @@ double CPageRecognizer::ScoreTrebleClef(TRleRect& rect, std::span<uint16_t> scra
   const int extra = t / 4;
   const int rows = t + 2 * extra;
   if (static_cast<size_t>(3 * rows) > scratch.size()) return 0;
-  const CClefInk ink(m_state.rleImage, m_state.bitmap.width, m_state.bitmap.height);
+  const CClefInk ink(m_page->rleImage, m_page->bitmap.width, m_page->bitmap.height);
   const int midColumn = rect.left + w / 2;
   uint16_t* leftCounts = scratch.data();
   uint16_t* rightCounts = leftCounts + rows;

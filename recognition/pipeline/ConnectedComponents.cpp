@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "recognition/classifiers/Image.h"
+#include "recognition/classifiers/text/TextBlob.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/pipeline/ImageIterator.h"
-#include "recognition/classifiers/text/TextBlob.h"
 
 namespace {
 

@@ -62,22 +62,22 @@ TBandReach ReachOf(const TStaffLines& lines, int unit) {
 }  // namespace
 
 void CPageRecognizer::FindMeasureSpanBands(const TStaveTable& staves) {
-  m_state.bandStaves.clear();
+  m_page->bandStaves.clear();
   const int count = std::clamp(staves.count, 0, kMaxStaves);
   for (int d = 0; d < count; ++d) {
     const TRleRect extent = StaveExtent(staves.staves[d]);
-    if (!extent.IsEmpty()) m_state.bandStaves.push_back(extent);
+    if (!extent.IsEmpty()) m_page->bandStaves.push_back(extent);
   }
 }
 
 void CPageRecognizer::SetMeasureSpanBands(TMeasureSpan& span, int staffTop, int staffBottom,
                                           const TStaffLines& lines) const {
-  const TBandReach reach = ReachOf(lines, m_state.unit);
+  const TBandReach reach = ReachOf(lines, m_page->unit);
   const int left = span.rect.left;
   const int right = span.rect.right;
   int above = 0;
-  int below = m_state.bitmap.height;
-  for (const TRleRect& other : m_state.bandStaves) {
+  int below = m_page->bitmap.height;
+  for (const TRleRect& other : m_page->bandStaves) {
     if (other.right <= left || other.left >= right) continue;
     // The stave itself, or one that overlaps it, limits nothing.
     if (other.bottom <= staffTop) above = std::max(above, (other.bottom + staffTop) / 2);

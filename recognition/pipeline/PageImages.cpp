@@ -80,5 +80,5 @@ morvane::ImagePtr CPageRecognizer::MakeGreyImage(const TRecogJob& job) const {
 }
 
 morvane::ImagePtr CPageRecognizer::MakeBilevelImage(std::span<const uint8_t> bits) const {
-  return PageBitmapToImage(m_state.bitmap, bits);
+  return PageBitmapToImage(m_page->bitmap, bits);
 }

@@ -6,15 +6,16 @@
 #include <new>
 
 #include "images/library/ImageRec.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageMemory.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/staves/StaveCandidate.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/layout/PageSetup.h"
 
 namespace {
@@ -40,7 +41,6 @@ CPageRecognizer::CPageRecognizer() : CPageRecognizer(nullptr) {}
 
 CPageRecognizer::CPageRecognizer(CRecogThread* owner)
     : m_owner(owner) {
-  m_state.locPage.reset(new CLocPage(&m_state.rleImage, &m_state.staveTableHolder, this));
   KeepPageMemoryMapped();
 }
 
@@ -50,16 +50,17 @@ CScoreCursor* CPageRecognizer::GetPageBuilder() const { return m_owner ? m_owner
 
 void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre) {
   const TPageLengths lengths = PageLengthsFromResolution(xPixelsPerMetre, yPixelsPerMetre);
-  m_state.dpi = lengths.dpi;
-  m_state.unit = lengths.unit;
-  m_state.sixth = lengths.sixth;
+  m_page->dpi = lengths.dpi;
+  m_page->unit = lengths.unit;
+  m_page->sixth = lengths.sixth;
 }
 
 EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
+  CPageRun run(*this);
   std::span<const uint8_t> bits;
   TPageSetup setup;
   if (!BeginPage(job, bits, setup)) return EPageResult::kFailed;
-  TPageStageContext context{*this, job, m_state, bits, progress, setup, GetPageBuilder()};
+  TPageStageContext context{*this, job, run.State(), bits, progress, setup, GetPageBuilder()};
   RunPageStagesGuarded(context);
   return EndPage(context);
 }
@@ -68,24 +69,21 @@ bool CPageRecognizer::BeginPage(TRecogJob& job, std::span<const uint8_t>& bits, 
   job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
-  ReleasePageMemory();
   m_stageTimes.clear();
   m_failedStep = {};
   m_failure.clear();
   SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
-  if (!DescribeHeaderPage(header, m_state.bitmap, bits)) return false;
-  m_job = &job;
+  if (!DescribeHeaderPage(header, m_page->bitmap, bits)) return false;
+  m_page->job = &job;
   setup.InitLetter();
-  setup.Width = m_state.bitmap.width * kLayoutUnitsPerInch / m_state.dpi;
-  setup.Height = m_state.bitmap.height * kLayoutUnitsPerInch / m_state.dpi;
-  m_state.angle = 0;
+  setup.Width = m_page->bitmap.width * kLayoutUnitsPerInch / m_page->dpi;
+  setup.Height = m_page->bitmap.height * kLayoutUnitsPerInch / m_page->dpi;
+  m_page->angle = 0;
   return true;
 }
 
 EPageResult CPageRecognizer::EndPage(TPageStageContext& context) {
   if (context.pageSetUp) context.builder->FinishPage();
-  ReleasePageMemory();
-  m_job = nullptr;
   return context.result;
 }
 
@@ -104,14 +102,14 @@ void CPageRecognizer::RunPageStagesGuarded(TPageStageContext& context, size_t fi
     m_failure = fault.what();
   }
   context.result = EPageResult::kFailed;
-  m_state.locPage->SetEngine(nullptr);
-  m_state.locPage->ClearPage();
+  m_page->locPage->SetEngine(nullptr);
+  m_page->locPage->ClearPage();
 }
 
 void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
                                        const TBarlineTable& gapBarlines) {
-  CLocMgrBarline& manager = m_state.locPage->GetBarlineManager();
-  const int reach = 2 * m_state.unit;
+  CLocMgrBarline& manager = m_page->locPage->GetBarlineManager();
+  const int reach = 2 * m_page->unit;
   const int count = std::min<int>({staves.count, static_cast<int>(staveBarlines.size()),
                                    static_cast<int>(gapBarlines.size())});
   for (int j = 0; j < count; ++j) {
@@ -130,24 +128,7 @@ void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarline
   }
 }
 
-void CPageRecognizer::AllocatePageTables() {
-  if (!m_state.staveTable) m_state.staveTable = std::make_unique<TStaveTable>();
-  *m_state.staveTable = TStaveTable{};
-  m_state.staveTableHolder = m_state.staveTable.get();
-  m_state.staveBarlines.assign(kMaxStaves, TBarlineRow{});
-  m_state.gapBarlines.assign(kMaxStaves, TBarlineRow{});
-}
-
-void CPageRecognizer::ReleasePageMemory() {
-  m_state.staveTable.reset();
-  m_state.staveTableHolder = nullptr;
-  TBarlineTable().swap(m_state.staveBarlines);
-  TBarlineTable().swap(m_state.gapBarlines);
-  m_state.bandStaves.clear();
-  m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
-}
-
-bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const { return m_state.ClipRleRect(out, in); }
+bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const { return m_page->ClipRleRect(out, in); }
 
 bool CPageRecognizer::InflateRleRect(TRleRect& rect, int dx, int dy) const {
   const int left = rect.left - dx;
@@ -156,8 +137,8 @@ bool CPageRecognizer::InflateRleRect(TRleRect& rect, int dx, int dy) const {
   const int bottom = rect.bottom + dy;
   const int clippedLeft = std::max(left, 0);
   const int clippedTop = std::max(top, 0);
-  const int clippedRight = std::min<int>(right, m_state.bitmap.width);
-  const int clippedBottom = std::min<int>(bottom, m_state.bitmap.height);
+  const int clippedRight = std::min<int>(right, m_page->bitmap.width);
+  const int clippedBottom = std::min<int>(bottom, m_page->bitmap.height);
   rect.Set(clippedLeft, clippedTop, clippedRight, clippedBottom);
   return clippedLeft == left && clippedTop == top && clippedRight == right &&
          clippedBottom == bottom;

@@ -1,7 +1,8 @@
 #pragma once
 // The page recogniser: turns one prepared page job into a recognised page,
 // written into the worker's page builder. Every worker owns one for its whole
-// life; what it allocates for a page is released at the end of that page.
+// life. It holds no page: each page's run makes the page's state and lends
+// it for the run's length (see PageRun.h).
 
 #include <cstdint>
 #include <memory>
@@ -30,20 +31,13 @@ struct TMeasureColumnBuffers;
 struct TStaveContext;
 struct TStaveContext;
 struct TStaveRecord;
-struct THeadAccidentalWork;
-struct POINT;
 struct TRecogJob;
 struct TSavedPageState;
 struct TRleRect;
 struct TStaffLines;
-struct RECT;
 struct TStaveTable;
-struct TRunList;
 struct TLocRect;
-class CStaveParams;
 struct TStaveRefs;
-struct TStaveSections;
-struct TStaveZones;
 struct TClefBuffers;
 struct TClefSearch;
 struct TMeasureSlot;
@@ -123,7 +117,7 @@ class CPageRecognizer {
   // at over its first two stave heights H; the lists start empty.
   void FindStaveMeasureColumns(const TStaveContext& context, const TBarlineRow& row, const TRleRect& window, int H,
                                TMeasureColumnBuffers& columns);
-  void SetBarlineBlocks(std::vector<int> blocks) { m_state.barlineBlocks = std::move(blocks); }
+  void SetBarlineBlocks(std::vector<int> blocks) { m_page->barlineBlocks = std::move(blocks); }
   // What the signs pass left, regrown and shown to the music-symbol net; the
   // confident answers to the managers.
   void RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& engine, bool withNets,
@@ -140,48 +134,8 @@ class CPageRecognizer {
   // (with no stave, possibly).
   EStepResult AnalysePage(std::span<const uint8_t> bits, CJobProgress progress = {});
   // Stave detection ran to its end and found no stave (none for a stand-in).
-  bool FoundNoStaves() const { return m_state.foundNoStaves; }
+  bool FoundNoStaves() const { return m_page->foundNoStaves; }
 
-  // Dots. A compact near-round blob between sizes f and u in the search
-  // area (its right edge left of right - m when m >= 1): its rightmost column
-  // with dot set, or 0. The profile holds a value a row of the area, the
-  // edges two a row.
-  int FindDot(const TRleRect& search, std::span<uint16_t> profile, std::span<int16_t> edges, int f, int u, int m,
-              TRleRect& dot) const;
-  // The dot net's opinion on the square of side a round the rectangle's
-  // centre; false for a square that leaves the page.
-  bool IsDotByNet(const TLocRect& rect, int a) const;
-  // The augmentation dot in the search area outside the rectangles to
-  // avoid, sized by the stave; all zero when none.
-  TLocRect FindAugmentationDot(TLocRect& dot, const TLocRect& search, const TLocRect* avoid, int avoidCount,
-                               const CStaveParams& params) const;
-  // The blob grown from the run x0 to x1 (inclusive) of row y, upwards or
-  // downwards within the area; closed when it ended on white.
-  TLocRect GrowDotCandidate(int x0, int x1, int y, const TLocRect& area, bool up, int spacing, bool& closed) const;
-  TLocRect CheckDotCandidate(TLocRect& result, int x0, int x1, int y, const TLocRect& area, const TLocRect* avoid,
-                             int avoidCount, const CStaveParams& params) const;
-
-  // Flags of a stem without beam (direction 1 when its free end is at its
-  // top): how many, 0 when none, and their rectangle.
-  int CountStemFlags(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
-  int CountFlagsWhereTheyMeetTheStem(const RECT& stem, int direction, int S, std::span<const int16_t> widths,
-                                     RECT& flag) const;
-  int CountFlagsByNet(const RECT& stem, const RECT& found, int side) const;
-  int CountRowsInkedAt(int x, int top, int bottom) const;
-  int CountFlagBands(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
-  // Entry i: the ink that continues right of column x in row first + i.
-  void MeasureRightExtents(int x, int first, int last, int bound, std::span<int16_t> out) const;
-  bool TraceFlag(RECT& flag, int peakRow, int peakWidth, int stemWidth, const CStaveParams& params, int direction,
-                 const RECT& stem) const;
-  bool FindNextFlag(int& position, int count, RECT& flag, std::span<const int16_t> values, const CStaveParams& params,
-                    int stemWidth, int direction, const RECT& stem) const;
-  int FindFlagsByProfile(const RECT& stem, int direction, RECT& flag, const CStaveParams& params,
-                         std::span<const int16_t> values) const;
-  // The first black run of each row of the area right of the stem, into
-  // starts and ends (0 and 0 for none): true when a row has one.
-  bool MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
-                             std::span<int> starts, std::span<int> ends) const;
-  bool FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
   // The system barlines stage over the current page: the page builder's
   // systems (none without a builder) and a hand-over of the barlines to the
   // localiser page's barline manager.
@@ -207,23 +161,6 @@ class CPageRecognizer {
   // from startX. Stand-ins that find nothing yet.
   void PrepareStaveStart(const TStaveRefs& staves, int startX);
   void TraceStaveStartVerticals(const TStaveRefs& staves, int startX);
-  // The three zones of a stave, clear of its neighbours: always 1. The two
-  // work records receive the lines at the stave's ends.
-  int ComputeStaveZones(const TStaveRefs& staves, TStaffLines& left, TStaffLines& right, TStaveZones* out) const;
-  // The zones of section k of the stave, between the driver's intervals k - 1
-  // and k: 0, nothing written, when the section starts within a spacing of
-  // the stave's end.
-  int ComputeSectionZones(int k, const TStaveRefs& staves, TStaffLines& left, TStaffLines& right,
-                          TStaveZones* out, const TStaveSections& sections) const;
-  // Column-run lists of the zones. The runs of columns whose profile
-  // reaches the threshold appended (while the list holds fewer than 1000
-  // values), each with its greatest count: the list's entry count.
-  int FindProfileRuns(int16_t threshold, const TRleRect& rect, const uint16_t* profile, TRunList* list) const;
-  // The entry in its place by (x, width): 0 when the list is full.
-  static int InsertSortedEntry(const int16_t* entry, TRunList* list);
-  // The three lists' runs joined by x into out, runs less than a unit apart
-  // merged: out's entry count.
-  int MergeRunLists(TRunList* out, const TRunList* l1, const TRunList* l2, const TRunList* l3) const;
   // The symbol columns of a measure of the context's current stave into
   // the buffers' merged list (from its word 1): 0, nothing merged, when the
   // span's first band is empty, else 1.
@@ -233,25 +170,13 @@ class CPageRecognizer {
   // the longest stretch of ink in its columns over the span, rows that an
   // accounted-for rectangle spans across the group left out.
   void FinishMeasureColumns(const TStaveContext& context, TMeasureColumnBuffers& buffers, const TMeasureSpan& span);
-  // p1 less p2 (never below 0) over the columns the rectangles share: 0 when they share
-  // none.
-  static int SubtractProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2);
-  // The runs from index first cut at the steep rises and falls of the
-  // band's profile into strokes of their own. 1.
-  int SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list, const uint16_t* profile) const;
 
   // Accidental shape tests on the run-length page. The key tests look for
   // one sharp (flat) at position code p in the window of the stave; on
-  // success the window shrinks to the sign. The scores rate a candidate box
-  // (f or b its expected row, w the sign's half width, n the row of f within
-  // the box, H the stave height) and set out to the box when they find the
-  // sign; all answer a confidence per mille, 0 for none. The buffer holds a
-  // value a column (row) of the page.
+  // success the window shrinks to the sign. They answer a confidence per
+  // mille, 0 for none. The buffer holds a value a column (row) of the page.
   int TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
   int TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
-  int ScoreSharp(const TRleRect& box, TRleRect& out, int f, int w, int n, int H, uint16_t* buffer) const;
-  int ScoreNatural(const TRleRect& box, TRleRect& out, int f, int w, int n, int H, uint16_t* buffer) const;
-  int ScoreFlat(const TRleRect& box, TRleRect& out, int b, int H, uint16_t* buffer) const;
   // How many accidentals of the stave's key (count n, kind 0x100 for
   // sharps) continue after the box among the blobs (left, top, right,
   // bottom, in left-to-right order); 0 when the key does not continue.
@@ -269,13 +194,6 @@ class CPageRecognizer {
                         const TStaveRecord& stave, uint16_t* buffer) const;
   // The flat (kind 1) or sharp (kind 16) test of the key at position code p.
   int TestAccidental(int kind, TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
-  // A time signature in the box: numerator * 256 + denominator, 4 common and
-  // 2 cut time, 0 for none.
-  int TestTimeSignatureAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave) const;
-  // The figures in the box read with the stave's lines: each number as the
-  // reader left it (0 unread or not allowed), true when both were read.
-  bool ReadTimeFiguresAt(const TRleRect& box, uint16_t* buffer, const TStaveRecord& stave, int& numerator,
-                         int& denominator) const;
   // A change of key at the start of a measure of stave n (the measure starts
   // at box 0's right edge): the scan's result, added to the key manager and
   // kept in key; 0 when the measure starts no key, key then untouched.
@@ -289,87 +207,31 @@ class CPageRecognizer {
   // accidental with a head or stem less than half a space after it.
   bool BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const;
 
-  // The accidentals in front of a chord's heads. heads: each head's box,
-  // on return the box of its accidental; values: each head's centre row, on
-  // return its accidental code (0 for none). True when a head has one.
-  bool FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
-                           const TStaveRecord& stave) const;
-  // The tests in front of one head whose left edge is x and centre row y;
-  // lines are the stave's at the chord. The flat and sharp tests look up to
-  // reach spacings left of the head (a chord's signs stand in columns).
-  int TestDoubleSharp(int x, int y, int staveHeight, TRleRect& out, uint16_t* buffer) const;
-  int TestFlat(int x, int y, const TStaffLines& lines, TRleRect& out, uint16_t* buffer, int reach = 2) const;
-  int TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out, uint16_t* buffer,
-                         int reach = 3) const;
-  bool CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const;
-  // Lengths of the black vertical runs through the points of a line (the
-  // slanted form, from one point to another: one column a value) or of one
-  // row; the bridged form adds the runs one gap beyond an end that lies
-  // within reach of the row. 0 on white. The number of values.
-  int MeasureSlantedColumnRuns(POINT from, POINT to, int* values, int& largest, int& smallest) const;
-  int MeasureColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest) const;
-  int MeasureBridgedColumnRuns(int left, int right, int row, int* values, int& largest, int& smallest, int gap,
-                               int reach) const;
-  // The intersection of a and b in thousandths of a's area; 0 when they do
-  // not overlap or a has no area.
-  static int OverlapPerMille(const TRleRect& a, const TRleRect& b);
-
-  // Articulation marks above and below a chord (rectangle r; W the stave's
-  // line weight, size a size value of the chord, the stave's top and bottom
-  // line at the chord): each pair answers its flag bits and writes what it
-  // found of each region into that region's output.
-  int FindFermatas(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                   TRleRect& above, TRleRect& below) const;
-  int FindBowMarks(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                   TRleRect& above, TRleRect& below) const;
-  int FindAccents(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                  TRleRect& above, TRleRect& below) const;
-  int FindMarcatos(const TRleRect& r, int W, int size, int topLine, int bottomLine, const CStaveParams& params,
-                   TRleRect& above, TRleRect& below) const;
-  int FindTenutos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above, TRleRect& below) const;
-  int FindStaccatos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above, TRleRect& below) const;
-  // The shapes in a region: an accent open to the left; a wedge open
-  // downwards (direction 0) or upwards (1); a bracket open downwards; an arc
-  // with a dot open downwards (0) or upwards (1); a short line searched from
-  // the chord outwards (direction 0 upwards, 1 downwards). The stroke
-  // measures are -1 when the arms could not be told apart.
-  bool DetectAccent(const TRleRect& region, int W, int size, const CStaveParams& params, TRleRect& out) const;
-  bool DetectWedge(const TRleRect& region, int W, int size, const CStaveParams& params, int direction,
-                   TRleRect& out, int& stroke) const;
-  bool DetectBracket(const TRleRect& region, int W, int size, const CStaveParams& params, TRleRect& out) const;
-  bool DetectFermata(const TRleRect& region, int W, int size, const CStaveParams& params, int direction,
-                     TRleRect& out, int& stroke) const;
-  bool DetectTenuto(const TRleRect& region, int W, int size, const CStaveParams& params, TRleRect& out,
-                    int direction) const;
-  // The row (column) whose black run through column x (row y), cut off at
-  // the given side, is longest while shorter than the limit: mode 0 the
-  // first such, 1 the last (for columns: below 0 the first, above 0 the
-  // last, 0 the first found from the middle outwards). -1 when none.
-  int FindLongestRowRunLeft(int x, int rowFrom, int rowTo, int mode, int limit) const;
-  int FindLongestRowRunRight(int x, int rowFrom, int rowTo, int mode, int limit) const;
-  int FindLongestColumnRunDown(int columnFrom, int columnTo, int y, int mode, int limit) const;
-  int FindLongestColumnRunUp(int columnFrom, int columnTo, int y, int mode, int limit) const;
 
   CRecogThread* GetOwner() const { return m_owner; }
   // The job of the page being recognised; null between pages.
-  TRecogJob* GetJob() const { return m_job; }
+  TRecogJob* GetJob() const { return m_page ? m_page->job : nullptr; }
   CScoreCursor* GetPageBuilder() const;
-  CLocPage& GetLocPage() { return *m_state.locPage; }
+  // The page being worked on, as its run lent it: only while a run is open.
+  CLocPage& GetLocPage() { return *m_page->locPage; }
   // Everything the stages found on the current page.
-  TPageState& GetPageState() { return m_state; }
-  int16_t GetDpi() const { return m_state.dpi; }
-  int16_t GetUnit() const { return m_state.unit; }
-  int16_t GetSixth() const { return m_state.sixth; }
-  const CRleImage& GetRleImage() const { return m_state.rleImage; }
-  // The page's tables while a page is recognised; null or empty otherwise.
-  TStaveTable* GetStaveTable() const { return m_state.staveTable.get(); }
-  TBarlineTable& GetStaveBarlines() { return m_state.staveBarlines; }
-  TBarlineTable& GetGapBarlines() { return m_state.gapBarlines; }
+  TPageState& GetPageState() { return *m_page; }
+  // The same for those that look for an open run: null between pages.
+  TPageState* GetOpenPage() const { return m_page; }
+  int16_t GetDpi() const { return m_page->dpi; }
+  int16_t GetUnit() const { return m_page->unit; }
+  int16_t GetSixth() const { return m_page->sixth; }
+  const CRleImage& GetRleImage() const { return m_page->rleImage; }
+  // The page's stave table once the analysis allocated it; null before and
+  // with no run open.
+  TStaveTable* GetStaveTable() const { return m_page ? m_page->staveTable.get() : nullptr; }
+  TBarlineTable& GetStaveBarlines() { return m_page->staveBarlines; }
+  TBarlineTable& GetGapBarlines() { return m_page->gapBarlines; }
   // The page's resolution and its lengths: dpi (300 for none), unit and sixth.
   void SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre);
 
-  const TPageBitmap& GetPageBitmap() const { return m_state.bitmap; }
-  void SetPageBitmap(const TPageBitmap& page) { m_state.bitmap = page; }
+  const TPageBitmap& GetPageBitmap() const { return m_page->bitmap; }
+  void SetPageBitmap(const TPageBitmap& page) { m_page->bitmap = page; }
 
   // False for an empty input; else out is the input clipped to the page and the
   // result tells whether it is non-empty.
@@ -402,45 +264,8 @@ class CPageRecognizer {
   double ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) const;
   // First and last row of each staff space, relative to the rectangle's top.
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
-  // The start clef's code of every stave, filled by the start-clef step.
-  std::vector<int> startClefCodes;
   // The dynamics run of the signs pass over the page's gap bands.
   void RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable, CJobProgress progress);
-  // A thin wavy stroke at least twice as high as wide and no wider than
-  // limit (an arpeggio).
-  bool IsArpeggioShape(int left, int top, int right, int bottom, int limit) const;
-
-  // Time-signature figures read from their shapes on the run-length page,
-  // with the lines of the stave table's current stave. The profile buffer
-  // holds max(width, height) + 1 values of the box. True when both numbers
-  // were read and are allowed (a lower 3, 6 or 9 counts as 8).
-  bool ReadTimeSignatureNumbers(TRleRect& box, int& upper, int& lower, uint16_t* buffer) const;
-  // One half: 0 for nothing, a digit 1 to 9, or a number of two figures
-  // (a leading 1 first, then any two figures side by side).
-  int ReadTimeSignatureNumber(TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // 11 to 19: a 1 in the box's left third and a digit after it; else 0.
-  int ReadLeadingOneNumber(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // Two figures parted by a column where only the staff line is inked, each
-  // a digit: 11 to 99; else 0.
-  int ReadTwoFigureNumber(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // A lower number of two figures, which may touch: its last figure alone
-  // names it, as 16, 32 and 64 end in 6, 2 and 4; else 0.
-  int ReadLowerByUnits(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  int ClassifyDigit(const TRleRect& box, uint16_t* buffer, int above, int middle, int below) const;
-  // The grade of the hole followed up from row y0: 0xffff none, 0x300 open
-  // to the left, 3 open to the right, 0x200 (2) its left (right) stroke the
-  // thinner, 0 even. upper grades the hole's upper rows, else its lower ones.
-  int AnalyseHole(const TRleRect& box, int y0, bool upper) const;
-  // The box cut at the middle line, each half trimmed to its ink; lines
-  // receives the rows of the five lines across the box.
-  void SplitTimeSignatureBox(const TRleRect& box, TRleRect& upper, TRleRect& lower, int lines[5]) const;
-  void TrimEmptyColumns(TRleRect& box) const;
-  void TrimLineRows(TRleRect& box) const;
-  void TrimWideBox(TRleRect& box, int middle) const;
-  // The loops of the two halves: 3, 6, 8, 9 or 0, and whether open.
-  std::pair<int, bool> ClassifyLoops(const TRleRect& box) const;
-  int IsFive(const TRleRect& box) const;
-  int IsFour(const TRleRect& box, int middle) const;
 
   // The time-signature readers, on windows placed by the stave's lines.
   // Codes: 0 none, 2 cut time, 4 common time, numerator * 256 + denominator.
@@ -502,14 +327,15 @@ class CPageRecognizer {
                         TPageStageContext& context);
   // Throws the fault a stage or step noted on the localiser page, if any.
   void RaiseNotedFault();
-  // The stave table and both barline tables, empty, for a new page.
-  void AllocatePageTables();
-  void ReleasePageMemory();
 
+  // What the recogniser keeps for its worker's whole life: the worker it
+  // reports to, and the account of the last page (its stages' times, the
+  // stage it failed in and why), read once the page has ended.
   CRecogThread* m_owner = nullptr;
-  TRecogJob* m_job = nullptr;
-  TPageState m_state;
   std::vector<TStageTime> m_stageTimes;
   std::string_view m_failedStep;
   std::string m_failure;
+  // Lent by the page's run for its length, null between pages.
+  friend class CPageRun;
+  TPageState* m_page = nullptr;
 };

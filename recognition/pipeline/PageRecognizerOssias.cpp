@@ -4,12 +4,12 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -49,11 +49,11 @@ int CPageRecognizer::FindOssias(TStaveTable& staves, TBarlineTable& staveBarline
       TBarlineRow& row = staveBarlines[k];
       const TBarlineEntry savedHeader = row.entries[0];
       const TBarlineEntry savedClosing = row.entries[2];
-      const int first = CloseBarlineBlock(row, stave, m_state.unit);
+      const int first = CloseBarlineBlock(row, stave, m_page->unit);
       for (int i = first; i <= row.entries[0].kind; ++i) {
         TMeasureSpan span{};
         if (!GetMeasureSpan(i, work, span, row)) break;
-        m_state.locPage->InsertOssiaStave(work, span, d, counter, staves, 1);
+        m_page->locPage->InsertOssiaStave(work, span, d, counter, staves, 1);
         // Back to the stave that the ossia belongs to.
         if (staves.staves[d].ossiaMark) SetCurrentStave(staves, ++d);
       }

@@ -9,9 +9,6 @@
 #include <vector>
 
 #include "recognition/barlines/BarlineDetection.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocMgrBarline.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
@@ -21,6 +18,9 @@
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveGroup.h"
 #include "recognition/staves/StaveDetection.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrBarline.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/systems/SystemBarlines.h"
 
 namespace {
@@ -87,8 +87,8 @@ void CPageRecognizer::RunPageStages(TPageStageContext& context, size_t first) {
   m_stageTimes.clear();
   m_failedStep = {};
   m_failure.clear();
-  (void)m_state.TakeFault();
-  (void)m_state.locPage->TakeFault();
+  (void)m_page->TakeFault();
+  (void)m_page->locPage->TakeFault();
   (void)TakeDroppedElements();
   RunStages(GetPageStages().subspan(first), context);
 }
@@ -125,22 +125,23 @@ void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageCo
 EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProgress progress) {
   // Running out of memory fails this page only; the worker goes on with the next.
   try {
-    m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
-    if (!m_state.rleImage.Build(m_state.bitmap, bits)) {
+    m_page->rleImage.Init(m_page->bitmap, m_page->sixth, m_page->unit);
+    if (!m_page->rleImage.Build(m_page->bitmap, bits)) {
       // The run-length tables report their failure only by coming back empty.
       NoteFault("the page's run lengths cannot be built");
       return EStepResult::kFailed;
     }
-    AllocatePageTables();
-    m_state.foundNoStaves = false;
+    m_page->AllocateTables();
+    m_page->foundNoStaves = false;
     if (!g_detect) {
-      CStaveDetection staves(m_state);
-      if (m_job && m_job->firstAttempt && staves.AskTurnBeforeSearch()) return EStepResult::kDone;
+      CStaveDetection staves(*m_page);
+      const TRecogJob* job = m_page->job;
+      if (job && job->firstAttempt && staves.AskTurnBeforeSearch()) return EStepResult::kDone;
       return staves.DetectStaves(progress);
     }
-    const int result = g_detect(*this, *m_state.staveTable);
+    const int result = g_detect(*this, *m_page->staveTable);
     // However the staves were found, the table holds no more than it can.
-    m_state.staveTable->count = std::clamp(m_state.staveTable->count, 0, kMaxStaves);
+    m_page->staveTable->count = std::clamp(m_page->staveTable->count, 0, kMaxStaves);
     return result != 0 ? EStepResult::kDone : EStepResult::kFailed;
   } catch (const std::bad_alloc&) {
     NoteFault("page analysis: not enough memory");
@@ -151,23 +152,23 @@ EStepResult CPageRecognizer::AnalysePage(std::span<const uint8_t> bits, CJobProg
 CSystemBarlines CPageRecognizer::MakeSystemBarlines() {
   std::vector<TSystemView> systems;
   CScoreCursor* builder = GetPageBuilder();
-  if (builder && builder->GetSystemCount() > 0 && m_state.staveTable) {
-    systems = SystemsOfBuilder(*builder, *m_state.staveTable);
+  if (builder && builder->GetSystemCount() > 0 && m_page->staveTable) {
+    systems = SystemsOfBuilder(*builder, *m_page->staveTable);
   }
   BarlineHandOver handOver;
-  if (m_state.locPage) {
-    CLocMgrBarline* manager = &m_state.locPage->GetBarlineManager();
+  if (m_page->locPage) {
+    CLocMgrBarline* manager = &m_page->locPage->GetBarlineManager();
     handOver = [manager](int stave, const RECT& rect, int32_t style) { manager->AddBarline(stave, rect, 0, style); };
   }
-  return CSystemBarlines(m_state, std::move(systems), std::move(handOver));
+  return CSystemBarlines(*m_page, std::move(systems), std::move(handOver));
 }
 
-void CPageRecognizer::NoteFault(std::string reason) { m_state.locPage->NoteFault(std::move(reason)); }
+void CPageRecognizer::NoteFault(std::string reason) { m_page->locPage->NoteFault(std::move(reason)); }
 
 void CPageRecognizer::RaiseNotedFault() {
   // The stages below the localiser note their faults in the page's state.
-  std::string fault = m_state.TakeFault();
-  std::string localiserFault = m_state.locPage->TakeFault();
+  std::string fault = m_page->TakeFault();
+  std::string localiserFault = m_page->locPage->TakeFault();
   if (fault.empty()) fault = std::move(localiserFault);
   if (!fault.empty()) throw CLocExc_StepFault(std::move(fault));
 }

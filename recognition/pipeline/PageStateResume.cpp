@@ -9,14 +9,15 @@
 #include <string>
 
 #include "images/gear/GearHandle.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/SavedPageJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -66,31 +67,32 @@ CSavedPageJob::CSavedPageJob(const TSavedPageState& state) {
 }
 
 std::unique_ptr<TSavedPageState> CPageRecognizer::SavePageState(std::string_view afterStage) const {
-  if (!m_job || !m_job->pageHeader || !m_state.staveTable) return nullptr;
+  const TRecogJob* job = GetJob();
+  if (!job || !job->pageHeader || !m_page->staveTable) return nullptr;
   auto saved = std::make_unique<TSavedPageState>();
   saved->afterStage = afterStage;
-  const TBitmapInfoHeader& header = *m_job->pageHeader;
+  const TBitmapInfoHeader& header = *job->pageHeader;
   saved->xPixelsPerMetre = header.biXPelsPerMeter;
   saved->yPixelsPerMetre = header.biYPelsPerMeter;
-  saved->dpi = m_state.dpi;
-  saved->unit = m_state.unit;
-  saved->sixth = m_state.sixth;
-  saved->bitmap = m_state.bitmap;
-  saved->option517 = m_job->option517;
-  saved->imageScale = m_job->imageScale;
+  saved->dpi = m_page->dpi;
+  saved->unit = m_page->unit;
+  saved->sixth = m_page->sixth;
+  saved->bitmap = m_page->bitmap;
+  saved->option517 = job->option517;
+  saved->imageScale = job->imageScale;
   const auto* palette = reinterpret_cast<const uint8_t*>(&header) + header.biSize;
   std::memcpy(saved->palette.data(), palette, kPaletteBytes);
-  saved->bits.assign(palette + kPaletteBytes, palette + kPaletteBytes + m_state.bitmap.size);
-  const TStaveTable& staves = *m_state.staveTable;
+  saved->bits.assign(palette + kPaletteBytes, palette + kPaletteBytes + m_page->bitmap.size);
+  const TStaveTable& staves = *m_page->staveTable;
   *saved->staves = staves;
   saved->staves->currentRecord = nullptr;
   const TStaveRecord* current = staves.currentRecord;
   if (current >= staves.staves && current < staves.staves + kMaxStaves) {
     saved->currentRecord = static_cast<int32_t>(current - staves.staves);
   }
-  saved->staveBarlines = m_state.staveBarlines;
-  saved->gapBarlines = m_state.gapBarlines;
-  const CLocMgrBarline& manager = m_state.locPage->GetBarlineManager();
+  saved->staveBarlines = m_page->staveBarlines;
+  saved->gapBarlines = m_page->gapBarlines;
+  const CLocMgrBarline& manager = m_page->locPage->GetBarlineManager();
   for (int i = 0; i < manager.GetCount(); ++i) {
     const CLocMgrBarline::TBarlineData& item = manager.GetBarline(i);
     saved->barlines.push_back({item.stave, item.rect.left, item.rect.top, item.rect.right, item.rect.bottom,
@@ -100,15 +102,16 @@ std::unique_ptr<TSavedPageState> CPageRecognizer::SavePageState(std::string_view
 }
 
 EPageResult CPageRecognizer::ResumePage(TRecogJob& job, const TSavedPageState& saved, CJobProgress progress) {
+  CPageRun run(*this);
   std::span<const uint8_t> bits;
   TPageSetup setup;
   if (!BeginPage(job, bits, setup)) return EPageResult::kFailed;
-  TPageStageContext context{*this, job, m_state, bits, progress, setup, GetPageBuilder()};
+  TPageStageContext context{*this, job, run.State(), bits, progress, setup, GetPageBuilder()};
   const size_t stage = StageIndex(saved.afterStage);
   if (stage >= FirstSymbolStage()) {
     m_failure = "a state taken after \"" + saved.afterStage + "\" cannot be resumed";
-  } else if (m_state.dpi != saved.dpi || m_state.unit != saved.unit || m_state.sixth != saved.sixth ||
-             m_state.bitmap.width != saved.bitmap.width || m_state.bitmap.height != saved.bitmap.height) {
+  } else if (m_page->dpi != saved.dpi || m_page->unit != saved.unit || m_page->sixth != saved.sixth ||
+             m_page->bitmap.width != saved.bitmap.width || m_page->bitmap.height != saved.bitmap.height) {
     m_failure = "the saved state does not fit the job's page";
   } else if (RestorePageState(saved, stage, bits, context)) {
     RunPageStagesGuarded(context, stage + 1);
@@ -118,22 +121,22 @@ EPageResult CPageRecognizer::ResumePage(TRecogJob& job, const TSavedPageState& s
 
 bool CPageRecognizer::RestorePageState(const TSavedPageState& saved, size_t stage, std::span<const uint8_t> bits,
                                        TPageStageContext& context) {
-  m_state.rleImage.Init(m_state.bitmap, m_state.sixth, m_state.unit);
-  if (!m_state.rleImage.Build(m_state.bitmap, bits)) {
+  m_page->rleImage.Init(m_page->bitmap, m_page->sixth, m_page->unit);
+  if (!m_page->rleImage.Build(m_page->bitmap, bits)) {
     m_failure = "the page's run lengths cannot be built";
     return false;
   }
-  AllocatePageTables();
-  TStaveTable& staves = *m_state.staveTable;
+  m_page->AllocateTables();
+  TStaveTable& staves = *m_page->staveTable;
   staves = *saved.staves;
   staves.currentRecord = saved.currentRecord >= 0 ? &staves.staves[saved.currentRecord] : nullptr;
-  m_state.staveBarlines = saved.staveBarlines;
-  m_state.gapBarlines = saved.gapBarlines;
+  m_page->staveBarlines = saved.staveBarlines;
+  m_page->gapBarlines = saved.gapBarlines;
   if (stage >= StageIndex("set up page")) pagestage::SetUpPage(context);
   if (stage >= StageIndex("barlines") && context.builder) context.builder->TakeStaves(staves);
   // Each barline goes before those of its stave and left edge already held:
   // put back from the last, they keep the order they were saved in.
-  CLocMgrBarline& manager = m_state.locPage->GetBarlineManager();
+  CLocMgrBarline& manager = m_page->locPage->GetBarlineManager();
   for (auto b = saved.barlines.rbegin(); b != saved.barlines.rend(); ++b) {
     manager.AddBarline(b->stave, RECT{b->left, b->top, b->right, b->bottom}, b->skip, b->type);
   }

@@ -15,7 +15,6 @@
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/NetContext.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/localise/StaveZones.h"
@@ -29,6 +28,7 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/RecogJob.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -108,12 +108,12 @@ void TSymbolRunEnd::operator()(TSymbolRun* run) const { delete run; }
 TBarlineRow* CPageRecognizer::GetBarlineBlockOf(int stave) {
   if (stave < 0) return nullptr;
   int block = stave;
-  if (!m_state.barlineBlocks.empty()) {
-    if (stave >= static_cast<int>(m_state.barlineBlocks.size())) return nullptr;
-    block = m_state.barlineBlocks[static_cast<size_t>(stave)];
+  if (!m_page->barlineBlocks.empty()) {
+    if (stave >= static_cast<int>(m_page->barlineBlocks.size())) return nullptr;
+    block = m_page->barlineBlocks[static_cast<size_t>(stave)];
   }
-  if (block < 0 || block >= static_cast<int>(m_state.staveBarlines.size())) return nullptr;
-  return &m_state.staveBarlines[static_cast<size_t>(block)];
+  if (block < 0 || block >= static_cast<int>(m_page->staveBarlines.size())) return nullptr;
+  return &m_page->staveBarlines[static_cast<size_t>(block)];
 }
 
 bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBarlines,
@@ -150,7 +150,7 @@ bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBa
       slot.rows[r] = before.rows[r];
       int end = 0;
       if (!MeasureEnd(row, l, n, stave.xEnd, H, end)) break;
-      slot.rows[r][0].Set(end, top, end + m_state.unit, bottom);
+      slot.rows[r][0].Set(end, top, end + m_page->unit, bottom);
     }
   }
   return true;
@@ -162,7 +162,7 @@ void CPageRecognizer::FindStaveMeasureColumns(const TStaveContext& context, cons
   columns.merged = TRunList{};
   for (TRunList& band : columns.bands) band = TRunList{};
   TStaffLines work = stave.samples[0];
-  work.x = static_cast<int16_t>(stave.xStart + m_state.unit);
+  work.x = static_cast<int16_t>(stave.xStart + m_page->unit);
   InterpolateStaffLines(work, stave);
   for (int k = 1;; ++k) {
     TMeasureSpan span{};
@@ -182,7 +182,7 @@ void CPageRecognizer::FindStaveMeasureColumns(const TStaveContext& context, cons
 
 int16_t CPageRecognizer::RecognizeSymbols(TStaveTable& staves, TBarlineTable& staveBarlines, TRecogJob& job,
                                           CJobProgress progress) {
-  TPageStageContext context{*this, job, m_state, {}, progress, TPageSetup{}, GetPageBuilder()};
+  TPageStageContext context{*this, job, *m_page, {}, progress, TPageSetup{}, GetPageBuilder()};
   context.symbols.reset(new TSymbolRun(*this, staves, staveBarlines, job, progress));
   if (staves.count <= 0) return 0;
   // The stages after the one that opens the run, which is opened here over
@@ -195,13 +195,13 @@ void CPageRecognizer::RunNetSymbolPass(const TRecogJob& job, morvane::Morvane& e
                                        const std::vector<TLocRect>& leftovers) {
   // Without nets every answer is the empty one: nothing would be placed.
   if (!withNets || leftovers.empty()) return;
-  const morvane::ImagePtr page = MakeBilevelImage(SequencePageBits(job, m_state.bitmap));
+  const morvane::ImagePtr page = MakeBilevelImage(SequencePageBits(job, m_page->bitmap));
   if (!page) return;
-  CStaffLineSlices& slices = m_state.locPage->GetStaffLineSlices();
-  slices.Build(m_state.rleImage);
+  CStaffLineSlices& slices = m_page->locPage->GetStaffLineSlices();
+  slices.Build(m_page->rleImage);
   CNetContext nets(&engine);
   nets.CollectCandidates(leftovers);
-  nets.ClassifyCandidates(page, m_state.locPage.get(), slices);
+  nets.ClassifyCandidates(page, m_page->locPage.get(), slices);
 }
 
 namespace pagestage {

@@ -1,9 +1,9 @@
 // The first run of the signs pass, for dynamics alone: the symbol driver
 // runs it before the staves' own steps, over the bands between the staves.
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signs/LocSignsPass.h"
+#include "recognition/symbols/LocPage.h"
 
 void CPageRecognizer::RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable,
                                       CJobProgress progress) {

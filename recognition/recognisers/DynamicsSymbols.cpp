@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "recognition/symbols/LocSymbol.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/symbols/LocSymbol.h"
 
 namespace {
 

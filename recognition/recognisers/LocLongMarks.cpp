@@ -2,19 +2,19 @@
 // hands to the finders, and the clean-up of the arcs found.
 
 #include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/PageState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "recognition/page/RleImage.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/RecogJob.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RecogJob.h"
 
 namespace {
 
@@ -148,8 +148,8 @@ std::vector<CLocLongMarks::TInterval> CLocLongMarks::ColumnRunsOver(const std::v
 void CLocLongMarks::LocateLongMarks(const TStaveTable* staves) {
   m_staves = staves;
   // The setting as the job was given it; without a job the last one stays.
-  const CPageRecognizer* owner = m_page->GetOwner();
-  if (const TRecogJob* job = owner ? owner->GetJob() : nullptr) m_tupletsOn = job->option517 != 0;
+  const TPageState* state = m_page->GetPageState();
+  if (const TRecogJob* job = state ? state->job : nullptr) m_tupletsOn = job->option517 != 0;
   m_staveCount = staves ? std::clamp(staves->count, 0, kMaxStaves) : 0;
   if (m_tupletsOn) FindBeamTuplets();
   for (int s = 0; s < m_staveCount; ++s) {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "score/model/ArcRecord.h"
 
 namespace {

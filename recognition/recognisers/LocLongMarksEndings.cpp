@@ -8,12 +8,12 @@
 
 #include "recognition/classifiers/text/TextGlyph.h"
 #include "recognition/classifiers/text/TextReader.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/pipeline/RecogJob.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RecogJob.h"
-#include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {
@@ -204,8 +204,8 @@ void CLocLongMarks::ReadEndingText(CEnding& ending) {
     }
   }
   ++area.top;
-  const CPageRecognizer* owner = m_page->GetOwner();
-  const TRecogJob* job = owner ? owner->GetJob() : nullptr;
+  const TPageState* state = m_page->GetPageState();
+  const TRecogJob* job = state ? state->job : nullptr;
   if (!job || !job->pageHeader || area.right - 1 <= area.left + 1 || area.bottom - 1 <= area.top) return;
   ocr::CTextReader reader(m_page->GetEngine());
   reader.ReadRect(job->pageHeader, area.left + 1, area.top, area.right - 1, area.bottom - 1);

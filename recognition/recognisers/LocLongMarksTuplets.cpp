@@ -7,15 +7,15 @@
 #include <list>
 
 #include "recognition/classifiers/text/TextReader.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/LocStave.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/BeamCandidate.h"
-#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {
@@ -50,8 +50,8 @@ int CLocLongMarks::ReadTupletNumber(RECT* out, const RECT& search, int, const CS
   if (!params || !params->GetStaveRecord() || !m_image || !m_page) return -1;
   TDigitReader reader = m_digitReader;
   if (!reader) {
-    const CPageRecognizer* owner = m_page->GetOwner();
-    const TRecogJob* job = owner ? owner->GetJob() : nullptr;
+    const TPageState* state = m_page->GetPageState();
+    const TRecogJob* job = state ? state->job : nullptr;
     if (!job || !job->pageHeader) return -1;
     morvane::Morvane* engine = m_page->GetEngine();
     const TBitmapInfoHeader* text = job->pageHeader;

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/recognisers/BeamedStemEmission.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocPageMask.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/pipeline/ScoreCursor.h"
-#include "recognition/recognisers/BeamedStemEmission.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

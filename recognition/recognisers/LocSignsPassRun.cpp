@@ -7,18 +7,19 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "recognition/barlines/WavyLine.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/recognisers/LocTrillCheck.h"
 #include "recognition/signs/DynamicsRecognizer.h"
 #include "recognition/signs/LocSignsPass.h"
-#include "recognition/recognisers/LocTrillCheck.h"
 #include "recognition/signs/SignsPassSeams.h"
 #include "recognition/signs/WholeNoteScan.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
@@ -182,10 +183,10 @@ int CLocSignsPass::FindCandidateAbove(const TSignBox& box) const {
 }
 
 bool CLocSignsPass::ClassifyArpeggio(const TSignBox& box, int s) {
-  CPageRecognizer* owner = m_page->GetOwner();
-  if (!owner) return false;
+  const TPageState* state = m_page->GetPageState();
+  if (!state) return false;
   const int limit = m_page->GetOrCreateStave(s).GetParams().GetStaveHeight() / 4;
-  if (!owner->IsArpeggioShape(box.left, box.top, box.right, box.bottom, limit)) return false;
+  if (!CWavyLineTest(*state).IsArpeggioShape(box.left, box.top, box.right, box.bottom, limit)) return false;
   m_page->AddArpeggioCandidate(s, box.left, box.top, box.right, box.bottom);
   return true;
 }

@@ -5,10 +5,10 @@
 #include <array>
 
 #include "recognition/localise/HeadAccidentals.h"
+#include "recognition/page/PageState.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ bool MeetsAnItem(const CLocMgr& items, const TRleRect& a) {
 }  // namespace
 
 int CLocStem::FindAccidentals(CStaveParams* params, int param) {
-  if (!page || !params || !params->GetStaveRecord() || !page->GetOwner()) return 0;
+  const TPageState* state = page ? page->GetPageState() : nullptr;
+  if (!state || !params || !params->GetStaveRecord()) return 0;
   const int count = std::clamp(noteCount, 0, kMaxNotes);
   if (count == 0) return 0;
   std::array<TRleRect, kMaxNotes> rects{};
@@ -42,8 +43,8 @@ int CLocStem::FindAccidentals(CStaveParams* params, int param) {
     rects[static_cast<size_t>(k)].Set(left, r.top, r.right, r.bottom);
     values[static_cast<size_t>(k)] = static_cast<uint16_t>((r.top + r.bottom) / 2);
   }
-  if (!page->GetOwner()->FindHeadAccidentals(rects.data(), values.data(), count, params->GetTrBuf(5),
-                                             *params->GetStaveRecord())) {
+  if (!CHeadAccidentals(*state).FindHeadAccidentals(rects.data(), values.data(), count, params->GetTrBuf(5),
+                                                    *params->GetStaveRecord())) {
     return 0;
   }
   int given = 0;

@@ -7,10 +7,10 @@
 
 #include "notation/Articulations.h"
 #include "notation/StemChunk.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/BeamCandidate.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include "recognition/classifiers/Image.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
-#include "recognition/symbols/LocMgrGraceNotes.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocMgrGraceNotes.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

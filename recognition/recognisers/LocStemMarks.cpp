@@ -8,13 +8,14 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "recognition/localise/ArticulationFinders.h"
 #include "recognition/localise/GlyphContextMarkClassifier.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ bool BowingsWanted() {
 int CLocStem::FindArticulations(CStaveParams* params) {
   articulations = 0;
   const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
-  CPageRecognizer* recogniser = page ? page->GetOwner() : nullptr;
-  if (!record || !recogniser) return 0;
+  const TPageState* state = page ? page->GetPageState() : nullptr;
+  if (!record || !state) return 0;
   RECT chord{};
   UniteWinRects(chord, headsRect, stemRect);
   if (IsWinRectEmpty(chord)) return 0;
@@ -57,23 +58,24 @@ int CLocStem::FindArticulations(CStaveParams* params) {
       articulations |= static_cast<unsigned>(found) & (3u << first);
     };
   };
+  const CArticulationFinder finder(*state);
   TRleRect above{}, below{};
-  take(recogniser->FindFermatas(r, W, size, top, bottom, *params, above, below), 2)(above, below);
+  take(finder.FindFermatas(r, W, size, top, bottom, *params, above, below), 2)(above, below);
   if (BowingsWanted()) {
     above = below = TRleRect{};
-    take(recogniser->FindBowMarks(r, W, size, top, bottom, *params, above, below), 0)(above, below);
+    take(finder.FindBowMarks(r, W, size, top, bottom, *params, above, below), 0)(above, below);
   }
   above = below = TRleRect{};
-  take(recogniser->FindAccents(r, W, size, top, bottom, *params, above, below), 4)(above, below);
+  take(finder.FindAccents(r, W, size, top, bottom, *params, above, below), 4)(above, below);
   above = below = TRleRect{};
-  take(recogniser->FindMarcatos(r, W, size, top, bottom, *params, above, below), 6)(above, below);
+  take(finder.FindMarcatos(r, W, size, top, bottom, *params, above, below), 6)(above, below);
   above = below = TRleRect{};
-  take(recogniser->FindTenutos(r, W, *params, above, below), 8)(above, below);
+  take(finder.FindTenutos(r, W, *params, above, below), 8)(above, below);
   if (!(articulations & kFermatas)) {
     above = below = TRleRect{};
-    take(recogniser->FindStaccatos(r, W, *params, above, below), 10)(above, below);
+    take(finder.FindStaccatos(r, W, *params, above, below), 10)(above, below);
   }
-  const GlyphContextMarkClassifier marks(recogniser->GetRleImage(), recogniser->GetPageBitmap());
+  const GlyphContextMarkClassifier marks(state->rleImage, state->bitmap);
   const int side = direction == 0 ? -1 : direction == 1 ? 1 : 0;
   const TGlyphContextMark mark = marks.Classify(*params, stemRect, chord, side);
   if (mark.found) {

@@ -6,12 +6,12 @@
 #include <CImg.h>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocStave.h"
+#include "recognition/classifiers/RegionGrower.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/classifiers/RegionGrower.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "recognition/page/PageState.h"
 #include "recognition/signs/LateStemLists.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocRegionList.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signs/RestRecognizer.h"
 #include "recognition/signs/SignsPassSeams.h"
 #include "recognition/signs/WholeNoteRecognizer.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRegionList.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ bool ViewsOf(CLocPage& page, TSignsPassViews& views) {
 }
 
 const TPageBitmap* PageRecordOf(CLocPage& page) {
-  return page.GetOwner() ? &page.GetOwner()->GetPageBitmap() : nullptr;
+  const TPageState* state = page.GetPageState();
+  return state ? &state->bitmap : nullptr;
 }
 
 }  // namespace

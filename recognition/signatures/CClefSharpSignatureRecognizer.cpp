@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocStave.h"
 #include "recognition/signatures/SharpSignatureRecognizer.h"
+#include "recognition/symbols/LocStave.h"
 
 int CClefSharpSignatureRecognizer::Recognize(CLocStave& stave, std::span<TKeySigCandidate> records, int n) {
   const int room = static_cast<int>(records.size());

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/symbols/LocStave.h"
 #include "recognition/signatures/KeySignatureRecognizer.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

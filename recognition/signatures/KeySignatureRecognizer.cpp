@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

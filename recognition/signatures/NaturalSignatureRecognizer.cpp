@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "recognition/symbols/LocStave.h"
 #include "recognition/signatures/SharpSignatureRecognizer.h"
+#include "recognition/symbols/LocStave.h"
 
 const std::array<std::array<int, 7>, 8> NaturalSignatureRecognizer::StepSequences{{
     {0, 3, -1, 2, 5, 1, 4},

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocStave.h"
 #include "recognition/signatures/KeySignatureRecognizer.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/signs/DynamicsProfiles.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocSymbol.h"
-#include "recognition/signs/DynamicsProfiles.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/signs/DynamicsProfiles.h"
 #include "recognition/signs/ShapeMoments.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "recognition/symbols/LocSymbol.h"
 #include "recognition/page/WinRect.h"
+#include "recognition/symbols/LocSymbol.h"
 
 class CLocPage;
 class CRleImage;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocSymbol.h"
 #include "recognition/signs/DynamicsProfiles.h"
 #include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocSymbol.h"
 
 namespace {
 

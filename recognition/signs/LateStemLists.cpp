@@ -4,16 +4,16 @@
 #include <array>
 #include <cstdlib>
 
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/stems/LedgerLineFinder.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/stems/StemMarkFinders.h"
-#include "recognition/page/StaffLines.h"
-#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // what the stems already carry.
 
 #include "recognition/signs/LateStemLists.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/signs/LocSignsPass.h"
+#include "recognition/symbols/LocPage.h"
 
 void CLocPage::RecognizeSigns(const TPageBitmap* record, const TStaveTable* table, std::vector<TLocRect>* candidates,
                             CJobProgress progress) {

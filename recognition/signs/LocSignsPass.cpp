@@ -8,12 +8,12 @@
 #include <climits>
 #include <cstdlib>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

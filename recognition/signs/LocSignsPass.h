@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
-#include "recognition/signs/MeasureRepeatTester.h"
 #include "recognition/page/LocRect.h"
+#include "recognition/signs/MeasureRepeatTester.h"
 
 class CDynamicsRecognizer;
 class TLateStemLists;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocSymbol.h"
 #include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/symbols/LocSymbol.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/page/RleImage.h"
+#include "recognition/signs/RestRecognizer.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/signs/RestRecognizer.h"
 
 namespace {
 

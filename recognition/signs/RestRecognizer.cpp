@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
+#include "recognition/symbols/LocPage.h"
 
 CLocRestRecognizer::CLocRestRecognizer(CLocPage* page, CRleImage* rle, TStaveTable* const* staveCursor,
                                        const TPageBitmap* pageRecord, const TStaveTable* staveTable,

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/signs/WholeNoteScan.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocPageMask.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/stems/StemMarkFinders.h"
-#include "recognition/page/StaffLines.h"
-#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/signs/WholeNoteScan.h"
 
 namespace {
 

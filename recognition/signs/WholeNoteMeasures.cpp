@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "recognition/stems/LedgerLineFinder.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/signs/ShapeMoments.h"
 #include "recognition/signs/WholeNoteRecognizer.h"
+#include "recognition/stems/LedgerLineFinder.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 int16_t WholeNoteRecognizer::TestNote(const RECT& rect, CStaveParams* params) {
   const double sp = m_stave.lineSpacing;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleImage.h"
+#include "recognition/symbols/LocPage.h"
 
 WholeNoteRecognizer::WholeNoteRecognizer(CRleImage* rle, TStaveTable* const* staveCursor,
                                          const TStaveTable* staveTable, uint16_t* profileBuffer, CLocPage* page)

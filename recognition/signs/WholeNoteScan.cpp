@@ -4,15 +4,15 @@
 #include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/signs/LateStemLists.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocStave.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/signs/LateStemLists.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/stems/NoteHeadInRect.h"
+#include "recognition/stems/StemMarkFinders.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/page/StaffLines.h"
-#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "recognition/page/RleImage.h"
+#include "recognition/stems/NoteHeadRules.h"
+#include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/page/RleImage.h"
-#include "recognition/symbols/LocNote.h"
-#include "recognition/stems/NoteHeadRules.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRectUtils.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/symbols/LocNote.h"
 #include "recognition/stems/NoteHeadRules.h"
+#include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/page/StaveTable.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/page/StaveTable.h"
 
 namespace {
 

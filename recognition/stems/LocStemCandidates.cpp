@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "recognition/stems/StepRowTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/stems/StepRowTable.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

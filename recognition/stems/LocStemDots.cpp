@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 
+#include "recognition/page/StaveTable.h"
+#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/stems/StemMarkFinders.h"
-#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

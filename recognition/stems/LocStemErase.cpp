@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocPageMask.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocPageMask.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

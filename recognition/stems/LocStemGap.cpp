@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

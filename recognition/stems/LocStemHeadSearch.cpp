@@ -9,17 +9,17 @@
 
 #include "app/settings/AppSettings.h"
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/stems/HeadCandidateFinder.h"
+#include "recognition/stems/StemHeadFinder.h"
+#include "recognition/stems/StemMarkFinders.h"
+#include "recognition/stems/StemNoteSearch.h"
+#include "recognition/stems/StepRowTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/stems/StemMarkFinders.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/stems/StemHeadFinder.h"
-#include "recognition/stems/StemNoteSearch.h"
-#include "recognition/stems/HeadCandidateFinder.h"
 #include "recognition/symbols/LocStem.h"
-#include "recognition/stems/StepRowTable.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

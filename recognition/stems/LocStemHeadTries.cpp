@@ -8,14 +8,14 @@
 #include <cmath>
 #include <vector>
 
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/page/StaffLines.h"
-#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

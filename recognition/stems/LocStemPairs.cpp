@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "recognition/symbols/BeamLine.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/symbols/BeamLine.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

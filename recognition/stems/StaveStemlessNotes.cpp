@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "recognition/page/StaveTable.h"
+#include "recognition/stems/StemlessHeadSeams.h"
 #include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/stems/StemlessHeadSeams.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

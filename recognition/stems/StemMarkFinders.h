@@ -1,16 +1,16 @@
 #pragma once
 // The finders a stem asks about what stands around it, under the names the
 // stem's searches use: dot candidates and the dot net, a piece of ink, the
-// flags at the stem's free end and the ledger lines beside it. Each is the
-// page recogniser's own finder; these only hand the stem's terms on.
+// flags at the stem's free end and the ledger lines beside it. Each is a
+// finder over the page's state; these only hand the stem's terms on.
 
 #include <cstdint>
 #include <vector>
 
-#include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/WinRect.h"
+#include "recognition/stems/LedgerLineFinder.h"
 
 class CLocPage;
 class CStaveParams;

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/symbols/LocNote.h"
 #include "recognition/stems/NoteHeadInRect.h"
+#include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "recognition/page/RleImage.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
-#include "recognition/page/RleImage.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

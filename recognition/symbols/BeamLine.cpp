@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/LocSegment.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <vector>
 
-#include "recognition/symbols/LocMgr.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/symbols/BeamCandidate.h"
+#include "recognition/symbols/LocMgr.h"
 
 class CLocStave;
 class CLocStem;

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "recognition/symbols/LocMgr.h"
 #include "recognition/page/RleRect.h"
+#include "recognition/symbols/LocMgr.h"
 
 struct TKeySigCandidate;
 

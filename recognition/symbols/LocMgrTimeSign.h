@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/symbols/LocMgr.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaffLines.h"
+#include "recognition/symbols/LocMgr.h"
 
 class CLocStave;
 class CRleImage;

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
+#include "recognition/page/LocRect.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/symbols/ArpeggioCollector.h"
 #include "recognition/symbols/LocMgrBarline.h"
+#include "recognition/symbols/LocMgrBeam.h"
 #include "recognition/symbols/LocMgrGraceNotes.h"
 #include "recognition/symbols/LocMgrKinds.h"
 #include "recognition/symbols/LocMgrSignatures.h"
@@ -25,10 +28,7 @@
 #include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/LocSymbol.h"
 #include "recognition/symbols/LocVLineFinder.h"
-#include "recognition/page/LocRect.h"
-#include "recognition/page/WinRect.h"
 #include "recognition/symbols/StaffLineSlices.h"
-#include "recognition/symbols/LocMgrBeam.h"
 
 class CLocLongMarks;
 class CLocTextLines;
@@ -37,6 +37,7 @@ class CRleImage;
 class CScoreCursor;
 struct TBitmapInfoHeader;
 struct TPageBitmap;
+struct TPageState;
 struct TMeasureSpan;
 struct TStaffLines;
 struct TStaveRecord;
@@ -258,6 +259,9 @@ class CLocPage {
   void EmitAll(CScoreCursor* cursor, int slot);
 
   CPageRecognizer* GetOwner() const { return m_owner; }
+  // The state of the page its recogniser is running, which the finders of
+  // dots, flags and marks read; null with no recogniser or between pages.
+  const TPageState* GetPageState() const;
   morvane::Morvane* GetEngine() const { return m_engine; }
   void SetEngine(morvane::Morvane* engine) { m_engine = engine; }
   CRleImage* GetRleImage() const { return m_page; }

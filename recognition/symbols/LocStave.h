@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 class CLocPage;
 class CLocVLineFinder;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "recognition/symbols/LocExc.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocExc.h"
 
 namespace {
 

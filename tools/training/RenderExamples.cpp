@@ -28,12 +28,12 @@
 #include <vector>
 
 #include "platform/gfx/GfxFont.h"
+#include "recognition/classifiers/Image.h"
+#include "recognition/classifiers/Morvane.h"
 #include "recognition/classifiers/nets/GreyImageFit.h"
 #include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/classifiers/text/GlyphBuffers.h"
 #include "recognition/classifiers/text/Vector.h"
-#include "recognition/classifiers/Image.h"
-#include "recognition/classifiers/Morvane.h"
 #include "recognition/localise/GlyphLinearClassifier.h"
 #include "recognition/symbols/LocMgrTimeSign.h"
 #include "recognition/symbols/LocPage.h"

@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocStave.h"
+#include "recognition/classifiers/RegionGrower.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/classifiers/RegionGrower.h"
-#include "recognition/symbols/StaffLineSlices.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
+#include "recognition/symbols/StaffLineSlices.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Image.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/classifiers/text/TextRecognizer.h"
 #include "recognition/classifiers/text/DigitClass.h"
 #include "recognition/classifiers/text/TextBlob.h"
+#include "recognition/classifiers/text/TextRecognizer.h"
 #include "recognition/classifiers/text/TextSegmenter.h"
 
 namespace ocr {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/page/WinRect.h"
 #include "recognition/classifiers/text/TextBlob.h"
+#include "recognition/page/WinRect.h"
 
 class CImage;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "recognition/classifiers/TextReaderFixtures.h"
 #include "recognition/classifiers/text/TextLine.h"
 #include "recognition/classifiers/text/TextRecognizer.h"
-#include "recognition/classifiers/TextReaderFixtures.h"
 
 namespace {
 

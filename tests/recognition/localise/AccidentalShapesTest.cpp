@@ -3,6 +3,7 @@
 #include "recognition/localise/AccidentalFixtures.h"
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/AccidentalScoring.h"
+#include "recognition/localise/HeadAccidentals.h"
 
 using accidentals::AccidentalPage;
 using accidentals::StepRow;
@@ -13,7 +14,7 @@ namespace {
 int ScoreDrawnSharp(AccidentalPage& page, int left, int y, TRleRect& out) {
   TRleRect box;
   box.Set(left, y - 32, left + 20, y + 32);
-  return page.Load().ScoreSharp(box, out, y, 10, 32, 80, page.buffer.data());
+  return CAccidentalScorer(page.Load().GetPageState()).ScoreSharp(box, out, y, 10, 32, 80, page.buffer.data());
 }
 
 }  // namespace
@@ -97,15 +98,16 @@ TEST(AccidentalShapes, BoxesWithoutColumnsOrRowsAreNeitherInkedNorScored) {
   noColumns.Set(300, 200, 300, 260);
   TRleRect noRows;
   noRows.Set(400, 230, 420, 230);
-  EXPECT_EQ(recogniser.ScoreSharp(noColumns, out, 231, 0, 32, 80, page.buffer.data()), 0);
-  EXPECT_EQ(recogniser.ScoreNatural(noColumns, out, 231, 0, 32, 80, page.buffer.data()), 0);
-  EXPECT_EQ(recogniser.ScoreFlat(noRows, out, 231, 80, page.buffer.data()), 0);
+  const CAccidentalScorer scorer(recogniser.GetPageState());
+  EXPECT_EQ(scorer.ScoreSharp(noColumns, out, 231, 0, 32, 80, page.buffer.data()), 0);
+  EXPECT_EQ(scorer.ScoreNatural(noColumns, out, 231, 0, 32, 80, page.buffer.data()), 0);
+  EXPECT_EQ(scorer.ScoreFlat(noRows, out, 231, 80, page.buffer.data()), 0);
   EXPECT_EQ(out, untouched);
   const TAccidentalProfile p =
       TakeColumnProfile(recogniser.GetRleImage(), 300, 200, 300, 260, page.buffer.data());
   EXPECT_TRUE(p.IsEmpty());
   EXPECT_FALSE(p.Varies());
-  EXPECT_EQ(CPageRecognizer::OverlapPerMille(noColumns, noRows), 0);
+  EXPECT_EQ(CHeadAccidentals::OverlapPerMille(noColumns, noRows), 0);
 }
 
 TEST(AccidentalShapes, PeakWalksStopAtTheKeyOrPastTheBest) {

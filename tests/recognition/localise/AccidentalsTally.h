@@ -64,7 +64,7 @@ inline void TallyAccidentals(const CTruthPage& truth, TAccidentalTally& tally) {
   truth.CopyTo(page.page);
   const TStaveTable& staves = page.Analyse();
   ASSERT_GT(staves.count, 0);
-  CPageRecognizer& recogniser = page.recogniser;
+  const CHeadAccidentals finder(page.recogniser.GetPageState());
   std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())));
   const std::vector<TTruthSymbol>& symbols = truth.Symbols();
   for (size_t i = 0; i < symbols.size(); ++i) {
@@ -80,7 +80,7 @@ inline void TallyAccidentals(const CTruthPage& truth, TAccidentalTally& tally) {
     auto centre = static_cast<uint16_t>((box.top + box.bottom) / 2);
     const TStaveRecord* stave = AccidentalStaveAt(staves, box.left, centre);
     ASSERT_NE(stave, nullptr);
-    const bool any = recogniser.FindHeadAccidentals(&box, &centre, 1, buffer.data(), *stave);
+    const bool any = finder.FindHeadAccidentals(&box, &centre, 1, buffer.data(), *stave);
     if (!sign) {
       ++tally.plain;
       if (any) ++tally.invented;
@@ -130,8 +130,8 @@ inline void TallyChordAccidentals(const CTruthPage& truth, TAccidentalTally& tal
     }
     const TStaveRecord* stave = AccidentalStaveAt(staves, boxes.front().left, values.front());
     ASSERT_NE(stave, nullptr);
-    page.recogniser.FindHeadAccidentals(boxes.data(), values.data(), static_cast<int>(boxes.size()), buffer.data(),
-                                        *stave);
+    CHeadAccidentals(page.recogniser.GetPageState())
+        .FindHeadAccidentals(boxes.data(), values.data(), static_cast<int>(boxes.size()), buffer.data(), *stave);
     for (size_t k = 0; k < boxes.size(); ++k) {
       const THead& h = chord[chord.size() - 1 - k];
       if (!h.sign) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "MarksFixtures.h"
+#include "recognition/localise/ArticulationFinders.h"
 
 namespace {
 
@@ -30,30 +31,30 @@ void Stroke(TMarksPage& page, int x0, int y0, int x1, int y1, int pen) {
 }
 
 using TDraw = std::function<void(TMarksPage&)>;
-using TFind = std::function<int(CPageRecognizer&, const CStaveParams&, TRleRect&, TRleRect&)>;
+using TFind = std::function<int(const CArticulationFinder&, const CStaveParams&, TRleRect&, TRleRect&)>;
 
 int FindOnDrawnPage(const TDraw& draw, const TFind& find, TRleRect& above, TRleRect& below) {
   TMarksPage page({kTopLine});
   page.Fill(kChord.left, kChord.top, kChord.right, kChord.bottom);
   draw(page);
-  CPageRecognizer& recogniser = page.Load();
-  return find(recogniser, page.Params(0), above, below);
+  const CArticulationFinder finder(page.Load().GetPageState());
+  return find(finder, page.Params(0), above, below);
 }
 
 TEST(ArticulationFinders, EachPairFlagsTheMarkOnItsSide) {
-  const auto accents = [](CPageRecognizer& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
+  const auto accents = [](const CArticulationFinder& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
     return r.FindAccents(kChord, kW, kSize, kTopLine, kBottomLine, p, a, b);
   };
-  const auto marcatos = [](CPageRecognizer& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
+  const auto marcatos = [](const CArticulationFinder& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
     return r.FindMarcatos(kChord, kW, kSize, kTopLine, kBottomLine, p, a, b);
   };
-  const auto bows = [](CPageRecognizer& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
+  const auto bows = [](const CArticulationFinder& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
     return r.FindBowMarks(kChord, kW, kSize, kTopLine, kBottomLine, p, a, b);
   };
-  const auto tenutos = [](CPageRecognizer& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
+  const auto tenutos = [](const CArticulationFinder& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
     return r.FindTenutos(kChord, kW, p, a, b);
   };
-  const auto staccatos = [](CPageRecognizer& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
+  const auto staccatos = [](const CArticulationFinder& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
     return r.FindStaccatos(kChord, kW, p, a, b);
   };
   struct TCase {
@@ -108,7 +109,7 @@ TEST(ArticulationFinders, AChordAboveTheStaveIsSearchedFromItsOwnTop) {
   // starts at the chord, not at the line, and reaches the accent 50 rows up.
   TRleRect above{}, below{};
   const int flags = FindOnDrawnPage([](TMarksPage& p) { Stroke(p, 198, 146, 222, 154, 3), Stroke(p, 198, 162, 222, 154, 3); },
-                        [](CPageRecognizer& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
+                        [](const CArticulationFinder& r, const CStaveParams& p, TRleRect& a, TRleRect& b) {
                           return r.FindAccents(kChord, kW, kSize, kChord.top + 40, kChord.bottom + 120, p, a, b);
                         },
                         above, below);
@@ -127,7 +128,7 @@ TEST(ArticulationFinders, RunExtentScansFindTheLongestRunBelowTheLimit) {
   page.Fill(300, 100, 301, 140);  // column 300: 40 high
   page.Fill(302, 110, 303, 140);  // column 302: 30 high
   page.Fill(304, 110, 305, 140);  // column 304: as high
-  CPageRecognizer& r = page.Load();
+  const CArticulationFinder r(page.Load().GetPageState());
   EXPECT_EQ(r.FindLongestRowRunLeft(120, 100, 104, 0, 100), 100);
   // Left of column 120 the rows hold 21, 11 and 16: 21 is not below 21.
   EXPECT_EQ(r.FindLongestRowRunLeft(120, 100, 104, 0, 21), 104);

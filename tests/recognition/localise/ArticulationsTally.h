@@ -15,15 +15,16 @@
 #include <vector>
 
 #include "recognition/barlines/BarlineDetection.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/localise/WavyMarkFinder.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 #include "support/TruthPage.h"
 
 namespace articulations_truth {
@@ -134,6 +135,7 @@ class CArticulationPage {
   const CTruthPage& m_truth;
   CTestPage m_page;
   CPageRecognizer m_recogniser;
+  CPageRun pageRun{m_recogniser};
   bool m_analysed = false;
   int m_staves = 0;
 };

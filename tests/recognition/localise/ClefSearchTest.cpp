@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "MarksFixtures.h"
-#include "recognition/page/StaveTable.h"
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/page/StaveTable.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "notation/ClefChunk.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/page/StaveTable.h"
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
 

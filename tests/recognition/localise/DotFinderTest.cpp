@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MarksFixtures.h"
+#include "recognition/localise/DotFinder.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ TEST(FindDot, ASolidRoundishBlobIsADotAndARingOrALongBlobIsNot) {
     TMarksPage page({});
     page.Fill(140, 130, 140 + blob.width, 130 + blob.height);
     if (blob.ring) page.Clear(143, 133, 140 + blob.width - 3, 130 + blob.height - 3);
-    CPageRecognizer& recogniser = page.Load();
+    const CDotFinder dots(page.Load().GetPageState());
     std::vector<uint16_t> profile(200);
     std::vector<int16_t> edges(400);
     TRleRect dot{};
-    const int right = recogniser.FindDot(TRleRect{100, 100, 200, 180}, profile, edges, 5, 14, 0, dot);
+    const int right = dots.FindDot(TRleRect{100, 100, 200, 180}, profile, edges, 5, 14, 0, dot);
     EXPECT_EQ(right != 0, blob.dot) << blob.name;
     if (blob.dot) {
       EXPECT_EQ(dot, (TRleRect{140, 130, static_cast<int16_t>(140 + blob.width), static_cast<int16_t>(130 + blob.height)}))
@@ -45,15 +46,15 @@ TEST(FindDot, ASolidRoundishBlobIsADotAndARingOrALongBlobIsNot) {
 TEST(FindDot, ADotTooNearTheRightMarginOrOffTheAreaIsNone) {
   TMarksPage page({});
   page.Fill(180, 130, 190, 140);
-  CPageRecognizer& recogniser = page.Load();
+  const CDotFinder dots(page.Load().GetPageState());
   std::vector<uint16_t> profile(200);
   std::vector<int16_t> edges(400);
   TRleRect dot{};
-  EXPECT_NE(recogniser.FindDot(TRleRect{100, 100, 200, 180}, profile, edges, 5, 14, 0, dot), 0);
-  EXPECT_EQ(recogniser.FindDot(TRleRect{100, 100, 200, 180}, profile, edges, 5, 14, 12, dot), 0);
+  EXPECT_NE(dots.FindDot(TRleRect{100, 100, 200, 180}, profile, edges, 5, 14, 0, dot), 0);
+  EXPECT_EQ(dots.FindDot(TRleRect{100, 100, 200, 180}, profile, edges, 5, 14, 12, dot), 0);
   // A profile buffer shorter than the area is no search at all.
   std::vector<uint16_t> shortProfile(10);
-  EXPECT_EQ(recogniser.FindDot(TRleRect{100, 100, 200, 180}, shortProfile, edges, 5, 14, 0, dot), 0);
+  EXPECT_EQ(dots.FindDot(TRleRect{100, 100, 200, 180}, shortProfile, edges, 5, 14, 0, dot), 0);
 }
 
 struct TAugmentation {
@@ -79,14 +80,14 @@ TEST(FindAugmentationDot, BlobsOfTheRightSizeAndShapeInsideTheAreaAreDots) {
   for (const TAugmentation& c : cases) {
     TMarksPage page({});
     page.Fill(150, 130, 150 + c.width, 130 + c.height);
-    CPageRecognizer& recogniser = page.Load();
+    const CDotFinder dots(page.Load().GetPageState());
     TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
     stave.lineWeight = 10;
     CStaveParams params;
     params.Init(&stave, nullptr, 20, 20, 0);
     const TLocRect head{146, 126, 20, 20};
     TLocRect dot;
-    recogniser.FindAugmentationDot(dot, c.area, c.avoidHead ? &head : nullptr, c.avoidHead ? 1 : 0, params);
+    dots.FindAugmentationDot(dot, c.area, c.avoidHead ? &head : nullptr, c.avoidHead ? 1 : 0, params);
     EXPECT_EQ(!dot.IsEmpty(), c.dot) << c.name;
     if (c.dot) {
       EXPECT_EQ(dot, (TLocRect{150, 130, c.width, c.height})) << c.name;
@@ -110,13 +111,13 @@ TEST(FindAugmentationDot, AKnobThatRunsOnIntoOtherInkIsNoDot) {
     TMarksPage page({});
     page.Fill(150, 130, 158, 138);
     page.Fill(155, c.strokeTop, 158, 130);
-    CPageRecognizer& recogniser = page.Load();
+    const CDotFinder dots(page.Load().GetPageState());
     TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
     stave.lineWeight = 10;
     CStaveParams params;
     params.Init(&stave, nullptr, 20, 20, 0);
     TLocRect dot;
-    recogniser.FindAugmentationDot(dot, {120, 110, 60, 50}, nullptr, 0, params);
+    dots.FindAugmentationDot(dot, {120, 110, 60, 50}, nullptr, 0, params);
     EXPECT_EQ(!dot.IsEmpty(), c.dot) << c.name;
   }
 }
@@ -124,19 +125,19 @@ TEST(FindAugmentationDot, AKnobThatRunsOnIntoOtherInkIsNoDot) {
 TEST(FindAugmentationDot, NothingIsSearchedWithoutStaveLines) {
   TMarksPage page({});
   page.Fill(150, 130, 158, 138);
-  CPageRecognizer& recogniser = page.Load();
+  const CDotFinder dots(page.Load().GetPageState());
   CStaveParams params;
   TLocRect dot{1, 1, 1, 1};
-  EXPECT_TRUE(recogniser.FindAugmentationDot(dot, {120, 110, 60, 50}, nullptr, 0, params).IsEmpty());
+  EXPECT_TRUE(dots.FindAugmentationDot(dot, {120, 110, 60, 50}, nullptr, 0, params).IsEmpty());
   EXPECT_TRUE(dot.IsEmpty());
 }
 
 TEST(IsDotByNet, NoSideOrASquareOffThePageIsNoDot) {
   TMarksPage page({});
   page.Fill(150, 130, 158, 138);
-  CPageRecognizer& recogniser = page.Load();
-  EXPECT_FALSE(recogniser.IsDotByNet({150, 130, 8, 8}, 0));
-  EXPECT_FALSE(recogniser.IsDotByNet({2, 2, 8, 8}, 40));
+  const CDotFinder dots(page.Load().GetPageState());
+  EXPECT_FALSE(dots.IsDotByNet({150, 130, 8, 8}, 0));
+  EXPECT_FALSE(dots.IsDotByNet({2, 2, 8, 8}, 40));
 }
 
 }  // namespace

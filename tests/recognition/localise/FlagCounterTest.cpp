@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MarksFixtures.h"
+#include "recognition/localise/FlagCounter.h"
 #include "recognition/localise/FlagProfile.h"
 #include "recognition/page/ProfileOps.h"
 
@@ -90,17 +91,17 @@ TEST(StemFlags, EachFlagShapeIsFoundAndNoMoreThanSixAStem) {
     const int bottom = top + 40 * std::max(drawnFlags, 2) + 30;
     page.Fill(197, top, 200, bottom);
     for (int k = 0; k < drawnFlags; ++k) DrawFlag(page, 200, top + 4 + 40 * k);
-    CPageRecognizer& recogniser = page.Load();
+    const CFlagCounter flags(page.Load().GetPageState());
     TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
     stave.lineWeight = 10;
     CStaveParams params;
     params.Init(&stave, nullptr, 20, 20, 0);
     const RECT stem = StemAt(top, bottom);
     std::vector<int16_t> widths(static_cast<size_t>(bottom - top));
-    recogniser.MeasureRightExtents(199, top, bottom - 1, 600, widths);
+    flags.MeasureRightExtents(199, top, bottom - 1, 600, widths);
     RepairProfile(widths.data(), bottom - top, 16, true);
     RECT flag{};
-    const int shapes = recogniser.FindFlagsByProfile(stem, 1, flag, params, widths);
+    const int shapes = flags.FindFlagsByProfile(stem, 1, flag, params, widths);
     EXPECT_EQ(shapes, std::min(drawnFlags, 6)) << drawnFlags;
     if (drawnFlags > 0) {
       EXPECT_EQ(flag.left, 200);
@@ -111,8 +112,8 @@ TEST(StemFlags, EachFlagShapeIsFoundAndNoMoreThanSixAStem) {
     // no flag (the net is never reached).
     RECT none{};
     if (drawnFlags == 0) {
-      EXPECT_FALSE(recogniser.FindFlagByRuns(stem, 1, none, params));
-      EXPECT_EQ(recogniser.CountStemFlags(stem, 1, none, params), 0);
+      EXPECT_FALSE(flags.FindFlagByRuns(stem, 1, none, params));
+      EXPECT_EQ(flags.CountStemFlags(stem, 1, none, params), 0);
       EXPECT_EQ(none, RECT{});
     }
   }
@@ -131,13 +132,13 @@ TEST(StemFlags, TheTraceFollowsAnEdgeTurningBackAndCrossesThickStaffLines) {
   }
   page.Fill(50, 117, 550, 121);
   page.Fill(50, 123, 550, 127);
-  CPageRecognizer& recogniser = page.Load();
+  const CFlagCounter flags(page.Load().GetPageState());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;
   params.Init(&stave, nullptr, 20, 20, 0);
   RECT flag{};
-  ASSERT_TRUE(recogniser.TraceFlag(flag, 100, 14, 3, params, 1, StemAt(60, 200)));
+  ASSERT_TRUE(flags.TraceFlag(flag, 100, 14, 3, params, 1, StemAt(60, 200)));
   EXPECT_EQ(flag, (RECT{200, 100, 219, 140}));
   // Without the flag the lines alone are no flag: the rows between them
   // lose the trace.
@@ -145,7 +146,7 @@ TEST(StemFlags, TheTraceFollowsAnEdgeTurningBackAndCrossesThickStaffLines) {
   bare.Fill(197, 60, 200, 200);
   bare.Fill(200, 100, 214, 101);
   bare.Fill(50, 117, 550, 121);
-  CPageRecognizer& again = bare.Load();
+  const CFlagCounter again(bare.Load().GetPageState());
   EXPECT_FALSE(again.TraceFlag(flag, 100, 14, 3, params, 1, StemAt(60, 200)));
 }
 
@@ -154,20 +155,20 @@ TEST(StemFlags, ShortRunsBesideTheFreeEndAreAFlagWhenTheProfileFindsNone) {
   page.Fill(197, 60, 200, 160);
   // A flag that never touches the stem: short runs a few pixels right.
   for (int y = 62; y < 100; ++y) page.Fill(207 + (y - 62) / 4, y, 213 + (y - 62) / 4, y + 1);
-  CPageRecognizer& recogniser = page.Load();
+  const CFlagCounter flags(page.Load().GetPageState());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;
   params.Init(&stave, nullptr, 20, 20, 0);
   RECT flag{};
-  ASSERT_TRUE(recogniser.FindFlagByRuns(StemAt(60, 160), 1, flag, params));
+  ASSERT_TRUE(flags.FindFlagByRuns(StemAt(60, 160), 1, flag, params));
   EXPECT_EQ(flag.left, 200);
   EXPECT_EQ(flag.right, 200 + 25);
   EXPECT_EQ(flag.top, 60);
   EXPECT_GE(flag.bottom - flag.top, 40);
   EXPECT_LE(flag.bottom - flag.top, 60);
   // Free end at the bottom: the window there holds nothing.
-  EXPECT_FALSE(recogniser.FindFlagByRuns(StemAt(60, 160), 0, flag, params));
+  EXPECT_FALSE(flags.FindFlagByRuns(StemAt(60, 160), 0, flag, params));
 }
 
 TEST(StemFlags, ASquareLeavingThePageGivesNoFlags) {
@@ -176,17 +177,17 @@ TEST(StemFlags, ASquareLeavingThePageGivesNoFlags) {
   // centred on the flag reaches above row 0.
   page.Fill(197, 0, 200, 120);
   DrawFlag(page, 200, 2);
-  CPageRecognizer& recogniser = page.Load();
+  const CFlagCounter flags(page.Load().GetPageState());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;
   params.Init(&stave, nullptr, 20, 20, 0);
   std::vector<int16_t> widths(120);
-  recogniser.MeasureRightExtents(199, 0, 119, 600, widths);
+  flags.MeasureRightExtents(199, 0, 119, 600, widths);
   RECT flag{};
-  ASSERT_EQ(recogniser.FindFlagsByProfile(StemAt(0, 120), 1, flag, params, widths), 1);
+  ASSERT_EQ(flags.FindFlagsByProfile(StemAt(0, 120), 1, flag, params, widths), 1);
   RECT counted{};
-  EXPECT_EQ(recogniser.CountStemFlags(StemAt(0, 120), 1, counted, params), 0);
+  EXPECT_EQ(flags.CountStemFlags(StemAt(0, 120), 1, counted, params), 0);
   EXPECT_EQ(counted, RECT{});
 }
 
@@ -198,7 +199,7 @@ TEST(FlagBands, EachBandCountsByItsHeightAndSolidBlocksDoNot) {
   for (int y = 70; y < 90; ++y) page.Fill(200, y, 212, y + 1), page.Clear(204, y, 208, y + 1);
   for (int y = 110; y < 150; ++y) page.Fill(200, y, 212, y + 1), page.Clear(204, y, 208, y + 1);
   page.Fill(200, 180, 220, 200);
-  CPageRecognizer& recogniser = page.Load();
+  const CFlagCounter flags(page.Load().GetPageState());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;
@@ -206,10 +207,10 @@ TEST(FlagBands, EachBandCountsByItsHeightAndSolidBlocksDoNot) {
   ASSERT_EQ(params.GetBandWidth(), 20);
   RECT flag{};
   // Hs 80: a band adds (height + 10) / 20 flags.
-  EXPECT_EQ(recogniser.CountFlagBands(RECT{197, 60, 200, 260}, 1, flag, params), 1 + 2);
+  EXPECT_EQ(flags.CountFlagBands(RECT{197, 60, 200, 260}, 1, flag, params), 1 + 2);
   EXPECT_EQ(flag, (RECT{200, 70, 220, 150}));
   CStaveParams none;
-  EXPECT_EQ(recogniser.CountFlagBands(RECT{197, 60, 200, 260}, 1, flag, none), 0);
+  EXPECT_EQ(flags.CountFlagBands(RECT{197, 60, 200, 260}, 1, flag, none), 0);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "recognition/localise/AccidentalFixtures.h"
 #include "recognition/localise/HeadAccidentals.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 using accidentals::AccidentalPage;
 using accidentals::StepRow;
@@ -21,12 +21,12 @@ struct TChordResult {
 };
 
 TChordResult FindFor(AccidentalPage& page, std::vector<TRleRect> heads) {
-  CPageRecognizer& recogniser = page.Load();
+  const CHeadAccidentals finder(page.Load().GetPageState());
   std::vector<uint16_t> values;
   for (const TRleRect& h : heads) values.push_back(static_cast<uint16_t>((h.top + h.bottom) / 2));
   TChordResult r;
-  r.any = recogniser.FindHeadAccidentals(heads.data(), values.data(), static_cast<int>(heads.size()),
-                                         page.buffer.data(), page.StaveRecord());
+  r.any = finder.FindHeadAccidentals(heads.data(), values.data(), static_cast<int>(heads.size()), page.buffer.data(),
+                                     page.StaveRecord());
   r.rects = heads;
   r.codes.assign(values.begin(), values.end());
   return r;
@@ -126,11 +126,11 @@ TEST(HeadAccidentals, AStaveWithoutHeightFindsNothing) {
   AccidentalPage page;
   page.Sharp(300, StepRow(5));
   std::vector<TRleRect> heads{page.Head(326, StepRow(5))};
-  CPageRecognizer& recogniser = page.Load();
+  const CHeadAccidentals finder(page.Load().GetPageState());
   TStaveRecord flat = page.StaveRecord();
   for (TStaffLines& sample : flat.samples) std::fill(std::begin(sample.y), std::end(sample.y), 250);
   std::vector<uint16_t> values{static_cast<uint16_t>(StepRow(5))};
-  EXPECT_FALSE(recogniser.FindHeadAccidentals(heads.data(), values.data(), 1, page.buffer.data(), flat));
+  EXPECT_FALSE(finder.FindHeadAccidentals(heads.data(), values.data(), 1, page.buffer.data(), flat));
   EXPECT_EQ(values[0], 0);
 }
 

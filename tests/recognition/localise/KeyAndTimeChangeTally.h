@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "support/TruthPage.h"
 
 // What one stave's change should give, and the inputs its barline hands the

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "recognition/localise/KeyAndTimeChangeTally.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "support/TruthPage.h"
 
 namespace {

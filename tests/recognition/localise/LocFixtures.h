@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/model/Score.h"
 
 namespace locfixtures {

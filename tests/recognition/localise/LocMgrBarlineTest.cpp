@@ -12,13 +12,13 @@
 
 #include "LocFixtures.h"
 #include "app/document/Varentolio4Doc.h"
-#include "recognition/pipeline/RecogResults.h"
 #include "notation/BarlineChunk.h"
-#include "recognition/symbols/LocPage.h"
+#include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocPage.h"
+#include "score/model/Part.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
-#include "score/model/Part.h"
 
 namespace {
 

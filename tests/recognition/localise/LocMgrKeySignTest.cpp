@@ -6,9 +6,9 @@
 
 #include "LocFixtures.h"
 #include "notation/KeySignatureChunk.h"
+#include "recognition/signatures/KeySignatureRecognizer.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/signatures/KeySignatureRecognizer.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 

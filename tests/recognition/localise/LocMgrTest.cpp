@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "LocFixtures.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocMgrGraceNotes.h"
-#include "recognition/symbols/LocMgrKinds.h"
 #include "notation/BarlineChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrGraceNotes.h"
+#include "recognition/symbols/LocMgrKinds.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "LocFixtures.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocPage.h"
 
 using locfixtures::Rect;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "images/library/ImageRec.h"
-#include "recognition/symbols/LocMgrKinds.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/symbols/LocMgrKinds.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "LocFixtures.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/page/StaveTable.h"
 
 using locfixtures::Rect;
 

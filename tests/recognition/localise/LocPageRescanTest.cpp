@@ -11,9 +11,9 @@
 #include "LocFixtures.h"
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocPage.h"
 
 using locfixtures::Rect;
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "StemFixtures.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/symbols/LocPage.h"
 
 using stemfixtures::TDrawnPage;
 

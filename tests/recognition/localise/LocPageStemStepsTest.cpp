@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "LocFixtures.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
-#include "recognition/page/StaveTable.h"
 
 using locfixtures::Rect;
 

@@ -7,10 +7,11 @@
 
 #include "LocFixtures.h"
 #include "images/library/ImageRec.h"
-#include "recognition/symbols/LocExc.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocExc.h"
 
 using locfixtures::Rect;
 
@@ -84,6 +85,7 @@ TEST(LocPageStaves, TheNearestStaveIsFoundFromTheTopByItsCentre) {
 TEST(LocPageStaves, TheBoundaryLiesHalfWayBetweenNeighbouringStaves) {
   CTestPage drawn(1200, 900);
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   owner.SetPageBitmap(drawn.Bitmap());
   locfixtures::TStavePage staves({60, 260});
   CLocPage page(&drawn.Build(), nullptr, &owner);
@@ -97,6 +99,7 @@ TEST(LocPageStaves, TheBoundaryLiesHalfWayBetweenNeighbouringStaves) {
 TEST(LocPageGeometry, RectanglesAreTestedAndClippedAgainstThePage) {
   CTestPage drawn(200, 100);
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   owner.SetPageBitmap(drawn.Bitmap());
   CLocPage page(&drawn.Build(), nullptr, &owner);
   EXPECT_EQ(page.GetPageWidth(), 200);

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "images/library/ImageFiles.h"
-#include "recognition/classifiers/Image.h"
-#include "recognition/localise/LocPageSequence.h"
-#include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/localise/GlyphLinearClassifier.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "recognition/classifiers/Image.h"
+#include "recognition/localise/GlyphLinearClassifier.h"
+#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/RecognitionDriver.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"

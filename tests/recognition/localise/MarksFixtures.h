@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace marksfixtures {
 

@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/stems/LedgerLineFinder.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
+#include "recognition/localise/DotFinder.h"
+#include "recognition/localise/FlagCounter.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/stems/LedgerLineFinder.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 #include "support/TruthPage.h"
 
 struct TMarksShare {
@@ -157,8 +160,9 @@ class CMarksPage {
       for (int k = 0; k < 3; ++k) {
         const int y = StepRow(chord.stave, space, left);
         TLocRect dot;
-        m_recogniser.FindAugmentationDot(dot, {left, y - S / 2, 3 * S / 2, S}, heads.data(),
-                                         static_cast<int>(heads.size()), Params(chord.stave));
+        CDotFinder(m_recogniser.GetPageState())
+            .FindAugmentationDot(dot, {left, y - S / 2, 3 * S / 2, S}, heads.data(), static_cast<int>(heads.size()),
+                                 Params(chord.stave));
         if (dot.IsEmpty()) break;
         found.emplace_back(space, dot);
         left = dot.left + dot.width + 1;
@@ -216,6 +220,7 @@ class CMarksPage {
     const int S = Spacing(chord.stave);
     const CStaveParams& params = Params(chord.stave);
     const CRleImage& image = m_recogniser.GetRleImage();
+    const CFlagCounter flags(m_recogniser.GetPageState());
     const int middle = (chord.stem->box.top + chord.stem->box.bottom) / 2;
     int left = chord.stem->box.left, right = left;
     if (image.GetRowRun(left, right, middle) != kBlackRun || right - left > S / 2) return;
@@ -226,12 +231,12 @@ class CMarksPage {
     const int direction = headsRow > middle ? 1 : 0;
     // The shapes as the count finds them before it asks the net.
     std::vector<int16_t> widths(static_cast<size_t>(bottom - top));
-    m_recogniser.MeasureRightExtents(right - 1, top, bottom - 1, m_truth.Width(), widths);
+    flags.MeasureRightExtents(right - 1, top, bottom - 1, m_truth.Width(), widths);
     const int E = params.GetStaveRecord()->samples[0].count == 5 ? params.GetStaveHeight() : 4 * S;
     RepairProfile(widths.data(), bottom - top, E / 5, true);
     RECT flag{};
-    const bool found = m_recogniser.FindFlagsByProfile(stem, direction, flag, params, widths) > 0 ||
-                       m_recogniser.FindFlagByRuns(stem, direction, flag, params);
+    const bool found = flags.FindFlagsByProfile(stem, direction, flag, params, widths) > 0 ||
+                       flags.FindFlagByRuns(stem, direction, flag, params);
     if (chord.flag) {
       ++shapes.drawn;
       shapes.found += found && OverlapsDrawn(TLocRect{flag.left, flag.top, flag.right - flag.left, flag.bottom - flag.top},
@@ -240,7 +245,7 @@ class CMarksPage {
       shapes.stray += found;
     }
     RECT counted{};
-    const int count = m_recogniser.CountStemFlags(stem, direction, counted, params);
+    const int count = flags.CountStemFlags(stem, direction, counted, params);
     ++counts.drawn;
     counts.found += count == chord.stem->code;
     counts.stray += count != chord.stem->code && chord.stem->code == 0;
@@ -272,6 +277,7 @@ class CMarksPage {
   const CTruthPage& m_truth;
   CTestPage m_page;
   CPageRecognizer m_recogniser;
+  CPageRun pageRun{m_recogniser};
   morvane::Morvane m_engine;
   bool m_analysed = false;
   int m_staves = 0;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "MarksFixtures.h"
-#include "recognition/signs/MeasureRepeatTester.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/signs/MeasureRepeatTester.h"
 
 namespace {
 

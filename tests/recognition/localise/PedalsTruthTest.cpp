@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/PedalsTally.h"
+#include "recognition/symbols/LocPage.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

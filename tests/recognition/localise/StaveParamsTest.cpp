@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocNumeric.h"
 #include "recognition/symbols/LocRectUtils.h"
-#include "recognition/pipeline/StaveFixtures.h"
 
 namespace {
 

@@ -22,21 +22,21 @@ TEST(StaveRunLists, RunsAreFoundInsertedMergedAndSubtracted) {
   TRleRect rect;
   rect.Set(100, 0, 109, 50);
   TRunList runs;
-  EXPECT_EQ(page.owner.FindProfileRuns(5, rect, profile.data(), &runs), 2);
+  EXPECT_EQ(CStaveRunLists(page.owner.GetPageState()).FindProfileRuns(5, rect, profile.data(), &runs), 2);
   EXPECT_EQ(Entries(runs), (std::vector<std::vector<int>>{{101, 2, 6, 0}, {105, 3, 7, 0}}));
   const int16_t between[4] = {103, 1, 9, 9};
-  EXPECT_EQ(CPageRecognizer::InsertSortedEntry(between, &runs), 1);
+  EXPECT_EQ(CStaveRunLists::InsertSortedEntry(between, &runs), 1);
   EXPECT_EQ(runs.First(), 8);
   EXPECT_EQ(Entries(runs)[1], (std::vector<int>{103, 1, 9, 9}));
 
   // Runs within a unit of each other merge; a run far off stands alone.
   TRunList a, b, c, out;
   const int16_t first[4] = {100, 4, 40, 0}, near[4] = {104, 4, 80, 0}, far[4] = {200, 2, 4, 0};
-  CPageRecognizer::InsertSortedEntry(first, &a);
-  CPageRecognizer::InsertSortedEntry(near, &b);
-  CPageRecognizer::InsertSortedEntry(far, &c);
+  CStaveRunLists::InsertSortedEntry(first, &a);
+  CStaveRunLists::InsertSortedEntry(near, &b);
+  CStaveRunLists::InsertSortedEntry(far, &c);
   a.values[1] = b.values[1] = c.values[1] = 4;
-  EXPECT_EQ(page.owner.MergeRunLists(&out, &a, &b, &c), 2);
+  EXPECT_EQ(CStaveRunLists(page.owner.GetPageState()).MergeRunLists(&out, &a, &b, &c), 2);
   EXPECT_EQ(Entries(out), (std::vector<std::vector<int>>{{98, 14, 20, 0}, {198, 6, 8, 0}}));
 
   std::vector<uint16_t> p1{5, 5, 5, 5};
@@ -45,9 +45,9 @@ TEST(StaveRunLists, RunsAreFoundInsertedMergedAndSubtracted) {
   r1.Set(10, 0, 14, 10);
   r2.Set(12, 5, 15, 20);
   apart.Set(20, 0, 30, 10);
-  EXPECT_EQ(CPageRecognizer::SubtractProfile(r1, p1.data(), r2, p2.data()), 1);
+  EXPECT_EQ(CStaveRunLists::SubtractProfile(r1, p1.data(), r2, p2.data()), 1);
   EXPECT_EQ(p1, (std::vector<uint16_t>{5, 5, 4, 3}));
-  EXPECT_EQ(CPageRecognizer::SubtractProfile(r1, p1.data(), apart, p2.data()), 0);
+  EXPECT_EQ(CStaveRunLists::SubtractProfile(r1, p1.data(), apart, p2.data()), 0);
 }
 
 TEST(StaveRunLists, ARunThatRisesAndFallsTwiceSteeplyBecomesTwoStrokes) {
@@ -56,8 +56,8 @@ TEST(StaveRunLists, ARunThatRisesAndFallsTwiceSteeplyBecomesTwoStrokes) {
   TRleRect band;
   band.Set(0, 0, 10, 50);
   TRunList runs;
-  ASSERT_EQ(page.owner.FindProfileRuns(0, band, profile.data(), &runs), 1);  // one run of every column
-  page.owner.SplitRunsIntoStrokes(9, 4, band, &runs, profile.data());
+  ASSERT_EQ(CStaveRunLists(page.owner.GetPageState()).FindProfileRuns(0, band, profile.data(), &runs), 1);  // one run of every column
+  CStaveRunLists(page.owner.GetPageState()).SplitRunsIntoStrokes(9, 4, band, &runs, profile.data());
   ASSERT_EQ(runs.EntryCount(), 2);
   EXPECT_EQ(runs.Entry(4)[0], 2);
   EXPECT_EQ(runs.Entry(4)[1], 2);

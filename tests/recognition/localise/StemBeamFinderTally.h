@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "recognition/beams/StemBeamFinder.h"
 #include "recognition/beams/BeamAnalysisSegment.h"
+#include "recognition/beams/StemBeamFinder.h"
 #include "support/RecognitionHarness.h"
 
 namespace stem_beam_truth {

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocPage.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -32,6 +33,7 @@ TEST(LocStaveCandidates, StrokesTheStemNetConfirmsJoinTheStemsByTheirLeftEdge) {
   CTestPage drawn(truth.Width(), truth.Height());
   truth.CopyTo(drawn);
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   owner.SetPageBitmap(drawn.Bitmap());
   CLocPage page(&drawn.Build(), nullptr, &owner);
   morvane::Morvane engine;

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace stemfixtures {
 
@@ -51,7 +52,7 @@ struct TDrawnPage {
   TStaveZones Zones(int n) {
     TStaveZones zones;
     TStaffLines left, right;
-    owner.ComputeStaveZones(Context(n).staves, left, right, &zones);
+    CStaveZoneFinder(owner.GetPageState()).ComputeStaveZones(Context(n).staves, left, right, &zones);
     return zones;
   }
   // Both finders over stave n's zones.
@@ -62,6 +63,7 @@ struct TDrawnPage {
 
   CTestPage drawn;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<TStaveTable> table = std::make_unique<TStaveTable>();
   CLocPage page{&drawn.Build(), nullptr, &owner};
   std::vector<uint16_t> zoneProfile = std::vector<uint16_t>(4096);

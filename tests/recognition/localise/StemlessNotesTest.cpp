@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "MarksFixtures.h"
-#include "support/RecognitionHarness.h"
 #include "recognition/stems/StemlessHeadSeams.h"
 #include "recognition/symbols/LocStem.h"
+#include "support/RecognitionHarness.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/signatures/TimeDigitProfiles.h"
+#include "recognition/localise/TimeDigitReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/signatures/TimeDigitProfiles.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(TimeDigitReader, LineRowsGoOnlyWhenFewAtAnEnd) {
     drawn.page.FillRect(115, 100, 122, 160);
     drawn.Analyse();
     TRleRect box = DigitBox(100, 100, 140, 160);
-    drawn.recogniser.TrimLineRows(box);
+    CTimeDigitReader(drawn.recogniser.GetPageState()).TrimLineRows(box);
     EXPECT_EQ(box.top, c.top) << c.fullRows << " full rows";
     EXPECT_EQ(box.bottom, 160) << c.fullRows << " full rows";
   }
@@ -138,7 +139,7 @@ TEST(TimeDigitReader, HolesGradeTheirOpenSideAndTheLoopsNameTheFigure) {
     SystemPage drawn(400, 400);
     DrawLoops(drawn.page, c.shape);
     drawn.Analyse();
-    const CPageRecognizer& r = drawn.recogniser;
+    const CTimeDigitReader r(drawn.recogniser.GetPageState());
     EXPECT_EQ(r.AnalyseHole(DigitBox(200, 200, 240, 240), 239, false), c.upperGrade) << c.shape.what;
     EXPECT_EQ(r.ClassifyLoops(DigitBox(200, 200, 240, 280)).first, c.figure) << c.shape.what;
   }
@@ -148,8 +149,9 @@ TEST(TimeDigitReader, AnAreaWithoutAHoleHasNoGrade) {
   SystemPage drawn(400, 400);
   drawn.page.FillRect(200, 200, 240, 240);
   drawn.Analyse();
-  EXPECT_EQ(drawn.recogniser.AnalyseHole(DigitBox(200, 200, 240, 240), 239, false), 0xffff);
-  EXPECT_EQ(drawn.recogniser.ClassifyLoops(DigitBox(200, 200, 240, 280)).first, 0);
+  const CTimeDigitReader reader(drawn.recogniser.GetPageState());
+  EXPECT_EQ(reader.AnalyseHole(DigitBox(200, 200, 240, 240), 239, false), 0xffff);
+  EXPECT_EQ(reader.ClassifyLoops(DigitBox(200, 200, 240, 280)).first, 0);
 }
 
 // A truth page as the 1-bit page of a recogniser whose staves were found
@@ -191,7 +193,8 @@ TFigureTally ReadDrawnSignatures(const CTruthPage& truth, TTruthTimePage& page) 
     table.current = stave;
     TRleRect box = DigitBox(symbol.box.left, symbol.box.top, symbol.box.right + 1, symbol.box.bottom + 1);
     int upper = 0, lower = 0;
-    const bool read = page.drawn.recogniser.ReadTimeSignatureNumbers(box, upper, lower, buffer.data());
+    const bool read =
+        CTimeDigitReader(page.drawn.recogniser.GetPageState()).ReadTimeSignatureNumbers(box, upper, lower, buffer.data());
     const bool right = read && upper == symbol.code && lower == symbol.second;
     tally.right += right;
     if (!right) std::printf("%d/%d read as %d/%d\n", symbol.code, symbol.second, upper, lower);

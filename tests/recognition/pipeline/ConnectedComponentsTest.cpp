@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "recognition/classifiers/Image.h"
-#include "recognition/pipeline/ImageIterator.h"
 #include "recognition/classifiers/text/TextBlob.h"
+#include "recognition/pipeline/ImageIterator.h"
 #include "recognition/pipeline/TextImageDrawing.h"
 
 namespace {

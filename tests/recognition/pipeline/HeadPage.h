@@ -5,10 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace headfixtures {
 
@@ -36,6 +37,7 @@ struct THeadPage {
 
   CTestPage drawn;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   TStaveRecord record;
   CLocPage page{&drawn.Build(), nullptr, &owner};
   CLocStave* stave = nullptr;

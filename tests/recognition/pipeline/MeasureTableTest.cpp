@@ -90,11 +90,13 @@ TEST(MeasureTable, OssiaStavesShareTheBlockOfTheirStaveAndKeepARowOfTheirOwn) {
 
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 
 namespace {
 
 TEST(MeasureTable, StavesAreDividedIntoMeasuresEndingAtTheirBarlines) {
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   recogniser.SetResolution(11811, 11811);  // 4 pixels to the unit
   TStaveTable staves{};
   FillSystems(staves, {2});  // lines 100 to 1000, 80 high

@@ -14,12 +14,14 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/pipeline/PageAnalysisStandIns.h"
+#include "notation/DurationChunk.h"
+#include "notation/LongChunkEnd.h"
+#include "notation/OssiaChunkData.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/OssiaPage.h"
+#include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
@@ -29,9 +31,8 @@
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TwoStavePage.h"
 #include "recognition/pipeline/WorkerRig.h"
-#include "notation/DurationChunk.h"
-#include "notation/LongChunkEnd.h"
-#include "notation/OssiaChunkData.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -64,6 +65,7 @@ TEST_F(PageRecognizer, ResolutionGivesTheLengthsOfThePage) {
   // 11811 * 254.023 / 10000 = 300.02; no resolution counts as 300 dpi.
   for (const Case& c : {Case{11811, 300, 4, 50}, Case{3937, 100, 1, 16}, Case{7874, 200, 3, 33}, Case{0, 300, 4, 50}}) {
     CPageRecognizer recogniser;
+    CPageRun pageRun{recogniser};
     recogniser.SetResolution(c.ppm, c.ppm);
     EXPECT_EQ(recogniser.GetDpi(), c.dpi) << c.ppm;
     EXPECT_EQ(recogniser.GetUnit(), c.unit) << c.ppm;
@@ -74,16 +76,18 @@ TEST_F(PageRecognizer, ResolutionGivesTheLengthsOfThePage) {
 TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
   WorkerRig rig(2551, 3300);
   // The set-up does not depend on what the page holds.
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+  TPageBitmap seen;
+  SetStaveDetection([&seen](CPageRecognizer& recogniser, TStaveTable& staves) {
+    seen = recogniser.GetPageBitmap();
     FillSystems(staves, {1});
     return 1;
   });
   EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
-  EXPECT_EQ(rig.Recogniser().GetPageBitmap().stride, 320);
-  EXPECT_EQ(rig.Recogniser().GetPageBitmap().polarity, 1);
+  EXPECT_EQ(seen.stride, 320);
+  EXPECT_EQ(seen.polarity, 1);
   EXPECT_EQ(rig.builder->GetPageSetup().Width, 2551 * 9144 / 300);
   EXPECT_EQ(rig.builder->GetPageSetup().Height, 3300 * 9144 / 300);
-  // The page memory goes with the page.
+  // The page's state goes with the page.
   EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr);
   EXPECT_EQ(rig.Recogniser().GetJob(), nullptr);
 }
@@ -206,14 +210,20 @@ TEST_F(PageRecognizer, AFaultInsideAPageFailsThatPageAloneAndTheNextOneGoesOn) {
       throw std::runtime_error("broken page");
     });
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed) << fault;
-    EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0) << fault;
-    EXPECT_EQ(rig.Recogniser().GetLocPage().GetEngine(), nullptr) << fault;
+    EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr) << fault;
     EXPECT_EQ(rig.builder->GetPagesFinished(), 1) << fault;
     // The fault is told with the stage it happened in.
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), "finish symbols") << fault;
-    SetSymbolSequence({});
+    // The next page starts from a localiser page of its own.
+    int restsLeft = -1;
+    SetSymbolSequence([&restsLeft](CPageRecognizer& recogniser, TRecogJob&) {
+      restsLeft = recogniser.GetLocPage().rests.GetCount();
+      return 1;
+    });
     EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised) << fault;
+    EXPECT_EQ(restsLeft, 0) << fault;
     EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty()) << fault;
+    SetSymbolSequence({});
   }
 }
 

@@ -38,8 +38,8 @@
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Part.h"
-#include "score/model/TagCast.h"
 #include "score/model/Score.h"
+#include "score/model/TagCast.h"
 
 namespace {
 

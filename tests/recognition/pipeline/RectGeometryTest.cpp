@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "recognition/classifiers/text/DigitClass.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/LocSegment.h"
 #include "recognition/page/RleRect.h"
-#include "recognition/classifiers/text/DigitClass.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ TEST(RleRectGeometry, IntersectionUnionAndHorizontalOverlap) {
 
 TEST(RleRectGeometry, PageRecognizerClipsAndInflatesToThePage) {
   CPageRecognizer recognizer;
+  CPageRun pageRun{recognizer};
   TPageBitmap page;
   ASSERT_TRUE(DescribePageBitmap(100, 50, PageBitmapStride(100), page));
   recognizer.SetPageBitmap(page);

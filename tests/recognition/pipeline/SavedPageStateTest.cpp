@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/progress/ProgressTask.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/LocPageSequence.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
@@ -22,6 +21,7 @@
 #include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/SavedPageJob.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

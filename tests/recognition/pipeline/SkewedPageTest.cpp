@@ -25,6 +25,7 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
@@ -64,6 +65,7 @@ TEST(SkewedPage, APageTurnedByOneDegreeReportsItsSkew) {
   DrawTwelveStaves(drawer);
   drawer.Speckle(2000);
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
   ASSERT_EQ(recogniser.AnalysePage(page.Bits()), EStepResult::kDone);
@@ -80,6 +82,7 @@ TEST(SkewedPage, StaveSystemAndBarlineDetectionFillTheirProgressAndStopWhenCance
   CPageDrawer drawer(page, 300, 1.0);
   DrawTwelveStaves(drawer);
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
   recogniser.SetPageBitmap(page.Bitmap());
   CProgressTask staves(nullptr, nullptr, 0);

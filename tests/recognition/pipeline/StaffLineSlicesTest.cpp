@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TestPage.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

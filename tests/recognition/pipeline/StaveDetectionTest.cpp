@@ -10,6 +10,7 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/staves/StaveCandidate.h"
 #include "recognition/staves/StaveDetection.h"
@@ -34,6 +35,7 @@ struct DrawnPage {
   CTestPage page;
   CPageDrawer drawer;
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   EStepResult result = EStepResult::kFailed;
 };
 

@@ -17,13 +17,13 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/localise/MeasureColumns.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/PageStages.h"
 #include "recognition/pipeline/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
@@ -35,6 +35,7 @@
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TwoStavePage.h"
 #include "recognition/pipeline/WorkerRig.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/model/Score.h"
 
 using namespace fixtures;
@@ -49,18 +50,21 @@ class CCountingRequests : public IWorkerRequests {
   int boxes = 0;
 };
 
-// The worker rig, the seams of a case put back as it ends.
+// The worker rig with a page open for the symbol steps called alone, the
+// seams of a case put back as it ends.
 struct SequenceRig : WorkerRig {
   ~SequenceRig() {
     SetStaveDetection({});
     SetSymbolSequence({});
   }
+  CPageRun pageRun{Recogniser()};
 };
 
 TEST(SymbolSequence, APageWithoutStavesGivesZeroWithoutAMessage) {
   CCountingRequests requests;
   IWorkerRequests* before = SetWorkerRequests(&requests);
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   TStaveTable staves{};
   TBarlineTable blocks(4);
   TRecogJob job{};
@@ -207,6 +211,7 @@ TEST(SymbolSequence, AMeasuresBandsAreItsStaveAndTheStripsAboveAndBelowIt) {
   CTestPage page(1200, 800);
   for (const Case& c : cases) {
     CPageRecognizer recogniser;
+    CPageRun pageRun{recogniser};
     recogniser.SetResolution(kRig300DpiPpm, kRig300DpiPpm);
     recogniser.SetPageBitmap(page.Bitmap());
     TStaveTable listed{};

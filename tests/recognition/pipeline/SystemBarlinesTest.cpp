@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "recognition/symbols/LocMgrBarline.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/symbols/LocMgrBarline.h"
+#include "recognition/symbols/LocPage.h"
 #include "recognition/systems/BarlineCodes.h"
 #include "recognition/systems/SystemBarlines.h"
 

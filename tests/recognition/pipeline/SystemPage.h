@@ -9,6 +9,7 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
 
 struct SystemPage {
@@ -39,5 +40,6 @@ struct SystemPage {
   CTestPage page;
   CPageDrawer drawer;
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   EStepResult result = EStepResult::kFailed;
 };

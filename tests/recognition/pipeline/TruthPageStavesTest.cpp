@@ -4,6 +4,7 @@
 
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -17,6 +18,7 @@ TAnalysed Analyse(const CTruthPage& truth) {
   CTestPage page(truth.Width(), truth.Height());
   truth.CopyTo(page);
   CPageRecognizer recogniser;
+  CPageRun pageRun{recogniser};
   recogniser.SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
   recogniser.SetPageBitmap(page.Bitmap());
   TAnalysed analysed;

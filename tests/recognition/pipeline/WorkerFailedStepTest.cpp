@@ -21,8 +21,6 @@
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStages.h"
@@ -34,6 +32,8 @@
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/WorkerRig.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocPage.h"
 #include "score/model/Score.h"
 
 using namespace fixtures;
@@ -121,7 +121,8 @@ TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
     EXPECT_EQ(rig.Recogniser().GetFailure(), "CLocExc_BadNumStave(77)");
     // The steps before it ran and have their times; it has none.
     EXPECT_EQ(StepsTimed(rig), std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(i)));
-    EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
+    // Nothing of the failed page is left for the next.
+    EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr);
     EXPECT_EQ(rig.builder->GetPagesFinished(), steps.begin() + static_cast<long>(i) > setUp ? 1 : 0);
     // The next page starts clean.
     SetSymbolStepSeam({});
@@ -153,9 +154,11 @@ TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), c.step);
     EXPECT_EQ(rig.Recogniser().GetFailure(), c.failure);
-    EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
     // Nothing of the failed page reaches the next one.
-    EXPECT_TRUE(rig.Recogniser().GetLocPage().TakeFault().empty());
+    EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr);
+    SetSymbolStepSeam({});
+    EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
+    EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
   }
 }
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/symbols/BeamCandidate.h"
 #include "recognition/recognisers/BeamFixtures.h"
+#include "recognition/symbols/BeamCandidate.h"
+#include "recognition/symbols/LocExc.h"
 
 namespace {
 

@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace beampages {
 
@@ -51,6 +52,7 @@ struct TBeamStavePage {
 
   CTestPage drawn;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<CLocPage> page;
   std::unique_ptr<TStaveTable> staves = std::make_unique<TStaveTable>();
   std::array<std::vector<uint16_t>, CStaveParams::kTrBufCount> buffers;

@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "recognition/page/LocSegment.h"
+#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
+#include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/TestPage.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/page/LocSegment.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/StaveFixtures.h"
-#include "recognition/pipeline/TestPage.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct TBeamPage {
 
   CTestPage drawn{300, 200};
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<CLocPage> page;
   TStaveRecord lines = fixtures::MakeStave(20, 5, 20);
   std::array<std::array<uint16_t, 512>, CStaveParams::kTrBufCount> buffers{};

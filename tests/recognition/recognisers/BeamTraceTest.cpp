@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/symbols/BeamLine.h"
 #include "recognition/recognisers/RecogniserPage.h"
+#include "recognition/symbols/BeamLine.h"
 
 namespace {
 

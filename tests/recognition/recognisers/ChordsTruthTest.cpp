@@ -11,11 +11,11 @@
 #include "midi/Midi.h"
 #include "notation/StemChunk.h"
 #include "playback/PlaybackRun.h"
+#include "recognition/recognisers/ChordsTally.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Part.h"
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
-#include "recognition/recognisers/ChordsTally.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

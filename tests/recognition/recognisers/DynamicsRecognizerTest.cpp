@@ -11,14 +11,15 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/signs/DynamicsRecognizer.h"
 #include "recognition/signs/ShapeMoments.h"
+#include "recognition/symbols/LocPage.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -45,6 +46,7 @@ struct TDynamicsPage {
   TStaveTable table;
   TStaveTable* holder = &table;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<CLocPage> page;
   std::vector<uint16_t> buffer;
   std::unique_ptr<CDynamicsRecognizer> recogniser;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "notation/DynaSymbolChunk.h"
-#include "score/model/TagCast.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/symbols/LocPage.h"
+#include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 

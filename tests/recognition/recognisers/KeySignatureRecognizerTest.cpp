@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/symbols/LocPage.h"
 #include "recognition/signatures/SharpSignatureRecognizer.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocStave.h"
 #include "recognition/localise/StemFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/recognisers/LongMarksPage.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "score/model/Score.h"
 
 namespace {

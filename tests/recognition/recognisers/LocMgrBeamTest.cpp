@@ -8,7 +8,6 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "notation/BeamChunkData.h"
-#include "recognition/symbols/LocExc.h"
 #include "recognition/localise/LocFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/OneStavePageScore.h"
@@ -17,6 +16,7 @@
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/recognisers/BeamFixtures.h"
 #include "recognition/recognisers/BeamedStemEmission.h"
+#include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocMgrBeam.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/Score.h"

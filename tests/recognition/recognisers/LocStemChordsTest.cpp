@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace {
 

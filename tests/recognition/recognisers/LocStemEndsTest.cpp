@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/symbols/LocStem.h"
 #include "recognition/recognisers/RecogniserPage.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

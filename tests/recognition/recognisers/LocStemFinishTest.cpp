@@ -14,14 +14,14 @@
 #include "notation/Articulations.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
-#include "recognition/symbols/LocPageMask.h"
-#include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/symbols/LocPageMask.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStem.h"
+#include "recognition/symbols/StaveParams.h"
 #include "score/model/Score.h"
 
 namespace {

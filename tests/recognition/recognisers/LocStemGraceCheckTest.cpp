@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "RecogniserPage.h"
-#include "recognition/symbols/LocMgrGraceNotes.h"
 #include "recognition/page/StaffLines.h"
+#include "recognition/symbols/LocMgrGraceNotes.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

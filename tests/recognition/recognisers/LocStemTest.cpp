@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "recognition/stems/StepRowTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/StaveParams.h"
-#include "recognition/stems/StepRowTable.h"
 
 namespace {
 

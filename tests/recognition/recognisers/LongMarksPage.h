@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "recognition/localise/StemFixtures.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/localise/StemFixtures.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/longmarks/LocLongMarks.h"
 
 struct TLongMarksTestPage : stemfixtures::TDrawnPage {
   static constexpr int kW = 26;

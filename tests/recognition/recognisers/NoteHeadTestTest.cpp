@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/symbols/LocRectUtils.h"
-#include "recognition/symbols/LocNote.h"
-#include "recognition/stems/NoteHeadRules.h"
 #include "recognition/recognisers/RecogniserPage.h"
+#include "recognition/stems/NoteHeadRules.h"
+#include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocRectUtils.h"
 #include "support/TruthPage.h"
 
 namespace {

@@ -7,11 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/StaveParams.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/StaveParams.h"
 
 namespace recognisertests {
 
@@ -40,6 +41,7 @@ struct TRecogniserPage {
 
   CTestPage drawn;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<CLocPage> page;
   TStaveRecord lines;
   std::array<std::vector<uint16_t>, CStaveParams::kTrBufCount> buffers;

@@ -8,15 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocRegionList.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/signs/RestRecognizer.h"
 #include "recognition/signs/RestShapeScore.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocRegionList.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -48,6 +49,7 @@ struct TRestPage {
   TStaveTable table;
   TStaveTable* holder = &table;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   std::unique_ptr<CLocPage> page;
   std::vector<uint16_t> buffer;
   std::unique_ptr<CLocRestRecognizer> recogniser;
@@ -206,6 +208,7 @@ TEST(RestEighth, AHeadEndingLeftOfTheStrokeIsRefused) {
     table.staves[0].lineWeight = 10;
     TStaveTable* holder = &table;
     CPageRecognizer owner;
+    CPageRun pageRun{owner};
     owner.SetPageBitmap(drawn.Bitmap());
     CLocPage page(&drawn.Build(), &holder, &owner);
     std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
@@ -260,6 +263,7 @@ TPaintedRest TryPaintedRest(int kind, const TTruthDegradation& wear) {
   table.staves[0].lineWeight = 10;
   TStaveTable* holder = &table;
   CPageRecognizer owner;
+  CPageRun pageRun{owner};
   owner.SetPageBitmap(drawn.Bitmap());
   CLocPage page(&drawn.Build(), &holder, &owner);
   std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/signs/LocSignsPass.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/symbols/LocExc.h"
-#include "recognition/stems/StemMarkFinders.h"
 #include "recognition/page/StaffLines.h"
-#include "recognition/stems/HeadCandidateFinder.h"
-#include "recognition/symbols/LocStem.h"
-#include "recognition/stems/NoteHeadInRect.h"
 #include "recognition/recognisers/RecogniserPage.h"
+#include "recognition/stems/HeadCandidateFinder.h"
+#include "recognition/stems/NoteHeadInRect.h"
+#include "recognition/stems/StemMarkFinders.h"
+#include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocStem.h"
 
 namespace {
 

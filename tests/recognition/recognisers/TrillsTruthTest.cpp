@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocStave.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/signs/LocSignsPass.h"
 #include "recognition/recognisers/LocTrillCheck.h"
 #include "recognition/recognisers/TrillsTally.h"
+#include "recognition/signs/LocSignsPass.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "recognition/localise/StemFixtures.h"
+#include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/longmarks/TupletNumberReader.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/recognisers/LongMarksPage.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
-#include "recognition/localise/StemFixtures.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/longmarks/LocLongMarks.h"
-#include "recognition/recognisers/LongMarksPage.h"
-#include "recognition/longmarks/TupletNumberReader.h"
 
 namespace {
 

@@ -10,13 +10,14 @@
 #include <set>
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
-#include "recognition/symbols/LocStave.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/signs/WholeNoteRecognizer.h"
+#include "recognition/symbols/LocPage.h"
+#include "recognition/symbols/LocStave.h"
 #include "support/RecognitionHarness.h"
 #include "support/TruthPage.h"
 
@@ -49,6 +50,7 @@ TEST(WholeNoteStepCode, SpacesAndLinesOfTheStaveAndBeyond) {
     table.staves[0] = fixtures::MakeStave(kWholeTop, 5, kWholeSp, 10, 990);
     TStaveTable* holder = &table;
     CPageRecognizer owner;
+    CPageRun pageRun{owner};
     owner.SetPageBitmap(drawn.Bitmap());
     CLocPage page(&drawn.Build(), &holder, &owner);
     std::vector<uint16_t> buffer(1001, 0);
@@ -106,6 +108,7 @@ TEST(WholeNoteHole, AnOpenTopRowInASpaceLosesTheHole) {
     table.staves[0] = fixtures::MakeStave(kWholeTop, 5, kWholeSp, 10, 990);
     TStaveTable* holder = &table;
     CPageRecognizer owner;
+    CPageRun pageRun{owner};
     owner.SetPageBitmap(drawn.Bitmap());
     CLocPage page(&drawn.Build(), &holder, &owner);
     std::vector<uint16_t> buffer(1001, 0);
@@ -152,6 +155,7 @@ TEST(WholeNoteWidth, ThirteenTenthsOfASpacePassOnALineOnly) {
     table.staves[0] = fixtures::MakeStave(kWholeTop, 5, kWholeSp, 10, 990);
     TStaveTable* holder = &table;
     CPageRecognizer owner;
+    CPageRun pageRun{owner};
     owner.SetPageBitmap(drawn.Bitmap());
     CLocPage page(&drawn.Build(), &holder, &owner);
     std::vector<uint16_t> buffer(1001, 0);

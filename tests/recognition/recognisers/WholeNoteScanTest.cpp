@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/signs/WholeNoteScan.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <map>
 #include <tuple>
 
-#include "recognition/symbols/LocPage.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/symbols/LocNote.h"
+#include "recognition/symbols/LocPage.h"
 
 namespace {
 
