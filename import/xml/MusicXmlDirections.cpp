@@ -45,6 +45,22 @@ int32_t WedgeKind(const std::string& type) {
   return kWedgeFree;
 }
 
+// The words of a direction as the one line an expression text draws: the
+// line breaks and tabs that exporters leave in them, which would be drawn
+// as boxes, become spaces, runs of spaces one, and the ends lose theirs.
+std::string OneLineOfWords(const std::string& words) {
+  std::string line;
+  for (const char c : words) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state) {
@@ -110,6 +126,7 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   // Words stand as an expression text where the direction is; one that
   // cannot be placed is left out, as an unread element is.
   CExpressionChunk* text = nullptr;
+  words = OneLineOfWords(words);
   // The words of a jump ("D.S. al Coda") are its name, which the jump
   // shows itself.
   if (!words.empty() && !instruction) {
