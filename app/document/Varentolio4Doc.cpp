@@ -12,6 +12,8 @@
 #include "midi/MidiBuilder.h"
 #include "midi/MidiInstrumentSet.h"
 #include "midi/ports/MidiPlaybackEngine.h"
+#include "platform/strings/StringTable.h"
+#include "score/file/ScoreSave.h"
 #include "score/file/ZidReader.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -21,6 +23,7 @@ namespace {
 // Application settings: the last score file and its folder.
 constexpr int32_t kLastFileSetting = 265;
 constexpr int32_t kLastFolderSetting = 266;
+constexpr long kStringNoScoreToSave = 9186;
 
 }  // namespace
 
@@ -129,4 +132,17 @@ void CVarentolio4Doc::TakeOpenedScore(std::unique_ptr<CScore> score, const std::
   if (settings) (void)settings->SetSettingString(kLastFolderSetting, std::filesystem::path(path).parent_path().string());
 }
 
-bool CVarentolio4Doc::OnSaveDocument(const std::string& path) { return m_score && m_score->SaveZidFile(path); }
+bool CVarentolio4Doc::OnSaveDocument(const std::string& path) {
+  std::string why;
+  return SaveDocumentFile(path, why);
+}
+
+bool CVarentolio4Doc::SaveDocumentFile(const std::string& path, std::string& why) {
+  // A document opened from a MIDI file has only its MIDI model, and the
+  // program writes score files alone.
+  if (!m_score) {
+    why = LoadString(kStringNoScoreToSave);
+    return false;
+  }
+  return SaveScoreFile(*m_score, path, why);
+}

@@ -148,6 +148,9 @@ class CVarentolio4Doc {
   // Writes the score as a score file; false, with the file that was there
   // kept, when it cannot be written whole.
   [[nodiscard]] bool OnSaveDocument(const std::string& path);
+  // As OnSaveDocument, with the text for the user when it fails: why the
+  // file could not be written, or that a MIDI document holds no score.
+  [[nodiscard]] bool SaveDocumentFile(const std::string& path, std::string& why);
 
   IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);

@@ -2,6 +2,7 @@
 
 #include <wx/filedlg.h>
 
+#include "import/ScoreDocumentImport.h"
 #include "platform/resources/RcDataResource.h"
 
 CProgramHook<FileOpenChooser>& FileOpenChooserHook() {
@@ -10,8 +11,10 @@ CProgramHook<FileOpenChooser>& FileOpenChooserHook() {
 }
 
 // The filter list is the program's raw data resource 64, in the toolkit's
-// "name|patterns|..." form.
-std::string FileOpenWildcard() { return CRcDataResource(kFileOpenFilters, nullptr, 0).GetText(); }
+// "name|patterns|..." form, with the MusicXML files that the import reads.
+std::string FileOpenWildcard() {
+  return WithMusicXmlPatterns(CRcDataResource(kFileOpenFilters, nullptr, 0).GetText());
+}
 
 bool ShowFileOpenDialog(const TFileOpenRequest& request, std::vector<std::string>& paths) {
   wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, wxString::FromUTF8(request.folder), wxString(),

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/ui/ChildFrame.h"
@@ -14,7 +15,16 @@
 #include "display/ui/EMFSplitter.h"
 #include "display/ui/Varentolio4View.h"
 #include "midi/Midi.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 #include "score/file/Autosave.h"
+
+namespace {
+
+// "Warning: File save failed\n", followed by the reason.
+constexpr long kStringSaveFailed = 24680;
+
+}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CScoreDocument, wxDocument);
 
@@ -83,7 +93,12 @@ void CScoreDocument::DetachConsoleProxy(CMidiConsoleViewProxy& proxy) { (void)m_
 bool CScoreDocument::DoSaveDocument(const wxString& path) {
   // The file keeps the palettes as the user left them.
   SaveDocumentPaletteState(GetPaletteState());
-  return CVarentolio4Doc::OnSaveDocument(path.utf8_string());
+  std::string why;
+  if (SaveDocumentFile(path.utf8_string(), why)) return true;
+  // The file dialog closed as if all went well: the user learns that
+  // nothing was saved, and why, while the work is still open.
+  (void)ShowMessage(LoadString(kStringSaveFailed) + why, EMessageIcon::kExclamation);  // OK is the only answer
+  return false;
 }
 
 bool CScoreDocument::Save() {

@@ -45,6 +45,22 @@ int32_t WedgeKind(const std::string& type) {
   return kWedgeFree;
 }
 
+// The words of a direction as the one line an expression text draws: the
+// line breaks and tabs that exporters leave in them, which would be drawn
+// as boxes, become spaces, runs of spaces one, and the ends lose theirs.
+std::string OneLineOfWords(const std::string& words) {
+  std::string line;
+  for (const char c : words) {
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state) {
@@ -72,10 +88,12 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   int32_t beatsPerMinute = 0;
   int32_t soundTempo = 0;
   std::string words;
+  bool instruction = false;
   for (const CRVXmlElement* type = element.GetFirstChild(); type; type = type->GetNextSibling()) {
     if (type->GetName() == "sound") {
       soundTempo = SoundTempo(*type);
-      if (soundTempo == 0) Skip(element, *type);
+      instruction = ReadJumpSound(*type, k) || instruction;
+      if (soundTempo == 0 && !HasJumpSound(*type)) Skip(element, *type);
       continue;
     }
     if (type->GetName() != "direction-type") {
@@ -98,6 +116,8 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
         ReadPedal(*item, measure, MarkBeforeBarline(*measure, ClampX(x - 1)));
       } else if (name == "octave-shift") {
         ReadOctaveShift(*item, measure, state.position);
+      } else if (name == "segno" || name == "coda") {
+        NoteJump(k, name == "segno" ? EJumpMark::kSegno : EJumpMark::kCoda);
       } else {
         Skip(*type, *item);
       }
@@ -106,7 +126,10 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   // Words stand as an expression text where the direction is; one that
   // cannot be placed is left out, as an unread element is.
   CExpressionChunk* text = nullptr;
-  if (!words.empty()) {
+  words = OneLineOfWords(words);
+  // The words of a jump ("D.S. al Coda") are its name, which the jump
+  // shows itself.
+  if (!words.empty() && !instruction) {
     if ((text = InsertExpression(*m_transaction, measure, ClampX(x - 2)))) {
       text->SetUncommonName(words);
       if (placement == "below") {
@@ -161,9 +184,11 @@ int32_t CMusicXmlImport::SoundTempo(const CRVXmlElement& element) {
 
 void CMusicXmlImport::ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state) {
   const int32_t tempo = SoundTempo(element);
+  (void)ReadJumpSound(element, k);  // a measure's sound has no words to leave out
   TMusicXmlPart* part = CurrentPart();
   CMeasure* measure = part && tempo > 0 ? MeasureOf(*part, 0, k) : nullptr;
   if (!measure) {
+    if (HasJumpSound(element)) return;
     NoteUnread("measure/sound");
     return;
   }

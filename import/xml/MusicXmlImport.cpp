@@ -604,6 +604,7 @@ void CMusicXmlImport::PostPass() {
   m_progress.BeginStage(3);
   DropEmptyBeams();
   CloseDiscontinuedEndings();
+  PlaceJumps();
   ApplyTupletBrackets();
   for (const auto& part : m_parts) {
     if (part->staves.size() < 2) continue;

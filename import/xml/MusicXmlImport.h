@@ -395,6 +395,18 @@ class CMusicXmlImport {
   void ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
   void CloseDiscontinuedEndings();
+  // Jumps: the signs and instructions of "sound" attributes and of "segno"
+  // and "coda" marks, gathered while the parts are read and placed on the
+  // barlines at the end, once the part's marks say whether its passes end
+  // at a Coda or at a Fine.
+  enum class EJumpMark { kSegno, kCoda, kToCoda, kDalSegno, kDaCapo, kFine };
+  // Notes the jumps a "sound" asks for in bar column k; true when one is an
+  // instruction (not a sign), whose jump shows its own name.
+  bool ReadJumpSound(const CRVXmlElement& element, int32_t k);
+  static bool HasJumpSound(const CRVXmlElement& element);
+  void NoteJump(int32_t k, EJumpMark mark);
+  static int32_t JumpKind(EJumpMark mark, bool toCoda, bool toFine);
+  void PlaceJumps();
   // The bracket style of a new score whose tuplets all go without one.
   void ApplyTupletBrackets();
 
@@ -562,6 +574,8 @@ class CMusicXmlImport {
   // Tuplet starts that ask for no bracket, and those that ask for one.
   int32_t m_bracketlessTuplets = 0;
   int32_t m_bracketedTuplets = 0;
+  // The jumps read, by bar column.
+  std::vector<std::pair<int32_t, EJumpMark>> m_jumps;
   // Right barlines where a discontinued ending stops.
   std::vector<CBarlineChunk*> m_discontinued;
   // The bar columns and running positions that hold a tempo mark: every

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "import/ScoreDocumentImport.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/resources/RcDataResource.h"
 #include "playback/JukeboxPlayList.h"
@@ -23,7 +24,8 @@ CMidiPlaybackWindow* ExistingPlaybackWindow() {
 }
 
 std::vector<std::string> ChooseFilesToAdd(wxWindow* parent) {
-  const std::string filters = CRcDataResource(CJukeboxDialog::kFilterResource, nullptr, 0).GetText();
+  const std::string filters =
+      WithMusicXmlPatterns(CRcDataResource(CJukeboxDialog::kFilterResource, nullptr, 0).GetText());
   wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString(), wxString(), wxString::FromUTF8(filters),
                       wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
   dialog.SetFilterIndex(0);

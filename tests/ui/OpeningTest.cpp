@@ -4,7 +4,9 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -254,6 +256,57 @@ TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
   EXPECT_EQ(settings.GetSettingInt(kFilterSetting), 6);
   EXPECT_EQ(OpenCount(), 2u);
   EXPECT_NE(requests[1].wildcard.find("All Readable Files|*.zid;*.rmi;*.mid;"), std::string::npos);
+}
+
+// What a filter of the File Open dialog shows: a file whose name matches one
+// of the filter's patterns, as the dialog matches them.
+bool FilterShows(const std::string& wildcard, const std::string& filterName, const std::string& file) {
+  const wxArrayString fields = wxSplit(wxString::FromUTF8(wildcard), '|', '\0');
+  for (size_t i = 0; i + 1 < fields.size(); i += 2) {
+    if (fields[i].utf8_string() != filterName) continue;
+    for (const wxString& pattern : wxSplit(fields[i + 1], ';', '\0')) {
+      if (wxMatchWild(pattern, wxString::FromUTF8(file), false)) return true;
+    }
+    return false;
+  }
+  ADD_FAILURE() << "no filter " << filterName << " in " << wildcard;
+  return false;
+}
+
+// MusicXML files as other programs write them by default (".musicxml") are
+// listed by the dialog's MusicXML filters, and the one chosen opens.
+TEST_F(OpeningTest, FileOpenListsMusicXmlFilesOfBothExtensions) {
+  WriteMusicXml(m_files / "Hymn.musicxml");
+  ASSERT_TRUE(Start(""));
+  std::vector<TFileOpenRequest> requests;
+  CHookInstaller<FileOpenChooser> chooser(FileOpenChooserHook(),
+                                          [&](const TFileOpenRequest& request, std::vector<std::string>& paths) {
+                                            requests.push_back(request);
+                                            paths = {File("Hymn.musicxml")};
+                                            return true;
+                                          });
+  PostCommand(App().GetMainFrame(), kCmdFileOpen);
+  Settle();
+  ASSERT_EQ(requests.size(), 1u);
+  const struct {
+    const char* filter;
+    const char* file;
+    bool shown;
+  } cases[] = {
+      {"Music XML", "Hymn.musicxml", true},  {"All Readable Files", "Hymn.musicxml", true},
+      {"Music XML", "Flute.xml", true},      {"All Readable Files", "Flute.xml", true},
+      {"Varentolio Files", "Hymn.musicxml", false},
+      // Compressed MusicXML is refused with its reason: no filter offers it.
+      {"All Readable Files", "Hymn.mxl", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FilterShows(requests[0].wildcard, c.filter, c.file), c.shown) << c.filter << " " << c.file;
+  }
+  const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_EQ(documents.size(), 1u);
+  auto* score = dynamic_cast<CScoreDocument*>(documents[0]);
+  ASSERT_NE(score, nullptr);
+  EXPECT_TRUE(score->HasScore());
 }
 
 // The image open dialog itself, as the user answers it: the page chosen in

@@ -327,6 +327,32 @@ TEST(MusicXmlDirections, WordsBecomeExpressionTextsOnTheirSide) {
   EXPECT_EQ(d.importer->GetSkipped().count("direction-type/words"), 0U);
 }
 
+// Exporters end words with line breaks and give one text in several runs:
+// the expression text is their one line, without the breaks it would draw
+// as boxes.
+TEST(MusicXmlDirections, WordsOnSeveralLinesStandOnOne) {
+  const struct {
+    const char* runs;
+    const char* text;
+  } cases[] = {
+      {"<words>Solo over form\n</words><words>After solos, D.C al Coda\n</words>",
+       "Solo over form After solos, D.C al Coda"},
+      {"<words>  poco\r\n\ta   poco </words>", "poco a poco"},
+      {"<words>Allegretto </words>", "Allegretto"},
+  };
+  for (const auto& c : cases) {
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + "<direction><direction-type>" + c.runs +
+                                "</direction-type></direction>" + Quarter()})),
+              1);
+    std::vector<std::string> texts;
+    for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+      if (const auto* text = dynamic_cast<const CExpressionChunk*>(chunk)) texts.push_back(text->GetUncommonName());
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{c.text}) << c.runs;
+  }
+}
+
 TEST(MusicXmlDirections, MarksBelowTheStaffStandUnderTheNotesTheyMeet) {
   constexpr int32_t kBottomLine = 0x8000 << 8;
   constexpr int32_t kStep = CSimpleMeasureChunk::kCodeStep;

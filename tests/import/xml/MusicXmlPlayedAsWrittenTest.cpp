@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "midi/Midi.h"
 #include "notation/BarlineChunk.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/JumpChunk.h"
+#include "notation/MeasureSymbols.h"
 #include "notation/TempoMarkChunk.h"
 #include "playback/PlaybackNoteLog.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -248,4 +251,98 @@ TEST(MusicXmlPlayedAsWritten, ASongPlaysItsRepeatEndingsAndTempiAtConcertPitch) 
       EXPECT_EQ(note.key, expected[i].key);
     }
   }
+}
+
+namespace {
+
+// A part of one whole note a bar, from C5 upward, each bar with what the
+// table gives it after its note (a direction, a measure's sound).
+std::string OneNoteBars(const std::vector<std::string>& afterNote) {
+  static const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
+  std::string bars;
+  for (size_t i = 0; i < afterNote.size(); ++i) {
+    bars += "<measure number=\"" + std::to_string(i + 1) + "\">" +
+            (i == 0 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                      "<clef><sign>G</sign><line>2</line></clef></attributes>"
+                    : "") +
+            WrittenNote(kSteps[i % 7], 5, 0, 4) + afterNote[i] + "</measure>";
+  }
+  return "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+         "<part-name>Flute</part-name></score-part></part-list><part id=\"P1\">" +
+         bars + "</part></score-partwise>";
+}
+
+std::string Jump(const std::string& mark, const std::string& words, const std::string& sound) {
+  return "<direction placement=\"above\"><direction-type>" + (mark.empty() ? "<words>" + words + "</words>" : mark) +
+         "</direction-type><sound " + sound + "/></direction>";
+}
+
+}  // namespace
+
+// Segno, Coda, To Coda, Dal Segno, Da Capo and Fine as exporters write them:
+// the score plays the passes a player reads from them.
+TEST(MusicXmlPlayedAsWritten, JumpsPlayTheirPasses) {
+  const std::string segno = Jump("<segno/>", "", "segno=\"segno\"");
+  const std::string coda = Jump("<coda/>", "", "coda=\"coda\"");
+  const std::string toCoda = Jump("", "To Coda", "tocoda=\"coda\"");
+  const std::string dalSegno = Jump("", "D.S. al Coda", "dalsegno=\"segno\"");
+  const std::string fine = Jump("", "Fine", "fine=\"yes\"");
+  const std::string daCapo = Jump("", "D.C. al Fine", "dacapo=\"yes\"");
+  const struct {
+    const char* name;
+    std::vector<std::string> bars;
+    std::vector<int> keys;
+  } cases[] = {
+      // Back to the Segno, to the To Coda, on at the Coda.
+      {"D.S. al Coda", {"", segno, toCoda, dalSegno, coda, ""}, {72, 74, 76, 77, 74, 76, 79, 81}},
+      {"D.C. al Fine", {"", fine, "", daCapo}, {72, 74, 76, 77, 72, 74}},
+      {"D.S. to the end", {"", segno, Jump("", "D.S.", "dalsegno=\"segno\"")}, {72, 74, 76, 74, 76}},
+      // A sound of the measure itself, outside a direction.
+      {"D.C. as the measure's sound", {"", "<sound dacapo=\"yes\"/>"}, {72, 74, 72, 74}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlayedKeys(OneNoteBars(c.bars)), c.keys) << c.name;
+  }
+}
+
+// The jumps are the part's own marks on its barlines, each shown once with
+// its name, and the import does not list them as left out.
+TEST(MusicXmlPlayedAsWritten, JumpsStandOnTheirBarlines) {
+  XmlScratchFolder files;
+  CVarentolio4Doc imported;
+  TScoreImportReport report;
+  const std::string text = OneNoteBars({"", Jump("<segno/>", "", "segno=\"segno\""),
+                                        Jump("", "To Coda", "tocoda=\"coda\""),
+                                        Jump("", "D.S. al Coda", "dalsegno=\"segno\""),
+                                        Jump("<coda/>", "", "coda=\"coda\""), ""});
+  ASSERT_TRUE(OpenImportedScore(imported, files.Write("jumps.xml", text), report));
+  CSystemManager* grid = imported.GetScore()->GetPartAt(0)->GetGrid();
+  ASSERT_EQ(grid->GetSystemCount(), 6);
+  const struct {
+    int column;
+    bool left;
+    int32_t kind;
+  } expected[] = {{1, true, kJumpSegno}, {2, false, kJumpToCoda}, {3, false, kJumpDalSegnoAlCoda}, {4, true, kJumpCoda}};
+  for (const auto& e : expected) {
+    const CSystem* column = grid->GetSystem(e.column);
+    const CBarlineChunk* barline = e.left ? column->GetLeftBarline() : column->GetRightBarline();
+    ASSERT_NE(barline, nullptr);
+    EXPECT_NE(barline->FindJumpByKind(e.kind), nullptr) << "kind " << e.kind << " at bar " << e.column + 1;
+  }
+  // A sign given by both its mark and its sound stands once.
+  std::set<const CBarlineChunk*> barlines;
+  for (int k = 0; k < grid->GetSystemCount(); ++k) {
+    barlines.insert(grid->GetSystem(k)->GetLeftBarline());
+    barlines.insert(grid->GetSystem(k)->GetRightBarline());
+  }
+  int jumps = 0;
+  for (const CBarlineChunk* barline : barlines) jumps += barline ? barline->GetJumpCount() : 0;
+  EXPECT_EQ(jumps, 4);
+  // The instructions' words are the jumps' names: no text repeats them.
+  for (int k = 0; k < grid->GetSystemCount(); ++k) {
+    for (CMeasureChunk* chunk : grid->GetSystem(k)->GetMeasure(0)->GetChunks()) {
+      EXPECT_EQ(dynamic_cast<CExpressionChunk*>(chunk), nullptr) << "a text in bar " << k + 1;
+    }
+  }
+  for (const auto& [what, count] : report.skipped) EXPECT_EQ(what.find("segno"), std::string::npos) << what;
 }
