@@ -20,8 +20,8 @@ set -euo pipefail
 # page's data types (run-length page, page bits, rectangles, run tables,
 # profiles, stave and barline tables, the page state), then one folder a
 # stage, each including only downward. The symbol stages (the clefs, the key
-# and time signatures, the stems and heads, the beams, the signs, the long
-# marks, so far) stand on the localiser page with the data it holds
+# and time signatures, the stems and heads, the beams, the texts, the signs,
+# the long marks, so far) stand on the localiser page with the data it holds
 # (recognition/symbols) and on the recognition engine
 # (recognition/classifiers: its nets, whose pass fills the localiser page,
 # and the text reader). Still to be ordered, and meanwhile free to include
@@ -41,6 +41,7 @@ folder_order=(
   recognition/signatures
   recognition/stems
   recognition/beams
+  recognition/texts
   recognition/signs
   recognition/longmarks
 )

@@ -16,7 +16,7 @@
 #include "images/library/ImageRec.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"

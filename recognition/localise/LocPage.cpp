@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "recognition/localise/LocTextLines.h"
+#include "recognition/texts/LocTextLines.h"
 #include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "recognition/localise/LocTextLines.h"
+#include "recognition/texts/LocTextLines.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"

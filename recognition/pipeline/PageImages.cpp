@@ -10,7 +10,7 @@
 #include "recognition/classifiers/EngineImage.h"
 #include "recognition/page/PageBitmap.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageMemory.h"
 #include "recognition/pipeline/PageRun.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/staves/StaveCandidate.h"

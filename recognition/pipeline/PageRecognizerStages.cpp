@@ -14,7 +14,7 @@
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStageEntries.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/pipeline/StaveGroup.h"
 #include "recognition/staves/StaveDetection.h"

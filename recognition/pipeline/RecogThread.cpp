@@ -9,7 +9,7 @@
 #include "app/progress/WorkerRequests.h"
 #include "platform/strings/StringTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/ScoreCursor.h"
 

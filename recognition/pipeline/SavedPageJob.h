@@ -4,7 +4,7 @@
 // the driver makes one from a 1-bit page (ink 0, paper 255).
 
 #include "images/library/ImageRec.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 
 struct TSavedPageState;
 

@@ -7,7 +7,7 @@
 #include "notation/StemChunk.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "score/model/ObjectIds.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"

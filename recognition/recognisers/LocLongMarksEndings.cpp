@@ -11,7 +11,7 @@
 #include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "recognition/symbols/LocStem.h"

@@ -10,7 +10,7 @@
 #include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/ScoreCursor.h"
 #include "recognition/symbols/BeamCandidate.h"
 #include "recognition/symbols/LocPage.h"

@@ -28,7 +28,7 @@
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecogThread.h"

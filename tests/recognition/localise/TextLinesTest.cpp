@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/localise/LocTextLines.h"
+#include "recognition/texts/LocTextLines.h"
 
 namespace {
 

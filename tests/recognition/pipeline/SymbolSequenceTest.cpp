@@ -25,7 +25,7 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"

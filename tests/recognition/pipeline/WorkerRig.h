@@ -11,7 +11,7 @@
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecogThread.h"

@@ -1,4 +1,4 @@
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 
 #include <cstring>
 

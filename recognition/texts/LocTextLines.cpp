@@ -1,4 +1,4 @@
-#include "recognition/localise/LocTextLines.h"
+#include "recognition/texts/LocTextLines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/RecogJob.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 
