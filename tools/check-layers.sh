@@ -44,6 +44,7 @@ folder_order=(
   recognition/texts
   recognition/signs
   recognition/longmarks
+  recognition/emission
 )
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

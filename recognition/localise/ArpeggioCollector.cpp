@@ -9,7 +9,7 @@
 #include "notation/StemChunk.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPageMask.h"
 

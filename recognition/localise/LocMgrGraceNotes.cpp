@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "recognition/page/BarlineTable.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/signatures/KeySignatureRecognizer.h"
 #include "recognition/signatures/SharpSignatureRecognizer.h"
 #include "recognition/symbols/LocExc.h"

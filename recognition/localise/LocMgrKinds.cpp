@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPageMask.h"
 
 namespace {

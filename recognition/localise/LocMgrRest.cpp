@@ -2,7 +2,7 @@
 
 #include "notation/DurationChunk.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocMgrKinds.h"
 #include "recognition/symbols/LocPage.h"

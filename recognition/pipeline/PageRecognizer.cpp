@@ -12,7 +12,7 @@
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/staves/StaveCandidate.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"

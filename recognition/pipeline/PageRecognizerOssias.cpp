@@ -8,7 +8,7 @@
 #include "recognition/pipeline/MeasureSpan.h"
 #include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {

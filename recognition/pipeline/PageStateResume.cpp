@@ -16,7 +16,7 @@
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/SavedPageJob.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {

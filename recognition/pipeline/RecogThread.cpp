@@ -11,7 +11,7 @@
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 
 namespace {
 

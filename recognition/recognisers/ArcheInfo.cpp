@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/model/ArcRecord.h"
 
 int TArcLine::YAt(int x) const {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/signs/DynamicsRecognizer.h"
 #include "recognition/symbols/LocSymbol.h"
 

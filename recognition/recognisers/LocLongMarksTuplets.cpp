@@ -11,7 +11,7 @@
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/RecogJob.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/BeamCandidate.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"

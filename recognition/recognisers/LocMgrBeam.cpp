@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/recognisers/BeamedStemEmission.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"

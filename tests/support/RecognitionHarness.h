@@ -33,7 +33,7 @@
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 #include "score/model/Measure.h"
 #include "score/model/Score.h"

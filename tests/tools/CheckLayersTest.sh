@@ -75,7 +75,7 @@ recognition/staves/Planted.cpp|#include "recognition/barlines/BarlineDetection.h
 recognition/barlines/Planted.cpp|#include "recognition/staves/SystemDetection.h"|pass
 recognition/barlines/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|fail
 recognition/systems/Planted.cpp|#include "recognition/barlines/BarlineAlignment.h"|pass
-recognition/systems/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
+recognition/systems/Planted.cpp|#include "recognition/emission/ScoreCursor.h"|fail
 recognition/symbols/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|pass
 recognition/symbols/Planted.h|#include "recognition/localise/LocPageSequence.h"|fail
 recognition/systems/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
@@ -95,7 +95,7 @@ recognition/beams/Planted.cpp|#include "recognition/stems/StepRowTable.h"|pass
 recognition/stems/Planted.h|#include "recognition/beams/BeamTrace.h"|fail
 recognition/signs/Planted.cpp|#include "recognition/beams/BeamTrace.h"|pass
 recognition/beams/Planted.cpp|#include "recognition/signs/ShapeMoments.h"|fail
-recognition/signs/Planted.cpp|#include "recognition/pipeline/ScoreCursor.h"|fail
+recognition/signs/Planted.cpp|#include "recognition/emission/ScoreCursor.h"|fail
 recognition/longmarks/Planted.cpp|#include "recognition/signs/ShapeMoments.h"|pass
 recognition/signs/Planted.h|#include "recognition/longmarks/LocLongMarks.h"|fail
 recognition/symbols/Planted.h|#include "recognition/clefs/ClefInk.h"|fail

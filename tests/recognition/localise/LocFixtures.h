@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/symbols/LocPage.h"
 #include "score/model/Score.h"

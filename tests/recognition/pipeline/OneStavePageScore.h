@@ -10,7 +10,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "score/layout/PageSetup.h"
 #include "score/model/Score.h"

@@ -27,7 +27,7 @@
 #include "playback/PlaybackRun.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/ArcRecord.h"

@@ -28,7 +28,7 @@
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Measure.h"

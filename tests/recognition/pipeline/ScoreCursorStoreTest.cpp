@@ -30,7 +30,7 @@
 #include "notation/TupletChunkData.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/ArcRecord.h"

@@ -14,7 +14,7 @@
 #include "recognition/page/LocRect.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "score/layout/PageLayout.h"
 #include "score/model/Measure.h"

@@ -29,7 +29,7 @@
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/pipeline/TestPage.h"

@@ -29,7 +29,7 @@
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/WorkerRig.h"
 #include "recognition/symbols/LocExc.h"

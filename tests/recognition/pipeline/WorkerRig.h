@@ -16,7 +16,7 @@
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/model/Score.h"
 
 namespace fixtures {

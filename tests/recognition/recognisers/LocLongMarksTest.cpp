@@ -9,7 +9,7 @@
 #include "recognition/localise/StemFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/recognisers/LongMarksPage.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"

@@ -12,7 +12,7 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/recognisers/BeamFixtures.h"
 #include "recognition/recognisers/BeamedStemEmission.h"

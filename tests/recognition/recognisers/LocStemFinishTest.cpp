@@ -16,7 +16,7 @@
 #include "notation/StemChunk.h"
 #include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/symbols/LocPageMask.h"
 #include "recognition/symbols/LocRectUtils.h"

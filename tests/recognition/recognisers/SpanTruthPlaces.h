@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "notation/BarlineChunk.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 

@@ -1,7 +1,7 @@
 // The page's stems that no beam handed on go to the page builder, stave by
 // stave: a stem at a time signature is one of its digits' strokes.
 
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"

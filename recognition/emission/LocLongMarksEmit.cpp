@@ -6,7 +6,7 @@
 
 #include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/LocRect.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "score/model/ArcRecord.h"

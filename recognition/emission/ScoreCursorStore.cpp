@@ -14,7 +14,7 @@
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"

@@ -1,4 +1,4 @@
-#include "recognition/pipeline/StaveGroup.h"
+#include "recognition/emission/StaveGroup.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "editing/undo/DirectTransaction.h"
 #include "notation/BarlineChunk.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"

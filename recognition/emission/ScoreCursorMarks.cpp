@@ -19,7 +19,7 @@
 #include "notation/TrillChunkData.h"
 #include "notation/TupletChunkData.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"

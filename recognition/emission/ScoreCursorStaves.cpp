@@ -9,7 +9,7 @@
 #include "notation/BarlineChunk.h"
 #include "notation/OssiaChunkData.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/layout/PageLayout.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "recognition/texts/LocTextLines.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 #include "recognition/symbols/LocSymbol.h"

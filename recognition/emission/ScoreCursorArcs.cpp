@@ -12,7 +12,7 @@
 #include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
 #include "notation/TieChunkData.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/ArcRecord.h"
 #include "score/model/Measure.h"

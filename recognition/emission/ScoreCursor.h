@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "recognition/pipeline/StaveGroup.h"
+#include "recognition/emission/StaveGroup.h"
 #include "score/layout/PageSetup.h"
 
 class CAll8ChunkData;

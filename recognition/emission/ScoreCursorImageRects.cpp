@@ -6,7 +6,7 @@
 
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"

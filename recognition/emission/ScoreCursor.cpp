@@ -1,4 +1,4 @@
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 
 #include "notation/Articulations.h"
 #include "notation/StemChunk.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/BeamCandidate.h"
 #include "recognition/symbols/LocStem.h"
 #include "recognition/symbols/StaveParams.h"

@@ -8,7 +8,7 @@
 #include "notation/TextChunk.h"
 #include "notation/TextData.h"
 #include "recognition/page/WinRect.h"
-#include "recognition/pipeline/ScoreCursor.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/chunks/VerticalText.h"
 #include "score/model/Measure.h"
