@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "recognition/emission/ScoreCursor.h"
-#include "recognition/recognisers/BeamedStemEmission.h"
+#include "recognition/emission/BeamedStemEmission.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocPageMask.h"

@@ -15,7 +15,7 @@
 #include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/recognisers/BeamFixtures.h"
-#include "recognition/recognisers/BeamedStemEmission.h"
+#include "recognition/emission/BeamedStemEmission.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocMgrBeam.h"
 #include "score/layout/PageSetup.h"

@@ -2,7 +2,7 @@
 // beam manager has just stored. Tests may install a hand-over of their own
 // to record what they are handed.
 
-#include "recognition/recognisers/BeamedStemEmission.h"
+#include "recognition/emission/BeamedStemEmission.h"
 
 #include <algorithm>
 #include <utility>
