@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/localise/LocPageLateSteps.h"
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/localise/SymbolRun.h"
+#include "recognition/localise/TimeSignatureReader.h"
 #include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -105,7 +107,7 @@ void ScanStartKeySignatures(TSymbolRun& run) {
       row[0].Set(first.x, first.GetLineY(0), first.x, first.GetLineY(4));
     }
     const TRleRect start = row[0];
-    const int key = recogniser.ScanKeySignature(true, code, row, stave);
+    const int key = CKeySignatureReader(recogniser.GetPageState()).ScanKeySignature(true, code, row, stave);
     if (key != 0) page.keySigns.AddKey(n, key, row);
     keys[static_cast<size_t>(n)] = key;
     KeepStartInMeasureTable(run, n, code, key, start, row);
@@ -193,7 +195,8 @@ EStageOutcome StartKeySignatures(TPageStageContext& context) {
 
 EStageOutcome TimeSignatures(TPageStageContext& context) {
   TSymbolRun& run = RunOf(context);
-  run.recogniser.ReadTimeSignatures(kEmitSlot, run.keyExtents, run.keyCodes, run.timeCodes);
+  CTimeSignatureReader(context.page).ReadTimeSignatures(run.recogniser.GetPageBuilder(), kEmitSlot, run.keyExtents,
+                                                        run.keyCodes, run.timeCodes);
   return kNext;
 }
 
