@@ -21,6 +21,7 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/RecogJob.h"
+#include "recognition/recognisers/DynamicsPass.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 
@@ -98,7 +99,7 @@ void ScanStartKeySignatures(TSymbolRun& run) {
     const TStaveRecord& stave = staves.staves[n];
     if (stave.sampleCount < 1) continue;
     RECT clef{};
-    const int code = StartClefOf(recogniser, n, clef);
+    const int code = StartClefOf(recogniser.GetPageState(), n, clef);
     std::array<TRleRect, 8> row{};
     if (code != 0) {
       row[0].Set(clef.left, clef.top, clef.right, clef.bottom);
@@ -177,7 +178,7 @@ TSymbolRun& RunOf(TPageStageContext& context) { return *context.symbols; }
 
 EStageOutcome DynamicsPass(TPageStageContext& context) {
   TSymbolRun& run = RunOf(context);
-  run.recogniser.RunDynamicsPass(&run.bitmap, run.staves, run.progress);
+  CDynamicsPass(context.page).RunDynamicsPass(&run.bitmap, run.staves, run.progress);
   run.transitions = run.page.PrepareTransitionBuffers(run.zoneProfile.size());
   return kNext;
 }

@@ -227,8 +227,6 @@ class CPageRecognizer {
   double ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) const;
   // First and last row of each staff space, relative to the rectangle's top.
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
-  // The dynamics run of the signs pass over the page's gap bands.
-  void RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable, CJobProgress progress);
 
 
  private:
