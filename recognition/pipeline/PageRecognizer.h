@@ -19,6 +19,7 @@
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
+#include "recognition/pipeline/PageImages.h"
 #include "recognition/pipeline/PageStages.h"
 
 class CLocPage;
@@ -46,13 +47,6 @@ struct TMeasureColumnBuffers;
 namespace morvane {
 class Morvane;
 }
-
-// One byte a pixel of the 1-bit page, row 0 at the top: 255 for paper and 0
-// for ink, whichever polarity the page has. Null when the bits do not hold
-// the page. room, when given, is an image nothing else holds, whose memory
-// the page is written into.
-morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uint8_t> bits,
-                                    morvane::ImagePtr room = {});
 
 class CPageRecognizer {
  public:
