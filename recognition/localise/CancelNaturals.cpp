@@ -8,9 +8,11 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/HeadAccidentals.h"
+#include "recognition/localise/KeySignatureReader.h"
+#include "recognition/localise/TimeSignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signatures/KeyPositions.h"
 
 namespace {
@@ -40,9 +42,9 @@ int FirstSignColumn(const CRleImage& rle, int x, int limit, const TStaffLines& l
 
 }  // namespace
 
-int CPageRecognizer::FindNaturalAt(int from, int limit, int p, const TStaveRecord& stave, TRleRect& out,
+int CKeySignatureReader::FindNaturalAt(int from, int limit, int p, const TStaveRecord& stave, TRleRect& out,
                                    uint16_t* buffer) const {
-  const TStaffLines lines = GetLinesAt(stave, from);
+  const TStaffLines lines = CTimeSignatureReader(*m_page).GetLinesAt(stave, from);
   const int S = StaveHeightAt(lines) / 4;
   if (S < 4 || limit <= from) return 0;
   const int y = PositionCodeY(lines, p);
@@ -70,7 +72,7 @@ int CPageRecognizer::FindNaturalAt(int from, int limit, int p, const TStaveRecor
   return 0;
 }
 
-int CPageRecognizer::ReadCancelNaturals(int clef, int key, TRleRect& region, const TStaveRecord& stave) const {
+int CKeySignatureReader::ReadCancelNaturals(int clef, int key, TRleRect& region, const TStaveRecord& stave) const {
   const int count = key & 0xFF;
   const int kind = (key >> 8) & 0xFF;
   if (key <= 0 || count == 0 || count > 7 || (kind != kSharpKind && kind != kFlatKind)) return 0;
@@ -97,7 +99,7 @@ int CPageRecognizer::ReadCancelNaturals(int clef, int key, TRleRect& region, con
       // The naturals open the measure: no other sign stands before the
       // first of them.
       if (run.count == 0 &&
-          box.left > FirstSignColumn(m_page->rleImage, from + 1, box.left, GetLinesAt(stave, from), buffer.data()) + S / 4) {
+          box.left > FirstSignColumn(m_page->rleImage, from + 1, box.left, CTimeSignatureReader(*m_page).GetLinesAt(stave, from), buffer.data()) + S / 4) {
         break;
       }
       ++run.count;

@@ -7,9 +7,10 @@
 
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/AccidentalScoring.h"
+#include "recognition/localise/KeySignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool CrossedBy(const CRleImage& rle, int left, int right, int top, int bottom, i
 
 }  // namespace
 
-int CPageRecognizer::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
+int CKeySignatureReader::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
   const CRleImage& rle = m_page->rleImage;
   const TStaffLines lines = KeyLinesAt(stave, (window.left + window.right) / 2);
   const int H = StaveHeightAt(lines);
@@ -126,7 +127,7 @@ int CPageRecognizer::TestKeySharp(TRleRect& window, int p, uint16_t* buffer, con
   return CAccidentalScorer(*m_page).ScoreSharp(box, window, f, width / 2, n, H, buffer);
 }
 
-int CPageRecognizer::TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
+int CKeySignatureReader::TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const {
   const CRleImage& rle = m_page->rleImage;
   const TStaffLines lines = KeyLinesAt(stave, (window.left + window.right) / 2);
   const int H = StaveHeightAt(lines);

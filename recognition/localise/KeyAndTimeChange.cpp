@@ -6,9 +6,11 @@
 #include <array>
 #include <vector>
 
+#include "recognition/localise/KeySignatureReader.h"
+#include "recognition/localise/TimeSignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {
@@ -34,7 +36,7 @@ bool NaturalsAgree(int d, int current, int found) {
 
 }  // namespace
 
-bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs, std::vector<int>& keys,
+bool CKeySignatureReader::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs, std::vector<int>& keys,
                                        std::vector<int>& times, std::vector<TRleRect>& extents) {
   TStaveTable* table = m_page->staveTable.get();
   const size_t at = static_cast<size_t>(n);
@@ -46,7 +48,7 @@ bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs,
   const int s = stave.lineSpacing;
   if (stave.sampleCount < 1 || s <= 0) return false;
   const std::span<TRleRect> extent(&extents[at * kExtents], kExtents);
-  const TStaffLines lines = GetLinesAt(stave, x);
+  const TStaffLines lines = CTimeSignatureReader(*m_page).GetLinesAt(stave, x);
   const int y1 = lines.GetLineY(0);
   const int y5 = lines.GetLineY(4);
   extent[0].Set(x, y1, x, y5);
@@ -94,8 +96,8 @@ bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs,
   if (accepted) {
     keys[at] = found != 0 ? found : -d;
     work = extent[static_cast<size_t>(signs)];
-    GetLocPage().keySigns.AddKey(n, found, std::span<const TRleRect>(row.data(), static_cast<size_t>(signs)));
-    if (d > 0) GetLocPage().trash.AddRectItem(n, RECT{naturals.left, y1, naturals.right, y5});
+    m_page->locPage->keySigns.AddKey(n, found, std::span<const TRleRect>(row.data(), static_cast<size_t>(signs)));
+    if (d > 0) m_page->locPage->trash.AddRectItem(n, RECT{naturals.left, y1, naturals.right, y5});
   } else {
     keys[at] = 0;
     work = extent[0];
@@ -110,7 +112,7 @@ bool CPageRecognizer::ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs,
   // signature about a space after the naturals, so it is read from a
   // space before their end, as a key's extent ends at its last sign.
   if (accepted && found == 0 && d > 0) window.right = static_cast<int16_t>(naturals.right - s);
-  times[at] = ReadTimeSignatureAt(window, buffer.data(), stave);
+  times[at] = CTimeSignatureReader(*m_page).ReadTimeSignatureAt(window, buffer.data(), stave);
   table->current = savedCurrent;
   if (times[at] != 0) work = window;
   if (accepted || times[at] != 0) return true;

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalProfiles.h"
+#include "recognition/localise/KeySignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signatures/KeyPositions.h"
 
 namespace {
@@ -67,7 +68,7 @@ std::span<const uint8_t> KeyPositionTable(int clef, bool sharps) {
   return table[static_cast<size_t>(row)];
 }
 
-int CPageRecognizer::MatchKeyContinuation(int clef, int n, int kind, TRleRect& box, const TStaveRecord& stave,
+int CKeySignatureReader::MatchKeyContinuation(int clef, int n, int kind, TRleRect& box, const TStaveRecord& stave,
                                           std::span<const TRleRect> blobs) const {
   const int entryLeft = box.left;
   auto fail = [&] {
@@ -139,7 +140,7 @@ int CPageRecognizer::MatchKeyContinuation(int clef, int n, int kind, TRleRect& b
     const int half = H / 2 - (H + 8) / 16;
     TRleRect window;
     window.Set(running.right + 1, g - half, running.right + 1 + H / 2, g + half);
-    InflateRleRect(window, 0, 0);
+    m_page->InflateRleRect(window, 0, 0);
     if (window.IsEmpty()) continue;
     const TAccidentalProfile p =
         TakeColumnProfile(m_page->rleImage, window.left, window.top, window.right, window.bottom, buffer.data());

@@ -5,10 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/localise/TimeDigitReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signatures/KeyPositions.h"
 #include "recognition/symbols/LocPage.h"
 
@@ -38,12 +39,12 @@ TScanLines ScanLinesAt(const TStaveRecord& stave, int x) {
 
 }  // namespace
 
-int CPageRecognizer::TestAccidental(int kind, TRleRect& window, int p, uint16_t* buffer,
+int CKeySignatureReader::TestAccidental(int kind, TRleRect& window, int p, uint16_t* buffer,
                                     const TStaveRecord& stave) const {
   return kind == kFlatRow ? TestKeyFlat(window, p, buffer, stave) : TestKeySharp(window, p, buffer, stave);
 }
 
-int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int clef, bool narrow,
+int CKeySignatureReader::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int clef, bool narrow,
                                        const TStaveRecord& stave, uint16_t* buffer) const {
   const std::span<const uint8_t> table = KeyPositionTable(clef, kind == kSharpRow);
   if (table.size() < 7) return 0;
@@ -85,7 +86,7 @@ int CPageRecognizer::ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int
   return 7;
 }
 
-int CPageRecognizer::ScanKeySignature(bool shift, int clef, std::span<TRleRect, 8> boxes,
+int CKeySignatureReader::ScanKeySignature(bool shift, int clef, std::span<TRleRect, 8> boxes,
                                       const TStaveRecord& stave) const {
   if (KeyPositionTable(clef, true).empty()) return 0;
   const int x = boxes[0].right;
@@ -117,13 +118,13 @@ int CPageRecognizer::ScanKeySignature(bool shift, int clef, std::span<TRleRect, 
   return 0;
 }
 
-int CPageRecognizer::LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key,
+int CKeySignatureReader::LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key,
                                      const TStaveRecord& stave) {
   const int found = ScanKeySignature(false, clef, row, stave);
   // The first sign after a barline may be a note's accidental; a key's last
   // sign has room after it.
   if (found == 0 || BelongsToANote(row[static_cast<size_t>(std::clamp(found & 0xFF, 1, 8) - 1)], stave)) return 0;
-  GetLocPage().keySigns.AddKey(n, found, row);
+  m_page->locPage->keySigns.AddKey(n, found, row);
   key = found;
   return found;
 }

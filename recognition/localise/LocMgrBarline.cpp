@@ -5,11 +5,10 @@
 
 #include "editing/undo/EditTransaction.h"
 #include "notation/BarlineChunk.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocPageMask.h"
 #include "recognition/symbols/LocStave.h"
@@ -255,8 +254,7 @@ void CLocMgrBarline::Clear() {
 }
 
 void CLocMgrBarline::Sort() {
-  CPageRecognizer* owner = GetPage() ? GetPage()->GetOwner() : nullptr;
-  BuildGroups(owner ? owner->GetPageBuilder() : nullptr);
+  BuildGroups(GetPage() ? GetPage()->GetPageBuilder() : nullptr);
 }
 
 void CLocMgrBarline::EmitAll(CScoreCursor* cursor, int slot) {

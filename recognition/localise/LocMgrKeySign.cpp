@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "recognition/page/BarlineTable.h"
-#include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/emission/ScoreCursor.h"
+#include "recognition/page/BarlineTable.h"
+#include "recognition/page/PageState.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/signatures/KeySignatureRecognizer.h"
 #include "recognition/signatures/SharpSignatureRecognizer.h"
 #include "recognition/symbols/LocExc.h"
@@ -218,7 +218,7 @@ void CLocMgrKeySign::KeepKeysAtOpenings(TCandidateGroups& groups, const std::vec
 std::vector<CLocMgrKeySign::TKeyOpenings> CLocMgrKeySign::OpeningsOfPage(const TCandidateGroups& groups) const {
   CLocPage* page = GetPage();
   std::vector<TKeyOpenings> staves(static_cast<size_t>(std::max(page->GetStaveCount(), 0)));
-  CPageRecognizer* owner = page->GetOwner();
+  const TPageState* state = page->GetPageState();
   for (size_t n = 0; n < staves.size(); ++n) {
     const CLocStave& stave = page->GetOrCreateStave(static_cast<int>(n));
     TKeyOpenings& o = staves[n];
@@ -226,7 +226,7 @@ std::vector<CLocMgrKeySign::TKeyOpenings> CLocMgrKeySign::OpeningsOfPage(const T
     if (!lines || lines->sampleCount < 1) continue;
     o.spacing = lines->lineSpacing;
     o.lineStart = lines->samples[0].x;
-    const TBarlineRow* block = owner ? owner->GetBarlineBlockOf(static_cast<int>(n)) : nullptr;
+    const TBarlineRow* block = state ? state->GetBarlineBlockOf(static_cast<int>(n)) : nullptr;
     if (!block) continue;
     const TBarlineRow& row = *block;
     for (int k = 1; k <= row.Last(); ++k) o.ends.push_back(row.entries[k].x1);

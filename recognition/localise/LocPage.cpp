@@ -199,6 +199,8 @@ std::array<int, 2>* CLocPage::GetStaveBeamFlags(int n) { return &m_staveBeamFlag
 
 const TPageState* CLocPage::GetPageState() const { return m_owner ? m_owner->GetOpenPage() : nullptr; }
 
+CScoreCursor* CLocPage::GetPageBuilder() const { return m_owner ? m_owner->GetPageBuilder() : nullptr; }
+
 int CLocPage::GetPageWidth() const { return m_owner ? m_owner->GetPageBitmap().width : 0; }
 
 int CLocPage::GetPageHeight() const { return m_owner ? m_owner->GetPageBitmap().height : 0; }

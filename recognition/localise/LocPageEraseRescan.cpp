@@ -8,7 +8,8 @@
 
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageBitmap.h"
+#include "recognition/pipeline/PageImages.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {

@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/localise/LocPageLateSteps.h"
 #include "recognition/localise/MultiRestCheck.h"
 #include "recognition/localise/StartClefs.h"
 #include "recognition/localise/StaveZones.h"
 #include "recognition/localise/SymbolRun.h"
+#include "recognition/localise/TimeSignatureReader.h"
 #include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/page/RecogJob.h"
+#include "recognition/recognisers/DynamicsPass.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 
@@ -96,7 +99,7 @@ void ScanStartKeySignatures(TSymbolRun& run) {
     const TStaveRecord& stave = staves.staves[n];
     if (stave.sampleCount < 1) continue;
     RECT clef{};
-    const int code = StartClefOf(recogniser, n, clef);
+    const int code = StartClefOf(recogniser.GetPageState(), n, clef);
     std::array<TRleRect, 8> row{};
     if (code != 0) {
       row[0].Set(clef.left, clef.top, clef.right, clef.bottom);
@@ -105,7 +108,7 @@ void ScanStartKeySignatures(TSymbolRun& run) {
       row[0].Set(first.x, first.GetLineY(0), first.x, first.GetLineY(4));
     }
     const TRleRect start = row[0];
-    const int key = recogniser.ScanKeySignature(true, code, row, stave);
+    const int key = CKeySignatureReader(recogniser.GetPageState()).ScanKeySignature(true, code, row, stave);
     if (key != 0) page.keySigns.AddKey(n, key, row);
     keys[static_cast<size_t>(n)] = key;
     KeepStartInMeasureTable(run, n, code, key, start, row);
@@ -175,7 +178,7 @@ TSymbolRun& RunOf(TPageStageContext& context) { return *context.symbols; }
 
 EStageOutcome DynamicsPass(TPageStageContext& context) {
   TSymbolRun& run = RunOf(context);
-  run.recogniser.RunDynamicsPass(&run.bitmap, run.staves, run.progress);
+  CDynamicsPass(context.page).RunDynamicsPass(&run.bitmap, run.staves, run.progress);
   run.transitions = run.page.PrepareTransitionBuffers(run.zoneProfile.size());
   return kNext;
 }
@@ -193,7 +196,8 @@ EStageOutcome StartKeySignatures(TPageStageContext& context) {
 
 EStageOutcome TimeSignatures(TPageStageContext& context) {
   TSymbolRun& run = RunOf(context);
-  run.recogniser.ReadTimeSignatures(kEmitSlot, run.keyExtents, run.keyCodes, run.timeCodes);
+  CTimeSignatureReader(context.page).ReadTimeSignatures(run.recogniser.GetPageBuilder(), kEmitSlot, run.keyExtents,
+                                                        run.keyCodes, run.timeCodes);
   return kNext;
 }
 

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
@@ -125,8 +124,7 @@ bool CLocStave::IsInStemArea(const RECT& r) const {
 }
 
 int CLocStave::GetSystemIndex() const {
-  const CPageRecognizer* owner = m_page ? m_page->GetOwner() : nullptr;
-  const CScoreCursor* cursor = owner ? owner->GetPageBuilder() : nullptr;
+  const CScoreCursor* cursor = m_page ? m_page->GetPageBuilder() : nullptr;
   return cursor ? cursor->GetSystemOfStave(m_number) : -1;
 }
 

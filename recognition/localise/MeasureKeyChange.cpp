@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 
+#include "recognition/localise/KeySignatureReader.h"
+#include "recognition/localise/TimeSignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {
@@ -39,7 +41,7 @@ TRleRect LastSpaceOf(const TRleRect& naturals, const TStaveRecord& stave) {
 
 }  // namespace
 
-bool CPageRecognizer::BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const {
+bool CKeySignatureReader::BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const {
   const int S = stave.lineSpacing;
   if (S <= 0) return false;
   // A key's sign is less than a space and a quarter wide; a whole note's
@@ -59,9 +61,9 @@ bool CPageRecognizer::BelongsToANote(const TRleRect& sign, const TStaveRecord& s
   return false;
 }
 
-int CPageRecognizer::ReadMeasureKeyChange(int n, int x, int clef, int key, const TStaveRecord& stave) {
+int CKeySignatureReader::ReadMeasureKeyChange(int n, int x, int clef, int key, const TStaveRecord& stave) {
   if (stave.sampleCount < 1 || stave.lineSpacing <= 0) return key;
-  const TStaffLines lines = GetLinesAt(stave, x);
+  const TStaffLines lines = CTimeSignatureReader(*m_page).GetLinesAt(stave, x);
   std::array<TRleRect, 8> row{};
   // The scan starts half a space on: a sign's box reaches a unit left of
   // the sign and would otherwise take in the barline's stroke.
@@ -84,8 +86,8 @@ int CPageRecognizer::ReadMeasureKeyChange(int n, int x, int clef, int key, const
     naturals.left = naturals.right;
     const int d = ReadCancelNaturals(clef, key, naturals, stave);
     if (d <= 0 || BelongsToANote(LastSpaceOf(naturals, stave), stave)) return key;
-    GetLocPage().keySigns.AddKey(n, found, row);
-    GetLocPage().trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
+    m_page->locPage->keySigns.AddKey(n, found, row);
+    m_page->locPage->trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
     return found;
   }
   if (SignsOfKey(key) == 0) return key;
@@ -100,11 +102,11 @@ int CPageRecognizer::ReadMeasureKeyChange(int n, int x, int clef, int key, const
   const int after = ScanKeySignature(false, clef, row, stave);
   const bool agree = after != 0 && (KindOfKey(after) == KindOfKey(key) ? d <= SignsOfKey(key) : d == SignsOfKey(key));
   if (agree && !BelongsToANote(row[static_cast<size_t>(SignsOfKey(after) - 1)], stave)) {
-    GetLocPage().keySigns.AddKey(n, after, row);
-    GetLocPage().trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
+    m_page->locPage->keySigns.AddKey(n, after, row);
+    m_page->locPage->trash.AddRectItem(n, RECT{naturals.left, naturals.top, naturals.right, naturals.bottom});
     return after;
   }
   if (d != SignsOfKey(key)) return key;
-  GetLocPage().keySigns.AddCancellingNaturals(n, naturals);
+  m_page->locPage->keySigns.AddCancellingNaturals(n, naturals);
   return 0;
 }

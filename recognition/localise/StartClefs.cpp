@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "recognition/localise/StartClefs.h"
-#include "recognition/pipeline/PageRecognizer.h"
+#include "recognition/page/PageState.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {
@@ -24,11 +24,11 @@ StartClefFunction SetStartClefFunction(StartClefFunction function) {
   return previous;
 }
 
-int StartClefOf(CPageRecognizer& recogniser, int n, RECT& rect) {
-  if (g_startClef) return g_startClef(recogniser, n, rect);
-  const std::vector<int>& codes = recogniser.GetPageState().startClefCodes;
+int StartClefOf(const TPageState& page, int n, RECT& rect) {
+  if (g_startClef) return g_startClef(page, n, rect);
+  const std::vector<int>& codes = page.startClefCodes;
   if (n < 0 || static_cast<size_t>(n) >= codes.size() || codes[static_cast<size_t>(n)] == 0) return 0;
-  const CLocMgrClef& clefs = recogniser.GetLocPage().clefs;
+  const CLocMgrClef& clefs = page.locPage->clefs;
   for (int i = 0; i < clefs.GetCount(); ++i) {
     const auto* item = dynamic_cast<const TLocMgrValueData*>(clefs.GetItem(i));
     if (!item || item->stave != n) continue;

@@ -6,12 +6,12 @@
 
 #include "recognition/page/WinRect.h"
 
-class CPageRecognizer;
+struct TPageState;
 
 // The clef code of stave n (0 when none was found) and its rectangle.
-int StartClefOf(CPageRecognizer& recogniser, int n, RECT& rect);
+int StartClefOf(const TPageState& page, int n, RECT& rect);
 
 // A function may answer instead (tests that know the clefs they drew):
 // returns the one it replaces; an empty function restores the default.
-using StartClefFunction = std::function<int(CPageRecognizer& recogniser, int n, RECT& rect)>;
+using StartClefFunction = std::function<int(const TPageState& page, int n, RECT& rect)>;
 StartClefFunction SetStartClefFunction(StartClefFunction function);

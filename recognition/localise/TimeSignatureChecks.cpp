@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "recognition/localise/TimeSignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signatures/TimeSignVote.h"
 #include "recognition/signatures/TimeWindowProfiles.h"
 
@@ -45,7 +46,7 @@ bool HalfMeetsStroke(const CRleImage& image, const TRleRect& window, int top, in
 
 }  // namespace
 
-int CPageRecognizer::IsNotStrokePair(const TRleRect& window, uint16_t*, const TStaveRecord& stave) const {
+int CTimeSignatureReader::IsNotStrokePair(const TRleRect& window, uint16_t*, const TStaveRecord& stave) const {
   if (stave.sampleCount < 1) return kNotStrokePair;
   const int s = stave.lineSpacing;
   const int H = stave.samples[0].GetLineY(4) - stave.samples[0].GetLineY(0);
@@ -63,7 +64,7 @@ int CPageRecognizer::IsNotStrokePair(const TRleRect& window, uint16_t*, const TS
   return kNotStrokePair;
 }
 
-bool CPageRecognizer::VerifyCommonTime(const TRleRect& window, const TStaffLines& lines, uint16_t*) const {
+bool CTimeSignatureReader::VerifyCommonTime(const TRleRect& window, const TStaffLines& lines, uint16_t*) const {
   const int y1 = lines.GetLineY(0), y2 = lines.GetLineY(1), y3 = lines.GetLineY(2);
   const int y4 = lines.GetLineY(3), y5 = lines.GetLineY(4);
   const int H = y5 - y1, s = H / 4, c = (H + 8) / 16;
@@ -89,7 +90,7 @@ bool CPageRecognizer::VerifyCommonTime(const TRleRect& window, const TStaffLines
   return rows(y2, y3 + 1, l, middle).Min() != 0 && rows(y3, y4 + 1, l, middle).Min() != 0;
 }
 
-bool CPageRecognizer::VerifyCutTime(const TRleRect& window, const TStaffLines& lines, uint16_t*) const {
+bool CTimeSignatureReader::VerifyCutTime(const TRleRect& window, const TStaffLines& lines, uint16_t*) const {
   const int y1 = lines.GetLineY(0), y3 = lines.GetLineY(2), y4 = lines.GetLineY(3), y5 = lines.GetLineY(4);
   const int H = y5 - y1, s = H / 4;
   const CWindowProfile all(m_page->rleImage, window, true);

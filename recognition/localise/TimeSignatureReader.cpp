@@ -5,20 +5,22 @@
 
 #include <algorithm>
 
+#include "recognition/localise/TimeSignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signatures/TimeSignVote.h"
 #include "recognition/signatures/TimeWindowProfiles.h"
 
-bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
+bool ReadTimeDigits(const TPageState& page, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer);
 
 namespace {
 
 // What the reader knows of the stave and the window being read.
 struct TTimeRead {
-  const CPageRecognizer& recogniser;
+  const CTimeSignatureReader& recogniser;
+  const TPageState& page;
   const CRleImage& image;
   const TStaveRecord& stave;
   int s = 0;
@@ -199,7 +201,7 @@ EPairOutcome ReadPair(const TTimeRead& r, const TStaffLines& lines, int pairStar
   if (inner.IsEmpty() || inner.Max() >= height - height / 16) return EPairOutcome::kRejected;
   if (r.recogniser.IsNotStrokePair(box, buffer, r.stave) == 0) return EPairOutcome::kRejected;
   int numerator = 0, denominator = 0;
-  if (!ReadTimeDigits(r.recogniser, box, numerator, denominator, buffer)) return EPairOutcome::kRejected;
+  if (!ReadTimeDigits(r.page, box, numerator, denominator, buffer)) return EPairOutcome::kRejected;
   code = numerator * 256 + denominator;
   window = box;
   return EPairOutcome::kRead;
@@ -238,7 +240,7 @@ int ReadDigitPair(const TTimeRead& r, const TRleRect& key, uint16_t* buffer, TRl
 
 }  // namespace
 
-TStaffLines CPageRecognizer::GetLinesAt(const TStaveRecord& stave, int x) const {
+TStaffLines CTimeSignatureReader::GetLinesAt(const TStaveRecord& stave, int x) const {
   TStaffLines lines;
   lines.x = x;
   lines.count = 5;
@@ -246,9 +248,9 @@ TStaffLines CPageRecognizer::GetLinesAt(const TStaveRecord& stave, int x) const 
   return lines;
 }
 
-int CPageRecognizer::ReadTimeSignatureAt(TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const {
+int CTimeSignatureReader::ReadTimeSignatureAt(TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const {
   if (stave.sampleCount < 1 || stave.lineSpacing <= 0) return 0;
-  TTimeRead r{*this, m_page->rleImage, stave, 0, 0, 0, 0, TStaffLines{}};
+  TTimeRead r{*this, *m_page, m_page->rleImage, stave, 0, 0, 0, 0, TStaffLines{}};
   r.s = stave.lineSpacing;
   r.start = stave.samples[0];
   r.H = r.start.GetLineY(4) - r.start.GetLineY(0);

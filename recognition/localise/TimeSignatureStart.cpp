@@ -6,12 +6,13 @@
 
 #include <algorithm>
 
+#include "recognition/localise/TimeSignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/signatures/TimeWindowProfiles.h"
 
-bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
+bool ReadTimeDigits(const TPageState& page, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer);
 
 namespace {
@@ -69,7 +70,7 @@ TProfileRun RunOverFalloff(const CWindowProfile& p, int from, int T) {
 
 }  // namespace
 
-int CPageRecognizer::FindTimeSignatureStart(const TRleRect& window, uint16_t* buffer,
+int CTimeSignatureReader::FindTimeSignatureStart(const TRleRect& window, uint16_t* buffer,
                                             const TStaveRecord& stave) const {
   if (stave.sampleCount < 1 || stave.lineSpacing <= 0 || window.IsEmpty()) return 0;
   const int s = stave.lineSpacing;
@@ -104,7 +105,7 @@ int CPageRecognizer::FindTimeSignatureStart(const TRleRect& window, uint16_t* bu
     if (within(upper.inkedRows) && within(lower.inkedRows)) {
       TRleRect region = window;
       int numerator = 0, denominator = 0;
-      if (!ReadTimeDigits(*this, region, numerator, denominator, buffer)) return 0;
+      if (!ReadTimeDigits(*m_page, region, numerator, denominator, buffer)) return 0;
       return numerator * 256 + denominator;
     }
   }

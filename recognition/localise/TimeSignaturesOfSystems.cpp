@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/localise/TimeDigitReader.h"
+#include "recognition/localise/TimeSignatureReader.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/signatures/TimeSignVote.h"
 #include "recognition/symbols/LocPage.h"
 
@@ -32,14 +33,13 @@ RECT RectOfExtent(const TRleRect& rect) { return {rect.left, rect.top, rect.righ
 
 // The figures of a time signature in the region: numerator and denominator
 // when both are read and allowed.
-bool ReadTimeDigits(const CPageRecognizer& recogniser, TRleRect& region, int& numerator, int& denominator,
+bool ReadTimeDigits(const TPageState& page, TRleRect& region, int& numerator, int& denominator,
                     uint16_t* buffer) {
-  return CTimeDigitReader(*recogniser.GetOpenPage()).ReadTimeSignatureNumbers(region, numerator, denominator, buffer);
+  return CTimeDigitReader(page).ReadTimeSignatureNumbers(region, numerator, denominator, buffer);
 }
 
-void CPageRecognizer::ReadTimeSignatures(int slot, std::vector<TRleRect>& extents, const std::vector<int>& keys,
-                                         std::vector<int>& times) {
-  CScoreCursor* cursor = GetPageBuilder();
+void CTimeSignatureReader::ReadTimeSignatures(CScoreCursor* cursor, int slot, std::vector<TRleRect>& extents,
+                                              const std::vector<int>& keys, std::vector<int>& times) {
   TStaveTable* table = m_page->staveTable.get();
   if (!cursor || !table) return;
   const int count = std::clamp(table->count, 0, kMaxStaves);
@@ -115,7 +115,7 @@ void CPageRecognizer::ReadTimeSignatures(int slot, std::vector<TRleRect>& extent
     for (size_t i = 0; i < members.size(); ++i) {
       TRleRect& work = extents[ExtentIndex(members[i], kWorkExtent)];
       if (!started[i] && lead) work.Set(lead->left, work.top, lead->right, work.bottom);
-      GetLocPage().timeSigns.AddSignature(i == 0, members[i], RectOfExtent(work), numerator, denominator);
+      m_page->locPage->timeSigns.AddSignature(i == 0, members[i], RectOfExtent(work), numerator, denominator);
     }
   }
   table->current = savedCurrent;

@@ -60,9 +60,17 @@ struct TPageState {
 
   // The stave table and both barline tables, empty, for the page's staves.
   void AllocateTables();
+  // The row of the stave barline table that holds stave n's barlines: its
+  // block when the barline stage mapped the staves to blocks, else row n;
+  // null for a stave out of range.
+  TBarlineRow* GetBarlineBlockOf(int stave);
+  const TBarlineRow* GetBarlineBlockOf(int stave) const;
   // False for an empty input; else out is the input clipped to the page and
   // the result tells whether it is non-empty.
   bool ClipRleRect(TRleRect& out, const TRleRect& in) const;
+  // Grows the rectangle by dx and dy on each side, clipped to the page; true
+  // when the clipping changed nothing.
+  bool InflateRleRect(TRleRect& rect, int dx, int dy) const;
   // A fault that a stage caught and cannot work around: once that stage
   // returns, the page fails in it. The first one noted is kept.
   void NoteFault(std::string reason);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -38,7 +39,7 @@ int ReadKeyAtMeasureStart(CPageRecognizer& recogniser, const TStaveRecord& stave
   const TClefAt clef = ClefBefore(recogniser.GetLocPage().clefs, n, x + H / 2);
   if (clef.code == 0) return key;
   const int from = clef.left >= x ? std::max(x, clef.right - stave.lineSpacing / 2) : x;
-  return recogniser.ReadMeasureKeyChange(n, from, clef.code, key, stave);
+  return CKeySignatureReader(recogniser.GetPageState()).ReadMeasureKeyChange(n, from, clef.code, key, stave);
 }
 
 // The measures of stave n between its barlines, from where its clef, key

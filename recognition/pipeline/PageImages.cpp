@@ -1,6 +1,8 @@
 // The page as the engine's 8-bit images: the grey page of the job as it is,
 // and the 1-bit page with paper 255 and ink 0.
 
+#include "recognition/pipeline/PageImages.h"
+
 #include <array>
 #include <cstddef>
 #include <cstring>

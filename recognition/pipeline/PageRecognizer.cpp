@@ -131,15 +131,5 @@ void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarline
 bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const { return m_page->ClipRleRect(out, in); }
 
 bool CPageRecognizer::InflateRleRect(TRleRect& rect, int dx, int dy) const {
-  const int left = rect.left - dx;
-  const int top = rect.top - dy;
-  const int right = rect.right + dx;
-  const int bottom = rect.bottom + dy;
-  const int clippedLeft = std::max(left, 0);
-  const int clippedTop = std::max(top, 0);
-  const int clippedRight = std::min<int>(right, m_page->bitmap.width);
-  const int clippedBottom = std::min<int>(bottom, m_page->bitmap.height);
-  rect.Set(clippedLeft, clippedTop, clippedRight, clippedBottom);
-  return clippedLeft == left && clippedTop == top && clippedRight == right &&
-         clippedBottom == bottom;
+  return m_page->InflateRleRect(rect, dx, dy);
 }

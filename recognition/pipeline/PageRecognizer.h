@@ -19,6 +19,7 @@
 #include "recognition/page/PageBitmap.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
+#include "recognition/pipeline/PageImages.h"
 #include "recognition/pipeline/PageStages.h"
 
 class CLocPage;
@@ -46,13 +47,6 @@ struct TMeasureColumnBuffers;
 namespace morvane {
 class Morvane;
 }
-
-// One byte a pixel of the 1-bit page, row 0 at the top: 255 for paper and 0
-// for ink, whichever polarity the page has. Null when the bits do not hold
-// the page. room, when given, is an image nothing else holds, whose memory
-// the page is written into.
-morvane::ImagePtr PageBitmapToImage(const TPageBitmap& page, std::span<const uint8_t> bits,
-                                    morvane::ImagePtr room = {});
 
 class CPageRecognizer {
  public:
@@ -171,43 +165,6 @@ class CPageRecognizer {
   // accounted-for rectangle spans across the group left out.
   void FinishMeasureColumns(const TStaveContext& context, TMeasureColumnBuffers& buffers, const TMeasureSpan& span);
 
-  // Accidental shape tests on the run-length page. The key tests look for
-  // one sharp (flat) at position code p in the window of the stave; on
-  // success the window shrinks to the sign. They answer a confidence per
-  // mille, 0 for none. The buffer holds a value a column (row) of the page.
-  int TestKeySharp(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
-  int TestKeyFlat(TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
-  // How many accidentals of the stave's key (count n, kind 0x100 for
-  // sharps) continue after the box among the blobs (left, top, right,
-  // bottom, in left-to-right order); 0 when the key does not continue.
-  int MatchKeyContinuation(int clef, int n, int kind, TRleRect& box, const TStaveRecord& stave,
-                           std::span<const TRleRect> blobs) const;
-  // The key signature from the column of box 0's right edge on under the
-  // clef kind: count | 0x100 for sharps, count | 0x200 for flats, the signs'
-  // boxes into the row; 0 for none. At a stave start (shift set) the rows
-  // start a unit off the clef; in a measure (shift clear) the first window
-  // is narrower and a time signature in a sign's place ends the scan.
-  int ScanKeySignature(bool shift, int clef, std::span<TRleRect, 8> boxes, const TStaveRecord& stave) const;
-  // One row of signs (kind 1 flats, 16 sharps) at the table's positions from
-  // box 0's left edge on: how many were found, their boxes in the row.
-  int ScanAccidentalRow(std::span<TRleRect, 8> row, int kind, int clef, bool narrow,
-                        const TStaveRecord& stave, uint16_t* buffer) const;
-  // The flat (kind 1) or sharp (kind 16) test of the key at position code p.
-  int TestAccidental(int kind, TRleRect& window, int p, uint16_t* buffer, const TStaveRecord& stave) const;
-  // A change of key at the start of a measure of stave n (the measure starts
-  // at box 0's right edge): the scan's result, added to the key manager and
-  // kept in key; 0 when the measure starts no key, key then untouched.
-  int LocateKeyChange(int n, int clef, std::span<TRleRect, 8> row, int& key, const TStaveRecord& stave);
-  // The key in force after the barline at x of stave n, whose clef there is
-  // clef and whose key before it is key: a new key (LocateKeyChange), or
-  // naturals cancelling every sign of the old one (a key without signs,
-  // added to the key manager), or key itself.
-  int ReadMeasureKeyChange(int n, int x, int clef, int key, const TStaveRecord& stave);
-  // Whether a sign read as a key's is a note's: as wide as a head, or an
-  // accidental with a head or stem less than half a space after it.
-  bool BelongsToANote(const TRleRect& sign, const TStaveRecord& stave) const;
-
-
   CRecogThread* GetOwner() const { return m_owner; }
   // The job of the page being recognised; null between pages.
   TRecogJob* GetJob() const { return m_page ? m_page->job : nullptr; }
@@ -264,45 +221,7 @@ class CPageRecognizer {
   double ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) const;
   // First and last row of each staff space, relative to the rectangle's top.
   void GetStaffSpaceRows(const TRleRect& rect, const TStaveRecord& stave, int rows[4][2]) const;
-  // The dynamics run of the signs pass over the page's gap bands.
-  void RunDynamicsPass(const TPageBitmap* pageInfo, const TStaveTable& staveTable, CJobProgress progress);
 
-  // The time-signature readers, on windows placed by the stave's lines.
-  // Codes: 0 none, 2 cut time, 4 common time, numerator * 256 + denominator.
-  // The stave must be the stave table's current one (the figures are read
-  // with its lines).
-  TStaffLines GetLinesAt(const TStaveRecord& stave, int x) const;
-  // The sign right of the key extent; the window comes in as that extent
-  // and goes out as the sign's rectangle.
-  int ReadTimeSignatureAt(TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
-  // 0 when the window holds two like strokes (a sign of two bars, not
-  // figures), else 1028.
-  int IsNotStrokePair(const TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
-  bool VerifyCutTime(const TRleRect& window, const TStaffLines& lines, uint16_t* buffer) const;
-  bool VerifyCommonTime(const TRleRect& window, const TStaffLines& lines, uint16_t* buffer) const;
-  // Asked by the key reader at each sign's place: a time code when a time
-  // signature, not a further accidental, begins at the window's left edge.
-  int FindTimeSignatureStart(const TRleRect& window, uint16_t* buffer, const TStaveRecord& stave) const;
-  // The signature of every stave of the builder's systems right of its key
-  // extent, voted per system and handed to the time-signature manager.
-  // extents holds 9 rectangles a stave (0 to 7 the key's after 0 to 7
-  // signs, 8 the working one); keys and times one code a stave.
-  void ReadTimeSignatures(int slot, std::vector<TRleRect>& extents, const std::vector<int>& keys,
-                          std::vector<int>& times);
-  // A change of key and time on stave n right of its barline at x: keys
-  // (the key in force in, the new one out; -d when d naturals cancel the
-  // key to none, 0 when no change was accepted), times and the stave's 9
-  // extents as ReadTimeSignatures takes them. False when neither a key nor a
-  // time signature was read.
-  bool ReadKeyAndTimeAt(int n, int x, std::span<const int> clefs, std::vector<int>& keys, std::vector<int>& times,
-                        std::vector<TRleRect>& extents);
-  // How many naturals at the region's start cancel the key (count | 0x100
-  // sharps, | 0x200 flats) from one of its signs to its last; the region
-  // widens over them.
-  int ReadCancelNaturals(int clef, int key, TRleRect& region, const TStaveRecord& stave) const;
-  // A natural centred on position code p whose box begins at from or after
-  // it and ends by limit: its score, 0 for none.
-  int FindNaturalAt(int from, int limit, int p, const TStaveRecord& stave, TRleRect& out, uint16_t* buffer) const;
 
  private:
   // Runs the stage table on the page until a stage ends it or the job is

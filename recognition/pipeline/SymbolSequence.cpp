@@ -105,16 +105,7 @@ TSymbolRun::TSymbolRun(CPageRecognizer& r, TStaveTable& t, TBarlineTable& b, TRe
 
 void TSymbolRunEnd::operator()(TSymbolRun* run) const { delete run; }
 
-TBarlineRow* CPageRecognizer::GetBarlineBlockOf(int stave) {
-  if (stave < 0) return nullptr;
-  int block = stave;
-  if (!m_page->barlineBlocks.empty()) {
-    if (stave >= static_cast<int>(m_page->barlineBlocks.size())) return nullptr;
-    block = m_page->barlineBlocks[static_cast<size_t>(stave)];
-  }
-  if (block < 0 || block >= static_cast<int>(m_page->staveBarlines.size())) return nullptr;
-  return &m_page->staveBarlines[static_cast<size_t>(block)];
-}
+TBarlineRow* CPageRecognizer::GetBarlineBlockOf(int stave) { return m_page->GetBarlineBlockOf(stave); }
 
 bool CPageRecognizer::DivideMeasures(TStaveTable& staves, TBarlineTable& staveBarlines,
                                      std::vector<TMeasureSlot>& measures, const std::vector<TStaveBlock>& map,

@@ -262,6 +262,9 @@ class CLocPage {
   // The state of the page its recogniser is running, which the finders of
   // dots, flags and marks read; null with no recogniser or between pages.
   const TPageState* GetPageState() const;
+  // The builder of the score the page goes into: null with no recogniser or
+  // outside a worker.
+  CScoreCursor* GetPageBuilder() const;
   morvane::Morvane* GetEngine() const { return m_engine; }
   void SetEngine(morvane::Morvane* engine) { m_engine = engine; }
   CRleImage* GetRleImage() const { return m_page; }

@@ -4,6 +4,7 @@
 #include "recognition/localise/AccidentalProfiles.h"
 #include "recognition/localise/AccidentalScoring.h"
 #include "recognition/localise/HeadAccidentals.h"
+#include "recognition/localise/KeySignatureReader.h"
 
 using accidentals::AccidentalPage;
 using accidentals::StepRow;
@@ -66,7 +67,7 @@ TEST(AccidentalShapes, KeySharpWindowIsCutBeforeAFullHeightBarline) {
   CPageRecognizer& recogniser = page.Load();
   TRleRect window;
   window.Set(290, 150, 360, 320);
-  const int score = recogniser.TestKeySharp(window, 136, page.buffer.data(), page.StaveRecord());
+  const int score = CKeySignatureReader(recogniser.GetPageState()).TestKeySharp(window, 136, page.buffer.data(), page.StaveRecord());
   EXPECT_GT(score, 0);
   EXPECT_LT(window.right, 326);
   EXPECT_GE(window.left, 290);
@@ -79,11 +80,11 @@ TEST(AccidentalShapes, KeyFlatIsFoundAtItsPosition) {
   CPageRecognizer& recogniser = page.Load();
   TRleRect window;
   window.Set(296, 150, 330, 320);
-  EXPECT_GT(recogniser.TestKeyFlat(window, 131, page.buffer.data(), page.StaveRecord()), 0);
+  EXPECT_GT(CKeySignatureReader(recogniser.GetPageState()).TestKeyFlat(window, 131, page.buffer.data(), page.StaveRecord()), 0);
   EXPECT_GE(window.left, 299);
   TRleRect empty;
   empty.Set(600, 150, 640, 320);
-  EXPECT_EQ(recogniser.TestKeyFlat(empty, 131, page.buffer.data(), page.StaveRecord()), 0);
+  EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).TestKeyFlat(empty, 131, page.buffer.data(), page.StaveRecord()), 0);
 }
 
 TEST(AccidentalShapes, BoxesWithoutColumnsOrRowsAreNeitherInkedNorScored) {
@@ -133,12 +134,12 @@ TEST(AccidentalShapes, KeyContinuationWithoutTwoBlobsAfterTheBoxIsNone) {
   TRleRect left;
   left.Set(250, 190, 254, 250);
   const TRleRect blobs[] = {left, blob};
-  EXPECT_EQ(recogniser.MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), blobs), 0);
+  EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), blobs), 0);
   // The box collapses to the middle between its entry left edge and its
   // left edge at the failure.
   EXPECT_EQ(box.left, box.right);
   box.Set(300, 200, 320, 280);
-  EXPECT_EQ(recogniser.MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), before), 0);
+  EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), before), 0);
   EXPECT_EQ(box.left, 300);
   EXPECT_EQ(box.right, 300);
 }

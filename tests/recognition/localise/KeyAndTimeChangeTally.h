@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/symbols/LocPage.h"
@@ -95,9 +96,9 @@ inline TChangeTally ReadChanges(const CTruthPage& truth) {
     keys[n] = c.oldKey;
     TRleRect region;
     region.Set(c.barline, 0, c.barline, 1);
-    const int d = r.ReadCancelNaturals(1, c.oldKey, region, table.staves[c.stave]);
+    const int d = CKeySignatureReader(r.GetPageState()).ReadCancelNaturals(1, c.oldKey, region, table.staves[c.stave]);
     tally.naturals += d == c.naturals;
-    const bool answer = r.ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
+    const bool answer = CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
     tally.keys += keys[n] == c.newKey;
     tally.times += times[n] == c.time;
     tally.answers += answer == (c.newKey != 0 || c.time != 0);

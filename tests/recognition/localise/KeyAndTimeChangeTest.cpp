@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "recognition/localise/KeyAndTimeChangeTally.h"
+#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/symbols/LocPage.h"
@@ -68,7 +69,7 @@ TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineANewKeyOrNaturalsAreFound) {
     std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
     std::vector<TRleRect> extents(count * 9);
     keys[n] = c.oldKey;
-    EXPECT_TRUE(r.ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents)) << k.change;
+    EXPECT_TRUE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents)) << k.change;
     EXPECT_EQ(times[n], k.time) << k.change;
     const TRleRect& box = extents[n * 9 + 8];
     EXPECT_GT(box.left, c.barline) << k.change;
@@ -90,7 +91,7 @@ TEST(KeyAndTimeChange, NaturalsAloneFileAnEmptyKeyAndTrashTheNaturals) {
   std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
   std::vector<TRleRect> extents(count * 9);
   keys[n] = c.oldKey;
-  EXPECT_TRUE(r.ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents));
+  EXPECT_TRUE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents));
   EXPECT_EQ(keys[n], -3);
   ASSERT_EQ(r.GetLocPage().keySigns.GetCount(), 1);
   EXPECT_EQ(r.GetLocPage().keySigns.GetRecord(0).count, 0);
@@ -123,7 +124,7 @@ TEST(KeyAndTimeChange, ChangesTheKeyInForceDoesNotExplainAreRefused) {
     ASSERT_GE(c.stave, 0);
     const size_t n = static_cast<size_t>(c.stave);
     keys[n] = k.inForce;
-    const bool answer = r.ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
+    const bool answer = CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
     EXPECT_EQ(keys[n], 0) << k.change;
     EXPECT_EQ(answer, times[n] != 0) << k.change;
     if (!answer) {
@@ -133,6 +134,6 @@ TEST(KeyAndTimeChange, ChangesTheKeyInForceDoesNotExplainAreRefused) {
   EXPECT_EQ(r.GetLocPage().keySigns.GetCount(), 0);
   EXPECT_EQ(r.GetLocPage().trash.GetCount(), 0);
   std::vector<TRleRect> few(9);
-  EXPECT_FALSE(r.ReadKeyAndTimeAt(static_cast<int>(count), changes[0].barline, clefs, keys, times, extents));
-  EXPECT_FALSE(r.ReadKeyAndTimeAt(1, changes[0].barline, clefs, keys, times, few));
+  EXPECT_FALSE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(static_cast<int>(count), changes[0].barline, clefs, keys, times, extents));
+  EXPECT_FALSE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(1, changes[0].barline, clefs, keys, times, few));
 }

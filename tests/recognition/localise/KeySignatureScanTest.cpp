@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
+#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/signatures/KeyPositions.h"
 #include "recognition/symbols/LocPage.h"
 
@@ -41,7 +42,7 @@ int Scan(const TDrawnKey& key, std::array<TRleRect, 8>& boxes) {
   CPageRecognizer& recogniser = page.Load();
   boxes = {};
   boxes[0].Set(kClefEnd - 40, accidentals::kStaveTop, kClefEnd, accidentals::kStaveTop + 80);
-  return recogniser.ScanKeySignature(true, key.clef, boxes, page.StaveRecord());
+  return CKeySignatureReader(recogniser.GetPageState()).ScanKeySignature(true, key.clef, boxes, page.StaveRecord());
 }
 
 std::vector<int> Codes(int clef, bool sharps, int n) {
@@ -106,7 +107,7 @@ TEST(KeySignatureScan, AKeyChangeInAMeasureIsAddedToTheKeysAndKept) {
     std::array<TRleRect, 8> row{};
     row[0].Set(barline, accidentals::kStaveTop, barline, accidentals::kStaveTop + 80);
     int key = 0x203;
-    EXPECT_EQ(recogniser.LocateKeyChange(0, 1, row, key, page.StaveRecord()), c.expected) << c.gap;
+    EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).LocateKeyChange(0, 1, row, key, page.StaveRecord()), c.expected) << c.gap;
     EXPECT_EQ(key, c.expected ? c.expected : 0x203);
     ASSERT_EQ(recogniser.GetLocPage().keySigns.GetCount(), c.expected ? 1 : 0);
     if (c.expected) {

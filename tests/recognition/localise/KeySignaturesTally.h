@@ -45,7 +45,7 @@ class CDrawnClefs {
     for (const TTruthSymbol& symbol : truth.Symbols()) {
       if (given && symbol.kind == ETruthKind::kClef) m_clefs.push_back(&symbol);
     }
-    m_previous = SetStartClefFunction([this](CPageRecognizer&, int n, RECT& rect) {
+    m_previous = SetStartClefFunction([this](const TPageState&, int n, RECT& rect) {
       for (const TTruthSymbol* clef : m_clefs) {
         if (clef->stave != n) continue;
         rect = RECT{clef->box.left, clef->box.top, clef->box.right + 1, clef->box.bottom + 1};

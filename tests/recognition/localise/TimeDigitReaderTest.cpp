@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recognition/localise/TimeDigitReader.h"
+#include "recognition/localise/TimeSignatureReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/signatures/TimeDigitProfiles.h"
@@ -232,7 +233,7 @@ struct TSignReadTally {
 TSignReadTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& page) {
   TSignReadTally tally;
   TStaveTable& table = page.Analyse();
-  CPageRecognizer& r = page.drawn.recogniser;
+  const CTimeSignatureReader r(page.drawn.recogniser.GetPageState());
   std::vector<uint16_t> buffer(4000);
   for (const TTruthSymbol& symbol : truth.Symbols()) {
     if (symbol.kind != ETruthKind::kTimeSignature) continue;
