@@ -21,15 +21,13 @@ set -euo pipefail
 # profiles, stave and barline tables, the page state), then one folder a
 # stage, each including only downward. The symbol stages (the clefs, the key
 # and time signatures, the stems and heads, the beams, the texts, the signs,
-# the long marks, so far) stand on the localiser page with the data it holds
+# the long marks) stand on the localiser page with the data it holds
 # (recognition/symbols) and on the recognition engine
 # (recognition/classifiers: its nets, whose pass fills the localiser page,
-# and the text reader). Still to be ordered, and meanwhile free to include
-# one another and every folder here: the old recognition/pipeline (the
-# runner, which will stay on top), recognition/localise and
-# recognition/recognisers, whose parts of the stages (clefs, keys and times,
-# stems and heads, beams, signs, long marks, texts, emission) are still to
-# move out into folders of their own.
+# the glyph classifiers and the text reader); the emission to the score is on
+# top of them, and the runner (recognition/pipeline: the page recogniser, its
+# stage table and the stages' entries, the driver and its workers) on top of
+# everything.
 folder_order=(
   recognition/page
   recognition/staves
@@ -45,6 +43,7 @@ folder_order=(
   recognition/signs
   recognition/longmarks
   recognition/emission
+  recognition/pipeline
 )
 
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

@@ -13,7 +13,7 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
-#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStages.h"
@@ -26,8 +26,8 @@ namespace {
 
 void PrintPageStages(const std::string& path, int32_t pageNumber) {
   std::string held;
-  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
-    held = DescribeLocPage(recogniser.GetLocPage());
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](TPageState& page, TRecogJob&) {
+    held = DescribeLocPage(*page.locPage);
     return 1;
   });
   const TPageStagesRun run = RecognisePageAlone(path, pageNumber);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/cli/ZidToolCommands.h"
-#include "recognition/localise/LocPageSequence.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStateFile.h"
@@ -63,8 +63,8 @@ int RunState(const std::string& in) {
     return kExitFailed;
   }
   std::string held;
-  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
-    held = DescribeLocPage(recogniser.GetLocPage());
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](TPageState& page, TRecogJob&) {
+    held = DescribeLocPage(*page.locPage);
     return 1;
   });
   CPageRecognizer recogniser;

@@ -55,6 +55,9 @@ class CMainFrame : public wxDocMDIParentFrame {
   // After a document window went away: without any window left, the layout
   // without a document.
   void OnLastViewClosed();
+  // Empties the status panes that show a score window's page, mouse
+  // position and zoom.
+  void ClearScorePanes();
 
   // A bar's window (a kBar... id), null when there is none.
   wxWindow* GetBarWindow(int barId) const;
@@ -245,6 +248,11 @@ enum : int {
   kCmdSelectSource = 32868,
   kCmdUndo = 57643,
   kCmdRedo = 57644,
+  kCmdUndoList = 34110,
+  kCmdRedoList = 34111,
+  kCmdEditCut = 57635,
+  kCmdEditCopy = 57634,
+  kCmdEditPaste = 57637,
   kCmdResetPalettes = 32877,
   kCmdShowAllPalettes = 32897,
   kCmdHideAllPalettes = 32898,

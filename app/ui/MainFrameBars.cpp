@@ -2,6 +2,7 @@
 // window is open, the bars shown and hidden, and the palettes' places.
 
 #include <wx/docview.h>
+#include <wx/statusbr.h>
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/bars/MiniConsole.h"
+#include "app/ui/bars/StatusBar.h"
 #include "display/ui/Varentolio4View.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/strings/StringTable.h"
@@ -24,6 +26,11 @@ namespace {
 
 constexpr long kStringBarStateSection = 184;
 constexpr int kOptionRecycle = 64;
+// The status panes of a score window's page, mouse position and zoom, by
+// indicator id.
+constexpr int kPanePage = 22;
+constexpr int kPanePosition = 40000;
+constexpr int kPaneZoom = 16;
 
 int BarOfToggleCommand(int command) {
   switch (command) {
@@ -193,6 +200,15 @@ void CMainFrame::OnLastViewClosed() {
   SetToolMode(kToolModeNoDocument, true);
 }
 
+void CMainFrame::ClearScorePanes() {
+  wxStatusBar* bar = GetStatusBar();
+  if (!bar) return;
+  for (const int pane : {kPanePage, kPanePosition, kPaneZoom}) {
+    const int index = CRVStatusBar::IndexOfPane(pane);
+    if (index >= 0 && index < bar->GetFieldsCount()) bar->SetStatusText(wxString(), index);
+  }
+}
+
 void CMainFrame::OnToggleBar(wxCommandEvent& event) {
   const int barId = BarOfToggleCommand(event.GetId());
   ShowBar(barId, !IsBarShown(barId));
@@ -300,6 +316,9 @@ void NotifyMainFrameOfView(wxView* view, bool activate) {
   if (!kindTemplate) return;
   auto* scoreView = dynamic_cast<CVarentolio4View*>(view);
   if (scoreView) frame->SetCurrentScoreView(scoreView);
+  // A MIDI document's window has no pages: the page, place and zoom of a
+  // score window, which may be closed by now, would be wrong there.
+  else if (kindTemplate->GetMask() == kMidiTemplateMask) frame->ClearScorePanes();
   // The document's window may bring the tabs, which the palettes keep off.
   frame->OnMovedOrSized();
   SetMainFrameToolMode(kindTemplate->GetMask(), false);

@@ -122,9 +122,17 @@ void CMainFrame::BindFloatingWindows() {
 
 void CMainFrame::OnActivateFloating(wxActivateEvent& event) {
   event.Skip();
+  if (!event.GetActive()) return;
+  // A click on this window while a dialog waits for its answer would leave
+  // the dialog behind it, out of reach, and this window takes no input: the
+  // dialog comes back in front, as the toolkit's own dialogs do.
+  if (IsModalDialogShown()) {
+    CallAfter([] { KeepModalDialogsOnTop(); });
+    return;
+  }
   // The window manager brings this window up first; the floating windows
   // follow once it has.
-  if (event.GetActive()) CallAfter(&CMainFrame::RaiseFloatingWindows);
+  CallAfter(&CMainFrame::RaiseFloatingWindows);
 }
 
 void CMainFrame::OnMovedOrSized() {

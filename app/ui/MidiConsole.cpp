@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/mdi.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -14,6 +15,7 @@
 
 #include "app/ui/FloatingOrder.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MenuShortcuts.h"
 #include "app/ui/MidiConsoleViewProxy.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
@@ -396,6 +398,10 @@ void CMidiConsole::OnKey(wxKeyEvent& event) {
     RunDocumentCommand(CScoreDocument::kCmdPlay);
     return;
   }
+  // The console takes the focus when it opens with a document: the menus'
+  // keys still reach the main window.
+  auto* mainFrame = dynamic_cast<wxMDIParentFrame*>(GetParent());
+  if (mainFrame && RunMenuShortcut(*mainFrame, event)) return;
   event.Skip();
 }
 

@@ -19,7 +19,7 @@
 #include "recognition/classifiers/nets/SymbolNetTable.h"
 #include "recognition/classifiers/text/CharacterTree.h"
 #include "recognition/classifiers/text/Vector.h"
-#include "recognition/localise/GlyphLinearClassifier.h"
+#include "recognition/classifiers/GlyphLinearClassifier.h"
 #include "support/CharacterTreeExample.h"
 #include "support/MusicGlyphExample.h"
 #include "support/TruthPage.h"

@@ -20,6 +20,7 @@
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/RecogList.h"
@@ -49,16 +50,16 @@ void BM_AnalysePage(benchmark::State& state) {
   DrawPage(drawer);
   CPageRecognizer recogniser;
   CPageRun pageRun{recogniser};
-  recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
-  recogniser.SetPageBitmap(page.Bitmap());
+  pageRun.State().SetResolution(k300DpiPpm, k300DpiPpm);
+  pageRun.State().bitmap = page.Bitmap();
   int staves = 0;
   int systems = 0;
   int skew = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(recogniser.AnalysePage(page.Bits()));
-    staves = recogniser.GetStaveTable()->count;
-    systems = CountSystems(*recogniser.GetStaveTable());
-    skew = recogniser.GetStaveTable()->skew;
+    benchmark::DoNotOptimize(CPageAnalysis(pageRun.State()).AnalysePage(page.Bits()));
+    staves = pageRun.State().staveTable->count;
+    systems = CountSystems(*pageRun.State().staveTable);
+    skew = pageRun.State().staveTable->skew;
   }
   state.counters["staves"] = staves;
   state.counters["systems"] = systems;

@@ -8,6 +8,7 @@
 
 #include "bench/recognition/BenchPage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
@@ -27,12 +28,12 @@ void BM_DetectStaves(benchmark::State& state) {
   DrawPage(drawer);
   CPageRecognizer recogniser;
   CPageRun pageRun{recogniser};
-  recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
-  recogniser.SetPageBitmap(page.Bitmap());
+  pageRun.State().SetResolution(k300DpiPpm, k300DpiPpm);
+  pageRun.State().bitmap = page.Bitmap();
   int staves = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(recogniser.AnalysePage(page.Bits()));
-    staves = recogniser.GetStaveTable()->count;
+    benchmark::DoNotOptimize(CPageAnalysis(pageRun.State()).AnalysePage(page.Bits()));
+    staves = pageRun.State().staveTable->count;
   }
   state.counters["staves"] = staves;
 }

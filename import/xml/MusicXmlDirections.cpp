@@ -149,6 +149,16 @@ void CMusicXmlImport::ReadDirection(const CRVXmlElement& element, int32_t k, con
   } else if (soundTempo > 0) {
     PlaceTempoMark(measure, k, state, 4, 0, soundTempo, false);
   }
+  if (text && placement != "below") StackAboveEarlierWords(*text, *measure, ClampX(x - 2));
+}
+
+void CMusicXmlImport::StackAboveEarlierWords(CExpressionChunk& text, const CMeasure& measure, int32_t x) {
+  // Two directions at one place, such as a tempo's words and a style's,
+  // would be drawn over each other.
+  constexpr int32_t kLineOfWords = 4 * CSimpleMeasureChunk::kCodeStep;
+  CExpressionChunk*& highest = m_wordsAbove[{&measure, x}];
+  if (highest) text.SetCode(std::max(text.GetPitchPosition(), highest->GetPitchPosition() + kLineOfWords));
+  highest = &text;
 }
 
 bool CMusicXmlImport::ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots,

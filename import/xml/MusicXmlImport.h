@@ -25,6 +25,7 @@ class CClefChunk;
 class CDurationChunk;
 class CLongChunkData;
 class CEditTransaction;
+class CExpressionChunk;
 class CMeasure;
 class CMidiInstrument;
 class CNoteChunk;
@@ -391,6 +392,9 @@ class CMusicXmlImport {
   CTempoMarkChunk* PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit,
                                   int32_t dots, int32_t beatsPerMinute, bool shown);
   void ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
+  // Words above the staff where earlier words of the bar stand go a line of
+  // text above them.
+  void StackAboveEarlierWords(CExpressionChunk& text, const CMeasure& measure, int32_t x);
   void ReadBarline(const CRVXmlElement& element, int32_t k);
   void ReadEnding(const CRVXmlElement& element, CBarlineChunk* barline, bool left);
   void ReadPrint(const CRVXmlElement& element, int32_t k);
@@ -581,6 +585,8 @@ class CMusicXmlImport {
   // The bar columns and running positions that hold a tempo mark: every
   // part of a file may restate its tempo.
   std::set<std::pair<int32_t, int64_t>> m_tempoPlaces;
+  // The highest words above the staff at each place of a measure.
+  std::map<std::pair<const CMeasure*, int32_t>, CExpressionChunk*> m_wordsAbove;
   std::vector<TDeferredSound> m_deferred;
   // Staves made by this import, whose dynamics links wait for the end of
   // the reading: nothing read looks at them.

@@ -1,7 +1,8 @@
 #pragma once
 // What the clef searches share: their work buffers, the state a family
 // finder is handed, the peak ranges of a column profile, the sorted list of
-// clefs found on a stave and the fuzzy rule tables of the shape scorers.
+// clefs found on a stave, the measures a change search looks into and the
+// fuzzy rule tables of the shape scorers.
 
 #include <array>
 #include <cstdint>
@@ -81,21 +82,20 @@ extern const std::array<TClefRuleRow, 10> kCClefRules;
 // The weighted mean membership of the features under the rules.
 double ScoreClefFeatures(std::span<const TClefRuleRow> rules, std::span<const double> features);
 
-class CPageRecognizer;
-struct TStaveTable;
+struct TBarlineRow;
 
-// The start clef of every stave (its code into the page state's
-// startClefCodes), each found clef added to the localiser page's clef
-// manager.
-void LocateStartClefs(CPageRecognizer& recogniser, const TStaveTable& staves);
+// A measure of a stave that the clef change search looks into: from start
+// to end, the stave H high.
+struct TClefMeasure {
+  int start = 0;
+  int end = 0;
+  int H = 0;
+};
 
-// The clef changes of every five-line stave's measure spans, the first
-// measure starting at musicStarts[n] (where the stave's clef, key and time
-// end), each found clef added to the localiser page's clef manager; and the
-// key changes at the start of each later measure, the key before the first
-// being startKeys[n], each found key added to the key manager.
-void LocateClefChanges(CPageRecognizer& recogniser, const TStaveTable& staves, std::span<const int> musicStarts,
-                       std::span<const int> startKeys);
+// The measures of a five-line stave between the barlines of its row, the
+// first starting at start (where the stave's clef, key and time end), each
+// long enough to hold a clef; none without a row or five lines.
+std::vector<TClefMeasure> ClefMeasureSpans(const TStaveRecord& stave, const TBarlineRow* block, int start);
 
 // The start clef's code from the three families' best scores: a score must
 // pass its family's threshold, treble winning ties over bass and both over

@@ -28,6 +28,10 @@ class CScoreCursor;
 struct TArcRecord;
 struct TLocSegment;
 struct TStaveRecord;
+
+// The parameters of stave n of the page a tuplet stands on; null for a stave
+// that is not set up.
+const CStaveParams* TupletStaveParams(const CLocPage& page, int n);
 struct TStaveTable;
 namespace ocr {
 struct TTextGlyph;

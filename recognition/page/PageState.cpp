@@ -8,6 +8,13 @@
 TPageState::TPageState() = default;
 TPageState::~TPageState() = default;
 
+void TPageState::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre) {
+  const TPageLengths lengths = PageLengthsFromResolution(xPixelsPerMetre, yPixelsPerMetre);
+  dpi = lengths.dpi;
+  unit = lengths.unit;
+  sixth = lengths.sixth;
+}
+
 void TPageState::AllocateTables() {
   if (!staveTable) staveTable = std::make_unique<TStaveTable>();
   *staveTable = TStaveTable{};

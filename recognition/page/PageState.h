@@ -16,6 +16,7 @@
 #include "recognition/page/RleRect.h"
 
 class CLocPage;
+class CScoreCursor;
 struct TRecogJob;
 struct TStaveTable;
 
@@ -30,9 +31,12 @@ struct TPageState {
   TPageState(const TPageState&) = delete;
   TPageState& operator=(const TPageState&) = delete;
 
-  // Made by the page's run with the recogniser it reports to; reads the
-  // run-length page and the current stave table through the members below.
+  // Made by the page's run over this state; reads the run-length page and
+  // the current stave table through the members below.
   std::unique_ptr<CLocPage, TLocPageEnd> locPage;
+  // The worker's page builder the page is written into; null outside a
+  // worker.
+  CScoreCursor* builder = nullptr;
   // The page's job (its options and attempt), from the run's start; null
   // for steps called outside a page's run.
   TRecogJob* job = nullptr;
@@ -58,6 +62,9 @@ struct TPageState {
   TPageBitmap bitmap;
   CRleImage rleImage;
 
+  // The page's resolution and its lengths: dpi (300 for none), unit and
+  // sixth.
+  void SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre);
   // The stave table and both barline tables, empty, for the page's staves.
   void AllocateTables();
   // The row of the stave barline table that holds stave n's barlines: its

@@ -54,6 +54,18 @@ int BuildCumulativeHistogram(const TRleRect& rect, int firstColumn, int columnLi
   return 0;
 }
 
+int SubtractColumnProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2) {
+  TRleRect common;
+  if (!IntersectRleRects(common, r1, r2)) return 0;
+  for (int x = common.left; x < common.right; ++x) {
+    // Overlapping known objects would take a column's ink twice; a count
+    // that wrapped below 0 would read as a column full of ink.
+    const int left = p1[x - r1.left] - p2[x - r2.left];
+    p1[x - r1.left] = static_cast<uint16_t>(std::max(left, 0));
+  }
+  return 1;
+}
+
 int BuildValueHistogram(const TRleRect& rect, const uint16_t* values, THistogramRecord& record) {
   const int h = std::max(rect.bottom - rect.top, 0);
   record = THistogramRecord{};

@@ -23,6 +23,10 @@ struct THistogramRecord {
 int FindLastBelow(int threshold, const TRleRect& rect, const uint16_t* values);
 int FindLastAtLeast(int threshold, const TRleRect& rect, const uint16_t* values);
 
+// p1 less p2 (never below 0) over the columns the two profiles' rectangles
+// share: 0 when they share none.
+int SubtractColumnProfile(const TRleRect& r1, uint16_t* p1, const TRleRect& r2, const uint16_t* p2);
+
 // Counter k (of bottom - top) becomes the number of columns from firstColumn,
 // below both columnLimit and the right edge, whose value reaches k. Returns 0.
 int BuildCumulativeHistogram(const TRleRect& rect, int firstColumn, int columnLimit,

@@ -9,19 +9,19 @@
 #include <functional>
 #include <string_view>
 
-class CPageRecognizer;
+struct TPageState;
 struct TRecogJob;
 struct TStaveTable;
 
-using StaveDetectionFunction = std::function<int(CPageRecognizer& recognizer, TStaveTable& staves)>;
+using StaveDetectionFunction = std::function<int(TPageState& page, TStaveTable& staves)>;
 StaveDetectionFunction SetStaveDetection(StaveDetectionFunction detect);
 
-using SymbolSequenceFunction = std::function<int(CPageRecognizer& recognizer, TRecogJob& job)>;
+using SymbolSequenceFunction = std::function<int(TPageState& page, TRecogJob& job)>;
 SymbolSequenceFunction SetSymbolSequence(SymbolSequenceFunction recognise);
 
 // Test seam: a function called with each stage's name as the stage begins,
 // inside the stage's timing, so that a test can make any one stage fail as a
 // fault inside it would, or end the page before the stage by cancelling the
 // page's job.
-using SymbolStepSeam = std::function<void(std::string_view step, CPageRecognizer& recognizer)>;
+using SymbolStepSeam = std::function<void(std::string_view step, TPageState& page)>;
 SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam);

@@ -1,18 +1,16 @@
 #include "recognition/pipeline/PageRecognizer.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <new>
 
 #include "images/library/ImageRec.h"
+#include "recognition/emission/ScoreCursor.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageMemory.h"
 #include "recognition/pipeline/PageRun.h"
-#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogThread.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/staves/StaveCandidate.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
@@ -46,44 +44,37 @@ CPageRecognizer::CPageRecognizer(CRecogThread* owner)
 
 CPageRecognizer::~CPageRecognizer() = default;
 
-CScoreCursor* CPageRecognizer::GetPageBuilder() const { return m_owner ? m_owner->GetPageBuilder() : nullptr; }
-
-void CPageRecognizer::SetResolution(int32_t xPixelsPerMetre, int32_t yPixelsPerMetre) {
-  const TPageLengths lengths = PageLengthsFromResolution(xPixelsPerMetre, yPixelsPerMetre);
-  m_page->dpi = lengths.dpi;
-  m_page->unit = lengths.unit;
-  m_page->sixth = lengths.sixth;
-}
-
 EPageResult CPageRecognizer::RecognizePage(TRecogJob& job, CJobProgress progress) {
   CPageRun run(*this);
+  TPageState& page = run.State();
   std::span<const uint8_t> bits;
   TPageSetup setup;
-  if (!BeginPage(job, bits, setup)) return EPageResult::kFailed;
-  TPageStageContext context{*this, job, run.State(), bits, progress, setup, GetPageBuilder()};
+  if (!BeginPage(job, page, bits, setup)) return EPageResult::kFailed;
+  TPageStageContext context{*this, job, page, bits, progress, setup};
   RunPageStagesGuarded(context);
   return EndPage(context);
 }
 
-bool CPageRecognizer::BeginPage(TRecogJob& job, std::span<const uint8_t>& bits, TPageSetup& setup) {
+bool CPageRecognizer::BeginPage(TRecogJob& job, TPageState& page, std::span<const uint8_t>& bits,
+                                TPageSetup& setup) {
   job.failure = kJobFailed;
   const TBitmapInfoHeader* header = job.pageHeader;
   if (m_owner) m_owner->SetPage(job.pageHeader, job.greyRecord);
   m_stageTimes.clear();
   m_failedStep = {};
   m_failure.clear();
-  SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
-  if (!DescribeHeaderPage(header, m_page->bitmap, bits)) return false;
-  m_page->job = &job;
+  page.SetResolution(header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0);
+  if (!DescribeHeaderPage(header, page.bitmap, bits)) return false;
+  page.job = &job;
   setup.InitLetter();
-  setup.Width = m_page->bitmap.width * kLayoutUnitsPerInch / m_page->dpi;
-  setup.Height = m_page->bitmap.height * kLayoutUnitsPerInch / m_page->dpi;
-  m_page->angle = 0;
+  setup.Width = page.bitmap.width * kLayoutUnitsPerInch / page.dpi;
+  setup.Height = page.bitmap.height * kLayoutUnitsPerInch / page.dpi;
+  page.angle = 0;
   return true;
 }
 
 EPageResult CPageRecognizer::EndPage(TPageStageContext& context) {
-  if (context.pageSetUp) context.builder->FinishPage();
+  if (context.pageSetUp) context.page.builder->FinishPage();
   return context.result;
 }
 
@@ -102,34 +93,6 @@ void CPageRecognizer::RunPageStagesGuarded(TPageStageContext& context, size_t fi
     m_failure = fault.what();
   }
   context.result = EPageResult::kFailed;
-  m_page->locPage->SetEngine(nullptr);
-  m_page->locPage->ClearPage();
-}
-
-void CPageRecognizer::HandOverBarlines(const TStaveTable& staves, const TBarlineTable& staveBarlines,
-                                       const TBarlineTable& gapBarlines) {
-  CLocMgrBarline& manager = m_page->locPage->GetBarlineManager();
-  const int reach = 2 * m_page->unit;
-  const int count = std::min<int>({staves.count, static_cast<int>(staveBarlines.size()),
-                                   static_cast<int>(gapBarlines.size())});
-  for (int j = 0; j < count; ++j) {
-    const TBarlineRow& row = staveBarlines[static_cast<size_t>(j)];
-    const TBarlineRow& gaps = gapBarlines[static_cast<size_t>(j)];
-    for (int a = 1; a <= row.Last(); ++a) {
-      const TBarlineEntry& barline = row.entries[a];
-      manager.AddBarline(j, RECT{barline.x0, barline.y0, barline.x1, barline.y1}, 1, 1);
-      // A gap piece may join each stave barline near it.
-      for (int b = 1; b <= gaps.Last(); ++b) {
-        const TBarlineEntry& piece = gaps.entries[b];
-        if (piece.x0 > barline.x0 + reach) break;
-        if (std::abs(piece.x0 - barline.x0) <= reach) manager.AddBarline(j, RECT{piece.x0, piece.y0, piece.x1, piece.y1}, 1, 1);
-      }
-    }
-  }
-}
-
-bool CPageRecognizer::ClipRleRect(TRleRect& out, const TRleRect& in) const { return m_page->ClipRleRect(out, in); }
-
-bool CPageRecognizer::InflateRleRect(TRleRect& rect, int dx, int dy) const {
-  return m_page->InflateRleRect(rect, dx, dy);
+  context.page.locPage->SetEngine(nullptr);
+  context.page.locPage->ClearPage();
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/PageStages.h"
 

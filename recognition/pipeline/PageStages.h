@@ -20,7 +20,6 @@
 #include "score/layout/PageSetup.h"
 
 class CPageRecognizer;
-class CScoreCursor;
 struct TPageState;
 struct TRecogJob;
 struct TSymbolRun;
@@ -77,8 +76,6 @@ struct TPageStageContext {
   CJobProgress progress;
   // The page in layout units, as the builder sets it up.
   TPageSetup pageSetup;
-  // Null outside a worker.
-  CScoreCursor* builder = nullptr;
   // The page was set up in the builder, which finishes it at the end.
   bool pageSetUp = false;
   EPageResult result = EPageResult::kFailed;

@@ -13,11 +13,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recognition/page/BarlineTable.h"
 #include "recognition/page/PageBitmap.h"
 
+struct TPageState;
 struct TStaveTable;
 
 // A barline of the localiser page's barline manager.
@@ -70,3 +72,8 @@ std::vector<uint8_t> WritePageState(const TSavedPageState& state);
 // False with the reason, the section and the byte offset where the file
 // fails, when it is not a page state this reader takes.
 bool ReadPageState(std::span<const uint8_t> bytes, TSavedPageState& state, std::string& error);
+
+// A running page's state as the stages that ran so far left it, taken after
+// the named stage; null for a page not yet analysed (no job's page or no
+// stave table).
+std::unique_ptr<TSavedPageState> SavePageState(const TPageState& page, std::string_view afterStage);

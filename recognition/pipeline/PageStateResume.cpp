@@ -9,6 +9,7 @@
 #include <string>
 
 #include "images/gear/GearHandle.h"
+#include "recognition/emission/ScoreCursor.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -16,7 +17,6 @@
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/SavedPageJob.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {
@@ -66,33 +66,33 @@ CSavedPageJob::CSavedPageJob(const TSavedPageState& state) {
   m_job.imageScale = state.imageScale;
 }
 
-std::unique_ptr<TSavedPageState> CPageRecognizer::SavePageState(std::string_view afterStage) const {
-  const TRecogJob* job = GetJob();
-  if (!job || !job->pageHeader || !m_page->staveTable) return nullptr;
+std::unique_ptr<TSavedPageState> SavePageState(const TPageState& page, std::string_view afterStage) {
+  const TRecogJob* job = page.job;
+  if (!job || !job->pageHeader || !page.staveTable) return nullptr;
   auto saved = std::make_unique<TSavedPageState>();
   saved->afterStage = afterStage;
   const TBitmapInfoHeader& header = *job->pageHeader;
   saved->xPixelsPerMetre = header.biXPelsPerMeter;
   saved->yPixelsPerMetre = header.biYPelsPerMeter;
-  saved->dpi = m_page->dpi;
-  saved->unit = m_page->unit;
-  saved->sixth = m_page->sixth;
-  saved->bitmap = m_page->bitmap;
+  saved->dpi = page.dpi;
+  saved->unit = page.unit;
+  saved->sixth = page.sixth;
+  saved->bitmap = page.bitmap;
   saved->option517 = job->option517;
   saved->imageScale = job->imageScale;
   const auto* palette = reinterpret_cast<const uint8_t*>(&header) + header.biSize;
   std::memcpy(saved->palette.data(), palette, kPaletteBytes);
-  saved->bits.assign(palette + kPaletteBytes, palette + kPaletteBytes + m_page->bitmap.size);
-  const TStaveTable& staves = *m_page->staveTable;
+  saved->bits.assign(palette + kPaletteBytes, palette + kPaletteBytes + page.bitmap.size);
+  const TStaveTable& staves = *page.staveTable;
   *saved->staves = staves;
   saved->staves->currentRecord = nullptr;
   const TStaveRecord* current = staves.currentRecord;
   if (current >= staves.staves && current < staves.staves + kMaxStaves) {
     saved->currentRecord = static_cast<int32_t>(current - staves.staves);
   }
-  saved->staveBarlines = m_page->staveBarlines;
-  saved->gapBarlines = m_page->gapBarlines;
-  const CLocMgrBarline& manager = m_page->locPage->GetBarlineManager();
+  saved->staveBarlines = page.staveBarlines;
+  saved->gapBarlines = page.gapBarlines;
+  const CLocMgrBarline& manager = page.locPage->GetBarlineManager();
   for (int i = 0; i < manager.GetCount(); ++i) {
     const CLocMgrBarline::TBarlineData& item = manager.GetBarline(i);
     saved->barlines.push_back({item.stave, item.rect.left, item.rect.top, item.rect.right, item.rect.bottom,
@@ -103,40 +103,41 @@ std::unique_ptr<TSavedPageState> CPageRecognizer::SavePageState(std::string_view
 
 EPageResult CPageRecognizer::ResumePage(TRecogJob& job, const TSavedPageState& saved, CJobProgress progress) {
   CPageRun run(*this);
+  TPageState& page = run.State();
   std::span<const uint8_t> bits;
   TPageSetup setup;
-  if (!BeginPage(job, bits, setup)) return EPageResult::kFailed;
-  TPageStageContext context{*this, job, run.State(), bits, progress, setup, GetPageBuilder()};
+  if (!BeginPage(job, page, bits, setup)) return EPageResult::kFailed;
+  TPageStageContext context{*this, job, page, bits, progress, setup};
   const size_t stage = StageIndex(saved.afterStage);
   if (stage >= FirstSymbolStage()) {
     m_failure = "a state taken after \"" + saved.afterStage + "\" cannot be resumed";
-  } else if (m_page->dpi != saved.dpi || m_page->unit != saved.unit || m_page->sixth != saved.sixth ||
-             m_page->bitmap.width != saved.bitmap.width || m_page->bitmap.height != saved.bitmap.height) {
+  } else if (page.dpi != saved.dpi || page.unit != saved.unit || page.sixth != saved.sixth ||
+             page.bitmap.width != saved.bitmap.width || page.bitmap.height != saved.bitmap.height) {
     m_failure = "the saved state does not fit the job's page";
-  } else if (RestorePageState(saved, stage, bits, context)) {
+  } else if (RestorePageState(saved, stage, context)) {
     RunPageStagesGuarded(context, stage + 1);
   }
   return EndPage(context);
 }
 
-bool CPageRecognizer::RestorePageState(const TSavedPageState& saved, size_t stage, std::span<const uint8_t> bits,
-                                       TPageStageContext& context) {
-  m_page->rleImage.Init(m_page->bitmap, m_page->sixth, m_page->unit);
-  if (!m_page->rleImage.Build(m_page->bitmap, bits)) {
+bool CPageRecognizer::RestorePageState(const TSavedPageState& saved, size_t stage, TPageStageContext& context) {
+  TPageState& page = context.page;
+  page.rleImage.Init(page.bitmap, page.sixth, page.unit);
+  if (!page.rleImage.Build(page.bitmap, context.bits)) {
     m_failure = "the page's run lengths cannot be built";
     return false;
   }
-  m_page->AllocateTables();
-  TStaveTable& staves = *m_page->staveTable;
+  page.AllocateTables();
+  TStaveTable& staves = *page.staveTable;
   staves = *saved.staves;
   staves.currentRecord = saved.currentRecord >= 0 ? &staves.staves[saved.currentRecord] : nullptr;
-  m_page->staveBarlines = saved.staveBarlines;
-  m_page->gapBarlines = saved.gapBarlines;
+  page.staveBarlines = saved.staveBarlines;
+  page.gapBarlines = saved.gapBarlines;
   if (stage >= StageIndex("set up page")) pagestage::SetUpPage(context);
-  if (stage >= StageIndex("barlines") && context.builder) context.builder->TakeStaves(staves);
+  if (stage >= StageIndex("barlines") && context.page.builder) context.page.builder->TakeStaves(staves);
   // Each barline goes before those of its stave and left edge already held:
   // put back from the last, they keep the order they were saved in.
-  CLocMgrBarline& manager = m_page->locPage->GetBarlineManager();
+  CLocMgrBarline& manager = page.locPage->GetBarlineManager();
   for (auto b = saved.barlines.rbegin(); b != saved.barlines.rend(); ++b) {
     manager.AddBarline(b->stave, RECT{b->left, b->top, b->right, b->bottom}, b->skip, b->type);
   }

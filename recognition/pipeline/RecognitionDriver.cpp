@@ -16,14 +16,15 @@
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/classifiers/PageImages.h"
 #include "recognition/classifiers/nets/SymbolNetTable.h"
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/page/PageBitmap.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/LowResolutionPages.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStateFile.h"
-#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 
@@ -158,9 +159,9 @@ std::unique_ptr<TSavedPageState> SavePageStateAlone(const std::string& path, int
   std::unique_ptr<TSavedPageState> saved;
   // The page ends as the next stage would begin, its state taken there.
   CProgressTask task(nullptr, nullptr, 0);
-  SymbolStepSeam previous = SetSymbolStepSeam([&](std::string_view stage, CPageRecognizer& recogniser) {
+  SymbolStepSeam previous = SetSymbolStepSeam([&](std::string_view stage, TPageState& page) {
     if (stage != next || saved) return;
-    saved = recogniser.SavePageState(afterStage);
+    saved = SavePageState(page, afterStage);
     task.Cancel();
   });
   CPageRecognizer recognizer;
@@ -177,8 +178,7 @@ std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNu
   job.firstAttempt = 1;
   SetJobPath(job, path.c_str());
   if (!PrepareItemImages(job, item, true, false)) return {};
-  const CPageRecognizer recognizer;
-  morvane::ImagePtr page = recognizer.MakeGreyImage(job);
+  morvane::ImagePtr page = MakeGreyImage(job);
   if (!page) return {};
   morvane::Morvane engine;
   engine.SetPageImage(std::move(page));
@@ -203,8 +203,7 @@ bool ReadPageRectText(const std::string& path, int32_t pageNumber, const TLocRec
   if (!PrepareItemImages(job, item, true, false) || !job.pageHeader) return false;
   morvane::Morvane engine;
   if (digit) {
-    const CPageRecognizer recognizer;
-    morvane::ImagePtr page = recognizer.MakeGreyImage(job);
+    morvane::ImagePtr page = MakeGreyImage(job);
     if (!page) return false;
     engine.SetPageImage(std::move(page));
     engine.LoadAll();

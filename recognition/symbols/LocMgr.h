@@ -77,3 +77,8 @@ struct TLocMgrValueData : CLocMgr::TLocMgrData {
   TLocMgrValueData(int s, const RECT& r, int v) : TLocMgrData(s, r), value(v) {}
   int value = 0;
 };
+
+// The value of item i of a manager whose items carry one.
+inline int LocMgrValueOf(const CLocMgr& manager, int i) {
+  return static_cast<const TLocMgrValueData*>(manager.GetItem(i))->value;
+}

@@ -40,6 +40,9 @@ using TRowSpan = std::pair<int, int>;
 // The rows of y0..y1 that no rectangle covers, at most 100 spans: above the
 // first and below the last merged rectangle, and the gaps between merged
 // rectangles that hold y0 or y1.
+// The middle column of a group's box.
+int GroupMiddle(const TBarlineGroup& group);
+
 std::vector<TRowSpan> GetUncoveredSpans(int y0, int y1, std::span<const TLocRect> rects);
 
 class CLocMgrBarline : public CLocMgr {

@@ -1,6 +1,6 @@
 #pragma once
-// The localiser page: one per page recogniser, built once and reset after
-// every page. It holds everything the localisers find on a page until it is
+// The localiser page: one per page's run, made with the page's state and
+// released with it. It holds everything the localisers find on a page until it is
 // handed to the page builder: one manager a symbol kind, up to 64 staves
 // (made on first use) with their parameters, the working mask of the page
 // and its saved copy, the index of the staff-line ink, and the page steps.
@@ -32,7 +32,6 @@
 
 class CLocLongMarks;
 class CLocTextLines;
-class CPageRecognizer;
 class CRleImage;
 class CScoreCursor;
 struct TBitmapInfoHeader;
@@ -52,9 +51,10 @@ class CLocPage {
  public:
   static constexpr int kStaveSlots = 64;
 
-  // The context handle is the address of the recogniser's pointer to the
-  // current page's stave table.
-  CLocPage(CRleImage* page, TStaveTable* const* staveTableHolder, CPageRecognizer* recognizer);
+  // The context handle is the address of the page state's pointer to the
+  // current page's stave table; the state is the one that holds this page
+  // (null for a page outside a page's run).
+  CLocPage(CRleImage* page, TStaveTable* const* staveTableHolder, TPageState* state);
   ~CLocPage();
   CLocPage(const CLocPage&) = delete;
   CLocPage& operator=(const CLocPage&) = delete;
@@ -199,7 +199,7 @@ class CLocPage {
   void ReadTextLines(const TStaveTable& table, CJobProgress progress);
   // True when r meets a text line the reader found.
   bool TouchesTextLine(const RECT& r) const;
-  // The page recogniser's bitmap (through its holder) erased of what the
+  // The job's 1-bit page (through its holder) erased of what the
   // steps explained, its unerased copy kept as the saved mask, and the
   // run-length page rebuilt from the rest with the staff-line cores whole;
   // the accidentals looked for once more there. The engine, when given,
@@ -258,12 +258,11 @@ class CLocPage {
   // managers not built yet hand nothing on.
   void EmitAll(CScoreCursor* cursor, int slot);
 
-  CPageRecognizer* GetOwner() const { return m_owner; }
-  // The state of the page its recogniser is running, which the finders of
-  // dots, flags and marks read; null with no recogniser or between pages.
-  const TPageState* GetPageState() const;
-  // The builder of the score the page goes into: null with no recogniser or
-  // outside a worker.
+  // The state of the page being run, which the finders of dots, flags and
+  // marks read; null for a page outside a page's run.
+  const TPageState* GetPageState() const { return m_state; }
+  // The builder of the score the page goes into: null outside a page's run
+  // or outside a worker.
   CScoreCursor* GetPageBuilder() const;
   morvane::Morvane* GetEngine() const { return m_engine; }
   void SetEngine(morvane::Morvane* engine) { m_engine = engine; }
@@ -322,7 +321,7 @@ class CLocPage {
   CLocTextLines& GetTextLines() const { return *m_textLines; }
 
  private:
-  CPageRecognizer* m_owner;
+  TPageState* m_state;
   morvane::Morvane* m_engine = nullptr;
   CRleImage* m_page;
   TStaveTable* const* m_staveTableHolder;

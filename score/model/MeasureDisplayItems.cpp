@@ -59,6 +59,16 @@ int32_t AddItem(TDisplayItemPool& pool, CChunk* chunk, int32_t x1, int32_t x2, i
 
 int32_t OptionOf(const IPropertiesOwner* options, int32_t id) { return options ? options->GetPropInt(id) : 0; }
 
+// A barline at a line break ends one line and begins the next, and both
+// lines draw it: a sign that marks where a passage starts (Segno, Coda)
+// stands once, at the start of the next line, and an instruction once, at
+// the end of the line it ends.
+bool IsJumpDrawnAtThisSide(const CBarlineChunk& barline, const CJumpChunk& jump, bool left, bool lastInRow) {
+  const bool sign = jump.GetKind() == kJumpSegno || jump.GetKind() == kJumpCoda;
+  if (left) return sign || !barline.GetLeftSystem();
+  return !sign || !lastInRow || !barline.GetRightSystem();
+}
+
 }  // namespace
 
 void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& symbols,
@@ -134,7 +144,10 @@ void CMeasure::AddBarlineItems(TDisplayItemPool& pool, bool left, int32_t x, int
   }
   if (firstRowOfLine) {
     for (int i = 0; i < barline->GetJumpCount(); ++i) {
-      if (CJumpChunk* jump = barline->GetJump(i); Shown(jump)) AddItem(pool, jump, x - space, x + space, x, 0, symbols, x);
+      CJumpChunk* jump = barline->GetJump(i);
+      if (Shown(jump) && IsJumpDrawnAtThisSide(*barline, *jump, left, lastInRow)) {
+        AddItem(pool, jump, x - space, x + space, x, 0, symbols, x);
+      }
     }
   }
   if (left && IsRepeatStartKind(barline->GetKind())) {

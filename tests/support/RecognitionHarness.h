@@ -24,16 +24,16 @@
 #include "app/progress/ProgressTask.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageRec.h"
+#include "recognition/emission/ScoreCursor.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/symbols/LocPage.h"
 #include "score/model/Measure.h"
 #include "score/model/Score.h"
@@ -81,7 +81,7 @@ class CRecognitionHarness {
   // after that one, and the localiser page is kept and inspected as it left
   // it; the page then counts as not recognised.
   explicit CRecognitionHarness(const CTruthPage& truth,
-                               std::function<void(CPageRecognizer&, CLocPage&)> inspect = {},
+                               std::function<void(TPageState&, CLocPage&)> inspect = {},
                                std::string_view lastStage = {})
       : m_truth(truth) {
     m_doc.SetScore(std::make_unique<CScore>());
@@ -91,21 +91,21 @@ class CRecognitionHarness {
     m_builder->NewPart();
     m_worker->SetPageBuilder(m_builder);
     MakePage();
-    const auto keep = [this, &inspect](CPageRecognizer& recogniser) {
-      Keep(recogniser.GetLocPage());
-      if (inspect) inspect(recogniser, recogniser.GetLocPage());
+    const auto keep = [this, &inspect](TPageState& page) {
+      Keep(*page.locPage);
+      if (inspect) inspect(page, *page.locPage);
     };
-    SymbolSequenceFunction previous = SetSymbolSequence([&keep](CPageRecognizer& recogniser, TRecogJob&) {
-      keep(recogniser);
+    SymbolSequenceFunction previous = SetSymbolSequence([&keep](TPageState& page, TRecogJob&) {
+      keep(page);
       return 1;
     });
     CProgressTask task(nullptr, nullptr, 0);
     SymbolStepSeam previousSeam;
     if (!lastStage.empty()) {
       const std::string next = StageAfter(lastStage);
-      previousSeam = SetSymbolStepSeam([&keep, &task, next](std::string_view stage, CPageRecognizer& recogniser) {
+      previousSeam = SetSymbolStepSeam([&keep, &task, next](std::string_view stage, TPageState& page) {
         if (stage != next) return;
-        keep(recogniser);
+        keep(page);
         task.Cancel();
       });
     }

@@ -62,14 +62,13 @@ midiui/Planted.cpp|#include "playback/PlaybackChannelAllocator.h"|pass
 playback/Planted.cpp|#include "playback/ui/PlantedDialog.h"|fail
 import/Planted.cpp|#include "playback/ui/PlantedDialog.h"|fail
 # The recogniser's ordered folders include downward only: the page's data
-# reach no stage, a stage no later stage nor a folder not ordered yet; the
-# folders not ordered yet include any of them.
+# reach no stage, a stage no later stage nor the runner on top of them all.
 recognition/page/Planted.cpp|#include "recognition/staves/StaveDetection.h"|fail
 recognition/page/Planted.h|#include "recognition/pipeline/PageRecognizer.h"|fail
 recognition/staves/Planted.cpp|#include "recognition/page/PageState.h"|pass
 recognition/staves/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
 recognition/pipeline/Planted.cpp|#include "recognition/staves/StaveDetection.h"|pass
-recognition/localise/Planted.cpp|#include "recognition/page/RleImage.h"|pass
+recognition/pipeline/Planted.cpp|#include "recognition/emission/ScoreCursor.h"|pass
 recognition/staves/Planted.cpp|#include "score/model/Score.h"|pass
 recognition/staves/Planted.cpp|#include "recognition/barlines/BarlineDetection.h"|fail
 recognition/barlines/Planted.cpp|#include "recognition/staves/SystemDetection.h"|pass
@@ -77,9 +76,9 @@ recognition/barlines/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|f
 recognition/systems/Planted.cpp|#include "recognition/barlines/BarlineAlignment.h"|pass
 recognition/systems/Planted.cpp|#include "recognition/emission/ScoreCursor.h"|fail
 recognition/symbols/Planted.cpp|#include "recognition/systems/BarlineCodes.h"|pass
-recognition/symbols/Planted.h|#include "recognition/localise/LocPageSequence.h"|fail
+recognition/symbols/Planted.h|#include "recognition/pipeline/LocPageSequence.h"|fail
 recognition/systems/Planted.cpp|#include "recognition/symbols/LocPage.h"|fail
-recognition/localise/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
+recognition/emission/Planted.cpp|#include "recognition/pipeline/PageRecognizer.h"|fail
 recognition/clefs/Planted.cpp|#include "recognition/symbols/LocNumeric.h"|pass
 recognition/clefs/Planted.h|#include "recognition/signatures/TimeSignVote.h"|fail
 recognition/signatures/Planted.cpp|#include "recognition/clefs/ClefSearch.h"|pass
@@ -87,7 +86,7 @@ recognition/signatures/Planted.cpp|#include "recognition/classifiers/Morvane.h"|
 recognition/classifiers/nets/Planted.cpp|#include "recognition/symbols/LocPage.h"|pass
 recognition/classifiers/text/Planted.h|#include "recognition/clefs/ClefSearch.h"|fail
 recognition/symbols/Planted.cpp|#include "recognition/classifiers/Morvane.h"|fail
-recognition/classifiers/Planted.cpp|#include "recognition/localise/LocPageSequence.h"|fail
+recognition/classifiers/Planted.cpp|#include "recognition/pipeline/LocPageSequence.h"|fail
 recognition/stems/Planted.cpp|#include "recognition/signatures/KeyPositions.h"|pass
 recognition/signatures/Planted.h|#include "recognition/stems/StepRowTable.h"|fail
 recognition/stems/Planted.cpp|#include "recognition/longmarks/LocLongMarks.h"|fail

@@ -1,7 +1,8 @@
 // The floating tool windows beside a score: where a palette goes when
 // something is in its way, the palettes in front of the main window once it
 // shows, and the playback console in a corner of the documents, where it
-// stays when it is made again, below a dialog that is up.
+// stays when it is made again, below a dialog that is up; a dialog that
+// waits for its answer comes back in front when the main window comes up.
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -89,6 +90,12 @@ std::vector<int> StackingOf(const std::vector<std::string>& titles) {
   }
   XCloseDisplay(display);
   return order;
+}
+
+// Whether the dialog stands above the window of that title.
+bool IsInFront(const wxDialog& dialog, const std::string& below) {
+  const std::vector<int> order = StackingOf({below, dialog.GetTitle().utf8_string()});
+  return order[0] >= 0 && order[1] > order[0];
 }
 
 class FloatingWindowsTest : public RunningAppTest {
@@ -186,6 +193,37 @@ TEST_F(FloatingWindowsTest, AConsoleShownWhileADialogIsUpStaysBelowIt) {
   (void)dialog.ShowModal();
   m_dialogs.drive = nullptr;
   EXPECT_TRUE(checked);
+}
+
+TEST_F(FloatingWindowsTest, ADialogComesBackInFrontWhenTheMainWindowIsBroughtUp) {
+  ASSERT_TRUE(Start(""));
+  const std::string main = Frame().GetTitle().utf8_string();
+  bool inFront = false;
+  bool activated = false;
+  Frame().Bind(wxEVT_ACTIVATE, [&](wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive()) activated = true;
+  });
+  wxDialog dialog(&Frame(), wxID_ANY, "Questions of a dialog");
+  new wxStaticText(&dialog, wxID_ANY, "A dialog that waits for an answer", wxPoint(10, 10));
+  dialog.SetSize(400, 200);
+  dialog.CentreOnParent();
+  m_dialogs.drive = [&](wxDialog* shown) { return shown == &dialog; };
+  dialog.CallAfter([&] {
+    EXPECT_TRUE(WaitShown(dialog));
+    // What a window manager does with a click on the main window when it
+    // does not know the dialog as the main window's (an about box shown at
+    // the start, before the manager took the main window on): the main
+    // window comes to the front with the focus.
+    activated = false;
+    Frame().Raise();
+    EXPECT_TRUE(PumpUntil([&] { return activated; }));
+    inFront = PumpUntil([&] { return IsInFront(dialog, main); });
+    dialog.EndModal(wxID_CANCEL);
+  });
+  (void)dialog.ShowModal();
+  m_dialogs.drive = nullptr;
+  EXPECT_TRUE(inFront) << "the dialog stays behind the main window";
 }
 
 }  // namespace

@@ -262,6 +262,42 @@ TEST_F(MainFrameTest, StatusPanesFollowTheActiveViewAndPdfWritersStayDisabled) {
   }
 }
 
+TEST_F(MainFrameTest, EditingButtonsAreDisabledUntilADocumentTakesThem) {
+  ASSERT_TRUE(Start(""));
+  const int edits[] = {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdUndo, kCmdUndoList, kCmdRedo, kCmdRedoList};
+  for (int command : edits) {
+    const wxUpdateUIEvent update = Update(command);
+    EXPECT_TRUE(update.GetSetEnabled()) << command;
+    EXPECT_FALSE(update.GetEnabled()) << command;
+  }
+  ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
+  Settle();
+  // The score's view cuts, copies and pastes; nothing was done to undo.
+  for (int command : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}) EXPECT_TRUE(Update(command).GetEnabled()) << command;
+  EXPECT_FALSE(Update(kCmdUndo).GetEnabled());
+}
+
+TEST_F(MainFrameTest, AMidiWindowShowsNoPagePlaceOrZoomOfAClosedScore) {
+  const std::filesystem::path midi = std::filesystem::path(Folder("files")) / "Chords4.mid";
+  std::filesystem::copy_file(std::filesystem::path(TEST_DATA_DIR) / "midi" / "varied-chords-four-tracks.mid", midi);
+  ASSERT_TRUE(Start(SampleScore()));
+  wxDocument* score = App().GetDocManager()->GetCurrentDocument();
+  ASSERT_NE(score, nullptr);
+  wxStatusBar* bar = Frame().GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const int page = CRVStatusBar::IndexOfPane(22);
+  const int place = CRVStatusBar::IndexOfPane(40000);
+  const int zoom = CRVStatusBar::IndexOfPane(16);
+  EXPECT_TRUE(PumpUntil([&] { return bar->GetStatusText(page).StartsWith("Page "); }));
+  // Where the mouse was over the score.
+  bar->SetStatusText("0.34,0.37 inches", place);
+  ASSERT_NE(App().OpenDocumentFile(midi.string()), nullptr);
+  Settle();
+  CloseDocument(score);
+  ASSERT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u);
+  for (const int pane : {page, place, zoom}) EXPECT_EQ(bar->GetStatusText(pane), "") << pane;
+}
+
 TEST_F(MainFrameTest, ClosingKeepsTheWindowAndPalettePlaces) {
   ASSERT_TRUE(Start(""));
   const TGfxRect area = GetDesktopWorkArea();

@@ -285,6 +285,27 @@ TEST_F(PlaybackConsoleTest, AStereoPortSetsTheTickedSideInTheModelAndItsRecord) 
   EXPECT_EQ(m_console->GetVolumeText()->GetLabel(), "100%");  // the larger side
 }
 
+// A key as it reaches the console while it has the focus.
+void PressOnConsole(CMidiConsole& console, int code, bool control) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = code;
+  key.m_controlDown = control;
+  key.SetEventObject(&console);
+  (void)console.GetEventHandler()->ProcessEvent(key);  // what took the key shows in the program
+}
+
+TEST_F(PlaybackConsoleTest, MenuKeysPressedOnTheConsoleRunTheMainWindowsCommands) {
+  const size_t open = App().GetDocManager()->GetDocumentsVector().size();
+  // A key no menu has goes on as the console's own.
+  PressOnConsole(*m_console, 'B', true);
+  Settle();
+  EXPECT_EQ(App().GetDocManager()->GetDocumentsVector().size(), open);
+  // Ctrl+F4 is the menus' Close: the MIDI document closes, and its console.
+  PressOnConsole(*m_console, WXK_F4, true);
+  EXPECT_TRUE(PumpUntil([&] { return App().GetDocManager()->GetDocumentsVector().size() == open - 1; }));
+  EXPECT_TRUE(PumpUntil([] { return CMidiConsole::GetInstance() == nullptr; }));
+}
+
 TEST_F(PlaybackConsoleTest, UnboundConsoleDoesNothing) {
   m_console->SetMidi(nullptr);
   const double tempo = m_console->GetTempoBpm();

@@ -34,7 +34,7 @@
 #include "recognition/classifiers/nets/LearnedNet.h"
 #include "recognition/classifiers/text/GlyphBuffers.h"
 #include "recognition/classifiers/text/Vector.h"
-#include "recognition/localise/GlyphLinearClassifier.h"
+#include "recognition/classifiers/GlyphLinearClassifier.h"
 #include "recognition/symbols/LocMgrTimeSign.h"
 #include "recognition/symbols/LocPage.h"
 #include "support/CharacterExample.h"

@@ -68,6 +68,25 @@ TEST(PedalsAccuracy, DISABLED_PedalMarksOfDegradedPagesFoundByThePageRunReachThe
   EXPECT_EQ(degraded.stored, degraded.filed);
 }
 
+// Both clean pages of marks, each run once: the marks offered to the shape
+// tests and those the page's own run found. Measured: offered, 32 of 32
+// Ped signs and 35 of 35 stars, no time signature taken for a mark; the
+// page run, 32 of 32 and 35 of 35, nothing stray; every filed mark stored.
+TEST(PedalsAccuracy, PedalMarksOfCleanPagesReachThePageScore) {
+  TPedalMarkRuns clean;
+  for (unsigned seed : {1u, 2u}) clean.Add(PedalMarkRunsOf(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
+  ReportPedalMarkRuns("clean", clean);
+  for (int k : {0, 1}) {
+    ASSERT_GT(clean.offered.drawn[k], 20);
+    EXPECT_GE(clean.offered.right[k] * 100, clean.offered.drawn[k] * 90) << k;
+    EXPECT_GE(clean.pageRun.right[k] * 100, clean.pageRun.drawn[k] * 90) << k;
+  }
+  EXPECT_EQ(clean.offered.stored, clean.offered.filed);
+  EXPECT_LE(clean.offered.stray * 10, clean.offered.filed);
+  EXPECT_EQ(clean.pageRun.stray, 0);
+  EXPECT_EQ(clean.pageRun.stored, clean.pageRun.filed);
+}
+
 // Measured on the clean pages: 42 of 42 signs taken, each marking its
 // measure; no rest or accidental taken.
 TEST(PedalsAccuracy, MeasureRepeatsOfCleanPagesMarkTheirMeasures) {

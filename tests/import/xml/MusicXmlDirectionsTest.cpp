@@ -404,6 +404,29 @@ TEST(MusicXmlDirections, MarksBelowTheStaffStandUnderTheNotesTheyMeet) {
   }
 }
 
+TEST(MusicXmlDirections, WordsAtThePlaceOfEarlierWordsStandALineAboveThem) {
+  const std::string style =
+      "<direction placement=\"above\"><direction-type><words>Fast swing</words></direction-type>"
+      "<sound tempo=\"178\"/></direction>"
+      "<direction><direction-type><words>Swing</words></direction-type></direction>";
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + style + Quarter()})), 1);
+  std::vector<const CExpressionChunk*> words;
+  for (CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (auto* text = dynamic_cast<const CExpressionChunk*>(chunk)) words.push_back(text);
+  }
+  ASSERT_EQ(words.size(), 2U);
+  if (words[0]->GetUncommonName() != "Fast swing") std::swap(words[0], words[1]);
+  EXPECT_EQ(words[0]->GetPosition(), words[1]->GetPosition());
+  constexpr int32_t kStep = CSimpleMeasureChunk::kCodeStep;
+  const int32_t firstTop = (words[0]->GetPitchPosition() & 0xFFFFFF) + words[0]->GetHeightAbove() * kStep;
+  const int32_t secondBottom = (words[1]->GetPitchPosition() & 0xFFFFFF) - words[1]->GetHeightBelow() * kStep;
+  // Clear of the first words, with a step between, and no more than two
+  // spaces above them.
+  EXPECT_GT(secondBottom, firstTop);
+  EXPECT_LE(secondBottom, firstTop + 4 * kStep);
+}
+
 TEST(MusicXmlDirections, TheWordsOfATempoStandClearAboveItsMetronomeMark) {
   const std::string tempo =
       "<direction placement=\"above\"><direction-type><words>Andante con moto</words></direction-type>"

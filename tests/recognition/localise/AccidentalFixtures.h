@@ -98,16 +98,16 @@ struct AccidentalPage {
   void Barline(int x) { Box(x, kStaveTop, x + 4, kStaveTop + 4 * kSpacing + kWeight); }
 
   // The run-length page with the stave's table.
-  CPageRecognizer& Load() {
+  TPageState& Load() {
     TStaveTable table{};
     table.count = 1;
     table.staves[0] = fixtures::MakeStave(kStaveTop + 1, 5, kSpacing, 40, 1360);
     table.staves[0].lineWeight = kWeight;
     drawn.Load(table);
     buffer.assign(2000, 0);
-    return drawn.recogniser;
+    return drawn.pageRun.State();
   }
-  const TStaveRecord& StaveRecord() const { return drawn.recogniser.GetStaveTable()->staves[0]; }
+  const TStaveRecord& StaveRecord() { return drawn.pageRun.State().staveTable->staves[0]; }
 
   SystemPage drawn;
   TDrawnStave stave;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/localise/AccidentalProfiles.h"
-#include "recognition/localise/AccidentalScoring.h"
-#include "recognition/localise/HeadAccidentals.h"
-#include "recognition/localise/KeySignatureReader.h"
+#include "recognition/signatures/AccidentalProfiles.h"
+#include "recognition/signatures/AccidentalScoring.h"
+#include "recognition/signatures/HeadAccidentals.h"
+#include "recognition/signatures/KeySignatureReader.h"
 
 using accidentals::AccidentalPage;
 using accidentals::StepRow;
@@ -15,7 +15,7 @@ namespace {
 int ScoreDrawnSharp(AccidentalPage& page, int left, int y, TRleRect& out) {
   TRleRect box;
   box.Set(left, y - 32, left + 20, y + 32);
-  return CAccidentalScorer(page.Load().GetPageState()).ScoreSharp(box, out, y, 10, 32, 80, page.buffer.data());
+  return CAccidentalScorer(page.Load()).ScoreSharp(box, out, y, 10, 32, 80, page.buffer.data());
 }
 
 }  // namespace
@@ -64,10 +64,10 @@ TEST(AccidentalShapes, KeySharpWindowIsCutBeforeAFullHeightBarline) {
   const int y = StepRow(0);  // code 136: the top line
   page.Sharp(300, y);
   page.Barline(326);
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   TRleRect window;
   window.Set(290, 150, 360, 320);
-  const int score = CKeySignatureReader(recogniser.GetPageState()).TestKeySharp(window, 136, page.buffer.data(), page.StaveRecord());
+  const int score = CKeySignatureReader(state).TestKeySharp(window, 136, page.buffer.data(), page.StaveRecord());
   EXPECT_GT(score, 0);
   EXPECT_LT(window.right, 326);
   EXPECT_GE(window.left, 290);
@@ -77,21 +77,21 @@ TEST(AccidentalShapes, KeyFlatIsFoundAtItsPosition) {
   AccidentalPage page;
   const int y = StepRow(5);  // code 131
   page.Flat(300, y);
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   TRleRect window;
   window.Set(296, 150, 330, 320);
-  EXPECT_GT(CKeySignatureReader(recogniser.GetPageState()).TestKeyFlat(window, 131, page.buffer.data(), page.StaveRecord()), 0);
+  EXPECT_GT(CKeySignatureReader(state).TestKeyFlat(window, 131, page.buffer.data(), page.StaveRecord()), 0);
   EXPECT_GE(window.left, 299);
   TRleRect empty;
   empty.Set(600, 150, 640, 320);
-  EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).TestKeyFlat(empty, 131, page.buffer.data(), page.StaveRecord()), 0);
+  EXPECT_EQ(CKeySignatureReader(state).TestKeyFlat(empty, 131, page.buffer.data(), page.StaveRecord()), 0);
 }
 
 TEST(AccidentalShapes, BoxesWithoutColumnsOrRowsAreNeitherInkedNorScored) {
   AccidentalPage page;
   page.Sharp(300, StepRow(3));
   page.Flat(400, StepRow(3));
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   TRleRect out;
   out.Set(1, 2, 3, 4);
   const TRleRect untouched = out;
@@ -99,13 +99,13 @@ TEST(AccidentalShapes, BoxesWithoutColumnsOrRowsAreNeitherInkedNorScored) {
   noColumns.Set(300, 200, 300, 260);
   TRleRect noRows;
   noRows.Set(400, 230, 420, 230);
-  const CAccidentalScorer scorer(recogniser.GetPageState());
+  const CAccidentalScorer scorer(state);
   EXPECT_EQ(scorer.ScoreSharp(noColumns, out, 231, 0, 32, 80, page.buffer.data()), 0);
   EXPECT_EQ(scorer.ScoreNatural(noColumns, out, 231, 0, 32, 80, page.buffer.data()), 0);
   EXPECT_EQ(scorer.ScoreFlat(noRows, out, 231, 80, page.buffer.data()), 0);
   EXPECT_EQ(out, untouched);
   const TAccidentalProfile p =
-      TakeColumnProfile(recogniser.GetRleImage(), 300, 200, 300, 260, page.buffer.data());
+      TakeColumnProfile(state.rleImage, 300, 200, 300, 260, page.buffer.data());
   EXPECT_TRUE(p.IsEmpty());
   EXPECT_FALSE(p.Varies());
   EXPECT_EQ(CHeadAccidentals::OverlapPerMille(noColumns, noRows), 0);
@@ -125,7 +125,7 @@ TEST(AccidentalShapes, PeakWalksStopAtTheKeyOrPastTheBest) {
 
 TEST(AccidentalShapes, KeyContinuationWithoutTwoBlobsAfterTheBoxIsNone) {
   AccidentalPage page;
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   TRleRect box;
   box.Set(300, 200, 320, 280);
   TRleRect blob;
@@ -134,12 +134,12 @@ TEST(AccidentalShapes, KeyContinuationWithoutTwoBlobsAfterTheBoxIsNone) {
   TRleRect left;
   left.Set(250, 190, 254, 250);
   const TRleRect blobs[] = {left, blob};
-  EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), blobs), 0);
+  EXPECT_EQ(CKeySignatureReader(state).MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), blobs), 0);
   // The box collapses to the middle between its entry left edge and its
   // left edge at the failure.
   EXPECT_EQ(box.left, box.right);
   box.Set(300, 200, 320, 280);
-  EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), before), 0);
+  EXPECT_EQ(CKeySignatureReader(state).MatchKeyContinuation(1, 3, 0x100, box, page.StaveRecord(), before), 0);
   EXPECT_EQ(box.left, 300);
   EXPECT_EQ(box.right, 300);
 }

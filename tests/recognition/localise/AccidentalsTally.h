@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/localise/HeadAccidentals.h"
+#include "recognition/signatures/HeadAccidentals.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -64,7 +64,7 @@ inline void TallyAccidentals(const CTruthPage& truth, TAccidentalTally& tally) {
   truth.CopyTo(page.page);
   const TStaveTable& staves = page.Analyse();
   ASSERT_GT(staves.count, 0);
-  const CHeadAccidentals finder(page.recogniser.GetPageState());
+  const CHeadAccidentals finder(page.pageRun.State());
   std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())));
   const std::vector<TTruthSymbol>& symbols = truth.Symbols();
   for (size_t i = 0; i < symbols.size(); ++i) {
@@ -130,7 +130,7 @@ inline void TallyChordAccidentals(const CTruthPage& truth, TAccidentalTally& tal
     }
     const TStaveRecord* stave = AccidentalStaveAt(staves, boxes.front().left, values.front());
     ASSERT_NE(stave, nullptr);
-    CHeadAccidentals(page.recogniser.GetPageState())
+    CHeadAccidentals(page.pageRun.State())
         .FindHeadAccidentals(boxes.data(), values.data(), static_cast<int>(boxes.size()), buffer.data(), *stave);
     for (size_t k = 0; k < boxes.size(); ++k) {
       const THead& h = chord[chord.size() - 1 - k];

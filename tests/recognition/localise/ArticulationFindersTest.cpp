@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "MarksFixtures.h"
-#include "recognition/localise/ArticulationFinders.h"
+#include "recognition/stems/ArticulationFinders.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int FindOnDrawnPage(const TDraw& draw, const TFind& find, TRleRect& above, TRleR
   TMarksPage page({kTopLine});
   page.Fill(kChord.left, kChord.top, kChord.right, kChord.bottom);
   draw(page);
-  const CArticulationFinder finder(page.Load().GetPageState());
+  const CArticulationFinder finder(page.Load());
   return find(finder, page.Params(0), above, below);
 }
 
@@ -128,7 +128,7 @@ TEST(ArticulationFinders, RunExtentScansFindTheLongestRunBelowTheLimit) {
   page.Fill(300, 100, 301, 140);  // column 300: 40 high
   page.Fill(302, 110, 303, 140);  // column 302: 30 high
   page.Fill(304, 110, 305, 140);  // column 304: as high
-  const CArticulationFinder r(page.Load().GetPageState());
+  const CArticulationFinder r(page.Load());
   EXPECT_EQ(r.FindLongestRowRunLeft(120, 100, 104, 0, 100), 100);
   // Left of column 120 the rows hold 21, 11 and 16: 21 is not below 21.
   EXPECT_EQ(r.FindLongestRowRunLeft(120, 100, 104, 0, 21), 104);

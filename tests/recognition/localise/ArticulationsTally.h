@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "recognition/barlines/BarlineDetection.h"
-#include "recognition/localise/LocPageSequence.h"
-#include "recognition/localise/WavyMarkFinder.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/LocPageSequence.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/stems/WavyMarkFinder.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 #include "recognition/symbols/StaveParams.h"
@@ -67,18 +68,18 @@ class CArticulationPage {
  public:
   explicit CArticulationPage(const CTruthPage& truth) : m_truth(truth), m_page(truth.Width(), truth.Height()) {
     truth.CopyTo(m_page);
-    m_recogniser.SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
-    m_recogniser.SetPageBitmap(m_page.Bitmap());
-    m_analysed = m_recogniser.AnalysePage(m_page.Bits()) == EStepResult::kDone;
-    TStaveTable* table = m_recogniser.GetStaveTable();
+    pageRun.State().SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
+    pageRun.State().bitmap = m_page.Bitmap();
+    m_analysed = CPageAnalysis(pageRun.State()).AnalysePage(m_page.Bits()) == EStepResult::kDone;
+    TStaveTable* table = pageRun.State().staveTable.get();
     m_staves = table ? table->count : 0;
     std::vector<uint16_t> work(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
     for (int n = 0; n < m_staves; ++n) {
       TStaveRecord& record = table->staves[n];
       // As barline detection measures it.
-      record.lineWeight = CBarlineDetection(m_recogniser.GetPageState()).MeasureLineWeight(record, work.data());
+      record.lineWeight = CBarlineDetection(pageRun.State()).MeasureLineWeight(record, work.data());
       const TStaveSeeds seeds = StaveSeedWidths(record);
-      m_recogniser.GetLocPage().InitStaveParams(n, &record, &m_page.Bitmap(), seeds.w1, seeds.w2, 0);
+      pageRun.State().locPage->InitStaveParams(n, &record, &m_page.Bitmap(), seeds.w1, seeds.w2, 0);
     }
   }
 
@@ -91,7 +92,7 @@ class CArticulationPage {
     // leaves it.
     for (const TTruthSymbol& head : symbols) {
       if (head.kind != ETruthKind::kNoteHead || head.stave >= m_staves) continue;
-      m_recogniser.GetLocPage().GetStave(head.stave)->GetParams().AddToAverage1(head.box.Width());
+      pageRun.State().locPage->GetStave(head.stave)->GetParams().AddToAverage1(head.box.Width());
     }
     for (size_t i = 2; i < symbols.size(); ++i) {
       const TTruthSymbol& mark = symbols[i];
@@ -106,14 +107,14 @@ class CArticulationPage {
 
  private:
   void Look(const TTruthSymbol& mark, const TTruthSymbol& head, const TTruthSymbol& stem, TMarkTally& tally) {
-    CStaveParams& params = m_recogniser.GetLocPage().GetStave(mark.stave)->GetParams();
+    CStaveParams& params = pageRun.State().locPage->GetStave(mark.stave)->GetParams();
     // The drawn stem's box holds its flag: the stem itself is its first
     // columns, which end with the head's right edge or soon after.
     TRleRect stemRect = RleOf(stem.box);
     stemRect.right = static_cast<int16_t>(std::min<int>(stemRect.right, std::max(head.box.right + 1, stemRect.left + 3)));
     // The stem as the note pass leaves it, searched as the final check
     // searches it.
-    CLocStem located(&m_recogniser.GetLocPage());
+    CLocStem located(pageRun.State().locPage.get());
     located.stemRect = RECT{stemRect.left, stemRect.top, stemRect.right, stemRect.bottom};
     located.headsRect = RECT{head.box.left, head.box.top, head.box.right + 1, head.box.bottom + 1};
     located.direction = stem.box.top < head.box.top ? 0 : 1;

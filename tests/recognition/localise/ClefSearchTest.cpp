@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "ClefReading.h"
 #include "MarksFixtures.h"
 #include "recognition/clefs/ClefSearch.h"
+#include "recognition/page/BarlineTable.h"
 #include "recognition/page/StaveTable.h"
 #include "support/RecognitionHarness.h"
 
@@ -169,6 +172,43 @@ struct TOffer {
   int code;
 };
 
+// The measures the change search looks into, between a stave's barlines
+// from where its clef, key and time end: a stave 80 rows high (lines 20
+// apart), a measure longer than 60 columns, the last one to the stave's end.
+TEST(ClefMeasureSpans, MeasuresRunBetweenBarlinesAndShortOnesAreLeftOut) {
+  struct TCase {
+    const char* name;
+    int lines;
+    bool hasRow;
+    std::vector<int> barlineEnds;
+    int xEnd;
+    std::vector<std::pair<int, int>> measures;
+  };
+  const TCase cases[] = {
+      {"no barline row", 5, false, {}, 900, {}},
+      {"four lines", 4, true, {300}, 900, {}},
+      {"no barlines: the whole stave", 5, true, {}, 900, {{150, 900}}},
+      {"a short measure skipped", 5, true, {300, 340, 600}, 900, {{150, 300}, {340, 600}, {600, 900}}},
+      {"a barline at the line start", 5, true, {120, 500}, 900, {{150, 500}, {500, 900}}},
+      {"the stave ends at its last barline", 5, true, {120, 500}, 510, {{150, 500}}},
+  };
+  for (const TCase& c : cases) {
+    TStaveRecord stave;
+    stave.xStart = 100;
+    stave.xEnd = c.xEnd;
+    stave.samples[0].count = c.lines;
+    for (int k = 0; k < c.lines; ++k) stave.samples[0].y[k] = 100 + 20 * k;
+    TBarlineRow row;
+    for (int x : c.barlineEnds) ASSERT_TRUE(row.Add(x - 3, 100, x, 180, 1)) << c.name;
+    std::vector<std::pair<int, int>> found;
+    for (const TClefMeasure& m : ClefMeasureSpans(stave, c.hasRow ? &row : nullptr, 150)) {
+      EXPECT_EQ(m.H, 80) << c.name;
+      found.emplace_back(m.start, m.end);
+    }
+    EXPECT_EQ(found, c.measures) << c.name;
+  }
+}
+
 TEST(ClefChangeQueue, OverlappingCandidatesGiveOneRecordAndDisjointOnesTwo) {
   struct TCase {
     const char* name;
@@ -195,11 +235,11 @@ TEST(ClefChangeQueue, OverlappingCandidatesGiveOneRecordAndDisjointOnesTwo) {
 
 TEST(StartClef, AStaveOfLinesAloneHasNoClefAndTheRectangleNeverStartsBeforeItsLines) {
   TMarksPage page({100});
-  CPageRecognizer& recogniser = page.Load();
-  const TStaveRecord& stave = recogniser.GetStaveTable()->staves[0];
+  TPageState& state = page.Load();
+  const TStaveRecord& stave = state.staveTable->staves[0];
   TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
   TRleRect out{10, 1, 20, 2};
-  EXPECT_EQ(recogniser.LocateStartClef(out, buffers, stave, 0), 0);
+  EXPECT_EQ(ClefReaderOf(state).LocateStartClef(out, buffers, stave, 0), 0);
   EXPECT_EQ(out, (TRleRect{static_cast<int16_t>(stave.xStart), 1, 20, 2}));
 }
 
@@ -208,11 +248,11 @@ TEST(StartClef, TwoShortBarsAreThePercussionClef) {
   // Bars from the second line to the fourth (a = 20), 12 columns apart.
   page.Fill(70, 121, 73, 159);
   page.Fill(82, 121, 85, 159);
-  CPageRecognizer& recogniser = page.Load();
-  const TStaveRecord& stave = recogniser.GetStaveTable()->staves[0];
+  TPageState& state = page.Load();
+  const TStaveRecord& stave = state.staveTable->staves[0];
   TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
   TRleRect out{};
-  EXPECT_EQ(recogniser.LocateStartClef(out, buffers, stave, 0), 10);
+  EXPECT_EQ(ClefReaderOf(state).LocateStartClef(out, buffers, stave, 0), 10);
   EXPECT_EQ(out.top, 120);
   EXPECT_EQ(out.bottom, 160);
   EXPECT_GE(out.left, 70);
@@ -224,9 +264,9 @@ TEST(StartClef, TwoShortBarsAreThePercussionClef) {
   TMarksPage font({100});
   font.Fill(70, 120, 76, 162);
   font.Fill(84, 120, 90, 162);
-  CPageRecognizer& drawn = font.Load();
+  TPageState& drawn = font.Load();
   TRleRect bars{};
-  EXPECT_EQ(drawn.LocateStartClef(bars, buffers, drawn.GetStaveTable()->staves[0], 0), 10);
+  EXPECT_EQ(ClefReaderOf(drawn).LocateStartClef(bars, buffers, drawn.staveTable->staves[0], 0), 10);
   EXPECT_GE(bars.left, 70);
   EXPECT_LE(bars.right, 90);
 
@@ -234,9 +274,9 @@ TEST(StartClef, TwoShortBarsAreThePercussionClef) {
   TMarksPage tall({100});
   tall.Fill(70, 95, 73, 185);
   tall.Fill(82, 95, 85, 185);
-  CPageRecognizer& other = tall.Load();
+  TPageState& other = tall.Load();
   TRleRect none{};
-  EXPECT_EQ(other.LocateStartClef(none, buffers, other.GetStaveTable()->staves[0], 0), 0);
+  EXPECT_EQ(ClefReaderOf(other).LocateStartClef(none, buffers, other.staveTable->staves[0], 0), 0);
 }
 
 // The bass and treble scorers take a candidate up to twice the stave's
@@ -248,14 +288,14 @@ TEST(ClefScorers, ACandidateWiderThanTwiceTheStaveIsNotScored) {
   page.Fill(150, 75, 165, 205);
   page.Fill(190, 75, 205, 205);
   page.Fill(165, 195, 190, 200);
-  CPageRecognizer& recogniser = page.Load();
-  const TStaveRecord& stave = recogniser.GetStaveTable()->staves[0];
+  TPageState& state = page.Load();
+  const TStaveRecord& stave = state.staveTable->staves[0];
   TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
   for (int extra : {0, 1}) {
     TRleRect treble{100, 100, static_cast<int16_t>(100 + 160 + extra), 180};
     TRleRect bass = treble;
-    const double sG = recogniser.ScoreTrebleClef(treble, buffers.scratch, 1);
-    const double sF = recogniser.ScoreBassClef(bass, buffers.scratch, 1, stave);
+    const double sG = ClefReaderOf(state).ScoreTrebleClef(treble, buffers.scratch, 1);
+    const double sF = ClefReaderOf(state).ScoreBassClef(bass, buffers.scratch, 1, stave);
     if (extra == 0) {
       EXPECT_GT(sG, 0) << "treble at 2t";
       EXPECT_GT(sF, 0) << "bass at 2t";
@@ -286,14 +326,14 @@ TEST(ClefScorers, InkPartedByBlankColumnsIsNoTrebleClef) {
     page.Fill(x + 30, 75, x + 45, 205);
   }
   page.Fill(465, 195, 480, 200);
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
   TRleRect apart{130, 100, 215, 180};
   TRleRect joined{430, 100, 515, 180};
   for (int mode : {0, 1}) {
     TRleRect a = apart, j = joined;
-    EXPECT_EQ(recogniser.ScoreTrebleClef(a, buffers.scratch, mode), 0) << "apart, mode " << mode;
-    EXPECT_GT(recogniser.ScoreTrebleClef(j, buffers.scratch, mode), 0) << "joined, mode " << mode;
+    EXPECT_EQ(ClefReaderOf(state).ScoreTrebleClef(a, buffers.scratch, mode), 0) << "apart, mode " << mode;
+    EXPECT_GT(ClefReaderOf(state).ScoreTrebleClef(j, buffers.scratch, mode), 0) << "joined, mode " << mode;
   }
 }
 
@@ -304,7 +344,7 @@ TEST(ClefFinders, TheTreblePeakThresholdRisesByOneUnderThirtyRows) {
   for (const TThresholdCase& c : cases) {
     TMarksPage page({});
     page.Fill(100, 300, 110, 300 + c.blockRows);
-    CPageRecognizer& recogniser = page.Load();
+    TPageState& state = page.Load();
     TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
     TClefSearch search;
     search.window = TRleRect{80, 300, 160, static_cast<int16_t>(300 + c.height)};
@@ -312,9 +352,9 @@ TEST(ClefFinders, TheTreblePeakThresholdRisesByOneUnderThirtyRows) {
     search.scratch = buffers.scratch;
     search.profile = buffers.profile.data();
     int min = 0, max = 0, mean = 0;
-    recogniser.GetRleImage().GetColumnProfile(search.window, min, max, mean, search.profile);
+    state.rleImage.GetColumnProfile(search.window, min, max, mean, search.profile);
     search.minimum = min;
-    recogniser.FindTrebleClef(search);
+    ClefReaderOf(state).FindTrebleClef(search);
     EXPECT_EQ(search.bestScore >= 0, c.scored) << c.height << " " << c.blockRows;
   }
 }
@@ -327,14 +367,14 @@ TEST(ClefFinders, NoCCandidateWithoutAColumnAboveTheThreshold) {
     TMarksPage page({});
     // A quarter down the window: inside its middle half.
     page.Fill(100, 310, 112, 310 + c.blockRows);
-    CPageRecognizer& recogniser = page.Load();
+    TPageState& state = page.Load();
     TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
     TClefSearch search;
     search.window = TRleRect{80, 300, 160, static_cast<int16_t>(300 + c.height)};
     search.leftBounds = search.rightBounds = search.window;
     search.scratch = buffers.scratch;
     search.profile = buffers.profile.data();
-    recogniser.FindCClef(search);
+    ClefReaderOf(state).FindCClef(search);
     EXPECT_EQ(search.bestScore >= 0, c.scored) << c.height << " " << c.blockRows;
   }
 }
@@ -356,12 +396,12 @@ TEST(ClefScorers, TheCArmsAreFollowedBeyondTheLineThroughTheNotch) {
     page.Fill(x, up, x + 6, up + 1);
     page.Fill(x, down, x + 6, down + 1);
   }
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
   TRleRect candidate{60, 100, 108, 180};
   // Both arms' rules whole: well above the start search's 0.55; the line
   // taken for the arms left them at nothing, and the clef at 0.5.
-  EXPECT_GT(recogniser.ScoreCClef(candidate, buffers.scratch), 0.8);
+  EXPECT_GT(ClefReaderOf(state).ScoreCClef(candidate, buffers.scratch), 0.8);
 }
 
 }  // namespace
@@ -395,10 +435,11 @@ TEST(ClefScorers, TwoBarsThroughTheStaveWithoutDotsAreNoBassClef) {
       page.Fill(113, 108, 118, 113);
       page.Fill(113, 127, 118, 132);
     }
-    CPageRecognizer& recogniser = page.Load();
+    TPageState& state = page.Load();
     TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
     TRleRect candidate{60, 100, 111, 180};
-    const double score = recogniser.ScoreBassClef(candidate, buffers.scratch, 1, recogniser.GetStaveTable()->staves[0]);
+    const TStaveRecord& stave = state.staveTable->staves[0];
+    const double score = ClefReaderOf(state).ScoreBassClef(candidate, buffers.scratch, 1, stave);
     if (c.refused) {
       EXPECT_EQ(score, 0) << c.name;
     } else {
@@ -417,8 +458,9 @@ TEST(ClefScorers, EngravedCArmsAreReadFromWhereTheirCurlTurnsBack) {
   int scored = 0;
   for (unsigned seed : {1u, 2u}) {
     const CTruthPage truth(300, seed, 6, 630, ETruthContent::kClefs);
-    const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage&) {
-      TClefBuffers buffers(recogniser.GetPageBitmap().width, recogniser.GetPageBitmap().height);
+    const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage&) {
+      TClefBuffers buffers(state.bitmap.width, state.bitmap.height);
+      const CClefReader reader = ClefReaderOf(state);
       for (const TTruthSymbol& s : truth.Symbols()) {
         if (s.kind != ETruthKind::kClef || s.second != 0 || s.code < 3 || s.code > 5) continue;
         const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s.stave)];
@@ -426,7 +468,7 @@ TEST(ClefScorers, EngravedCArmsAreReadFromWhereTheirCurlTurnsBack) {
           TRleRect candidate{static_cast<int16_t>(s.box.left), static_cast<int16_t>(stave.top),
                              static_cast<int16_t>(s.box.right + 1 - cut),
                              static_cast<int16_t>(stave.top + 4 * stave.spacing)};
-          EXPECT_GT(recogniser.ScoreCClef(candidate, buffers.scratch), 0.85) << "kind " << s.code << " cut " << cut;
+          EXPECT_GT(reader.ScoreCClef(candidate, buffers.scratch), 0.85) << "kind " << s.code << " cut " << cut;
           ++scored;
         }
       }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClefReading.h"
 #include "notation/ClefChunk.h"
 #include "recognition/clefs/ClefSearch.h"
 #include "recognition/page/StaveTable.h"
@@ -44,7 +45,7 @@ struct TClefTally {
 };
 
 // inspect, when given, sees the localiser page as the harness does.
-inline TClefTally TallyClefs(const CTruthPage& truth, std::function<void(CPageRecognizer&, CLocPage&)> inspect = {}) {
+inline TClefTally TallyClefs(const CTruthPage& truth, std::function<void(TPageState&, CLocPage&)> inspect = {}) {
   TClefTally tally;
   const CRecognitionHarness harness(truth, std::move(inspect));
   EXPECT_TRUE(harness.StepsRan());
@@ -81,7 +82,7 @@ inline void ReportClefs(const std::string& what, const TClefTally& t) {
 // The start clef the search finds on each stave of a drawn page, before
 // any later page step: right when it has the drawn kind and its rectangle
 // overlaps the drawn clef.
-inline std::function<void(CPageRecognizer&, CLocPage&)> StartClefSearch(const CTruthPage& truth, TClefTally& tally) {
+inline std::function<void(TPageState&, CLocPage&)> StartClefSearch(const CTruthPage& truth, TClefTally& tally) {
   std::vector<const TTruthSymbol*> drawn(truth.Staves().size(), nullptr);
   for (const TTruthSymbol& symbol : truth.Symbols()) {
     if (symbol.kind == ETruthKind::kClef && symbol.second == 0) drawn[static_cast<size_t>(symbol.stave)] = &symbol;
@@ -89,10 +90,11 @@ inline std::function<void(CPageRecognizer&, CLocPage&)> StartClefSearch(const CT
   for (const TTruthSymbol* symbol : drawn) {
     if (symbol) ++tally.kinds[symbol->code].drawn;
   }
-  return [&truth, &tally, drawn](CPageRecognizer& recogniser, CLocPage&) {
-    const TStaveTable& table = *recogniser.GetStaveTable();
-    const TPageBitmap& page = recogniser.GetPageBitmap();
+  return [&truth, &tally, drawn](TPageState& state, CLocPage&) {
+    const TStaveTable& table = *state.staveTable;
+    const TPageBitmap& page = state.bitmap;
     TClefBuffers buffers(page.width, page.height);
+    CClefReader reader = ClefReaderOf(state);
     for (int n = 0; n < table.count; ++n) {
       const TStaveRecord& stave = table.staves[n];
       // The drawn stave whose top line lies nearest this one's.
@@ -102,7 +104,7 @@ inline std::function<void(CPageRecognizer&, CLocPage&)> StartClefSearch(const CT
         if (drawn[k] && std::abs(s.top - stave.samples[0].y[0]) <= s.spacing / 2) clef = drawn[k];
       }
       TRleRect out{};
-      const int code = recogniser.LocateStartClef(out, buffers, stave, n);
+      const int code = reader.LocateStartClef(out, buffers, stave, n);
       if (!clef || code != clef->code) continue;
       const bool overlaps = out.left <= clef->box.right && out.right >= clef->box.left &&
                             out.top <= clef->box.bottom && out.bottom >= clef->box.top;

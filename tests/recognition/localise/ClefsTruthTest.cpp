@@ -76,13 +76,13 @@ const TKeyClefPages& KeyClefPages() {
       const CTruthPage truth(300, seed, 6, 630, ETruthContent::kKeySignatures);
       TClefTally search;
       auto searchOf = StartClefSearch(truth, search);
-      const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+      const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
         for (int i = 0; i < page.clefs.GetCount(); ++i) {
           const auto* item = dynamic_cast<const TLocMgrValueData*>(page.clefs.GetItem(i));
           if (item && (item->value & 0x80) != 0) ++p.changes;
           else ++p.starts;
         }
-        searchOf(recogniser, page);
+        searchOf(state, page);
       }, "clef changes");
       EXPECT_TRUE(harness.StepsRan());
       p.search.Add(search);

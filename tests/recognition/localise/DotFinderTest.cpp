@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MarksFixtures.h"
-#include "recognition/localise/DotFinder.h"
+#include "recognition/stems/DotFinder.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(FindDot, ASolidRoundishBlobIsADotAndARingOrALongBlobIsNot) {
     TMarksPage page({});
     page.Fill(140, 130, 140 + blob.width, 130 + blob.height);
     if (blob.ring) page.Clear(143, 133, 140 + blob.width - 3, 130 + blob.height - 3);
-    const CDotFinder dots(page.Load().GetPageState());
+    const CDotFinder dots(page.Load());
     std::vector<uint16_t> profile(200);
     std::vector<int16_t> edges(400);
     TRleRect dot{};
@@ -46,7 +46,7 @@ TEST(FindDot, ASolidRoundishBlobIsADotAndARingOrALongBlobIsNot) {
 TEST(FindDot, ADotTooNearTheRightMarginOrOffTheAreaIsNone) {
   TMarksPage page({});
   page.Fill(180, 130, 190, 140);
-  const CDotFinder dots(page.Load().GetPageState());
+  const CDotFinder dots(page.Load());
   std::vector<uint16_t> profile(200);
   std::vector<int16_t> edges(400);
   TRleRect dot{};
@@ -80,7 +80,7 @@ TEST(FindAugmentationDot, BlobsOfTheRightSizeAndShapeInsideTheAreaAreDots) {
   for (const TAugmentation& c : cases) {
     TMarksPage page({});
     page.Fill(150, 130, 150 + c.width, 130 + c.height);
-    const CDotFinder dots(page.Load().GetPageState());
+    const CDotFinder dots(page.Load());
     TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
     stave.lineWeight = 10;
     CStaveParams params;
@@ -111,7 +111,7 @@ TEST(FindAugmentationDot, AKnobThatRunsOnIntoOtherInkIsNoDot) {
     TMarksPage page({});
     page.Fill(150, 130, 158, 138);
     page.Fill(155, c.strokeTop, 158, 130);
-    const CDotFinder dots(page.Load().GetPageState());
+    const CDotFinder dots(page.Load());
     TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
     stave.lineWeight = 10;
     CStaveParams params;
@@ -125,7 +125,7 @@ TEST(FindAugmentationDot, AKnobThatRunsOnIntoOtherInkIsNoDot) {
 TEST(FindAugmentationDot, NothingIsSearchedWithoutStaveLines) {
   TMarksPage page({});
   page.Fill(150, 130, 158, 138);
-  const CDotFinder dots(page.Load().GetPageState());
+  const CDotFinder dots(page.Load());
   CStaveParams params;
   TLocRect dot{1, 1, 1, 1};
   EXPECT_TRUE(dots.FindAugmentationDot(dot, {120, 110, 60, 50}, nullptr, 0, params).IsEmpty());
@@ -135,7 +135,7 @@ TEST(FindAugmentationDot, NothingIsSearchedWithoutStaveLines) {
 TEST(IsDotByNet, NoSideOrASquareOffThePageIsNoDot) {
   TMarksPage page({});
   page.Fill(150, 130, 158, 138);
-  const CDotFinder dots(page.Load().GetPageState());
+  const CDotFinder dots(page.Load());
   EXPECT_FALSE(dots.IsDotByNet({150, 130, 8, 8}, 0));
   EXPECT_FALSE(dots.IsDotByNet({2, 2, 8, 8}, 40));
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "MarksFixtures.h"
-#include "recognition/localise/FlagCounter.h"
-#include "recognition/localise/FlagProfile.h"
+#include "recognition/stems/FlagCounter.h"
+#include "recognition/stems/FlagProfile.h"
 #include "recognition/page/ProfileOps.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST(StemFlags, EachFlagShapeIsFoundAndNoMoreThanSixAStem) {
     const int bottom = top + 40 * std::max(drawnFlags, 2) + 30;
     page.Fill(197, top, 200, bottom);
     for (int k = 0; k < drawnFlags; ++k) DrawFlag(page, 200, top + 4 + 40 * k);
-    const CFlagCounter flags(page.Load().GetPageState());
+    const CFlagCounter flags(page.Load());
     TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
     stave.lineWeight = 10;
     CStaveParams params;
@@ -132,7 +132,7 @@ TEST(StemFlags, TheTraceFollowsAnEdgeTurningBackAndCrossesThickStaffLines) {
   }
   page.Fill(50, 117, 550, 121);
   page.Fill(50, 123, 550, 127);
-  const CFlagCounter flags(page.Load().GetPageState());
+  const CFlagCounter flags(page.Load());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;
@@ -146,7 +146,7 @@ TEST(StemFlags, TheTraceFollowsAnEdgeTurningBackAndCrossesThickStaffLines) {
   bare.Fill(197, 60, 200, 200);
   bare.Fill(200, 100, 214, 101);
   bare.Fill(50, 117, 550, 121);
-  const CFlagCounter again(bare.Load().GetPageState());
+  const CFlagCounter again(bare.Load());
   EXPECT_FALSE(again.TraceFlag(flag, 100, 14, 3, params, 1, StemAt(60, 200)));
 }
 
@@ -155,7 +155,7 @@ TEST(StemFlags, ShortRunsBesideTheFreeEndAreAFlagWhenTheProfileFindsNone) {
   page.Fill(197, 60, 200, 160);
   // A flag that never touches the stem: short runs a few pixels right.
   for (int y = 62; y < 100; ++y) page.Fill(207 + (y - 62) / 4, y, 213 + (y - 62) / 4, y + 1);
-  const CFlagCounter flags(page.Load().GetPageState());
+  const CFlagCounter flags(page.Load());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;
@@ -177,7 +177,7 @@ TEST(StemFlags, ASquareLeavingThePageGivesNoFlags) {
   // centred on the flag reaches above row 0.
   page.Fill(197, 0, 200, 120);
   DrawFlag(page, 200, 2);
-  const CFlagCounter flags(page.Load().GetPageState());
+  const CFlagCounter flags(page.Load());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;
@@ -199,7 +199,7 @@ TEST(FlagBands, EachBandCountsByItsHeightAndSolidBlocksDoNot) {
   for (int y = 70; y < 90; ++y) page.Fill(200, y, 212, y + 1), page.Clear(204, y, 208, y + 1);
   for (int y = 110; y < 150; ++y) page.Fill(200, y, 212, y + 1), page.Clear(204, y, 208, y + 1);
   page.Fill(200, 180, 220, 200);
-  const CFlagCounter flags(page.Load().GetPageState());
+  const CFlagCounter flags(page.Load());
   TStaveRecord stave = fixtures::MakeStave(300, 5, 20, 50, 550);
   stave.lineWeight = 10;
   CStaveParams params;

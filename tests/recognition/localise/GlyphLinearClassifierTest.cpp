@@ -1,4 +1,4 @@
-#include "recognition/localise/GlyphLinearClassifier.h"
+#include "recognition/classifiers/GlyphLinearClassifier.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recognition/classifiers/Image.h"
-#include "recognition/localise/CompiledGlyphTables.h"
+#include "recognition/classifiers/CompiledGlyphTables.h"
 #include "support/MusicGlyphExample.h"
 #include "support/Sha256.h"
 

@@ -56,7 +56,7 @@ int HeadsUnderGraceNotes(CLocPage& page) {
 TEST(GraceNotesTruth, HeadsUnderGraceNotesGoAndARepeatedSearchAddsNoneTwice) {
   int first = 0, again = -1, covered = -1;
   const CTruthPage truth(300, 34, 3, 630, ETruthContent::kGraceNotes);
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&](TPageState&, CLocPage& page) {
     first = page.graceNotes.GetCount();
     covered = HeadsUnderGraceNotes(page);
     page.FindGraceNotes();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/localise/HeadAccidentals.h"
+#include "recognition/signatures/HeadAccidentals.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"
 #include "recognition/symbols/StaveParams.h"
@@ -21,7 +21,7 @@ struct TChordResult {
 };
 
 TChordResult FindFor(AccidentalPage& page, std::vector<TRleRect> heads) {
-  const CHeadAccidentals finder(page.Load().GetPageState());
+  const CHeadAccidentals finder(page.Load());
   std::vector<uint16_t> values;
   for (const TRleRect& h : heads) values.push_back(static_cast<uint16_t>((h.top + h.bottom) / 2));
   TChordResult r;
@@ -126,7 +126,7 @@ TEST(HeadAccidentals, AStaveWithoutHeightFindsNothing) {
   AccidentalPage page;
   page.Sharp(300, StepRow(5));
   std::vector<TRleRect> heads{page.Head(326, StepRow(5))};
-  const CHeadAccidentals finder(page.Load().GetPageState());
+  const CHeadAccidentals finder(page.Load());
   TStaveRecord flat = page.StaveRecord();
   for (TStaffLines& sample : flat.samples) std::fill(std::begin(sample.y), std::end(sample.y), 250);
   std::vector<uint16_t> values{static_cast<uint16_t>(StepRow(5))};
@@ -145,18 +145,18 @@ TEST(HeadAccidentals, AStemKeepsEachHeadsSignAndGrowsOverIt) {
   page.Box(352, upper - 60, 354, lower + 4);  // the stem
   page.Flat(326, lower);
   const TRleRect lowerHead = page.Head(354, lower);
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   std::vector<uint16_t> work(2000);
   std::vector<uint16_t*> buffers(CStaveParams::kTrBufCount, work.data());
   TStaveRecord record = page.StaveRecord();
   CStaveParams params(&record);
   params.SetTrBufs(buffers.data());
 
-  CLocStem stem(&recogniser.GetLocPage());
+  CLocStem stem(state.locPage.get());
   stem.stemRect = RECT{352, upper - 60, 354, lower + 4};
   stem.bounds = stem.stemRect;
   for (const auto& [box, left] : {std::pair{upperHead, 1}, std::pair{lowerHead, 0}}) {
-    CLocNote head(&recogniser.GetLocPage());
+    CLocNote head(state.locPage.get());
     head.valid = 1;
     head.rect = RECT{box.left, box.top, box.right, box.bottom};
     head.leftOfStem = left;

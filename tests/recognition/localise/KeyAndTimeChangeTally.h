@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/signatures/KeySignatureReader.h"
 #include "recognition/symbols/LocPage.h"
 #include "support/TruthPage.h"
 
@@ -33,7 +33,7 @@ struct TChangePage {
   explicit TChangePage(const CTruthPage& truth) : drawn(truth.Width(), truth.Height()) { truth.CopyTo(drawn.page); }
 
   int StaveAt(int y) {
-    const TStaveTable& table = *drawn.recogniser.GetStaveTable();
+    const TStaveTable& table = *drawn.pageRun.State().staveTable;
     for (int n = 0; n < table.count; ++n) {
       TStaffLines lines;
       lines.x = table.staves[n].xStart + 20;
@@ -84,11 +84,11 @@ struct TChangeTally {
 inline TChangeTally ReadChanges(const CTruthPage& truth) {
   TChangePage page(truth);
   TChangeTally tally;
-  CPageRecognizer& r = page.drawn.recogniser;
+  TPageState& r = page.drawn.pageRun.State();
   for (const TStaveChange& c : page.Changes(truth)) {
     ++tally.staves;
     if (c.stave < 0 || c.barline == 0) continue;
-    const TStaveTable& table = *r.GetStaveTable();
+    const TStaveTable& table = *r.staveTable;
     const size_t count = static_cast<size_t>(table.count);
     const size_t n = static_cast<size_t>(c.stave);
     std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
@@ -96,9 +96,9 @@ inline TChangeTally ReadChanges(const CTruthPage& truth) {
     keys[n] = c.oldKey;
     TRleRect region;
     region.Set(c.barline, 0, c.barline, 1);
-    const int d = CKeySignatureReader(r.GetPageState()).ReadCancelNaturals(1, c.oldKey, region, table.staves[c.stave]);
+    const int d = CKeySignatureReader(r).ReadCancelNaturals(1, c.oldKey, region, table.staves[c.stave]);
     tally.naturals += d == c.naturals;
-    const bool answer = CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
+    const bool answer = CKeySignatureReader(r).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
     tally.keys += keys[n] == c.newKey;
     tally.times += times[n] == c.time;
     tally.answers += answer == (c.newKey != 0 || c.time != 0);

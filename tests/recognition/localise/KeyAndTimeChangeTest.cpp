@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "recognition/localise/KeyAndTimeChangeTally.h"
-#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/signatures/KeySignatureReader.h"
 #include "recognition/symbols/LocPage.h"
 #include "support/TruthPage.h"
 
@@ -54,9 +54,9 @@ TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineAreReadOnCleanPages) {
 TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineANewKeyOrNaturalsAreFound) {
   const CTruthPage truth(300, 7, 6, 630, ETruthContent::kKeyTimeChanges);
   TChangePage page(truth);
-  CPageRecognizer& r = page.drawn.recogniser;
+  TPageState& r = page.drawn.pageRun.State();
   const std::vector<TStaveChange> changes = page.Changes(truth);
-  const size_t count = static_cast<size_t>(r.GetStaveTable()->count);
+  const size_t count = static_cast<size_t>(r.staveTable->count);
   struct Case {
     size_t change;  // 3/4 after a new key; 6/8 after naturals; 2/4 after a new key; 3/4 alone
     int time;
@@ -69,7 +69,7 @@ TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineANewKeyOrNaturalsAreFound) {
     std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
     std::vector<TRleRect> extents(count * 9);
     keys[n] = c.oldKey;
-    EXPECT_TRUE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents)) << k.change;
+    EXPECT_TRUE(CKeySignatureReader(r).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents)) << k.change;
     EXPECT_EQ(times[n], k.time) << k.change;
     const TRleRect& box = extents[n * 9 + 8];
     EXPECT_GT(box.left, c.barline) << k.change;
@@ -83,20 +83,20 @@ TEST(KeyAndTimeChange, TimeSignaturesAfterABarlineANewKeyOrNaturalsAreFound) {
 TEST(KeyAndTimeChange, NaturalsAloneFileAnEmptyKeyAndTrashTheNaturals) {
   const CTruthPage truth(300, 8, 6, 630, ETruthContent::kKeyTimeChanges);
   TChangePage page(truth);
-  CPageRecognizer& r = page.drawn.recogniser;
+  TPageState& r = page.drawn.pageRun.State();
   const TStaveChange c = page.Changes(truth)[2];
   ASSERT_GE(c.stave, 0);
-  const size_t count = static_cast<size_t>(r.GetStaveTable()->count);
+  const size_t count = static_cast<size_t>(r.staveTable->count);
   const size_t n = static_cast<size_t>(c.stave);
   std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
   std::vector<TRleRect> extents(count * 9);
   keys[n] = c.oldKey;
-  EXPECT_TRUE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents));
+  EXPECT_TRUE(CKeySignatureReader(r).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents));
   EXPECT_EQ(keys[n], -3);
-  ASSERT_EQ(r.GetLocPage().keySigns.GetCount(), 1);
-  EXPECT_EQ(r.GetLocPage().keySigns.GetRecord(0).count, 0);
-  ASSERT_EQ(r.GetLocPage().trash.GetCount(), 1);
-  const RECT& trashed = r.GetLocPage().trash.GetItem(0)->rect;
+  ASSERT_EQ(r.locPage->keySigns.GetCount(), 1);
+  EXPECT_EQ(r.locPage->keySigns.GetRecord(0).count, 0);
+  ASSERT_EQ(r.locPage->trash.GetCount(), 1);
+  const RECT& trashed = r.locPage->trash.GetItem(0)->rect;
   EXPECT_EQ(trashed.left, c.barline);
   // Three naturals a space apart end between three and four spaces on.
   EXPECT_GT(trashed.right, c.barline + 3 * 20);
@@ -110,9 +110,9 @@ TEST(KeyAndTimeChange, NaturalsAloneFileAnEmptyKeyAndTrashTheNaturals) {
 TEST(KeyAndTimeChange, ChangesTheKeyInForceDoesNotExplainAreRefused) {
   const CTruthPage truth(300, 9, 6, 630, ETruthContent::kKeyTimeChanges);
   TChangePage page(truth);
-  CPageRecognizer& r = page.drawn.recogniser;
+  TPageState& r = page.drawn.pageRun.State();
   const std::vector<TStaveChange> changes = page.Changes(truth);
-  const size_t count = static_cast<size_t>(r.GetStaveTable()->count);
+  const size_t count = static_cast<size_t>(r.staveTable->count);
   std::vector<int> clefs(count, 1), keys(count, 0), times(count, 0);
   std::vector<TRleRect> extents(count * 9);
   struct Case {
@@ -124,16 +124,16 @@ TEST(KeyAndTimeChange, ChangesTheKeyInForceDoesNotExplainAreRefused) {
     ASSERT_GE(c.stave, 0);
     const size_t n = static_cast<size_t>(c.stave);
     keys[n] = k.inForce;
-    const bool answer = CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
+    const bool answer = CKeySignatureReader(r).ReadKeyAndTimeAt(c.stave, c.barline, clefs, keys, times, extents);
     EXPECT_EQ(keys[n], 0) << k.change;
     EXPECT_EQ(answer, times[n] != 0) << k.change;
     if (!answer) {
       EXPECT_EQ(extents[n * 9 + 8], extents[n * 9]) << k.change;
     }
   }
-  EXPECT_EQ(r.GetLocPage().keySigns.GetCount(), 0);
-  EXPECT_EQ(r.GetLocPage().trash.GetCount(), 0);
+  EXPECT_EQ(r.locPage->keySigns.GetCount(), 0);
+  EXPECT_EQ(r.locPage->trash.GetCount(), 0);
   std::vector<TRleRect> few(9);
-  EXPECT_FALSE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(static_cast<int>(count), changes[0].barline, clefs, keys, times, extents));
-  EXPECT_FALSE(CKeySignatureReader(r.GetPageState()).ReadKeyAndTimeAt(1, changes[0].barline, clefs, keys, times, few));
+  EXPECT_FALSE(CKeySignatureReader(r).ReadKeyAndTimeAt(static_cast<int>(count), changes[0].barline, clefs, keys, times, extents));
+  EXPECT_FALSE(CKeySignatureReader(r).ReadKeyAndTimeAt(1, changes[0].barline, clefs, keys, times, few));
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "recognition/localise/AccidentalFixtures.h"
-#include "recognition/localise/KeySignatureReader.h"
 #include "recognition/signatures/KeyPositions.h"
+#include "recognition/signatures/KeySignatureReader.h"
 #include "recognition/symbols/LocPage.h"
 
 using accidentals::AccidentalPage;
@@ -39,10 +39,10 @@ int Scan(const TDrawnKey& key, std::array<TRleRect, 8>& boxes) {
     }
     x += kSignPitch;
   }
-  CPageRecognizer& recogniser = page.Load();
+  TPageState& state = page.Load();
   boxes = {};
   boxes[0].Set(kClefEnd - 40, accidentals::kStaveTop, kClefEnd, accidentals::kStaveTop + 80);
-  return CKeySignatureReader(recogniser.GetPageState()).ScanKeySignature(true, key.clef, boxes, page.StaveRecord());
+  return CKeySignatureReader(state).ScanKeySignature(true, key.clef, boxes, page.StaveRecord());
 }
 
 std::vector<int> Codes(int clef, bool sharps, int n) {
@@ -103,15 +103,15 @@ TEST(KeySignatureScan, AKeyChangeInAMeasureIsAddedToTheKeysAndKept) {
     for (size_t i = 0; i < codes.size(); ++i) {
       page.Sharp(barline + c.gap + static_cast<int>(i) * kSignPitch, CodeRow(codes[i]));
     }
-    CPageRecognizer& recogniser = page.Load();
+    TPageState& state = page.Load();
     std::array<TRleRect, 8> row{};
     row[0].Set(barline, accidentals::kStaveTop, barline, accidentals::kStaveTop + 80);
     int key = 0x203;
-    EXPECT_EQ(CKeySignatureReader(recogniser.GetPageState()).LocateKeyChange(0, 1, row, key, page.StaveRecord()), c.expected) << c.gap;
+    EXPECT_EQ(CKeySignatureReader(state).LocateKeyChange(0, 1, row, key, page.StaveRecord()), c.expected) << c.gap;
     EXPECT_EQ(key, c.expected ? c.expected : 0x203);
-    ASSERT_EQ(recogniser.GetLocPage().keySigns.GetCount(), c.expected ? 1 : 0);
+    ASSERT_EQ(state.locPage->keySigns.GetCount(), c.expected ? 1 : 0);
     if (c.expected) {
-      EXPECT_EQ(recogniser.GetLocPage().keySigns.GetRecord(0).count, 2);
+      EXPECT_EQ(state.locPage->keySigns.GetRecord(0).count, 2);
     }
   }
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "notation/KeySignatureChunk.h"
-#include "recognition/localise/StartClefs.h"
+#include "recognition/clefs/StartClefs.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"
 #include "support/RecognitionHarness.h"

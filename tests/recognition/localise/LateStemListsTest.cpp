@@ -30,7 +30,7 @@ struct TLatePage {
   }
   CLocPage& Load() {
     TStaveTable& loaded = drawn.Load(table);
-    CLocPage& page = drawn.recogniser.GetLocPage();
+    CLocPage& page = *drawn.pageRun.State().locPage;
     page.InitStaveParams(0, &loaded.staves[0], &drawn.page.Bitmap(), 10, 12, 0);
     // The stave's work buffers, as the page's run lends them to its staves.
     page.GetOrCreateStave(0).GetParams().SetTrBufs(page.PrepareTransitionBuffers(1001));
@@ -103,7 +103,7 @@ TEST(LateStemLists, LedgerLinesBeyondTheStaveAreCounted) {
     marksfixtures::TMarksPage drawn({200});
     for (int y : c.ledgers) drawn.Fill(292, y - 1, 340, y + 2);
     drawn.Load();
-    TLateStemLists lists(0, &drawn.drawn.recogniser.GetLocPage());
+    TLateStemLists lists(0, &*drawn.drawn.pageRun.State().locPage);
     ASSERT_TRUE(lists.AddNoteGroup(0, {c.head}));
     EXPECT_EQ(lists.GetLedgerReach(0, 0), c.reach) << c.name;
   }
@@ -163,7 +163,7 @@ struct TDottedPage {
   void Dot(int left, int top) { Ellipse(left, top, 7, 7, false); }
   CLocPage& Load() {
     drawn.Load();
-    CLocPage& page = drawn.drawn.recogniser.GetLocPage();
+    CLocPage& page = *drawn.drawn.pageRun.State().locPage;
     page.GetOrCreateStave(0).GetParams().SetTrBufs(page.PrepareTransitionBuffers(600));
     auto image = std::make_shared<morvane::Image>();
     const CTestPage& bits = drawn.drawn.page;

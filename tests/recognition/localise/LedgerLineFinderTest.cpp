@@ -20,7 +20,7 @@ TEST(LedgerLines, OneLineASpacingAndAHalfWideAboveTheStaveIsOneStackOfOne) {
   TMarksPage page({200});
   Ledger(page, 300, 330, 180);
   page.Load();
-  const TLedgerLineFinder finder(page.drawn.recogniser.GetLocPage());
+  const TLedgerLineFinder finder(*page.drawn.pageRun.State().locPage);
   std::vector<TLedgerStack> stacks;
   finder.FindLedgerLines(250, 400, true, page.Params(0), stacks);
   ASSERT_EQ(stacks.size(), 1u);
@@ -38,7 +38,7 @@ TEST(LedgerLines, LinesBetweenStavesStopBeforeTheNextStavesTopLine) {
   TMarksPage page({100, 260});
   for (int y : {200, 220, 240}) Ledger(page, 300, 340, y);
   page.Load();
-  const TLedgerLineFinder finder(page.drawn.recogniser.GetLocPage());
+  const TLedgerLineFinder finder(*page.drawn.pageRun.State().locPage);
   std::vector<TLedgerStack> stacks;
   finder.FindLedgerLines(250, 400, false, page.Params(0), stacks);
   ASSERT_EQ(stacks.size(), 1u);
@@ -58,7 +58,7 @@ TEST(LedgerLines, ABeamAcrossTheBandCountsWhenItsSlabsAreBlackEnough) {
   // A band of the same height only half black, every other column.
   for (int x = 250; x < 450; x += 2) page.Fill(x, 36, x + 1, 45);
   page.Load();
-  const TLedgerLineFinder finder(page.drawn.recogniser.GetLocPage());
+  const TLedgerLineFinder finder(*page.drawn.pageRun.State().locPage);
   std::vector<TLedgerStack> stacks;
   finder.FindLedgerLines(200, 500, false, page.Params(0), stacks);
   ASSERT_EQ(stacks.size(), 1u);
@@ -76,7 +76,7 @@ TEST(LedgerLines, TwoNotesSideBySideGiveTwoStacks) {
     Ledger(page, 400, 440, y);
   }
   page.Load();
-  const TLedgerLineFinder finder(page.drawn.recogniser.GetLocPage());
+  const TLedgerLineFinder finder(*page.drawn.pageRun.State().locPage);
   std::vector<TLedgerStack> stacks;
   finder.FindLedgerLines(250, 500, false, page.Params(0), stacks);
   ASSERT_EQ(stacks.size(), 2u);
@@ -88,7 +88,7 @@ TEST(LedgerLines, TwoNotesSideBySideGiveTwoStacks) {
 TEST(LedgerLines, APieceNotASpacingFromItsReferenceOrOffThePageIsNoLine) {
   TMarksPage page({200});
   page.Load();
-  const TLedgerLineFinder finder(page.drawn.recogniser.GetLocPage());
+  const TLedgerLineFinder finder(*page.drawn.pageRun.State().locPage);
   EXPECT_FALSE(finder.IsOwnLedgerLine({{300, 170, 30, 2}, 170, 175}, page.Params(0)));
   EXPECT_FALSE(finder.IsOwnLedgerLine({{300, 0, 30, 2}, -10, 10}, page.Params(0)));
   EXPECT_TRUE(finder.IsOwnLedgerLine({{300, 160, 30, 2}, 160, 180}, page.Params(0)));

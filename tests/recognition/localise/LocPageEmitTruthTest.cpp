@@ -74,7 +74,7 @@ TEST(LocPageEmitTruth, WhatThePageHoldsReachesThePageScore) {
   for (const auto& p : pages) {
     const CTruthPage truth(300, p.seed, 6, 630, p.content);
     TEmitTally held;
-    const CRecognitionHarness harness(truth, [&held](CPageRecognizer&, CLocPage& page) { held = HeldByPage(page); });
+    const CRecognitionHarness harness(truth, [&held](TPageState&, CLocPage& page) { held = HeldByPage(page); });
     ASSERT_TRUE(harness.StepsRan());
     const TEmitTally stored = StoredInScore(harness);
     const std::string page = "page " + std::to_string(static_cast<int>(p.content));

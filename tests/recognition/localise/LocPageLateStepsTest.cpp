@@ -27,7 +27,7 @@
 #include "notation/TimeSignatureChunk.h"
 #include "notation/TrillChunkData.h"
 #include "notation/TupletChunkData.h"
-#include "recognition/localise/LocPageLateSteps.h"
+#include "recognition/longmarks/LocPageLateSteps.h"
 #include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/RleRect.h"
 #include "recognition/pipeline/OneStavePageScore.h"

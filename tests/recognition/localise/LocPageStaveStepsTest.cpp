@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "StemFixtures.h"
-#include "recognition/localise/StaveZones.h"
+#include "recognition/staves/StaveZones.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/symbols/LocPage.h"
 

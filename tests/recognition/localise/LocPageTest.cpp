@@ -86,9 +86,9 @@ TEST(LocPageStaves, TheBoundaryLiesHalfWayBetweenNeighbouringStaves) {
   CTestPage drawn(1200, 900);
   CPageRecognizer owner;
   CPageRun pageRun{owner};
-  owner.SetPageBitmap(drawn.Bitmap());
+  pageRun.State().bitmap = drawn.Bitmap();
   locfixtures::TStavePage staves({60, 260});
-  CLocPage page(&drawn.Build(), nullptr, &owner);
+  CLocPage page(&drawn.Build(), nullptr, &pageRun.State());
   for (int n = 0; n < 2; ++n) page.InitStaveParams(n, &staves.table->staves[n], nullptr, 10, 12, 0);
   // Bottom line of stave 0 at 140, top line of stave 1 at 260.
   EXPECT_EQ(page.GetBoundaryBetweenStaves(0, 500), 200);
@@ -100,8 +100,8 @@ TEST(LocPageGeometry, RectanglesAreTestedAndClippedAgainstThePage) {
   CTestPage drawn(200, 100);
   CPageRecognizer owner;
   CPageRun pageRun{owner};
-  owner.SetPageBitmap(drawn.Bitmap());
-  CLocPage page(&drawn.Build(), nullptr, &owner);
+  pageRun.State().bitmap = drawn.Bitmap();
+  CLocPage page(&drawn.Build(), nullptr, &pageRun.State());
   EXPECT_EQ(page.GetPageWidth(), 200);
   EXPECT_EQ(page.GetPageHeight(), 100);
   EXPECT_TRUE(page.IsRectInPage({0, 0, 200, 100}));

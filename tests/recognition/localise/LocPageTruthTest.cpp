@@ -8,9 +8,9 @@
 #include "images/library/ImageFiles.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "recognition/classifiers/GlyphLinearClassifier.h"
 #include "recognition/classifiers/Image.h"
-#include "recognition/localise/GlyphLinearClassifier.h"
-#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/TagCast.h"
@@ -109,8 +109,8 @@ TEST_F(LocPageTruth, APageFileFillsTheLocaliserPageAsTheProgramRecognisesIt) {
   const std::string path = ::testing::TempDir() + "localiser-page-" + std::to_string(::getpid()) + ".tif";
   ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), 1), 0);
   std::string held;
-  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
-    held = DescribeLocPage(recogniser.GetLocPage());
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](TPageState& page, TRecogJob&) {
+    held = DescribeLocPage(*page.locPage);
     return 1;
   });
   const TPageStagesRun run = RecognisePageAlone(path, 1);

@@ -26,7 +26,7 @@ struct TMarksPage {
       for (int x = left; x < right; ++x) drawn.page.SetBlack(x, y, false);
   }
   // The run-length page of what is drawn, and the staves' parameters.
-  CPageRecognizer& Load() {
+  TPageState& Load() {
     TStaveTable table{};
     for (int top : m_tops) {
       TStaveRecord& stave = table.staves[table.count++];
@@ -35,11 +35,11 @@ struct TMarksPage {
     }
     TStaveTable& loaded = drawn.Load(table);
     for (int n = 0; n < loaded.count; ++n) {
-      drawn.recogniser.GetLocPage().InitStaveParams(n, &loaded.staves[n], nullptr, m_spacing, m_spacing, 0);
+      drawn.pageRun.State().locPage->InitStaveParams(n, &loaded.staves[n], nullptr, m_spacing, m_spacing, 0);
     }
-    return drawn.recogniser;
+    return drawn.pageRun.State();
   }
-  const CStaveParams& Params(int n) { return drawn.recogniser.GetLocPage().GetStave(n)->GetParams(); }
+  const CStaveParams& Params(int n) { return drawn.pageRun.State().locPage->GetStave(n)->GetParams(); }
 
   SystemPage drawn;
 

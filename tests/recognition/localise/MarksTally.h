@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/localise/DotFinder.h"
-#include "recognition/localise/FlagCounter.h"
+#include "recognition/classifiers/PageImages.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/stems/DotFinder.h"
+#include "recognition/stems/FlagCounter.h"
 #include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/StaveParams.h"
@@ -82,21 +84,21 @@ class CMarksPage {
  public:
   explicit CMarksPage(const CTruthPage& truth) : m_truth(truth), m_page(truth.Width(), truth.Height()) {
     truth.CopyTo(m_page);
-    m_recogniser.SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
-    m_recogniser.SetPageBitmap(m_page.Bitmap());
-    m_analysed = m_recogniser.AnalysePage(m_page.Bits()) == EStepResult::kDone;
-    TStaveTable* table = m_recogniser.GetStaveTable();
+    pageRun.State().SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
+    pageRun.State().bitmap = m_page.Bitmap();
+    m_analysed = CPageAnalysis(pageRun.State()).AnalysePage(m_page.Bits()) == EStepResult::kDone;
+    TStaveTable* table = pageRun.State().staveTable.get();
     m_staves = table ? table->count : 0;
     for (int n = 0; n < m_staves; ++n) {
       TStaveRecord& record = table->staves[n];
-      m_recogniser.GetLocPage().InitStaveParams(n, &record, &m_page.Bitmap(), record.lineSpacing,
-                                                record.lineSpacing, 0);
+      pageRun.State().locPage->InitStaveParams(n, &record, &m_page.Bitmap(), record.lineSpacing,
+                                                           record.lineSpacing, 0);
     }
     m_engine.LoadAll();
     m_engine.SetPageImage(PageBitmapToImage(m_page.Bitmap(), m_page.Bits()));
-    m_recogniser.GetLocPage().SetEngine(&m_engine);
+    pageRun.State().locPage->SetEngine(&m_engine);
   }
-  ~CMarksPage() { m_recogniser.GetLocPage().SetEngine(nullptr); }
+  ~CMarksPage() { pageRun.State().locPage->SetEngine(nullptr); }
   CMarksPage(const CMarksPage&) = delete;
   CMarksPage& operator=(const CMarksPage&) = delete;
 
@@ -113,7 +115,7 @@ class CMarksPage {
   }
 
  private:
-  const CStaveParams& Params(int stave) { return m_recogniser.GetLocPage().GetStave(stave)->GetParams(); }
+  const CStaveParams& Params(int stave) { return pageRun.State().locPage->GetStave(stave)->GetParams(); }
   int Spacing(int stave) { return Params(stave).GetStaveRecord()->lineSpacing; }
 
   // The row of a staff step (half spaces above the bottom line) at x.
@@ -160,7 +162,7 @@ class CMarksPage {
       for (int k = 0; k < 3; ++k) {
         const int y = StepRow(chord.stave, space, left);
         TLocRect dot;
-        CDotFinder(m_recogniser.GetPageState())
+        CDotFinder(pageRun.State())
             .FindAugmentationDot(dot, {left, y - S / 2, 3 * S / 2, S}, heads.data(), static_cast<int>(heads.size()),
                                  Params(chord.stave));
         if (dot.IsEmpty()) break;
@@ -189,7 +191,7 @@ class CMarksPage {
   // trace follows a step onto a run no wider than the stem, as a stem
   // finder that follows the step would give it.
   void FollowStem(int left, int right, int& top, int& bottom) const {
-    const CRleImage& image = m_recogniser.GetRleImage();
+    const CRleImage& image = pageRun.State().rleImage;
     const int x0 = (left + right - 1) / 2, width = right - left;
     auto thin = [&](int x, int y) {
       int start = x, end = x;
@@ -219,8 +221,8 @@ class CMarksPage {
     if (!chord.stem || chord.heads.empty()) return;
     const int S = Spacing(chord.stave);
     const CStaveParams& params = Params(chord.stave);
-    const CRleImage& image = m_recogniser.GetRleImage();
-    const CFlagCounter flags(m_recogniser.GetPageState());
+    const CRleImage& image = pageRun.State().rleImage;
+    const CFlagCounter flags(pageRun.State());
     const int middle = (chord.stem->box.top + chord.stem->box.bottom) / 2;
     int left = chord.stem->box.left, right = left;
     if (image.GetRowRun(left, right, middle) != kBlackRun || right - left > S / 2) return;
@@ -260,7 +262,7 @@ class CMarksPage {
     }
     tally.drawn += static_cast<int>(chord.ledgers.size());
     std::vector<TLedgerStack> stacks;
-    const TLedgerLineFinder finder(m_recogniser.GetLocPage());
+    const TLedgerLineFinder finder(*pageRun.State().locPage);
     if (high >= 10) finder.FindLedgerLines(a, b, true, Params(chord.stave), stacks);
     if (low <= -2) finder.FindLedgerLines(a, b, false, Params(chord.stave), stacks);
     for (const TLedgerStack& stack : stacks) {

@@ -27,10 +27,11 @@ void DrawRepeatSign(TMarksPage& page, int x, bool dots) {
 }
 
 struct TRepeatPage {
-  explicit TRepeatPage(TMarksPage& page) : recogniser(page.Load()) {
-    tester.Bind(&recogniser.GetPageBitmap(), &recogniser.GetRleImage(), recogniser.GetStaveTable());
+  explicit TRepeatPage(TMarksPage& page) : state(page.Load()) {
+    tester.Bind(&state.bitmap, &state.rleImage,
+                state.staveTable.get());
   }
-  CPageRecognizer& recogniser;
+  TPageState& state;
   TMeasureRepeatTester tester;
 };
 
@@ -100,7 +101,7 @@ TEST(MeasureRepeatTester, TheSignIsTakenWhenTheFoundLinesLieARowOffTheInk) {
     TMarksPage page({100});
     DrawRepeatSign(page, 300, true);
     TRepeatPage repeat(page);
-    TStaveRecord& stave = repeat.recogniser.GetStaveTable()->staves[0];
+    TStaveRecord& stave = repeat.state.staveTable->staves[0];
     for (int k = 0; k < stave.sampleCount; ++k) {
       for (int l = 0; l < 5; ++l) stave.samples[k].y[l] += offset;
     }

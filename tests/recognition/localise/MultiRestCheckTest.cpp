@@ -1,4 +1,4 @@
-#include "recognition/localise/MultiRestCheck.h"
+#include "recognition/classifiers/MultiRestCheck.h"
 
 #include <gtest/gtest.h>
 

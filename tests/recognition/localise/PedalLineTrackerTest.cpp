@@ -47,10 +47,10 @@ void DrawThinPedalLine(TMarksPage& page, int x0, int x1, int x2, int drop) {
 }
 
 struct TTracked {
-  explicit TTracked(TMarksPage& page) : recogniser(page.Load()) {
-    tracker.Init(&recogniser.GetRleImage(), &recogniser.GetStaveTable()->staves[0]);
+  explicit TTracked(TMarksPage& page) : state(page.Load()) {
+    tracker.Init(&state.rleImage, &state.staveTable->staves[0]);
   }
-  CPageRecognizer& recogniser;
+  TPageState& state;
   TPedalLineTracker tracker;
 };
 

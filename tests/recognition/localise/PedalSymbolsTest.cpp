@@ -54,9 +54,9 @@ TEST(PedalStar, ShapeTestAsksForAMiddleWidestRowNoEmptyRowAndAPlaceBelowTheFirst
     TMarksPage page({100});
     DrawStarShape(page, 300, c.top, 21, c.widestOnTop);
     if (c.splitRow) page.Clear(280, c.top + 5, 320, c.top + 6);
-    CPageRecognizer& recogniser = page.Load();
+    TPageState& state = page.Load();
     const RECT box{290, c.top, 311, c.top + 21};
-    const int distance = recogniser.GetLocPage().pedalStar.ShapeTest(box, 0, StarFeatures(21 * 21));
+    const int distance = state.locPage->pedalStar.ShapeTest(box, 0, StarFeatures(21 * 21));
     EXPECT_EQ(distance >= 0, c.pass) << c.name;
   }
 }
@@ -64,7 +64,7 @@ TEST(PedalStar, ShapeTestAsksForAMiddleWidestRowNoEmptyRowAndAPlaceBelowTheFirst
 TEST(PedalStar, DistanceUpToTheLimitAndInkDensityDecide) {
   TMarksPage page({100});
   DrawStarShape(page, 300, 240, 21, false);
-  CLocPage& loc = page.Load().GetLocPage();
+  CLocPage& loc = *page.Load().locPage;
   const RECT box{290, 240, 311, 261};
   struct TCase {
     int shift;  // added to the first invariant
@@ -102,7 +102,7 @@ TEST(PedalPed, ABoxAboveTheFirstStaveIsRefusedWhateverItsStave) {
   TMarksPage page({100, 400});
   DrawBracket(page, 300, 240);
   DrawBracket(page, 300, 40);
-  CLocPage& loc = page.Load().GetLocPage();
+  CLocPage& loc = *page.Load().locPage;
   const TPedalShapeFeatures features{CPedalPed::kReference.invariants, 0};
   const RECT below{300, 240, 360, 280};
   const RECT above{300, 40, 360, 80};
@@ -132,7 +132,7 @@ TEST(PedalPed, TheStemInTheLeftThirdNeedsThreeQuartersOfTheTallestColumn) {
     page.Fill(left + 4, top, left + 3 * kPedalE, top + 4);
     page.Fill(left, top + h - 4, left + 3 * kPedalE, top + h);
     page.Fill(left + 50, top, left + 54, top + h);
-    CLocPage& loc = page.Load().GetLocPage();
+    CLocPage& loc = *page.Load().locPage;
     const TPedalShapeFeatures features{CPedalPed::kReference.invariants, 0};
     EXPECT_EQ(loc.pedalPed.TestShape(RECT{left, top, left + 3 * kPedalE, top + h}, 0, features) >= 0, c.pass)
         << c.missing;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "notation/ArpeggioChunk.h"
@@ -99,13 +101,13 @@ inline std::vector<int> StoredPedalKinds(CScoreCursor& builder) {
 // Each Ped sign, release star and time signature drawn offered to the
 // shape tests as the signs pass offers its pieces; what passes is filed and
 // handed to the page score. The page's own run's marks are cleared first.
-inline void OfferPedalMarks(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page, TPedalTally& tally) {
+inline void OfferPedalMarks(const CTruthPage& truth, TPageState& state, CLocPage& page, TPedalTally& tally) {
   std::vector<int> filedKinds;
   // What the page's own run filed and stored stays out of the count.
   page.pedalPed.Clear();
   page.pedalStar.Clear();
-  const std::vector<int> before = StoredPedalKinds(*recogniser.GetPageBuilder());
-  const CRleImage& image = recogniser.GetRleImage();
+  const std::vector<int> before = StoredPedalKinds(*state.builder);
+  const CRleImage& image = state.rleImage;
   std::vector<uint16_t> buffer(static_cast<size_t>(std::max(truth.Width(), truth.Height())) + 1);
   for (const TTruthSymbol& s : truth.Symbols()) {
     if (s.kind != ETruthKind::kPedalMark && s.kind != ETruthKind::kTimeSignature) continue;
@@ -132,9 +134,9 @@ inline void OfferPedalMarks(const CTruthPage& truth, CPageRecognizer& recogniser
     }
     if (kind != 0) filedKinds.push_back(kind == 1 ? 1 : 0);
   }
-  page.pedalPed.EmitAll(recogniser.GetPageBuilder(), 0);
-  page.pedalStar.EmitAll(recogniser.GetPageBuilder(), 0);
-  const std::vector<int> after = StoredPedalKinds(*recogniser.GetPageBuilder());
+  page.pedalPed.EmitAll(state.builder, 0);
+  page.pedalStar.EmitAll(state.builder, 0);
+  const std::vector<int> after = StoredPedalKinds(*state.builder);
   tally.filed += static_cast<int>(filedKinds.size());
   // A mark stored twice, or as the other kind, counts against.
   for (int kind : {0, 1}) {
@@ -146,8 +148,8 @@ inline void OfferPedalMarks(const CTruthPage& truth, CPageRecognizer& recogniser
 
 inline TPedalTally PedalMarksOf(const CTruthPage& truth) {
   TPedalTally tally;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    OfferPedalMarks(truth, recogniser, page, tally);
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
+    OfferPedalMarks(truth, state, page, tally);
   });
   return tally;
 }
@@ -155,7 +157,7 @@ inline TPedalTally PedalMarksOf(const CTruthPage& truth) {
 // The marks the page's own run filed (the signs pass offers its candidates
 // to the dynamics recogniser, which measures their features and asks the
 // pedal net) and handed to the page score; read as the run left the page.
-inline void ReadPageRunMarks(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page,
+inline void ReadPageRunMarks(const CTruthPage& truth, TPageState& state, CLocPage& page,
                              TPedalTally& tally) {
   const CPedalSymbol* managers[2] = {&page.pedalPed, &page.pedalStar};
   for (int k : {0, 1}) {
@@ -172,13 +174,13 @@ inline void ReadPageRunMarks(const CTruthPage& truth, CPageRecognizer& recognise
     }
   }
   for (const TTruthSymbol& s : truth.Symbols()) tally.drawn[s.code == 1 ? 0 : 1] += s.kind == ETruthKind::kPedalMark;
-  tally.stored += static_cast<int>(StoredPedalKinds(*recogniser.GetPageBuilder()).size());
+  tally.stored += static_cast<int>(StoredPedalKinds(*state.builder).size());
 }
 
 inline TPedalTally PedalMarksOfPageRun(const CTruthPage& truth) {
   TPedalTally tally;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    ReadPageRunMarks(truth, recogniser, page, tally);
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
+    ReadPageRunMarks(truth, state, page, tally);
   });
   return tally;
 }
@@ -191,11 +193,18 @@ struct TPedalMarkRuns {
   void Add(const TPedalMarkRuns& o) { pageRun.Add(o.pageRun), offered.Add(o.offered); }
 };
 
+inline void ReportPedalMarkRuns(const char* what, const TPedalMarkRuns& runs) {
+  for (const auto& [how, t] : {std::pair{"offered", &runs.offered}, std::pair{"page run", &runs.pageRun}}) {
+    std::printf("%s, %s: Ped signs %d of %d, stars %d of %d, stray %d, filed %d, stored %d\n", what, how, t->right[0],
+                t->drawn[0], t->right[1], t->drawn[1], t->stray, t->filed, t->stored);
+  }
+}
+
 inline TPedalMarkRuns PedalMarkRunsOf(const CTruthPage& truth) {
   TPedalMarkRuns runs;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    ReadPageRunMarks(truth, recogniser, page, runs.pageRun);
-    OfferPedalMarks(truth, recogniser, page, runs.offered);
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
+    ReadPageRunMarks(truth, state, page, runs.pageRun);
+    OfferPedalMarks(truth, state, page, runs.offered);
   });
   return runs;
 }
@@ -210,11 +219,12 @@ struct TRepeatTally {
 
 // Each sign is offered as the box of its ink between the stave's outer
 // lines; notes, rests and accidentals of the same pages as strays.
-inline void OfferMeasureRepeats(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page,
+inline void OfferMeasureRepeats(const CTruthPage& truth, TPageState& state, CLocPage& page,
                                 TRepeatTally& tally) {
   std::vector<std::pair<int, RECT>> signs;
   TMeasureRepeatTester tester;
-  tester.Bind(&recogniser.GetPageBitmap(), &recogniser.GetRleImage(), recogniser.GetStaveTable());
+  tester.Bind(&state.bitmap, &state.rleImage,
+              state.staveTable.get());
   morvane::Morvane* engine = page.GetEngine();
   for (const TTruthSymbol& s : truth.Symbols()) {
     const bool sign = s.kind == ETruthKind::kSimileMark;
@@ -224,7 +234,7 @@ inline void OfferMeasureRepeats(const CTruthPage& truth, CPageRecognizer& recogn
     if (sign) {
       // Between the second and fourth lines as the page found them there:
       // a turned page moves the stave as well as the sign.
-      const TStaveTable& table = *recogniser.GetStaveTable();
+      const TStaveTable& table = *state.staveTable;
       const int centre = s.box.left + (s.box.right - s.box.left) / 2;
       TStaffLines lines;
       lines.x = centre;
@@ -244,7 +254,7 @@ inline void OfferMeasureRepeats(const CTruthPage& truth, CPageRecognizer& recogn
       const RECT& r = tester.GetRect();
       TStaffLines at;
       at.x = (r.left + r.right) / 2;
-      InterpolateStaffLines(at, recogniser.GetStaveTable()->staves[s.stave]);
+      InterpolateStaffLines(at, state.staveTable->staves[s.stave]);
       const int side = at.y[4] - at.y[0] + 1;
       const TLocRect square{at.x - side / 2, (r.top + r.bottom) / 2 - side / 2, side, side};
       taken = engine->ClassifySimileMark(data, square).classId == kSimileClass;
@@ -255,7 +265,7 @@ inline void OfferMeasureRepeats(const CTruthPage& truth, CPageRecognizer& recogn
     page.measureRepeats.AddItem(s.stave, tester.GetRect(), tester.IsWeak() ? 1 : 0);
     if (sign) signs.emplace_back(s.stave, tester.GetRect());
   }
-  CScoreCursor* builder = recogniser.GetPageBuilder();
+  CScoreCursor* builder = state.builder;
   page.measureRepeats.EmitAll(builder, 0);
   const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
   for (const auto& [stave, r] : signs) {
@@ -267,8 +277,8 @@ inline void OfferMeasureRepeats(const CTruthPage& truth, CPageRecognizer& recogn
 
 inline TRepeatTally MeasureRepeatsOf(const CTruthPage& truth) {
   TRepeatTally tally;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    OfferMeasureRepeats(truth, recogniser, page, tally);
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
+    OfferMeasureRepeats(truth, state, page, tally);
   });
   return tally;
 }
@@ -286,8 +296,8 @@ struct TLineTally {
 // and the measures the lines are stored in.
 inline TLineTally PedalLinesEndingAfter(const CTruthPage& truth, std::string_view lastStage) {
   TLineTally tally;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    const TStaveTable& table = *recogniser.GetStaveTable();
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
+    const TStaveTable& table = *state.staveTable;
     for (const TTruthSymbol& s : truth.Symbols()) {
       if (s.kind != ETruthKind::kPedalLine) continue;
       ++tally.drawn;
@@ -295,14 +305,14 @@ inline TLineTally PedalLinesEndingAfter(const CTruthPage& truth, std::string_vie
       const int spacing = truth.Staves()[static_cast<size_t>(s.stave)].spacing;
       const int end = s.code > 0 ? s.second - spacing : s.box.right + 1;
       TPedalLineTracker tracker;
-      tracker.Init(&recogniser.GetRleImage(), &table.staves[s.stave]);
+      tracker.Init(&state.rleImage, &table.staves[s.stave]);
       if (!tracker.Track(RECT{s.box.left, s.box.bottom - 1, end, s.box.bottom + 1})) continue;
       const RECT& line = tracker.GetExtended();
       page.longPedals.AddPedal(s.stave, line, tracker.GetBreaks());
       const int covered = std::min<int>(line.right, s.box.right + 1) - std::max<int>(line.left, s.box.left);
       tally.right += covered * 10 >= s.box.Width() * 9 && static_cast<int>(tracker.GetBreaks().size()) == s.code;
     }
-    page.longPedals.EmitAll(recogniser.GetPageBuilder(), 0);
+    page.longPedals.EmitAll(state.builder, 0);
   }, lastStage);
   std::vector<const CLongPedalChunkData*> lines;
   for (CMeasureChunk* chunk : harness.Stored()) {
@@ -331,13 +341,13 @@ struct TStoredChord {
 
 inline TArpeggioTally ArpeggiosOf(const CTruthPage& truth) {
   TArpeggioTally tally;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
     for (const TTruthSymbol& s : truth.Symbols()) {
       if (s.kind != ETruthKind::kArpeggio) continue;
-      const RECT r = TrimmedToInk(recogniser.GetRleImage(), s.box);
+      const RECT r = TrimmedToInk(state.rleImage, s.box);
       page.arpeggios.AddSegment(r.left, r.top, r.right - 1, r.bottom - 1, s.stave);
     }
-    page.arpeggios.EmitAll(recogniser.GetPageBuilder(), 0);
+    page.arpeggios.EmitAll(state.builder, 0);
   });
   std::vector<TStoredChord> stored;
   for (CMeasureChunk* chunk : harness.Stored()) {
@@ -427,7 +437,7 @@ inline TArpeggioTally ArpeggiosOfPages(bool degrade) {
 // measures under the signs are then marked in the page score. A stray is
 // a filed sign that meets no drawn one (a sign filed again from another of
 // its pieces is no stray).
-inline void ReadPageRunRepeats(const CTruthPage& truth, CPageRecognizer& recogniser, CLocPage& page,
+inline void ReadPageRunRepeats(const CTruthPage& truth, TPageState& state, CLocPage& page,
                                TRepeatTally& tally) {
   std::vector<const TTruthSymbol*> signs;
   for (const TTruthSymbol& s : truth.Symbols()) {
@@ -446,7 +456,7 @@ inline void ReadPageRunRepeats(const CTruthPage& truth, CPageRecognizer& recogni
     }
     tally.stray += !onSign;
   }
-  CScoreCursor* builder = recogniser.GetPageBuilder();
+  CScoreCursor* builder = state.builder;
   page.measureRepeats.EmitAll(builder, 0);
   const auto layout = [&truth](int x) { return static_cast<int32_t>(int64_t{x} * 9144 / truth.Dpi()); };
   for (size_t k = 0; k < signs.size(); ++k) {
@@ -463,8 +473,8 @@ inline void ReadPageRunRepeats(const CTruthPage& truth, CPageRecognizer& recogni
 
 inline TRepeatTally MeasureRepeatsOfPageRun(const CTruthPage& truth) {
   TRepeatTally tally;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    ReadPageRunRepeats(truth, recogniser, page, tally);
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
+    ReadPageRunRepeats(truth, state, page, tally);
   });
   return tally;
 }
@@ -478,9 +488,9 @@ struct TRepeatRuns {
 
 inline TRepeatRuns RepeatRunsOf(const CTruthPage& truth) {
   TRepeatRuns runs;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
-    ReadPageRunRepeats(truth, recogniser, page, runs.pageRun);
-    OfferMeasureRepeats(truth, recogniser, page, runs.offered);
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
+    ReadPageRunRepeats(truth, state, page, runs.pageRun);
+    OfferMeasureRepeats(truth, state, page, runs.offered);
   });
   return runs;
 }
@@ -502,7 +512,7 @@ struct TStarForms {
 
 inline TStarForms StarFormsOfPageRun(const CTruthPage& truth) {
   TStarForms tally;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&](TPageState&, CLocPage& page) {
     tally.filed = page.pedalPed.GetCount() + page.pedalStar.GetCount();
     for (int i = 0; i < page.pedalStar.GetCount(); ++i) {
       const CLocMgr::TLocMgrData& item = *page.pedalStar.GetItem(i);

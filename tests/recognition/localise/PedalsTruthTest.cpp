@@ -10,15 +10,15 @@
 
 namespace {
 
-// The clean pages of marks and the clean page of signs, each recognised
+// The clean page of marks and the clean page of signs, each recognised
 // once for the cases that read what its own run found and those that offer
 // the drawn marks. Two clean pages of every content and the degraded pages
 // are the accuracy benchmark's.
 const TPedalMarkRuns& CleanPedalMarkPages() {
   static const TPedalMarkRuns runs = [] {
-    TPedalMarkRuns sum;
-    for (unsigned seed : {1u, 2u}) sum.Add(PedalMarkRunsOf(CTruthPage(300, seed, 6, 630, ETruthContent::kMarks)));
-    return sum;
+    const TPedalMarkRuns page = PedalMarkRunsOf(CTruthPage(300, 1, 6, 630, ETruthContent::kMarks));
+    ReportPedalMarkRuns("clean", page);
+    return page;
   }();
   return runs;
 }
@@ -28,14 +28,15 @@ const TRepeatRuns& CleanRepeatPage() {
   return runs;
 }
 
-// Measured on the clean pages (seeds 1 and 2): 35 of 35 stars, no time
-// signature taken for a pedal mark. The candidates stand at the reference;
-// the stars' own features, measured on the box the dynamics recogniser fits
-// (edges inclusive), lie 37.0 from it (the first invariant 263 against 227:
-// the ink stands in knobs about a hollow ring), within the star's limit.
+// Measured: 20 of 20 stars (on the benchmark's two clean pages 35 of 35),
+// no time signature taken for a pedal mark. The candidates stand at the
+// reference; the stars' own features, measured on the box the dynamics
+// recogniser fits (edges inclusive), lie 37.0 from it (the first invariant
+// 263 against 227: the ink stands in knobs about a hollow ring), within the
+// star's limit.
 TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
   const TPedalTally& clean = CleanPedalMarkPages().offered;
-  ASSERT_GT(clean.drawn[1], 20);
+  ASSERT_GT(clean.drawn[1], 10);
   EXPECT_GE(clean.right[1] * 100, clean.drawn[1] * 90) << clean.right[1] << " of " << clean.drawn[1];
   EXPECT_EQ(clean.stored, clean.filed);
   EXPECT_LE(clean.stray * 10, clean.filed);
@@ -44,22 +45,23 @@ TEST(PedalsTruth, ReleaseStarsOfDrawnPagesReachThePageScore) {
 // Each sign offered without its full stop, 3.65 by 2.2 spacings. The music
 // font's Ped sweeps the ascender of its d higher than the stem of its P
 // (27 pixels of a column to 25): the column test asks the left third for
-// three quarters of the tallest column. Measured on the clean pages: 32 of
-// 32. The sign set in heavy text letters instead (serif and sans faces,
-// upright and italic, two spacings high) is 4.0 to 6.0 spacings wide
-// without its dot, over the size test.
+// three quarters of the tallest column. Measured: 15 of 15 (on the
+// benchmark's two clean pages 32 of 32). The sign set in heavy text letters
+// instead (serif and sans faces, upright and italic, two spacings high) is
+// 4.0 to 6.0 spacings wide without its dot, over the size test.
 TEST(PedalsTruth, PedSignsOfDrawnPagesReachThePageScore) {
   const TPedalTally& clean = CleanPedalMarkPages().offered;
-  ASSERT_GT(clean.drawn[0], 20);
+  ASSERT_GT(clean.drawn[0], 10);
   EXPECT_GE(clean.right[0] * 100, clean.drawn[0] * 90) << clean.right[0] << " of " << clean.drawn[0];
   EXPECT_EQ(clean.stored, clean.filed);
 }
 
 // The whole way, each page recognised by its own run: the signs pass
 // offers pieces of the marks, the dynamics recogniser fits and measures
-// them and the pedal net confirms them. Measured on the clean pages: 32 of
-// 32 Ped signs and 35 of 35 stars of the music font, nothing filed from a
-// time signature, every filed mark stored.
+// them and the pedal net confirms them. Measured: 15 of 15 Ped signs and
+// 20 of 20 stars of the music font (on the benchmark's two clean pages 32 of
+// 32 and 35 of 35), nothing filed from a time signature, every filed mark
+// stored.
 TEST(PedalsTruth, PedalMarksFoundByThePageRunReachThePageScore) {
   const TPedalTally& clean = CleanPedalMarkPages().pageRun;
   for (int k : {0, 1}) {
@@ -112,7 +114,7 @@ TEST(PedalsTruth, ThinnedTupletBracketsAreNoPedalLines) {
   CTruthPage truth(300, 40, 6, 630, ETruthContent::kTuplets);
   truth.Degrade(TTruthDegradation{-1, 0, 0, 0, 7});
   int brackets = 0, filed = 0;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&](TPageState&, CLocPage& page) {
     for (const TTruthSymbol& s : truth.Symbols()) {
       if (s.kind != ETruthKind::kTuplet || s.second >= 0) continue;
       ++brackets;

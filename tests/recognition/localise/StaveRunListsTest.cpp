@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "StemFixtures.h"
-#include "recognition/localise/StaveZones.h"
+#include "recognition/staves/StaveZones.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(StaveRunLists, RunsAreFoundInsertedMergedAndSubtracted) {
   TRleRect rect;
   rect.Set(100, 0, 109, 50);
   TRunList runs;
-  EXPECT_EQ(CStaveRunLists(page.owner.GetPageState()).FindProfileRuns(5, rect, profile.data(), &runs), 2);
+  EXPECT_EQ(CStaveRunLists(page.pageRun.State()).FindProfileRuns(5, rect, profile.data(), &runs), 2);
   EXPECT_EQ(Entries(runs), (std::vector<std::vector<int>>{{101, 2, 6, 0}, {105, 3, 7, 0}}));
   const int16_t between[4] = {103, 1, 9, 9};
   EXPECT_EQ(CStaveRunLists::InsertSortedEntry(between, &runs), 1);
@@ -36,7 +36,7 @@ TEST(StaveRunLists, RunsAreFoundInsertedMergedAndSubtracted) {
   CStaveRunLists::InsertSortedEntry(near, &b);
   CStaveRunLists::InsertSortedEntry(far, &c);
   a.values[1] = b.values[1] = c.values[1] = 4;
-  EXPECT_EQ(CStaveRunLists(page.owner.GetPageState()).MergeRunLists(&out, &a, &b, &c), 2);
+  EXPECT_EQ(CStaveRunLists(page.pageRun.State()).MergeRunLists(&out, &a, &b, &c), 2);
   EXPECT_EQ(Entries(out), (std::vector<std::vector<int>>{{98, 14, 20, 0}, {198, 6, 8, 0}}));
 
   std::vector<uint16_t> p1{5, 5, 5, 5};
@@ -56,8 +56,8 @@ TEST(StaveRunLists, ARunThatRisesAndFallsTwiceSteeplyBecomesTwoStrokes) {
   TRleRect band;
   band.Set(0, 0, 10, 50);
   TRunList runs;
-  ASSERT_EQ(CStaveRunLists(page.owner.GetPageState()).FindProfileRuns(0, band, profile.data(), &runs), 1);  // one run of every column
-  CStaveRunLists(page.owner.GetPageState()).SplitRunsIntoStrokes(9, 4, band, &runs, profile.data());
+  ASSERT_EQ(CStaveRunLists(page.pageRun.State()).FindProfileRuns(0, band, profile.data(), &runs), 1);  // one run of every column
+  CStaveRunLists(page.pageRun.State()).SplitRunsIntoStrokes(9, 4, band, &runs, profile.data());
   ASSERT_EQ(runs.EntryCount(), 2);
   EXPECT_EQ(runs.Entry(4)[0], 2);
   EXPECT_EQ(runs.Entry(4)[1], 2);

@@ -49,7 +49,7 @@ inline bool IsInBeamedGroup(const CTruthPage& truth, const TTruthSymbol& stem, i
 }
 
 inline void TallySegments(const CTruthPage& truth, TSegmentTally& tally) {
-  const auto inspect = [&truth, &tally](CPageRecognizer&, CLocPage& page) {
+  const auto inspect = [&truth, &tally](TPageState&, CLocPage& page) {
     for (const TTruthSymbol& drawn : truth.Symbols()) {
       if (drawn.kind != ETruthKind::kStem) continue;
       const int end = BeamedEndOfStem(truth, drawn);

@@ -34,8 +34,8 @@ TEST(LocStaveCandidates, StrokesTheStemNetConfirmsJoinTheStemsByTheirLeftEdge) {
   truth.CopyTo(drawn);
   CPageRecognizer owner;
   CPageRun pageRun{owner};
-  owner.SetPageBitmap(drawn.Bitmap());
-  CLocPage page(&drawn.Build(), nullptr, &owner);
+  pageRun.State().bitmap = drawn.Bitmap();
+  CLocPage page(&drawn.Build(), nullptr, &pageRun.State());
   morvane::Morvane engine;
   engine.SetPageImage(EngineImageOf(truth));
   engine.LoadAll();

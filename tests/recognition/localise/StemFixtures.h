@@ -6,19 +6,19 @@
 #include <memory>
 #include <vector>
 
-#include "recognition/localise/StaveZones.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
+#include "recognition/staves/StaveZones.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace stemfixtures {
 
 struct TDrawnPage {
   TDrawnPage(int width, int height) : drawn(width, height) {
-    owner.SetPageBitmap(drawn.Bitmap());
-    owner.SetResolution(11811, 11811);  // 300 dpi: a unit of 4
+    pageRun.State().bitmap = drawn.Bitmap();
+    pageRun.State().SetResolution(11811, 11811);  // 300 dpi: a unit of 4
   }
 
   // A stave of five lines one pixel thick (weight rows when given), its
@@ -52,7 +52,7 @@ struct TDrawnPage {
   TStaveZones Zones(int n) {
     TStaveZones zones;
     TStaffLines left, right;
-    CStaveZoneFinder(owner.GetPageState()).ComputeStaveZones(Context(n).staves, left, right, &zones);
+    CStaveZoneFinder(pageRun.State()).ComputeStaveZones(Context(n).staves, left, right, &zones);
     return zones;
   }
   // Both finders over stave n's zones.
@@ -65,7 +65,7 @@ struct TDrawnPage {
   CPageRecognizer owner;
   CPageRun pageRun{owner};
   std::unique_ptr<TStaveTable> table = std::make_unique<TStaveTable>();
-  CLocPage page{&drawn.Build(), nullptr, &owner};
+  CLocPage page{&drawn.Build(), nullptr, &pageRun.State()};
   std::vector<uint16_t> zoneProfile = std::vector<uint16_t>(4096);
   std::vector<uint16_t> strokeProfile = std::vector<uint16_t>(4096);
 };

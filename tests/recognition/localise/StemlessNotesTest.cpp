@@ -23,8 +23,8 @@ void DrawHead(TMarksPage& page, int left, int y) {
   page.Fill(left, y - 6, left + 24, y + 6);
 }
 
-CLocStave& PreparedStave(CPageRecognizer& recogniser) {
-  CLocPage& page = recogniser.GetLocPage();
+CLocStave& PreparedStave(TPageState& state) {
+  CLocPage& page = *state.locPage;
   CLocStave& stave = *page.GetStave(0);
   stave.GetParams().SetTrBufs(page.PrepareTransitionBuffers(2000));
   return stave;
@@ -39,8 +39,8 @@ TEST(StemlessNotes, EachHeadWithoutAStemIsOneCandidateAndBlankStavesHaveNone) {
   TMarksPage page({100});  // lines at rows 100 to 181, spacing 20
   DrawHead(page, 200, 131);  // in the second space
   DrawHead(page, 400, 91);   // just above the stave
-  CPageRecognizer& recogniser = page.Load();
-  CLocStave& stave = PreparedStave(recogniser);
+  TPageState& state = page.Load();
+  CLocStave& stave = PreparedStave(state);
   stave.FindStemlessNotes();
   const std::vector<TLocRect>& found = stave.GetStemlessCandidates();
   ASSERT_EQ(found.size(), 2u);
@@ -106,7 +106,7 @@ struct THeadShare {
 THeadShare ProposedHeads(const CTruthPage& truth) {
   THeadShare share;
   std::vector<std::vector<TLocRect>> candidates;
-  const CRecognitionHarness harness(truth, [&candidates](CPageRecognizer&, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&candidates](TPageState&, CLocPage& page) {
     for (int n = 0; n < page.GetStaveCount(); ++n) candidates.push_back(page.GetStave(n)->GetStemlessCandidates());
   }, "stemless notes");
   if (candidates.size() != truth.Staves().size()) return share;

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/TimeDigitReader.h"
-#include "recognition/localise/TimeSignatureReader.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/signatures/TimeDigitProfiles.h"
+#include "recognition/signatures/TimeDigitReader.h"
+#include "recognition/signatures/TimeSignatureReader.h"
 #include "support/TruthPage.h"
 
 namespace {
@@ -87,7 +87,7 @@ TEST(TimeDigitReader, LineRowsGoOnlyWhenFewAtAnEnd) {
     drawn.page.FillRect(115, 100, 122, 160);
     drawn.Analyse();
     TRleRect box = DigitBox(100, 100, 140, 160);
-    CTimeDigitReader(drawn.recogniser.GetPageState()).TrimLineRows(box);
+    CTimeDigitReader(drawn.pageRun.State()).TrimLineRows(box);
     EXPECT_EQ(box.top, c.top) << c.fullRows << " full rows";
     EXPECT_EQ(box.bottom, 160) << c.fullRows << " full rows";
   }
@@ -140,7 +140,7 @@ TEST(TimeDigitReader, HolesGradeTheirOpenSideAndTheLoopsNameTheFigure) {
     SystemPage drawn(400, 400);
     DrawLoops(drawn.page, c.shape);
     drawn.Analyse();
-    const CTimeDigitReader r(drawn.recogniser.GetPageState());
+    const CTimeDigitReader r(drawn.pageRun.State());
     EXPECT_EQ(r.AnalyseHole(DigitBox(200, 200, 240, 240), 239, false), c.upperGrade) << c.shape.what;
     EXPECT_EQ(r.ClassifyLoops(DigitBox(200, 200, 240, 280)).first, c.figure) << c.shape.what;
   }
@@ -150,7 +150,7 @@ TEST(TimeDigitReader, AnAreaWithoutAHoleHasNoGrade) {
   SystemPage drawn(400, 400);
   drawn.page.FillRect(200, 200, 240, 240);
   drawn.Analyse();
-  const CTimeDigitReader reader(drawn.recogniser.GetPageState());
+  const CTimeDigitReader reader(drawn.pageRun.State());
   EXPECT_EQ(reader.AnalyseHole(DigitBox(200, 200, 240, 240), 239, false), 0xffff);
   EXPECT_EQ(reader.ClassifyLoops(DigitBox(200, 200, 240, 280)).first, 0);
 }
@@ -164,7 +164,7 @@ struct TTruthTimePage {
   TStaveTable& Analyse() { return drawn.Analyse(); }
   // The found stave holding the row; -1 for none.
   int StaveAt(int y) {
-    TStaveTable& table = *drawn.recogniser.GetStaveTable();
+    TStaveTable& table = *drawn.pageRun.State().staveTable;
     for (int n = 0; n < table.count; ++n) {
       TStaffLines lines;
       lines.x = table.staves[n].xStart + 20;
@@ -195,7 +195,7 @@ TFigureTally ReadDrawnSignatures(const CTruthPage& truth, TTruthTimePage& page) 
     TRleRect box = DigitBox(symbol.box.left, symbol.box.top, symbol.box.right + 1, symbol.box.bottom + 1);
     int upper = 0, lower = 0;
     const bool read =
-        CTimeDigitReader(page.drawn.recogniser.GetPageState()).ReadTimeSignatureNumbers(box, upper, lower, buffer.data());
+        CTimeDigitReader(page.drawn.pageRun.State()).ReadTimeSignatureNumbers(box, upper, lower, buffer.data());
     const bool right = read && upper == symbol.code && lower == symbol.second;
     tally.right += right;
     if (!right) std::printf("%d/%d read as %d/%d\n", symbol.code, symbol.second, upper, lower);
@@ -233,7 +233,7 @@ struct TSignReadTally {
 TSignReadTally ReadSignsRightOfKeys(const CTruthPage& truth, TTruthTimePage& page) {
   TSignReadTally tally;
   TStaveTable& table = page.Analyse();
-  const CTimeSignatureReader r(page.drawn.recogniser.GetPageState());
+  const CTimeSignatureReader r(page.drawn.pageRun.State());
   std::vector<uint16_t> buffer(4000);
   for (const TTruthSymbol& symbol : truth.Symbols()) {
     if (symbol.kind != ETruthKind::kTimeSignature) continue;

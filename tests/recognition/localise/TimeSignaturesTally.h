@@ -90,7 +90,7 @@ inline void ExpectTimeShare(const TSignTally& t, int percent, const char* what) 
 // The octave lines the localiser page holds after its steps.
 inline std::vector<TOctaveLine> FoundOctaveLines(const CTruthPage& truth) {
   std::vector<TOctaveLine> found;
-  const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&found](TPageState&, CLocPage& page) {
     found = page.octaveLines.GetLines();
   }, "octave lines");
   EXPECT_TRUE(harness.StepsRan());

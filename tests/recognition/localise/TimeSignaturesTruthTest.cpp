@@ -1,7 +1,7 @@
 // The time signatures and multi-measure rests of drawn pages, recognised
 // through every step built so far, as the page score receives them; the
-// octave lines the localiser page holds. Degraded pages are the accuracy
-// benchmark's.
+// octave lines the localiser page holds. The shares over many pages, clean
+// and degraded, are the accuracy benchmark's.
 
 #include <gtest/gtest.h>
 
@@ -9,39 +9,16 @@
 
 namespace time_signatures_truth {
 
-const TTimeTally& CleanTimePages() {
-  static const TTimeTally tally = [] {
-    TTimeTally sum;
-    for (unsigned seed : {41u, 42u, 43u}) {
-      sum.Add(TallyTimePage(CTruthPage(300, seed, 6, 630, ETruthContent::kTimeSignatures)));
-    }
-    ReportTimeTally("clean", sum);
-    return sum;
-  }();
-  return tally;
-}
-
-// The whole way: drawn signatures and rests reach the page score, and no
-// stem stays on a signature that was recognised.
+// One clean page the whole way, as a user's page goes; the shares over
+// the four clean pages and the degraded ones are the accuracy benchmark's.
 TEST(TimeSignaturesTruth, SignaturesAndRestCountsOfDrawnPagesReachThePageScore) {
-  const TTimeTally& tally = CleanTimePages();
-  ASSERT_GE(tally.signatures.drawn, 15);
-  ASSERT_GE(tally.rests.drawn, 15);
+  const TTimeTally tally = TallyTimePage(CTruthPage(300, 41, 6, 630, ETruthContent::kTimeSignatures));
+  ReportTimeTally("clean", tally);
+  ASSERT_GE(tally.signatures.drawn, 5);
+  ASSERT_GE(tally.rests.drawn, 5);
   EXPECT_GE(3 * tally.signatures.right, 2 * tally.signatures.drawn);
   EXPECT_GE(5 * tally.rests.right, tally.rests.drawn);
   EXPECT_EQ(tally.stems, 0);
-}
-
-// Measured: 18 of 18 (with the fourth page of the accuracy benchmark 24 of
-// 24).
-TEST(TimeSignaturesTruth, NinetyFivePercentOfSignaturesAreRight) {
-  ExpectTimeShare(CleanTimePages().signatures, 95, "time signatures");
-}
-
-// Measured: 18 of 18 (with the fourth page of the accuracy benchmark 22 of
-// 24).
-TEST(TimeSignaturesTruth, NinetyPercentOfMultiRestCountsAreRight) {
-  ExpectTimeShare(CleanTimePages().rests, 90, "multi-measure rests");
 }
 
 // Measured: 22 of 22; with their side, engravers' hooks, 17 of 17 (over the

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StemFixtures.h"
-#include "recognition/localise/StaveZones.h"
+#include "recognition/staves/StaveZones.h"
 
 using stemfixtures::TDrawnPage;
 
@@ -43,22 +43,22 @@ TEST(StaveZones, SectionsLieBetweenTheDriversIntervals) {
   TStaveZones zones;
   TStaffLines left, right;
   const TStaveRefs refs = page.Context(0).staves;
-  ASSERT_EQ(CStaveZoneFinder(page.owner.GetPageState()).ComputeSectionZones(0, refs, left, right, &zones, sections), 1);
+  ASSERT_EQ(CStaveZoneFinder(page.pageRun.State()).ComputeSectionZones(0, refs, left, right, &zones, sections), 1);
   EXPECT_EQ(zones.inside.left, 104);  // a unit in from the stave's start
   EXPECT_EQ(zones.inside.right, 396);
   EXPECT_EQ(zones.inside.top, 60);  // the stave's height above its middle
   EXPECT_EQ(zones.above.bottom, 100);
   EXPECT_EQ(zones.below.top, 180);
-  ASSERT_EQ(CStaveZoneFinder(page.owner.GetPageState()).ComputeSectionZones(1, refs, left, right, &zones, sections), 1);
+  ASSERT_EQ(CStaveZoneFinder(page.pageRun.State()).ComputeSectionZones(1, refs, left, right, &zones, sections), 1);
   EXPECT_EQ(zones.inside.left, 604);
   EXPECT_EQ(zones.inside.right, 996);
   // An interval ending within a spacing of the stave's end leaves nothing.
   sections.intervals[0] = {400, 981};
   zones = TStaveZones{};
-  EXPECT_EQ(CStaveZoneFinder(page.owner.GetPageState()).ComputeSectionZones(1, refs, left, right, &zones, sections), 0);
+  EXPECT_EQ(CStaveZoneFinder(page.pageRun.State()).ComputeSectionZones(1, refs, left, right, &zones, sections), 0);
   EXPECT_EQ(zones.inside, TRleRect{});
   sections.intervals[0] = {400, 979};
-  EXPECT_EQ(CStaveZoneFinder(page.owner.GetPageState()).ComputeSectionZones(1, refs, left, right, &zones, sections), 1);
+  EXPECT_EQ(CStaveZoneFinder(page.pageRun.State()).ComputeSectionZones(1, refs, left, right, &zones, sections), 1);
 }
 
 TEST(VLineFinder, ShortGapsAreBridgedAndLongerOnesSplitAStroke) {

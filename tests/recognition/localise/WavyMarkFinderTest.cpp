@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MarksFixtures.h"
-#include "recognition/localise/WavyMarkFinder.h"
+#include "recognition/stems/WavyMarkFinder.h"
 
 namespace {
 
@@ -43,9 +43,10 @@ void DrawZigzag(TMarksPage& page, int x, int y) {
 
 struct TWavyPage {
   explicit TWavyPage(TMarksPage& page)
-      : recogniser(page.Load()),
-        finder(recogniser.GetRleImage(), *page.Params(0).GetStaveRecord(), recogniser.GetPageBitmap()) {}
-  CPageRecognizer& recogniser;
+      : state(page.Load()),
+        finder(state.rleImage, *page.Params(0).GetStaveRecord(), state.bitmap) {
+  }
+  TPageState& state;
   CWavyMarkFinder finder;
 };
 

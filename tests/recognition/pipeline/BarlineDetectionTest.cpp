@@ -28,9 +28,9 @@ struct TFound {
 
 void PrintTo(const TFound& f, std::ostream* os) { *os << "(" << f.x0 << ", " << f.x1 << ", " << f.kind << ")"; }
 
-std::vector<TFound> Row(CPageRecognizer& recogniser, int s) {
+std::vector<TFound> Row(TPageState& page, int s) {
   std::vector<TFound> found;
-  const TBarlineRow& row = recogniser.GetStaveBarlines()[static_cast<size_t>(s)];
+  const TBarlineRow& row = page.staveBarlines[static_cast<size_t>(s)];
   for (int k = 1; k <= row.Last(); ++k) found.push_back({row.entries[k].x0, row.entries[k].x1, row.entries[k].kind});
   return found;
 }
@@ -54,7 +54,7 @@ bool HasRunNear(const std::vector<int>& starts, int x, int reach) {
 // searched holds the last stave's run list.
 CBarlineDetection SearchEachStave(SystemPage& drawn, TStaveTable& table) {
   std::vector<uint16_t> work(static_cast<size_t>(drawn.page.Width()) + 1);
-  CBarlineDetection barlines(drawn.recogniser.GetPageState());
+  CBarlineDetection barlines(drawn.pageRun.State());
   for (int s = 0; s < table.count; ++s) {
     table.current = s;
     table.staves[s].lineWeight = barlines.MeasureLineWeight(table.staves[s], work.data());
@@ -86,16 +86,16 @@ TEST(BarlineDetection, ASingleStaveListsItsBarlinesAndNoStemOrClefStroke) {
   table.count = 1;
   table.staves[0] = TableStave(st);
   drawn.Load(table);
-  CBarlineDetection barlines(drawn.recogniser.GetPageState());
+  CBarlineDetection barlines(drawn.pageRun.State());
   ASSERT_EQ(barlines.GetBarlines(), EStepResult::kDone);
-  EXPECT_EQ(drawn.recogniser.GetStaveTable()->staves[0].lineWeight, 15);
+  EXPECT_EQ(drawn.pageRun.State().staveTable->staves[0].lineWeight, 15);
   // The clef's upright, the stems and the clef's loop did reach the threshold.
   const std::vector<int> runs = RunStarts(barlines);
   for (int x : {330, 462, 542, 812}) EXPECT_TRUE(HasRunNear(runs, x, 4)) << x;
   const std::vector<TFound> expected{{300, 304, kThin},   {700, 704, kThin},   {1100, 1110, kThick},
                                      {1500, 1504, kThin}, {1512, 1516, kThin}, {2268, 2272, kThin},
                                      {2280, 2292, kThick}};
-  EXPECT_EQ(Row(drawn.recogniser, 0), expected);
+  EXPECT_EQ(Row(drawn.pageRun.State(), 0), expected);
 }
 
 // Stems whose head sits at their foot (or, stems down, at their top) and
@@ -111,7 +111,7 @@ TEST(BarlineDetection, StemsSpanningASingleStaveWithAHeadAtOneEndAreNoBarlines) 
     truth.CopyTo(drawn.page);
     const TStaveTable& table = drawn.Analyse();
     ASSERT_EQ(table.count, 3) << delta;
-    ASSERT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
+    ASSERT_EQ(CBarlineDetection(drawn.pageRun.State()).GetBarlines(), EStepResult::kDone);
     const int U = drawn.drawer.Unit();
     for (int s = 0; s < table.count; ++s) {
       std::vector<int> drawnAt;
@@ -119,7 +119,7 @@ TEST(BarlineDetection, StemsSpanningASingleStaveWithAHeadAtOneEndAreNoBarlines) 
         if (symbol.kind == ETruthKind::kBarline && symbol.stave == s) drawnAt.push_back(symbol.box.left);
       }
       std::vector<int> listed;
-      for (const TFound& f : Row(drawn.recogniser, s)) {
+      for (const TFound& f : Row(drawn.pageRun.State(), s)) {
         if (f.kind != 0 && f.x0 > table.staves[s].xStart + 2 * U) listed.push_back(f.x0);
       }
       ASSERT_EQ(listed.size(), drawnAt.size()) << "stave " << s << ", strokes " << delta;
@@ -141,7 +141,7 @@ TEST(BarlineDetection, LineWeightOfBlankAndOfTallBands) {
     table.staves[0] = fixtures::MakeStave(100, 5, c.spacing, 100, 2000);
     drawn.Load(table);
     std::vector<uint16_t> work(2201);
-    const CBarlineDetection barlines(drawn.recogniser.GetPageState());
+    const CBarlineDetection barlines(drawn.pageRun.State());
     EXPECT_EQ(barlines.MeasureLineWeight(table.staves[0], work.data()), c.weight) << c.dpi << " " << c.spacing;
   }
 }
@@ -179,10 +179,10 @@ TEST(BarlineDetection, StrokesAtTheStaveStart) {
   for (int k = 0; k < 4; ++k) table.staves[k] = TableStave(staves[static_cast<size_t>(k)]);
   TStaveTable& loaded = drawn.Load(table);
   SearchEachStave(drawn, loaded);
-  EXPECT_EQ(Row(drawn.recogniser, 0), (std::vector<TFound>{{300, 304, 1}, {800, 804, kThin}}));
-  EXPECT_EQ(Row(drawn.recogniser, 1), (std::vector<TFound>{{300, 304, 8}, {800, 804, kThin}}));
-  EXPECT_EQ(Row(drawn.recogniser, 2), (std::vector<TFound>{{800, 804, kThin}}));
-  const std::vector<TFound> left = Row(drawn.recogniser, 3);
+  EXPECT_EQ(Row(drawn.pageRun.State(), 0), (std::vector<TFound>{{300, 304, 1}, {800, 804, kThin}}));
+  EXPECT_EQ(Row(drawn.pageRun.State(), 1), (std::vector<TFound>{{300, 304, 8}, {800, 804, kThin}}));
+  EXPECT_EQ(Row(drawn.pageRun.State(), 2), (std::vector<TFound>{{800, 804, kThin}}));
+  const std::vector<TFound> left = Row(drawn.pageRun.State(), 3);
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].kind, 0);
   EXPECT_EQ(left[1], (TFound{800, 804, kThin}));
@@ -248,7 +248,7 @@ TEST(BarlineDetection, CandidateTestsTellBarlinesFromOtherStrokes) {
     barlines.FindStaveBarlines(static_cast<int>(k), work.data());
     EXPECT_TRUE(HasRunNear(RunStarts(barlines), cases[k].tested, 2)) << cases[k].what;
     std::vector<int> lefts;
-    for (const TFound& f : Row(drawn.recogniser, static_cast<int>(k))) {
+    for (const TFound& f : Row(drawn.pageRun.State(), static_cast<int>(k))) {
       EXPECT_NE(f.kind, 0) << cases[k].what;
       lefts.push_back(f.x0);
     }
@@ -274,12 +274,12 @@ TEST(BarlineDetection, AtLowResolutionAStrokeWithWhiteRowsBeyondTheStaveIsABarli
   }
   TStaveTable& loaded = drawn.Load(table);
   SearchEachStave(drawn, loaded);
-  const std::vector<TFound> withHead = Row(drawn.recogniser, 0);
+  const std::vector<TFound> withHead = Row(drawn.pageRun.State(), 0);
   ASSERT_EQ(withHead.size(), 2u);
   EXPECT_EQ(withHead[0].kind, 8);
   EXPECT_EQ(withHead[1].x0, 104);
   EXPECT_NE(withHead[1].kind, 0);
-  EXPECT_EQ(Row(drawn.recogniser, 1).size(), 1u);
+  EXPECT_EQ(Row(drawn.pageRun.State(), 1).size(), 1u);
 }
 
 TEST(BarlineDetection, OnlyTheFirst99RunsOfABandAreExamined) {
@@ -295,7 +295,7 @@ TEST(BarlineDetection, OnlyTheFirst99RunsOfABandAreExamined) {
     table.staves[0] = TableStave(st);
     TStaveTable& loaded = drawn.Load(table);
     const CBarlineDetection barlines = SearchEachStave(drawn, loaded);
-    const std::vector<TFound> row = Row(drawn.recogniser, 0);
+    const std::vector<TFound> row = Row(drawn.pageRun.State(), 0);
     EXPECT_EQ(barlines.GetRunList()[0], 2 * std::min(stems + 1, 99)) << stems;
     EXPECT_EQ(row.size(), stems == 98 ? 1u : 0u) << stems;
   }
@@ -325,13 +325,13 @@ TEST(BarlineDetection, AtAGroupEndTheBarlinesAreAlignedAndClassedTogether) {
     table.staves[k].groupFlags = flags;
   }
   drawn.Load(table);
-  ASSERT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
+  ASSERT_EQ(CBarlineDetection(drawn.pageRun.State()).GetBarlines(), EStepResult::kDone);
   // No group end: the start barline keeps its kind.
-  EXPECT_EQ(Row(drawn.recogniser, 0), (std::vector<TFound>{{300, 304, 8}, {800, 804, kThin}}));
-  EXPECT_TRUE(Row(drawn.recogniser, 1).empty());
+  EXPECT_EQ(Row(drawn.pageRun.State(), 0), (std::vector<TFound>{{300, 304, 8}, {800, 804, kThin}}));
+  EXPECT_TRUE(Row(drawn.pageRun.State(), 1).empty());
   const std::vector<TFound> aligned{{300, 304, kThin}, {800, 804, kThin}, {1100, 1110, kThick}};
-  EXPECT_EQ(Row(drawn.recogniser, 2), aligned);
-  EXPECT_EQ(Row(drawn.recogniser, 3), aligned);
+  EXPECT_EQ(Row(drawn.pageRun.State(), 2), aligned);
+  EXPECT_EQ(Row(drawn.pageRun.State(), 3), aligned);
 }
 
 TEST(BarlineDetection, TheTracedCheckTellsBarlinesFromStrokesThatRunOnOrHaveADarkSide) {
@@ -352,7 +352,7 @@ TEST(BarlineDetection, TheTracedCheckTellsBarlinesFromStrokesThatRunOnOrHaveADar
   TStaveTable& loaded = drawn.Load(table);
   loaded.staves[0].lineWeight = 15;
   const TStaveRecord& stave = loaded.staves[0];
-  CBarlineDetection r(drawn.recogniser.GetPageState());
+  CBarlineDetection r(drawn.pageRun.State());
   const int top = st.top;
   const int bottom = st.Bottom();
   struct Case {

@@ -60,11 +60,11 @@ TEST(BarlinePage, EverySystemsBarlinesRepeatsBracesAndBracketsAreFound) {
   const TStaveTable& table = drawn.Analyse();
   ASSERT_EQ(drawn.result, EStepResult::kDone);
   ASSERT_EQ(table.count, 5);
-  ASSERT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
+  ASSERT_EQ(CBarlineDetection(drawn.pageRun.State()).GetBarlines(), EStepResult::kDone);
 
   auto row = [&drawn](int s) {
     std::vector<TFoundBarline> found;
-    const TBarlineRow& r = drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)];
+    const TBarlineRow& r = drawn.pageRun.State().staveBarlines[static_cast<size_t>(s)];
     for (int k = 1; k <= r.Last(); ++k) found.push_back({r.entries[k].x0, r.entries[k].kind});
     return found;
   };

@@ -7,30 +7,27 @@
 
 namespace barlines_truth {
 
-// Measured: 72 of 72 drawn barlines within 6 pixels, with their kinds, over
-// the pages of seeds 5, 21 and 33 (the accuracy benchmark's).
+// One page the whole way, as a user's page goes. Measured: 72 of 72 drawn
+// barlines within 6 pixels, with their kinds, over the pages of seeds 5, 21
+// and 33 (the accuracy benchmark's).
 TEST(BarlinesTruth, DrawnBarlinesSplitTheirSystemsInThePageScore) {
   TBarlineTally tally;
-  for (unsigned seed : {5u, 21u}) {
-    TallyBarlines(CTruthPage(kTruthDpi, seed), tally);
-    if (HasFatalFailure()) return;
-  }
+  TallyBarlines(CTruthPage(kTruthDpi, 5), tally);
+  if (HasFatalFailure()) return;
   ReportBarlines("clean", tally);
-  ASSERT_GT(tally.drawn, 30);
+  ASSERT_GT(tally.drawn, 15);
   EXPECT_GE(tally.found * 100, tally.drawn * 98);
 }
 
 // Double, final and repeat barlines inside the staves, with single ones.
 // Measured: 111 of 111 over the pages of seeds 7 to 9 (the accuracy
-// benchmark's).
+// benchmark's); the one page here holds every kind.
 TEST(BarlinesTruth, EveryKindOfBarlineKeepsItsKindInThePageScore) {
   TBarlineTally tally;
-  for (unsigned seed : {7u, 8u}) {
-    TallyBarlines(CTruthPage(kTruthDpi, seed, 6, 630, ETruthContent::kBarlines), tally);
-    if (HasFatalFailure()) return;
-  }
+  TallyBarlines(CTruthPage(kTruthDpi, 7, 6, 630, ETruthContent::kBarlines), tally);
+  if (HasFatalFailure()) return;
   ReportBarlines("kinds", tally);
-  ASSERT_GT(tally.drawn, 30);
+  ASSERT_GT(tally.drawn, 20);
   EXPECT_GE(tally.found * 100, tally.drawn * 98);
 }
 

@@ -46,9 +46,9 @@ struct TBracePage {
   }
   std::vector<TWords> Search() {
     drawn.Load(given);
-    CBarlineDetection(drawn.recogniser.GetPageState()).FindBracesAndBrackets();
+    CBarlineDetection(drawn.pageRun.State()).FindBracesAndBrackets();
     std::vector<TWords> words;
-    const TStaveTable& table = *drawn.recogniser.GetStaveTable();
+    const TStaveTable& table = *drawn.pageRun.State().staveTable;
     for (int s = 0; s < table.count; ++s) words.push_back({table.staves[s].bracketWords[0], table.staves[s].bracketWords[2]});
     return words;
   }
@@ -94,7 +94,7 @@ TEST(Braces, SegmentsAreStoredFromTheRightAndAnEmptyScanMarksTheLeftEdge) {
   std::vector<uint16_t> profile{0, 0, 0, 40, 40, 40, 0, 0, 0, 0, 0, 0, 40, 40, 40, 0, 0, 0, 0, 0};
   int16_t list[10] = {};
   int p = 10;
-  EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).SegmentProfile(list, profile.data(), p, region, 119, 30), 1);
+  EXPECT_EQ(CBarlineDetection(drawn.pageRun.State()).SegmentProfile(list, profile.data(), p, region, 119, 30), 1);
   // A stretch's left x is the white column before it; its right x takes in
   // the first white column where the profile falls off. The last pair is the
   // scan leaving the region: (left, left).
@@ -103,7 +103,7 @@ TEST(Braces, SegmentsAreStoredFromTheRightAndAnEmptyScanMarksTheLeftEdge) {
   std::vector<uint16_t> faint(20, 10);
   int16_t empty[10] = {};
   p = 10;
-  CBarlineDetection(drawn.recogniser.GetPageState()).SegmentProfile(empty, faint.data(), p, region, 119, 30);
+  CBarlineDetection(drawn.pageRun.State()).SegmentProfile(empty, faint.data(), p, region, 119, 30);
   EXPECT_EQ(p, 8);
   EXPECT_EQ(empty[8], 100);
   EXPECT_EQ(empty[9], 100);
@@ -120,7 +120,7 @@ TEST(Braces, AMarginWithoutAStrongColumnIsSegmentedWeakly) {
     margin.Set(220, top, 304, top + 80);
     std::vector<uint16_t> profile(84);
     int min = 0, max = 0, mean = 0;
-    page.drawn.recogniser.GetRleImage().GetColumnProfile(margin, min, max, mean, profile.data());
+    page.drawn.pageRun.State().rleImage.GetColumnProfile(margin, min, max, mean, profile.data());
     EXPECT_LT(max, 70) << top;
   }
   EXPECT_EQ(words, (std::vector<TWords>{{0, kBraceJoinNext}, {0, kBraceJoinPrevious}}));

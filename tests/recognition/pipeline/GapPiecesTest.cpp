@@ -69,7 +69,7 @@ TEST(GapPieces, ProfileRunsAreTheStretchesReachingTheThreshold) {
   drawn.Load(TStaveTable{});
   const std::vector<uint16_t> profile{0, 5, 5, 1, 7, 0, 0, 9, 9, 9};
   int16_t runs[2 + 2 * 99] = {};
-  EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).FindProfileRuns(5, Rle(40, 0, 50, 10), profile.data(), runs), 6);
+  EXPECT_EQ(CBarlineDetection(drawn.pageRun.State()).FindProfileRuns(5, Rle(40, 0, 50, 10), profile.data(), runs), 6);
   EXPECT_EQ(std::vector<int16_t>(runs, runs + 8), (std::vector<int16_t>{6, 0, 41, 2, 44, 1, 47, 3}));
 }
 
@@ -82,7 +82,7 @@ TEST(GapPieces, AStrokeAtTheStaveStartConnectsWithoutSideTests) {
   drawn.page.FillRect(304, 720, 330, 770);
   TStaveTable& table = drawn.Load(given);
   const TStaveRecord& lower = table.staves[1];
-  const CSystemDetection systems(drawn.recogniser.GetPageState());
+  const CSystemDetection systems(drawn.pageRun.State());
   EXPECT_EQ(systems.TestStaveConnection(lower, Rle(296, 700, 310, 790), 20), EStrokeSides::kBarline);
   EXPECT_NE(systems.TestStaveConnection(lower, Rle(992, 700, 1010, 790), 20), EStrokeSides::kBarline);
 }
@@ -93,8 +93,8 @@ TEST(GapPieces, OnePieceSetsNoPiecesFlagsAndTwoDo) {
     const TStaveTable given = DrawLinkedPair(drawn);
     if (second) drawn.drawer.Barline(drawn.drawer.Staves()[0], drawn.drawer.Staves()[1], 1200);
     TStaveTable& table = drawn.Load(given);
-    CBarlineDetection(drawn.recogniser.GetPageState()).FindGapPieces();
-    const TBarlineRow& row = drawn.recogniser.GetGapBarlines()[1];
+    CBarlineDetection(drawn.pageRun.State()).FindGapPieces();
+    const TBarlineRow& row = drawn.pageRun.State().gapBarlines[1];
     ASSERT_EQ(row.Count(), second ? 3 : 2) << second;
     EXPECT_EQ(row.entries[1].x0, 300);
     EXPECT_NE(row.entries[1].kind, 0);
@@ -112,8 +112,8 @@ TEST(GapPieces, AnArpeggioInTheGapIsNoBarlinePiece) {
   const TStaveTable given = DrawLinkedPair(drawn);
   drawn.drawer.Arpeggio(1200, 690, 800, 5, 2.5, 18);
   drawn.Load(given);
-  CBarlineDetection(drawn.recogniser.GetPageState()).FindGapPieces();
-  const TBarlineRow& row = drawn.recogniser.GetGapBarlines()[1];
+  CBarlineDetection(drawn.pageRun.State()).FindGapPieces();
+  const TBarlineRow& row = drawn.pageRun.State().gapBarlines[1];
   EXPECT_EQ(row.Count(), 2);
 }
 
@@ -144,11 +144,11 @@ std::vector<int> KindsOfSlot(const TBarlineTable& rows, int staves, int k) {
 TEST(BarlineWidths, TwoWidthClassesMakeThickSlotsWhereMostStavesAreThick) {
   SystemPage drawn(200, 100);
   drawn.Load(TStaveTable{});
-  TBarlineTable& rows = drawn.recogniser.GetStaveBarlines();
+  TBarlineTable& rows = drawn.pageRun.State().staveBarlines;
   // Widths 3, 3, 7, 7, 7 in slot 2; slot 1 thin everywhere; slot 3 thick on
   // two of five staves only.
   FillWidths(rows, {{3, 3, 3}, {3, 3, 3}, {3, 7, 7}, {3, 7, 7}, {3, 7, 3}});
-  CBarlineDetection(drawn.recogniser.GetPageState()).ClassifyBarlineWidths(0, 5);
+  CBarlineDetection(drawn.pageRun.State()).ClassifyBarlineWidths(0, 5);
   EXPECT_EQ(KindsOfSlot(rows, 5, 1), (std::vector<int>{2, 2, 2, 2, 2}));
   EXPECT_EQ(KindsOfSlot(rows, 5, 2), (std::vector<int>{4, 4, 4, 4, 4}));
   EXPECT_EQ(KindsOfSlot(rows, 5, 3), (std::vector<int>{2, 2, 2, 2, 2}));
@@ -157,10 +157,10 @@ TEST(BarlineWidths, TwoWidthClassesMakeThickSlotsWhereMostStavesAreThick) {
 TEST(BarlineWidths, WidthsWithinTheToleranceAreOneThinClass) {
   SystemPage drawn(200, 100);
   drawn.Load(TStaveTable{});
-  TBarlineTable& rows = drawn.recogniser.GetStaveBarlines();
+  TBarlineTable& rows = drawn.pageRun.State().staveBarlines;
   FillWidths(rows, {{4, 5}, {5, 5}, {4, 0}});
   rows[2].entries[1].kind = 1 | 64;  // bits above the class are kept
-  CBarlineDetection(drawn.recogniser.GetPageState()).ClassifyBarlineWidths(0, 3);
+  CBarlineDetection(drawn.pageRun.State()).ClassifyBarlineWidths(0, 3);
   EXPECT_EQ(KindsOfSlot(rows, 3, 1), (std::vector<int>{2, 2, 2 | 64}));
   EXPECT_EQ(KindsOfSlot(rows, 3, 2), (std::vector<int>{2, 2, 2}));
 }
@@ -170,14 +170,14 @@ TEST(SystemPieces, PiecesOfAllGapsMergeIntoTheFirstStavesRowInOrder) {
   TStaveTable given{};
   fixtures::FillSystems(given, {3});
   drawn.Load(given);
-  TBarlineTable& gaps = drawn.recogniser.GetGapBarlines();
+  TBarlineTable& gaps = drawn.pageRun.State().gapBarlines;
   for (int s = 0; s < 3; ++s) gaps[static_cast<size_t>(s)].entries[0].x0 = 1;
   gaps[1].Add(500, 290, 503, 390, 2);
   gaps[1].Add(700, 290, 703, 390, 2);
   gaps[2].Add(502, 490, 505, 590, 2);  // the same barline one gap lower
   gaps[2].Add(800, 490, 803, 590, 0);  // not a piece
-  CBarlineDetection(drawn.recogniser.GetPageState()).MergeSystemPieces();
-  const TStaveTable& table = *drawn.recogniser.GetStaveTable();
+  CBarlineDetection(drawn.pageRun.State()).MergeSystemPieces();
+  const TStaveTable& table = *drawn.pageRun.State().staveTable;
   EXPECT_EQ(table.staves[0].alignmentMode, 2);
   EXPECT_EQ(table.staves[1].drift, 32767);
   const TBarlineRow& merged = gaps[0];
@@ -199,11 +199,11 @@ TEST(SystemPieces, StavesStartingApartAreMappedByTheirDrift) {
   given.staves[1].xStart = 110;
   given.staves[1].samples[0].x = 110;
   drawn.Load(given);
-  CBarlineDetection(drawn.recogniser.GetPageState()).MergeSystemPieces();
-  const TStaveTable& table = *drawn.recogniser.GetStaveTable();
+  CBarlineDetection(drawn.pageRun.State()).MergeSystemPieces();
+  const TStaveTable& table = *drawn.pageRun.State().staveTable;
   EXPECT_EQ(table.staves[0].alignmentMode, 1);
   EXPECT_EQ(table.staves[1].startOffset, 10);
   EXPECT_EQ(table.staves[1].endOffset, 0);
   // Nothing to merge: the first stave's row stays as it was.
-  EXPECT_EQ(drawn.recogniser.GetGapBarlines()[0].Count(), 0);
+  EXPECT_EQ(drawn.pageRun.State().gapBarlines[0].Count(), 0);
 }

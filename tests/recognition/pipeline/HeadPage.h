@@ -17,7 +17,7 @@ struct THeadPage {
   // Lines one pixel thick from row top, spacing rows apart, when drawn.
   THeadPage(int width, int height, int top, int spacing, bool drawLines)
       : drawn(width, height), record(fixtures::MakeStave(top, 5, spacing, 20, width - 20)) {
-    owner.SetPageBitmap(drawn.Bitmap());
+    pageRun.State().bitmap = drawn.Bitmap();
     if (drawLines) {
       for (int l = 0; l < 5; ++l) drawn.FillRect(20, top + l * spacing, width - 20, top + l * spacing + 1);
     }
@@ -39,7 +39,7 @@ struct THeadPage {
   CPageRecognizer owner;
   CPageRun pageRun{owner};
   TStaveRecord record;
-  CLocPage page{&drawn.Build(), nullptr, &owner};
+  CLocPage page{&drawn.Build(), nullptr, &pageRun.State()};
   CLocStave* stave = nullptr;
 };
 

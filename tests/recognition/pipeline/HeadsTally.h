@@ -128,7 +128,7 @@ inline THeadTally TallyHeads(const CTruthPage& truth) {
   morvane::Morvane engine;
   engine.SetPageImage(HeadsEngineImage(truth));
   engine.LoadAll();
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&](TPageState&, CLocPage& page) {
     page.SetEngine(&engine);
     const std::vector<TTruthSymbol>& symbols = truth.Symbols();
     for (size_t i = 0; i < symbols.size(); ++i) {

@@ -1,9 +1,10 @@
-#include "recognition/pipeline/MeasureTable.h"
+#include "recognition/systems/MeasureTable.h"
 
 #include <gtest/gtest.h>
 
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/StaveLengths.h"
 
 using namespace fixtures;
 
@@ -88,16 +89,17 @@ TEST(MeasureTable, OssiaStavesShareTheBlockOfTheirStaveAndKeepARowOfTheirOwn) {
 
 }  // namespace
 
-#include "recognition/localise/MeasureColumns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
+#include "recognition/systems/MeasureColumns.h"
+#include "recognition/systems/MeasureDivider.h"
 
 namespace {
 
 TEST(MeasureTable, StavesAreDividedIntoMeasuresEndingAtTheirBarlines) {
   CPageRecognizer recogniser;
   CPageRun pageRun{recogniser};
-  recogniser.SetResolution(11811, 11811);  // 4 pixels to the unit
+  pageRun.State().SetResolution(11811, 11811);  // 4 pixels to the unit
   TStaveTable staves{};
   FillSystems(staves, {2});  // lines 100 to 1000, 80 high
   TBarlineTable blocks(2);
@@ -115,7 +117,7 @@ TEST(MeasureTable, StavesAreDividedIntoMeasuresEndingAtTheirBarlines) {
   measures[0].rows[0][1].Set(160, 200, 180, 240);
   measures[0].values[0][0] = 1;
   TMeasureColumnBuffers columns(0);
-  ASSERT_TRUE(recogniser.DivideMeasures(staves, blocks, measures, map, columns));
+  ASSERT_TRUE(CMeasureDivider(pageRun.State()).DivideMeasures(staves, blocks, measures, map, columns));
   EXPECT_EQ(blocks[0].entries[1].x1, 180);
   EXPECT_EQ(blocks[1].entries[1].x1, 603);
   // Each measure's box 0 is the barline box at its end, one unit wide; the

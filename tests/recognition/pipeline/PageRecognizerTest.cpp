@@ -17,22 +17,24 @@
 #include "notation/DurationChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/OssiaChunkData.h"
-#include "recognition/pipeline/MeasureSpan.h"
+#include "recognition/classifiers/PageImages.h"
+#include "recognition/emission/ScoreCursor.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/OssiaPage.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
-#include "recognition/page/RecogJob.h"
+#include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TwoStavePage.h"
 #include "recognition/pipeline/WorkerRig.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
+#include "recognition/systems/MeasureSpan.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -66,10 +68,10 @@ TEST_F(PageRecognizer, ResolutionGivesTheLengthsOfThePage) {
   for (const Case& c : {Case{11811, 300, 4, 50}, Case{3937, 100, 1, 16}, Case{7874, 200, 3, 33}, Case{0, 300, 4, 50}}) {
     CPageRecognizer recogniser;
     CPageRun pageRun{recogniser};
-    recogniser.SetResolution(c.ppm, c.ppm);
-    EXPECT_EQ(recogniser.GetDpi(), c.dpi) << c.ppm;
-    EXPECT_EQ(recogniser.GetUnit(), c.unit) << c.ppm;
-    EXPECT_EQ(recogniser.GetSixth(), c.sixth) << c.ppm;
+    pageRun.State().SetResolution(c.ppm, c.ppm);
+    EXPECT_EQ(pageRun.State().dpi, c.dpi) << c.ppm;
+    EXPECT_EQ(pageRun.State().unit, c.unit) << c.ppm;
+    EXPECT_EQ(pageRun.State().sixth, c.sixth) << c.ppm;
   }
 }
 
@@ -77,8 +79,8 @@ TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
   WorkerRig rig(2551, 3300);
   // The set-up does not depend on what the page holds.
   TPageBitmap seen;
-  SetStaveDetection([&seen](CPageRecognizer& recogniser, TStaveTable& staves) {
-    seen = recogniser.GetPageBitmap();
+  SetStaveDetection([&seen](TPageState& page, TStaveTable& staves) {
+    seen = page.bitmap;
     FillSystems(staves, {1});
     return 1;
   });
@@ -87,14 +89,11 @@ TEST_F(PageRecognizer, ThePageSetUpIsTheBitmapInLayoutUnits) {
   EXPECT_EQ(seen.polarity, 1);
   EXPECT_EQ(rig.builder->GetPageSetup().Width, 2551 * 9144 / 300);
   EXPECT_EQ(rig.builder->GetPageSetup().Height, 3300 * 9144 / 300);
-  // The page's state goes with the page.
-  EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr);
-  EXPECT_EQ(rig.Recogniser().GetJob(), nullptr);
 }
 
 TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
   WorkerRig rig;
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+  SetStaveDetection([](TPageState&, TStaveTable& staves) {
     FillSystems(staves, {2});
     staves.skew = -7;
     return 1;
@@ -102,8 +101,8 @@ TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
   // Barline detection measures every stave's line weight: on a blank page the
   // histogram's bound, 20 + 20 / 4.
   std::vector<int> weights;
-  SetSymbolSequence([&weights](CPageRecognizer& recogniser, TRecogJob&) {
-    weights.push_back(recogniser.GetStaveTable()->staves[0].lineWeight);
+  SetSymbolSequence([&weights](TPageState& page, TRecogJob&) {
+    weights.push_back(page.staveTable->staves[0].lineWeight);
     return 1;
   });
   EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
@@ -125,11 +124,11 @@ TEST_F(PageRecognizer, ASkewOnTheFirstAttemptEndsItBeforeTheBarlines) {
 TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
   for (int failing : {0, 3}) {
     WorkerRig rig;
-    SetStaveDetection([failing](CPageRecognizer&, TStaveTable& staves) {
+    SetStaveDetection([failing](TPageState&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return failing == 0 ? 0 : 1;
     });
-    SetSymbolSequence([failing](CPageRecognizer&, TRecogJob&) { return failing == 3 ? 0 : 1; });
+    SetSymbolSequence([failing](TPageState&, TRecogJob&) { return failing == 3 ? 0 : 1; });
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed) << failing;
     // Once set up, the page is finished whatever the outcome.
     EXPECT_EQ(rig.builder->GetPagesFinished(), failing == 0 ? 0 : 1) << failing;
@@ -140,7 +139,7 @@ TEST_F(PageRecognizer, FailedStepsFailThePageAndFinishWhatWasSetUp) {
 TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgress) {
   {
     WorkerRig rig;
-    SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    SetStaveDetection([](TPageState&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return 1;
     });
@@ -162,13 +161,13 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
   // looked for, and the page fails as an unrecognised one.
   WorkerRig rig;
   CProgressTask task(nullptr, nullptr, 0);
-  SetStaveDetection([&task](CPageRecognizer&, TStaveTable& staves) {
+  SetStaveDetection([&task](TPageState&, TStaveTable& staves) {
     FillSystems(staves, {1});
     task.Cancel();
     return 1;
   });
   bool symbolsSought = false;
-  SetSymbolSequence([&symbolsSought](CPageRecognizer&, TRecogJob&) {
+  SetSymbolSequence([&symbolsSought](TPageState&, TRecogJob&) {
     symbolsSought = true;
     return 1;
   });
@@ -183,9 +182,9 @@ TEST_F(PageRecognizer, ACancelEndsThePageAtTheNextStageAndAFullPageFillsItsProgr
 
 TEST_F(PageRecognizer, APageWithoutStavesHasNoSymbolsToRecognise) {
   WorkerRig rig;
-  SetStaveDetection([](CPageRecognizer&, TStaveTable&) { return 1; });
+  SetStaveDetection([](TPageState&, TStaveTable&) { return 1; });
   bool inspected = false;
-  SetSymbolSequence([&inspected](CPageRecognizer&, TRecogJob&) {
+  SetSymbolSequence([&inspected](TPageState&, TRecogJob&) {
     inspected = true;
     return 1;
   });
@@ -198,26 +197,25 @@ TEST_F(PageRecognizer, APageWithoutStavesHasNoSymbolsToRecognise) {
 TEST_F(PageRecognizer, AFaultInsideAPageFailsThatPageAloneAndTheNextOneGoesOn) {
   for (int fault : {0, 1, 2}) {
     WorkerRig rig;
-    SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    SetStaveDetection([](TPageState&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return 1;
     });
-    SetSymbolSequence([fault](CPageRecognizer& recogniser, TRecogJob&) -> int {
+    SetSymbolSequence([fault](TPageState& page, TRecogJob&) -> int {
       // Something the page left behind that the clearing must take away.
-      recogniser.GetLocPage().rests.AddRest(0, RECT{10, 10, 20, 30}, 4, 0);
+      page.locPage->rests.AddRest(0, RECT{10, 10, 20, 30}, 4, 0);
       if (fault == 0) throw CLocExc_BadNumStave(77);
       if (fault == 1) throw std::bad_alloc();
       throw std::runtime_error("broken page");
     });
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed) << fault;
-    EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr) << fault;
     EXPECT_EQ(rig.builder->GetPagesFinished(), 1) << fault;
     // The fault is told with the stage it happened in.
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), "finish symbols") << fault;
     // The next page starts from a localiser page of its own.
     int restsLeft = -1;
-    SetSymbolSequence([&restsLeft](CPageRecognizer& recogniser, TRecogJob&) {
-      restsLeft = recogniser.GetLocPage().rests.GetCount();
+    SetSymbolSequence([&restsLeft](TPageState& page, TRecogJob&) {
+      restsLeft = page.locPage->rests.GetCount();
       return 1;
     });
     EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised) << fault;
@@ -250,10 +248,10 @@ TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
   WorkerRig rig;
   // The page is blank: barline detection finds no run in any band and leaves
   // the rows as they are given here.
-  SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
+  SetStaveDetection([](TPageState& page, TStaveTable& staves) {
     FillSystems(staves, {1, 1});
-    TBarlineTable& barlines = recogniser.GetStaveBarlines();
-    TBarlineTable& gaps = recogniser.GetGapBarlines();
+    TBarlineTable& barlines = page.staveBarlines;
+    TBarlineTable& gaps = page.gapBarlines;
     // Stave 0 has no barline, only a gap piece.
     barlines[0].entries[0].x0 = 1;
     gaps[0].Add(100, 10, 102, 20, 1);
@@ -263,8 +261,8 @@ TEST_F(PageRecognizer, BarlinesAndTheGapPiecesNearThemGoToTheLocaliserPage) {
     return 1;
   });
   std::vector<CLocMgrBarline::TBarlineRecord> handed;
-  SetSymbolSequence([&handed](CPageRecognizer& recogniser, TRecogJob&) {
-    handed = recogniser.GetLocPage().GetBarlineManager().GetBarlines();
+  SetSymbolSequence([&handed](TPageState& page, TRecogJob&) {
+    handed = page.locPage->GetBarlineManager().GetBarlines();
     return 1;
   });
   EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
@@ -390,12 +388,12 @@ TEST_F(PageRecognizer, EngineImagesHaveTheTopRowFirst) {
   TRecogJob job{};
   job.greyRecord = grey.get();
   CPageRecognizer recogniser;
-  const morvane::ImagePtr copy = recogniser.MakeGreyImage(job);
+  const morvane::ImagePtr copy = MakeGreyImage(job);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->At(1, 0), 7);
   EXPECT_EQ(copy->At(1, 1), 200);
   job.greyRecord = nullptr;
-  EXPECT_EQ(recogniser.MakeGreyImage(job), nullptr);
+  EXPECT_EQ(MakeGreyImage(job), nullptr);
 }
 
 namespace {

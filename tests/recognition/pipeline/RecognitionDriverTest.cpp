@@ -21,14 +21,14 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
 #include "notation/BarlineChunk.h"
+#include "recognition/emission/ScoreCursor.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Measure.h"
@@ -165,8 +165,8 @@ class RecognitionDriver : public ::testing::Test {
   // its outcome and may ask for a rotated retry by setting the job's skew
   // request, which the stave detection then reports.
   void Recognise(std::function<int(TRecogJob&)> decide) {
-    SetStaveDetection([this, decide](CPageRecognizer& recognizer, TStaveTable& staves) {
-      TRecogJob& job = *recognizer.GetJob();
+    SetStaveDetection([this, decide](TPageState& page, TStaveTable& staves) {
+      TRecogJob& job = *page.job;
       Attempt seen;
       seen.path = job.path;
       seen.page = job.pageNumber;
@@ -480,7 +480,7 @@ TEST_F(RecognitionDriver, RecognisedPagesMergeIntoTheNewScoreAsOneStep) {
   run.AddPage("a.tif", 2, 1200, 1800);
   run.list.AddTail(std::make_unique<CRecogItem>("unreadable.tif", 1));
   run.AddPage("b.tif", 1, 1200, 1800);
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+  SetStaveDetection([](TPageState&, TStaveTable& staves) {
     FillSystems(staves, {2, 3, 3});
     return 1;
   });

@@ -141,19 +141,19 @@ TEST(RleRectGeometry, PageRecognizerClipsAndInflatesToThePage) {
   CPageRun pageRun{recognizer};
   TPageBitmap page;
   ASSERT_TRUE(DescribePageBitmap(100, 50, PageBitmapStride(100), page));
-  recognizer.SetPageBitmap(page);
+  pageRun.State().bitmap = page;
 
   TRleRect out;
-  EXPECT_TRUE(recognizer.ClipRleRect(out, RectRle(-5, -5, 10, 60)));
+  EXPECT_TRUE(pageRun.State().ClipRleRect(out, RectRle(-5, -5, 10, 60)));
   EXPECT_EQ(out, RectRle(0, 0, 10, 50));
-  EXPECT_FALSE(recognizer.ClipRleRect(out, RectRle(5, 5, 5, 10)));
-  EXPECT_FALSE(recognizer.ClipRleRect(out, RectRle(120, 0, 130, 10)));
+  EXPECT_FALSE(pageRun.State().ClipRleRect(out, RectRle(5, 5, 5, 10)));
+  EXPECT_FALSE(pageRun.State().ClipRleRect(out, RectRle(120, 0, 130, 10)));
 
   TRleRect nearEdge = RectRle(2, 2, 10, 10);
-  EXPECT_FALSE(recognizer.InflateRleRect(nearEdge, 5, 5));
+  EXPECT_FALSE(pageRun.State().InflateRleRect(nearEdge, 5, 5));
   EXPECT_EQ(nearEdge, RectRle(0, 0, 15, 15));
   TRleRect inside = RectRle(20, 20, 30, 30);
-  EXPECT_TRUE(recognizer.InflateRleRect(inside, 5, 5));
+  EXPECT_TRUE(pageRun.State().InflateRleRect(inside, 5, 5));
   EXPECT_EQ(inside, RectRle(15, 15, 35, 35));
 }
 

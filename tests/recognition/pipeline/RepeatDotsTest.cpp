@@ -43,11 +43,11 @@ std::vector<int> KindsAfterSearch(const std::vector<TBar>& bars, const std::vect
   table.staves[0] = fixtures::MakeStave(401, 5, 20, 100, 1300);
   TStaveTable& loaded = drawn.Load(table);
   loaded.staves[0].lineWeight = 15;
-  TBarlineRow& row = drawn.recogniser.GetStaveBarlines()[0];
+  TBarlineRow& row = drawn.pageRun.State().staveBarlines[0];
   row.entries[0].x0 = 1;
   row.Add(150, 396, 152, 486, 0);  // a measured stroke that is no barline
   for (const TBar& bar : bars) row.Add(bar.x, 396, bar.x + bar.Width(), 486, bar.kind);
-  CBarlineDetection(drawn.recogniser.GetPageState()).FindAllRepeatDots();
+  CBarlineDetection(drawn.pageRun.State()).FindAllRepeatDots();
   std::vector<int> kinds;
   for (int k = 1; k <= row.Last(); ++k) kinds.push_back(row.entries[k].kind);
   return kinds;

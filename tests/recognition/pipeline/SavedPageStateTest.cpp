@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/progress/ProgressTask.h"
-#include "recognition/localise/LocPageSequence.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStateFile.h"
@@ -71,8 +71,8 @@ TSymbolRunResult ResumeFrom(const TSavedPageState& saved) {
   CSavedPageJob job(saved);
   EXPECT_TRUE(job.IsMade());
   if (!job.IsMade()) return out;
-  SymbolSequenceFunction previous = SetSymbolSequence([&out](CPageRecognizer& recogniser, TRecogJob&) {
-    KeepLocPage(recogniser.GetLocPage(), out);
+  SymbolSequenceFunction previous = SetSymbolSequence([&out](TPageState& page, TRecogJob&) {
+    KeepLocPage(*page.locPage, out);
     return 1;
   });
   CPageRecognizer recogniser;
@@ -85,8 +85,8 @@ TSymbolRunResult ResumeFrom(const TSavedPageState& saved) {
 // The whole page's run, from its file.
 TSymbolRunResult RecogniseWhole(const std::string& page) {
   TSymbolRunResult out;
-  SymbolSequenceFunction previous = SetSymbolSequence([&out](CPageRecognizer& recogniser, TRecogJob&) {
-    KeepLocPage(recogniser.GetLocPage(), out);
+  SymbolSequenceFunction previous = SetSymbolSequence([&out](TPageState& page, TRecogJob&) {
+    KeepLocPage(*page.locPage, out);
     return 1;
   });
   out.result = RecognisePageAlone(page, 1).result;
@@ -138,9 +138,9 @@ TEST(SavedPageState, TheRowsUpToTheStemHeadsFindTheHeadsOnTheirStems) {
   ASSERT_TRUE(job.IsMade());
   TSymbolRunResult kept;
   CProgressTask task(nullptr, nullptr, 0);
-  SymbolStepSeam previous = SetSymbolStepSeam([&](std::string_view stage, CPageRecognizer& recogniser) {
+  SymbolStepSeam previous = SetSymbolStepSeam([&](std::string_view stage, TPageState& page) {
     if (stage != "note pass") return;
-    KeepLocPage(recogniser.GetLocPage(), kept);
+    KeepLocPage(*page.locPage, kept);
     task.Cancel();
   });
   CPageRecognizer recogniser;

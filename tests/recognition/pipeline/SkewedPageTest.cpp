@@ -22,12 +22,13 @@
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
 #include "recognition/barlines/BarlineDetection.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/SongPage.h"
@@ -66,10 +67,10 @@ TEST(SkewedPage, APageTurnedByOneDegreeReportsItsSkew) {
   drawer.Speckle(2000);
   CPageRecognizer recogniser;
   CPageRun pageRun{recogniser};
-  recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
-  recogniser.SetPageBitmap(page.Bitmap());
-  ASSERT_EQ(recogniser.AnalysePage(page.Bits()), EStepResult::kDone);
-  const TStaveTable& table = *recogniser.GetStaveTable();
+  pageRun.State().SetResolution(k300DpiPpm, k300DpiPpm);
+  pageRun.State().bitmap = page.Bitmap();
+  ASSERT_EQ(CPageAnalysis(pageRun.State()).AnalysePage(page.Bits()), EStepResult::kDone);
+  const TStaveTable& table = *pageRun.State().staveTable;
   EXPECT_EQ(table.count, 12);
   // The staves fall one pixel in about 57 columns; the end samples' lines
   // are read a little inside the ends, so the drift comes out a little short.
@@ -83,22 +84,22 @@ TEST(SkewedPage, StaveSystemAndBarlineDetectionFillTheirProgressAndStopWhenCance
   DrawTwelveStaves(drawer);
   CPageRecognizer recogniser;
   CPageRun pageRun{recogniser};
-  recogniser.SetResolution(k300DpiPpm, k300DpiPpm);
-  recogniser.SetPageBitmap(page.Bitmap());
+  pageRun.State().SetResolution(k300DpiPpm, k300DpiPpm);
+  pageRun.State().bitmap = page.Bitmap();
   CProgressTask staves(nullptr, nullptr, 0);
-  ASSERT_EQ(recogniser.AnalysePage(page.Bits(), &staves), EStepResult::kDone);
-  EXPECT_EQ(recogniser.GetStaveTable()->count, 12);
+  ASSERT_EQ(CPageAnalysis(pageRun.State()).AnalysePage(page.Bits(), &staves), EStepResult::kDone);
+  EXPECT_EQ(pageRun.State().staveTable->count, 12);
   EXPECT_DOUBLE_EQ(staves.GetFraction(), 1.0);
   EXPECT_EQ(staves.GetStageDepth(), 0U);
   CProgressTask barlines(nullptr, nullptr, 0);
-  EXPECT_EQ(CBarlineDetection(recogniser.GetPageState()).GetBarlines(&barlines), EStepResult::kDone);
+  EXPECT_EQ(CBarlineDetection(pageRun.State()).GetBarlines(&barlines), EStepResult::kDone);
   EXPECT_DOUBLE_EQ(barlines.GetFraction(), 1.0);
   CProgressTask cancelled(nullptr, nullptr, 0);
   cancelled.Cancel();
-  EXPECT_EQ(CBarlineDetection(recogniser.GetPageState()).GetBarlines(&cancelled), EStepResult::kFailed);
+  EXPECT_EQ(CBarlineDetection(pageRun.State()).GetBarlines(&cancelled), EStepResult::kFailed);
   // A cancelled search has not found the page empty.
-  EXPECT_EQ(recogniser.AnalysePage(page.Bits(), &cancelled), EStepResult::kFailed);
-  EXPECT_FALSE(recogniser.FoundNoStaves());
+  EXPECT_EQ(CPageAnalysis(pageRun.State()).AnalysePage(page.Bits(), &cancelled), EStepResult::kFailed);
+  EXPECT_FALSE(pageRun.State().foundNoStaves);
   EXPECT_EQ(cancelled.GetStageDepth(), 0U);
   EXPECT_LT(cancelled.GetFraction(), 1.0);
 }
@@ -130,8 +131,8 @@ TEST(SkewedPage, TheDriverRecognisesATurnedPageOnItsRotatedRetryWithItsLinesLeve
       std::vector<int> drifts;
     };
     std::vector<Seen> recognised;
-    SetSymbolSequence([&recognised](CPageRecognizer& recogniser, TRecogJob& job) {
-      recognised.push_back({job.firstAttempt, Drifts(*recogniser.GetStaveTable())});
+    SetSymbolSequence([&recognised](TPageState& page, TRecogJob& job) {
+      recognised.push_back({job.firstAttempt, Drifts(*page.staveTable)});
       return 1;
     });
     CMultiProgressTask task(1, 1, nullptr, nullptr);

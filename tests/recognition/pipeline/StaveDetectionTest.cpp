@@ -8,6 +8,7 @@
 
 #include "app/progress/WorkerRequests.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
@@ -22,14 +23,14 @@ struct DrawnPage {
   explicit DrawnPage(double degrees = 0, int dpi = 300, int width = 2550, int height = 3300)
       : page(width, height), drawer(page, dpi, degrees) {
     const auto ppm = static_cast<int32_t>(dpi * 10000 / 254.023) + 2;
-    recogniser.SetResolution(ppm, ppm);
+    pageRun.State().SetResolution(ppm, ppm);
   }
 
   // The stave table after the analysis, or null when there is none.
   const TStaveTable& Analyse() {
-    recogniser.SetPageBitmap(page.Bitmap());
-    result = recogniser.AnalysePage(page.Bits());
-    return *recogniser.GetStaveTable();
+    pageRun.State().bitmap = page.Bitmap();
+    result = CPageAnalysis(pageRun.State()).AnalysePage(page.Bits());
+    return *pageRun.State().staveTable;
   }
 
   CTestPage page;
@@ -151,7 +152,7 @@ TEST(StaveDetection, StavesThatAreNoStavesAreRejected) {
 TEST(StaveDetection, SteepSeedsMakeNoCandidateAndSeedsOfOneLineMerge) {
   DrawnPage drawn;
   drawn.Analyse();
-  CPageRecognizer& recogniser = drawn.recogniser;
+  TPageState& state = drawn.pageRun.State();
   auto seedsAt = [](std::vector<int> ys, int rise) {
     TLineSeedList seeds;
     seeds.count = 1;
@@ -172,12 +173,12 @@ TEST(StaveDetection, SteepSeedsMakeNoCandidateAndSeedsOfOneLineMerge) {
   for (auto [rise, lines] : {std::pair{60, 5}, std::pair{63, 5}, std::pair{64, 0}, std::pair{-70, 0}}) {
     TLineSeedList seeds = seedsAt({100, 120, 140, 160, 180}, rise);
     TStaveCandidate candidate;
-    EXPECT_EQ(CStaveDetection(recogniser.GetPageState()).BuildStaveCandidate(1, 1, candidate, seeds), lines) << rise;
+    EXPECT_EQ(CStaveDetection(state).BuildStaveCandidate(1, 1, candidate, seeds), lines) << rise;
   }
 
   // Two seeds 5 pixels apart are one thick line among lines 20 apart.
   TLineSeedList seeds = seedsAt({100, 120, 125, 140, 160, 180}, 0);
-  CStaveDetection(recogniser.GetPageState()).MergeSeeds(seeds);
+  CStaveDetection(state).MergeSeeds(seeds);
   ASSERT_EQ(seeds.Seeds(), 5);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(seeds.entries[i].y, 80 + 20 * i);
 }
@@ -272,7 +273,7 @@ TEST(StaveDetection, PageSkewIsTheMeanInverseSlopeOfTheStavesThatAgree) {
   };
   for (const Case& c : cases) {
     DrawnPage drawn;
-    SetStaveDetection([&c](CPageRecognizer&, TStaveTable& table) {
+    SetStaveDetection([&c](TPageState&, TStaveTable& table) {
       for (int drift : c.drifts) {
         TStaveRecord& stave = table.staves[table.count++];
         stave.xStart = 200;
@@ -285,7 +286,7 @@ TEST(StaveDetection, PageSkewIsTheMeanInverseSlopeOfTheStavesThatAgree) {
     });
     drawn.Analyse();
     SetStaveDetection({});
-    EXPECT_EQ(CStaveDetection(drawn.recogniser.GetPageState()).EstimatePageSkew(), c.skew) << c.drifts.size();
+    EXPECT_EQ(CStaveDetection(drawn.pageRun.State()).EstimatePageSkew(), c.skew) << c.drifts.size();
   }
 }
 

@@ -17,25 +17,26 @@
 #include "app/settings/PropertiesOwner.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
-#include "recognition/localise/MeasureColumns.h"
+#include "recognition/emission/ScoreCursor.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/pipeline/MeasureSpan.h"
-#include "recognition/pipeline/MeasureTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/pipeline/TestPage.h"
 #include "recognition/pipeline/TwoStavePage.h"
 #include "recognition/pipeline/WorkerRig.h"
 #include "recognition/symbols/LocPage.h"
+#include "recognition/systems/MeasureColumns.h"
+#include "recognition/systems/MeasureDivider.h"
+#include "recognition/systems/MeasureSpan.h"
+#include "recognition/systems/MeasureTable.h"
 #include "score/model/Score.h"
 
 using namespace fixtures;
@@ -68,7 +69,7 @@ TEST(SymbolSequence, APageWithoutStavesGivesZeroWithoutAMessage) {
   TStaveTable staves{};
   TBarlineTable blocks(4);
   TRecogJob job{};
-  EXPECT_EQ(recogniser.RecognizeSymbols(staves, blocks, job, nullptr), 0);
+  EXPECT_EQ(recogniser.RecognizeSymbols(pageRun.State(), staves, blocks, job, nullptr), 0);
   EXPECT_EQ(requests.boxes, 0);
   SetWorkerRequests(before);
 }
@@ -80,13 +81,13 @@ TEST(SymbolSequence, ACancelAsTheMeasuresBeginEndsThePageBeforeThemAndTheStaveSt
   TStaveTable& staves = drawn.Load(given);
   CProgressTask task(nullptr, nullptr, 0);
   bool staveScans = false;
-  SetSymbolStepSeam([&task, &staveScans](std::string_view step, CPageRecognizer&) {
+  SetSymbolStepSeam([&task, &staveScans](std::string_view step, TPageState&) {
     if (step == "measures") task.Cancel();
     staveScans = staveScans || step == "stave scans";
   });
   TBarlineTable blocks(1);
   TRecogJob job{};
-  EXPECT_EQ(drawn.recogniser.RecognizeSymbols(staves, blocks, job, &task), 0);
+  EXPECT_EQ(drawn.recogniser.RecognizeSymbols(drawn.pageRun.State(), staves, blocks, job, &task), 0);
   SetSymbolStepSeam({});
   EXPECT_FALSE(staveScans);
   // The division never ran: the stage before it was the last one timed.
@@ -105,14 +106,14 @@ TEST(SymbolSequence, ACancelledSequenceGivesZeroAndEmitsNothing) {
   TBarlineTable blocks(1);
   blocks[0].Add(550, 200, 553, 280, 1);
   // Something a step found that only the emission would carry on.
-  rig.Recogniser().GetLocPage().rests.AddRest(0, RECT{300, 210, 320, 250}, 4, 0);
+  rig.pageRun.State().locPage->rests.AddRest(0, RECT{300, 210, 320, 250}, 4, 0);
   bool inspected = false;
-  SetSymbolSequence([&inspected](CPageRecognizer&, TRecogJob&) { return inspected = true, 1; });
+  SetSymbolSequence([&inspected](TPageState&, TRecogJob&) { return inspected = true, 1; });
   CProgressTask task(nullptr, nullptr, 0);
   task.Cancel();
-  EXPECT_EQ(rig.Recogniser().RecognizeSymbols(staves, blocks, rig.job, &task), 0);
+  EXPECT_EQ(rig.Recogniser().RecognizeSymbols(rig.pageRun.State(), staves, blocks, rig.job, &task), 0);
   EXPECT_FALSE(inspected);
-  EXPECT_EQ(rig.Recogniser().GetLocPage().rests.GetCount(), 0);
+  EXPECT_EQ(rig.pageRun.State().locPage->rests.GetCount(), 0);
   EXPECT_EQ(task.GetStageDepth(), 0U);
 }
 
@@ -130,9 +131,9 @@ TEST(SymbolSequence, AnOssiaStaveUsesTheBarlineBlockOfTheStaveItBelongsTo) {
   });
   std::vector<const TBarlineRow*> seen;
   const TBarlineRow* second = nullptr;
-  SetSymbolSequence([&](CPageRecognizer& recogniser, TRecogJob&) {
-    for (int n = 0; n < 4; ++n) seen.push_back(recogniser.GetBarlineBlockOf(n));
-    second = &recogniser.GetStaveBarlines()[1];
+  SetSymbolSequence([&](TPageState& page, TRecogJob&) {
+    for (int n = 0; n < 4; ++n) seen.push_back(page.GetBarlineBlockOf(n));
+    second = &page.staveBarlines[1];
     return 1;
   });
   EXPECT_EQ(rig.Recogniser().RecognizePage(rig.job, nullptr), EPageResult::kRecognised);
@@ -166,7 +167,7 @@ TEST(SymbolSequence, DividingAStaveFindsTheSymbolColumnsOfItsMeasures) {
   const std::vector<TStaveBlock> map = MapStaveBlocks(staves, 1);
   std::vector<TMeasureSlot> measures = MakeMeasureTable(LargestBarlineCount(blocks, map));
   auto columns = std::make_unique<TMeasureColumnBuffers>(1200);
-  ASSERT_TRUE(drawn.recogniser.DivideMeasures(staves, blocks, measures, map, *columns));
+  ASSERT_TRUE(CMeasureDivider(drawn.pageRun.State()).DivideMeasures(staves, blocks, measures, map, *columns));
   std::vector<int> starts;
   for (int at = 4; at < columns->merged.End(); at += 4) starts.push_back(columns->merged.Entry(at)[0]);
   // Widened by half a unit on the left (unit 4).
@@ -212,17 +213,18 @@ TEST(SymbolSequence, AMeasuresBandsAreItsStaveAndTheStripsAboveAndBelowIt) {
   for (const Case& c : cases) {
     CPageRecognizer recogniser;
     CPageRun pageRun{recogniser};
-    recogniser.SetResolution(kRig300DpiPpm, kRig300DpiPpm);
-    recogniser.SetPageBitmap(page.Bitmap());
+    pageRun.State().SetResolution(kRig300DpiPpm, kRig300DpiPpm);
+    pageRun.State().bitmap = page.Bitmap();
     TStaveTable listed{};
     for (const TStaveRecord& stave : c.listed) listed.staves[listed.count++] = stave;
-    recogniser.FindMeasureSpanBands(listed);
+    CMeasureSpans spans(pageRun.State());
+    spans.FindMeasureSpanBands(listed);
     TStaffLines work = MakeStave(c.top).samples[0];
     work.x = 104;
     TBarlineRow row;
     row.Add(550, c.top, 553, c.top + 81, 1);
     TMeasureSpan span{};
-    ASSERT_TRUE(recogniser.GetMeasureSpan(1, &work, span, row)) << c.name;
+    ASSERT_TRUE(spans.GetMeasureSpan(1, &work, span, row)) << c.name;
     EXPECT_EQ(span.rect, Rows(c.top, std::min(c.top + 81, 800))) << c.name;
     for (int b = 0; b < 3; ++b) EXPECT_EQ(span.bands[b], c.bands[b]) << c.name << " band " << b;
   }
@@ -241,17 +243,18 @@ TEST(SymbolSequence, EachBandOfAMeasureFindsTheSymbolColumnsInIt) {
   given.staves[0] = MakeStave(300, 5, 20, 100, 1000);
   given.staves[0].lineWeight = 10;
   TStaveTable& staves = drawn.Load(given);
-  drawn.recogniser.FindMeasureSpanBands(staves);
+  CMeasureSpans spans(drawn.pageRun.State());
+  spans.FindMeasureSpanBands(staves);
   TStaffLines work = staves.staves[0].samples[0];
   work.x = 104;
   TBarlineRow row;
   row.Add(550, 300, 553, 382, 1);
   TMeasureSpan span{};
-  ASSERT_TRUE(drawn.recogniser.GetMeasureSpan(1, &work, span, row));
+  ASSERT_TRUE(spans.GetMeasureSpan(1, &work, span, row));
   TStaveContext context;
   context.staves.current = &staves.staves[0];
   auto columns = std::make_unique<TMeasureColumnBuffers>(1200);
-  ASSERT_EQ(drawn.recogniser.FindMeasureSymbolColumns(context, *columns, span), 1);
+  ASSERT_EQ(CMeasureColumns(drawn.pageRun.State()).FindMeasureSymbolColumns(context, *columns, span), 1);
   for (int b = 0; b < 3; ++b) {
     std::vector<int> starts;
     for (int at = columns->bands[b].First(); at < columns->bands[b].End(); at += 4) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "recognition/pipeline/PageBarlineSteps.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/symbols/LocMgrBarline.h"
@@ -24,16 +25,16 @@ struct BarlinePage {
     drawn.Load(table);
     for (int s = 0; s < table.count; ++s) Row(s).entries[0].x0 = 1;
   }
-  TBarlineRow& Row(int s) { return drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)]; }
+  TBarlineRow& Row(int s) { return drawn.pageRun.State().staveBarlines[static_cast<size_t>(s)]; }
   void Add(int s, int x, int width, int kind) { Row(s).Add(x, 0, x + width, 80, kind); }
   std::vector<int> Lefts(int s) {
     std::vector<int> lefts;
     for (int k = 1; k <= Row(s).Last(); ++k) lefts.push_back(Row(s).entries[k].x0);
     return lefts;
   }
-  TStaveTable& Table() { return *drawn.recogniser.GetStaveTable(); }
+  TStaveTable& Table() { return *drawn.pageRun.State().staveTable; }
   std::vector<CLocMgrBarline::TBarlineRecord> Handed() {
-    return drawn.recogniser.GetLocPage().GetBarlineManager().GetBarlines();
+    return drawn.pageRun.State().locPage->GetBarlineManager().GetBarlines();
   }
 
   SystemPage drawn;
@@ -48,7 +49,9 @@ TEST(SystemBarlines, ABarlineOnOneOfFourStavesIsRemoved) {
     if (s == 2) page.Add(s, 550, 3, kThin);
     page.Add(s, 700, 3, kThin);
   }
-  page.drawn.recogniser.MakeSystemBarlines().AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
+  CPageBarlineSteps(page.drawn.pageRun.State())
+      .MakeSystemBarlines()
+      .AlignSystemBarlines(page.Table(), page.drawn.pageRun.State().staveBarlines);
   for (int s = 0; s < 4; ++s) EXPECT_EQ(page.Lefts(s), (std::vector<int>{400, 700})) << s;
 }
 
@@ -59,7 +62,9 @@ TEST(SystemBarlines, ABarlineMissingOnOneOfThreeStavesIsInserted) {
     if (s != 1) page.Add(s, 550, 3, kThin);
     page.Add(s, 700, 3, kThin);
   }
-  page.drawn.recogniser.MakeSystemBarlines().AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
+  CPageBarlineSteps(page.drawn.pageRun.State())
+      .MakeSystemBarlines()
+      .AlignSystemBarlines(page.Table(), page.drawn.pageRun.State().staveBarlines);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(page.Lefts(s), (std::vector<int>{400, 550, 700})) << s;
   // The inserted barline is a unit wide.
   EXPECT_EQ(page.Row(1).entries[2].x1, 554);
@@ -70,7 +75,9 @@ TEST(SystemBarlines, KindsAreVotedAcrossTheSystem) {
   page.Add(0, 400, 3, kThin);
   page.Add(1, 400, 3, kThin | kDots);
   page.Add(2, 400, 3, kThin | kDots);
-  page.drawn.recogniser.MakeSystemBarlines().AlignSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines());
+  CPageBarlineSteps(page.drawn.pageRun.State())
+      .MakeSystemBarlines()
+      .AlignSystemBarlines(page.Table(), page.drawn.pageRun.State().staveBarlines);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(page.Row(s).entries[1].kind, kThin | kDots) << s;
 }
 
@@ -112,7 +119,9 @@ TEST(SystemBarlines, EmissionJoinsCloseBarlinesAndHandsTheFirstStavesToTheManage
     page.Add(s, 824, 3, kThin);
     page.Add(s, 998, 3, kThin);            // the closing barline
   }
-  EXPECT_EQ(page.drawn.recogniser.MakeSystemBarlines().EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1),
+  EXPECT_EQ(CPageBarlineSteps(page.drawn.pageRun.State())
+                .MakeSystemBarlines()
+                .EmitSystemBarlines(page.Table(), page.drawn.pageRun.State().staveBarlines, 1),
             EStepResult::kDone);
   std::vector<int> styles;
   std::vector<int> lefts;
@@ -143,7 +152,9 @@ TEST(SystemBarlines, ARepeatBothWaysFirstInASystemWithoutStartBarlineStaysWhole)
   page.Add(0, 324, 3, kThin | kDots);
   page.Add(0, 600, 3, kThin);
   page.Add(0, 998, 3, kThin);
-  page.drawn.recogniser.MakeSystemBarlines().EmitSystemBarlines(page.Table(), page.drawn.recogniser.GetStaveBarlines(), 1);
+  CPageBarlineSteps(page.drawn.pageRun.State())
+      .MakeSystemBarlines()
+      .EmitSystemBarlines(page.Table(), page.drawn.pageRun.State().staveBarlines, 1);
   std::vector<int> styles, lefts;
   for (const auto& record : page.Handed()) styles.push_back(record.style), lefts.push_back(record.left);
   EXPECT_EQ(styles, (std::vector<int>{6, 1}));

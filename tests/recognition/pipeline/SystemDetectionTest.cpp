@@ -118,7 +118,7 @@ TEST(SystemDetection, ASystemSharingAWideGapSplitsIntoTwo) {
   SystemPage drawn;
   const TStaveTable given = DrawSplitSystem(drawn);
   TStaveTable& table = drawn.Load(given);
-  ASSERT_EQ(CSystemDetection(drawn.recogniser.GetPageState()).SplitSystemsAtGaps(), EStepResult::kDone);
+  ASSERT_EQ(CSystemDetection(drawn.pageRun.State()).SplitSystemsAtGaps(), EStepResult::kDone);
   ASSERT_EQ(table.count, 4);
   EXPECT_EQ(table.staves[0].splitFlags, kSplitLeft | kSplitLeftFirst);
   EXPECT_EQ(table.staves[1].splitFlags, kSplitLeft | kSplitLeftLast);
@@ -146,7 +146,7 @@ TEST(SystemDetection, ASplitThatWouldOverflowTheStaveTableIsNotMade) {
   const TStaveTable given = DrawSplitSystem(drawn, kMaxStaves - 3);
   TStaveTable& table = drawn.Load(given);
   ASSERT_EQ(table.count, kMaxStaves - 1);
-  EXPECT_EQ(CSystemDetection(drawn.recogniser.GetPageState()).SplitSystemsAtGaps(), EStepResult::kDone);
+  EXPECT_EQ(CSystemDetection(drawn.pageRun.State()).SplitSystemsAtGaps(), EStepResult::kDone);
   EXPECT_EQ(table.count, kMaxStaves - 1);
   EXPECT_EQ(table.staves[0].splitFlags, 0);
   EXPECT_EQ(table.staves[0].xEnd, 2350);

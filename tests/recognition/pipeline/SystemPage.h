@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
@@ -16,19 +17,19 @@ struct SystemPage {
   explicit SystemPage(int width = 2550, int height = 3300, int dpi = 300)
       : page(width, height), drawer(page, dpi) {
     const auto ppm = static_cast<int32_t>(dpi * 10000 / 254.023) + 2;
-    recogniser.SetResolution(ppm, ppm);
+    pageRun.State().SetResolution(ppm, ppm);
   }
   ~SystemPage() { SetStaveDetection({}); }
 
   // Stave detection (with system detection) on what is drawn.
   TStaveTable& Analyse() {
-    recogniser.SetPageBitmap(page.Bitmap());
-    result = recogniser.AnalysePage(page.Bits());
-    return *recogniser.GetStaveTable();
+    pageRun.State().bitmap = page.Bitmap();
+    result = CPageAnalysis(pageRun.State()).AnalysePage(page.Bits());
+    return *pageRun.State().staveTable;
   }
   // The run-length page of what is drawn, with the given stave table.
   TStaveTable& Load(const TStaveTable& given) {
-    SetStaveDetection([&given](CPageRecognizer&, TStaveTable& staves) {
+    SetStaveDetection([&given](TPageState&, TStaveTable& staves) {
       staves = given;
       return 1;
     });

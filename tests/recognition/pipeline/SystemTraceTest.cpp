@@ -40,12 +40,12 @@ struct TSystemDrawing {
   void Barline(int x, int width = 4) { drawn.drawer.Barline(staves.front(), staves.back(), x, width); }
   TStaveTable& Detect() {
     TStaveTable& loaded = drawn.Load(table);
-    EXPECT_EQ(CBarlineDetection(drawn.recogniser.GetPageState()).GetBarlines(), EStepResult::kDone);
+    EXPECT_EQ(CBarlineDetection(drawn.pageRun.State()).GetBarlines(), EStepResult::kDone);
     return loaded;
   }
   std::vector<TFound> Row(int s) {
     std::vector<TFound> found;
-    const TBarlineRow& row = drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)];
+    const TBarlineRow& row = drawn.pageRun.State().staveBarlines[static_cast<size_t>(s)];
     for (int k = 1; k <= row.Last(); ++k) found.push_back({row.entries[k].x0, row.entries[k].kind});
     return found;
   }
@@ -120,7 +120,8 @@ TEST(SystemTrace, AStrokeBeforeTheStaveStartIsTheStartBarline) {
   for (int x : {700, 1000, 1200}) system.Barline(x);
   system.Detect();
   for (int s = 0; s < 2; ++s) {
-    const TBarlineEntry& start = system.drawn.recogniser.GetStaveBarlines()[static_cast<size_t>(s)].entries[1];
+    const TBarlineEntry& start =
+        system.drawn.pageRun.State().staveBarlines[static_cast<size_t>(s)].entries[1];
     EXPECT_EQ(start.x0, 300) << s;
     EXPECT_EQ(start.x1, 304) << s;
     EXPECT_EQ(start.kind, kTraceThin) << s;

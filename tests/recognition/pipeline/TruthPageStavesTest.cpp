@@ -3,6 +3,7 @@
 #include <map>
 
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/PageAnalysis.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageRun.h"
 #include "support/TruthPage.h"
@@ -19,11 +20,11 @@ TAnalysed Analyse(const CTruthPage& truth) {
   truth.CopyTo(page);
   CPageRecognizer recogniser;
   CPageRun pageRun{recogniser};
-  recogniser.SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
-  recogniser.SetPageBitmap(page.Bitmap());
+  pageRun.State().SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
+  pageRun.State().bitmap = page.Bitmap();
   TAnalysed analysed;
-  analysed.result = recogniser.AnalysePage(page.Bits());
-  analysed.table = *recogniser.GetStaveTable();
+  analysed.result = CPageAnalysis(pageRun.State()).AnalysePage(page.Bits());
+  analysed.table = *pageRun.State().staveTable;
   return analysed;
 }
 

@@ -18,10 +18,10 @@
 #include "app/progress/WorkerRequests.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageRec.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/pipeline/SongPage.h"
@@ -109,9 +109,9 @@ class TurnedPages : public ::testing::Test {
  protected:
   void SetUp() override {
     SetWorkerRequests(&m_responder);
-    SetSymbolSequence([this](CPageRecognizer& recogniser, TRecogJob& job) {
+    SetSymbolSequence([this](TPageState& page, TRecogJob& job) {
       std::lock_guard lock(m_mutex);
-      m_seen[job.pageNumber] = {SystemSizes(*recogniser.GetStaveTable()), job.firstAttempt == 0};
+      m_seen[job.pageNumber] = {SystemSizes(*page.staveTable), job.firstAttempt == 0};
       return 1;
     });
   }

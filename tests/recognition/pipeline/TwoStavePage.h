@@ -20,7 +20,7 @@ inline void DrawTwoStavesOfOneSystem(TImageRec* page) {
     const TDrawnStave stave = drawer.Stave(top, 20, 3, 100, 1000);
     drawer.Barline(stave, stave, 550, 3);
   }
-  SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+  SetStaveDetection([](TPageState&, TStaveTable& staves) {
     fixtures::FillSystems(staves, {2});
     return 1;
   });

@@ -13,7 +13,7 @@ namespace {
 bool IsWavy(SystemPage& drawn, RECT& rect) {
   drawn.Load(TStaveTable{});
   std::vector<int16_t> work(static_cast<size_t>(2 * (rect.bottom - rect.top)));
-  return CWavyLineTest(drawn.recogniser.GetPageState()).IsWavyVerticalLine(rect, work, INT_MAX / 4, (rect.bottom - rect.top) / 5);
+  return CWavyLineTest(drawn.pageRun.State()).IsWavyVerticalLine(rect, work, INT_MAX / 4, (rect.bottom - rect.top) / 5);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ TEST(WavyVerticalLine, AnArpeggioIsWavyAndItsRectangleShrinksToTheLine) {
   EXPECT_GE(rect.right, 204);
   EXPECT_LE(rect.right, 208);
   // The barline detection's form of the test agrees.
-  EXPECT_TRUE(CWavyLineTest(drawn.recogniser.GetPageState()).IsWavyBarline(180, 90, 222, 260));
+  EXPECT_TRUE(CWavyLineTest(drawn.pageRun.State()).IsWavyBarline(180, 90, 222, 260));
 }
 
 TEST(WavyVerticalLine, OneWhiteRowInTheMiddleFailsIt) {

@@ -21,15 +21,16 @@
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
+#include "recognition/emission/ScoreCursor.h"
+#include "recognition/page/RecogJob.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
 #include "recognition/pipeline/PageRecognizer.h"
 #include "recognition/pipeline/PageStages.h"
-#include "recognition/page/RecogJob.h"
+#include "recognition/pipeline/PageStateFile.h"
 #include "recognition/pipeline/RecogList.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/pipeline/RecogThread.h"
 #include "recognition/pipeline/RecognitionDriver.h"
-#include "recognition/emission/ScoreCursor.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/WorkerRig.h"
 #include "recognition/symbols/LocExc.h"
@@ -71,7 +72,7 @@ class FailingStep : public ::testing::Test {
   // The stave detection hands over one stave, so that every stage and step
   // runs on the rig's blank page.
   void SetUp() override {
-    SetStaveDetection([](CPageRecognizer&, TStaveTable& staves) {
+    SetStaveDetection([](TPageState&, TStaveTable& staves) {
       FillSystems(staves, {1});
       return 1;
     });
@@ -84,13 +85,24 @@ class FailingStep : public ::testing::Test {
 
   // Makes the named step fail by fault as it begins, something left on the
   // localiser page first that the failed page must not keep.
-  static void FailIn(std::string target, std::function<void(CPageRecognizer&)> fault) {
+  static void FailIn(std::string target, std::function<void(TPageState&)> fault) {
     SetSymbolStepSeam([target = std::move(target), fault = std::move(fault)](std::string_view step,
-                                                                             CPageRecognizer& recogniser) {
+                                                                             TPageState& page) {
       if (step != target) return;
-      recogniser.GetLocPage().rests.AddRest(0, RECT{10, 10, 20, 30}, 4, 0);
-      fault(recogniser);
+      page.locPage->rests.AddRest(0, RECT{10, 10, 20, 30}, 4, 0);
+      fault(page);
     });
+  }
+  // The next page recognised, with the rests its state holds as its first
+  // step begins: none, when nothing of the page before reached it.
+  static EPageResult RecogniseNext(WorkerRig& rig, int& restsAtStart) {
+    restsAtStart = -1;
+    SetSymbolStepSeam([&restsAtStart](std::string_view, TPageState& page) {
+      if (restsAtStart < 0) restsAtStart = page.locPage->rests.GetCount();
+    });
+    const EPageResult result = rig.Recognise();
+    SetSymbolStepSeam({});
+    return result;
   }
 };
 
@@ -115,18 +127,17 @@ TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(steps[i]);
     WorkerRig rig(kPageWidth, kPageHeight);
-    FailIn(steps[i], [](CPageRecognizer&) { throw CLocExc_BadNumStave(77); });
+    FailIn(steps[i], [](TPageState&) { throw CLocExc_BadNumStave(77); });
     EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), steps[i]);
     EXPECT_EQ(rig.Recogniser().GetFailure(), "CLocExc_BadNumStave(77)");
     // The steps before it ran and have their times; it has none.
     EXPECT_EQ(StepsTimed(rig), std::vector<std::string>(steps.begin(), steps.begin() + static_cast<long>(i)));
-    // Nothing of the failed page is left for the next.
-    EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr);
     EXPECT_EQ(rig.builder->GetPagesFinished(), steps.begin() + static_cast<long>(i) > setUp ? 1 : 0);
-    // The next page starts clean.
-    SetSymbolStepSeam({});
-    EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
+    // The next page starts clean: nothing of the failed page is left for it.
+    int restsAtStart = -1;
+    EXPECT_EQ(RecogniseNext(rig, restsAtStart), EPageResult::kRecognised);
+    EXPECT_EQ(restsAtStart, 0);
     EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
     EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
   }
@@ -135,17 +146,18 @@ TEST_F(FailingStep, AFaultInAnyStepFailsThePageNamingThatStep) {
 TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
   struct Case {
     const char* step;
-    std::function<void(CPageRecognizer&)> fault;
+    std::function<void(TPageState&)> fault;
     const char* failure;
   };
   const Case cases[] = {
-      {"stave scans", [](CPageRecognizer&) { throw CLocExc_BadStaveParams(); }, "CLocExc_BadStaveParams"},
-      {"measure table", [](CPageRecognizer&) { throw std::bad_alloc(); }, "not enough memory"},
-      {"emission", [](CPageRecognizer&) { throw std::runtime_error("broken page"); }, "broken page"},
+      {"stave scans", [](TPageState&) { throw CLocExc_BadStaveParams(); }, "CLocExc_BadStaveParams"},
+      {"measure table", [](TPageState&) { throw std::bad_alloc(); }, "not enough memory"},
+      {"emission", [](TPageState&) { throw std::runtime_error("broken page"); }, "broken page"},
       // A step's own catch notes what it cannot work around; the step runs
       // to its end and the page fails once it returns.
-      {"stem heads", [](CPageRecognizer& r) { r.GetLocPage().NoteFault("stave 0: no heads"); }, "stave 0: no heads"},
-      {"rest marks", [](CPageRecognizer& r) { r.NoteFault("rest marks: noted"); }, "rest marks: noted"},
+      {"stem heads", [](TPageState& page) { page.locPage->NoteFault("stave 0: no heads"); },
+       "stave 0: no heads"},
+      {"rest marks", [](TPageState& page) { page.NoteFault("rest marks: noted"); }, "rest marks: noted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -155,22 +167,22 @@ TEST_F(FailingStep, EveryWayAFaultLeavesAStepFailsThePageWithItsReason) {
     EXPECT_EQ(rig.Recogniser().GetFailedStep(), c.step);
     EXPECT_EQ(rig.Recogniser().GetFailure(), c.failure);
     // Nothing of the failed page reaches the next one.
-    EXPECT_EQ(rig.Recogniser().GetStaveTable(), nullptr);
-    SetSymbolStepSeam({});
-    EXPECT_EQ(rig.Recognise(), EPageResult::kRecognised);
+    int restsAtStart = -1;
+    EXPECT_EQ(RecogniseNext(rig, restsAtStart), EPageResult::kRecognised);
+    EXPECT_EQ(restsAtStart, 0);
     EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
   }
 }
 
 TEST_F(FailingStep, AFaultNotedOutsideTheSymbolStepsFailsThePageInItsStage) {
   WorkerRig rig(kPageWidth, kPageHeight);
-  SetStaveDetection([](CPageRecognizer& recogniser, TStaveTable& staves) {
+  SetStaveDetection([](TPageState& page, TStaveTable& staves) {
     FillSystems(staves, {1});
-    recogniser.NoteFault("systems: not enough memory");
+    page.NoteFault("systems: not enough memory");
     return 1;
   });
   std::vector<std::string> begun;
-  SetSymbolStepSeam([&begun](std::string_view step, CPageRecognizer&) { begun.emplace_back(step); });
+  SetSymbolStepSeam([&begun](std::string_view step, TPageState&) { begun.emplace_back(step); });
   EXPECT_EQ(rig.Recognise(), EPageResult::kFailed);
   EXPECT_EQ(rig.Recogniser().GetFailedStep(), "analyse page");
   EXPECT_EQ(rig.Recogniser().GetFailure(), "systems: not enough memory");
@@ -182,7 +194,7 @@ TEST_F(FailingStep, AStepThatWentOnWithoutSomeElementsSaysHowManyAndThePageGoesO
   WorkerRig rig(kPageWidth, kPageHeight);
   // Counted before the page began: not the first stage's.
   NoteDroppedElement(CLocExc_BadNumStem(1));
-  SetSymbolStepSeam([](std::string_view step, CPageRecognizer&) {
+  SetSymbolStepSeam([](std::string_view step, TPageState&) {
     if (step != "stem heads") return;
     NoteDroppedElement(CLocExc_BadNumStem(3));
     NoteDroppedElement(CLocExc_NoEmptyNote());
@@ -229,7 +241,7 @@ TEST_F(FailingStep, TheWorkersReportOfAFailedPageNamesTheStep) {
     gear->GetHeader()->biXPelsPerMeter = kRig300DpiPpm;
     gear->GetHeader()->biYPelsPerMeter = kRig300DpiPpm;
   }
-  FailIn("stem heads", [](CPageRecognizer&) { throw CLocExc_BadNumStem(3); });
+  FailIn("stem heads", [](TPageState&) { throw CLocExc_BadNumStem(3); });
   CMultiProgressTask task(1, 1, nullptr, nullptr);
   CRecognitionDriver driver(doc.GetScore(), &list, task.GetExtra());
   EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kFailed);

@@ -23,7 +23,7 @@ class ArcsTruth : public ::testing::Test {
       loaded.LoadAll();
       morvane::Morvane unloaded;
       unloaded.SetPageImage(GreyImageOf(truth));
-      harness = std::make_unique<CRecognitionHarness>(truth, [&](CPageRecognizer&, CLocPage& page) {
+      harness = std::make_unique<CRecognitionHarness>(truth, [&](TPageState&, CLocPage& page) {
         CLocLongMarks& marks = *page.GetLongMarks();
         const auto headTies = [&] {
           marks.Reset();
@@ -66,9 +66,10 @@ class ArcsTruth : public ::testing::Test {
   static inline std::unique_ptr<TFirstPage> s_first;
 };
 
+// The first page the whole way, as a user's page goes; both clean pages
+// and the degraded ones are the accuracy benchmark's.
 TEST_F(ArcsTruth, SlursAndTiesOfDrawnPagesReachThePageScoreOnTheirHeads) {
-  TArcTally tally = TallyArcs(FirstPage().truth, *FirstPage().harness);
-  tally.Add(TallyArcs(CTruthPage(300, 2, 6, 630, ETruthContent::kArcs)));
+  const TArcTally tally = TallyArcs(FirstPage().truth, *FirstPage().harness);
   ReportArcs("clean", tally);
   ASSERT_GT(tally.drawn, 40);
   EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;

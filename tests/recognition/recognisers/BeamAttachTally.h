@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "images/library/ImageFiles.h"
-#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 
 #include "recognition/localise/StemBeamFinderTally.h"
@@ -32,8 +33,10 @@ struct TBeamTally {
   int attached = 0;  // the line attached ends the stem at its beam
 };
 
-inline void Tally(const CTruthPage& truth, TBeamTally& tally, bool verbose) {
-  const CRecognitionHarness harness(truth);
+// The stems as the stem steps leave them, when lastStage names the last of
+// them; the whole way otherwise.
+inline void Tally(const CTruthPage& truth, TBeamTally& tally, bool verbose, std::string_view lastStage = {}) {
+  const CRecognitionHarness harness(truth, {}, lastStage);
   ASSERT_TRUE(harness.StepsRan());
   for (const TTruthSymbol& drawn : truth.Symbols()) {
     if (drawn.kind != ETruthKind::kStem) continue;

@@ -4,18 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "recognition/recognisers/BeamAttachTally.h"
 
 namespace beam_attach_truth {
 
+// The stems are read as the last stem step, the note pass, leaves them:
+// read after every step instead, these pages' stems and their ends are the
+// same (measured both ways: 190 of 190).
+constexpr std::string_view kStemsLastStage = "note pass";
+
 // Measured: 190 of 190 held stems end at their beam (over the pages of
-// seeds 3 to 5, the accuracy benchmark's, 285 of 285).
+// seeds 3 to 5, the accuracy benchmark's, the whole way, 285 of 285).
 TEST(BeamAttachTruth, HeldStemsOfBeamedGroupsEndAtTheirBeam) {
   TBeamTally tally;
   const bool verbose = std::getenv("BEAM_TRUTH_VERBOSE") != nullptr;
   for (unsigned seed : {3u, 4u}) {
     const CTruthPage beamed(300, seed, 6, 630, ETruthContent::kBeams);
-    Tally(beamed, tally, verbose);
+    Tally(beamed, tally, verbose, kStemsLastStage);
   }
   Report("clean", tally);
   ASSERT_GT(tally.held, 100);
@@ -37,8 +44,8 @@ TEST(BeamAttachTruth, APageFileOfBeamedGroupsShowsTheStemEndsOnBeams) {
   const std::string path = ::testing::TempDir() + "beamed-page-" + std::to_string(::getpid()) + ".tif";
   ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), 1), 0);
   std::string held;
-  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
-    held = DescribeLocPage(recogniser.GetLocPage());
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](TPageState& page, TRecogJob&) {
+    held = DescribeLocPage(*page.locPage);
     return 1;
   });
   const TPageStagesRun run = RecognisePageAlone(path, 1);

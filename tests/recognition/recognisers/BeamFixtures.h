@@ -33,8 +33,8 @@ struct TBeamStavePage {
   }
   // The localiser page over what is drawn so far, its staves set up.
   CLocPage& Page() {
-    owner.SetPageBitmap(drawn.Bitmap());
-    page = std::make_unique<CLocPage>(&drawn.Build(), nullptr, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    page = std::make_unique<CLocPage>(&drawn.Build(), nullptr, &pageRun.State());
     for (int n = 0; n < staves->count; ++n) {
       page->InitStaveParams(n, &staves->staves[n], nullptr, 24, 26, 0);
       CStaveParams& params = page->GetStave(n)->GetParams();

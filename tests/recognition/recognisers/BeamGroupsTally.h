@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "images/library/ImageFiles.h"
-#include "recognition/localise/LocPageSequence.h"
+#include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 #include "recognition/symbols/LocMgrBeam.h"
 
@@ -75,7 +75,7 @@ inline bool Covers(const TInkBox& line, const TInkBox& stem) {
 inline void TallyGroups(const CTruthPage& truth, TGroupTally& tally, bool verbose,
                         std::string_view lastStage = {}) {
   std::vector<TFoundBeam> found;
-  const CRecognitionHarness harness(truth, [&found](CPageRecognizer&, CLocPage& page) { found = KeepBeams(page); },
+  const CRecognitionHarness harness(truth, [&found](TPageState&, CLocPage& page) { found = KeepBeams(page); },
                                     lastStage);
   ASSERT_TRUE(harness.StepsRan());
   for (const TTruthSymbol& primary : truth.Symbols()) {

@@ -36,8 +36,8 @@ TEST(BeamGroupsTruth, APageFileOfBeamedGroupsShowsOneBeamAGroupOnEachStave) {
   const std::string path = ::testing::TempDir() + "beam-groups-" + std::to_string(::getpid()) + ".tif";
   ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), 1), 0);
   std::string held;
-  SymbolSequenceFunction previous = SetSymbolSequence([&held](CPageRecognizer& recogniser, TRecogJob&) {
-    held = DescribeLocPage(recogniser.GetLocPage());
+  SymbolSequenceFunction previous = SetSymbolSequence([&held](TPageState& page, TRecogJob&) {
+    held = DescribeLocPage(*page.locPage);
     return 1;
   });
   const TPageStagesRun run = RecognisePageAlone(path, 1);

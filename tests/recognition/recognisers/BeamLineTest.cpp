@@ -33,8 +33,8 @@ struct TBeamPage {
     params.ResetWeighted(beamThickness);
   }
   CLocPage& Page() {
-    owner.SetPageBitmap(drawn.Bitmap());
-    page = std::make_unique<CLocPage>(&drawn.Build(), nullptr, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    page = std::make_unique<CLocPage>(&drawn.Build(), nullptr, &pageRun.State());
     return *page;
   }
 

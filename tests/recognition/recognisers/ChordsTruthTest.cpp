@@ -20,9 +20,9 @@
 
 namespace {
 
-// A clean page of chords and one of beamed groups, recognised once for the
-// cases that read them; the clean and degraded figures over more pages are
-// the accuracy benchmark's.
+// A clean page of chords, recognised once for the cases that read it, as a
+// user's page goes; the clean figures over the pages of chords and of
+// beamed groups, and the degraded ones, are the accuracy benchmark's.
 class ChordsTruth : public ::testing::Test {
  protected:
   struct TCleanPages {
@@ -34,11 +34,9 @@ class ChordsTruth : public ::testing::Test {
 
    private:
     TChordTally Tally() const {
-      TChordTally sum;
-      sum.Add(TallyChords(chords, chordsHarness));
-      sum.Add(TallyChords(CTruthPage(300, 4, 6, 630, ETruthContent::kBeamGroups)));
-      ReportChords("clean", sum);
-      return sum;
+      const TChordTally page = TallyChords(chords, chordsHarness);
+      ReportChords("clean", page);
+      return page;
     }
   };
   static TCleanPages& Pages() {
@@ -54,13 +52,13 @@ class ChordsTruth : public ::testing::Test {
 // Every drawn stem reaches the page score as a chord of its own place.
 TEST_F(ChordsTruth, DrawnStemsReachThePageScoreAsChords) {
   const TChordTally& tally = Pages().tally;
-  ASSERT_GT(tally.drawn, 100);
+  ASSERT_GT(tally.drawn, 50);
   EXPECT_GE(tally.stored * 100, tally.drawn * 80) << tally.stored << " of " << tally.drawn;
 }
 
 TEST_F(ChordsTruth, ChordsOfDrawnPagesAreRecognisedIntoThePageScore) {
   const TChordTally& tally = Pages().tally;
-  ASSERT_GT(tally.drawn, 100);
+  ASSERT_GT(tally.drawn, 50);
   EXPECT_GE(tally.right * 100, tally.drawn * 95) << tally.right << " of " << tally.drawn;
 }
 

@@ -11,6 +11,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "recognition/classifiers/Morvane.h"
+#include "recognition/classifiers/PageImages.h"
 #include "recognition/page/LocRect.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageRecognizer.h"
@@ -34,8 +35,8 @@ struct TDynamicsPage {
     table.staves[0] = fixtures::MakeStave(kStaveTop, 5, kSpacing, 10, 990);
   }
   CDynamicsRecognizer& Build() {
-    owner.SetPageBitmap(drawn.Bitmap());
-    page = std::make_unique<CLocPage>(&drawn.Build(), &holder, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    page = std::make_unique<CLocPage>(&drawn.Build(), &holder, &pageRun.State());
     buffer.assign(1001, 0);
     recogniser = std::make_unique<CDynamicsRecognizer>(page->GetRleImage(), &holder, &table, buffer.data(), page.get());
     return *recogniser;

@@ -66,11 +66,11 @@ inline int StoredDynamics(CScoreCursor& builder) {
 // filed marks then go to the page score.
 inline TDynamicsTally RecogniseDynamics(const CTruthPage& truth) {
   TDynamicsTally tally;
-  CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+  CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
     for (CDynamicSymbol* symbol : DynamicsOf(page)) symbol->Clear();
     std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width()) + 1);
-    CDynamicsRecognizer dynamics(page.GetRleImage(), page.GetStaveTableHolder(), recogniser.GetStaveTable(),
-                                 buffer.data(), &page);
+    CDynamicsRecognizer dynamics(page.GetRleImage(), page.GetStaveTableHolder(),
+                                 state.staveTable.get(), buffer.data(), &page);
     for (const TTruthSymbol& s : truth.Symbols()) {
       if (s.kind != ETruthKind::kDynamic) continue;
       RECT box{s.box.left, s.box.top, s.box.right, s.box.bottom};
@@ -92,12 +92,12 @@ inline TDynamicsTally RecogniseDynamics(const CTruthPage& truth) {
       }
     }
     // What the page's own run stored stays out of the count.
-    const int before = StoredDynamics(*recogniser.GetPageBuilder());
+    const int before = StoredDynamics(*state.builder);
     for (CDynamicSymbol* symbol : DynamicsOf(page)) {
       if (DynamicsCodeOfPalette(symbol->GetPaletteId()) != 0) tally.filed += symbol->GetCount();
-      symbol->EmitAll(recogniser.GetPageBuilder(), 0);
+      symbol->EmitAll(state.builder, 0);
     }
-    tally.stored = StoredDynamics(*recogniser.GetPageBuilder()) - before;
+    tally.stored = StoredDynamics(*state.builder) - before;
   });
   EXPECT_TRUE(harness.StepsRan());
   return tally;

@@ -42,14 +42,14 @@ TEST(DynamicsTruth, FiledMarksReachThePageScoreWithTheirCodes) {
   CTruthPage truth(300, 5, 2, 630, ETruthContent::kClefs);
   const TTruthStave& stave = truth.Staves()[0];
   const int below = stave.top + 6 * stave.spacing;
-  CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+  CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
     const int x = (stave.left + stave.right) / 2;
     page.dynamicMF.AddItem(0, RECT{x, below, x + 40, below + 30});
     page.dynamicFP.AddItem(0, RECT{x + 200, below, x + 240, below + 30});
     page.dynamicSF.AddItem(0, RECT{x + 400, below, x + 440, below + 30});
     for (CDynamicSymbol* d : {static_cast<CDynamicSymbol*>(&page.dynamicMF), static_cast<CDynamicSymbol*>(&page.dynamicFP),
                               static_cast<CDynamicSymbol*>(&page.dynamicSF)}) {
-      d->EmitAll(recogniser.GetPageBuilder(), 0);
+      d->EmitAll(state.builder, 0);
     }
   });
   std::vector<int> kinds;

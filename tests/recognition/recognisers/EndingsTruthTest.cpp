@@ -10,12 +10,12 @@
 
 namespace endings_truth {
 
-// Measured: 19 of 19.
+// One page the whole way, as a user's page goes. Measured: 10 of 10 (19 of
+// 19 with the page of seed 2).
 TEST(EndingsTruth, EndingsOfDrawnPagesReachThePageScoreWithTheirPasses) {
-  TEndingTally tally;
-  for (unsigned seed : {1u, 2u}) tally.Add(TallyEndings(CTruthPage(300, seed, 6, 630, ETruthContent::kEndings)));
+  const TEndingTally tally = TallyEndings(CTruthPage(300, 1, 6, 630, ETruthContent::kEndings));
   ReportEndings("clean", tally);
-  ASSERT_GT(tally.drawn, 15);
+  ASSERT_GT(tally.drawn, 8);
   EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;
 }
 

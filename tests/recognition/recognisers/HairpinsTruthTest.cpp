@@ -13,11 +13,13 @@ namespace {
 
 // Hairpins opened one and a half spaces or one, as editors and engravers
 // set them; nothing else on the page is taken for a hairpin, and none is
-// stored twice.
+// stored twice. One page the whole way, as a user's page goes; both clean
+// pages are the accuracy benchmark's.
 TEST(HairpinsTruth, HairpinsOfDrawnPagesReachThePageScoreWithTheirKindAndExtent) {
-  const THairpinTally tally = CleanHairpinPages();
+  const THairpinTally tally = TallyHairpins(CTruthPage(300, 1, 6, 630, ETruthContent::kHairpins));
+  ReportHairpins("clean", tally);
   const int drawn = tally.drawnOf[1] + tally.drawnOf[2], right = tally.rightOf[1] + tally.rightOf[2];
-  ASSERT_GT(drawn, 20);
+  ASSERT_GT(drawn, 10);
   EXPECT_GE(right * 100, drawn * 90) << right << " of " << drawn;
   EXPECT_LE(tally.stored, tally.drawn);
 }

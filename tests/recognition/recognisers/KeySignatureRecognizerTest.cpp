@@ -156,9 +156,10 @@ TEST(KeySignatureRecognizer, TwoSharpsAreAKeyOnlyAtAKeysSpacing) {
     accidentals::AccidentalPage page;
     page.Sharp(300, accidentals::StepRow(0));
     page.Sharp(300 + c.distance, accidentals::StepRow(3));
-    CPageRecognizer& recogniser = page.Load();
-    CLocPage& locPage = recogniser.GetLocPage();
-    locPage.InitStaveParams(0, &recogniser.GetStaveTable()->staves[0], &recogniser.GetPageBitmap(), 22, 23, 0);
+    TPageState& state = page.Load();
+    CLocPage& locPage = *state.locPage;
+    locPage.InitStaveParams(0, &state.staveTable->staves[0], &state.bitmap, 22,
+                            23, 0);
     std::vector<TKeySigCandidate> records(kMaxKeySigCandidates);
     TrebleSharpSignatureRecognizer sharps(&locPage);
     const int n = sharps.Run(records);

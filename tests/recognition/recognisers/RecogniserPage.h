@@ -28,8 +28,8 @@ struct TRecogniserPage {
   }
   // The run-length page of what is drawn so far.
   CLocPage& Page() {
-    owner.SetPageBitmap(drawn.Bitmap());
-    page = std::make_unique<CLocPage>(&drawn.Build(), nullptr, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    page = std::make_unique<CLocPage>(&drawn.Build(), nullptr, &pageRun.State());
     return *page;
   }
   void Fill(int left, int top, int right, int bottom) { drawn.FillRect(left, top, right, bottom); }

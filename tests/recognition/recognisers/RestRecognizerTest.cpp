@@ -36,11 +36,11 @@ struct TRestPage {
     }
   }
   CLocRestRecognizer& Build() {
-    owner.SetPageBitmap(drawn.Bitmap());
-    page = std::make_unique<CLocPage>(&drawn.Build(), &holder, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    page = std::make_unique<CLocPage>(&drawn.Build(), &holder, &pageRun.State());
     buffer.assign(1001, 0);
     recogniser = std::make_unique<CLocRestRecognizer>(page.get(), page->GetRleImage(), &holder,
-                                                      &owner.GetPageBitmap(), &table, buffer.data());
+                                                      &pageRun.State().bitmap, &table, buffer.data());
     return *recogniser;
   }
   void Fill(int left, int top, int right, int bottom) { drawn.FillRect(left, top, right, bottom); }
@@ -209,10 +209,11 @@ TEST(RestEighth, AHeadEndingLeftOfTheStrokeIsRefused) {
     TStaveTable* holder = &table;
     CPageRecognizer owner;
     CPageRun pageRun{owner};
-    owner.SetPageBitmap(drawn.Bitmap());
-    CLocPage page(&drawn.Build(), &holder, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    CLocPage page(&drawn.Build(), &holder, &pageRun.State());
     std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
-    CLocRestRecognizer recogniser(&page, page.GetRleImage(), &holder, &owner.GetPageBitmap(), &table, buffer.data());
+    CLocRestRecognizer recogniser(&page, page.GetRleImage(), &holder, &pageRun.State().bitmap, &table,
+                                  buffer.data());
     box = RECT{ink.left - shift, ink.top, ink.right, ink.bottom};
     RECT tried = box;
     int aux = 0;
@@ -264,10 +265,11 @@ TPaintedRest TryPaintedRest(int kind, const TTruthDegradation& wear) {
   TStaveTable* holder = &table;
   CPageRecognizer owner;
   CPageRun pageRun{owner};
-  owner.SetPageBitmap(drawn.Bitmap());
-  CLocPage page(&drawn.Build(), &holder, &owner);
+  pageRun.State().bitmap = drawn.Bitmap();
+  CLocPage page(&drawn.Build(), &holder, &pageRun.State());
   std::vector<uint16_t> buffer(static_cast<size_t>(truth.Width() + 1), 0);
-  CLocRestRecognizer recogniser(&page, page.GetRleImage(), &holder, &owner.GetPageBitmap(), &table, buffer.data());
+  CLocRestRecognizer recogniser(&page, page.GetRleImage(), &holder, &pageRun.State().bitmap, &table,
+                                buffer.data());
   // A thickened rest reaches a pixel beyond its drawn box.
   const int grow = std::max(wear.strokeDelta, 0);
   RECT box{rest->box.left - grow, rest->box.top - grow, rest->box.right + 1 + grow, rest->box.bottom + 1 + grow};

@@ -125,7 +125,7 @@ inline std::vector<std::vector<const TTruthSymbol*>> WholeChords(const CTruthPag
 
 inline TRestsTally RecogniseRests(const CTruthPage& truth) {
   TRestsTally tally;
-  CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+  CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
     TStaveTable* const* holder = page.GetStaveTableHolder();
     const TStaveTable* table = holder ? *holder : nullptr;
     if (!table) return;
@@ -139,7 +139,8 @@ inline TRestsTally RecogniseRests(const CTruthPage& truth) {
       ++tally.kindPathRight[s.code & 7];
     }
     page.rests.Clear();
-    CLocRestRecognizer rests(&page, page.GetRleImage(), holder, &recogniser.GetPageBitmap(), table, buffer.data());
+    CLocRestRecognizer rests(&page, page.GetRleImage(), holder, &state.bitmap, table,
+                             buffer.data());
     WholeNoteRecognizer wholes(page.GetRleImage(), holder, table, buffer.data(), &page);
     for (const TTruthSymbol& s : truth.Symbols()) {
       if (s.kind != ETruthKind::kRest) continue;

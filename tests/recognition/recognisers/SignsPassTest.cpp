@@ -31,7 +31,7 @@ struct TSignsPage {
   }
   CLocPage& Load() {
     TStaveTable& loaded = drawn.Load(table);
-    CLocPage& page = drawn.recogniser.GetLocPage();
+    CLocPage& page = *drawn.pageRun.State().locPage;
     for (int n = 0; n < loaded.count; ++n) page.InitStaveParams(n, &loaded.staves[n], &drawn.page.Bitmap(), 10, 12, 0);
     return page;
   }
@@ -39,7 +39,7 @@ struct TSignsPage {
   std::vector<TSignBox> Run(int flags) {
     CLocPage& page = Load();
     CLocSignsPass pass(page.GetRleImage(), page.GetStaveTableHolder(), &drawn.page.Bitmap(),
-                       drawn.recogniser.GetStaveTable(), &page, nullptr);
+                       drawn.pageRun.State().staveTable.get(), &page, nullptr);
     pass.flags = flags;
     pass.Run(CJobProgress());
     return pass.GetCandidates();
@@ -105,7 +105,7 @@ TEST(SignsPassCandidates, BoxesMergeWhenACornerOfOneLiesInTheOther) {
     TSignsPage drawn;
     CLocPage& page = drawn.Load();
     CLocSignsPass pass(page.GetRleImage(), page.GetStaveTableHolder(), &drawn.drawn.page.Bitmap(),
-                       drawn.drawn.recogniser.GetStaveTable(), &page, nullptr);
+                       drawn.drawn.pageRun.State().staveTable.get(), &page, nullptr);
     for (const TSignBox& b : c.added) pass.AddCandidate(b, true);
     ASSERT_EQ(pass.GetCandidates().size(), c.expected.size());
     for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -121,7 +121,7 @@ TEST(SignsPassCandidates, ExportedBoxesCountBothEdges) {
   TSignsPage drawn;
   CLocPage& page = drawn.Load();
   CLocSignsPass pass(page.GetRleImage(), page.GetStaveTableHolder(), &drawn.drawn.page.Bitmap(),
-                     drawn.drawn.recogniser.GetStaveTable(), &page, nullptr);
+                     drawn.drawn.pageRun.State().staveTable.get(), &page, nullptr);
   pass.AddCandidate(Box(10, 30, 19, 34), false);
   std::vector<TLocRect> out{TLocRect{1, 2, 3, 4}, TLocRect{5, 6, 7, 8}};
   pass.ExportCandidates(out);
@@ -153,7 +153,7 @@ TEST(SignsPassCandidates, ABoxBelongsToTheNearestStave) {
   TSignsPage drawn(2);  // lines 400 to 480 and 650 to 730
   CLocPage& page = drawn.Load();
   CLocSignsPass pass(page.GetRleImage(), page.GetStaveTableHolder(), &drawn.drawn.page.Bitmap(),
-                     drawn.drawn.recogniser.GetStaveTable(), &page, nullptr);
+                     drawn.drawn.pageRun.State().staveTable.get(), &page, nullptr);
   struct TNearCase {
     TSignBox box;
     int stave;
@@ -195,7 +195,7 @@ TEST(SignsPassRuns, ABlockRestIsFiledWithTheBoxItWasCutAs) {
     for (int i = 0; i < 5; ++i) drawn.drawn.page.FillRect(100, kStaveTop + 20 * i, 900, kStaveTop + 20 * i + 2);
     drawn.drawn.page.FillRect(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
     drawn.Run(CLocSignsPass::kCutOverStaves | CLocSignsPass::kRests);
-    const CLocMgrRest& rests = drawn.drawn.recogniser.GetLocPage().rests;
+    const CLocMgrRest& rests = drawn.drawn.pageRun.State().locPage->rests;
     ASSERT_EQ(rests.GetCount(), 1);
     const CLocMgrRest::TRestData& rest = rests.GetRest(0);
     EXPECT_EQ(rest.kind, c.kind);
@@ -216,13 +216,13 @@ TEST(SignsPassRuns, TheDynamicsRunFilesOnlyDynamics) {
   TSignsPage full;
   draw(full);
   full.Run(CLocSignsPass::kAll & ~CLocSignsPass::kDynamics);
-  EXPECT_EQ(full.drawn.recogniser.GetLocPage().arpeggios.GetCount(), 1);
+  EXPECT_EQ(full.drawn.pageRun.State().locPage->arpeggios.GetCount(), 1);
 
   TSignsPage dynamicsRun;
   draw(dynamicsRun);
   const std::vector<TSignBox> left =
       dynamicsRun.Run(CLocSignsPass::kCutGaps | CLocSignsPass::kDynamics | CLocSignsPass::kPairs);
-  CLocPage& page = dynamicsRun.drawn.recogniser.GetLocPage();
+  CLocPage& page = *dynamicsRun.drawn.pageRun.State().locPage;
   EXPECT_EQ(page.arpeggios.GetCount(), 0);
   EXPECT_EQ(page.rests.GetCount(), 0);
   EXPECT_EQ(page.trills.GetCount(), 0);

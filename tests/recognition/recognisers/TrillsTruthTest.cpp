@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/LocTrillCheck.h"
 #include "recognition/recognisers/TrillsTally.h"
 #include "recognition/signs/LocSignsPass.h"
+#include "recognition/signs/LocTrillCheck.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "support/RecognitionHarness.h"
@@ -43,7 +43,7 @@ TEST(TrillsTruth, TheCheckRefusesTrillsOnTheLinesOrBelowTheLastStaveAndHeldOnesS
   int held = 0;
   int heldAfter = -1;
   int heldLeft = 0;
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer& recogniser, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&](TPageState& state, CLocPage& page) {
     CLocTrillCheck check(&page);
     const int lastStave = page.GetStaveCount() - 1;
     for (const TTruthSymbol& s : truth.Symbols()) {
@@ -65,8 +65,8 @@ TEST(TrillsTruth, TheCheckRefusesTrillsOnTheLinesOrBelowTheLastStaveAndHeldOnesS
       }
     }
     held = page.trills.GetCount();
-    CLocSignsPass pass(page.GetRleImage(), page.GetStaveTableHolder(), &recogniser.GetPageBitmap(),
-                       recogniser.GetStaveTable(), &page, nullptr);
+    CLocSignsPass pass(page.GetRleImage(), page.GetStaveTableHolder(), &state.bitmap,
+                       state.staveTable.get(), &page, nullptr);
     pass.flags = CLocSignsPass::kCutOverStaves | CLocSignsPass::kCutGaps | CLocSignsPass::kRests;
     pass.Run(CJobProgress());
     heldAfter = page.trills.GetCount();

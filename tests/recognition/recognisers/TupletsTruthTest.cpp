@@ -8,12 +8,10 @@
 
 namespace tuplets_truth {
 
+// One page the whole way, as a user's page goes; both clean pages and the
+// degraded ones are the accuracy benchmark's.
 TEST(TupletsTruth, TripletsOfDrawnPagesReachThePageScoreOverTheirNotes) {
-  TTupletTally tally;
-  for (unsigned seed : {1u, 2u}) {
-    const CTruthPage truth(300, seed, 6, 630, ETruthContent::kTuplets);
-    tally.Add(TallyTuplets(truth));
-  }
+  const TTupletTally tally = TallyTuplets(CTruthPage(300, 1, 6, 630, ETruthContent::kTuplets));
   ReportTuplets("clean", tally);
   ASSERT_GT(tally.drawn, 30);
   EXPECT_GE(tally.right * 100, tally.drawn * 90) << tally.right << " of " << tally.drawn;

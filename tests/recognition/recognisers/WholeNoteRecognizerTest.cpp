@@ -51,8 +51,8 @@ TEST(WholeNoteStepCode, SpacesAndLinesOfTheStaveAndBeyond) {
     TStaveTable* holder = &table;
     CPageRecognizer owner;
     CPageRun pageRun{owner};
-    owner.SetPageBitmap(drawn.Bitmap());
-    CLocPage page(&drawn.Build(), &holder, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    CLocPage page(&drawn.Build(), &holder, &pageRun.State());
     std::vector<uint16_t> buffer(1001, 0);
     WholeNoteRecognizer recogniser(page.GetRleImage(), &holder, &table, buffer.data(), &page);
     const RECT rect{400, c.centre - 9, 428, c.centre + 9};
@@ -109,8 +109,8 @@ TEST(WholeNoteHole, AnOpenTopRowInASpaceLosesTheHole) {
     TStaveTable* holder = &table;
     CPageRecognizer owner;
     CPageRun pageRun{owner};
-    owner.SetPageBitmap(drawn.Bitmap());
-    CLocPage page(&drawn.Build(), &holder, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    CLocPage page(&drawn.Build(), &holder, &pageRun.State());
     std::vector<uint16_t> buffer(1001, 0);
     WholeNoteRecognizer recogniser(page.GetRleImage(), &holder, &table, buffer.data(), &page);
     // The rectangle's top row is the ring's; the row under it is tested.
@@ -156,8 +156,8 @@ TEST(WholeNoteWidth, ThirteenTenthsOfASpacePassOnALineOnly) {
     TStaveTable* holder = &table;
     CPageRecognizer owner;
     CPageRun pageRun{owner};
-    owner.SetPageBitmap(drawn.Bitmap());
-    CLocPage page(&drawn.Build(), &holder, &owner);
+    pageRun.State().bitmap = drawn.Bitmap();
+    CLocPage page(&drawn.Build(), &holder, &pageRun.State());
     std::vector<uint16_t> buffer(1001, 0);
     WholeNoteRecognizer recogniser(page.GetRleImage(), &holder, &table, buffer.data(), &page);
     const RECT rect{400, top, 400 + c.width, top + 19};
@@ -176,7 +176,7 @@ TEST(WholeNotePainted, SpacesLinesLedgerLinesAndChords) {
   CTruthPage truth(300, 4, 6, 630, ETruthContent::kWholeNotes);
   std::map<int, int> testedSteps;
   int chords = 0;
-  CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+  CRecognitionHarness harness(truth, [&](TPageState&, CLocPage& page) {
     TStaveTable* const* holder = page.GetStaveTableHolder();
     ASSERT_TRUE(holder && *holder);
     std::vector<uint16_t> buffer(static_cast<size_t>(page.GetPageWidth() + page.GetPageHeight()), 0);

@@ -66,7 +66,7 @@ TEST(WholeNoteScanClusters, NeighbouringRegionsJoinUnlessABarlineParts) {
     table.count = 1;
     table.staves[0] = fixtures::MakeStave(400, 5, 20, 100, 900);
     TStaveTable& loaded = drawn.Load(table);
-    CLocPage& page = drawn.recogniser.GetLocPage();
+    CLocPage& page = *drawn.pageRun.State().locPage;
     page.InitStaveParams(0, &loaded.staves[0], &drawn.page.Bitmap(), 10, 12, 0);
     if (c.barline) page.barlines.AddBarline(0, RECT{326, 400, 329, 481}, 0, 1);
     CWholeNoteScan scan(&page, &drawn.page.Bitmap());

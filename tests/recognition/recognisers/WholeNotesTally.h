@@ -27,7 +27,7 @@ inline bool Meets(const RECT& r, const TInkBox& box) {
 }
 
 inline void TallyWholeNotes(const CTruthPage& truth, TWholeTally& tally) {
-  const CRecognitionHarness harness(truth, [&](CPageRecognizer&, CLocPage& page) {
+  const CRecognitionHarness harness(truth, [&](TPageState&, CLocPage& page) {
     for (int n = 0; n < page.GetStaveCount(); ++n) {
       const CLocStave& stave = *page.GetStave(n);
       for (int i = 0; i < stave.GetStemCount(); ++i) {

@@ -11,7 +11,9 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/EditLevel.h"
+#include "notation/BarlineChunk.h"
 #include "notation/DynamicsChunkData.h"
+#include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/TempoChunkData.h"
@@ -164,6 +166,43 @@ TEST(MeasureItems, KeysShowWhereOwnedOrAtALineStartAndCourtesyKeysAtALineEnd) {
   const TDisplayItem* courtesy = ItemOf(before, change);
   ASSERT_NE(courtesy, nullptr);
   EXPECT_GT(courtesy->left, d.grid->GetSystem(0)->GetLayoutWidth());
+}
+
+TEST(MeasureItems, AJumpAtALineBreakIsDrawnOnceOnTheSideItBelongsTo) {
+  DrawnPart d(2, 10000);  // one bar column a line
+  CBarlineChunk* seam = d.grid->GetSystem(0)->GetRightBarline();
+  ASSERT_NE(seam, nullptr);
+  ASSERT_EQ(d.grid->GetSystem(1)->GetLeftBarline(), seam);
+  CBarlineChunk* first = d.grid->GetSystem(0)->GetLeftBarline();
+  CBarlineChunk* last = d.grid->GetSystem(1)->GetRightBarline();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  struct TCase {
+    const char* what;
+    CBarlineChunk* barline;
+    int32_t kind;
+    bool onFirstLine, onSecondLine;
+  };
+  const TCase cases[] = {
+      {"a Segno at the break starts the next line", seam, kJumpSegno, false, true},
+      {"a Coda at the break starts the next line", seam, kJumpCoda, false, true},
+      {"a D.S. at the break ends its line", seam, kJumpDalSegno, true, false},
+      {"a Fine at the break ends its line", seam, kJumpFine, true, false},
+      {"a Segno before the first bar", first, kJumpSegno, true, false},
+      {"a D.C. on the final barline", last, kJumpDaCapo, false, true},
+      {"a Coda on the final barline", last, kJumpCoda, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CJumpChunk* jump = c.barline->AttachJump(std::make_unique<CJumpChunk>(d.Id(), c.kind));
+    ASSERT_NE(jump, nullptr);
+    d.Paginate();
+    ASSERT_EQ(d.part->GetPage(0)->GetLineCount(), 2);
+    EXPECT_EQ(ItemOf(*d.Built(0, 0), jump) != nullptr, c.onFirstLine);
+    EXPECT_EQ(ItemOf(*d.Built(0, 1), jump) != nullptr, c.onSecondLine);
+    ASSERT_TRUE(c.barline->RemoveJump(jump));
+    delete jump;
+  }
 }
 
 TEST(MeasureItems, TheRhythmErrorMarkFollowsItsOption) {
