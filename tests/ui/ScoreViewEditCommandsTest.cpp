@@ -26,6 +26,7 @@
 #include "editing/undo/UndoHistory.h"
 #include "instruments/ui/TransposeSheet.h"
 #include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "notation/TempoMarkChunk.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidWriter.h"
@@ -139,20 +140,21 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
   EXPECT_TRUE(MessagesShown().empty()) << ::testing::PrintToString(MessagesShown());
 }
 
-// Erasing every note of a part leaves its voices' instruments unused, and
-// the channel check that closes the erase gives the instruments still played
-// channels afresh. Undo brings back the notes on the channels they had and
-// every other instrument where it stood; redo gives the erased score again.
+// Erasing every note leaves the voices' instruments unused. Undo brings
+// them back on the channels they had, not on ones chosen afresh, and takes
+// back what the channel check that closed the erase moved (it moves the
+// instruments still played once an output setting changed); redo gives the
+// erased score again.
 TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithItsChannels) {
   constexpr int kErase = 57632;
   constexpr int kSelectAll = 57642;
-  for (const bool rich : {false, true}) {
-    SCOPED_TRACE(rich ? "three parts" : "one part");
-    if (rich) OpenRichSample();
+  for (const bool outputsChanged : {false, true}) {
+    SCOPED_TRACE(outputsChanged ? "outputs changed" : "outputs as loaded");
     Controller().SelectAll();
     const std::vector<uint8_t> before = Bytes();
     const std::string channelsBefore = VoiceChannels();
     ASSERT_NE(channelsBefore, "");
+    if (outputsChanged) Doc().GetInstrumentSet().MarkAllForCheck();
     Post(kSelectAll);
     Post(kErase);
     ASSERT_EQ(UndoLabels().front(), LoadString(44043));
@@ -166,6 +168,8 @@ TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithIts
     ASSERT_TRUE(Doc().GetUndoHistory().Redo());
     Settle();
     EXPECT_EQ(Bytes(), erased);
+    ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+    Settle();
   }
 }
 
