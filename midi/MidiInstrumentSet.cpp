@@ -132,7 +132,7 @@ bool CMidiInstrumentSet::CheckChannels() {
                      return MidiInstrumentGoesBefore(a.get(), b.get());
                    });
   CMidi* root = m_document->GetMidi() ? m_document->GetMidi() : m_root;
-  if (!root || !allocator) return true;
+  if (!root || !allocator || m_channelHolds > 0) return true;
   return allocator->ReassignChannels(root);
 }
 

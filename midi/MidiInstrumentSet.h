@@ -60,6 +60,13 @@ class CMidiInstrumentSet {
   // check; false when the allocator holds an instrument of the set (a playing
   // model is never reassigned) or refuses the assignment.
   bool CheckChannels();
+  // While held, a check takes its flags and orders the list but moves no
+  // instrument: an undo, a redo or an abort gives back the channels its
+  // steps recorded. Holds nest.
+  void HoldChannels() { ++m_channelHolds; }
+  void ReleaseChannels() {
+    if (m_channelHolds > 0) --m_channelHolds;
+  }
   // Deletes, as one undo step, every instrument no event plays on, except
   // the percussion instrument.
   void RemoveIdleUndoable(CEditTransaction& transaction);
@@ -76,4 +83,5 @@ class CMidiInstrumentSet {
   CMidiInstrument* m_percussion = nullptr;
   CVarentolio4Doc* m_document;
   CMidi* m_root = nullptr;
+  int m_channelHolds = 0;
 };

@@ -1,6 +1,7 @@
 #include "editing/undo/EditTransaction.h"
 
 #include <cassert>
+#include <utility>
 
 #include "editing/undo/CommandFlush.h"
 #include "editing/undo/MultiOperation.h"
@@ -24,6 +25,7 @@ void CEditTransaction::Begin(uint32_t commandId) {
   if (m_direct) return;
   if (m_depth++ != 0) return;
   m_group = std::make_unique<CMultiOperation>(commandId);
+  if (m_history) m_outputsBefore = TakeInstrumentOutputs(m_document);
   DeferTwinsToCommandEnd(m_document);
   // A user's edit lays out its chords once, when it closes; an import or a
   // recognition lays them out as it builds.
@@ -72,8 +74,13 @@ void CEditTransaction::End() {
   FlushDeferredChordLayouts();
   CCommandMarks marks;
   if (group) marks.Take(*group);
-  if (group && group->GetChildCount() > 0) m_history->Add(std::move(group));
+  CMultiOperation* step = group && group->GetChildCount() > 0 ? group.get() : nullptr;
+  if (step) m_history->Add(std::move(group));
+  const TInstrumentOutputs before = std::exchange(m_outputsBefore, {});
   FlushAtCommandEnd(m_document, marks);
+  // The channels the closing check gave the instruments are part of what
+  // the command did.
+  if (step) RecordInstrumentMoves(*step, m_document, before);
 }
 
 void CEditTransaction::Abort() {
@@ -90,5 +97,11 @@ void CEditTransaction::Abort() {
   FlushDeferredChordLayouts();
   CCommandMarks marks;
   marks.Take(*group);
-  FlushAtCommandEnd(m_document, marks);
+  const TInstrumentOutputs before = std::exchange(m_outputsBefore, {});
+  {
+    const CChannelHold hold(m_document);
+    FlushAtCommandEnd(m_document, marks);
+  }
+  // A check inside the command may have moved instruments without a step.
+  RestoreInstrumentOutputs(m_document, before);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "editing/undo/InstrumentOutputs.h"
 #include "score/model/ObjectIds.h"
 
 class CMultiOperation;
@@ -79,6 +80,8 @@ class CEditTransaction {
   CVarentolio4Doc* m_document;
   CScore* m_scoreOverride = nullptr;
   std::unique_ptr<CMultiOperation> m_group;
+  // Where the instruments stood when the outermost level opened.
+  TInstrumentOutputs m_outputsBefore;
   CUndoHistory* m_history;
   std::unique_ptr<uint32_t> m_ownCounter;
   uint32_t* m_idCounter;

@@ -5,6 +5,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/CommandFlush.h"
+#include "editing/undo/InstrumentOutputs.h"
 #include "editing/undo/MultiOperation.h"
 #include "notation/ChordLayoutQueue.h"
 #include "platform/strings/StringTable.h"
@@ -39,6 +40,8 @@ void CUndoHistory::Add(std::unique_ptr<CMultiOperation> group) {
 
 bool CUndoHistory::Undo() {
   if (!CanUndo()) return false;
+  // The step gives back the channels; a fresh assignment would not.
+  const CChannelHold hold(m_document);
   DeferTwinsToCommandEnd(m_document);
   BeginDeferredChordLayouts();
   const bool undone = m_steps[m_applied - 1]->CreateInverseGroup()->ApplyWhole();
@@ -51,6 +54,7 @@ bool CUndoHistory::Undo() {
 
 bool CUndoHistory::Redo() {
   if (!CanRedo()) return false;
+  const CChannelHold hold(m_document);
   DeferTwinsToCommandEnd(m_document);
   BeginDeferredChordLayouts();
   const bool redone = m_steps[m_applied]->ApplyWhole();

@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "editing/undo/EditLevel.h"
+#include "editing/undo/EditTransaction.h"
+#include "editing/undo/UndoHistory.h"
 #include "playback/ChannelAllocatorFixture.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -152,6 +155,29 @@ TEST_F(ChannelAssignmentTest, NoteCountsFollowTheModelsNotesWithoutAskingForANew
   instrument->ReleaseNoteUse();
   EXPECT_EQ(instrument->GetNoteCount(), 0);
   EXPECT_FALSE(instrument->IsDirty());
+}
+
+// The assignment that closes a command is part of what the command did: its
+// undo puts the instruments back where they stood, and its redo where the
+// command left them, with no assignment of their own in between.
+TEST_F(ChannelAssignmentTest, UndoAndRedoOfACommandGiveBackTheChannelsItsClosingCheckSet) {
+  CMidiInstrument* piano = Playing(0);
+  CMidiInstrument* strings = Playing(48);
+  CEditTransaction& transaction = doc.GetTransaction();
+  {
+    CEditLevel level(transaction, 1);
+    piano->ChangeProgramUndoable(transaction, 6);
+  }
+  ASSERT_EQ(Place(strings), TPlace(0, 1)) << "the closing check gave each its own channel";
+  ASSERT_TRUE(doc.GetUndoHistory().Undo());
+  EXPECT_EQ(piano->GetProgram(), 0);
+  EXPECT_EQ(Place(piano), TPlace(0, 0));
+  EXPECT_EQ(Place(strings), TPlace(0, 0));
+  ASSERT_TRUE(doc.GetUndoHistory().Redo());
+  EXPECT_EQ(piano->GetProgram(), 6);
+  EXPECT_EQ(Place(strings), TPlace(0, 1));
+  ASSERT_TRUE(doc.GetUndoHistory().Undo());
+  EXPECT_EQ(Place(strings), TPlace(0, 0));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
 #include "instruments/ui/TransposeSheet.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "notation/TempoMarkChunk.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidWriter.h"
@@ -75,6 +77,23 @@ class ScoreViewEditCommandsTest : public OpenScoreViewTest {
   IPropertiesOwner& DocOptions() { return *Doc().GetProperties(); }
   CVarentolio4App& Settings() { return *App().GetSettingsApp(); }
   size_t UndoCount() { return Doc().GetUndoHistory().GetUndoCount(); }
+  // Port and channel of each voice that plays, part by part, staff by staff.
+  std::string VoiceChannels() {
+    std::string text;
+    const CScore& score = *m_view->GetScore();
+    for (int p = 0; p < score.GetPartCount(); ++p) {
+      const CSystemManager& grid = *score.GetPartAt(p)->GetGrid();
+      for (int s = 0; s < grid.GetStaffCount(); ++s) {
+        for (int voice = 0; voice < 4; ++voice) {
+          const CMidiInstrument* instrument = grid.GetStaff(s)->GetSlotInstrument(voice);
+          if (!instrument || instrument->GetUseCount() == 0) continue;
+          text += std::to_string(p) + "." + std::to_string(s) + "." + std::to_string(voice) + ":" +
+                  std::to_string(instrument->GetPort()) + "/" + std::to_string(int{instrument->GetChannel()}) + " ";
+        }
+      }
+    }
+    return text;
+  }
   CMeasure* FirstMeasure() {
     CPart* part = m_view->GetScore()->GetPartAt(0);
     CStaff* staff = part && part->GetGrid() ? part->GetGrid()->GetStaff(0) : nullptr;
@@ -119,6 +138,39 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
     EXPECT_EQ(Bytes(), before);
   }
   EXPECT_TRUE(MessagesShown().empty()) << ::testing::PrintToString(MessagesShown());
+}
+
+// Erasing every note leaves the voices' instruments unused. Undo brings
+// them back on the channels they had, not on ones chosen afresh, and takes
+// back what the channel check that closed the erase moved (it moves the
+// instruments still played once an output setting changed); redo gives the
+// erased score again.
+TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithItsChannels) {
+  constexpr int kErase = 57632;
+  constexpr int kSelectAll = 57642;
+  for (const bool outputsChanged : {false, true}) {
+    SCOPED_TRACE(outputsChanged ? "outputs changed" : "outputs as loaded");
+    Controller().SelectAll();
+    const std::vector<uint8_t> before = Bytes();
+    const std::string channelsBefore = VoiceChannels();
+    ASSERT_NE(channelsBefore, "");
+    if (outputsChanged) Doc().GetInstrumentSet().MarkAllForCheck();
+    Post(kSelectAll);
+    Post(kErase);
+    ASSERT_EQ(UndoLabels().front(), LoadString(44043));
+    const std::vector<uint8_t> erased = Bytes();
+    ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+    Settle();
+    EXPECT_EQ(VoiceChannels(), channelsBefore);
+    Controller().SelectAll();
+    EXPECT_EQ(Bytes(), before);
+    Controller().CancelTracking(true);
+    ASSERT_TRUE(Doc().GetUndoHistory().Redo());
+    Settle();
+    EXPECT_EQ(Bytes(), erased);
+    ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+    Settle();
+  }
 }
 
 TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesStemBits) {
