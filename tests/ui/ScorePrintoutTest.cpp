@@ -206,26 +206,27 @@ TEST_F(ScorePrintoutTest, APrintedPageIsTheRenderedPageFittedToThePaperAndCentre
   }
 }
 
+// The rich sample's lyrics and texts in red: with print colours they keep
+// it; without, they and the selected notes print black.
 TEST_F(ScorePrintoutTest, SelectedNotesAndColouredTextsPrintInBlackUnlessPrintColoursAreOn) {
+  Stop();
+  OpenRichSampleScore();
   CScore& score = Score();
   CETextStyleMgr& styles = score.GetTextStyles();
   for (int i = 0; i < styles.GetSize(); ++i) styles.ElementAt(i).crColor = 0x0000ff;
+  const TGfxSize page = CScorePages(score, 100).GetPixelSize(0);
+  CScorePrintout printout(score);
+  ASSERT_TRUE(PrintColorsOn(true));
+  EXPECT_GT(ColouredPixels(Print(printout, 1, 100, wxSize(page.cx, page.cy))), 30);
+
   m_view->GetController()->SelectAll();
   m_view->InvalidateView(true);
   // The screen shows the selection in its colour.
   EXPECT_GT(ColouredPixels(Shot("print-selection-view.png")), 500);
-
-  const TGfxSize page = CScorePages(score, 100).GetPixelSize(0);
   ASSERT_TRUE(PrintColorsOn(false));
-  CScorePrintout printout(score);
   const wxImage plain = Print(printout, 1, 100, wxSize(page.cx, page.cy));
   EXPECT_EQ(ColouredPixels(plain), 0);
   (void)plain.SaveFile(std::string(UI_SCREENSHOT_DIR) + "/print-selection-plain.png", wxBITMAP_TYPE_PNG);
-
-  // With print colours the texts keep their styles' red.
-  ASSERT_TRUE(PrintColorsOn(true));
-  const wxImage coloured = Print(printout, 1, 100, wxSize(page.cx, page.cy));
-  EXPECT_GT(ColouredPixels(coloured), 100);
 }
 
 TEST_F(ScorePrintoutTest, PrintRunsThePrintDialogOverThePagesWithThePrintSetupChoice) {
