@@ -34,8 +34,8 @@ using TDealersListRunner = std::function<void()>;
 CProgramHook<TAboutBoxCommand>& AboutBoxHook();
 CProgramHook<TDealersListRunner>& DealersListHook();
 
-// The printer settings of the run: the printer's defaults until Print Setup
-// or a print dialog chose others, which the next printing starts from.
+// The printer settings of the run, which printing starts from: the printer's
+// defaults until Print Setup chose others.
 wxPrintData& GetProgramPrintData();
 
 // Binds the commands and their menu states on the main window.

@@ -1,6 +1,5 @@
 // The score view's Print (the File menu, Ctrl+P): the print dialog over the
-// score's pages, from the printer settings of the run, which keep what the
-// dialog chose.
+// score's pages, starting from the printer settings chosen in Print Setup.
 
 #include <wx/app.h>
 #include <wx/print.h>
@@ -35,7 +34,9 @@ void RunPrint(CVarentolio4View& received) {
   wxWindow* parent = view.GetWindow() ? wxGetTopLevelParent(view.GetWindow()) : wxTheApp->GetTopWindow();
   wxPrintDialogData data(GetProgramPrintData());
   wxPrinter printer(&data);
-  if (printer.Print(parent, &printout, true)) GetProgramPrintData() = printer.GetPrintDialogData().GetPrintData();
+  // A cancelled dialog needs no word, and the print system reports a failed
+  // job itself.
+  (void)printer.Print(parent, &printout, true);
 }
 
 }  // namespace
