@@ -60,11 +60,10 @@ std::unique_ptr<wxPrintData>& ProgramPrintData() {
 }
 
 void RunPrintSetup(wxWindow* parent) {
-  std::unique_ptr<wxPrintData>& kept = ProgramPrintData();
-  if (!kept) kept = std::make_unique<wxPrintData>();
-  wxPageSetupDialogData data(*kept);
+  wxPrintData& kept = GetProgramPrintData();
+  wxPageSetupDialogData data(kept);
   wxPageSetupDialog dialog(parent, &data);
-  if (dialog.ShowModal() == wxID_OK) *kept = dialog.GetPageSetupDialogData().GetPrintData();
+  if (dialog.ShowModal() == wxID_OK) kept = dialog.GetPageSetupDialogData().GetPrintData();
 }
 
 void SetScanThroughScanner(bool scanner) {
@@ -113,6 +112,12 @@ void BindScanInterfaces(CMainFrame& frame) {
 }
 
 }  // namespace
+
+wxPrintData& GetProgramPrintData() {
+  std::unique_ptr<wxPrintData>& kept = ProgramPrintData();
+  if (!kept) kept = std::make_unique<wxPrintData>();
+  return *kept;
+}
 
 CProgramHook<TAboutBoxCommand>& AboutBoxHook() {
   static CProgramHook<TAboutBoxCommand> hook{RunAboutBox};

@@ -9,6 +9,7 @@
 #include "platform/hooks/ProgramHook.h"
 
 class CMainFrame;
+class wxPrintData;
 class wxWindow;
 
 // The command ids.
@@ -32,6 +33,10 @@ using TAboutBoxCommand = std::function<void(wxWindow* parent)>;
 using TDealersListRunner = std::function<void()>;
 CProgramHook<TAboutBoxCommand>& AboutBoxHook();
 CProgramHook<TDealersListRunner>& DealersListHook();
+
+// The printer settings of the run, which printing starts from: the printer's
+// defaults until Print Setup chose others.
+wxPrintData& GetProgramPrintData();
 
 // Binds the commands and their menu states on the main window.
 void InstallApplicationCommands(CMainFrame& frame);

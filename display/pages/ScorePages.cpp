@@ -33,10 +33,10 @@ TGfxSize CScorePages::GetPixelSize(int i) const {
   return {std::max(1, m_painter.ToDevice(width)), std::max(1, m_painter.ToDevice(height))};
 }
 
-void CScorePages::Draw(int i, CDeviceContext& dc) {
+void CScorePages::Draw(int i, CDeviceContext& dc, bool monochrome) {
   const TGfxSize size = GetPixelSize(i);
   dc.FillSolidRect({0, 0, size.cx, size.cy}, 0xffffff);
-  m_painter.BeginPaint(&dc, false, true);
+  m_painter.BeginPaint(&dc, monochrome, true);
   m_pages[static_cast<size_t>(i)]->Draw(m_painter, nullptr);
   m_painter.EndPaint();
 }

@@ -25,8 +25,10 @@ class CScorePages {
   const CPage* GetPage(int i) const { return m_pages[static_cast<size_t>(i)]; }
   // Pixels of page i; the caller stays below GetPageCount.
   TGfxSize GetPixelSize(int i) const;
-  // Page i on white paper from the context's top left corner.
-  void Draw(int i, CDeviceContext& dc);
+  // Page i on white paper from the context's top left corner. A monochrome
+  // paint (the printer's without print colours) sets every text in black
+  // whatever its style's colour.
+  void Draw(int i, CDeviceContext& dc, bool monochrome = false);
   CScorePainter& GetPainter() { return m_painter; }
 
  private:

@@ -163,4 +163,5 @@ void BindScoreViewToolCommands(CVarentolio4View& view) {
   BindPageCommands(view);
   BindStructureCommands(view);
   BindPageSetupCommand(view);
+  BindPrintCommand(view);
 }

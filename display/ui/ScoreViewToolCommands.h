@@ -16,6 +16,7 @@ void BindClipboardCommands(CVarentolio4View& view);
 void BindPageCommands(CVarentolio4View& view);
 void BindStructureCommands(CVarentolio4View& view);
 void BindPageSetupCommand(CVarentolio4View& view);
+void BindPrintCommand(CVarentolio4View& view);
 
 // The main window's palettes; null without a main window.
 CPaletteBar* GetScorePalette();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "app/ui/ApplicationCommands.h"
 #include "images/document/ImageDoc.h"
 #include "images/document/ImagePdfWriter.h"
 #include "images/document/PageSurface.h"
@@ -765,7 +766,8 @@ void CImageViewWindow::OnUpdateEdit(wxUpdateUIEvent& event) {
 void CImageViewWindow::OnPrintCommand(wxCommandEvent& event) {
   if (!Page()) return;
   if (event.GetId() == kViewCmdPrint) {
-    wxPrinter printer;
+    wxPrintDialogData data(GetProgramPrintData());
+    wxPrinter printer(&data);
     CImagePrintout printout(Doc());
     (void)printer.Print(this, &printout, true);
     return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/docmdi.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -93,6 +95,34 @@ class ImageViewWindowTest : public RunningAppTest {
   CImageDocument* m_document = nullptr;
   CImageViewWindow* m_window = nullptr;
 };
+
+// Print starts from the paper Print Setup chose, over the document's pages.
+TEST_F(ImageViewWindowTest, PrintRunsThePrintDialogWithThePrintSetupChoice) {
+  OpenPage(200, 100);
+  m_dialogs.drive = [](wxDialog* shown) {
+    if (auto* setup = dynamic_cast<wxPageSetupDialogBase*>(shown)) {
+      setup->GetPageSetupDialogData().GetPrintData().SetOrientation(wxLANDSCAPE);
+    }
+    return false;  // answered OK by the recorder
+  };
+  PostCommand(App().GetMainFrame(), 57606);
+  Settle();
+  int dialogs = 0;
+  wxPrintDialogData seen;
+  m_dialogs.drive = [&](wxDialog* shown) {
+    auto* print = dynamic_cast<wxPrintDialogBase*>(shown);
+    if (!print) return false;
+    ++dialogs;
+    seen = print->GetPrintDialogData();
+    return false;
+  };
+  Command(57607);
+  m_dialogs.drive = nullptr;
+  ASSERT_EQ(dialogs, 1);
+  EXPECT_EQ(seen.GetMinPage(), 1);
+  EXPECT_EQ(seen.GetMaxPage(), 1);
+  EXPECT_EQ(seen.GetPrintData().GetOrientation(), wxLANDSCAPE);
+}
 
 TEST_F(ImageViewWindowTest, ZoomStepsKeysAndStatusPanes) {
   OpenPage(200, 100);

@@ -204,7 +204,7 @@ void TemplateMenusTest::CheckScoreMenus() {
   EXPECT_FALSE(App().GetMainFrame()->GetMenuBar()->IsShownOnScreen());
   const std::vector<TMenuEntry> entries = EntriesOf(bar, "score.menu");
   // The score's commands and the main window's File, MIDI and Help menus.
-  ASSERT_EQ(entries.size(), 204u);
+  ASSERT_EQ(entries.size(), 205u);
 
   // A few commands followed to what they do, and their items' states. The
   // edit that the keys redid before is undone from the menu.

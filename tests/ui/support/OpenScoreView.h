@@ -29,11 +29,16 @@ class OpenScoreViewTest : public RunningAppTest {
 
   // The rich sample score, saved and opened as the user opens a file.
   void OpenRichSampleScore() {
-    const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
-    const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
     const std::string path = Folder("docs") + "/Rich.zid";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    {
+      // The sample's document installs options of its own while it lives,
+      // and the store it found when it goes: it goes before the program
+      // installs its settings.
+      const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
+      const std::vector<uint8_t> bytes = ScoreBytes(*sample->score);
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<std::streamsize>(bytes.size()));
+    }
     OpenScoreFile(path, false);
   }
 

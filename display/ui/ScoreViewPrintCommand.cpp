@@ -1,0 +1,49 @@
+// The score view's Print (the File menu, Ctrl+P): the print dialog over the
+// score's pages, starting from the printer settings chosen in Print Setup.
+
+#include <wx/app.h>
+#include <wx/print.h>
+
+#include "app/document/Varentolio4Doc.h"
+#include "app/ui/ApplicationCommands.h"
+#include "display/ui/ScorePrintout.h"
+#include "display/ui/ScoreViewToolCommands.h"
+#include "display/ui/ScoreViewWindow.h"
+#include "display/ui/Varentolio4View.h"
+#include "score/model/Score.h"
+
+namespace {
+
+constexpr int kCmdPrint = 57607;
+
+// A job rebuilding the score on its worker thread keeps it from the printer,
+// and so does a score without pages.
+CScore* PrintableScore(CVarentolio4View* view) {
+  CVarentolio4Doc* doc = view ? view->GetDoc() : nullptr;
+  CScore* score = view ? view->GetScore() : nullptr;
+  if (!doc || !score || doc->IsBusy() || CScorePrintout::CountPages(*score) == 0) return nullptr;
+  return score;
+}
+
+void RunPrint(CVarentolio4View& received) {
+  CVarentolio4View* pane = received.GetScorePane();
+  CScore* score = PrintableScore(pane);
+  if (!score) return;
+  CVarentolio4View& view = *pane;
+  CScorePrintout printout(*score);
+  wxWindow* parent = view.GetWindow() ? wxGetTopLevelParent(view.GetWindow()) : wxTheApp->GetTopWindow();
+  wxPrintDialogData data(GetProgramPrintData());
+  wxPrinter printer(&data);
+  // A cancelled dialog needs no word, and the print system reports a failed
+  // job itself.
+  (void)printer.Print(parent, &printout, true);
+}
+
+}  // namespace
+
+void BindPrintCommand(CVarentolio4View& view) {
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPrint(view); }, kCmdPrint);
+  view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
+    event.Enable(PrintableScore(view.GetScorePane()) != nullptr);
+  }, kCmdPrint);
+}
