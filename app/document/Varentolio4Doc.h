@@ -155,6 +155,11 @@ class CVarentolio4Doc {
   IAutosaveTick* GetAutosave() const { return m_autosave.get(); }
   void SetAutosave(std::unique_ptr<IAutosaveTick> autosave);
 
+  // Whether an edit was recorded, undone or redone since the document was
+  // opened or last saved: closing it then offers to save it.
+  bool IsEdited() const { return m_edited; }
+  void SetEdited(bool edited) { m_edited = edited; }
+
   // Set while a long job changes the document on its worker: its views
   // neither paint nor test points against the score meanwhile.
   bool IsBusy() const { return m_busy; }
@@ -168,6 +173,7 @@ class CVarentolio4Doc {
 
   uint32_t m_objectIdCounter = 0;
   std::atomic<bool> m_busy{false};
+  bool m_edited = false;
   bool m_ready = true;
   std::shared_ptr<CDrumStyle> m_drumStyle;
   // What LoadScoreFile read, until TakeLoadedScore takes it.

@@ -90,6 +90,13 @@ bool CScoreDocument::DeleteAllViews() {
 
 void CScoreDocument::DetachConsoleProxy(CMidiConsoleViewProxy& proxy) { (void)m_documentViews.DeleteObject(&proxy); }
 
+bool CScoreDocument::IsModified() const { return wxDocument::IsModified() || IsEdited(); }
+
+void CScoreDocument::Modify(bool modified) {
+  wxDocument::Modify(modified);
+  if (!modified) SetEdited(false);
+}
+
 bool CScoreDocument::DoSaveDocument(const wxString& path) {
   // The file keeps the palettes as the user left them.
   SaveDocumentPaletteState(GetPaletteState());

@@ -107,6 +107,10 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   bool OnCloseDocument() override;
   bool DeleteAllViews() override;
   bool DoSaveDocument(const wxString& path) override;
+  // An edit made, undone or redone in the score counts as a change to
+  // save, as the toolkit's own flag does; both clear once saved or opened.
+  bool IsModified() const override;
+  void Modify(bool modified) override;
   // A score imported from another program's file is saved as a score file
   // of a name the user confirms, offered as the file's name ending in
   // ".zid": the file it came from is never written over.

@@ -19,7 +19,7 @@ constexpr int kFallbackPrinterDpi = 600;
 
 }  // namespace
 
-CScorePrintout::CScorePrintout(CScore& score) : wxPrintout("Score"), m_score(score) {}
+CScorePrintout::CScorePrintout(CScore& score, const wxString& title) : wxPrintout(title), m_score(score) {}
 
 CScorePrintout::~CScorePrintout() = default;
 

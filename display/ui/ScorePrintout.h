@@ -13,8 +13,9 @@ class CScorePages;
 
 class CScorePrintout : public wxPrintout {
  public:
-  // The score keeps its pages while the printout lives.
-  explicit CScorePrintout(CScore& score);
+  // The score keeps its pages while the printout lives; the title names the
+  // job in the print system's queue.
+  explicit CScorePrintout(CScore& score, const wxString& title = "Score");
   ~CScorePrintout() override;
   void OnPreparePrinting() override;
   void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;

@@ -2,6 +2,7 @@
 // score's pages, starting from the printer settings chosen in Print Setup.
 
 #include <wx/app.h>
+#include <wx/docview.h>
 #include <wx/print.h>
 
 #include "app/document/Varentolio4Doc.h"
@@ -10,6 +11,7 @@
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
+#include "platform/ui/MessageBox.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -30,13 +32,16 @@ void RunPrint(CVarentolio4View& received) {
   CScore* score = PrintableScore(pane);
   if (!score) return;
   CVarentolio4View& view = *pane;
-  CScorePrintout printout(*score);
+  // The queue shows the job by the document's name, as the title bar does.
+  const wxString title = view.GetDocument() ? view.GetDocument()->GetUserReadableName() : wxString("Score");
+  CScorePrintout printout(*score, title);
   wxWindow* parent = view.GetWindow() ? wxGetTopLevelParent(view.GetWindow()) : wxTheApp->GetTopWindow();
   wxPrintDialogData data(GetProgramPrintData());
   wxPrinter printer(&data);
-  // A cancelled dialog needs no word, and the print system reports a failed
-  // job itself.
-  (void)printer.Print(parent, &printout, true);
+  // A cancelled dialog needs no word; a job the print system refused does.
+  if (!printer.Print(parent, &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+    (void)ShowMessage("The score could not be printed.", EMessageIcon::kExclamation, EMessageButtons::kOk, parent);
+  }
 }
 
 }  // namespace

@@ -29,13 +29,20 @@ void CUndoHistory::TickAutosave() {
   if (IAutosaveTick* autosave = m_document->GetAutosave()) autosave->OnUndoTick();
 }
 
+void CUndoHistory::NoteEdit() {
+  // The score no longer matches its file; a MIDI document has no score to
+  // save.
+  if (m_document && m_document->HasScore()) m_document->SetEdited(true);
+  TickAutosave();
+}
+
 void CUndoHistory::Add(std::unique_ptr<CMultiOperation> group) {
   if (!group) return;
   DiscardRedo();
   m_steps.push_back(std::move(group));
   m_applied = m_steps.size();
   // After the step, so that a copy saved now holds it.
-  TickAutosave();
+  NoteEdit();
 }
 
 bool CUndoHistory::Undo() {
@@ -48,7 +55,7 @@ bool CUndoHistory::Undo() {
   FlushDeferredChordLayouts();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied - 1]));
   if (undone) --m_applied;
-  TickAutosave();
+  NoteEdit();
   return undone;
 }
 
@@ -61,7 +68,7 @@ bool CUndoHistory::Redo() {
   FlushDeferredChordLayouts();
   FlushAtCommandEnd(m_document, MarksOf(*m_steps[m_applied]));
   if (redone) ++m_applied;
-  TickAutosave();
+  NoteEdit();
   return redone;
 }
 

@@ -52,6 +52,8 @@ class CUndoHistory {
   void DeleteAll();
 
  private:
+  // One more edit recorded, undone or redone.
+  void NoteEdit();
   void TickAutosave();
 
   std::vector<std::unique_ptr<CMultiOperation>> m_steps;

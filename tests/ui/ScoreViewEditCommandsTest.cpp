@@ -17,6 +17,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ScoreDocument.h"
 #include "display/ui/ScoreViewEditCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "display/ui/VoiceColorMenu.h"
@@ -171,6 +172,29 @@ TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithIts
     ASSERT_TRUE(Doc().GetUndoHistory().Undo());
     Settle();
   }
+}
+
+// An edit, its undo and its redo each leave the score unlike its file, so
+// that closing it offers to save; a save, and a file opened, are unchanged.
+TEST_F(ScoreViewEditCommandsTest, AnEditLeavesTheDocumentModifiedUntilItIsSaved) {
+  constexpr int kErase = 57632;
+  constexpr int kSelectAll = 57642;
+  ASSERT_FALSE(m_document->IsModified());
+  Post(kSelectAll);
+  EXPECT_FALSE(m_document->IsModified());
+  Post(kErase);
+  ASSERT_EQ(UndoLabels().front(), LoadString(44043));
+  EXPECT_TRUE(m_document->IsModified());
+  const wxString saved = wxString::FromUTF8(Folder("files") + "/Erased.zid");
+  ASSERT_TRUE(m_document->wxDocument::OnSaveDocument(saved));
+  EXPECT_FALSE(m_document->IsModified());
+  ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+  Settle();
+  EXPECT_TRUE(m_document->IsModified());
+  m_document->Modify(false);
+  ASSERT_TRUE(Doc().GetUndoHistory().Redo());
+  Settle();
+  EXPECT_TRUE(m_document->IsModified());
 }
 
 TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesStemBits) {
