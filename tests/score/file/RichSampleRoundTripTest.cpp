@@ -165,6 +165,17 @@ TEST(RichSample, EveryInstrumentOfAnOpenedScoreHasAnIdOfItsOwn) {
   }
 }
 
+TEST(RichSample, ACopyOfAPartAddedToTheOpenedScoreSharesNoId) {
+  LoadedSample s;
+  ASSERT_EQ(s.result, ELoadStatus::kLoaded);
+  CScore& score = s.Loaded();
+  const int before = s.loaded.doc.GetInstrumentSet().GetCount();
+  // The piano's copy brings instruments of its own and an arpeggio.
+  score.AddPart(score.GetPartAt(0)->Clone(&score));
+  EXPECT_GT(s.loaded.doc.GetInstrumentSet().GetCount(), before);
+  EXPECT_EQ(SharedIds(s.loaded.doc), std::vector<uint32_t>{});
+}
+
 TEST(RichSample, AProgramChangeOfTheOpenedScoresPercussionIsUndoneOnItAlone) {
   LoadedSample s;
   ASSERT_EQ(s.result, ELoadStatus::kLoaded);
