@@ -60,6 +60,13 @@ void CMidiInstrumentSet::RemoveInstrument(CMidiInstrument* instrument) {
   m_instruments.erase(it);
 }
 
+void CMidiInstrumentSet::RenumberAbove(uint32_t id) {
+  if (!m_document) return;
+  for (const auto& instrument : m_instruments) {
+    if (instrument->GetId() > id && instrument->GetId() != kNoMidiObjectId) instrument->SetId(NewInstrumentId());
+  }
+}
+
 CMidiInstrument* CMidiInstrumentSet::FindById(uint32_t id) const {
   for (const auto& instrument : m_instruments) {
     if (instrument->GetId() == id) return instrument.get();

@@ -38,6 +38,11 @@ class CMidiInstrumentSet {
   CMidiInstrument* AddInstrument(std::unique_ptr<CMidiInstrument> instrument);
   // Deletes the instrument when it is in the list.
   void RemoveInstrument(CMidiInstrument* instrument);
+  // Every instrument numbered above the id takes the next id of the
+  // document's counter, in list order. A score load numbers what it read
+  // again from where it started, so the instruments its staves made meanwhile
+  // must leave the numbers that counting hands out a second time.
+  void RenumberAbove(uint32_t id);
   CMidiInstrument* FindById(uint32_t id) const;
   // After a channel check, the first instrument on the channel.
   CMidiInstrument* FindByChannel(int channel);

@@ -3,6 +3,7 @@
 // objects become a score only when the whole file has been taken. A damaged
 // file or a cancel leaves nothing of what was read.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -157,6 +158,15 @@ bool RepairGrids(const std::vector<CPart*>& parts) {
   return true;
 }
 
+// The numbering of what was read hands out again ids that the instruments
+// made during the load already carry: the counter goes on past everything the
+// load gave out, and those instruments take their ids from there.
+void RenumberLoadedInstruments(CVarentolio4Doc* document, uint32_t* counter, uint32_t firstId, uint32_t reached) {
+  if (!document || !counter) return;
+  *counter = std::max(*counter, reached);
+  document->GetInstrumentSet().RenumberAbove(firstId);
+}
+
 }  // namespace
 
 std::string LoadingStatusText(const std::string& fileName) {
@@ -282,6 +292,7 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
   // Numbered last, counting on from where the load started: what dropped
   // itself takes no id, and what the grids' repair made is numbered with
   // what was read.
+  const uint32_t reached = GetIdCounter() ? *GetIdCounter() : 0;
   if (uint32_t* counter = GetIdCounter()) {
     *counter = firstId;
     NumberHeldObjects(parts, counter);
@@ -304,6 +315,7 @@ bool CScore::ReadZid(CProgressTask& task, CZidReader& reader) {
     for (int32_t i = 0; grid && i < grid->GetStaffCount(); ++i) grid->GetStaff(i)->ShowCrossStaffHeads();
   }
   ApplyReadPercussionLevels();
+  RenumberLoadedInstruments(m_document, GetIdCounter(), firstId, reached);
   return true;
 }
 

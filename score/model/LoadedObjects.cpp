@@ -93,10 +93,18 @@ CScoreObjectList CollectHeldObjects(const std::vector<CPart*>& parts) {
   return held;
 }
 
+CScoreObjectList ColumnArpeggios(const CScoreObjectList& objects) {
+  CScoreObjectList arpeggios;
+  for (CScoreObject* object : objects) {
+    const auto* column = DynCast<CVerticalEventChunk>(object);
+    if (column && column->GetArpeggio()) arpeggios.push_back(column->GetArpeggio());
+  }
+  return arpeggios;
+}
+
 void NumberHeldObjects(const std::vector<CPart*>& parts, uint32_t* counter) {
   if (!counter) return;
   const CScoreObjectList held = CollectHeldObjects(parts);
-  // A column's collection leaves out its arpeggio.
   // Span segments and visitors are not stored: they are numbered after every
   // object that is, so that they take none of the file's numbers.
   CScoreObjectList numbered;
@@ -105,10 +113,8 @@ void NumberHeldObjects(const std::vector<CPart*>& parts, uint32_t* counter) {
     const auto* chunk = dynamic_cast<const CMeasureChunk*>(object);
     (chunk && (chunk->IsSpanSegment() || chunk->IsVisitor()) ? segments : numbered).push_back(object);
   }
-  for (CScoreObject* object : held) {
-    const auto* column = DynCast<CVerticalEventChunk>(object);
-    if (column && column->GetArpeggio()) numbered.push_back(column->GetArpeggio());
-  }
+  const CScoreObjectList arpeggios = ColumnArpeggios(held);
+  numbered.insert(numbered.end(), arpeggios.begin(), arpeggios.end());
   numbered.insert(numbered.end(), segments.begin(), segments.end());
   CIdAssigner(counter).AssignNewIds(numbered);
 }

@@ -24,6 +24,10 @@ void DiscardUnkeptObjects(CScoreObjectList& list, const CScoreObjectList& kept);
 // Every object the parts hold, each once, containers first (by tag order).
 CScoreObjectList CollectHeldObjects(const std::vector<CPart*>& parts);
 
+// The arpeggios of the columns among the objects: a column's collection
+// leaves its arpeggio out.
+CScoreObjectList ColumnArpeggios(const CScoreObjectList& objects);
+
 // Gives every object the parts hold, and every column's arpeggio after them,
 // a fresh id in that order, counting on from the counter. The order follows
 // the model, not a file's records, so that a score saved and opened again

@@ -289,6 +289,9 @@ std::unique_ptr<CPart> CPart::FromRecords(CScoreObjectList& list, CScore* target
   // An object that drops itself holds nothing that comes later in the list.
   std::erase_if(list, [](CScoreObject* object) { return object->DropIfIncomplete(DirectTransaction()); });
   CIdAssigner(counter).AssignNewIds(list);
+  // The list kept only what the part's collection holds, which leaves the
+  // columns' arpeggios out: they would keep the source's ids.
+  CIdAssigner(counter).AssignNewIds(ColumnArpeggios(CollectHeldObjects({result})));
   // Span segments are never stored: the spans make them again.
   if (CSystemManager* grid = result->GetGrid()) grid->FixAllSpanLinks();
   return std::unique_ptr<CPart>(result);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "ScoreFileTestSupport.h"
 #include "editing/undo/DirectTransaction.h"
+#include "editing/undo/UndoHistory.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "notation/GuitarChordChunk.h"
 #include "notation/TieChunkData.h"
 #include "score/chunks/StoredMeasureChunk.h"
@@ -138,4 +142,58 @@ TEST(RichSample, ARecordShorterThanItsPayloadIsSkippedAndTheRestLoads) {
   FileDocument loaded;
   ASSERT_EQ(LoadBytes(loaded, bytes), ELoadStatus::kLoaded);
   EXPECT_EQ(DescribeScore(*loaded.doc.GetScore()), DescribeScore(*source.score));
+}
+
+TEST(RichSample, EveryInstrumentOfAnOpenedScoreHasAnIdOfItsOwn) {
+  LoadedSample s;
+  ASSERT_EQ(s.result, ELoadStatus::kLoaded);
+  // Each voice of every staff has an instrument, and the drums play on the
+  // percussion instrument.
+  ASSERT_GT(s.loaded.doc.GetInstrumentSet().GetCount(), 4);
+  EXPECT_EQ(SharedIds(s.loaded.doc), std::vector<uint32_t>{});
+  // The numbers the file stores are what they were.
+  EXPECT_EQ(ScoreBytes(s.Loaded()), s.saved);
+
+  FileDocument reopened;
+  *reopened.doc.GetIdCounter() = 5000;
+  ASSERT_EQ(LoadBytes(reopened, ScoreBytes(s.Loaded())), ELoadStatus::kLoaded);
+  EXPECT_EQ(SharedIds(reopened.doc), std::vector<uint32_t>{});
+  const CMidiInstrumentSet& set = reopened.doc.GetInstrumentSet();
+  for (int i = 0; i < set.GetCount(); ++i) {
+    EXPECT_GT(set.GetInstrument(i)->GetId(), 5000u);
+    EXPECT_LE(set.GetInstrument(i)->GetId(), *reopened.doc.GetIdCounter());
+  }
+}
+
+TEST(RichSample, ACopyOfAPartAddedToTheOpenedScoreSharesNoId) {
+  LoadedSample s;
+  ASSERT_EQ(s.result, ELoadStatus::kLoaded);
+  CScore& score = s.Loaded();
+  const int before = s.loaded.doc.GetInstrumentSet().GetCount();
+  // The piano's copy brings instruments of its own and an arpeggio.
+  score.AddPart(score.GetPartAt(0)->Clone(&score));
+  EXPECT_GT(s.loaded.doc.GetInstrumentSet().GetCount(), before);
+  EXPECT_EQ(SharedIds(s.loaded.doc), std::vector<uint32_t>{});
+}
+
+TEST(RichSample, AProgramChangeOfTheOpenedScoresPercussionIsUndoneOnItAlone) {
+  LoadedSample s;
+  ASSERT_EQ(s.result, ELoadStatus::kLoaded);
+  CMidiInstrumentSet& set = s.loaded.doc.GetInstrumentSet();
+  CMidiInstrument* percussion = set.GetPercussionInstrument();
+  ASSERT_NE(percussion, nullptr);
+  std::map<const CMidiInstrument*, int> programs;
+  for (int i = 0; i < set.GetCount(); ++i) programs[set.GetInstrument(i)] = set.GetInstrument(i)->GetProgram();
+  const auto expectPrograms = [&](int percussionProgram) {
+    for (const auto& [instrument, program] : programs) {
+      EXPECT_EQ(instrument->GetProgram(), instrument == percussion ? percussionProgram : program) << instrument->GetId();
+    }
+  };
+
+  percussion->ChangeProgramUndoable(s.loaded.doc.GetTransaction(), 17);
+  expectPrograms(17);
+  ASSERT_TRUE(s.loaded.doc.GetUndoHistory().Undo());
+  expectPrograms(programs[percussion]);
+  ASSERT_TRUE(s.loaded.doc.GetUndoHistory().Redo());
+  expectPrograms(17);
 }

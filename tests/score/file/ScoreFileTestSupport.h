@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "app/progress/ProgressDlg.h"
 #include "app/progress/ProgressTask.h"
 #include "editing/undo/DirectTransaction.h"
+#include "midi/MidiInstrument.h"
+#include "midi/MidiInstrumentSet.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "notation/NoteChunk.h"
@@ -106,6 +109,20 @@ inline CScoreObjectList AllObjects(CScore& score) {
     }
   }
   return list;
+}
+
+// The ids that more than one of the score's objects and the document's
+// instruments carry.
+inline std::vector<uint32_t> SharedIds(CVarentolio4Doc& doc) {
+  std::map<uint32_t, int> uses;
+  for (const CScoreObject* object : AllObjects(*doc.GetScore())) ++uses[object->GetId()];
+  const CMidiInstrumentSet& set = doc.GetInstrumentSet();
+  for (int i = 0; i < set.GetCount(); ++i) ++uses[set.GetInstrument(i)->GetId()];
+  std::vector<uint32_t> shared;
+  for (const auto& [id, count] : uses) {
+    if (count > 1) shared.push_back(id);
+  }
+  return shared;
 }
 
 // What runs in place of the modal progress window, for the life of a test.

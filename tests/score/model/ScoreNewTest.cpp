@@ -12,6 +12,7 @@
 #include "score/layout/PageLayout.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/file/ScoreFileTestSupport.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 #include "support/ScratchUserFolders.h"
@@ -113,6 +114,8 @@ TEST(NewScore, ATemplateFileIsReadAndTakesTheDescribedLayout) {
   EXPECT_EQ(part.GetGrid()->GetSystemCount(), 4);
   EXPECT_EQ(part.GetLayout().Orientation, kLandscape);
   EXPECT_GT(part.GetPageCount(), 0);
+  EXPECT_GT(doc.GetInstrumentSet().GetCount(), 0);
+  EXPECT_EQ(SharedIds(doc), std::vector<uint32_t>{});
 
   // Past the end of the list, a piano kind is looked up by its name.
   info.templateIndex = 40;
