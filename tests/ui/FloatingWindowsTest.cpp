@@ -2,12 +2,17 @@
 // something is in its way, the palettes in front of the main window once it
 // shows, and the playback console in a corner of the documents, where it
 // stays when it is made again, below a dialog that is up; a dialog that
-// waits for its answer comes back in front when the main window comes up.
+// waits for its answer comes back in front when the main window comes up,
+// and so does the question whether to save a score, a message box of the
+// toolkit's own, over the console.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <string>
 #include <vector>
@@ -224,6 +229,68 @@ TEST_F(FloatingWindowsTest, ADialogComesBackInFrontWhenTheMainWindowIsBroughtUp)
   (void)dialog.ShowModal();
   m_dialogs.drive = nullptr;
   EXPECT_TRUE(inFront) << "the dialog stays behind the main window";
+}
+
+TEST_F(FloatingWindowsTest, TheSaveQuestionStaysInFrontOfTheConsoleWhenTheMainWindowComesUp) {
+  ASSERT_TRUE(Start(SampleScore()));
+  CMidiConsole* console = OpenConsole();
+  ASSERT_NE(console, nullptr);
+  // Over the middle of the documents, where the question comes.
+  console->CentreOnScreen();
+  Settle();
+  const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_EQ(documents.size(), 1u);
+  wxDocument& document = *documents[0];
+  document.Modify(true);
+  // The toolkit's own box: answered through the toolkit once checked.
+  using TRespond = void (*)(void*, int);
+  const auto respond = reinterpret_cast<TRespond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_NE(respond, nullptr);
+  constexpr int kResponseCancel = -6;
+  wxDialog* question = nullptr;
+  m_dialogs.drive = [&](wxDialog* shown) {
+    if (!dynamic_cast<wxMessageDialog*>(shown)) return false;
+    question = shown;
+    return true;
+  };
+  bool activated = false;
+  Frame().Bind(wxEVT_ACTIVATE, [&](wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive()) activated = true;
+  });
+  // Steps on a clock, as the box runs a loop of its own: once the question
+  // is on the screen the main window comes up, as a window manager brings
+  // it up on a click or when it hands the focus back; then the question
+  // must stand in front of the main window and the console.
+  bool raised = false;
+  bool inFront = false;
+  int ticks = 0;
+  wxTimer steps;
+  steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++ticks;
+    if (!question || !question->GetHandle()) return;
+    const std::string title = question->GetTitle().utf8_string();
+    const std::vector<int> order = StackingOf({"Playback Console", Frame().GetTitle().utf8_string(), title});
+    if (!raised) {
+      if (order[2] < 0 && ticks < 100) return;
+      activated = false;
+      Frame().Raise();
+      raised = true;
+      return;
+    }
+    inFront = activated && order[0] >= 0 && order[2] > order[0] && order[2] > order[1];
+    if (!inFront && ticks < 100) return;
+    steps.Stop();
+    respond(question->GetHandle(), kResponseCancel);
+  });
+  steps.Start(50);
+  EXPECT_FALSE(document.OnSaveModified()) << "cancelled";
+  steps.Stop();
+  m_dialogs.drive = nullptr;
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(raised);
+  EXPECT_TRUE(inFront) << "the console or the main window covers the question";
+  document.Modify(false);
 }
 
 }  // namespace
