@@ -242,6 +242,9 @@ TEST_F(FloatingWindowsTest, TheSaveQuestionStaysInFrontOfTheConsoleWhenTheMainWi
   ASSERT_EQ(documents.size(), 1u);
   wxDocument& document = *documents[0];
   document.Modify(true);
+  // The console has the keys, as when Ctrl+Q is pressed on it.
+  console->Raise();
+  ASSERT_TRUE(PumpUntil([&] { return console->IsActive(); }));
   // The toolkit's own box: answered through the toolkit once checked.
   using TRespond = void (*)(void*, int);
   const auto respond = reinterpret_cast<TRespond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
@@ -253,32 +256,30 @@ TEST_F(FloatingWindowsTest, TheSaveQuestionStaysInFrontOfTheConsoleWhenTheMainWi
     question = shown;
     return true;
   };
-  bool activated = false;
-  Frame().Bind(wxEVT_ACTIVATE, [&](wxActivateEvent& event) {
-    event.Skip();
-    if (event.GetActive()) activated = true;
-  });
   // Steps on a clock, as the box runs a loop of its own: once the question
-  // is on the screen the main window comes up, as a window manager brings
-  // it up on a click or when it hands the focus back; then the question
-  // must stand in front of the main window and the console.
-  bool raised = false;
+  // is on the screen the main window is handed the focus, as a window
+  // manager does on a click on it or when the console lets the focus go;
+  // then the question must stand in front of the main window and the
+  // console.
+  bool activated = false;
   bool inFront = false;
+  std::vector<int> seen;
   int ticks = 0;
   wxTimer steps;
   steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     ++ticks;
     if (!question || !question->GetHandle()) return;
     const std::string title = question->GetTitle().utf8_string();
-    const std::vector<int> order = StackingOf({"Playback Console", Frame().GetTitle().utf8_string(), title});
-    if (!raised) {
-      if (order[2] < 0 && ticks < 100) return;
-      activated = false;
-      Frame().Raise();
-      raised = true;
+    seen = StackingOf({"Playback Console", Frame().GetTitle().utf8_string(), title});
+    if (!activated) {
+      if (seen[2] < 0 && ticks < 100) return;
+      wxActivateEvent activate(wxEVT_ACTIVATE, true, Frame().GetId());
+      activate.SetEventObject(&Frame());
+      (void)Frame().ProcessWindowEvent(activate);
+      activated = true;
       return;
     }
-    inFront = activated && order[0] >= 0 && order[2] > order[0] && order[2] > order[1];
+    inFront = seen[0] >= 0 && seen[2] > seen[0] && seen[2] > seen[1];
     if (!inFront && ticks < 100) return;
     steps.Stop();
     respond(question->GetHandle(), kResponseCancel);
@@ -288,8 +289,10 @@ TEST_F(FloatingWindowsTest, TheSaveQuestionStaysInFrontOfTheConsoleWhenTheMainWi
   steps.Stop();
   m_dialogs.drive = nullptr;
   ASSERT_NE(question, nullptr);
-  EXPECT_TRUE(raised);
-  EXPECT_TRUE(inFront) << "the console or the main window covers the question";
+  EXPECT_TRUE(activated);
+  EXPECT_TRUE(inFront) << "the console or the main window covers the question; the stacking of the console, the "
+                          "main window and the question: "
+                       << ::testing::PrintToString(seen);
   document.Modify(false);
 }
 
