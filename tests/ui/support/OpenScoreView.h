@@ -16,7 +16,6 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/undo/UndoHistory.h"
-#include "platform/paths/Paths.h"
 #include "support/RichSampleScore.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
@@ -32,13 +31,10 @@ class OpenScoreViewTest : public RunningAppTest {
   void OpenRichSampleScore() {
     std::vector<uint8_t> bytes;
     {
+      // Gone before the program starts: its scratch folders hold no menus.
       const std::unique_ptr<FileDocument> sample = MakeRichSampleDocument();
       bytes = ScoreBytes(*sample->score);
     }
-    // The sample's document had scratch folders of its own, the program's
-    // among them: the program started below finds its menus and cursors in
-    // this test's program folder.
-    SetProgramFolder(ProgramFolder().string());
     const std::string path = Folder("docs") + "/Rich.zid";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
