@@ -5,9 +5,11 @@
 
 class wxWindow;
 
-// Whether a modal dialog of the program is on the screen.
+// Whether a modal dialog of the program is on the screen, a message box
+// among them.
 bool IsModalDialogShown();
-// Brings every modal dialog on the screen back to the front.
+// Brings every modal dialog on the screen back to the front, the newest
+// frontmost.
 void KeepModalDialogsOnTop();
 // Brings the top-level window to the front without making it the active
 // window: the toolkit's own raise also activates it, and the keys would

@@ -50,6 +50,9 @@ wxMenuBar* ShownMenuBar(wxMDIParentFrame& mainFrame) {
 }  // namespace
 
 bool RunMenuShortcut(wxMDIParentFrame& mainFrame, const wxKeyEvent& key) {
+  // A plain key is the tool window's own: Delete pressed over the console
+  // must not erase what is selected in the score behind it.
+  if (!key.ControlDown() && !key.AltDown()) return false;
   if (dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) return false;
   wxMenuBar* bar = ShownMenuBar(mainFrame);
   if (!bar) return false;

@@ -11,5 +11,6 @@ class wxMDIParentFrame;
 // True when the key is the accelerator of an enabled item of the menus the
 // main window shows (its active document window's, else its own); the
 // item's command was then sent as if chosen. A key typed into a text field
-// is the field's own (Ctrl+C copies its text) and runs nothing.
+// is the field's own (Ctrl+C copies its text) and runs nothing, and so is a
+// key without Ctrl or Alt (Delete erases nothing behind the tool window).
 bool RunMenuShortcut(wxMDIParentFrame& mainFrame, const wxKeyEvent& key);

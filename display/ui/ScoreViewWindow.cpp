@@ -52,13 +52,14 @@ bool MenuHoldsAccelerator(const wxMenu& menu, int flags, int code) {
   return false;
 }
 
-// Whether a key pressed with Ctrl is the accelerator of an item of the menus
-// the window's frame shows (a score window's own, or else the main
-// window's): the menus take such keys before the score does, so that Ctrl+F4
-// closes the window rather than showing a palette.
+// Whether the key is the accelerator of an item of the menus the window's
+// frame shows (a score window's own, or else the main window's): the menus
+// take such keys before the score does, so that Ctrl+F4 closes the window
+// rather than showing a palette, and Delete reaches the controller once, as
+// "Erase", not a second time as the score's own key.
 bool IsMenuAccelerator(const wxKeyEvent& event, const wxWindow& window) {
-  if (!event.ControlDown()) return false;
-  int flags = wxACCEL_CTRL;
+  int flags = wxACCEL_NORMAL;
+  if (event.ControlDown()) flags |= wxACCEL_CTRL;
   if (event.ShiftDown()) flags |= wxACCEL_SHIFT;
   if (event.AltDown()) flags |= wxACCEL_ALT;
   for (const wxWindow* parent = window.GetParent(); parent; parent = parent->GetParent()) {

@@ -1,7 +1,8 @@
 #pragma once
 // Points the per-user data and state folders and the program folder at fresh scratch
 // folders for the life of a test, so no test reads or writes the real user's
-// files. Restores both afterwards.
+// files. Restores them afterwards, the program folder too: a document made
+// for a moment inside a window test leaves the program its folder.
 
 #include <unistd.h>
 
@@ -25,12 +26,13 @@ class ScratchUserFolders {
     if (oldState) m_oldStateHome = oldState;
     ::setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
     std::filesystem::create_directories(m_root / "program");
+    m_oldProgramFolder = GetProgramFolder();
     SetProgramFolder((m_root / "program").string());
   }
   ScratchUserFolders(const ScratchUserFolders&) = delete;
   ScratchUserFolders& operator=(const ScratchUserFolders&) = delete;
   ~ScratchUserFolders() {
-    SetProgramFolder("");
+    SetProgramFolder(m_oldProgramFolder);
     if (m_oldDataHome) {
       ::setenv("XDG_DATA_HOME", m_oldDataHome->c_str(), 1);
     } else {
@@ -49,6 +51,7 @@ class ScratchUserFolders {
 
  private:
   std::filesystem::path m_root;
+  std::string m_oldProgramFolder;
   std::optional<std::string> m_oldDataHome;
   std::optional<std::string> m_oldStateHome;
 };

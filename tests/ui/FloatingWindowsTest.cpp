@@ -2,12 +2,17 @@
 // something is in its way, the palettes in front of the main window once it
 // shows, and the playback console in a corner of the documents, where it
 // stays when it is made again, below a dialog that is up; a dialog that
-// waits for its answer comes back in front when the main window comes up.
+// waits for its answer comes back in front when the main window comes up,
+// and so does the question whether to save a score, a message box of the
+// toolkit's own, over the console.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <string>
 #include <vector>
@@ -224,6 +229,71 @@ TEST_F(FloatingWindowsTest, ADialogComesBackInFrontWhenTheMainWindowIsBroughtUp)
   (void)dialog.ShowModal();
   m_dialogs.drive = nullptr;
   EXPECT_TRUE(inFront) << "the dialog stays behind the main window";
+}
+
+TEST_F(FloatingWindowsTest, TheSaveQuestionStaysInFrontOfTheConsoleWhenTheMainWindowComesUp) {
+  ASSERT_TRUE(Start(SampleScore()));
+  CMidiConsole* console = OpenConsole();
+  ASSERT_NE(console, nullptr);
+  // Over the middle of the documents, where the question comes.
+  console->CentreOnScreen();
+  Settle();
+  const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_EQ(documents.size(), 1u);
+  wxDocument& document = *documents[0];
+  document.Modify(true);
+  // The console has the keys, as when Ctrl+Q is pressed on it.
+  console->Raise();
+  ASSERT_TRUE(PumpUntil([&] { return console->IsActive(); }));
+  // The toolkit's own box: answered through the toolkit once checked.
+  using TRespond = void (*)(void*, int);
+  const auto respond = reinterpret_cast<TRespond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+  ASSERT_NE(respond, nullptr);
+  constexpr int kResponseCancel = -6;
+  wxDialog* question = nullptr;
+  m_dialogs.drive = [&](wxDialog* shown) {
+    if (!dynamic_cast<wxMessageDialog*>(shown)) return false;
+    question = shown;
+    return true;
+  };
+  // Steps on a clock, as the box runs a loop of its own: once the question
+  // is on the screen the main window is handed the focus, as a window
+  // manager does on a click on it or when the console lets the focus go;
+  // then the question must stand in front of the main window and the
+  // console.
+  bool activated = false;
+  bool inFront = false;
+  std::vector<int> seen;
+  int ticks = 0;
+  wxTimer steps;
+  steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++ticks;
+    if (!question || !question->GetHandle()) return;
+    const std::string title = question->GetTitle().utf8_string();
+    seen = StackingOf({"Playback Console", Frame().GetTitle().utf8_string(), title});
+    if (!activated) {
+      if (seen[2] < 0 && ticks < 100) return;
+      wxActivateEvent activate(wxEVT_ACTIVATE, true, Frame().GetId());
+      activate.SetEventObject(&Frame());
+      (void)Frame().ProcessWindowEvent(activate);
+      activated = true;
+      return;
+    }
+    inFront = seen[0] >= 0 && seen[2] > seen[0] && seen[2] > seen[1];
+    if (!inFront && ticks < 100) return;
+    steps.Stop();
+    respond(question->GetHandle(), kResponseCancel);
+  });
+  steps.Start(50);
+  EXPECT_FALSE(document.OnSaveModified()) << "cancelled";
+  steps.Stop();
+  m_dialogs.drive = nullptr;
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(activated);
+  EXPECT_TRUE(inFront) << "the console or the main window covers the question; the stacking of the console, the "
+                          "main window and the question: "
+                       << ::testing::PrintToString(seen);
+  document.Modify(false);
 }
 
 }  // namespace

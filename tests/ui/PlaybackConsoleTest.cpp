@@ -19,6 +19,10 @@
 #include "app/ui/MidiConsole.h"
 #include "app/ui/ProgramPlayback.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/document/Varentolio4Doc.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/controller/EditController.h"
+#include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midiui/ui/MCButton.h"
 #include "midiui/ui/MCComboBox.h"
@@ -304,6 +308,36 @@ TEST_F(PlaybackConsoleTest, MenuKeysPressedOnTheConsoleRunTheMainWindowsCommands
   PressOnConsole(*m_console, WXK_F4, true);
   EXPECT_TRUE(PumpUntil([&] { return App().GetDocManager()->GetDocumentsVector().size() == open - 1; }));
   EXPECT_TRUE(PumpUntil([] { return CMidiConsole::GetInstance() == nullptr; }));
+}
+
+// Over a score, a key without Ctrl or Alt stays the console's: Delete,
+// the menus' Erase, leaves what the score has selected.
+class PlaybackConsoleOverScoreTest : public RunningAppTest {};
+
+TEST_F(PlaybackConsoleOverScoreTest, DeleteOnTheConsoleErasesNothingButCtrlZStillUndoes) {
+  ASSERT_TRUE(Start(SampleScore()));
+  const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+  ASSERT_EQ(documents.size(), 1u);
+  auto* document = dynamic_cast<CScoreDocument*>(documents[0]);
+  ASSERT_NE(document, nullptr);
+  auto* view = dynamic_cast<CVarentolio4View*>(document->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  if (!CMidiConsole::GetInstance()) document->OnPlaybackConsole();
+  Settle();
+  CMidiConsole* console = CMidiConsole::GetInstance();
+  ASSERT_NE(console, nullptr);
+  ASSERT_TRUE(WaitShown(*console));
+  CUndoHistory& history = document->GetDoc().GetUndoHistory();
+  view->GetController()->SelectAll();
+  const size_t steps = history.GetUndoCount();
+  PressOnConsole(*console, WXK_DELETE, false);
+  Settle();
+  EXPECT_EQ(history.GetUndoCount(), steps);
+  view->GetController()->EraseSelection();
+  ASSERT_EQ(history.GetUndoCount(), steps + 1);
+  PressOnConsole(*console, 'Z', true);
+  Settle();
+  EXPECT_EQ(history.GetUndoCount(), steps);
 }
 
 TEST_F(PlaybackConsoleTest, UnboundConsoleDoesNothing) {

@@ -2,7 +2,9 @@
 // Legato tool in insert mode a band dragged over two chords of the first
 // staff makes a slur in one undo step, and the slur shows on the screen; with
 // a note tool the ghost of the note follows the pointer and goes when it
-// leaves; a right click on an open lyric editor offers the text styles.
+// leaves; a right click on an open lyric editor offers the text styles. A
+// chord chosen with the select tool goes with the Delete key, and a fret
+// being typed loses one digit to Delete or Backspace.
 
 #include <gtest/gtest.h>
 
@@ -26,14 +28,19 @@
 #include "editing/undo/UndoHistory.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
+#include "notation/TabNoteChunk.h"
+#include "notation/TabulatureStemChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
+#include "score/model/System.h"
+#include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
 #include "support/OpenScoreView.h"
 #include "support/RunningApp.h"
@@ -143,6 +150,110 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
   EXPECT_EQ(staff->GetSpans().size(), spansBefore);
 }
 
+
+// The Delete key is the accelerator of "Erase": a chord chosen with the
+// select tool goes in one step, as Edit > Erase takes it, and Ctrl+Z brings
+// it back.
+TEST_F(ScoreViewPointerTest, TheDeleteKeyErasesTheChordChosenWithTheSelectToolAndCtrlZBringsItBack) {
+  CEditController& c = *m_view->GetController();
+  CPageLine* line = c.GetCurrentPage() ? c.GetCurrentPage()->GetLine(0) : nullptr;
+  ASSERT_NE(line, nullptr);
+  CStaffRow* row = line->GetRow(0);
+  ASSERT_NE(row, nullptr);
+  const std::vector<CStemChunk*> chords = FirstChords(*row);
+  ASSERT_EQ(chords.size(), 2u);
+  CStemChunk* chosen = chords[0];
+  const uint32_t chosenId = chosen->GetId();
+  const TDisplayItem* item = chosen->GetFirstDrawItem();
+  CUndoHistory& history = m_document->GetDoc().GetUndoHistory();
+  const size_t undoBefore = history.GetUndoCount();
+  CToolTable& tools = TheToolTable();
+  tools.UncheckTools(true);
+  tools.Live().modeFlags = TEditMode::kSelect;
+
+  // A band around the first chord alone.
+  const wxPoint from = WindowPoint(row, std::min(item->left, item->right) - 30, 0x87FF8 << 8);
+  const wxPoint to = WindowPoint(row, std::max(item->left, item->right) + 30, 0x88010 << 8);
+  wxWindow& window = *m_view->GetWindow();
+  wxUIActionSimulator sim;
+  sim.MouseMove(window.ClientToScreen(from));
+  Settle();
+  sim.MouseDown();
+  Settle();
+  for (int step = 1; step <= 4; ++step) {
+    sim.MouseMove(window.ClientToScreen(from + wxSize((to.x - from.x) * step / 4, (to.y - from.y) * step / 4)));
+    Settle();
+  }
+  sim.MouseUp();
+  Settle();
+  ASSERT_TRUE(c.IsInSelection(chosen)) << "the band chose the chord";
+  ASSERT_FALSE(c.IsInSelection(chords[1]));
+  ASSERT_EQ(history.GetUndoCount(), undoBefore) << "choosing changes nothing";
+
+  sim.Char(WXK_DELETE);
+  Settle();
+  ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
+  std::vector<std::string> labels;
+  history.FillList(labels, kUndoCommandId);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "Delete selection");
+  // The pages were laid out again: their rows are new.
+  const auto firstChordsNow = [&c] {
+    CPageLine* now = c.GetCurrentPage() ? c.GetCurrentPage()->GetLine(0) : nullptr;
+    CStaffRow* first = now ? now->GetRow(0) : nullptr;
+    return first ? FirstChords(*first) : std::vector<CStemChunk*>{};
+  };
+  const std::vector<CStemChunk*> after = firstChordsNow();
+  ASSERT_FALSE(after.empty());
+  EXPECT_NE(after[0]->GetId(), chosenId) << "the first chord is gone";
+
+  sim.Char('z', wxMOD_CONTROL);
+  Settle();
+  EXPECT_EQ(history.GetUndoCount(), undoBefore);
+  const std::vector<CStemChunk*> restored = firstChordsNow();
+  ASSERT_FALSE(restored.empty());
+  EXPECT_EQ(restored[0]->GetId(), chosenId) << "the chord comes back with its id";
+}
+
+class TabFretKeysTest : public OpenScoreViewTest {
+ protected:
+  void SetUp() override { OpenRichSampleScore(); }
+  // The first note of the piano's tablature staff.
+  CTabulatureNoteChunk* TabNote() {
+    CPart* piano = m_view->GetScore()->GetPartAt(0);
+    CMeasure* tab = piano && piano->GetGrid() ? piano->GetGrid()->GetSystem(0)->GetMeasure(2) : nullptr;
+    if (!tab) return nullptr;
+    for (CMeasureChunk* chunk : tab->GetChunks()) {
+      auto* column = DynCast<CVerticalEventChunk>(chunk);
+      auto* chord = column ? DynCast<CTabulatureStemChunk>(column->GetVoiceChunk(0)) : nullptr;
+      if (chord && !chord->GetNotes().empty()) return chord->GetNotes().front();
+    }
+    return nullptr;
+  }
+};
+
+// While a fret is typed, Delete and Backspace drop its last digit, one each:
+// Delete comes to the fret through "Erase" only, not as the score's key too.
+TEST_F(TabFretKeysTest, DeleteAndBackspaceDropOneDigitOfTheFretBeingTyped) {
+  CTabulatureNoteChunk* note = TabNote();
+  ASSERT_NE(note, nullptr);
+  CEditController& c = *m_view->GetController();
+  wxUIActionSimulator sim;
+  for (const int key : {WXK_DELETE, WXK_BACK}) {
+    SCOPED_TRACE(key);
+    c.SelectTabNote(note, true);
+    m_view->GetWindow()->SetFocus();
+    Settle();
+    sim.Char('1');
+    sim.Char('2');
+    Settle();
+    ASSERT_EQ(note->GetFret(), 12);
+    sim.Char(key);
+    Settle();
+    EXPECT_EQ(note->GetFret(), 1);
+    EXPECT_EQ(c.GetSelectedTabNote(), note) << "the entry goes on";
+  }
+}
 
 TEST_F(ScoreViewPointerTest, TheGhostOfANoteFollowsThePointerAndGoesWhenItLeaves) {
   CEditController& c = *m_view->GetController();
