@@ -12,6 +12,7 @@
 #include "editing/controller/SelectionRect.h"
 #include "editing/controller/TextEditor.h"
 #include "editing/undo/EditTransaction.h"
+#include "score/model/Score.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ void CEditController::CancelTracking(bool dropSelection) {
   if (dropSelection) {
     m_bandSelection.reset();
     m_selection->Clear();
+    // The listed objects may be gone by now (an erase deletes them), and a
+    // measure the erase emptied stays selected: the score's own flags are
+    // what the painter reads, so every one of them goes.
+    if (m_score) m_score->ClearAllSelections();
   }
   EraseBand();
   m_rubberBand.reset();

@@ -285,6 +285,10 @@ int CScore::CountPartsWithSelection() {
   return count;
 }
 
+void CScore::ClearAllSelections() {
+  for (const auto& part : m_parts) part->ClearAllSelections();
+}
+
 CPart* CScore::FirstCopyMarkedPart() const {
   for (const auto& part : m_parts) {
     if (part->IsCopyMarked()) return part.get();

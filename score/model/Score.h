@@ -157,6 +157,8 @@ class CScore : public CScoreObject {
   int IndexOfPart(const CPart* part) const;
   void IndexParts();
   int CountPartsWithSelection();
+  // Every part drops the selection flags of its measures and symbols.
+  void ClearAllSelections();
   CPart* FirstCopyMarkedPart() const;
 
   const CAutoDrumTrack& GetAutoDrumTrack() const { return m_drumTrack; }

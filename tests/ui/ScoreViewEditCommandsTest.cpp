@@ -8,7 +8,9 @@
 #include <wx/menu.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,14 @@
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
+#include "display/painter/Painter.h"
 #include "display/ui/ScoreViewEditCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "display/ui/VoiceColorMenu.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/controller/EditSelection.h"
+#include "editing/controller/TagText.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
 #include "instruments/ui/TransposeSheet.h"
@@ -34,7 +39,9 @@
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Selection.h"
 #include "score/model/Staff.h"
+#include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "support/OpenScoreView.h"
 #include "support/RichSampleScore.h"
@@ -195,6 +202,76 @@ TEST_F(ScoreViewEditCommandsTest, AnEditLeavesTheDocumentModifiedUntilItIsSaved)
   ASSERT_TRUE(Doc().GetUndoHistory().Redo());
   Settle();
   EXPECT_TRUE(m_document->IsModified());
+}
+
+// What of the score still carries a selection flag, counted by kind:
+// measures, and the symbols of every measure and bar column by their tags.
+std::string SelectionFlagsLeft(const CScore& score) {
+  std::set<const CScoreObject*> seen;
+  std::map<std::string, int> left;
+  for (int p = 0; p < score.GetPartCount(); ++p) {
+    const CSystemManager* grid = score.GetPartAt(p)->GetGrid();
+    for (const CSystem* column : grid ? grid->GetSystems() : std::vector<CSystem*>{}) {
+      for (int32_t s = 0; s < column->GetMeasureCount(); ++s) {
+        CMeasure* measure = column->GetMeasure(s);
+        if (!measure) continue;
+        left["measure"] += measure->IsMeasureSelected();
+        CSelection all;
+        measure->CollectAll(all);
+        for (const CScoreObject* object : all.GetObjects()) {
+          if (seen.insert(object).second) left[GetTagText(*object)] += object->IsSelected();
+        }
+      }
+    }
+  }
+  std::string text;
+  for (const auto& [kind, count] : left) {
+    if (count > 0) text += kind + ":" + std::to_string(count) + " ";
+  }
+  return text;
+}
+
+// Pixels of the picture in the colours of selected symbols and measures.
+int SelectionPixels(const wxImage& shot) {
+  const auto rgb = [](int entry) {
+    for (const CScorePainter::TColorOption& option : CScorePainter::GetColorOptions()) {
+      if (option.entry == entry) return option.defaultColor;
+    }
+    return COLORREF{0};
+  };
+  const COLORREF colours[] = {rgb(CScorePainter::kSelected), rgb(CScorePainter::kSelectedMeasure)};
+  int count = 0;
+  for (int y = 0; y < shot.GetHeight(); ++y) {
+    for (int x = 0; x < shot.GetWidth(); ++x) {
+      const COLORREF pixel = shot.GetRed(x, y) | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y) << 16;
+      for (const COLORREF colour : colours) count += pixel == colour;
+    }
+  }
+  return count;
+}
+
+// Erasing drops the selection: nothing that stays, nor anything that undo or
+// redo brings back, is selected or drawn so.
+TEST_F(ScoreViewEditCommandsTest, EraseLeavesNothingSelectedAndUndoBringsNothingBackSelected) {
+  constexpr int kErase = 57632;
+  constexpr int kSelectAll = 57642;
+  const CScore& score = *m_view->GetScore();
+  ASSERT_EQ(SelectionFlagsLeft(score), "");
+  ASSERT_EQ(SelectionPixels(Shot("erase-before-select.png")), 0);
+  Post(kSelectAll);
+  ASSERT_NE(SelectionFlagsLeft(score), "");
+  ASSERT_GT(SelectionPixels(Shot("erase-all-selected.png")), 0) << "the colours counted are those drawn";
+  Post(kErase);
+  ASSERT_EQ(UndoLabels().front(), LoadString(44043));
+  EXPECT_EQ(SelectionFlagsLeft(score), "");
+  EXPECT_EQ(SelectionPixels(Shot("erase-erased.png")), 0);
+  Post(kCmdUndo);
+  EXPECT_EQ(SelectionFlagsLeft(score), "");
+  EXPECT_EQ(SelectionPixels(Shot("erase-undone.png")), 0);
+  EXPECT_TRUE(Controller().GetSelection().IsEmpty());
+  Post(kCmdRedo);
+  EXPECT_EQ(SelectionFlagsLeft(score), "");
+  EXPECT_EQ(SelectionPixels(Shot("erase-redone.png")), 0);
 }
 
 TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesStemBits) {

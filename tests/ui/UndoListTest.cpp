@@ -12,12 +12,16 @@
 #include "app/ui/DialogUndoRedo.h"
 #include "app/ui/MenuListBox.h"
 #include "app/ui/ScoreDocument.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/controller/EditController.h"
+#include "editing/controller/EditSelection.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/UndoHistory.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Selection.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "support/RunningApp.h"
@@ -127,6 +131,30 @@ TEST_F(UndoListTest, ChoosingTheThirdRowUndoesThreeStepsAndRedoBringsThemBack) {
   m_dropDown->GetList().OnLButtonUp(Row(1));
   EXPECT_EQ(History().GetUndoCount(), 39u);
   EXPECT_EQ(TopDistance(), 39);
+}
+
+// An erase taken back from the list brings its symbols back unselected, and
+// the score view keeps no selection.
+TEST_F(UndoListTest, AnEraseTakenBackFromTheListLeavesNothingSelected) {
+  m_current = m_document;
+  auto* view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  CEditController& controller = *view->GetController();
+  CPart& part = *m_document->GetDoc().GetScore()->GetPartAt(0);
+  const auto selectedCount = [&part] {
+    CSelection selected;
+    part.CollectSelection(selected);
+    return selected.GetObjects().size() + selected.GetMeasures().size();
+  };
+  controller.SelectAll();
+  ASSERT_GT(selectedCount(), 0u);
+  controller.EraseSelection();
+  ASSERT_EQ(History().GetUndoCount(), 41u);
+  ShowFor(static_cast<int>(kUndoCommandId));
+  m_dropDown->GetList().OnLButtonUp(Row(0));
+  EXPECT_EQ(History().GetUndoCount(), 40u);
+  EXPECT_EQ(selectedCount(), 0u);
+  EXPECT_TRUE(controller.GetSelection().IsEmpty());
 }
 
 TEST_F(UndoListTest, WithoutADocumentOrASelectionNothingChanges) {
