@@ -24,6 +24,7 @@ constexpr int kEditCmdPaste = 57637;
 constexpr int kEditCmdPasteReplace = 57639;
 constexpr int kEditCmdErase = 57632;
 constexpr int kEditCmdSelectAll = 57642;
+constexpr int kEditCmdUndoList = 34110;
 constexpr int kEditCmdRedoList = 34111;
 constexpr int kDeleteKey = 46;
 
@@ -113,11 +114,21 @@ void BindClipboardCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnSelectAll(view); }, kEditCmdSelectAll);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnUndoOrRedo(view, false); }, kCmdUndo);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnUndoOrRedo(view, true); }, kCmdRedo);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) {
-    auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
-    if (frame) (void)frame->ShowUndoRedoList(kCmdRedo, &view);  // the count only sizes the list
-  }, kEditCmdRedoList);
-  view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Enable(CanUndoOrRedo(view, false)); }, kCmdUndo);
+  // The arrows beside Undo and Redo drop their lists, as in the MIDI views.
+  struct TListArrow {
+    int list;
+    int command;
+  };
+  for (const TListArrow arrow : {TListArrow{kEditCmdUndoList, kCmdUndo}, TListArrow{kEditCmdRedoList, kCmdRedo}}) {
+    const int command = arrow.command;
+    view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) {
+      auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+      if (frame) (void)frame->ShowUndoRedoList(command, &view);  // the count only sizes the list
+    }, arrow.list);
+  }
+  for (const int id : {static_cast<int>(kCmdUndo), kEditCmdUndoList}) {
+    view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Enable(CanUndoOrRedo(view, false)); }, id);
+  }
   for (const int id : {static_cast<int>(kCmdRedo), kEditCmdRedoList}) {
     view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Enable(CanUndoOrRedo(view, true)); }, id);
   }

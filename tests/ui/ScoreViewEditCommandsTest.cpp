@@ -18,6 +18,7 @@
 #include "app/document/ToolTable.h"
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/PropertiesOwner.h"
+#include "app/ui/DialogUndoRedo.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/painter/Painter.h"
@@ -202,6 +203,36 @@ TEST_F(ScoreViewEditCommandsTest, AnEditLeavesTheDocumentModifiedUntilItIsSaved)
   ASSERT_TRUE(Doc().GetUndoHistory().Redo());
   Settle();
   EXPECT_TRUE(m_document->IsModified());
+}
+
+// The arrow beside Undo drops the list of what can be undone, as the one
+// beside Redo drops what can be redone.
+TEST_F(ScoreViewEditCommandsTest, TheArrowsBesideUndoAndRedoDropTheirLists) {
+  constexpr int kUndoList = 34110;
+  constexpr int kRedoList = 34111;
+  Post(57642);
+  Post(57632);
+  ASSERT_TRUE(Enabled(kUndoList));
+  EXPECT_FALSE(Enabled(kRedoList));
+  const auto shownList = [] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* list = dynamic_cast<CDialogUndoRedo*>(window);
+      if (list && list->IsShown()) return list;
+    }
+    return static_cast<CDialogUndoRedo*>(nullptr);
+  };
+  Post(kUndoList);
+  CDialogUndoRedo* list = shownList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCommand(), 57643);
+  list->Hide();
+  ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+  Settle();
+  Post(kRedoList);
+  list = shownList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCommand(), 57644);
+  list->Hide();
 }
 
 // What of the score still carries a selection flag, counted by kind:
