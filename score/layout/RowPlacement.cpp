@@ -1,12 +1,15 @@
 #include "score/layout/RowPlacement.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "notation/JumpChunk.h"
 #include "score/chunks/Chunk.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 namespace {
@@ -14,6 +17,8 @@ namespace {
 constexpr int32_t kPlaceHalfSpace = 256;
 // Marks keep half a space from whatever they would touch.
 constexpr int32_t kPlaceClearance = kPlaceHalfSpace;
+// How far the letters of a dynamic or a word rise above their baseline.
+constexpr int32_t kPlaceGlyphRise = 3 * kPlaceHalfSpace;
 // A hairpin cut at its ends keeps at least a space of its length; the cut
 // leaves a third of a space before the next mark.
 constexpr int32_t kPlaceHairpinGapDivisor = 3;
@@ -48,6 +53,35 @@ int PlacementRank(uint32_t tag) {
   }
 }
 
+// Jump kinds drawn as a sign rather than words, and their height.
+constexpr int32_t kSegnoSign = 6;
+constexpr int32_t kCodaSign = 8;
+constexpr int32_t kToCodaSign = 9;
+constexpr int32_t kSignHeight = 4 * kPlaceHalfSpace;
+
+bool IsSign(const CJumpChunk& jump) {
+  const int32_t kind = jump.GetKind();
+  return kind == kSegnoSign || kind == kCodaSign || kind == kToCodaSign;
+}
+
+int32_t GlyphRise(const TDisplayItem& item) {
+  if (!item.chunk) return 0;
+  switch (item.chunk->GetTag()) {
+    case MakeTag("dyns"):
+    case MakeTag("cre~"):
+    case MakeTag("expr"):
+    case tags::kText:
+    case tags::kTempoMark:
+    case tags::kTempoChange:
+    case tags::kPedal:
+      return kPlaceGlyphRise;
+    case MakeTag("dyn~"):
+      return kPlaceHalfSpace;  // a hairpin's open end
+    default:
+      return 0;
+  }
+}
+
 bool IsHairpinItem(const TDisplayItem& item) { return item.chunk && item.chunk->GetTag() == MakeTag("dyn~"); }
 bool IsDynamicItem(const TDisplayItem& item) { return item.chunk && item.chunk->GetTag() == MakeTag("dyns"); }
 
@@ -68,13 +102,19 @@ struct TPlacedBox {
   int32_t low = 0, high = 0;  // levels, high above low
   bool below = false;
   int rank = kRankNone;
+  int32_t base = 0;  // the shift the mark starts from
 };
 
 bool OverlapsAlongRow(const TPlacedBox& a, const TPlacedBox& b) { return a.left < b.right && b.left < a.right; }
 
 }  // namespace
 
+std::pair<int32_t, int32_t> PlacedInkRange(const TDisplayItem& item) {
+  return {PlacementLevel(item.top) + item.shift, PlacementLevel(item.bottom) + GlyphRise(item) + item.shift};
+}
+
 bool IsFloatingItem(const TDisplayItem& item) {
+  if (const auto* jump = item.chunk ? DynCast<CJumpChunk>(item.chunk) : nullptr) return IsSign(*jump);
   return item.chunk && PlacementRank(item.chunk->GetTag()) != kRankNone;
 }
 
@@ -102,6 +142,20 @@ int32_t PlaceFloatingItems(CStaffRow& row) {
     if (box.high - box.low > kPlaceTallest || box.right <= box.left) continue;
     box.rank = PlacementRank(item->chunk->GetTag());
     box.below = (int64_t{box.low} + box.high) / 2 < middle;
+    // Letters and signs stand on the item's upper edge, their baseline, and
+    // rise above it.
+    box.high += GlyphRise(*item);
+    if (const auto* jump = DynCast<CJumpChunk>(item->chunk); jump && IsSign(*jump)) {
+      // A segno or coda sign stands over the staff, not where a file's
+      // height for it would put it among the titles or the staff above.
+      box.low = PlacementLevel(jump->GetPositionCode());
+      box.high = box.low + kSignHeight;
+      box.base = staffHigh + kPlaceClearance - box.low;
+      box.low += box.base;
+      box.high += box.base;
+      box.rank = kRankTempo;
+      box.below = false;
+    }
     (box.rank == kRankNone ? fixed : floating).push_back(box);
   }
   for (const TPlacedBox& box : fixed) lowest = std::min(lowest, box.low);
@@ -154,7 +208,7 @@ int32_t PlaceFloatingItems(CStaffRow& row) {
       }
       shift = std::max(0, limit - box.low);
     }
-    box.item->shift = shift;
+    box.item->shift = box.base + shift;
     box.low += shift;
     box.high += shift;
     placed.push_back(box);

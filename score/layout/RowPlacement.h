@@ -12,6 +12,7 @@
 // along the row.
 
 #include <cstdint>
+#include <utility>
 
 class CStaffRow;
 struct TDisplayItem;
@@ -21,6 +22,10 @@ struct TDisplayItem;
 // out. Returns the lowest edge of the row's ink below the staff (the bottom
 // line when nothing reaches below it), the line lyrics keep under.
 int32_t PlaceFloatingItems(CStaffRow& row);
+
+// The vertical range (low, high; selector bits aside) an item's ink takes
+// where it is drawn: a word's or a dynamic's letters rise above its item.
+std::pair<int32_t, int32_t> PlacedInkRange(const TDisplayItem& item);
 
 // Whether an item's symbol floats and is placed so.
 bool IsFloatingItem(const TDisplayItem& item);

@@ -59,14 +59,14 @@ struct InkPage {
   std::unique_ptr<CDeviceContext> dc;
   double shrink = 1;
 
-  InkPage(const std::string& xml, double dpi, double previewDpi = 0, bool monochrome = false) {
+  InkPage(const std::string& xml, double dpi, double previewDpi = 0) {
     EXPECT_EQ(d.Import(xml), 1);
     pages = std::make_unique<CScorePages>(*d.score, dpi);
     EXPECT_GE(pages->GetPageCount(), 1);
     const TGfxSize size = pages->GetPixelSize(0);
     if (previewDpi <= 0) {
       dc = std::make_unique<CDeviceContext>(size.cx, size.cy);
-      pages->Draw(0, *dc, monochrome);
+      pages->Draw(0, *dc);
       return;
     }
     shrink = previewDpi / dpi;
@@ -76,7 +76,7 @@ struct InkPage {
     cairo_scale(cr, shrink, shrink);
     {
       CDeviceContext scaled(cr);
-      pages->Draw(0, scaled, monochrome);
+      pages->Draw(0, scaled);
     }
     cairo_destroy(cr);
   }
@@ -252,15 +252,6 @@ std::string Direction(const std::string& type, const std::string& placement = "b
   return "<direction placement=\"" + placement + "\"><direction-type>" + type + "</direction-type></direction>";
 }
 
-// A vertical range of an item where it is drawn, selector bits aside.
-std::pair<int32_t, int32_t> DrawnRange(const TDisplayItem& item) {
-  const auto level = [](int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    return static_cast<int32_t>((((u >> 8) & 0xffffu) << 8) | (u & 0xffu));
-  };
-  return {level(item.top) + item.shift, level(item.bottom) + item.shift};
-}
-
 TEST(PageInk, MarksBesideTheStaffKeepClearOfTheNotesAndOfEachOther) {
   // Low notes on ledger lines with a dynamic under them, "pp" and words at
   // one place, a crescendo to a forte and a diminuendo from it, and a tempo
@@ -286,8 +277,8 @@ TEST(PageInk, MarksBesideTheStaffKeepClearOfTheNotesAndOfEachOther) {
   const auto meet = [](const TDisplayItem& a, const TDisplayItem& b) {
     const int32_t aLeft = a.left + a.trimLeft, aRight = a.right - a.trimRight;
     const int32_t bLeft = b.left + b.trimLeft, bRight = b.right - b.trimRight;
-    const auto [aLow, aHigh] = DrawnRange(a);
-    const auto [bLow, bHigh] = DrawnRange(b);
+    const auto [aLow, aHigh] = PlacedInkRange(a);
+    const auto [bLow, bHigh] = PlacedInkRange(b);
     return aLeft < bRight && bLeft < aRight && aLow < bHigh && bLow < aHigh;
   };
   for (const TDisplayItem* mark : floating) {
@@ -295,11 +286,13 @@ TEST(PageInk, MarksBesideTheStaffKeepClearOfTheNotesAndOfEachOther) {
       EXPECT_FALSE(meet(*mark, *other)) << mark->left << " meets a symbol at " << other->left;
     }
     for (const TDisplayItem* other : floating) {
-      if (other != mark) EXPECT_FALSE(meet(*mark, *other)) << mark->left << " meets a mark at " << other->left;
+      if (other != mark) {
+        EXPECT_FALSE(meet(*mark, *other)) << mark->left << " meets a mark at " << other->left;
+      }
     }
     // Marks below the staff stay below its bottom line, marks above it over
     // its top line.
-    const auto [low, high] = DrawnRange(*mark);
+    const auto [low, high] = PlacedInkRange(*mark);
     EXPECT_TRUE(high <= 0x800000 || low >= 0x800800) << mark->left;
   }
 }
@@ -356,22 +349,22 @@ TEST(PageInk, LyricsStandBelowNotesOnLedgerLinesAndApartFromEachOther) {
 }
 
 TEST(PageInk, ALineEndsWithItsBarlineThenTheCourtesyKeyThenTheCourtesyTime) {
-  // Twelve bars, the seventh in a new key and metre: wherever the lines
-  // break, one of them ends before a change; with both changes at a line's
-  // end and the time alone.
+  // Every bar changes the metre, and with it the key or not: wherever the
+  // lines break, each but the last ends before a change.
   for (const bool keyToo : {true, false}) {
     std::string bars[12];
-    for (std::string& bar : bars) bar = Note("G", 4, "half", 8) + Note("B", 4, "half", 8);
-    bars[0] = std::string(kFourFour) + bars[0];
-    const std::string change = std::string("<attributes>") + (keyToo ? "<key><fifths>3</fifths></key>" : "") +
-                               "<time><beats>3</beats><beat-type>4</beat-type></time></attributes>";
-    for (int i = 6; i < 12; ++i) bars[i] = Note("G", 4, "half", 8) + Note("B", 4, "quarter", 4);
-    bars[6] = change + bars[6];
-    // A break before the change.
-    bars[6] = "<print new-system=\"yes\"/>" + bars[6];
+    for (int i = 0; i < 12; ++i) {
+      const bool three = i % 2 == 1;
+      const std::string key = std::string("<key><fifths>") + (three && keyToo ? "3" : "0") + "</fifths></key>";
+      bars[i] = std::string("<attributes>") + (i == 0 ? "<divisions>4</divisions>" : "") + key + "<time><beats>" +
+                (three ? "3" : "4") + "</beats><beat-type>4</beat-type></time>" +
+                (i == 0 ? "<clef><sign>G</sign><line>2</line></clef>" : "") + "</attributes>" +
+                Note("G", 4, "half", 8) + (three ? Note("B", 4, "quarter", 4) : Note("B", 4, "half", 8));
+    }
     InkPage p(OnePart({bars[0], bars[1], bars[2], bars[3], bars[4], bars[5], bars[6], bars[7], bars[8], bars[9],
                        bars[10], bars[11]}),
               150);
+    ASSERT_GE(p.Page().GetLineCount(), 2) << keyToo;
     bool found = false;
     for (int32_t l = 0; l + 1 < p.Page().GetLineCount() && !found; ++l) {
       CStaffRow& row = *p.Page().GetLine(l)->GetRow(0);
@@ -393,7 +386,7 @@ TEST(PageInk, ALineEndsWithItsBarlineThenTheCourtesyKeyThenTheCourtesyTime) {
       int32_t barline = INT32_MIN;
       for (int32_t index : row.GetBarlineItems()) {
         const TDisplayItem* item = row.GetDisplayPool()->Get(index);
-        if (item && item->left > lastChord) barline = std::max(barline, item->value);
+        if (item && item->value > lastChord) barline = std::max(barline, item->value);
       }
       ASSERT_NE(barline, INT32_MIN) << keyToo;
       EXPECT_GT(time->right - time->left, 0) << keyToo;
@@ -402,8 +395,10 @@ TEST(PageInk, ALineEndsWithItsBarlineThenTheCourtesyKeyThenTheCourtesyTime) {
         EXPECT_LT(barline, key->left);
         EXPECT_LE(key->right, time->left);
       } else {
+        // The time alone: its room begins at the barline, the figures centred
+        // in it.
         EXPECT_EQ(key, nullptr);
-        EXPECT_LT(barline, time->left);
+        EXPECT_LE(barline, time->left);
       }
     }
     EXPECT_TRUE(found) << keyToo;
