@@ -58,6 +58,8 @@ constexpr int32_t kSegnoSign = 6;
 constexpr int32_t kCodaSign = 8;
 constexpr int32_t kToCodaSign = 9;
 constexpr int32_t kSignHeight = 4 * kPlaceHalfSpace;
+// Two spaces over the top line: clear of the bar numbers there.
+constexpr int32_t kSignLift = 4 * kPlaceHalfSpace;
 
 bool IsSign(const CJumpChunk& jump) {
   const int32_t kind = jump.GetKind();
@@ -110,6 +112,10 @@ bool OverlapsAlongRow(const TPlacedBox& a, const TPlacedBox& b) { return a.left 
 }  // namespace
 
 std::pair<int32_t, int32_t> PlacedInkRange(const TDisplayItem& item) {
+  if (const auto* jump = item.chunk ? DynCast<CJumpChunk>(item.chunk) : nullptr; jump && IsSign(*jump)) {
+    const int32_t low = PlacementLevel(jump->GetPositionCode()) + item.shift;
+    return {low, low + kSignHeight};
+  }
   return {PlacementLevel(item.top) + item.shift, PlacementLevel(item.bottom) + GlyphRise(item) + item.shift};
 }
 
@@ -150,7 +156,7 @@ int32_t PlaceFloatingItems(CStaffRow& row) {
       // height for it would put it among the titles or the staff above.
       box.low = PlacementLevel(jump->GetPositionCode());
       box.high = box.low + kSignHeight;
-      box.base = staffHigh + kPlaceClearance - box.low;
+      box.base = staffHigh + kSignLift - box.low;
       box.low += box.base;
       box.high += box.base;
       box.rank = kRankTempo;

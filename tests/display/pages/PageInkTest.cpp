@@ -254,9 +254,11 @@ std::string Direction(const std::string& type, const std::string& placement = "b
 
 TEST(PageInk, MarksBesideTheStaffKeepClearOfTheNotesAndOfEachOther) {
   // Low notes on ledger lines with a dynamic under them, "pp" and words at
-  // one place, a crescendo to a forte and a diminuendo from it, and a tempo
-  // word above a high accented note.
-  const std::string bar1 = std::string(kFourFour) + Direction("<dynamics><pp/></dynamics>") +
+  // one place, a crescendo to a forte and a diminuendo from it, a tempo
+  // word above a high note and a segno, which stands over its staff and not
+  // up among the titles.
+  const std::string bar1 = std::string(kFourFour) + Direction("<segno/>", "above") +
+                           Direction("<dynamics><pp/></dynamics>") +
                            Direction("<words>dolce</words>") + Note("C", 4, "quarter", 4) +
                            Direction("<dynamics><f/></dynamics>") + Note("G", 3, "quarter", 4) +
                            Direction("<words>Allegro</words>", "above") + Note("C", 6, "half", 8);
@@ -273,7 +275,7 @@ TEST(PageInk, MarksBesideTheStaffKeepClearOfTheNotesAndOfEachOther) {
     if (!item || !item->chunk || item->chunk->GetTag() == tags::kVertical) continue;
     (IsFloatingItem(*item) ? floating : others).push_back(item);
   }
-  ASSERT_GE(floating.size(), 7u);  // pp, dolce, f, Allegro, f and two hairpins
+  ASSERT_GE(floating.size(), 8u);  // segno, pp, dolce, f, Allegro, f and two hairpins
   const auto meet = [](const TDisplayItem& a, const TDisplayItem& b) {
     const int32_t aLeft = a.left + a.trimLeft, aRight = a.right - a.trimRight;
     const int32_t bLeft = b.left + b.trimLeft, bRight = b.right - b.trimRight;
@@ -281,6 +283,7 @@ TEST(PageInk, MarksBesideTheStaffKeepClearOfTheNotesAndOfEachOther) {
     const auto [bLow, bHigh] = PlacedInkRange(b);
     return aLeft < bRight && bLeft < aRight && aLow < bHigh && bLow < aHigh;
   };
+  int signs = 0;
   for (const TDisplayItem* mark : floating) {
     for (const TDisplayItem* other : others) {
       EXPECT_FALSE(meet(*mark, *other)) << mark->left << " meets a symbol at " << other->left;
@@ -294,7 +297,12 @@ TEST(PageInk, MarksBesideTheStaffKeepClearOfTheNotesAndOfEachOther) {
     // its top line.
     const auto [low, high] = PlacedInkRange(*mark);
     EXPECT_TRUE(high <= 0x800000 || low >= 0x800800) << mark->left;
+    if (mark->chunk->GetTag() == tags::kJump) {
+      ++signs;
+      EXPECT_LE(low, 0x800800 + 6 * 256) << "a segno three spaces or less over the staff";
+    }
   }
+  EXPECT_EQ(signs, 1);
 }
 
 TEST(PageInk, LyricsStandBelowNotesOnLedgerLinesAndApartFromEachOther) {
