@@ -46,8 +46,9 @@ void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWrit
 
 // The saved score opened again and played into a device that logs its
 // note-ons: how many of the file's notes sound at their time (within half a
-// sixteenth), key and velocity.
-bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved) {
+// sixteenth), key and velocity. With a log path, every note-on played is
+// written there, one a line: its millisecond, key, velocity and channel.
+bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved, const std::string& logPath) {
   std::ifstream stream(in, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   std::vector<TTimedNoteOn> file;
@@ -62,7 +63,8 @@ bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved) {
     return false;
   }
   std::vector<TPlayedNoteOn> log;
-  if (!PlayIntoNoteLog(*owned->GetMidi(), log, error)) {
+  // A score without a note plays nothing: there is nothing to start.
+  if (CountMidiNotes(*owned->GetMidi()) > 0 && !PlayIntoNoteLog(*owned->GetMidi(), log, error)) {
     std::fprintf(stderr, "zidtool: %s: %s\n", saved.c_str(), error.c_str());
     return false;
   }
@@ -73,6 +75,14 @@ bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved) {
   const double share = file.empty() ? 100.0 : 100.0 * right / static_cast<double>(file.size());
   std::printf("played as filed: %d of %zu notes (%.1f %%), %zu note-ons played\n", right, file.size(), share,
               played.size());
+  if (!logPath.empty()) {
+    std::ofstream out(logPath);
+    for (const TPlayedNoteOn& note : log) out << note.ms << ' ' << note.key << ' ' << note.velocity << ' ' << note.channel << '\n';
+    if (!out) {
+      std::fprintf(stderr, "zidtool: %s: cannot be written\n", logPath.c_str());
+      return false;
+    }
+  }
   KeepUntilExit(std::move(owned));
   return true;
 }
@@ -129,11 +139,28 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
 }
 
 // A Standard MIDI File opened, quantised with the dialog's defaults,
-// converted into a new score, laid out and written as a score file.
+// converted into a new score, laid out and written as a score file; with
+// --check-play (or --played LOG) the written score is opened again and
+// played, and how many of the file's notes sound as filed is printed.
 int ImportMidi(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage();
-  const std::string& in = args[0];
-  const std::string& out = args[1];
+  std::vector<std::string> files;
+  bool checkPlay = false;
+  std::string logPath;
+  for (size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "--check-play") {
+      checkPlay = true;
+    } else if (args[k] == "--played" && k + 1 < args.size()) {
+      checkPlay = true;
+      logPath = args[++k];
+    } else if (args[k].starts_with("--")) {
+      return Usage();
+    } else {
+      files.push_back(args[k]);
+    }
+  }
+  if (files.size() != 2) return Usage();
+  const std::string& in = files[0];
+  const std::string& out = files[1];
   CStepTimer timer;
   auto owned = std::make_unique<CVarentolio4Doc>();
   CVarentolio4Doc& scoreDocument = *owned;
@@ -142,7 +169,8 @@ int ImportMidi(const std::vector<std::string>& args) {
   timer.Mark("write");
   PrintSummary(out, *scoreDocument.GetScore());
   KeepUntilExit(std::move(owned));
-  if (!PrintNotesPlayedAsFiled(in, out)) return kExitFailed;
+  if (!checkPlay) return 0;
+  if (!PrintNotesPlayedAsFiled(in, out, logPath)) return kExitFailed;
   timer.Mark("play");
   return 0;
 }
