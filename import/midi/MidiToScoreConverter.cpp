@@ -83,6 +83,9 @@ constexpr int32_t kDefaultLineCount = 5;
 constexpr int32_t kMetaEventStatus = 0xFF;
 constexpr int32_t kMetaTempo = 81;
 constexpr int32_t kQuarterUnit = 4;
+// How far a tempo mark moves on to reach its time: the places of a bar are
+// far finer than its ticks.
+constexpr int32_t kMostPlaceSteps = 64;
 // The voice whose instrument a program change of the track sets.
 constexpr int32_t kTrackInstrument = 0;
 // Average keys at which the clef changes.
@@ -328,7 +331,15 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
       const auto time = static_cast<int32_t>(std::clamp<int64_t>(event->GetTick(), 0, barTicks) * barTime / barTicks);
       const auto position = std::clamp(target->TimeToX(time), 0, CMeasureChunk::kMaxPosition);
       if (CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, target, position, m_transaction->NewObjectId())) {
-        mark->SetTempo(kQuarterUnit, 0, ScoreTempo(*tempo), false);
+        // The mark plays the file's own microseconds: 75.5 beats a minute
+        // rounded to 76 would move every later note.
+        mark->SetTempo(kQuarterUnit, 0, ScoreTempo(*tempo), false, tempo->GetMicrosecondsPerQuarter());
+        // Its time comes back from its place rounded down, and with it its
+        // tick: a place short of the time moves on until it reaches it.
+        for (int32_t step = 0; step < kMostPlaceSteps && mark->GetTime() < time && mark->GetPosition() < CMeasureChunk::kMaxPosition;
+             ++step) {
+          mark->Move(*m_transaction, mark->GetPosition() + 1);
+        }
       }
     }
   }
