@@ -45,8 +45,9 @@ void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWrit
 }
 
 // The saved score opened again and played into a device that logs its
-// note-ons: how many of the file's notes sound at their time (within half a
-// sixteenth), key and velocity. With a log path, every note-on played is
+// note-ons: how many of the file's notes sound at their time (within 10 ms
+// for a note on a sixteenth, else within half a sixteenth), key and
+// velocity. With a log path, every note-on played is
 // written there, one a line: its millisecond, key, velocity and channel.
 bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved, const std::string& logPath) {
   std::ifstream stream(in, std::ios::binary);

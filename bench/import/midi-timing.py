@@ -8,12 +8,14 @@ Each file is converted with `BUILD/zidtool --import-midi IN OUT.zid --played
 LOG`, which writes the score, opens it again and plays it through the
 program's playback path into a log of note-ons. The file's own note-ons are
 read with mido (Debian's python3-mido), their times in milliseconds by the
-file's tempo map (or its SMPTE rate). For every file note the nearest unused
+file's tempo map (or its SMPTE rate); a key struck twice at one tick on one
+channel is one note. For every file note the nearest unused
 played note-on of its key is taken; a note "on the grid" starts on a
 sixteenth of the file's division. Printed per file and in total: notes of the
-file, notes kept (a played note of the key within a quarter note), notes on
-the grid and how many of them sound within 10 ms, and the conversion's CPU
-seconds.
+file, notes kept (a played note of the key within a quarter note: notes off
+the grid that the quantisation puts on one sixteenth with another of their
+key are one note), notes on the grid and how many of them sound within 10
+ms, and the conversion's CPU seconds.
 """
 
 import argparse
@@ -51,8 +53,19 @@ def file_notes(path):
             if message.type == "set_tempo":
                 events.append((tick, 0, message.tempo))
             elif message.type == "note_on" and message.velocity > 0:
-                events.append((tick, 1, message.note))
+                events.append((tick, 1, message.note, message.channel))
     events.sort(key=lambda e: (e[0], e[1]))
+    # A channel sounds a key struck twice at one tick once: such doubled
+    # note-ons are one note.
+    seen = set()
+    unique = []
+    for event in events:
+        if event[1] == 1:
+            if event in seen:
+                continue
+            seen.add(event)
+        unique.append(event[:3])
+    events = unique
     notes = []
     tempo = 500000
     last_tick = 0
@@ -127,6 +140,8 @@ def main():
     parser.add_argument("files", nargs="+")
     parser.add_argument("-v", action="store_true", help="list the notes on the grid that miss")
     parser.add_argument("--keep", help="folder for the scores and logs (a temporary one otherwise)")
+    parser.add_argument("--reuse", action="store_true",
+                        help="take the logs an earlier run left in --keep (another build's) instead of converting")
     args = parser.parse_args()
     keep = args.keep or tempfile.mkdtemp(prefix="midi-timing-")
     os.makedirs(keep, exist_ok=True)
@@ -135,7 +150,11 @@ def main():
     for path in args.files:
         name = os.path.basename(path)[:40]
         notes, sixteenth = file_notes(path)
-        run, log, cpu, _ = convert(args.build, path, keep)
+        log = os.path.join(keep, os.path.basename(path) + ".played")
+        if args.reuse and os.path.exists(log):
+            run, cpu = subprocess.CompletedProcess([], 0, "", ""), 0.0
+        else:
+            run, log, cpu, _ = convert(args.build, path, keep)
         if run.returncode != 0 or not os.path.exists(log):
             print(f"{name:40} failed ({run.returncode}): {run.stderr.strip()[:200]}")
             total["notes"] += len(notes)
@@ -148,6 +167,7 @@ def main():
         on_grid = [i for i, n in enumerate(notes) if sixteenth is None or n[1] % sixteenth == 0]
         near_count = sum(1 for i in on_grid if near[i] is not None)
         kept_count = sum(1 for d in kept if d is not None)
+        total["grid kept"] = total.get("grid kept", 0) + sum(1 for i in on_grid if kept[i] is not None)
         share = 100.0 * near_count / len(on_grid) if on_grid else 100.0
         print(f"{name:40} {len(notes):6} {kept_count:6} {len(on_grid):6} {near_count:6} {share:6.1f} {cpu:6.2f}")
         if args.v:
@@ -166,7 +186,9 @@ def main():
     near_share = 100.0 * total["near"] / total["grid"] if total["grid"] else 100.0
     print(f"{'total':40} {total['notes']:6} {total['kept']:6} {total['grid']:6} {total['near']:6} "
           f"{near_share:6.1f} {total['cpu']:6.2f}")
-    print(f"kept {kept_share:.2f} %, on the grid within {TOLERANCE_MS:.0f} ms {near_share:.2f} %")
+    grid_kept = 100.0 * total.get("grid kept", 0) / total["grid"] if total["grid"] else 100.0
+    print(f"kept {kept_share:.2f} % (of the notes on the grid {grid_kept:.2f} %), "
+          f"on the grid within {TOLERANCE_MS:.0f} ms {near_share:.2f} %")
 
 
 if __name__ == "__main__":

@@ -187,6 +187,11 @@ bool CMidiFileReader::FinishLength(int32_t start, int32_t length, CMidiTrackEven
 bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadState& state) {
   int32_t length = 0;
   if (!ReadLength(state, length)) return false;
+  // Time code keeps its own time: a tempo there changes nothing.
+  if (type == kMidiMetaTempo && m_timeCodeTempo > 0) {
+    m_buffer.SetOffset(m_buffer.GetOffset() + length);
+    return true;
+  }
   if (type == kMidiMetaEndOfTrack) {
     m_buffer.SetOffset(m_buffer.GetOffset() + length);
     CloseOpenNotes(time, state.track);
@@ -317,6 +322,15 @@ CMidiTrackEvent* CMidiFileReader::PlaceEvent(int32_t time, CMidiTrack* track, st
   }
   const int32_t tick = time - bar->GetStartTick();
   event->SetPosition(tick, tick);
+  // A note-on sounds to the bar's end until its note-off is read: its end
+  // then stands in order among the bar's events rather than just after its
+  // start, where every later event of the bar would sort the list again.
+  if (event->GetStatusField() == kMidiNoteOn) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event.get())) {
+      const int32_t rest = std::max(bar->GetLengthTicks() - tick, 0);
+      note->SetLengths(rest, rest);
+    }
+  }
   return measure->InsertEvent(std::move(event));
 }
 

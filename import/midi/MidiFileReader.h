@@ -135,4 +135,7 @@ class CMidiFileReader {
   bool m_droppedTrack = false;
   bool m_clampedEnd = false;
   int32_t m_barCap = kMaxBars;
+  // The microseconds a quarter at which a file timed in frames plays its
+  // ticks; 0 for a file timed in quarters.
+  int32_t m_timeCodeTempo = 0;
 };
