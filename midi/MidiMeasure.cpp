@@ -197,6 +197,11 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
   m_inOrderAt = kOrderUnknown;
   m_events.erase(found);
   auto at = m_events.begin();
+  if (wasInOrder && after && MidiEventGoesBefore(after, event)) {
+    // In order, the events up to one that goes before this one all go
+    // before it too: no walk to find it among simultaneous notes.
+    after = nullptr;
+  }
   if (after) {
     at = std::find(m_events.begin(), m_events.end(), after);
     if (at == m_events.end()) {
