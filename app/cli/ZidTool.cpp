@@ -4,7 +4,7 @@
 //   zidtool FILE.zid
 //   zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]
 //   zidtool --import-xml IN.xml OUT.zid [--notes LOG]
-//   zidtool --import-midi IN.mid OUT.zid [--check-play] [--played LOG]
+//   zidtool --import-midi IN.mid OUT.zid [--tuplets] [--voices N] [--check-reopen] [--check-play] [--played LOG]
 //   zidtool --dump IN
 //   zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]
 
@@ -25,7 +25,7 @@ int Usage() {
                "usage: zidtool FILE.zid\n"
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
                "       zidtool --import-xml IN.xml OUT.zid [--notes LOG]\n"
-               "       zidtool --import-midi IN.mid OUT.zid [--check-play] [--played LOG]\n"
+               "       zidtool --import-midi IN.mid OUT.zid [--tuplets] [--voices N] [--check-reopen] [--check-play] [--played LOG]\n"
                "       zidtool --import-niff IN.nif OUT.zid\n"
                "       zidtool --dump IN\n"
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"

@@ -2,7 +2,9 @@
 // written as a score file.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/hooks/ProgramHook.h"
 #include "playback/PlaybackNoteLog.h"
 #include "score/model/Score.h"
+#include "score/model/ScoreDump.h"
 
 namespace zidtool {
 namespace {
@@ -98,6 +101,11 @@ void KeepUntilExit(std::unique_ptr<CVarentolio4Doc> doc) {
 }
 
 bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer) {
+  return ConvertMidiInto(scoreDocument, in, timer, TMidiToScoreOptions{});
+}
+
+bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer,
+                     const TMidiToScoreOptions& options) {
   auto owned = std::make_unique<CVarentolio4Doc>();
   CVarentolio4Doc& midiDocument = *owned;
   std::string message;
@@ -109,7 +117,6 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   CMidi& midi = *midiDocument.GetMidi();
   timer.Mark("open");
   const int32_t fileNotes = CountMidiNotes(midi);
-  const TMidiToScoreOptions options;
   PrepareMidiForNotation(midi, options.byChannel);
   QuantizeForConversion(midi, options);
   timer.Mark("quantise");
@@ -139,16 +146,59 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   return true;
 }
 
-// A Standard MIDI File opened, quantised with the dialog's defaults,
+// What the written score holds against what the conversion made, bar by bar
+// as --dump prints them: the lines that differ, and whether any did.
+bool PrintReopenedDifferences(const CScore& made, const std::string& saved) {
+  auto opened = std::make_unique<CVarentolio4Doc>();
+  if (!opened->OnOpenDocument(saved) || !opened->GetScore()) {
+    PrintLoadFailure(saved, opened->GetOpenResult());
+    return false;
+  }
+  std::ostringstream before;
+  std::ostringstream after;
+  DumpScore(made, before);
+  DumpScore(*opened->GetScore(), after);
+  std::istringstream a(before.str());
+  std::istringstream b(after.str());
+  std::string lineA;
+  std::string lineB;
+  int32_t differences = 0;
+  for (int32_t line = 1;; ++line) {
+    const bool moreMade = static_cast<bool>(std::getline(a, lineA));
+    const bool moreRead = static_cast<bool>(std::getline(b, lineB));
+    if (!moreMade && !moreRead) break;
+    if (!moreMade) lineA.clear();
+    if (!moreRead) lineB.clear();
+    if (lineA == lineB) continue;
+    if (++differences <= 20) std::printf("reopened line %d: made \"%s\", read \"%s\"\n", line, lineA.c_str(), lineB.c_str());
+  }
+  std::printf("reopened: %d lines differ from what was made\n", differences);
+  KeepUntilExit(std::move(opened));
+  return differences == 0;
+}
+
+// A Standard MIDI File opened, quantised with the dialog's defaults (or,
+// with --tuplets and --voices N, with tuplets read and up to N voices),
 // converted into a new score, laid out and written as a score file; with
 // --check-play (or --played LOG) the written score is opened again and
-// played, and how many of the file's notes sound as filed is printed.
+// played, and how many of the file's notes sound as filed is printed; with
+// --check-reopen it is opened again and compared with what was made.
 int ImportMidi(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   bool checkPlay = false;
+  bool checkReopen = false;
+  TMidiToScoreOptions options;
   std::string logPath;
   for (size_t k = 0; k < args.size(); ++k) {
-    if (args[k] == "--check-play") {
+    if (args[k] == "--tuplets") {
+      options.interpretTuplets = true;
+    } else if (args[k] == "--voices" && k + 1 < args.size()) {
+      const int voices = std::atoi(args[++k].c_str());
+      if (voices < 1 || voices > 4) return Usage();
+      options.maxVoices = voices - 1;
+    } else if (args[k] == "--check-reopen") {
+      checkReopen = true;
+    } else if (args[k] == "--check-play") {
       checkPlay = true;
     } else if (args[k] == "--played" && k + 1 < args.size()) {
       checkPlay = true;
@@ -165,11 +215,13 @@ int ImportMidi(const std::vector<std::string>& args) {
   CStepTimer timer;
   auto owned = std::make_unique<CVarentolio4Doc>();
   CVarentolio4Doc& scoreDocument = *owned;
-  if (!ConvertMidiInto(scoreDocument, in, timer)) return kExitFailed;
+  if (!ConvertMidiInto(scoreDocument, in, timer, options)) return kExitFailed;
   if (!WriteScoreFile(scoreDocument, out)) return kExitFailed;
   timer.Mark("write");
   PrintSummary(out, *scoreDocument.GetScore());
+  const bool reopenedAsMade = !checkReopen || PrintReopenedDifferences(*scoreDocument.GetScore(), out);
   KeepUntilExit(std::move(owned));
+  if (!reopenedAsMade) return kExitFailed;
   if (!checkPlay) return 0;
   if (!PrintNotesPlayedAsFiled(in, out, logPath)) return kExitFailed;
   timer.Mark("play");

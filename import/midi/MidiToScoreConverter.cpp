@@ -28,12 +28,16 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/MidiEventChunks.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/NotePairSpan.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidWriter.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/PercussionMaps.h"
@@ -93,6 +97,38 @@ constexpr int32_t kTrebleFrom = 60;
 constexpr int32_t kStayTrebleFrom = 50;
 constexpr int32_t kLeaveBassFrom = 70;
 
+
+// The heads of the measure, in the order of its columns.
+std::vector<CNoteChunk*> HeadsOf(const CMeasure& measure) {
+  std::vector<CNoteChunk*> heads;
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  for (const CVerticalEventChunk* column : columns) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      if (const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) {
+        heads.insert(heads.end(), chord->GetHeads().begin(), chord->GetHeads().end());
+      }
+    }
+  }
+  return heads;
+}
+
+// The accidentals in force are passed along the measure's columns once more,
+// in the order the written score keeps them, as opening it passes them: a
+// head that would then sound another key than the one written for it gets
+// the accidental of its own key, and the measure is passed again, until
+// every head sounds its key.
+void SettleAccidentals(CMeasure& measure) {
+  std::vector<std::pair<CNoteChunk*, int32_t>> written;
+  for (CNoteChunk* head : HeadsOf(measure)) written.emplace_back(head, head->GetMidiPitch(true));
+  for (size_t pass = 0; pass <= written.size(); ++pass) {
+    measure.PropagateClefs();
+    const auto moved = std::find_if(written.begin(), written.end(),
+                                    [](const auto& entry) { return entry.first->GetMidiPitch(true) != entry.second; });
+    if (moved == written.end()) return;
+    moved->first->Renotate(moved->second, DirectTransaction());
+  }
+}
 
 // The measure's opening clef takes the kind; a measure without a clef of its
 // own at its start gets one.
@@ -193,6 +229,14 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   // score's spans have them when it is opened again; the parts a failure
   // keeps get theirs too.
   if (!task.IsCancelled()) LayOutSpans(score);
+  for (int p = partsBefore; !task.IsCancelled() && p < score.GetPartCount(); ++p) {
+    const CSystemManager* grid = score.GetPartAt(p)->GetGrid();
+    for (int32_t s = 0; grid && s < grid->GetStaffCount(); ++s) {
+      for (int32_t k = 0; k < grid->GetStaff(s)->GetMeasureCount(); ++k) {
+        if (CMeasure* measure = grid->GetStaff(s)->GetMeasure(k)) SettleAccidentals(*measure);
+      }
+    }
+  }
   m_task.EndStage();
   if (task.IsCancelled()) DiscardPartsSince(partsBefore);
   if (twinOff && twinOff->WasOn()) {
