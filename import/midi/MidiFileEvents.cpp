@@ -138,7 +138,11 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
     stack.erase(at);
     const int32_t off = static_cast<CMidiNote*>(event)->GetVelocity();
     open->SetOffVelocities(off, off, false);
-    return CloseNote(open, time - open->GetAbsoluteTick());
+    if (CloseNote(open, time - open->GetAbsoluteTick())) return true;
+    // A note-off beyond the bars the file may reach closes nothing: the note
+    // stays without length, as every note no note-off closes.
+    if (!open->GetNextTied()) open->SetLengths(0, 0);
+    return false;
   }
 
   auto* control = kind == kMidiControlChange ? dynamic_cast<CMidiControlEvent*>(event) : nullptr;
@@ -234,6 +238,16 @@ bool CMidiFileReader::ReadSysExEvent(int32_t time, uint8_t status, TMidiTrackRea
     return false;
   }
   return FinishLength(start, length, event);
+}
+
+void CMidiFileReader::KeepOpenNotesWithoutLength() {
+  for (auto& channel : m_channels) {
+    for (auto& stack : channel.notes) {
+      for (CMidiNote* note : stack) {
+        if (!note->GetNextTied()) note->SetLengths(0, 0);
+      }
+    }
+  }
 }
 
 void CMidiFileReader::CloseOpenNotes(int32_t time, CMidiTrack* track) {

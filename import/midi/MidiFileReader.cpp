@@ -267,5 +267,6 @@ bool CMidiFileReader::ReadTracks() {
     auto later = std::find_if(due.begin() + 1, due.end(), [state](auto* other) { return other->time >= state->time; });
     std::rotate(due.begin(), due.begin() + 1, later);
   }
+  KeepOpenNotesWithoutLength();
   return true;
 }

@@ -94,6 +94,9 @@ class CMidiFileReader {
   bool ReadLength(const TMidiTrackReadState& state, int32_t& length);
   bool FinishLength(int32_t start, int32_t length, CMidiTrackEvent* event);
   void CloseOpenNotes(int32_t time, CMidiTrack* track);
+  // The notes no note-off closed are left without length: they sounded to
+  // their bar's end only while their note-off could still come.
+  void KeepOpenNotesWithoutLength();
   CMidiInstrument* GetChannelInstrument(int channel);
   CMidiMeasure* GetMeasureAt(int32_t time, CMidiTrack* track);
   // Whether the bars that reach the time stay within the file's cap.

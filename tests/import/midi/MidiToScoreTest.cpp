@@ -1058,8 +1058,8 @@ TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
     const char* file;
     uint64_t digest;
   } kCases[] = {
-      {"varied-chords-four-tracks.mid", 0x9cbb8bf2bdb08946ULL},
-      {"long-tie-chain-teardown.mid", 0x9daaf9e22630dc31ULL},
+      {"varied-chords-four-tracks.mid", 0x4fd7a28c4c60599aULL},
+      {"long-tie-chain-teardown.mid", 0xa70021ce1af7d7a1ULL},
       {"notes-held-over-a-thousand-bars.mid", 0x27033af5942dc6b7ULL},
   };
   for (const auto& test : kCases) {
