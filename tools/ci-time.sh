@@ -61,6 +61,7 @@ if [ "$REPORT" = 0 ]; then
   DIR=$(cd "$DIR" && pwd)
   SRC=$DIR/src
   git clone --quiet --no-hardlinks . "$SRC"
+  mkdir -p "$SRC/resources/fonts"
   for f in bravura.otf LICENSE.txt metadata.json; do
     if [ -s "resources/fonts/$f" ]; then cp "resources/fonts/$f" "$SRC/resources/fonts/$f"; fi
   done
