@@ -142,6 +142,9 @@ class CStemChunk : public CDurationChunk {
   // The zone of the flags, upper and lower limit; both 0 below eighths.
   void GetFlagZone(int32_t& upper, int32_t& lower) const;
   void ChangeStemLength(CEditTransaction& transaction, int32_t length);
+  // The name the transposition and the MIDI conversion give the same
+  // change of the stem's signed length.
+  void SetStemHeight(CEditTransaction& transaction, int32_t height) { ChangeStemLength(transaction, height); }
   // The stem points down at the length it has, as one undoable change.
   void TurnStemDown(CEditTransaction& transaction);
   // A chord whose value draws a stem but that has none of any length (made

@@ -282,7 +282,7 @@ void CTransposeJob::FixStemDirection(CStemChunk& chord) {
   if (!m_transaction || !ChordReference(chord, reference)) return;
   const int32_t length = chord.GetStemLength();
   const bool low = reference <= CNoteChunk::kMiddleLine;
-  if ((low && length < 0) || (!low && length > 0)) chord.ChangeStemLength(*m_transaction, -length);
+  if ((low && length < 0) || (!low && length > 0)) chord.SetStemHeight(*m_transaction, -length);
 }
 
 void CTransposeJob::FixBeamDirection(CBeamChunkData& beam) {
