@@ -165,6 +165,11 @@ class CStemChunk : public CDurationChunk {
   bool HasTremolo() const override { return m_tremolo != nullptr; }
   CDurationChunk* GetTremoloPartner() const override;
   bool IsTremoloStart() const override;
+  // The chord a new two-chord tremolo would join this one to: the chord in
+  // the same voice of the time column before, when neither is a grace chord
+  // or in a tremolo already, both have the same value and dots, and notes
+  // shorter than quarters are not beamed. Null when there is none.
+  CStemChunk* FindTremoloCandidate() const;
 
   // Octave lines.
   void AddOctaveLine(CAll8ChunkData* line);

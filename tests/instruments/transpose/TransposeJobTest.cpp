@@ -177,6 +177,84 @@ TEST(TransposeJob, TiesAreAlignedOrDeleted) {
   EXPECT_EQ(loose->GetTie(CNoteChunk::kTieOut), nullptr);
 }
 
+// A note tied on over the barline sounds its start; the key, not the tie,
+// is in force for the notes after it. Each note sounds the semitones higher
+// or lower, whatever the spelling.
+TEST(TransposeJob, NotesTiedOnKeepTheirStartsSoundAndTheKeyInForce) {
+  const struct {
+    int32_t strategy;
+    int32_t semitones;
+  } rows[] = {{CTransposeJob::kLinkAccidentalsToKey, 1},
+              {CTransposeJob::kLinkAccidentalsToKey, 3},
+              {CTransposeJob::kLinkAccidentalsToKey, -2},
+              {CTransposeJob::kKeepLineSpace, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.semitones);
+    // Three flats: A natural in the first bar, tied on; then A flat
+    // written, and A as the key has it.
+    TransposeDocument d(2, -3);
+    CNoteChunk* natural = d.Note(0, 131, kNatural);
+    d.position = 0;
+    CNoteChunk* tied = d.Note(1, 131);
+    ASSERT_NE(natural->TieTo(d.Undoable(), tied, false, true), nullptr);
+    std::vector<CNoteChunk*> notes = {natural, tied, d.Note(1, 131, kFlat), d.Note(1, 131)};
+    std::vector<int32_t> pitches;
+    for (const CNoteChunk* note : notes) pitches.push_back(note->GetMidiPitch(false));
+    ASSERT_EQ(pitches, (std::vector<int32_t>{69, 69, 68, 68}));
+    ASSERT_TRUE(d.Run(d.Bars(0, 1), kPitch, row.semitones, 0, row.strategy));
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i]->GetMidiPitch(false), pitches[i] + row.semitones) << i;
+    }
+    EXPECT_EQ(tied->GetPosition(), natural->GetPosition());
+    EXPECT_EQ(tied->GetAccidental(), 0);
+  }
+}
+
+// A grand staff: treble above, bass below. The bass staff's chords write
+// some heads on the staff above, which its clef reads.
+struct GrandStaffDocument : MeasureDocument {
+  GrandStaffDocument() : MeasureDocument(2, 1) {
+    AddClef(*Measure(0, 0), doc.NewObjectId(), 0, CClefChunk::kTreble);
+    AddClef(*Measure(1, 0), doc.NewObjectId(), 0, CClefChunk::kBass);
+    for (int32_t s = 0; s < 2; ++s) grid->GetStaff(s)->RebuildStartClefs();
+  }
+  // A quarter chord of the bass staff in a column of its own.
+  CNoteChunk* BassChord(std::initializer_list<int32_t> codes) {
+    position += 0x1000;
+    CVerticalEventChunk* column = AddColumn(*Measure(1, 0), doc.NewObjectId(), position);
+    const uint32_t id = doc.NewObjectId();
+    return AddChordOf(*column, id, 0, 4, codes, 100000 + id * 10)->GetLastHead();
+  }
+  int32_t position = 0;
+};
+
+TEST(TransposeJob, HeadsOnTheOtherStaffAreReadUnderItsClef) {
+  for (int32_t semitones : {3, 2, -1}) {
+    SCOPED_TRACE(semitones);
+    GrandStaffDocument d;
+    // E4 on the treble staff's bottom line, and B3 below it, written above.
+    CNoteChunk* e4 = d.BassChord({CNoteChunk::kStaffAbove | (0x7F80 + 128)});
+    CNoteChunk* b3Above = d.BassChord({CNoteChunk::kStaffAbove | (0x7F80 + 125)});
+    // The same B3 on the bass staff, tied on from the one written above.
+    CNoteChunk* b3 = d.BassChord({CNoteChunk::kOwnStaff | (0x7F80 + 137)});
+    ASSERT_NE(b3Above->TieTo(d.Transaction(), b3, false, true), nullptr);
+    const std::vector<CNoteChunk*> notes = {e4, b3Above, b3};
+    std::vector<int32_t> pitches;
+    for (const CNoteChunk* note : notes) pitches.push_back(note->GetMidiPitch(true));
+    ASSERT_EQ(pitches, (std::vector<int32_t>{64, 59, 59}));
+    CTransposeJob job(nullptr, {d.Measure(0, 0), d.Measure(1, 0)}, 0, 1, 1, 0, 0, -1, -1, true, true, kPitch,
+                      CTransposeJob::kLinkAccidentalsToKey, CClefChunk::kTreble, false);
+    d.Transaction().Begin(kTransposeLabel);
+    job.SetParameters(d.Transaction(), semitones, 0, false);
+    ASSERT_EQ(job.RunWithProgress(), 1);
+    ASSERT_FALSE(job.IsFailed());
+    d.Transaction().End();
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i]->GetMidiPitch(true), pitches[i] + semitones) << i;
+    }
+  }
+}
+
 TEST(TransposeJob, StemsAndBeamsTurnOnlyWithOneVoice) {
   TransposeDocument d(2);
   CStemChunk* single = d.Note(0, 128)->GetStem();
