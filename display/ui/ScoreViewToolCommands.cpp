@@ -11,6 +11,7 @@
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PasteManager.h"
+#include "display/ui/PasteOptionsDialog.h"
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewToolModes.h"
 #include "display/ui/ScoreViewWindow.h"
@@ -127,7 +128,13 @@ void CVarentolio4View::RefreshPalette(int repositionCursor) {
   palette->RefreshCheckedTool(velocity, tempo, repositionCursor != 0);
 }
 
-CScoreClipboard* CVarentolio4View::GetClipboard() { return &ThePasteManager(); }
+CScoreClipboard* CVarentolio4View::GetClipboard() {
+  // A paste at a barline asks its options in a window.
+  static CWindowPasteOptions options;
+  CScoreClipboard& clipboard = ThePasteManager();
+  clipboard.SetDialog(&options);
+  return &clipboard;
+}
 
 void BindToolModeCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { OnPaletteTool(view, event.GetId()); }, CToolTable::kFirstTool,
