@@ -256,6 +256,8 @@ TEST(NoteClicks, ATremoloToolJoinsAChordToTheOneBefore) {
   s.c->InsertWithTool(s.Touch(SampleClicks::ItemOf(lonely)), true);
   ExpectNothing(s, before, "a chord without one to alternate with");
 
+  // The refused click laid the pages out again: they are drawn anew.
+  s.Draw();
   before = s.State();
   s.c->InsertWithTool(s.Touch(SampleClicks::ItemOf(second)), true);
   ASSERT_NE(second->GetTremolo(), nullptr);

@@ -249,9 +249,12 @@ TEST(TransposeJob, HeadsOnTheOtherStaffAreReadUnderItsClef) {
     ASSERT_EQ(job.RunWithProgress(), 1);
     ASSERT_FALSE(job.IsFailed());
     d.Transaction().End();
+    // Each sounds the semitones away; the tied B3 sounds its start and
+    // stands on the same note, twelve steps lower on the bass staff's lines.
     for (size_t i = 0; i < notes.size(); ++i) {
-      EXPECT_EQ(notes[i]->GetMidiPitch(true), pitches[i] + semitones) << i;
+      EXPECT_EQ(notes[i]->GetMidiPitch(false), pitches[i] + semitones) << i;
     }
+    EXPECT_EQ(Byte(b3), Byte(b3Above) + 12);
   }
 }
 
