@@ -11,6 +11,7 @@
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
+#include "instruments/transpose/TransposeCommand.h"
 #include "instruments/transpose/TransposeJob.h"
 #include "notation/BeamChunkData.h"
 #include "notation/GuitarChordChunk.h"
@@ -255,6 +256,56 @@ TEST(TransposeJob, HeadsOnTheOtherStaffAreReadUnderItsClef) {
       EXPECT_EQ(notes[i]->GetMidiPitch(false), pitches[i] + semitones) << i;
     }
     EXPECT_EQ(Byte(b3), Byte(b3Above) + 12);
+  }
+}
+
+// The Transpose command on a part of two treble staves and three bars, a
+// quarter note in each measure, +2 semitones over what each selection
+// names: with none the whole part, else the selected measures alone; a
+// selected area with nothing in it changes nothing.
+TEST(TransposeCommand, EachSelectionTransposesTheMeasuresItHolds) {
+  enum ESelection { kNone, kOneNote, kBand, kAll, kAcrossStaves, kEmptyArea };
+  const struct {
+    ESelection selection;
+    // Which measures move, staff by staff: bit (staff * 3 + bar).
+    uint32_t moved;
+  } rows[] = {{kNone, 0x3F}, {kOneNote, 0x02}, {kBand, 0x06}, {kAll, 0x3F}, {kAcrossStaves, 0x12}, {kEmptyArea, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.selection);
+    MeasureDocument d(2, 3);
+    std::vector<CNoteChunk*> notes;
+    for (int32_t staff = 0; staff < 2; ++staff) {
+      AddClef(*d.Measure(staff, 0), d.doc.NewObjectId(), 0, CClefChunk::kTreble);
+      d.grid->GetStaff(staff)->RebuildStartClefs();
+      for (int32_t bar = 0; bar < 3; ++bar) {
+        CVerticalEventChunk* column = AddColumn(*d.Measure(staff, bar), d.doc.NewObjectId(), 0x2000);
+        const uint32_t id = d.doc.NewObjectId();
+        notes.push_back(AddChordOf(*column, id, 0, 4, {Code(126)}, 100000 + id * 10)->GetFirstHead());
+      }
+    }
+    std::vector<CMeasure*> selected;
+    TTransposeCommand command;
+    command.kind = TTransposeCommand::kPitch;
+    command.semitones = 2;
+    command.range = TTransposeCommand::kSelectedArea;
+    switch (row.selection) {
+      case kNone: command.range = TTransposeCommand::kEntireScore; break;
+      case kOneNote: selected = {notes[1]->GetStem()->GetMeasure()}; break;
+      case kBand: selected = {d.Measure(0, 2), d.Measure(0, 1)}; break;
+      case kAll:
+        for (int32_t staff = 1; staff >= 0; --staff) {
+          for (int32_t bar = 0; bar < 3; ++bar) selected.push_back(d.Measure(staff, bar));
+        }
+        break;
+      case kAcrossStaves: selected = {d.Measure(1, 1), d.Measure(0, 1)}; break;
+      case kEmptyArea: break;
+    }
+    const ETransposeOutcome outcome = TransposePart(*d.part, d.Transaction(), selected, command);
+    EXPECT_EQ(outcome, row.moved ? ETransposeOutcome::kTransposed : ETransposeOutcome::kCancelled);
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i]->GetMidiPitch(false), (row.moved >> i) & 1 ? 62 : 60) << i;
+    }
+    EXPECT_EQ(d.History().GetUndoCount(), row.moved ? 1U : 0U);
   }
 }
 
