@@ -29,7 +29,8 @@ void RemoveScanSpecks(const CGear& bilevel) {
   // A clear bit is ink, as the page recogniser reads it.
   if (!DescribePageBitmap(header.biWidth, std::abs(header.biHeight), image->stride, page, 1)) return;
   const TPageLengths lengths = PageLengthsFromResolution(header.biXPelsPerMeter, header.biYPelsPerMeter);
-  (void)RemovePageSpecks(page, std::span<uint8_t>(image->bits, page.size), LargestSpeckPixels(lengths.unit));
+  (void)RemovePageSpecks(page, std::span<uint8_t>(image->bits, page.size), LargestSpeckPixels(lengths.unit),
+                         LargestHolePixels(lengths.unit));
 }
 
 }  // namespace
