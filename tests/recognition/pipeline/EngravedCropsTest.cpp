@@ -53,6 +53,9 @@ struct TCropCount {
   std::string chordValues;
   std::string ornaments;
   std::vector<int32_t> parenthesisedPitches;
+  // Grace chords, and every chord's pitches, low to high, in staff order.
+  int graces = 0;
+  std::vector<std::vector<int32_t>> chordPitches;
 };
 
 constexpr int32_t kParenthesisedAccidental = 4;
@@ -82,6 +85,11 @@ void CountEvent(const CDurationChunk& event, TCropCount& count) {
       }
     }
     if (chord->GetDurationCode() == kDurationHalf) ++count.halfChords;
+    if (chord->IsGrace()) ++count.graces;
+    std::vector<int32_t> pitches;
+    for (const CNoteChunk* head : chord->GetHeads()) pitches.push_back(head->GetMidiPitch(true));
+    std::sort(pitches.begin(), pitches.end());
+    count.chordPitches.push_back(pitches);
     count.chordValues += (count.chordValues.empty() ? "" : " ") + ValueName(event);
     count.ornaments += (count.ornaments.empty() ? "" : " ") + OrnamentName(*chord);
   } else if (DynCast<CRestChunk>(&event)) {
@@ -298,6 +306,19 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
 // 4/4, took a figure for a sharp, and the chord, whose box then met the
 // time signature, was left out as one of its strokes. Bar 1 begins with the
 // quarter chords C4 E4 G4 and D4 F4 A4.
+// Symbols another engraver prints that were read as others: an arpeggio's
+// wavy line before each of seven chords (once grace notes), seconds with
+// both signs in front, and staccatos under the heads of beamed eighths (the
+// next chord's once the dot of the one before).
+TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
+  const TCropCount count = RecogniseCrop("marks-staff.tif");
+  EXPECT_EQ(count.graces, 0);
+  EXPECT_EQ(count.chordValues, "8 8 8 8 8 8 q q q q q q q q q 8 8 8 8 q q w w");
+  ASSERT_GE(count.chordPitches.size(), 11u);
+  const std::vector<std::vector<int32_t>> seconds(count.chordPitches.begin() + 7, count.chordPitches.begin() + 11);
+  EXPECT_EQ(seconds, (std::vector<std::vector<int32_t>>{{75, 78}, {73, 74}, {70, 73}, {65, 68}}));
+}
+
 TEST(EngravedCrops, AChordKeepsClearOfTheTimeSignatureBeforeIt) {
   TStaffSigns signs;
   RecogniseCrop("chords-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
