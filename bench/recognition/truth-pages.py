@@ -296,10 +296,16 @@ def read_dump(text, page_index):
     """Recognised heads and rests: page place, pitch, type, dots, tuplet."""
     heads, rests = [], []
     chord = None
+    bar_page = None
     for line in text.splitlines():
         words = line.split()
         if not words:
             continue
+        if words[0] == "bar":
+            # A symbol lies on its bar's page (builds that merged pages kept
+            # every symbol's page index at the page's own 0).
+            place = RECT.search(line)
+            bar_page = int(place.group(1)) if place else None
         if words[0] in ("chord", "rest"):
             kind = words[words.index("at") + 2]
             dots = int(words[words.index("dots") + 1])
@@ -308,11 +314,11 @@ def read_dump(text, page_index):
             if words[0] == "rest":
                 place = RECT.search(line)
                 if place:
-                    rests.append(recognised(place, chord, None, page_index))
+                    rests.append(recognised(place, chord, None, page_index, bar_page))
         elif words[0] == "head" and chord:
             place = RECT.search(line)
             if place:
-                heads.append(recognised(place, chord, int(words[1]), page_index))
+                heads.append(recognised(place, chord, int(words[1]), page_index, bar_page))
     return heads, rests
 
 
@@ -346,8 +352,10 @@ def read_dump_bars(text, page_index):
     return bars
 
 
-def recognised(place, chord, midi, page_index):
+def recognised(place, chord, midi, page_index, bar_page=None):
     page, left, top, right, bottom = (int(v) for v in place.groups())
+    if bar_page is not None:
+        page = bar_page
     return dict(page=page_index + page, x=(left + right) / 2, y=(top + bottom) / 2, midi=midi, match=None, **chord)
 
 
@@ -617,7 +625,7 @@ VARIANTS = {
     # An 8-bit grey page as a scanner gives it, the threshold left to the
     # recogniser; and the page printed at half the resolution.
     "grey": ([], None, 0),
-    "dpi150": (["-filter", "Box", "-resize", "50%"], 50, 0),
+    "dpi150": (["-resize", "50%"], 50, 0),
 }
 # The resolution of each copy's page: a recognised place is scaled to the
 # 300-dpi truth.
