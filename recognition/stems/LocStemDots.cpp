@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "recognition/page/StaveTable.h"
 #include "recognition/stems/StemMarkFinders.h"
@@ -132,9 +133,11 @@ bool CLocStem::IsMarkOfAnotherStem(const RECT& dot, const CStaveParams& params) 
   if (!stave || !record) return false;
   // The heads of the stems after this one are not searched yet: a head
   // stands at one end of its stem, reaching half a space past it, and a
-  // staccato half a space beyond the head, over its middle: under a head
-  // left of a stem up, over a head right of a stem down. Another chord's
-  // dot stands left of its heads.
+  // staccato half a space beyond the head, centred on it: under a head
+  // whose right edge a stem up leaves from, over a head whose left edge a
+  // stem down leaves from. An augmentation dot behind the chord before sits
+  // right of its own head, often below or above the next head's edge and
+  // near its stem, but off that head's middle by more than a third of it.
   const int spacing = record->lineSpacing;
   const int headWidth = std::max(params.GetAverage1(), spacing);
   const int centre = (dot.left + dot.right) / 2;
@@ -142,10 +145,11 @@ bool CLocStem::IsMarkOfAnotherStem(const RECT& dot, const CStaveParams& params) 
     const CLocStem* other = stave->GetStem(i);
     if (!other || other->stemRect == stemRect || other->stemless) continue;
     const RECT& s = other->stemRect;
-    const bool below = centre >= s.left - headWidth && centre <= s.right && dot.top >= s.bottom + spacing / 2 &&
-                       dot.top <= s.bottom + 3 * spacing / 2;
-    const bool above = centre >= s.left && centre <= s.right + headWidth && dot.bottom <= s.top - spacing / 2 &&
-                       dot.bottom >= s.top - 3 * spacing / 2;
+    const int stemMiddle = (s.left + s.right) / 2;
+    const bool underHead = 3 * std::abs(centre - (stemMiddle - headWidth / 2)) <= headWidth;
+    const bool overHead = 3 * std::abs(centre - (stemMiddle + headWidth / 2)) <= headWidth;
+    const bool below = underHead && dot.top >= s.bottom + spacing / 2 && dot.top <= s.bottom + 3 * spacing / 2;
+    const bool above = overHead && dot.bottom <= s.top - spacing / 2 && dot.bottom >= s.top - 3 * spacing / 2;
     if (below || above) return true;
   }
   return false;

@@ -301,11 +301,6 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
   }
 }
 
-// A chord's signs may stand in columns several spacings left of its heads;
-// the search for them once reached past the chord before into the staff's
-// 4/4, took a figure for a sharp, and the chord, whose box then met the
-// time signature, was left out as one of its strokes. Bar 1 begins with the
-// quarter chords C4 E4 G4 and D4 F4 A4.
 // Symbols another engraver prints that were read as others: an arpeggio's
 // wavy line before each of seven chords (once grace notes), seconds with
 // both signs in front, and staccatos under the heads of beamed eighths (the
@@ -319,6 +314,11 @@ TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
   EXPECT_EQ(seconds, (std::vector<std::vector<int32_t>>{{75, 78}, {73, 74}, {70, 73}, {65, 68}}));
 }
 
+// A chord's signs may stand in columns several spacings left of its heads;
+// the search for them once reached past the chord before into the staff's
+// 4/4, took a figure for a sharp, and the chord, whose box then met the
+// time signature, was left out as one of its strokes. Bar 1 begins with the
+// quarter chords C4 E4 G4 and D4 F4 A4.
 TEST(EngravedCrops, AChordKeepsClearOfTheTimeSignatureBeforeIt) {
   TStaffSigns signs;
   RecogniseCrop("chords-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
