@@ -302,7 +302,8 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
 }
 
 // Symbols another engraver prints that were read as others: an arpeggio's
-// wavy line before each of seven chords (once grace notes), seconds with
+// wavy line before each of seven chords (once grace notes, and a flat of the
+// lowest head), seconds with
 // both signs in front, and staccatos under the heads of beamed eighths (the
 // next chord's once the dot of the one before).
 TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
@@ -310,6 +311,11 @@ TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
   EXPECT_EQ(count.graces, 0);
   EXPECT_EQ(count.chordValues, "8 8 8 8 8 8 q q q q q q q q q 8 8 8 8 q q w w");
   ASSERT_GE(count.chordPitches.size(), 11u);
+  // The hook at the foot of the first chord's arpeggio, beside its C on a
+  // ledger line, once passed for a flat.
+  const std::vector<std::vector<int32_t>> arpeggiated(count.chordPitches.begin(), count.chordPitches.begin() + 7);
+  EXPECT_EQ(arpeggiated, (std::vector<std::vector<int32_t>>{
+                             {60, 64, 67}, {62, 65, 69}, {64, 67, 71}, {65, 69, 72}, {67, 71, 74}, {69, 72, 76}, {71, 74, 77}}));
   const std::vector<std::vector<int32_t>> seconds(count.chordPitches.begin() + 7, count.chordPitches.begin() + 11);
   EXPECT_EQ(seconds, (std::vector<std::vector<int32_t>>{{75, 78}, {73, 74}, {70, 73}, {65, 68}}));
 }
