@@ -1,6 +1,7 @@
 #include "recognition/pipeline/RecogList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -31,6 +32,30 @@ void RemoveScanSpecks(const CGear& bilevel) {
   const TPageLengths lengths = PageLengthsFromResolution(header.biXPelsPerMeter, header.biYPelsPerMeter);
   (void)RemovePageSpecks(page, std::span<uint8_t>(image->bits, page.size), LargestSpeckPixels(lengths.unit),
                          LargestHolePixels(lengths.unit));
+}
+
+// The grey level below which a pixel is ink: halfway between the mean ink
+// and the mean paper of the automatic threshold's two classes. That
+// threshold, offered to a user, lies 20 levels towards the paper so that a
+// scan's faint print shows in a preview; the recogniser's measures are
+// those of print cut at the middle of a stroke's edge, and the lean
+// thickens every stroke: flats of a grey page then read as naturals.
+int InkSplit(const TImageRec* grey) {
+  constexpr int kPreviewLean = 20;
+  const int lastInk = ImageAutoThreshold(grey) - kPreviewLean;
+  std::array<double, 256> count{};
+  const int width = ImageGetWidth(grey);
+  for (int y = 0; y < ImageGetHeight(grey); ++y) {
+    const uint8_t* row = ImageGetRow(grey, y);
+    for (int x = 0; x < width; ++x) count[row[x]] += 1;
+  }
+  double ink = 0, inkSum = 0, paper = 0, paperSum = 0;
+  for (int v = 0; v < 256; ++v) {
+    (v <= lastInk ? ink : paper) += count[static_cast<size_t>(v)];
+    (v <= lastInk ? inkSum : paperSum) += v * count[static_cast<size_t>(v)];
+  }
+  if (ink == 0 || paper == 0) return lastInk + kPreviewLean;
+  return static_cast<int>(std::lround((inkSum / ink + paperSum / paper) / 2));
 }
 
 }  // namespace
@@ -118,7 +143,7 @@ bool CRecogItem::PrepareImages() {
     // thresholded, and the classifiers read its grey as they read print.
     if (ImageFlattenPaper(m_greyImage.GetImage()) != kImageOk) return false;
     m_bilevelImage.CopyFrom(m_greyImage);
-    const int threshold = ImageAutoThreshold(m_bilevelImage.GetImage());
+    const int threshold = InkSplit(m_bilevelImage.GetImage());
     if (GearImageToBilevel(m_bilevelImage.GetHandle(), threshold) != 0) return false;
     RemoveScanSpecks(m_bilevelImage);
   }

@@ -301,6 +301,17 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
   }
 }
 
+// A page scanned grey is thresholded by the recogniser itself; the same
+// staff printed bilevel reads every chord alike. Its threshold once leaned
+// to the paper, every stroke thickened, and four flats read as naturals.
+TEST(EngravedCrops, AGreyStaffReadsAsTheBilevelStaff) {
+  const TCropCount bilevel = RecogniseCrop("cautionary-staff.tif");
+  const TCropCount grey = RecogniseCrop("cautionary-grey-staff.tif");
+  EXPECT_EQ(bilevel.heads, 28);
+  EXPECT_EQ(grey.chordPitches, bilevel.chordPitches);
+  EXPECT_EQ(grey.chordValues, bilevel.chordValues);
+}
+
 // Symbols another engraver prints that were read as others: an arpeggio's
 // wavy line before each of seven chords (once grace notes, and a flat of the
 // lowest head), seconds with
