@@ -1,7 +1,6 @@
 #include "recognition/pipeline/RecogList.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -34,28 +33,15 @@ void RemoveScanSpecks(const CGear& bilevel) {
                          LargestHolePixels(lengths.unit));
 }
 
-// The grey level below which a pixel is ink: halfway between the mean ink
-// and the mean paper of the automatic threshold's two classes. That
-// threshold, offered to a user, lies 20 levels towards the paper so that a
-// scan's faint print shows in a preview; the recogniser's measures are
-// those of print cut at the middle of a stroke's edge, and the lean
-// thickens every stroke: flats of a grey page then read as naturals.
+// The grey level below which a pixel is ink: that of the darker of the
+// automatic threshold's two classes. The threshold itself, offered to a
+// user, lies 20 levels towards the paper so that a scan's faint print shows
+// in a preview; the recogniser's measures are those of print cut at the
+// middle of a stroke's edge, and the lean thickens every stroke: flats of a
+// grey page then read as naturals.
 int InkSplit(const TImageRec* grey) {
   constexpr int kPreviewLean = 20;
-  const int lastInk = ImageAutoThreshold(grey) - kPreviewLean;
-  std::array<double, 256> count{};
-  const int width = ImageGetWidth(grey);
-  for (int y = 0; y < ImageGetHeight(grey); ++y) {
-    const uint8_t* row = ImageGetRow(grey, y);
-    for (int x = 0; x < width; ++x) count[row[x]] += 1;
-  }
-  double ink = 0, inkSum = 0, paper = 0, paperSum = 0;
-  for (int v = 0; v < 256; ++v) {
-    (v <= lastInk ? ink : paper) += count[static_cast<size_t>(v)];
-    (v <= lastInk ? inkSum : paperSum) += v * count[static_cast<size_t>(v)];
-  }
-  if (ink == 0 || paper == 0) return lastInk + kPreviewLean;
-  return static_cast<int>(std::lround((inkSum / ink + paperSum / paper) / 2));
+  return ImageAutoThreshold(grey) - kPreviewLean + 1;
 }
 
 }  // namespace
