@@ -285,6 +285,20 @@ TEST(EqualBarWidths, RunsOfColumnsShareTheirLinesWidth) {
   EXPECT_EQ(d.Width(6), 10000);
 }
 
+TEST(EqualBarWidths, AnIndentSetInTheSameStepNarrowsOnlyTheFirstLine) {
+  // Format Score sets the first line's indent and then the bars a line in
+  // one step, with no new layout between them.
+  LineDocument d(1, std::vector<int32_t>(6, 10000), 70000);
+  d.Step([&](CEditTransaction& t) {
+    d.part->SetLineIndents(t, 10000);
+    d.part->EqualizeBarWidths(t, 0, INT_MAX, 2);
+  });
+  EXPECT_EQ(d.LineColumns(), (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(d.Width(0), 30000);
+  EXPECT_EQ(d.Width(1), 30000);
+  for (int c = 2; c < 6; ++c) EXPECT_EQ(d.Width(c), 35000) << "column " << c;
+}
+
 TEST(EqualBarWidths, ARunGoesOnPastTheEndOfAShortLine) {
   LineDocument d(1, {23000, 23000, 23000, 30000, 30000}, 70000);
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{3, 2}));
