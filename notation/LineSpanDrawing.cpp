@@ -6,6 +6,7 @@
 #include "notation/DynamicsChunkData.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TrillChunkData.h"
+#include "score/layout/DisplayItem.h"
 #include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 
@@ -23,6 +24,23 @@ TLineFrame FrameOf(const CLongChunk& segment) {
   const int32_t spacing = measure ? measure->GetLayoutLineDistance() : CMeasure::kDefaultLineDistance;
   return {segment.GetLeftX() - segment.GetUnrolledLeft(spacing), segment.GetLeftX(), segment.GetRightX(),
           segment.GetRightX() + segment.GetUnrolledRight(spacing)};
+}
+
+// The frame of the span's part on the item's line. A span that goes on
+// from one line to the next is drawn on each line as a whole of its own,
+// from its start (or the line's first notes) to its end (or the line's
+// end): a hairpin opens across the line it stands on, not across all of
+// them laid end to end.
+TLineFrame LineFrameOf(const CLongChunk& segment, const TDisplayItem* item) {
+  TLineFrame frame = FrameOf(segment);
+  if (!item || !item->row) return frame;
+  const CLongChunk::TRowRun run = segment.GetRowRun(*item->row);
+  const CMeasure* measure = segment.GetMeasure();
+  if (run.continues) {
+    frame.start = segment.GetLeftX() - run.before + (run.before == 0 && measure ? measure->GetColumnInset() : 0);
+  }
+  if (run.goesOn) frame.end = segment.GetRightX() + run.after;
+  return frame;
 }
 
 // The colour of the segment's span: its selection and hidden bits, its voice.
@@ -68,10 +86,10 @@ void CCrescendoChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uin
 }
 
 void CHarpinChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
-  (void)item, (void)extra;
+  (void)extra;
   const CHairpinChunkData* hairpin = GetData();
   if (!hairpin) return;
-  const TLineFrame f = FrameOf(*this);
+  const TLineFrame f = LineFrameOf(*this, item);
   const int32_t base = hairpin->GetBasePitch();
   const int32_t opening = hairpin->GetProperty0();
   PushSpanColor(painter, *this, flags);
