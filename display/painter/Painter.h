@@ -322,6 +322,8 @@ class CScorePainter : public IScorePainter {
   // The baseline of a verse on the current row.
   int32_t GetVerseBaseline(int32_t verse) const { return GetLyricY(LyricPosition(), verse, 0); }
   void DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text);
+  // Syllables joined by elisions (U+203F), centred on x, the ties drawn.
+  void DrawElidedLyric(int32_t centreX, int32_t y, const std::string& text, int style);
   void DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int32_t verse, int32_t raise, const std::string& text,
                      bool snap);
 
