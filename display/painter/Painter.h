@@ -302,7 +302,8 @@ class CScorePainter : public IScorePainter {
   void DrawBraceGlyph(int32_t x, int32_t top, int32_t bottom);
   void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2) override;
   void DrawSystemBracket(int32_t x, int32_t top, int32_t bottom);
-  void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) override;
+  void DrawPartName(const void* rowKey, const void* lastRowKey, const CTextData& text, int32_t x,
+                    bool small) override;
   void DrawTitle(int32_t distance, const CTextData& text) override;
   void DrawComposer(int32_t distance, const CTextData& text) override;
 

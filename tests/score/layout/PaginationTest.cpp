@@ -230,6 +230,14 @@ TEST(Pagination, LinesFillPagesByHeight) {
   EXPECT_EQ(d.part->GetPage(0)->GetComposerHeight(), 3048);
   EXPECT_EQ(d.part->GetPage(1)->GetTitleHeight(), 0);
   EXPECT_EQ(d.part->GetPage(1)->GetComposerHeight(), 0);
+
+  // A composer written over three lines (a file breaks them) takes the room
+  // of three, and a title over two that of two.
+  d.part->GetScore()->SetComposer("Words: one\nMusic: two\r\nArranged: three");
+  d.part->GetScore()->SetTitle("Song\nof songs");
+  (void)d.Paginate();
+  EXPECT_EQ(d.part->GetPage(0)->GetComposerHeight(), 3 * 3048);
+  EXPECT_EQ(d.part->GetPage(0)->GetTitleHeight(), 2 * 4572);
 }
 
 TEST(Pagination, OverlongLineShrinksItsSpacesOnAnEmptyPage) {
