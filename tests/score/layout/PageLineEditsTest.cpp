@@ -388,6 +388,35 @@ TEST(SystemSizeKeeper, RestoreKeepsOrScalesTheRecordedShares) {
   }
 }
 
+TEST(SystemSizeKeeper, ANewPageLayoutKeepsEveryLinesBarsWhenAsked) {
+  // Lines of three, two and two bars, and a short last line of one bar that
+  // keeps near its own width.
+  const std::vector<int32_t> widths{30000, 30000, 40000, 50000, 50000, 45000, 55000, 20000};
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    LineDocument d(1, widths);
+    const std::vector<int> before = d.LineColumns();
+    ASSERT_EQ(before, (std::vector<int>{3, 2, 2, 1}));
+    const int32_t lastWidth = d.Width(7);
+    // A page a fifth narrower.
+    TPageLayout narrower = d.part->GetLayout();
+    narrower.Setups.front().Width = 80000;
+    d.Step([&](CEditTransaction& t) { d.part->SetPageTemplates(t, narrower, keep); });
+    if (keep) {
+      EXPECT_EQ(d.LineColumns(), before);
+      EXPECT_EQ(d.Width(0), 24000);
+      // The short last line's bar keeps its own width: the line loosens it.
+      EXPECT_EQ(d.Width(7), lastWidth);
+    } else {
+      EXPECT_NE(d.LineColumns(), before);
+    }
+    EXPECT_EQ(d.History().GetUndoCount(), 1U);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.LineColumns(), before);
+    EXPECT_EQ(KeeperWidths(d), widths);
+  }
+}
+
 TEST(SystemSizeKeeper, RestoreLeavesColumnsThePartNoLongerHasAlone) {
   LineDocument d(1, {50000, 50000, 60000, 40000, 100000});
   CSystemSizeKeeper keeper(nullptr, d.part);
