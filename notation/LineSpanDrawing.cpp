@@ -89,7 +89,15 @@ void CHarpinChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32
   (void)extra;
   const CHairpinChunkData* hairpin = GetData();
   if (!hairpin) return;
-  const TLineFrame f = LineFrameOf(*this, item);
+  TLineFrame f = LineFrameOf(*this, item);
+  if (item) {
+    // The row's placement leaves room at the ends for a dynamic or the next
+    // hairpin there.
+    if (f.start >= f.clipLeft) f.start += item->trimLeft;
+    if (f.end <= f.clipRight) f.end -= item->trimRight;
+    f.clipLeft += item->trimLeft;
+    f.clipRight -= item->trimRight;
+  }
   const int32_t base = hairpin->GetBasePitch();
   const int32_t opening = hairpin->GetProperty0();
   PushSpanColor(painter, *this, flags);

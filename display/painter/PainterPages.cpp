@@ -165,7 +165,7 @@ void CScorePainter::DrawSystemBracketAcross(const void* rowKey1, const void* row
 
 void CScorePainter::DrawSystemBracket(int32_t x, int32_t top, int32_t bottom) {
   if (!m_dc || bottom <= top) return;  // a bracket of no height has no ends to draw
-  const int32_t b = std::max(1, Scaled(274));
+  const int32_t b = LineThickness(kBracketLine);
   PushSolidColor(ChooseColor(-1, 0x08, 0));
   m_dc->PatBlt({x - 3 * b, top, x - 2 * b, bottom});
   m_fonts.Prepare(m_dc, Scaled(914), m_textSize, m_zoom);
@@ -190,7 +190,7 @@ void CScorePainter::DrawPartName(const void* rowKey, const void* lastRowKey, con
   CTextDataDrawer drawer(m_dc, &styled, m_textStyles, small ? m_zoom * 3 / 4 : m_zoom, false);
   // Halfway between the first staff's top line and the last one's bottom line.
   const int64_t middle = (int64_t{row.y} + bottom) / 2;
-  PushTextColor(m_monochrome ? 0 : m_textStyles->GetAt(style).crColor);
+  PushTextColor(StyleTextColor(style));
   drawer.Draw(PageX(*CurrentPage(), x), ClampToInt(middle - drawer.GetHeight() / 2));
   PopTextColor(1);
 }
@@ -203,7 +203,7 @@ void CScorePainter::DrawHeader(int32_t distance, const CTextData& text, int styl
   const int32_t top = PageY(*page, ClampToInt(int64_t{page->topMargin} + distance)) - block.GetHeight();
   const int32_t right = ToDevice(ClampToInt(int64_t{page->right} - page->rightMargin));
   const int32_t centre = ToDevice(ClampToInt((int64_t{page->left} + page->right) / 2));
-  PushTextColor(m_monochrome ? 0 : m_textStyles->GetAt(style).crColor);
+  PushTextColor(StyleTextColor(style));
   // Every line of the block keeps the block's alignment on its own.
   const auto& lines = styled.GetLines();
   for (size_t i = 0; i < lines.size(); ++i) {
