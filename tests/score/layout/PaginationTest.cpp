@@ -10,6 +10,7 @@
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "notation/NoteTestSupport.h"
 #include "score/MeasureTestSupport.h"
 #include "score/chunks/StoredMeasureChunk.h"
 #include "score/model/Tags.h"
@@ -467,4 +468,36 @@ TEST(Pages, MovedLineTakesItsRowsAndSlots) {
   EXPECT_EQ(moved.GetLastRow()->GetLine(), &moved);
   EXPECT_EQ(moved.GetStaffSlot(1)->line, &moved);
   EXPECT_EQ(moved.GetColumnCount(), 1);
+}
+
+TEST(Pagination, ARowMakesRoomUnderItsStaffForItsVerses) {
+  // Two staves; the lower one has lyrics of three verses in its second bar
+  // (the upper one has the distance to the next staff under it already).
+  constexpr int kLyricsHidden = 8247;
+  PagedPart d(2, 30000);
+  d.doc.GetProperties()->DeclareInt(kLyricsHidden, false, 0);
+  d.Columns({10000, 10000});
+  CMeasure& sung = *d.grid->GetSystem(1)->GetMeasure(1);
+  CVerticalEventChunk* column = AddColumn(sung, d.doc.NewObjectId(), 0x2000);
+  // A quarter on the middle line, its stem within the staff's room.
+  (void)AddChordOf(*column, d.doc.NewObjectId(), 0, 4, {0x8004}, 900000);
+  const auto rowOf = [&d](int staff) { return d.Line(0, 0)->GetRow(staff); };
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  const int32_t upper = rowOf(0)->GetSpaceBelow();
+  const int32_t plain = rowOf(1)->GetSpaceBelow();
+  {
+    CEditLevel level(d.Transaction(), 1);
+    for (int32_t verse = 0; verse < 3; ++verse) column->SetLyricText(d.Transaction(), verse, "la", ' ');
+  }
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  // Two spaces under the staff, then three verses of the lyric style's
+  // height (13 points: 13 x 127 x 3 / 4 layout units), and half a space.
+  const int32_t space = rowOf(1)->GetStaffSpace();
+  EXPECT_EQ(rowOf(1)->GetSpaceBelow(), 2 * space + 3 * (13 * 127 * 3 / 4) + space / 2);
+  EXPECT_GT(rowOf(1)->GetSpaceBelow(), plain);
+  EXPECT_EQ(rowOf(0)->GetSpaceBelow(), upper);
+  // Hidden lyrics take no room.
+  d.SetOption(kLyricsHidden, 1);
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  EXPECT_EQ(rowOf(1)->GetSpaceBelow(), plain);
 }
