@@ -199,11 +199,14 @@ void FitSpacesToContent(CStaffRow& row) {
   int32_t top = row.GetTopLine() * kFineStep;
   int32_t bottom = row.GetBottomLine() * kFineStep;
   int32_t verses = 0;
+  // A tablature staff writes its notes as numbers on its lines: the places
+  // of their heads are no ink outside it.
+  const bool tablature = row.IsTablature();
   for (const CMeasure* measure : row.GetMeasures()) {
     for (const CMeasureChunk* chunk : measure->GetChunks()) {
       const auto* column = DynCast<CVerticalEventChunk>(chunk);
       if (column) verses = std::max(verses, column->GetLyricCount());
-      if (!column || !column->HasAnyVoice()) continue;
+      if (!column || !column->HasAnyVoice() || tablature) continue;
       top = std::max(top, column->GetTopExtent() & kFineMask);
       const int32_t low = column->GetBottomExtent();
       if (low != std::numeric_limits<int32_t>::max()) bottom = std::min(bottom, low & kFineMask);

@@ -501,3 +501,29 @@ TEST(Pagination, ARowMakesRoomUnderItsStaffForItsVerses) {
   ASSERT_EQ(d.Paginate(), (TShape{{2}}));
   EXPECT_EQ(rowOf(1)->GetSpaceBelow(), plain);
 }
+
+TEST(Pagination, ATablatureRowTakesNoRoomForThePlacesOfItsHeads) {
+  // The same chord, a head sixteen steps under the bottom line, on a
+  // five-line staff and on a tablature staff, each the lower of two.
+  for (const bool tablature : {false, true}) {
+    SCOPED_TRACE(tablature);
+    PagedPart d(2, 30000);
+    d.Columns({10000});
+    CMeasure& measure = *d.grid->GetSystem(0)->GetMeasure(1);
+    if (tablature) {
+      measure.ChangeStartClefKind(d.Transaction(), CClefChunk::kTablature);
+      ASSERT_TRUE(d.grid->GetStaff(1)->IsTablatureStaff());
+    }
+    ASSERT_EQ(d.Paginate(), (TShape{{1}}));
+    const int32_t plain = d.Line(0, 0)->GetRow(1)->GetSpaceBelow();
+    CVerticalEventChunk* column = AddColumn(measure, d.doc.NewObjectId(), 0x2000);
+    (void)AddChordOf(*column, d.doc.NewObjectId(), 0, 4, {0x7ff0}, 900000);
+    ASSERT_EQ(d.Paginate(), (TShape{{1}}));
+    const int32_t below = d.Line(0, 0)->GetRow(1)->GetSpaceBelow();
+    if (tablature) {
+      EXPECT_EQ(below, plain);
+    } else {
+      EXPECT_GT(below, plain);
+    }
+  }
+}
