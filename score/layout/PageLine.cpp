@@ -6,7 +6,9 @@
 
 #include "app/settings/PropertiesOwner.h"
 #include "formatting/styles/ETextStyleMgr.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkEnd.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/LayoutUnits.h"
@@ -210,6 +212,25 @@ void FitSpacesToContent(CStaffRow& row) {
       top = std::max(top, column->GetTopExtent() & kFineMask);
       const int32_t low = column->GetBottomExtent();
       if (low != std::numeric_limits<int32_t>::max()) bottom = std::min(bottom, low & kFineMask);
+    }
+  }
+  // A hairpin on the line reaches out from the staff as far as its opening,
+  // above the staff as well as below, clear of the lines next to it.
+  const CStaff* staff = row.GetStaff();
+  if (staff && !row.GetMeasures().empty() && !tablature) {
+    const int32_t firstColumn = row.GetMeasures().front()->GetColumnIndex();
+    const int32_t lastColumn = row.GetMeasures().back()->GetColumnIndex();
+    for (const CLongChunkData* span : staff->GetSpans()) {
+      const auto* hairpin = dynamic_cast<const CHairpinChunkData*>(span);
+      if (!hairpin || hairpin->IsHidden() || !hairpin->GetStartMarker() || !hairpin->GetEndMarker()) continue;
+      const CMeasure* start = hairpin->GetStartMarker()->GetMeasure();
+      const CMeasure* end = hairpin->GetEndMarker()->GetMeasure();
+      if (!start || !end) continue;
+      if (end->GetColumnIndex() < firstColumn || start->GetColumnIndex() > lastColumn) continue;
+      const int32_t code = hairpin->GetBasePitch() & kFineMask;
+      const int32_t opening = std::clamp(hairpin->GetProperty0(), 0, kFineMask / 2);
+      top = std::max(top, std::min(code + opening, kFineMask));
+      bottom = std::min(bottom, std::max(code - opening, 0));
     }
   }
   const int64_t space = row.GetStaffSpace();

@@ -7,6 +7,7 @@
 
 #include "editing/undo/EditLevel.h"
 #include "notation/ClefChunk.h"
+#include "notation/DynamicsChunkData.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
@@ -524,6 +525,49 @@ TEST(Pagination, ATablatureRowTakesNoRoomForThePlacesOfItsHeads) {
       EXPECT_EQ(below, plain);
     } else {
       EXPECT_GT(below, plain);
+    }
+  }
+}
+
+TEST(Pagination, AHairpinAboveOrBelowTheStaffTakesRoomOnItsSide) {
+  // A hairpin over both bars, its middle seven steps outside the staff and
+  // its opening two steps either way: nine steps reach out, and half a
+  // space spare makes five spaces.
+  struct TCase {
+    int32_t code;
+    bool hidden;
+    bool above;
+  };
+  for (const TCase& c : {TCase{0x8800f00, false, true}, TCase{0x87ff900, false, false},
+                         TCase{0x8800f00, true, true}}) {
+    SCOPED_TRACE(c.code);
+    PagedPart d(1, 30000);
+    d.Columns({10000, 10000});
+    ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+    const int32_t plainAbove = d.Line(0, 0)->GetRow(0)->GetSpaceAbove();
+    const int32_t plainBelow = d.Line(0, 0)->GetRow(0)->GetSpaceBelow();
+    CHairpinChunkData* hairpin = nullptr;
+    {
+      CEditLevel level(d.Transaction(), 1);
+      hairpin = CreateHairpinSpan(d.Transaction(), d.grid->GetSystem(0)->GetMeasure(0), 0x100,
+                                  d.grid->GetSystem(1)->GetMeasure(0), 0x7000, CDynamicsChunkData::kCrescendo);
+    }
+    ASSERT_NE(hairpin, nullptr);
+    hairpin->SetBasePitch(c.code);
+    hairpin->SetHidden(c.hidden);
+    ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+    const CStaffRow* row = d.Line(0, 0)->GetRow(0);
+    const int32_t space = row->GetStaffSpace();
+    const int32_t reach = 9 * space / 2 + space / 2;
+    if (c.hidden) {
+      EXPECT_EQ(row->GetSpaceAbove(), plainAbove);
+      EXPECT_EQ(row->GetSpaceBelow(), plainBelow);
+    } else if (c.above) {
+      EXPECT_EQ(row->GetSpaceAbove(), std::max(plainAbove, reach));
+      EXPECT_GT(row->GetSpaceAbove(), plainAbove);
+    } else {
+      EXPECT_EQ(row->GetSpaceBelow(), std::max(plainBelow, reach));
+      EXPECT_GT(row->GetSpaceBelow(), plainBelow);
     }
   }
 }
