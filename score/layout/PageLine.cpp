@@ -241,9 +241,13 @@ void FitSpacesToContent(CStaffRow& row) {
   const int64_t below = int64_t{row.GetBottomLine()} * kFineStep - bottom;
   if (above > 0) row.SetSpaceAbove(std::max(row.GetSpaceAbove(), room(above)));
   if (below > 0) row.SetSpaceBelow(std::max(row.GetSpaceBelow(), room(below)));
-  // The verses hang from two spaces under the staff, one under another.
+  // The verses hang one under another from two spaces under the staff, or
+  // lower where the painter sets the first verse's letters (three quarters
+  // of a verse high) half a space below the lowest ink of the row.
   if (verses > 0) {
-    const int64_t lyrics = 2 * space + verses * VerseHeight(row) + space / 2;
+    const int64_t verse = VerseHeight(row);
+    const int64_t ink = std::max<int64_t>(below, 0) * space / (2 * kFineStep);
+    const int64_t lyrics = std::max(2 * space, ink + space / 2 + verse * 3 / 4) + verses * verse + space / 2;
     row.SetSpaceBelow(std::max<int32_t>(row.GetSpaceBelow(), static_cast<int32_t>(std::min(lyrics, kMaxContentRoom))));
   }
 }

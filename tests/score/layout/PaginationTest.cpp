@@ -491,16 +491,28 @@ TEST(Pagination, ARowMakesRoomUnderItsStaffForItsVerses) {
     for (int32_t verse = 0; verse < 3; ++verse) column->SetLyricText(d.Transaction(), verse, "la", ' ');
   }
   ASSERT_EQ(d.Paginate(), (TShape{{2}}));
-  // Two spaces under the staff, then three verses of the lyric style's
-  // height (13 points: 13 x 127 x 3 / 4 layout units), and half a space.
+  // The first verse's letters stand three quarters of a verse (the lyric
+  // style's 13 points: 13 x 127 x 3 / 4 layout units) and half a space
+  // under the staff, but two spaces at least; then three verses, and half a
+  // space.
   const int32_t space = rowOf(1)->GetStaffSpace();
-  EXPECT_EQ(rowOf(1)->GetSpaceBelow(), 2 * space + 3 * (13 * 127 * 3 / 4) + space / 2);
+  constexpr int32_t kVerse = 13 * 127 * 3 / 4;
+  EXPECT_EQ(rowOf(1)->GetSpaceBelow(), std::max(2 * space, space / 2 + kVerse * 3 / 4) + 3 * kVerse + space / 2);
   EXPECT_GT(rowOf(1)->GetSpaceBelow(), plain);
   EXPECT_EQ(rowOf(0)->GetSpaceBelow(), upper);
   // Hidden lyrics take no room.
   d.SetOption(kLyricsHidden, 1);
   ASSERT_EQ(d.Paginate(), (TShape{{2}}));
   EXPECT_EQ(rowOf(1)->GetSpaceBelow(), plain);
+  // Under a note far below the staff the verses start below its ink.
+  CVerticalEventChunk* low = AddColumn(sung, d.doc.NewObjectId(), 0x4000);
+  (void)AddChordOf(*low, d.doc.NewObjectId(), 0, 4, {0x7ff0}, 910000);
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  const int32_t notes = rowOf(1)->GetSpaceBelow();
+  EXPECT_GT(notes, plain);
+  d.SetOption(kLyricsHidden, 0);
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  EXPECT_GE(rowOf(1)->GetSpaceBelow(), notes + 3 * kVerse);
 }
 
 TEST(Pagination, ATablatureRowTakesNoRoomForThePlacesOfItsHeads) {
