@@ -1,6 +1,7 @@
 #include "midiui/MidiEventServices.h"
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -38,7 +39,7 @@ CMidiTrackEvent* FindOrInsertProgramChange(CMidi* midi, CMidiTrack* track, int v
   CVarentolio4Doc* document = midi->GetDocument();
   if (!document) return nullptr;
   CEditTransaction& transaction = document->GetTransaction();
-  transaction.Begin(kLabelInsertMidiEvent);
+  transaction.Begin(cmd::kStepInsertMidiEvent);
   if (opened) *opened = &transaction;
   CMidiMeasure* measure = track->GetMeasureAtTick(transaction, tick, false);
   if (!measure || !measure->GetSystem()) return nullptr;

@@ -14,11 +14,6 @@ class CMidiParam;
 class CMidiTrack;
 class CMidiTrackEvent;
 
-// The undo labels of the event edits.
-constexpr uint32_t kLabelChangeMidiEvent = 44149;
-constexpr uint32_t kLabelInsertMidiEvent = 44181;
-constexpr uint32_t kLabelDeleteMidiEvent = 44182;
-
 // The output a new instrument goes to: the lowest free channel of the first
 // enabled device; port 0, channel 0 without an allocator or a free channel.
 struct TMidiOutputChoice {

@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-// Commands and messages that start-up posts to the main window.
-inline constexpr uint32_t kCmdRecognize = 32863;
-inline constexpr uint32_t kCmdAcquire = 32867;
-inline constexpr uint32_t kCmdTaskWindow = 32899;
-inline constexpr uint32_t kCmdQuickReference = 32885;
 // The recovery offer (a message of the program's own range, not a command).
 inline constexpr uint32_t kMsgOfferRecovery = 2053;
 

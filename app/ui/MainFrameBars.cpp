@@ -18,6 +18,7 @@
 #include "app/ui/bars/MiniConsole.h"
 #include "app/ui/bars/StatusBar.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/DesktopServices.h"
@@ -34,12 +35,12 @@ constexpr int kPaneZoom = 16;
 
 int BarOfToggleCommand(int command) {
   switch (command) {
-    case kCmdToggleMiniConsole: return kBarMiniConsole;
-    case kCmdToggleNavigator: return kBarNavigator;
-    case kCmdToggleImageBar: return kBarImage;
-    case kCmdToggleMainBar: return kBarMain;
-    case kCmdToggleZidBar: return kBarZid;
-    case kCmdTogglePrintPreviewBar: return kBarPrintPreview;
+    case cmd::kToggleMiniConsole: return kBarMiniConsole;
+    case cmd::kToggleNavigatorWindow: return kBarNavigator;
+    case cmd::kToggleImageToolbar: return kBarImage;
+    case cmd::kToggleMainToolbar: return kBarMain;
+    case cmd::kToggleZidToolbar: return kBarZid;
+    case cmd::kTogglePrintPreviewToolbar: return kBarPrintPreview;
     default: return 0;
   }
 }
@@ -215,7 +216,7 @@ void CMainFrame::OnToggleBar(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
-  if (event.GetId() == kCmdTogglePrintPreviewBar) event.Enable(m_nToolMode == kToolModePrintPreview);
+  if (event.GetId() == cmd::kTogglePrintPreviewToolbar) event.Enable(m_nToolMode == kToolModePrintPreview);
   event.Check(IsBarShown(BarOfToggleCommand(event.GetId())));
 }
 

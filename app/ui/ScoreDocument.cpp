@@ -14,6 +14,7 @@
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
 #include "display/ui/EMFSplitter.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -33,13 +34,13 @@ CScoreDocument::CScoreDocument() {
   autosave->SetDocument(this);
   SetAutosave(std::move(autosave));
   const std::pair<int, void (CScoreDocument::*)()> commands[] = {
-      {kCmdPlaybackConsole, &CScoreDocument::OnPlaybackConsole},
-      {kCmdNewMidiView, &CScoreDocument::OnNewMidiView},
-      {kCmdOpenOverview, &CScoreDocument::OnOpenOverview},
-      {kCmdOpenPianoRoll, &CScoreDocument::OnOpenPianoRoll},
-      {kCmdOpenEventList, &CScoreDocument::OnOpenEventList},
-      {kCmdMidiToScore, &CScoreDocument::OnMidiToScore},
-      {kCmdShowScoreOrConvert, &CScoreDocument::OnShowScoreOrConvert},
+      {cmd::kPlaybackConsole, &CScoreDocument::OnPlaybackConsole},
+      {cmd::kMidiViews, &CScoreDocument::OnNewMidiView},
+      {cmd::kOverview, &CScoreDocument::OnOpenOverview},
+      {cmd::kPianoRollView, &CScoreDocument::OnOpenPianoRoll},
+      {cmd::kEventListView, &CScoreDocument::OnOpenEventList},
+      {cmd::kMidiToScore, &CScoreDocument::OnMidiToScore},
+      {cmd::kShowScoreOrConvert, &CScoreDocument::OnShowScoreOrConvert},
   };
   for (const auto& [id, handler] : commands) {
     Bind(wxEVT_MENU, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); }, id);
@@ -48,11 +49,11 @@ CScoreDocument::CScoreDocument() {
     const CMidiConsole* console = CMidiConsole::GetInstance();
     event.Enable(IsPlayable());
     event.Check(console && GetMidi() && console->GetMidi() == GetMidi());
-  }, kCmdPlaybackConsole);
-  for (const int id : {kCmdOpenOverview, kCmdOpenPianoRoll, kCmdOpenEventList}) {
+  }, cmd::kPlaybackConsole);
+  for (const int id : {cmd::kOverview, cmd::kPianoRollView, cmd::kEventListView}) {
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsPlayable()); }, id);
   }
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConvertToScore()); }, kCmdMidiToScore);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConvertToScore()); }, cmd::kMidiToScore);
   BindPlaybackCommands();
 }
 

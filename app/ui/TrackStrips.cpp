@@ -15,6 +15,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/dialogs/RVColorDlg.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
@@ -46,8 +47,6 @@ namespace {
 constexpr unsigned kStripTrack = 761, kStripTrackMask = 762, kStripThumb = 763, kStripThumbMask = 764;
 constexpr unsigned kTickNormal = 20815, kTickPressed = 20814, kTickMask = 20813;
 constexpr int kMessageVoiceColour = 126;
-constexpr int kCommandChangeStaffName = 44133;
-constexpr int kCommandChangeInstrument = 44144;
 constexpr int kOptionColourMode = 160;
 constexpr int kControllerVolume = 7;
 constexpr int kControllerPan = 10;
@@ -598,7 +597,7 @@ void CTrPlDlg::OnNameEdit(CTrackStrip& strip) {
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!edit || !document || edit->GetValue() == strip.GetHiddenName()) return;
   {
-    CEditLevel level(document->GetTransaction(), kCommandChangeStaffName);
+    CEditLevel level(document->GetTransaction(), cmd::kStepChangeStaffName);
     strip.GetTrack()->SetNameUndoable(document->GetTransaction(), edit->GetValue().utf8_string());
   }
   RefreshStrips(nullptr, CTrackStrip::kHiddenName, CTrackStrip::kPartName);
@@ -624,7 +623,7 @@ void CTrPlDlg::ApplyPartName(CTrackStrip& strip, std::string text) {
   const int found = FindNameIgnoringCase(names, text);
   if (found >= 0) text = names[static_cast<size_t>(found)];
   CEditTransaction& transaction = document->GetTransaction();
-  CEditLevel level(transaction, kCommandChangeStaffName);
+  CEditLevel level(transaction, cmd::kStepChangeStaffName);
   if (found >= 0) {
     staff->SetStaffTemplate(transaction, found);
     for (int voice = 0; voice < 4; ++voice) {
@@ -755,7 +754,7 @@ void CTrPlDlg::ChangeProgram(CTrackStrip& strip, int program) {
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!document) return;
   if (program != instrument->GetSentProgram()) {
-    CEditLevel level(document->GetTransaction(), kCommandChangeInstrument);
+    CEditLevel level(document->GetTransaction(), cmd::kStepChangeInstrument);
     instrument->ChangeProgramUndoable(document->GetTransaction(), program);
   }
   if (!IsPlaying()) {

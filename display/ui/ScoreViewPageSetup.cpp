@@ -9,15 +9,13 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
 namespace {
-
-constexpr int kCmdPageSetup = 32818;
-constexpr uint32_t kPageSetupLabel = 46027;
 
 void RunPageSetup(CVarentolio4View& received) {
   CVarentolio4View& view = *received.GetScorePane();
@@ -34,7 +32,7 @@ void RunPageSetup(CVarentolio4View& received) {
   if (result != wxID_OK && result != CDialogDocumentPageSetup::kApply) return;
   bool changed = false;
   {
-    CEditLevel level(doc->GetTransaction(), kPageSetupLabel);
+    CEditLevel level(doc->GetTransaction(), cmd::kStepDocumentPageSetup);
     for (int i = 0; i < score->GetPartCount(); ++i) {
       CPart* part = score->GetPartAt(i);
       if (!part || (part != current && !dialog.m_applyToAll)) continue;
@@ -52,9 +50,9 @@ void RunPageSetup(CVarentolio4View& received) {
 }  // namespace
 
 void BindPageSetupCommand(CVarentolio4View& view) {
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPageSetup(view); }, kCmdPageSetup);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPageSetup(view); }, cmd::kPageSetup);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     CEditController* controller = view.GetController();
     event.Enable(controller && controller->GetCurrentPart());
-  }, kCmdPageSetup);
+  }, cmd::kPageSetup);
 }

@@ -31,6 +31,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreSelection.h"
 #include "editing/controller/SelectionRect.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
@@ -48,7 +49,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CVarentolio4View, wxView);
 namespace {
 constexpr long kPleaseWait = 63056;
 constexpr int32_t kPageUnitsOption = 48;
-constexpr int32_t kHundredPercent = 40279;
 // Lines of a line move per unit of zoom.
 constexpr double kLineSize = 36;
 
@@ -137,7 +137,7 @@ void CVarentolio4View::OnInitialUpdate() {
   if (zoom > 0)
     SetZoom(zoom, 0, 0);
   else
-    OnZoomCommand(kHundredPercent);
+    OnZoomCommand(cmd::kZoom100Percent);
   SplitForPageImages();
   OnUpdate(nullptr, nullptr);
   JoinScanView();

@@ -15,6 +15,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/ScrollListBox.h"
 #include "app/ui/dialogs/ListBoxCells.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "formatting/ui/ENFSpacingDlg.h"
 #include "score/layout/Page.h"
@@ -149,7 +150,7 @@ void CENFSpacingDlgWindow::OnInitDialog() {
 void CENFSpacingDlgWindow::BeginStep() {
   CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
   if (!transaction || m_stepOpen) return;
-  transaction->Begin(kChangeSpacingLabel);
+  transaction->Begin(cmd::kStepChangeSpacing);
   m_stepOpen = true;
 }
 

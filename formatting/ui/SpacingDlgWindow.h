@@ -20,7 +20,6 @@ class wxSpinEvent;
 class CENFSpacingDlgWindow : public CEMFPrevNextDialog {
  public:
   static constexpr int kTemplateId = 312;
-  static constexpr uint32_t kChangeSpacingLabel = 44114;
   enum : int {
     kIdTable = 1120,
     kIdTop = 1152,

@@ -18,6 +18,7 @@
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/ScrollListBox.h"
 #include "app/ui/dialogs/ListBoxCells.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "formatting/ui/EMFSystemDlg.h"
@@ -49,10 +50,6 @@ constexpr long kManagerHintCaption = 52049;
 constexpr long kManagerHint = 52050;
 constexpr long kManagerDontShowHint = 124;
 constexpr int32_t kAddPartHintOption = 539;
-constexpr uint32_t kManagerChangesLabel = 44113;
-constexpr uint32_t kManagerCreateStaffLabel = 44112;
-constexpr uint32_t kManagerDeleteStaffLabel = 44004;
-constexpr int kManagerFormatScoreCommand = 32947;
 constexpr int kManagerNameLength = 127;
 constexpr int kManagerAbbreviationLength = 15;
 constexpr int32_t kNewDocumentGap = 914;
@@ -196,7 +193,7 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddPart(); }, kIdAddPart);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenInstrumentTemplates(); }, kIdInstrumentTemplates);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, kManagerFormatScoreCommand);
+    if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, cmd::kFormatScore);
     EndModal(kResultCancelled);
   }, kIdFormatScore);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
@@ -586,7 +583,7 @@ int CEMFSystemDlgWindow::Apply(bool withResult) {
   CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
   if (!transaction) return 0;
   {
-    CEditLevel level(*transaction, kManagerChangesLabel);
+    CEditLevel level(*transaction, cmd::kStepSystemManagerChanges);
     ApplyNamesAndVoices(*transaction, m_rows, partNames, voices);
     if (visibility && GetApplyTo() != kApplySuperSystem) {
       ApplyStaffVisibility(*transaction, m_rows, m_inSystem, host->GetCurrentLine(),
@@ -633,7 +630,7 @@ void CEMFSystemDlgWindow::InsertStaff(bool below) {
   CStaff* model = grid->GetStaff(std::max(at - 1, 0));
   CStaff* made = nullptr;
   {
-    CEditLevel level(*transaction, kManagerCreateStaffLabel);
+    CEditLevel level(*transaction, cmd::kStepCreateStaff);
     made = part->InsertStaff(*transaction, at, 0, model);
   }
   RefreshView();
@@ -657,7 +654,7 @@ void CEMFSystemDlgWindow::RemoveStaff() {
   if (IsModified() && !ApplyChanges()) return;
   CStaff* staff = m_rows.GetRow(row).staff;
   {
-    CEditLevel level(*transaction, kManagerDeleteStaffLabel);
+    CEditLevel level(*transaction, cmd::kStepDeleteStaff);
     if (staff) (void)staff->Delete(*transaction);  // a refused delete leaves the staff
   }
   RefreshView();

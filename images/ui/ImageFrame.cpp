@@ -6,6 +6,7 @@
 #include "app/application/StartupPlan.h"
 #include "app/ui/RecognitionCommands.h"
 #include "app/ui/TemplateMenus.h"
+#include "editing/undo/CommandIds.h"
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageViewWindow.h"
 
@@ -16,7 +17,7 @@ bool CImageFrame::CreateFrame(CImageDocument* document, wxView* view, wxMDIParen
   m_view = new CImageViewWindow(this, document);
   m_view->BindCommands(*this);
   Bind(wxEVT_ACTIVATE, &CImageFrame::OnActivate, this);
-  Bind(wxEVT_MENU, &CImageFrame::OnRecognition, this, static_cast<int>(kCmdRecognize));
+  Bind(wxEVT_MENU, &CImageFrame::OnRecognition, this, static_cast<int>(cmd::kRecognition));
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/ui/dialogs/ListBoxCells.h"
 #include "app/ui/dialogs/RVColorDlg.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/ScoreOperations.h"
 #include "instruments/templates/NameBanks.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kChangeScoreVoicesLabel = 44091;
 // Where the cells end, in dialog units from a row's left edge; the last
 // runs to the row's right edge.
 constexpr std::array<int, 4> kColumnStops{85, 125, 203, 0};
@@ -471,7 +471,7 @@ bool EditScoreVoices(CScore& score, CEditTransaction& transaction, wxWindow* par
   dialog.m_table = score.GetInstrumentTable();
   dialog.m_pScore = &score;
   if (dialog.ShowModal() != wxID_OK) return false;
-  transaction.Begin(kChangeScoreVoicesLabel);
+  transaction.Begin(cmd::kStepChangeScoreVoices);
   // A table that does not apply leaves the score as it was.
   const bool changed = transaction.Execute(std::make_unique<COpScoreVoicesChange>(&score, dialog.m_table));
   transaction.End();

@@ -9,6 +9,7 @@
 #include "app/application/Varentolio4App.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreSelection.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/transpose/TransposeJob.h"
 #include "instruments/ui/TransposePages.h"
@@ -25,8 +26,6 @@
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr uint32_t kTransposeLabel = 44184;  // "Transpose"
 
 // The measure whose clef and key the Type page starts from.
 CMeasure* ReferenceMeasure(CEditController& controller, const CScoreSelection* selection, const CPart& part) {
@@ -158,7 +157,7 @@ ETransposeOutcome RunTransposeSheet(wxWindow* parent, CEditController& controlle
   CTransposeJob job(&controller, range, controller.GetPartNumber(), limits.m_from, limits.m_through, oldKey,
                     type.m_key, staff, voice, settings.adjustStems, settings.transposeSymbols, settings.kind,
                     settings.strategy, oldClef, settings.moveRests);
-  transaction.Begin(kTransposeLabel);
+  transaction.Begin(cmd::kStepTranspose);
   switch (settings.kind) {
     case CTransposeTypePage::kClef:
       job.SetParameters(transaction, type.m_clefKind, settings.octaves, settings.askChord);

@@ -11,6 +11,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
@@ -116,7 +117,7 @@ void CMidiEventDialog::OnOk(wxCommandEvent& event) {
   for (const std::unique_ptr<CMidiParam>& param : m_params) params.push_back(param.get());
   {
     std::unique_ptr<CEditLevel> level;
-    if (document) level = std::make_unique<CEditLevel>(document->GetTransaction(), kLabelChangeMidiEvent);
+    if (document) level = std::make_unique<CEditLevel>(document->GetTransaction(), cmd::kStepChangeMidiEvent);
     m_changed = ApplyEventParams(m_event, params, [this](CMidiParam& param) {
       for (size_t i = 0; i < m_params.size(); ++i) {
         if (m_params[i].get() == &param && m_editors[i]) (void)ReadFromControl(param, m_editors[i]);
@@ -151,7 +152,7 @@ void EditMidiEvent(CMidi* midi, CMidiTrackEvent* event, wxWindow* parent, CEditT
     CVarentolio4Doc* document = midi->GetDocument();
     if (!document) return;
     {
-      CEditLevel level(document->GetTransaction(), kLabelDeleteMidiEvent);
+      CEditLevel level(document->GetTransaction(), cmd::kStepDeleteMidiEvent);
       event->DeleteUndoable(document->GetTransaction());
     }
     UpdateMidiDocumentViews(midi);
@@ -277,7 +278,7 @@ void CMidiTrackDialog::OnOk(wxCommandEvent& event) {
   CVarentolio4Doc* document = midi ? midi->GetDocument() : nullptr;
   const std::string name = m_name ? m_name->GetValue().utf8_string() : std::string();
   if (m_track && document && name != m_track->GetName()) {
-    CEditLevel level(document->GetTransaction(), kLabelRename);
+    CEditLevel level(document->GetTransaction(), cmd::kStepChangeStaffName);
     m_track->SetNameUndoable(document->GetTransaction(), name);
   }
   UpdateMidiDocumentViews(midi);

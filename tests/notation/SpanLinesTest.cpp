@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
@@ -23,7 +24,7 @@ namespace {
 
 std::string LastLinesUndoLabel(CUndoHistory& history) {
   std::vector<std::string> lines;
-  history.FillList(lines, kUndoCommandId);
+  history.FillList(lines, cmd::kUndo);
   return lines.empty() ? std::string() : lines.front();
 }
 

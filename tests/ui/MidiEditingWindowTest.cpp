@@ -21,6 +21,7 @@
 
 #include "app/ui/Midi2ScoreDialog.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -64,7 +65,7 @@ class MidiEditingWindowTest : public RunningAppTest {
   CUndoHistory& History() { return m_document->GetUndoHistory(); }
   std::string LastUndoLabel() {
     std::vector<std::string> labels;
-    History().FillList(labels, kUndoCommandId);
+    History().FillList(labels, cmd::kUndo);
     return labels.empty() ? std::string() : labels.front();
   }
   void Command(int id) {
@@ -238,17 +239,17 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   ASSERT_GT(notes, 0);
   const size_t steps = History().GetUndoCount();
   // Cut, then Undo, brings the notes back.
-  Command(CMidiOverGrid::kCmdSelectAll);
-  Command(CMidiOverGrid::kCmdCut);
+  Command(cmd::kSelectAll);
+  Command(cmd::kCut);
   Settle();
   EXPECT_EQ(CountNotes(), 0);
   EXPECT_EQ(History().GetUndoCount(), steps + 1);
-  Command(CMidiOverView::kUndoCommand);
+  Command(cmd::kUndo);
   Settle();
   EXPECT_EQ(CountNotes(), notes);
 
   // Selection by range, tracks and channels.
-  bool shown = DriveDialog<CMidiSelectionDialog>([&] { Command(CMidiOverView::kSelectCommand); },
+  bool shown = DriveDialog<CMidiSelectionDialog>([&] { Command(cmd::kSelectRange); },
                                                  [&](CMidiSelectionDialog& dialog) {
     EXPECT_EQ(dialog.GetChannelList()->GetItemCount(), 16);
     EXPECT_FALSE(dialog.GetChannelList()->IsShown());
@@ -275,7 +276,7 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
 
   // Velocities and durations: 250 widens the bar, 0 becomes 1.
   const size_t before = History().GetUndoCount();
-  shown = DriveDialog<CMidiVelocityDurationDialog>([&] { Command(CMidiOverGrid::kCmdVelocitiesDurations); },
+  shown = DriveDialog<CMidiVelocityDurationDialog>([&] { Command(cmd::kVelocitiesAndDurations); },
                                                    [&](CMidiVelocityDurationDialog& dialog) {
     TypeInto(*dialog.GetEdit(0), "250");
     dialog.LeaveEdit(0);
@@ -295,8 +296,8 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   EXPECT_EQ(History().GetUndoCount(), before);
 
   // Paste Special keeps its repeat count within 1 to 100.
-  Command(CMidiOverGrid::kCmdCopy);
-  shown = DriveDialog<CMidiPasteDialog>([&] { Command(CMidiOverGrid::kCmdPasteSpecial); },
+  Command(cmd::kCopy);
+  shown = DriveDialog<CMidiPasteDialog>([&] { Command(cmd::kPasteSpecial); },
                                         [&](CMidiPasteDialog& dialog) {
     dialog.StepRepeatCount(-1);
     EXPECT_EQ(dialog.GetRepeat(), 1);
@@ -311,7 +312,7 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
 }
 
 TEST_F(MidiEditingWindowTest, MidiToZidOffersCoupledQuantization) {
-  bool shown = DriveDialog<CMidi2ScoreDialog>([&] { Command(CScoreDocument::kCmdMidiToScore); },
+  bool shown = DriveDialog<CMidi2ScoreDialog>([&] { Command(cmd::kMidiToScore); },
                                               [&](CMidi2ScoreDialog& dialog) {
     auto* noteOn = dynamic_cast<wxChoice*>(dialog.FindWindow(CMidi2ScoreDialog::kNoteOnListId));
     auto* noteEnd = dynamic_cast<wxChoice*>(dialog.FindWindow(CMidi2ScoreDialog::kNoteEndListId));

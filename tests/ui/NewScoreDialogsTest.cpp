@@ -23,6 +23,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditHost.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
 #include "formatting/ui/NewDizDlg.h"
 #include "formatting/ui/TempoCtrl.h"
@@ -39,8 +40,6 @@
 #include "support/ScreenShot.h"
 
 namespace {
-
-constexpr int kCmdInsertPartBelow = 32829;
 
 void Click(wxWindow* window) {
   ASSERT_NE(window, nullptr);
@@ -302,7 +301,7 @@ TEST_F(NewScoreDialogsTest, CustomNumbersAreCheckedAndKeptWithTheTempoAndPageLay
 TEST_F(NewPartDialogTest, ANewPartOffersSoloAndPianoUnderTheScoresTitle) {
   CScore& score = *m_view->GetScore();
   const int parts = score.GetPartCount();
-  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), kCmdInsertPartBelow); Settle(); },
+  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), cmd::kInsertPartBelow); Settle(); },
                                       [&](CNewDizDlg& shown) {
     EXPECT_EQ(shown.GetTitle(), "New Part Settings");
     EXPECT_EQ(static_cast<wxStaticText*>(shown.FindWindow(CNewDizDlg::kIdSystemTypeLabel))->GetLabel(),
@@ -327,7 +326,7 @@ TEST_F(NewPartDialogTest, ANewPartOffersSoloAndPianoUnderTheScoresTitle) {
 TEST_F(NewScoreDialogsTest, ANewPianoScoreFromTheFileMenuHasTwoStavesTheTitleAndTheTempo) {
   ASSERT_TRUE(Settings().SetSettingInt(224, 0));
   const size_t before = App().GetDocManager()->GetDocumentsVector().size();
-  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), kCmdFileNew); Settle(); }, [&](CNewDizDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), cmd::kNew); Settle(); }, [&](CNewDizDlg& shown) {
     // The title takes what is typed first, in place of the proposed one.
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == shown.FindWindow(CNewDizDlg::kIdTitle); }));
     wxUIActionSimulator keys;

@@ -25,6 +25,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
@@ -47,8 +48,6 @@
 #include "support/ScreenShot.h"
 
 namespace {
-
-constexpr int kLegato = 16436;
 
 class ScoreViewPointerTest : public OpenScoreViewTest {
  protected:
@@ -106,7 +105,7 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
 
   CToolTable& tools = TheToolTable();
   tools.UncheckTools(true);
-  (void)tools.Toggle(kLegato);
+  (void)tools.Toggle(cmd::kToolLegato);
   tools.Live().modeFlags = TEditMode::kInsert;
   const wxImage before = Shot("pointer-before-slur.png");
   ASSERT_TRUE(before.IsOk());
@@ -134,7 +133,7 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
   EXPECT_FALSE(slur->IsCurvedDown()) << "dragged upward, the slur goes above";
   ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
   std::vector<std::string> labels;
-  history.FillList(labels, kUndoCommandId);
+  history.FillList(labels, cmd::kUndo);
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels.front(), "Insert legato");
   EXPECT_EQ(c.GetDragState(), EDragState::kNone);
@@ -149,7 +148,6 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(staff->GetSpans().size(), spansBefore);
 }
-
 
 // The Delete key is the accelerator of "Erase": a chord chosen with the
 // select tool goes in one step, as Edit > Erase takes it, and Ctrl+Z brings
@@ -194,7 +192,7 @@ TEST_F(ScoreViewPointerTest, TheDeleteKeyErasesTheChordChosenWithTheSelectToolAn
   Settle();
   ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
   std::vector<std::string> labels;
-  history.FillList(labels, kUndoCommandId);
+  history.FillList(labels, cmd::kUndo);
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels.front(), "Delete selection");
   // The pages were laid out again: their rows are new.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/application/StartupPlan.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/instance/InstanceChannel.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
@@ -69,7 +70,7 @@ TEST_F(SecondStartTest, DashRRecognisesAndNothingOpensNothing) {
   EXPECT_EQ(OpenDocuments(), 0u);
   EXPECT_TRUE(m_posted.posted.empty());
   EXPECT_EQ(StartAgain({"-r"}), 0);
-  EXPECT_EQ(m_posted.posted, std::vector<int>{static_cast<int>(kCmdRecognize)});
+  EXPECT_EQ(m_posted.posted, std::vector<int>{static_cast<int>(cmd::kRecognition)});
 }
 
 // While a minimised window is restored the toolkit may draw it once at a

@@ -13,6 +13,7 @@
 #include "app/ui/FileOpenChooser.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/TaskDlg.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/instance/InstanceChannel.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
@@ -104,14 +105,14 @@ TEST_F(TaskWindowTest, OnlyAPressAndReleaseOnTheSameButtonPostsItsCommand) {
   MoveTo(EmptyArea());
   mouse.MouseUp();
   PumpFor(200ms);
-  EXPECT_FALSE(Posted(static_cast<int>(kCmdOpenAllReadable)));
+  EXPECT_FALSE(Posted(static_cast<int>(cmd::kOpenAllReadableFiles)));
   EXPECT_TRUE(m_window->IsShown());
   EXPECT_EQ(g_pTaskDlg, m_window.get());
 
   MoveTo(CentreOf(kBrowse));
   mouse.MouseClick();
-  PumpUntil([&] { return Posted(static_cast<int>(kCmdOpenAllReadable)) && g_pTaskDlg == nullptr; });
-  EXPECT_TRUE(Posted(static_cast<int>(kCmdOpenAllReadable)));
+  PumpUntil([&] { return Posted(static_cast<int>(cmd::kOpenAllReadableFiles)) && g_pTaskDlg == nullptr; });
+  EXPECT_TRUE(Posted(static_cast<int>(cmd::kOpenAllReadableFiles)));
   EXPECT_EQ(g_pTaskDlg, nullptr) << "a click closes the window";
 }
 
@@ -128,7 +129,7 @@ TEST_F(TaskWindowTest, AFileHandedOverByASecondStartClosesTheWindowFirst) {
     });
     return true;
   };
-  PostCommand(App().GetMainFrame(), static_cast<int>(kCmdTaskWindow));
+  PostCommand(App().GetMainFrame(), static_cast<int>(cmd::kShowTaskWindow));
   PumpUntil([&] { return App().GetDocManager()->GetCurrentDocument() != nullptr; });
   PumpFor(200ms);
   m_dialogs.drive = nullptr;

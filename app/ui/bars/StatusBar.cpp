@@ -11,6 +11,7 @@
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
 #include "app/ui/bars/ToolBitmaps.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/Paths.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -23,15 +24,6 @@ constexpr int kPanePage = 1;
 constexpr int kPanePosition = 2;
 constexpr int kPaneRecognised = 3;
 constexpr int kPaneZoom = 9;
-// Commands of the panes.
-constexpr int kCmdGoTo = 32876;
-constexpr int kCmdPageSetup = 32818;
-constexpr int kCmdImageInfo = 32815;
-constexpr int kCmdAddPage = 906;
-constexpr int kCmdLongView = 902;
-constexpr int kCmdFacingPages = 903;
-constexpr int kCmdHorizontalPaging = 904;
-constexpr int kCmdVerticalPaging = 905;
 // The Go To dialog opens on the page (0x200) or on the measure (0x300).
 constexpr uint32_t kGoToPage = 0x200;
 constexpr uint32_t kGoToMeasure = 0x300;
@@ -193,25 +185,25 @@ bool CRVStatusBar::OnLButtonDown(wxPoint point) {
   const auto iconHit = [&](int id) { return !m_iconDisabled[static_cast<size_t>(id - 360)] && hit(id); };
   if (hit(22)) {
     SetDocRequestBits(kGoToPage);
-    SendToFrame(kCmdGoTo, true);
+    SendToFrame(cmd::kGoTo, true);
   } else if (hit(40000)) {
     SetDocRequestBits(kGoToMeasure);
-    SendToFrame(kCmdGoTo, true);
+    SendToFrame(cmd::kGoTo, true);
   } else if (hit(18)) {
     // An image window has no page set-up: it shows the image information.
-    wxCommandEvent setup(wxEVT_MENU, kCmdPageSetup);
+    wxCommandEvent setup(wxEVT_MENU, cmd::kPageSetup);
     setup.SetEventObject(this);
-    if (!ProcessWindowEvent(setup)) SendToFrame(kCmdImageInfo, true);
+    if (!ProcessWindowEvent(setup)) SendToFrame(cmd::kImageInformation, true);
   } else if (iconHit(360)) {
-    SendToFrame(kCmdAddPage, true);
+    SendToFrame(cmd::kAddEmptyPages, true);
   } else if (iconHit(364)) {
-    SendToFrame(kCmdLongView, true);
+    SendToFrame(cmd::kLongView, true);
   } else if (iconHit(362)) {
-    SendToFrame(kCmdVerticalPaging, true);
+    SendToFrame(cmd::kVerticalPaging, true);
   } else if (iconHit(361)) {
-    SendToFrame(kCmdHorizontalPaging, true);
+    SendToFrame(cmd::kHorizontalPaging, true);
   } else if (iconHit(363)) {
-    SendToFrame(kCmdFacingPages, true);
+    SendToFrame(cmd::kFacingPages, true);
   } else if (hit(16)) {
     OpenZoomMenu(point);
   } else {
@@ -237,7 +229,7 @@ void CRVStatusBar::OpenZoomMenu(wxPoint point) {
   std::unique_ptr<wxMenuBar> bar(LoadMenuBar(m_zoomMenuFile, error, commands));
   wxMenu* zoom = nullptr;
   for (size_t i = 0; bar && !zoom && i < bar->GetMenuCount(); ++i) {
-    zoom = FindMenuWithCommand(bar->GetMenu(i), kZoomCommand, commands);
+    zoom = FindMenuWithCommand(bar->GetMenu(i), cmd::kZoom8Percent, commands);
   }
   // Kept until the next menu: the chosen item may arrive after the menu
   // has closed.

@@ -14,6 +14,7 @@
 #include "app/ui/NoticeBoxes.h"
 #include "app/ui/ScrollListBox.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/PartOperations.h"
 #include "formatting/ui/ApplyToScope.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr long kRelinkCheckMore = 78;
 constexpr long kRelinkUncheckSome = 79;
-constexpr uint32_t kRelinkPartsLabel = 44102;
-constexpr uint32_t kMergeSystemsLabel = 44101;
 constexpr int kRelinkSystemScope = 128;
 constexpr int kRelinkBoxColumn = 22;
 
@@ -170,7 +169,7 @@ bool CRelinkDlg::Apply() {
   for (size_t s = 0; s < m_checked.size(); ++s) {
     if (m_checked[s]) order.push_back(static_cast<int32_t>(s));
   }
-  m_transaction.Begin(kRelinkPartsLabel);
+  m_transaction.Begin(cmd::kStepRelinkParts);
   // The measures change staves: each staff's signatures, clefs and spans
   // follow its own measures again, also after undo and redo.
   (void)m_transaction.Execute(std::make_unique<COpRelinkStaves>(part));  // a part that is there always relinks
@@ -232,7 +231,7 @@ bool CRelinkDlg::MergeSystem(bool next) {
   if (!line) return false;
   CNoticeBoxes notices(this);
   if (!(next ? line->CanMergeWithNext(notices) : line->CanMergeWithPrevious(notices))) return false;
-  m_transaction.Begin(kMergeSystemsLabel);
+  m_transaction.Begin(cmd::kStepMergeSystems);
   const bool merged = next ? line->MergeWithNext(m_transaction) : line->MergeWithPrevious(m_transaction);
   if (next && !merged) {
     m_transaction.Abort();

@@ -18,6 +18,7 @@
 #include "app/application/StartupPlan.h"
 #include "app/application/Varentolio4App.h"
 #include "app/application/ZidFileType.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/ReadFile.h"
 #include "platform/process/RunAndWait.h"
 #include "platform/registry/RegistryFile.h"
@@ -36,15 +37,15 @@ TEST(StartPlan, CommandLineTable) {
     std::vector<uint32_t> posted;
   };
   const TCase cases[] = {
-      {"-r", false, true, "", {kCmdRecognize}},
-      {"-s", false, true, "", {kCmdAcquire}},
-      {"-r x", false, true, "-r x", {kCmdTaskWindow, kCmdQuickReference}},
-      {"-R", false, false, "-R", {kCmdQuickReference}},
-      {"", false, true, "", {kCmdTaskWindow, kCmdQuickReference}},
-      {"", false, false, "", {kCmdQuickReference}},
+      {"-r", false, true, "", {cmd::kRecognition}},
+      {"-s", false, true, "", {cmd::kScan}},
+      {"-r x", false, true, "-r x", {cmd::kShowTaskWindow, cmd::kQuickReferenceGuide}},
+      {"-R", false, false, "-R", {cmd::kQuickReferenceGuide}},
+      {"", false, true, "", {cmd::kShowTaskWindow, cmd::kQuickReferenceGuide}},
+      {"", false, false, "", {cmd::kQuickReferenceGuide}},
       {"", true, true, "", {kMsgOfferRecovery}},
-      {"-r", true, true, "", {kCmdRecognize, kMsgOfferRecovery}},
-      {"/home/u/a b.zid", false, false, "/home/u/a b.zid", {kCmdQuickReference}},
+      {"-r", true, true, "", {cmd::kRecognition, kMsgOfferRecovery}},
+      {"/home/u/a b.zid", false, false, "/home/u/a b.zid", {cmd::kQuickReferenceGuide}},
   };
   for (const TCase& c : cases) {
     const TStartPlan plan = PlanStart(c.line, c.recovery, c.taskWindow);

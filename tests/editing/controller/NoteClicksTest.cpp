@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "SampleClicks.h"
+#include "editing/undo/CommandIds.h"
 #include "notation/BeamChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
@@ -16,15 +17,10 @@
 
 namespace {
 
-constexpr int kQuarterClick = 16403;
-constexpr int kEighth = 16404;
-constexpr int kLeftBeam = 16412;
-constexpr int kRightBeam = 16410;
 constexpr int32_t kA4 = 0x88003;
 constexpr int32_t kE4 = 0x88000;
 constexpr int32_t kB4 = 0x88004;
 constexpr int32_t kC5 = 0x88005;
-
 
 CStemChunk* ChordOf(CVerticalEventChunk* column) { return DynCast<CStemChunk>(column->GetVoiceChunk(0)); }
 
@@ -38,7 +34,7 @@ TEST(NoteClicks, AToolOfTheChordsValueAddsAHeadAtANewPitchAndChangesTheChordAtAn
     SampleClicks s;
     CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
     ASSERT_NE(chord, nullptr);
-    s.Tools({kQuarterClick});
+    s.Tools({cmd::kToolNote1_4});
     TDisplayItem* outline = SampleClicks::ItemOf(chord);
     ASSERT_NE(outline, nullptr);
     const TViewPoint point = s.PointAt(outline->row, (outline->left + outline->right) / 2, k.step << 8);
@@ -53,7 +49,7 @@ TEST(NoteClicks, AToolOfTheChordsValueAddsAHeadAtANewPitchAndChangesTheChordAtAn
   // The added head sounds through the player's preview.
   SampleClicks s;
   CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
-  s.Tools({kQuarterClick});
+  s.Tools({cmd::kToolNote1_4});
   TDisplayItem* outline = SampleClicks::ItemOf(chord);
   const TViewPoint point = s.PointAt(outline->row, (outline->left + outline->right) / 2, kA4 << 8);
   (void)s.c->HitTest(point, false, false);
@@ -65,7 +61,7 @@ TEST(NoteClicks, ARightClickOnAChordFlipsItsStem) {
   SampleClicks s;
   CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
   const int32_t length = chord->GetStoredStemLength();
-  s.Tools({kQuarterClick});
+  s.Tools({cmd::kToolNote1_4});
   const TViewPoint point = s.Touch(SampleClicks::ItemOf(chord));
   ASSERT_EQ(s.c->GetTouchedItem()->chunk, chord);
   const ScoreState before = s.State();
@@ -86,7 +82,7 @@ TEST(NoteClicks, ANewNoteAtTheLeftEdgeStandsAtPositionOneAndItsStepChoosesTheSte
     SampleClicks s;
     CMeasure* empty = s.Measure(s.r.piano, 0, 3);
     ASSERT_EQ(empty->CountColumns(), 0);
-    s.Tools({kQuarterClick});
+    s.Tools({cmd::kToolNote1_4});
     CStaffRow* row = s.RowOf(empty);
     ASSERT_NE(row, nullptr);
     // The click lands a head's offset and one screen pixel into the bar: a
@@ -111,16 +107,16 @@ TEST(NoteClicks, ANewNoteAtTheLeftEdgeStandsAtPositionOneAndItsStepChoosesTheSte
 TEST(NoteClicks, LeftAndRightBeamSwapAfterEachNote) {
   SampleClicks s;
   CMeasure* empty = s.Measure(s.r.piano, 0, 3);
-  s.Tools({kEighth, kLeftBeam});
-  ASSERT_TRUE(s.view.tools.IsToolCheckedAndEnabled(kLeftBeam));
+  s.Tools({cmd::kToolNote1_8, cmd::kToolLeftBeam});
+  ASSERT_TRUE(s.view.tools.IsToolCheckedAndEnabled(cmd::kToolLeftBeam));
   const int32_t width = empty->GetSystem()->GetLayoutWidth();
   s.c->InsertWithTool(s.Empty(empty, width / 4, kB4), true);
-  EXPECT_TRUE(s.view.tools.IsChecked(kRightBeam));
-  EXPECT_FALSE(s.view.tools.IsChecked(kLeftBeam));
+  EXPECT_TRUE(s.view.tools.IsChecked(cmd::kToolRightBeam));
+  EXPECT_FALSE(s.view.tools.IsChecked(cmd::kToolLeftBeam));
   s.Draw();
   s.c->InsertWithTool(s.Empty(empty, width / 2, kB4), true);
-  EXPECT_TRUE(s.view.tools.IsChecked(kLeftBeam));
-  EXPECT_FALSE(s.view.tools.IsChecked(kRightBeam));
+  EXPECT_TRUE(s.view.tools.IsChecked(cmd::kToolLeftBeam));
+  EXPECT_FALSE(s.view.tools.IsChecked(cmd::kToolRightBeam));
   std::vector<CStemChunk*> chords;
   for (CMeasureChunk* chunk : empty->GetChunks()) {
     if (auto* column = DynCast<CVerticalEventChunk>(chunk)) chords.push_back(ChordOf(column));
@@ -135,7 +131,7 @@ TEST(NoteClicks, AFullColumnAStepOffTheStaffOrAPlaceOutsideEveryMeasureRecordNot
   SampleClicks s;
   CMeasure* first = s.Measure(s.r.piano, 0, 0);
   CVerticalEventChunk* column = SampleClicks::FirstColumn(first);
-  s.Tools({kQuarterClick});
+  s.Tools({cmd::kToolNote1_4});
   // Voices 2 and 3 fill the column.
   ASSERT_TRUE(s.c->InsertNoteInColumn(column, 4, kB4, 0, true, false));
   ASSERT_TRUE(s.c->InsertNoteInColumn(column, 4, kA4, 0, true, false));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kTransposeLabel = 44184;
 constexpr int32_t kKind = TTransposeState::kKeyChange;
 constexpr int32_t kPitch = TTransposeState::kPitchChange;
 constexpr int32_t kClef = TTransposeState::kClefChange;
@@ -71,7 +71,7 @@ struct TransposeDocument : ChordDocument {
     CTransposeJob job(nullptr, range, 0, 1, 1, 0, 0, -1, voice, adjustStems, true, kind, strategy, CClefChunk::kTreble,
                       false);
     CEditTransaction& transaction = Transaction();
-    transaction.Begin(kTransposeLabel);
+    transaction.Begin(cmd::kStepTranspose);
     job.SetParameters(transaction, amount, direction, false);
     EXPECT_EQ(job.RunWithProgress(), 1);
     if (job.IsFailed()) {
