@@ -18,6 +18,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/undo/CommandIds.h"
+#include "platform/ui/ProgramMessages.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -123,13 +124,10 @@ void BindToolModeCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { OnUpdatePaletteTool(view, event); },
             cmd::kTools.first, cmd::kToolBeyondLast);
   for (const TModeCommand& command : kModeCommands) {
-    view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) {
+    view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent& event) {
       CPaletteBar* palette = GetScorePalette();
       if (!palette) return;
-      if (command.toggles)
-        TogglePaletteToolMode(*palette, command.mode);
-      else
-        SetPaletteToolMode(*palette, command.mode);
+      ApplyPaletteToolMode(*palette, command.mode, command.toggles, event.GetInt() == kCommandFromCheckedButton);
       RefreshToolMode(view);
     }, command.id);
     if (!command.radio) continue;

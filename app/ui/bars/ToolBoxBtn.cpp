@@ -152,14 +152,16 @@ void CRVToolBoxBtn::Release() {
   m_state = kNormal;
   Refresh(false);
   const int command = m_commandId;
+  const bool checked = m_checked;
   m_box.TakeOverFace(*this, true);
   m_timer.Stop();
   m_armed = false;
-  PostCommand(m_box.GetCommandTarget(), command);
+  PostCommand(m_box.GetCommandTarget(), command, checked ? kCommandFromCheckedButton : 0);
 }
 
 void CRVToolBoxBtn::OnMouseMove(bool leftHeld) {
   if (!Reacts()) return;
+  if (m_state == kNormal) GiveHelp(true);
   m_state = leftHeld ? kPressed : kHot;
   Refresh(false);
 }
