@@ -55,9 +55,10 @@ class CMainFrame : public wxDocMDIParentFrame {
   // After a document window went away: without any window left, the layout
   // without a document.
   void OnLastViewClosed();
-  // Empties the status panes that show a score window's page, mouse
-  // position and zoom.
-  void ClearScorePanes();
+  // Empties the status panes that a document window writes (page, mouse
+  // position, recognised page, zoom) and puts the idle text in the message
+  // pane.
+  void ClearStatusPanes();
 
   // A bar's window (a kBar... id), null when there is none.
   wxWindow* GetBarWindow(int barId) const;

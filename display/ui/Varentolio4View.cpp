@@ -220,6 +220,11 @@ void CVarentolio4View::OnActivateView(bool activate, wxView* activeView, wxView*
   wxView::OnActivateView(activate, activeView, deactiveView);
 }
 
+void CVarentolio4View::ShowStatusPanes() {
+  CVarentolio4View* pane = GetScorePane();
+  if (pane && pane->m_controller) pane->UpdateStatus();
+}
+
 CVarentolio4View* CVarentolio4View::GetSiblingPane() {
   // Panes of one window share its frame.
   wxDocument* document = GetDocument();

@@ -31,6 +31,13 @@ constexpr long kStringNoMenu = 114;
 // Tooltips of the icon panes 0 to 4.
 constexpr std::array<long, 5> kIconTips = {63519, 63521, 63522, 63520, 63523};
 constexpr const char* kIconPaneSizing = "         ";
+// The widest texts the windows write into the text panes, where the text of
+// the pane's id is narrower: a page count of three digits, a mouse position
+// of tens of inches (the pane's own text leaves out the decimals and the
+// leading space) and a zoom of four digits.
+constexpr std::array<const char*, CRVStatusBar::kPaneCount> kWidestTexts = {
+    "", "Page 000 / 000", " 00.00,00.00 inches", "", "", "", "", "", "", "1600%"};
+constexpr long kStringReady = 57345;
 
 void SetDocRequestBits(uint32_t bits) {
   if (g_pApp) g_pApp->m_nDocRequestFlags |= bits;
@@ -87,7 +94,8 @@ void CRVStatusBar::Setup() {
   for (int index = 1; index < kPaneCount; ++index) {
     const bool icon = index >= kFirstIconPane && index < kFirstIconPane + kIconPanes;
     const std::string text = icon ? std::string(kIconPaneSizing) : LoadString(kPaneIds[static_cast<size_t>(index)]);
-    int width = GetTextExtent(wxString::FromUTF8(text)).x + 8;
+    int width = std::max(GetTextExtent(wxString::FromUTF8(text)).x,
+                         GetTextExtent(wxString::FromUTF8(kWidestTexts[static_cast<size_t>(index)])).x) + 8;
     if (icon) {
       width = std::max(width, 30 + 4);
       styles[static_cast<size_t>(index)] = wxSB_FLAT;
@@ -98,6 +106,7 @@ void CRVStatusBar::Setup() {
   SetStatusStyles(kPaneCount, styles.data());
   SetMinHeight(kMinHeight);
   SetMinSize(wxSize(-1, kMinHeight));
+  SetStatusText(wxString::FromUTF8(LoadString(kStringReady)), 0);
   RefreshIcons();
 }
 

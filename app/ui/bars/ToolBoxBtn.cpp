@@ -1,6 +1,7 @@
 #include "app/ui/bars/ToolBoxBtn.h"
 
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/minifram.h>
 #include <wx/settings.h>
 
@@ -171,6 +172,13 @@ void CRVToolBoxBtn::OnMouseLeave() {
   if (m_flyout && m_armed) OpenFlyout();
   m_state = kNormal;
   Refresh(false);
+  GiveHelp(false);
+}
+
+void CRVToolBoxBtn::GiveHelp(bool show) {
+  auto* frame = dynamic_cast<wxFrame*>(m_box.GetCommandTarget());
+  if (!frame || m_commandId <= 0) return;
+  frame->DoGiveHelp(show ? wxString::FromUTF8(LoadPrompt(m_commandId)) : wxString(), show);
 }
 
 void CRVToolBoxBtn::OnFlyoutTimer() {
