@@ -260,6 +260,9 @@ bool CVarentolio4View::IsCursorFresh() { return m_controller && m_controller->Re
 
 void CVarentolio4View::OnUpdate(wxView* sender, wxObject* hint) {
   (void)sender;
+  // A score that a long job is building is not read: its cursor would walk
+  // pages that the job is changing. The view is updated once the job ends.
+  if (IsBusy()) return;
   if (!EnsureController() || !IsCursorFresh()) return;
   const auto* viewHint = dynamic_cast<const CScoreViewHint*>(hint);
   switch (viewHint ? viewHint->GetKind() : CScoreViewHint::kAnyChange) {
