@@ -25,3 +25,15 @@ TStartPlan PlanStart(const std::string& commandLine, bool recoveryFileExists, bo
 
 // The program's arguments as one command line.
 std::string JoinCommandLine(const std::vector<std::string>& args);
+
+// The command line as a running program is handed it: a file named
+// relative to this start's folder (folder) is named from the root, without
+// the quotes a launcher may put around it, since the running program has a
+// folder of its own; "-r", "-s", an empty line and a name from the root
+// stay as they are.
+std::string CommandLineFromFolder(const std::string& commandLine, const std::string& folder);
+
+// Whether two names, each from the root, name the same file: the same
+// file on disk when both exist, else the same name once "." and ".." are
+// resolved.
+bool IsSameFile(const std::string& first, const std::string& second);

@@ -10,6 +10,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/MidiConsoleViewProxy.h"
+#include "app/ui/SaveModifiedQuestion.h"
 #include "app/ui/TrackRecordTargetStandIn.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
 #include "display/ui/EMFSplitter.h"
@@ -113,6 +114,8 @@ bool CScoreDocument::Save() {
   if (m_imported) return SaveAs();
   return wxDocument::Save();
 }
+
+bool CScoreDocument::OnSaveModified() { return AskToSaveModified(*this); }
 
 bool CScoreDocument::SaveAs() {
   if (!m_imported) return wxDocument::SaveAs();

@@ -87,6 +87,8 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   // ".zid": the file it came from is never written over.
   bool Save() override;
   bool SaveAs() override;
+  // Asks as AskToSaveModified does.
+  bool OnSaveModified() override;
   // A document that has nothing left but the console's proxy closes.
   void OnChangedViewList() override;
 

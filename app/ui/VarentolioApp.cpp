@@ -6,6 +6,9 @@
 #include <wx/stdpaths.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/application/ProgramGlobals.h"
 #include "app/application/RecoveryFiles.h"
 #include "app/application/Varentolio4App.h"
@@ -121,7 +124,9 @@ CVarentolioApp::~CVarentolioApp() = default;
 bool CVarentolioApp::OnInit() {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
-  const std::string commandLine = JoinCommandLine(args);
+  std::error_code noFolder;
+  const std::string folder = std::filesystem::current_path(noFolder).string();  // none leaves names as given
+  const std::string commandLine = CommandLineFromFolder(JoinCommandLine(args), folder);
   if (HandOverCommandLine(GetInstanceFolder(), commandLine) == EHandOver::kHandedOver) {
     m_handedOver = true;
     return true;

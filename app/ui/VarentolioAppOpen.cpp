@@ -70,6 +70,19 @@ wxDocument* CVarentolioApp::OpenDocumentFile(const std::string& path) {
   return document;
 }
 
+wxDocument* CVarentolioApp::OpenHandedOverFile(const std::string& path) {
+  if (m_docManager && path != "-r" && path != "-s") {
+    for (wxDocument* open : m_docManager->GetDocumentsVector()) {
+      const std::string openPath = open->GetFilename().utf8_string();
+      if (openPath.empty() || !IsSameFile(openPath, path)) continue;
+      CloseTaskWindow();
+      ActivateViewFrame(*open, m_mainFrame);
+      return open;
+    }
+  }
+  return OpenDocumentFile(path);
+}
+
 wxDocument* CVarentolioApp::NewDocument(wxDocTemplate* docTemplate) {
   if (!docTemplate) docTemplate = m_pZidTemplate;
   if (!docTemplate) return nullptr;

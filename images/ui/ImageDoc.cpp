@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include "app/application/Varentolio4App.h"
+#include "app/ui/SaveModifiedQuestion.h"
 #include "app/ui/VarentolioApp.h"
 #include "editing/undo/CommandIds.h"
 #include "images/library/ImageConvert.h"
@@ -120,6 +121,8 @@ bool CImageDocument::OnSaveDocument(const wxString& path) {
 bool CImageDocument::Save() { return SaveThrough(m_doc->GetPathName()); }
 
 bool CImageDocument::SaveAs() { return SaveThrough({}); }
+
+bool CImageDocument::OnSaveModified() { return AskToSaveModified(*this); }
 
 bool CImageDocument::SaveThrough(const std::filesystem::path& path) {
   m_doc->SetTitle(GetUserReadableName().utf8_string());

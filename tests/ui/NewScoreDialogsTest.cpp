@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/application/Varentolio4App.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
@@ -348,6 +349,11 @@ TEST_F(NewScoreDialogsTest, ANewPianoScoreFromTheFileMenuHasTwoStavesTheTitleAnd
   ASSERT_TRUE(made->HasScore());
   const CScore& score = *made->GetScore();
   EXPECT_EQ(score.GetTitle(), "Sonatina");
+  // Its window is named by the title, as its file will be, not by a number.
+  EXPECT_EQ(made->GetTitle().utf8_string(), "Sonatina");
+  auto* tab = made->GetFirstView() ? dynamic_cast<CChildFrame*>(made->GetFirstView()->GetFrame()) : nullptr;
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->ComposeTitle(), "Sonatina");
   int32_t unit = 0;
   int32_t dots = 0;
   int32_t bpm = 0;

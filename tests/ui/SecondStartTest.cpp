@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <wx/mdi.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,33 @@ TEST_F(SecondStartTest, AQuotedPathOpensInTheRunningProgram) {
   ASSERT_EQ(OpenDocuments(), 1u);
   EXPECT_EQ(App().GetDocManager()->GetCurrentDocument()->GetFilename().utf8_string(), SampleScore());
   EXPECT_TRUE(App().GetMainFrame()->IsShown());
+}
+
+// A file open already is brought forward, named from the starting folder
+// or from the root: a second document of the same file would have two
+// windows whose saves overwrite each other.
+TEST_F(SecondStartTest, AFileOpenAlreadyComesForwardRatherThanOpeningTwice) {
+  ASSERT_TRUE(Start(SampleScore()));
+  ASSERT_EQ(OpenDocuments(), 1u);
+  wxDocument* sample = App().GetDocManager()->GetCurrentDocument();
+  wxDocument* other = App().OpenDocumentFile(std::string(TEST_RESOURCE_DIR) + "/samples/Chorale.tif");
+  ASSERT_NE(other, nullptr);
+  Settle();
+  const auto bringOtherForward = [other] {
+    if (auto* frame = dynamic_cast<wxMDIChildFrame*>(other->GetFirstView()->GetFrame())) frame->Activate();
+    Settle();
+  };
+  ASSERT_EQ(OpenDocuments(), 2u);
+  ASSERT_NE(App().GetDocManager()->GetCurrentDocument(), sample);
+
+  const std::string relative = std::filesystem::relative(SampleScore()).string();
+  for (const std::string& named : {SampleScore(), relative}) {
+    EXPECT_EQ(StartAgain({named}), 0) << named;
+    EXPECT_EQ(OpenDocuments(), 2u) << named;
+    EXPECT_EQ(App().GetDocManager()->GetCurrentDocument(), sample) << named;
+    bringOtherForward();
+    ASSERT_EQ(App().GetDocManager()->GetCurrentDocument(), other) << named;
+  }
 }
 
 TEST_F(SecondStartTest, DashRRecognisesAndNothingOpensNothing) {

@@ -56,6 +56,37 @@ TEST(StartPlan, CommandLineTable) {
   EXPECT_EQ(JoinCommandLine({}), "");
 }
 
+// A second start hands its line to a program that runs in a folder of its
+// own: a file named from the starting folder must arrive named from the
+// root, and the running program knows it open already by what it names.
+TEST(StartPlan, AHandedOverFileIsNamedFromTheRootAndKnownOpenByWhatItNames) {
+  struct TCase {
+    const char* line;
+    const char* handed;
+  };
+  const TCase cases[] = {
+      {"Chorale.zid", "/home/u/scores/Chorale.zid"},
+      {"\"sub/a b.zid\"", "/home/u/scores/sub/a b.zid"},
+      {"../Chorale.zid", "/home/u/Chorale.zid"},
+      {"/tmp/x.zid", "/tmp/x.zid"},
+      {"\"/tmp/x y.zid\"", "\"/tmp/x y.zid\""},
+      {"-r", "-r"},
+      {"-s", "-s"},
+      {"", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CommandLineFromFolder(c.line, "/home/u/scores"), c.handed) << c.line;
+  EXPECT_EQ(CommandLineFromFolder("a.zid", ""), "a.zid") << "no folder leaves the name";
+
+  ScratchUserFolders folders;
+  const fs::path file = folders.Root() / "one.zid";
+  std::ofstream(file) << "ZID ";
+  fs::create_symlink(file, folders.Root() / "link.zid");
+  EXPECT_TRUE(IsSameFile(file.string(), (folders.Root() / "." / "one.zid").string()));
+  EXPECT_TRUE(IsSameFile(file.string(), (folders.Root() / "link.zid").string())) << "the same file on disk";
+  EXPECT_FALSE(IsSameFile(file.string(), (folders.Root() / "two.zid").string()));
+  EXPECT_TRUE(IsSameFile("/gone/a/../b.zid", "/gone/b.zid")) << "names of files not there compare as names";
+}
+
 // The program folder with the five sample images, the documents folder and
 // the per-user data in a scratch folder.
 class SampleImagesTest : public ::testing::Test {
