@@ -2,6 +2,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/CommandIds.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -71,6 +72,7 @@ bool ApplyEventParams(CMidiTrackEvent* event, const std::vector<CMidiParam*>& pa
   CVarentolio4Doc* document = midi ? midi->GetDocument() : nullptr;
   if (!document) return false;
   CEditTransaction& transaction = document->GetTransaction();
+  CEditLevel level(transaction, cmd::kStepChangeMidiEvent);
   bool changed = false;
   const bool scoreNote = midi->GetScore() && event->GetStatusField() == kMidiNoteOn;
   for (size_t i = 0; i < params.size() && i < 10; ++i) {

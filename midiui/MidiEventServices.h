@@ -30,8 +30,9 @@ TMidiOutputChoice ChooseFreeOutput(const CMidiChannelAllocator* allocator);
 CMidiTrackEvent* FindOrInsertProgramChange(CMidi* midi, CMidiTrack* track, int voice, CEditTransaction** opened,
                                            int32_t tick, bool* created);
 
-// Writes the parameters into the event in the document's transaction, each
-// first taking its editor's value through commit where given; true when any
-// value changed. The score's pages and the instruments' channels follow.
+// Writes the parameters into the event in the document's transaction as one
+// step "Change midi event", each first taking its editor's value through
+// commit where given; true when any value changed. The score's pages and
+// the instruments' channels follow.
 bool ApplyEventParams(CMidiTrackEvent* event, const std::vector<CMidiParam*>& params,
                       const std::function<void(CMidiParam&)>& commit);

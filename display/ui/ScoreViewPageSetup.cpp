@@ -9,8 +9,8 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/operations/StructureEdits.h"
 #include "editing/undo/CommandIds.h"
-#include "editing/undo/EditLevel.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -30,18 +30,7 @@ void RunPageSetup(CVarentolio4View& received) {
   dialog.m_partCount = score->GetPartCount();
   const int result = dialog.ShowModal();
   if (result != wxID_OK && result != CDialogDocumentPageSetup::kApply) return;
-  bool changed = false;
-  {
-    CEditLevel level(doc->GetTransaction(), cmd::kStepDocumentPageSetup);
-    for (int i = 0; i < score->GetPartCount(); ++i) {
-      CPart* part = score->GetPartAt(i);
-      if (!part || (part != current && !dialog.m_applyToAll)) continue;
-      if (part->GetLayout() == dialog.m_layout) continue;
-      part->SetPageTemplates(doc->GetTransaction(), dialog.m_layout);
-      changed = true;
-    }
-  }
-  if (!changed) return;
+  if (!ApplyPageSetup(doc->GetTransaction(), *score, *current, dialog.m_layout, dialog.m_applyToAll)) return;
   (void)score->RebuildPages(nullptr);  // it answers 1
   view.InvalidateView(true);
   view.UpdateAllViews();

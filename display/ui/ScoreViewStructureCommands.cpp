@@ -20,7 +20,6 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/undo/CommandIds.h"
-#include "editing/undo/EditLevel.h"
 #include "formatting/ui/EMFSystemDlg.h"
 #include "formatting/ui/ENFSpacingDlg.h"
 #include "score/model/Part.h"
@@ -72,10 +71,8 @@ void ApplySystemManagerToNew(CVarentolio4View& view, CEMFSystemDlg& dialog) {
   CScoreDocument* made = scores ? scores->CreateDocumentFrom(*source, nullptr) : nullptr;
   CScore* score = made ? made->GetDoc().GetScore() : nullptr;
   if (!score) return;
-  {
-    CEditLevel level(made->GetDoc().GetTransaction(), cmd::kStepSystemManagerChanges);
-    dialog.ApplyToNewScore(*score, made->GetDoc().GetTransaction());
-  }
+  // One step in the copy's history, as the window collected it.
+  dialog.ApplyToNewScore(*score, made->GetDoc().GetTransaction());
   (void)score->RebuildPages(nullptr);  // it answers 1
   made->UpdateAllViews();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/operations/SpacingEdits.h"
 #include "formatting/ui/EMFPrevNextDialog.h"
 
 class CENFSpacingDlg;
@@ -94,7 +95,7 @@ class CENFSpacingDlgWindow : public CEMFPrevNextDialog {
   int m_editedColumn = -1;
   int m_copy = kCopyAllSystems;
   bool m_metric = false;
-  bool m_stepOpen = false;
+  CSpacingStep m_step;
   int m_ready = 0;
 };
 

@@ -17,9 +17,7 @@
 
 #include "app/ui/dialogs/ListBoxCells.h"
 #include "app/ui/dialogs/RVColorDlg.h"
-#include "editing/undo/CommandIds.h"
-#include "editing/undo/EditTransaction.h"
-#include "editing/undo/ScoreOperations.h"
+#include "editing/operations/InstrumentEdits.h"
 #include "instruments/templates/NameBanks.h"
 #include "instruments/ui/InstrumentSettingsDialog.h"
 #include "score/model/Score.h"
@@ -471,9 +469,6 @@ bool EditScoreVoices(CScore& score, CEditTransaction& transaction, wxWindow* par
   dialog.m_table = score.GetInstrumentTable();
   dialog.m_pScore = &score;
   if (dialog.ShowModal() != wxID_OK) return false;
-  transaction.Begin(cmd::kStepChangeScoreVoices);
   // A table that does not apply leaves the score as it was.
-  const bool changed = transaction.Execute(std::make_unique<COpScoreVoicesChange>(&score, dialog.m_table));
-  transaction.End();
-  return changed;
+  return ChangeScoreVoices(transaction, score, dialog.m_table);
 }
