@@ -30,6 +30,10 @@ void CImageFrame::OnRecognition(wxCommandEvent& event) {
   (void)RecognisePageFiles(path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
 }
 
+void CImageFrame::DoGiveHelp(const wxString& text, bool show) {
+  if (wxMDIParentFrame* main = GetMDIParent()) main->DoGiveHelp(text, show);
+}
+
 void CImageFrame::ShowPage() {
   if (m_view) m_view->UpdateFromDocument();
 }

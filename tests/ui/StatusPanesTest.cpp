@@ -95,6 +95,21 @@ TEST_F(StatusPanesTest, TheMessagePaneSaysWhatTheMenuItemOrToolButtonUnderThePoi
   (void)frame.ProcessWindowEvent(highlight);
   EXPECT_EQ(Bar().GetStatusText(0), "Create a new Varentolio document");
 
+  // A document's window, a tab with a menu bar of its own and no status bar,
+  // shows the prompts of its items in the main window's.
+  wxDocument* score = App().OpenDocumentFile(SampleScore());
+  ASSERT_NE(score, nullptr);
+  Settle();
+  auto* tab = dynamic_cast<wxFrame*>(score->GetFirstView()->GetFrame());
+  ASSERT_NE(tab, nullptr);
+  wxMenuBar* menus = tab->GetMenuBar() ? tab->GetMenuBar() : frame.GetMenuBar();
+  const int selectAll = menus->FindMenuItem("Edit", "Select All");
+  ASSERT_NE(selectAll, wxNOT_FOUND);
+  wxMenuEvent chosen(wxEVT_MENU_HIGHLIGHT, selectAll);
+  chosen.SetEventObject(tab);
+  (void)tab->ProcessWindowEvent(chosen);
+  EXPECT_EQ(Bar().GetStatusText(0), "Select the entire document");
+
   auto* bar = dynamic_cast<CRVToolBox*>(frame.GetBarWindow(kBarMain));
   ASSERT_NE(bar, nullptr);
   auto* open = dynamic_cast<CRVToolBoxBtn*>(bar->FindControl(cmd::kOpen));
