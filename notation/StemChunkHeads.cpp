@@ -100,11 +100,15 @@ bool CStemChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
     if (InRange(toolId, cmd::kToolNotes.first, cmd::kToolCluster) || IsArticulationTool(toolId)) return true;
     if (toolId == cmd::kToolMultipleTie) return HasTieCandidate();
     if (dotsTool) return GetDots() < kMaxDots;
+    if (InRange(toolId, cmd::kToolTwoChordTremolos.first, cmd::kToolTwoChordTremolos.last)) {
+      return HasTremolo() || FindTremoloCandidate() != nullptr;
+    }
   }
   if (hitFlags & kHitRemove) {
     if (toolId == 0 || InRange(toolId, cmd::kToolNotes.first, cmd::kToolNotes.last)) return true;
     if (toolId == cmd::kToolMultipleTie) return HasOutgoingTie();
     if (dotsTool) return GetDots() > 0;
+    if (InRange(toolId, cmd::kToolTwoChordTremolos.first, cmd::kToolTwoChordTremolos.last)) return HasTremolo();
     if (TArticulations::IsArticulationTool(toolId)) return m_articulations.HasToolMark(toolId, GetFermata());
     if (IsArticulationTool(toolId)) return false;
   }
