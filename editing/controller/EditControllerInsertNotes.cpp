@@ -221,22 +221,18 @@ bool CEditController::InsertNoteInColumn(CVerticalEventChunk* column, int32_t co
 }
 
 void CEditController::ApplyBeamTools(CStemChunk* chord) {
-  CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
-  if (!measure) return;
+  if (!chord || !chord->GetMeasure()) return;
+  // "Left Beam" begins a beam, "Right Beam" ends it, and each hands over to
+  // the other; "Middle Beam" goes on with it.
   if (IsToolChosen(cmd::kToolLeftBeam)) {
-    if (CBeamChunkData* beam = CreateBeamSpan(m_transaction, measure->GetStaff())) beam->AssociateChunk(m_transaction, chord);
+    chord->BeamWithNext(m_transaction);
     ChooseTool(cmd::kToolRightBeam);
-    return;
+  } else if (IsToolChosen(cmd::kToolRightBeam)) {
+    chord->BeamWithPrevious(m_transaction);
+    ChooseTool(cmd::kToolLeftBeam);
+  } else if (IsToolChosen(cmd::kToolMiddleBeam)) {
+    chord->BeamBoth(m_transaction);
   }
-  const bool end = IsToolChosen(cmd::kToolRightBeam);
-  if (!end && !IsToolChosen(cmd::kToolMiddleBeam)) return;
-  // The beam goes on from the chord before in the voice.
-  CDurationChunk* previous = nullptr;
-  for (CMeasure* m = measure; m && !previous; m = m->GetPrevMeasureInStaff()) {
-    previous = m == measure ? m->FindPrevInVoice(chord, chord->GetVoice()) : m->FindPrevInVoice(nullptr, chord->GetVoice());
-  }
-  if (CBeamChunkData* beam = previous ? previous->GetBeam() : nullptr) beam->AssociateChunk(m_transaction, chord);
-  if (end) ChooseTool(cmd::kToolLeftBeam);
 }
 
 void CEditController::ApplyAutoLayout(CMeasure* measure, bool beaming) {

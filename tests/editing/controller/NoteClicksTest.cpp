@@ -128,6 +128,51 @@ TEST(NoteClicks, LeftAndRightBeamSwapAfterEachNote) {
   EXPECT_EQ(s.History().GetUndoCount(), 2u);
 }
 
+// "Right Beam" after an eighth without a beam beams the two; "Middle Beam"
+// between two beams makes them one.
+TEST(NoteClicks, RightBeamTakesTheEighthBeforeAndMiddleBeamJoinsTwoBeams) {
+  SampleClicks s;
+  CMeasure* empty = s.Measure(s.r.piano, 0, 3);
+  const int32_t width = empty->GetSystem()->GetLayoutWidth();
+  auto chords = [&] {
+    std::vector<CStemChunk*> found;
+    for (CMeasureChunk* chunk : empty->GetChunks()) {
+      if (auto* column = DynCast<CVerticalEventChunk>(chunk)) found.push_back(ChordOf(column));
+    }
+    return found;
+  };
+  s.Tools({cmd::kToolNote1_8});
+  s.c->InsertWithTool(s.Empty(empty, width / 8, kB4), true);
+  s.Draw();
+  s.Tools({cmd::kToolNote1_8, cmd::kToolRightBeam});
+  s.c->InsertWithTool(s.Empty(empty, width / 4, kB4), true);
+  std::vector<CStemChunk*> made = chords();
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_NE(made[0]->GetBeam(), nullptr);
+  EXPECT_EQ(made[0]->GetBeam(), made[1]->GetBeam());
+  // Two more beamed after a gap, then one between with "Middle Beam".
+  s.Draw();
+  s.Tools({cmd::kToolNote1_8, cmd::kToolLeftBeam});
+  s.c->InsertWithTool(s.Empty(empty, width * 5 / 8, kB4), true);
+  s.Draw();
+  s.c->InsertWithTool(s.Empty(empty, width * 3 / 4, kB4), true);
+  made = chords();
+  ASSERT_EQ(made.size(), 4u);
+  ASSERT_NE(made[2]->GetBeam(), nullptr);
+  ASSERT_NE(made[2]->GetBeam(), made[0]->GetBeam());
+  s.Draw();
+  s.Tools({cmd::kToolNote1_8, cmd::kToolMiddleBeam});
+  s.History().DeleteAll();
+  const ScoreState before = s.State();
+  s.c->InsertWithTool(s.Empty(empty, width * 7 / 16, kB4), true);
+  made = chords();
+  ASSERT_EQ(made.size(), 5u);
+  CBeamChunkData* beam = made[0]->GetBeam();
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(beam->GetChords(), made);
+  ExpectOneStep(s, before, "Insert note");
+}
+
 TEST(NoteClicks, AFullColumnAStepOffTheStaffOrAPlaceOutsideEveryMeasureRecordNothing) {
   SampleClicks s;
   CMeasure* first = s.Measure(s.r.piano, 0, 0);
