@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/ArcPoints.h"
 #include "notation/SlurChunkData.h"
 #include "score/layout/PageLine.h"
@@ -49,7 +50,7 @@ CSlurChunkData* CSlurChunk::GetData() const { return static_cast<CSlurChunkData*
 bool CSlurChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
   if (mode & 1) return true;
-  if ((hitFlags & 0x40) && (toolId == kToolLegato || toolId == 0)) return true;
+  if ((hitFlags & 0x40) && (toolId == cmd::kToolLegato || toolId == 0)) return true;
   if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
   return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/LongChunk.h"
 
 class CSlurChunkData;
@@ -20,12 +21,11 @@ class CArcChunk : public CLongChunk {
 
 class CSlurChunk : public CArcChunk {
  public:
-  static constexpr uint32_t kToolLegato = 16436;  // "Legato"
 
   CSlurChunk(uint32_t id, CSlurChunkData* slur);
   CSlurChunkData* GetData() const;
 
-  uint32_t GetToolId() const override { return kToolLegato; }
+  uint32_t GetToolId() const override { return cmd::kToolLegato; }
   // The handles: 0 the start, 1 its control point on the first segment; 2
   // the end's control point, 3 the end on the last.
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,

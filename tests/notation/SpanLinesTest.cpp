@@ -9,6 +9,7 @@
 
 #include "NoteTestSupport.h"
 #include "../score/RecordingScorePainter.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
@@ -27,7 +28,7 @@ namespace {
 
 std::string LastLinesUndoLabel(CUndoHistory& history) {
   std::vector<std::string> lines;
-  history.FillList(lines, kUndoCommandId);
+  history.FillList(lines, cmd::kUndo);
   return lines.empty() ? std::string() : lines.front();
 }
 

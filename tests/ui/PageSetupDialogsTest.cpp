@@ -20,6 +20,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/pages/PagePresets.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
@@ -33,8 +34,6 @@
 #include "support/ScreenShot.h"
 
 namespace {
-
-constexpr int kCmdPageSetup = 32818;
 
 void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
   ASSERT_NE(window, nullptr);
@@ -304,7 +303,7 @@ TEST_F(PageSetupDialogsTest, PageSetupCommandGivesTheChosenPresetsToThePartInOne
   CPart& part = *m_view->GetController()->GetCurrentPart();
   const TPageLayout before = part.GetLayout();
 
-  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), kCmdPageSetup); Settle(); },
+  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), cmd::kPageSetup); Settle(); },
                                                     [&](CDialogDocumentPageSetup& shown) {
     auto* kind = static_cast<wxChoice*>(shown.FindWindow(CDialogDocumentPageSetup::kIdKind));
     Choose(kind, kind->FindString("Facing", true));
