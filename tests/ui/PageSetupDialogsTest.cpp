@@ -343,7 +343,7 @@ TEST_F(PageSetupDialogsTest, AssigningAPresetKeepsTheBarsOfEveryLine) {
   const std::vector<int32_t> before = shape();
   ASSERT_GE(before.size(), 2u);
   // A page of other margins: the left page's, wider on its right.
-  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), kCmdPageSetup); Settle(); },
+  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), cmd::kPageSetup); Settle(); },
                                                     [&](CDialogDocumentPageSetup& shown) {
     auto* kind = static_cast<wxChoice*>(shown.FindWindow(CDialogDocumentPageSetup::kIdKind));
     Choose(kind, kind->FindString("Loose Leaf", true));
