@@ -236,6 +236,7 @@ bool CImageDoc::OpenPdf(const std::filesystem::path& path) {
 // Saving.
 
 bool CImageDoc::OnSaveDocument(const std::filesystem::path& path) {
+  m_saveAnswered = false;
   if (m_count < 1) return false;
   // Pages of a PDF file not rendered yet are rendered first, each run of
   // them by one renderer, with the progress and its Cancel shown.
@@ -277,7 +278,9 @@ bool CImageDoc::OnSaveDocument(const std::filesystem::path& path) {
     });
     m_host.EndProgress();
     if (!all) {
+      // The user who cancelled needs no box saying so.
       if (error != kPdfCancelled) ShowReadFailure(kStringConversionFailed, error);
+      m_saveAnswered = true;
       return false;
     }
   }
@@ -313,14 +316,19 @@ bool CImageDoc::OnSaveDocument(const std::filesystem::path& path) {
 
 bool CImageDoc::DoSave(const std::filesystem::path& path, bool replace) {
   if (!GetCurrentPage()) return false;
-  std::filesystem::path target = path;
+  // A PDF file's pages are written as a TIFF or bitmap file, never over
+  // the PDF file: its save always asks where.
+  std::filesystem::path target = IsPdfPath(path) ? std::filesystem::path() : path;
+  const int formatBefore = m_format;
   bool accepted = target.empty() ? CheckSaveFormat(true, false) : CheckSaveFormat(false, true);
   while (target.empty() || !accepted) {
     if (!SaveAsDialog(target, replace)) return false;
     accepted = CheckSaveFormat(false, true);
   }
   if (!OnSaveDocument(target)) {
-    m_host.ShowMessage(kStringSaveFailed, true);
+    if (!m_saveAnswered) m_host.ShowMessage(kStringSaveFailed, true);
+    // The file is as it was: a later Save writes it in its own format.
+    m_format = formatBefore;
     return false;
   }
   if (replace) {

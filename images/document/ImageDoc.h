@@ -261,4 +261,7 @@ class CImageDoc {
   std::filesystem::path m_path;
   std::string m_title;
   bool m_modified = false;
+  // The last save failed with the user told already, or was cancelled:
+  // no second box says it failed.
+  bool m_saveAnswered = false;
 };

@@ -248,9 +248,23 @@ TEST_F(ImageDocTest, APdfFileOpensWithItsPagesRenderedWhenShown) {
   const TImageRecPtr second = CopyOf(doc.GetCurrentPage());
   EXPECT_LT(ImageGetRow(second.get(), 50 * 350 / 72)[50 * 350 / 72], 20);  // inside the box
   // Save asks for a file type; the pages not rendered are rendered for it.
+  // Cancelled while they render, it writes nothing and says nothing more.
   const std::filesystem::path tiff = dir.File("notes.final.tif");
+  host.cancelAfter = 0;
+  host.saveAnswers = {TSaveDialogAnswer{tiff, 1}};
+  EXPECT_FALSE(doc.DoSave(doc.GetPathName(), true));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.progressEnded, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("notes.final.TIF")));
+  EXPECT_EQ(doc.GetPathName(), std::filesystem::path(pdf));
+  // Save again asks again: the PDF file is never written over.
+  const std::vector<uint8_t> pdfBytes = fixtures::ReadFile(pdf);
+  host.cancelAfter = -1;
+  host.progressShown = host.progressEnded = 0;
   host.saveAnswers = {TSaveDialogAnswer{tiff, 1}};
   ASSERT_TRUE(doc.DoSave(doc.GetPathName(), true));
+  EXPECT_EQ(host.saveRequests.size(), 2u);
+  EXPECT_EQ(fixtures::ReadFile(pdf), pdfBytes);
   EXPECT_EQ(host.progressShown, 1);
   EXPECT_EQ(host.progressEnded, 1);
   EXPECT_EQ(doc.GetPathName(), std::filesystem::path(dir.File("notes.final.TIF")));
