@@ -34,6 +34,11 @@ class CSlurChunk : public CArcChunk {
   int32_t GetHandleHeight() const override { return 0; }
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+
+ private:
+  // The slur's part on the item's line when it goes on to another line; false
+  // when it lies on one line (drawn whole).
+  bool DrawLinePart(IScorePainter& painter, const TDisplayItem* item, uint32_t flags);
 };
 
 class CTieChunk : public CArcChunk {

@@ -39,7 +39,8 @@ void RunPageSetup(CVarentolio4View& received) {
       CPart* part = score->GetPartAt(i);
       if (!part || (part != current && !dialog.m_applyToAll)) continue;
       if (part->GetLayout() == dialog.m_layout) continue;
-      part->SetPageTemplates(doc->GetTransaction(), dialog.m_layout);
+      // Every line keeps its bars, each its share of the new page's width.
+      part->SetPageTemplates(doc->GetTransaction(), dialog.m_layout, true);
       changed = true;
     }
   }
