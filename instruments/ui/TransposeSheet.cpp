@@ -15,6 +15,7 @@
 #include "notation/ClefChunk.h"
 #include "notation/KeySignatureChunk.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
@@ -92,6 +93,14 @@ CTransposeSheet::CTransposeSheet(wxWindow* parent, CEditController* controller, 
   book->AddPage(m_range, "Limits");
   CreateButtons(wxOK | wxCANCEL);
   LayoutDialog();
+  // Both pages' numbers are checked before the sheet closes.
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent& event) {
+        m_range->LimitThrough();
+        if (CheckNumberFields(*this)) event.Skip();
+      },
+      wxID_OK);
 }
 
 void CTransposeSheet::InitPages() {

@@ -379,14 +379,14 @@ TEST_F(InstrumentSettingsTest, ABankBeyondThePortsEntriesAddsFreshOnesUpToIt) {
   EXPECT_TRUE(SameEntry(ports[0].channelGroups[1], 1, 7, 0x0001));
 }
 
-TEST_F(InstrumentSettingsTest, TheBankStaysInTheMidiRangeAndAClearedEditComesBackWithABeep) {
+TEST_F(InstrumentSettingsTest, ABankPastTheMidiRangeIsRefusedAndAClearedEditComesBackWithABeep) {
   std::vector<TMidiOutDevice> ports = ThreePorts();
   int beeps = 0;
   CHookInstaller<std::function<void(unsigned)>> beep(MessageBeepHook(), [&beeps](unsigned type) {
     EXPECT_EQ(type, MB_ICONHAND);
     ++beeps;
   });
-  ASSERT_TRUE(Settings(ports, [&beeps](CInstrumentSettingsDialog& dialog) {
+  ASSERT_TRUE(Settings(ports, [this, &beeps](CInstrumentSettingsDialog& dialog) {
     ChoosePortB(dialog);
     // The down arrow at 0 stays there; through the button as its click sends it.
     wxSpinButton& arrows = Control<wxSpinButton>(dialog, CInstrumentSettingsDialog::IDC_BANK_SCROLL);
@@ -405,9 +405,13 @@ TEST_F(InstrumentSettingsTest, TheBankStaysInTheMidiRangeAndAClearedEditComesBac
     TypeBank(dialog, "16383");
     dialog.OnBankScroll(CInstrumentSettingsDialog::kLineUp);
     EXPECT_EQ(dialog.m_nBank, 16383);
+    // A bank past the MIDI range stays as typed and OK refuses it.
     TypeBank(dialog, "99999");
     EXPECT_EQ(dialog.m_nBank, 16383);
-    EXPECT_EQ(Bank(dialog).GetValue(), "16383");
+    EXPECT_EQ(Bank(dialog).GetValue(), "99999");
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Bank must be a whole number from 0 to 16383."});
+    TypeBank(dialog, "16383");
 
     EXPECT_EQ(beeps, 0);
     Bank(dialog).SetValue("");

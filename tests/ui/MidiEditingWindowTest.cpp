@@ -273,7 +273,7 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   Settle();
   EXPECT_TRUE(Midi().GetPart(0)->HasMark());
 
-  // Velocities and durations: 250 widens the bar, 0 becomes 1.
+  // Velocities and durations: 250 widens the bar, 0 stays as typed for OK to refuse.
   const size_t before = History().GetUndoCount();
   shown = DriveDialog<CMidiVelocityDurationDialog>([&] { Command(CMidiOverGrid::kCmdVelocitiesDurations); },
                                                    [&](CMidiVelocityDurationDialog& dialog) {
@@ -284,7 +284,8 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
     EXPECT_EQ(dialog.GetScrollBar(0)->GetRange(), 251);
     dialog.GetEdit(1)->ChangeValue("0");
     dialog.LeaveEdit(1);
-    EXPECT_EQ(dialog.GetSecond(), 1);
+    EXPECT_EQ(dialog.GetEdit(1)->GetValue(), "0");
+    EXPECT_EQ(dialog.GetSecond(), 100);
     // Both back to 100: OK changes nothing.
     dialog.GetEdit(0)->ChangeValue("100");
     dialog.GetEdit(1)->ChangeValue("100");

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/minifram.h>
-#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -47,7 +47,9 @@ class CPaletteDialogAnswer : public wxModalDialogHook {
     if (!dynamic_cast<CPalCustomDialog*>(dialog)) return wxID_NONE;
     ++opened;
     if (!ok) return wxID_CANCEL;
-    if (auto* field = dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CPalCustomDialog::kIdFirst))) field->SetValue(value);
+    if (auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CPalCustomDialog::kIdFirst))) {
+      field->SetValue(std::to_string(value));
+    }
     return wxID_OK;
   }
   void Exit(wxDialog*) override {}
