@@ -110,8 +110,6 @@ CStaffPropDlg::CStaffPropDlg(wxWindow* parent) : wxDialog(parent, kTemplateId, "
 int CStaffPropDlg::ShowModal() {
   m_values.tablature = m_values.SelectedRow().kind == TStaffTypeRow::kTablature;
   TransferToControls();
-  // It stays as the caller set it.
-  m_applyType->Disable();
   Enable();
   return wxDialog::ShowModal();
 }
@@ -234,8 +232,10 @@ void FillFromRow(const CStaffRow& row, TStaffPropValues& values) {
     const CClefChunk* clef = measure->GetClefAt(0);
     const std::vector<int32_t> pitches = clef ? clef->GetStringPitches() : std::vector<int32_t>();
     if (!pitches.empty()) {
+      // The clef keeps the strings from the lowest up; the tuning lists the
+      // first (highest) string first.
       values.tuning.count = ClampStringCount(static_cast<int64_t>(pitches.size()));
-      std::copy_n(pitches.begin(), values.tuning.count, values.tuning.keys);
+      std::copy_n(pitches.rbegin(), values.tuning.count, values.tuning.keys);
       values.staffType = staffprop::kCustomTabRow;
     } else if (!values.FindStaffType(lines, reference, hidden, TStaffTypeRow::kTablature)) {
       values.staffType = 1;

@@ -28,6 +28,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramMessages.h"
 #include "score/layout/PageLine.h"
+#include "score/layout/SystemSizeKeeper.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -81,6 +82,7 @@ struct TCollectedStaff {
   int32_t staffIndex = -1;
   TStaffRow row;
   uint8_t shown = 1;
+  std::array<uint8_t, 4> voices{1, 1, 1, 1};
 };
 
 void ApplyCollected(CScore& score, CEditTransaction& transaction, int partIndex,
@@ -91,6 +93,7 @@ void ApplyCollected(CScore& score, CEditTransaction& transaction, int partIndex,
   CStaffRowTable rows;
   rows.LoadPart(*part);
   std::vector<uint8_t> shown(static_cast<size_t>(rows.GetSize()), 1);
+  std::vector<std::array<uint8_t, 4>> voices(static_cast<size_t>(rows.GetSize()), {1, 1, 1, 1});
   for (const TCollectedStaff& collected : staves) {
     const int i = rows.Find(grid->GetStaff(collected.staffIndex));
     if (i < 0) continue;
@@ -99,12 +102,19 @@ void ApplyCollected(CScore& score, CEditTransaction& transaction, int partIndex,
     row.systemStaff = nullptr;
     rows.SetRow(i, row);
     shown[static_cast<size_t>(i)] = collected.shown;
+    voices[static_cast<size_t>(i)] = collected.voices;
   }
+  // The systems keep their proportions through the changes.
+  CSystemSizeKeeper keeper(nullptr, part);
+  keeper.Snapshot(false);
+  ApplyVoiceVisibility(transaction, rows, MakeVoiceFlags(rows, voices), nullptr, kScopeScorePart);
   ApplyNamesAndVoices(transaction, rows, true, true);
-  if (!visibility) return;
-  ApplyStaffVisibility(transaction, rows, shown, nullptr, kScopeAll);
-  part->SetAllBarParams(transaction, kNewDocumentGap, kNewDocumentDistance, kNewDocumentDistance);
-  part->SetAllLineDistances(transaction, kNewDocumentLineSpacing);
+  if (visibility) {
+    ApplyStaffVisibility(transaction, rows, shown, nullptr, kScopeAll);
+    part->SetAllBarParams(transaction, kNewDocumentGap, kNewDocumentDistance, kNewDocumentDistance);
+    part->SetAllLineDistances(transaction, kNewDocumentLineSpacing);
+  }
+  (void)keeper.Restore(transaction);  // the count of lines restored is of no use here
 }
 
 }  // namespace
@@ -134,17 +144,12 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
     voices->Add(m_voiceBoxes[static_cast<size_t>(v)], 0, wxRIGHT, 6);
     Bind(wxEVT_CHECKBOX, [this, v](wxCommandEvent&) { OnVoiceBox(v); }, kIdFirstVoiceBox + v);
   }
-  auto* heads = new wxBoxSizer(wxHORIZONTAL);
-  heads->Add(new wxStaticText(this, wxID_ANY, "Part Name    &&    Abbr"), 0,
-             wxLEFT | wxRIGHT, kManagerBoxColumn + DialogUnitsToPixelsX(*this, 12));
-  heads->AddSpacer(DialogUnitsToPixelsX(*this, 40));
-  for (int v = 1; v <= 4; ++v) {
-    heads->Add(new wxStaticText(this, wxID_ANY, wxString::Format("Voice %d", v)), 0, wxRIGHT,
-               DialogUnitsToPixelsX(*this, 30));
-  }
+  // The headings stand over their columns: PlaceBoxes puts each at its
+  // column's tab stop; the sizer keeps their height free above the table.
+  m_headings.push_back(new wxStaticText(this, wxID_ANY, "Part Name    &&    Abbr"));
+  for (int v = 1; v <= 4; ++v) m_headings.push_back(new wxStaticText(this, wxID_ANY, wxString::Format("Voice %d", v)));
   auto* table = new wxBoxSizer(wxVERTICAL);
-  table->Add(heads);
-  table->AddSpacer(4);
+  table->AddSpacer(m_headings.front()->GetBestSize().y + 4);
   table->Add(m_table, 1, wxLEFT | wxEXPAND, kManagerBoxColumn);
 
   auto* side = new wxBoxSizer(wxVERTICAL);
@@ -201,6 +206,18 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
   }, kIdFormatScore);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+  // The wheel scrolls the score behind the dialog; the table scrolls itself.
+  Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+    wxWindow* view = m_request ? m_request->GetWheelTarget() : nullptr;
+    if (!view) {
+      event.Skip();
+      return;
+    }
+    wxMouseEvent passed(event);
+    passed.SetEventObject(view);
+    passed.SetId(view->GetId());
+    view->GetEventHandler()->ProcessEvent(passed);
+  });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
     CallAfter([this] { PlaceBoxes(); });
@@ -390,6 +407,14 @@ void CEMFSystemDlgWindow::PlaceBoxes() {
   if (wxWindow* label = FindWindow(kIdBoxLabel)) {
     label->SetSize(origin.x - kManagerBoxColumn, below + 4, label->GetBestSize().x, label->GetBestSize().y);
   }
+  // The name heading over column 1, the voices' over columns 3 to 6.
+  const int headingColumns[] = {kNameColumn, kFirstVoiceColumn, kFirstVoiceColumn + 1, kFirstVoiceColumn + 2,
+                                kFirstVoiceColumn + 3};
+  for (size_t h = 0; h < m_headings.size() && h < std::size(headingColumns); ++h) {
+    const int stop = DialogUnitsToPixelsX(*this, kManagerTabStops[headingColumns[h] - 1]);
+    const wxSize size = m_headings[h]->GetBestSize();
+    m_headings[h]->SetSize(origin.x + stop, origin.y - size.y - 4, size.x, size.y);
+  }
 }
 
 int CEMFSystemDlgWindow::SelectedRow() const {
@@ -442,6 +467,8 @@ void CEMFSystemDlgWindow::OnBox(int index) {
   flags = static_cast<uint8_t>(ticked ? flags | kLineVisible : flags & ~kLineVisible);
   if (!ticked) m_staffTakenOut = true;
   SetModified(true);
+  // What the box shows is what the user wants applied.
+  Check(kIdVisibility)->SetValue(true);
   (void)m_table->ReplaceItemText(line, LineText(line));
   UpdateButtons();
 }
@@ -453,6 +480,7 @@ void CEMFSystemDlgWindow::OnVoiceBox(int voice) {
   m_voicesShown[static_cast<size_t>(row)][static_cast<size_t>(voice)] = ticked ? 1 : 0;
   if (!ticked) m_staffTakenOut = true;
   SetModified(true);
+  Check(kIdVisibility)->SetValue(true);
   (void)m_table->ReplaceItemText(m_firstPartLine + row, LineText(m_firstPartLine + row));
   UpdateButtons();
 }
@@ -589,8 +617,9 @@ int CEMFSystemDlgWindow::Apply(bool withResult) {
     CEditLevel level(*transaction, kManagerChangesLabel);
     ApplyNamesAndVoices(*transaction, m_rows, partNames, voices);
     if (visibility && GetApplyTo() != kApplySuperSystem) {
-      ApplyStaffVisibility(*transaction, m_rows, m_inSystem, host->GetCurrentLine(),
-                           GetSystemScopeCode(2 + GetApplyTo()));
+      const int32_t scope = GetSystemScopeCode(2 + GetApplyTo());
+      ApplyVoiceVisibility(*transaction, m_rows, MakeVoiceFlags(m_rows, m_voicesShown), host->GetCurrentLine(), scope);
+      ApplyStaffVisibility(*transaction, m_rows, m_inSystem, host->GetCurrentLine(), scope);
     }
   }
   SetModified(false);
@@ -612,6 +641,7 @@ void CEMFSystemDlgWindow::ApplyToNew() {
     collected.staffIndex = grid->IndexOfStaff(m_rows.GetRow(i).staff);
     collected.row = m_rows.GetRow(i);
     collected.shown = m_addPart ? 1 : m_inSystem[static_cast<size_t>(i)];
+    collected.voices = m_voicesShown[static_cast<size_t>(i)];
     staves.push_back(collected);
   }
   const int partIndex = score->IndexOfPart(part);
