@@ -117,7 +117,9 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   wxDocManager& manager = *App().GetDocManager();
   CVarentolio4App& settings = *App().GetSettingsApp();
   ASSERT_TRUE(settings.SetSettingInt(195, 7));
-  // The document made for the PDF file goes; the TIFF file opens in its place.
+  // The document made for the PDF file goes; the TIFF file opens in its place,
+  // grey as the PDF writer draws it: its conversion is offered and cancelled.
+  m_dialogs.answers = {wxID_CANCEL};
   EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
   Settle();
   EXPECT_TRUE(std::filesystem::exists(File("scan.tif")));
@@ -126,7 +128,9 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetImageDoc().GetPageCount(), 1);
   EXPECT_EQ(ImageGetWidth(image->GetImageDoc().GetCurrentPage()), 350);
-  EXPECT_TRUE(m_dialogs.shown.empty());
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Thresholding");
+  m_dialogs.shown.clear();
   // Invert and Undo through the document's commands, sent to its window.
   wxWindow* frame = image->GetFirstView()->GetFrame();
   ASSERT_NE(frame, nullptr);
@@ -158,7 +162,8 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u);
   EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
   Settle();
-  EXPECT_EQ(m_dialogs.shown.size(), 2u);
+  ASSERT_EQ(m_dialogs.shown.size(), 3u);
+  EXPECT_EQ(m_dialogs.shown[2].title, "Thresholding");
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u) << "never replaced";
   EXPECT_GT(std::filesystem::file_size(File("scan (2).tif")), 3u);
