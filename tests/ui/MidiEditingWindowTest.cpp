@@ -233,6 +233,18 @@ TEST_F(MidiEditingWindowTest, EventAndTrackDialogsRecordOnlyChanges) {
   EXPECT_EQ(track->GetName(), "Melody");
 }
 
+// The Delete key erases what is marked in the part overview, as Erase does.
+TEST_F(MidiEditingWindowTest, TheDeleteKeyErasesWhatTheOverviewMarks) {
+  ASSERT_GT(CountNotes(), 0);
+  Command(CMidiOverGrid::kCmdSelectAll);
+  wxWindow* grid = dynamic_cast<CMidiBaseFrame*>(m_view->GetFrame())->GetGridWindow();
+  grid->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return grid->HasFocus(); }));
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return CountNotes() == 0; }));
+}
+
 TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   const int notes = CountNotes();
   ASSERT_GT(notes, 0);
