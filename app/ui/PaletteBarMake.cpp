@@ -1,7 +1,9 @@
 // The palettes' buttons and flyouts, and the pictures of their faces.
 
+#include <wx/dcscreen.h>
 #include <wx/minifram.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ui/PaletteBar.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr int kNoFlyout = 0;
+constexpr int kPaletteCloseBoxWidth = 18;
 constexpr int kPlace = CRVToolBoxBtn::kPlaceHolder;
 constexpr int kRehearsalFlyout = 16366;
 constexpr int kKeySignatureFlyout = 16380;
@@ -133,7 +136,12 @@ bool CPaletteBar::CreatePalette(int index) {
   }
   const wxSize size = box->LayoutRows();
   box->SetSize(size);
-  frame->SetClientSize(size);
+  // The small frame is as wide as its title at least: the toolkit writes the
+  // title in the small font six pixels in, the close box in the last 18.
+  wxScreenDC measure;
+  measure.SetFont(*wxSMALL_FONT);
+  const int titleWidth = 6 + measure.GetTextExtent(frame->GetTitle()).x + 4 + kPaletteCloseBoxWidth;
+  frame->SetClientSize(std::max(size.x, titleWidth), size.y);
   box->Bind(wxEVT_CONTEXT_MENU, [this, box](wxContextMenuEvent& event) {
     const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
     OnContextMenu(*box, at);
