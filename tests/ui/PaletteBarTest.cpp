@@ -3,7 +3,9 @@
 // numbers, and each score brings back its own tools and palette places.
 
 #include <gtest/gtest.h>
+#include <wx/dcscreen.h>
 #include <wx/docview.h>
+#include <wx/menu.h>
 #include <wx/minifram.h>
 #include <wx/textctrl.h>
 
@@ -166,6 +168,45 @@ TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
   CRVToolBox* box = Palettes().GetPaletteBox(0);
   EXPECT_NE(box->FindControl(16427), nullptr);
   EXPECT_EQ(box->GetControls()[2]->GetCommandId(), 16427);
+}
+
+// Every palette shows its whole title, also once it floated at its place;
+// the View menu names it by that title; a flyout of a palette at the main
+// window's right edge opens inside the main window.
+TEST_F(PaletteBarTest, PalettesShowTheirTitlesWholeAndFlyoutsStayInTheMainWindow) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  Palettes().ShowAll(true);
+  Settle();
+  wxScreenDC measure;
+  measure.SetFont(*wxSMALL_FONT);
+  wxMenuBar* bar = Frame().GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  for (int i = 0; i < CPaletteBar::kPaletteCount; ++i) {
+    wxWindow& palette = Window(kNotes + i);
+    const wxString title = palette.GetLabel();
+    EXPECT_GE(palette.GetClientSize().x, measure.GetTextExtent(title).x + 18) << title;
+    const wxMenuItem* item = bar->FindItem(kNotes + i);
+    ASSERT_NE(item, nullptr) << title;
+    EXPECT_EQ(item->GetItemLabelText(), title);
+  }
+
+  // The articulations beside the main window's right edge; the eight-tool
+  // flyout does not fit right of its button.
+  wxWindow& articulations = Window(kArticulations);
+  const wxRect main = Frame().GetScreenRect();
+  articulations.Move(main.GetRight() + 1 - articulations.GetSize().x, main.GetTop() + 150);
+  Settle();
+  CRVToolBoxBtn* opener = Button(kArticulations, 16443);
+  ASSERT_NE(opener, nullptr);
+  opener->OpenFlyout();
+  Settle();
+  CRVToolBox* flyout = opener->GetFlyout();
+  ASSERT_NE(flyout, nullptr);
+  ASSERT_TRUE(flyout->IsFlyoutShown());
+  const wxRect opened = flyout->GetFloatingFrame()->GetScreenRect();
+  EXPECT_TRUE(main.Contains(opened)) << "flyout at " << opened.x << "," << opened.y << " " << opened.width << "x"
+                                     << opened.height << ", main window " << main.x << "," << main.y << " "
+                                     << main.width << "x" << main.height;
 }
 
 TEST_F(PaletteBarTest, ToolsShowTheirPaletteExceptTheDotAndOnlyToolIdsAreChosen) {
