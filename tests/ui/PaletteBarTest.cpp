@@ -65,6 +65,13 @@ class PaletteBarTest : public RunningAppTest {
   wxWindow& Window(int paletteId) { return *Palettes().GetPaletteWindow(paletteId - kNotes); }
   wxPoint At(int paletteId) { return Window(paletteId).GetPosition(); }
   static TGfxRect Area() { return GetDesktopWorkArea(); }
+  // Palettes as wide as their titles differ in width: a column lines up
+  // their outer edges, the left or the right one.
+  bool InOneColumn(int paletteId, int otherId) {
+    const wxRect a = Window(paletteId).GetRect();
+    const wxRect b = Window(otherId).GetRect();
+    return a.GetLeft() == b.GetLeft() || a.GetRight() == b.GetRight();
+  }
   CRVToolBoxBtn* Button(int paletteId, int tool) {
     CRVToolBox* box = Palettes().GetPaletteBox(paletteId - kNotes);
     return box ? dynamic_cast<CRVToolBoxBtn*>(box->FindControl(tool)) : nullptr;
@@ -329,7 +336,7 @@ TEST_F(PaletteBarTest, PlacesComeFromTheDefaultsAndTheStoredValueKeptOnTheScreen
   // Articulations), the others hidden.
   for (const int shown : {kNotes, 16385, 16386, kArticulations}) EXPECT_TRUE(Palettes().IsPaletteVisible(shown)) << shown;
   EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
-  EXPECT_EQ(At(16386).x, At(kNotes).x);
+  EXPECT_TRUE(InOneColumn(16386, kNotes));
   EXPECT_LT(At(kNotes).y, At(16386).y);
   EXPECT_LT(At(16386).y, At(16385).y);
   EXPECT_LT(At(16385).y, At(kArticulations).y);
@@ -441,7 +448,7 @@ TEST_F(PaletteBarTest, AScoreWithAWrongPaletteRecordOpensWithTheDefaultPlaces) {
   EXPECT_FALSE(Palettes().GetAttachedState()->IsValid());
   // Not the record's place: the defaults, stacked down a column.
   EXPECT_NE(At(kNotes), wxPoint(10, 20));
-  EXPECT_EQ(At(16385).x, At(kNotes).x);
+  EXPECT_TRUE(InOneColumn(16385, kNotes));
   EXPECT_LT(At(kNotes).y, At(16385).y);
   EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
   ExpectPalettesClear("the default places");
