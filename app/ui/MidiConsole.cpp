@@ -337,6 +337,15 @@ void CMidiConsole::BuildHeader() {
   // the button would otherwise take.
   const int afterLock = m_lock->GetPosition().x + m_lock->GetBestSize().x + 4;
   if (setInstrument->GetPosition().x < afterLock) setInstrument->Move(afterLock, setInstrument->GetPosition().y);
+  // Nor may it cover the "Mute" heading: in the small font it fits between.
+  if (const wxWindow* mute = m_header->FindWindow(1134)) {
+    const int room = mute->GetPosition().x - 2 - setInstrument->GetPosition().x;
+    if (setInstrument->GetBestSize().x > room) {
+      setInstrument->SetFont(*wxSMALL_FONT);
+      setInstrument->InvalidateBestSize();
+      setInstrument->SetSize(std::min(setInstrument->GetBestSize().x, room), setInstrument->GetBestSize().y);
+    }
+  }
   m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     if (m_midi) m_midi->SetNativePlayerMode(m_lock->GetValue());
     RefreshStripColumns(CTrackStrip::kLock, CTrackStrip::kLock);
