@@ -316,7 +316,11 @@ void CInstrumentSettingsDialog::OnLoad() {
 
 void CInstrumentSettingsDialog::OnEdit() {
   CInstrumentSettingsDialogCustomWnd custom(nullptr);
-  (void)custom.ShowModal();
+  if (custom.ShowModal() != wxID_OK) return;
+  // Names just edited are the names the user wants to see: the custom banks
+  // are chosen, as after loading a names file.
+  m_pInstrumentBank->SetSelection(kCustomPosition);
+  m_pDrumBank->SetSelection(kCustomPosition);
 }
 
 bool RunInstrumentSettingsDialog(wxWindow* parent, std::vector<TMidiOutDevice>& devices, uint32_t outputMask) {

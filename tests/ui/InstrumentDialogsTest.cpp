@@ -457,6 +457,45 @@ TEST_F(InstrumentSettingsTest, CustomNamesGoToACifFileAndComeBack) {
   ResetCustomNames();
 }
 
+// Custom names edited and taken with OK are shown: the dialog chooses the
+// custom banks for the ports, as loading a names file does; Cancel in the
+// editor leaves the banks as they were.
+TEST_F(InstrumentSettingsTest, CustomNamesEditedChooseTheCustomBanks) {
+  ResetCustomNames();
+  SetCustomInstrumentName(9, "Glockenspiel Two");
+  std::vector<TMidiOutDevice> ports = ThreePorts();
+  const auto editor = [this](int answer) {
+    m_dialogs.drive = [answer](wxDialog* shown) {
+      auto* names = dynamic_cast<CInstrumentSettingsDialogCustomWnd*>(shown);
+      if (!names) return false;
+      names->CallAfter([names, answer] {
+        WaitShown(*names);
+        Press(*names, answer);
+      });
+      return true;
+    };
+  };
+  const auto instruments = [](wxWindow& dialog) -> wxChoice& {
+    return Control<wxChoice>(dialog, CInstrumentSettingsDialog::IDC_INSTRUMENT_BANK);
+  };
+  ASSERT_TRUE(Settings(ports, [&](CInstrumentSettingsDialog& dialog) {
+    ChoosePortB(dialog);
+    ASSERT_NE(instruments(dialog).GetSelection(), 5);
+    editor(wxID_CANCEL);
+    Press(dialog, CInstrumentSettingsDialog::IDC_EDIT);
+    EXPECT_NE(instruments(dialog).GetSelection(), 5) << "the editor cancelled";
+    editor(wxID_OK);
+    Press(dialog, CInstrumentSettingsDialog::IDC_EDIT);
+    EXPECT_EQ(instruments(dialog).GetSelection(), 5);
+    EXPECT_EQ(Control<wxChoice>(dialog, CInstrumentSettingsDialog::IDC_DRUM_BANK).GetSelection(), 5);
+    m_dialogs.drive = nullptr;
+    Press(dialog, wxID_OK);
+  }));
+  EXPECT_EQ(ports[1].channelGroups[0].instrumentBank, kCustomInstrumentBank);
+  EXPECT_EQ(LoadInstrumentName(9, ports[1].channelGroups[0].instrumentBank), "Glockenspiel Two");
+  ResetCustomNames();
+}
+
 class CustomNamesTest : public InstrumentDialogsTest {
  protected:
   void SetUp() override { ResetCustomNames(); }
