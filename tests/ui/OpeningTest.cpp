@@ -120,7 +120,9 @@ TEST_F(OpeningTest, PdfOpensWithItsPagesRenderedAsTheConversionRendersThem) {
   CVarentolio4App& settings = *App().GetSettingsApp();
   ASSERT_TRUE(settings.SetSettingInt(195, 7));
   // The PDF file's pages open, rendered as the conversion renders them; no
-  // TIFF file is written until they are saved.
+  // TIFF file is written until they are saved. The page is grey as the PDF
+  // writer draws it: its conversion is offered and cancelled.
+  m_dialogs.answers = {wxID_CANCEL};
   auto* image = dynamic_cast<CImageDocument*>(App().OpenDocumentFile(File("scan.PDF")));
   Settle();
   ASSERT_NE(image, nullptr);
@@ -128,7 +130,9 @@ TEST_F(OpeningTest, PdfOpensWithItsPagesRenderedAsTheConversionRendersThem) {
   ASSERT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   EXPECT_EQ(image->GetImageDoc().GetPageCount(), 1);
   EXPECT_EQ(ImageGetWidth(image->GetImageDoc().GetCurrentPage()), 350);
-  EXPECT_TRUE(m_dialogs.shown.empty());
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Thresholding");
+  m_dialogs.shown.clear();
   // Invert and Undo through the document's commands, sent to its window.
   wxWindow* frame = image->GetFirstView()->GetFrame();
   ASSERT_NE(frame, nullptr);
@@ -160,7 +164,8 @@ TEST_F(OpeningTest, PdfOpensWithItsPagesRenderedAsTheConversionRendersThem) {
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u);
   EXPECT_NE(App().OpenDocumentFile(File("scan.PDF")), nullptr);
   Settle();
-  EXPECT_EQ(m_dialogs.shown.size(), 2u);
+  ASSERT_EQ(m_dialogs.shown.size(), 3u);
+  EXPECT_EQ(m_dialogs.shown[2].title, "Thresholding");
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u) << "never replaced";
   EXPECT_FALSE(std::filesystem::exists(File("scan (2).tif")));
