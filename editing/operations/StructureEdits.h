@@ -50,7 +50,7 @@ bool MergeSystems(CEditTransaction& transaction, CPageLine& line, bool next);
 // hidden over the scope from the line.
 void ApplySystemManagerRows(CEditTransaction& transaction, const CStaffRowTable& rows, bool partNames, bool voices,
                             bool visibility, const std::vector<uint8_t>& shown,
-                            const std::vector<std::array<uint8_t, 4>>& voicesShown, const CPageLine* line,
+                            const std::vector<std::array<uint8_t, 4>>& voicesShown, CPageLine* line,
                             int32_t scope);
 
 // "Create staff": a staff inserted into the part at the index, made like

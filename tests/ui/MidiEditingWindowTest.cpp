@@ -241,7 +241,7 @@ TEST_F(MidiEditingWindowTest, EventAndTrackDialogsRecordOnlyChanges) {
 // The Delete key erases what is marked in the part overview, as Erase does.
 TEST_F(MidiEditingWindowTest, TheDeleteKeyErasesWhatTheOverviewMarks) {
   ASSERT_GT(CountNotes(), 0);
-  Command(CMidiOverGrid::kCmdSelectAll);
+  Command(cmd::kSelectAll);
   wxWindow* grid = dynamic_cast<CMidiBaseFrame*>(m_view->GetFrame())->GetGridWindow();
   grid->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return grid->HasFocus(); }));

@@ -38,6 +38,7 @@
 #include "app/ui/preferences/DialogPropertiesManager.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/symbols/SymbolPropValues.h"
 #include "formatting/ui/FormatScoreDialog.h"
@@ -354,11 +355,11 @@ const TDialogRow kDialogRows[] = {
     {"TransposePitch", [](NumberFieldsTest& t) { t.PostToFrame(32851); },
      [](NumberFieldsTest& t) { return t.ScoreState(); },
      [](wxDialog& d) { Pick(dynamic_cast<CTransposeSheet&>(d).GetTypePage(), CTransposeTypePage::kIdPitch); }},
-    {"DefaultTempo", [](NumberFieldsTest& t) { t.RunOnDocument(CScoreDocument::kCmdDefaultTempo); },
+    {"DefaultTempo", [](NumberFieldsTest& t) { t.RunOnDocument(cmd::kDefaultTempo); },
      [](NumberFieldsTest& t) { return t.ScoreState(); }},
     {"Metronome", [](NumberFieldsTest& t) { t.RunOnDocument(22474); },
      [](NumberFieldsTest& t) { return t.SettingsState(); }},
-    {"AutomaticDrumTrack", [](NumberFieldsTest& t) { t.RunOnDocument(CScoreDocument::kCmdDrumTrackPattern); },
+    {"AutomaticDrumTrack", [](NumberFieldsTest& t) { t.RunOnDocument(cmd::kAutomaticDrumTrack); },
      [](NumberFieldsTest& t) { return t.ScoreState(); }},
     {"DrumPattern", [](NumberFieldsTest& t) { t.PostToFrame(33174); },
      [](NumberFieldsTest& t) { return t.ScoreState() + t.SettingsState(); }},
@@ -456,7 +457,7 @@ class PlaybackRangeFieldsTest : public NumberFieldsTest {};
 // The playback range stays open beside the score: its Play and Close take
 // the numbers.
 TEST_F(PlaybackRangeFieldsTest, WrongNumbersAreRefusedAndTheModelKeepsItsRange) {
-  RunOnDocument(CScoreDocument::kCmdPlayRange);
+  RunOnDocument(cmd::kMeasureRange);
   CMidiPlayRangeDialog* dialog = CMidiPlayRangeDialog::GetInstance();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitShown(*dialog));

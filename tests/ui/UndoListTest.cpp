@@ -121,7 +121,7 @@ TEST_F(UndoListTest, FortyStepsShowFifteenRowsAndTheHoverTexts) {
 // short names keep the narrow list, and a list filled again narrows.
 TEST_F(UndoListTest, ALongStepNameWidensTheListToShowItWhole) {
   const std::string longName = "Change the bar parameters of the selected measures in every staff";
-  m_dropDown->Fill({longName, "b"}, static_cast<int>(kUndoCommandId));
+  m_dropDown->Fill({longName, "b"}, cmd::kUndo);
   m_dropDown->Place(wxRect(100, 100, 30, 40), 2);
   CMenuListBox& list = m_dropDown->GetList();
   const int textWidth = list.GetTextExtent(wxString::FromUTF8(longName)).x;
@@ -129,7 +129,7 @@ TEST_F(UndoListTest, ALongStepNameWidensTheListToShowItWhole) {
   EXPECT_GE(list.GetSize().x, textWidth + 20);
   EXPECT_EQ(m_dropDown->GetSize().x, list.GetSize().x);
 
-  m_dropDown->Fill({"a", "b"}, static_cast<int>(kUndoCommandId));
+  m_dropDown->Fill({"a", "b"}, cmd::kUndo);
   m_dropDown->Place(wxRect(100, 100, 30, 40), 2);
   EXPECT_EQ(m_dropDown->GetSize().x, CDialogUndoRedo::kWidth);
 }
