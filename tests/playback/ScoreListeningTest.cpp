@@ -309,7 +309,10 @@ TEST_F(ScoreListening, ASavedAndReopenedScorePlaysEveryStaffWithItsInstruments) 
   EXPECT_GT(peakIn(2 * barMs, 2 * barMs + 2 * quarterMs), -30.0) << "no drums";
   // The forte chord peaks near -6 dBFS as the instrument plays it; the
   // output lifts the quiet piece towards its floor, which would take the
-  // chord past full scale, and holds it at its ceiling. Nothing clips.
-  EXPECT_NEAR(peakIn(3 * barMs, 4 * barMs), 20 * std::log10(CLevelKeeper::kCeiling), 0.1);
+  // chord past full scale: it brings the gain down with the chord's entry,
+  // and the chord stays loud, under the ceiling. Nothing clips.
+  const double chordDb = peakIn(3 * barMs, 4 * barMs);
+  EXPECT_LE(chordDb, 20 * std::log10(CLevelKeeper::kCeiling) + 1e-6);
+  EXPECT_GT(chordDb, 20 * std::log10(CLevelKeeper::kCeiling) - 6.0);
   for (int16_t sample : file.samples) ASSERT_LT(std::abs(int{sample}), 32767);
 }
