@@ -80,7 +80,7 @@ void CMidiRecorder::HandleMessage(int32_t time, uint32_t message) {
   if (m_mode != kRecordModeMidi && kind != kNoteOn && kind != kNoteOff) return;
   // Instruments are kept per listed input device: a device beyond the list
   // has no place there.
-  if (m_mode != kRecordModeDrumKit && device >= InputDeviceCount()) return;
+  if (m_mode != kRecordModeDrumKit && device >= CachedDeviceCount()) return;
   const size_t target = TargetOf(data1);
   CMidiTrack* track = m_targets[target];
   if (!track) return;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "midi/MidiPart.h"
+#include "playback/MidiKeyboardMap.h"
+#include "playback/MidiRecorder.h"
 #include "playback/PlaybackEngineFixture.h"
 
 namespace {
@@ -123,19 +126,24 @@ TEST_F(MidiPlaybackWindow, AStartWithoutAnyBarFailsQuietly) {
   EXPECT_FALSE(Window().IsPlaying());
 }
 
-TEST_F(MidiPlaybackWindow, ARecordingDoesNotStartAndLeavesThePlayerRewound) {
+// Without a MIDI input device a recording still starts: the computer
+// keyboard's notes are its input until it stops.
+TEST_F(MidiPlaybackWindow, ARecordingWithoutAnInputDeviceTakesTheComputerKeyboard) {
   PlainModel m(2);
   m.Note(0, 10, 60);
   CMidiPlayer* player = m.root->GetPlayer(true);
   ASSERT_NE(m.Player().GetRecorder(), nullptr);
+  ASSERT_EQ(allocator->GetInputMask() >> 1, 0u);
+  m.Player().GetRecorder()->SetTargets({m.part->GetTrack(0)}, {128});
   Window().Attach(player);
   Window().StartRecording(0);
-  EXPECT_FALSE(Window().IsPlaying());
+  EXPECT_TRUE(Window().IsRecordingFor(player));
+  EXPECT_TRUE(m.Player().IsRecording());
+  EXPECT_TRUE(GetMidiKeyboardMap()->IsActive());
+  EXPECT_EQ(GetMidiKeyboardMap()->GetMode(), kInputKeyboardMode);
+  Window().Stop();
   EXPECT_FALSE(Window().IsRecordingFor(player));
-  EXPECT_FALSE(m.Player().IsRecording());
-  EXPECT_TRUE(m.Player().IsRewound());
-  Step(5);
-  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(GetMidiKeyboardMap()->IsActive());
 }
 
 TEST_F(MidiPlaybackWindow, AnEventsMessagesGoOutFromTheStepAsked) {
