@@ -182,6 +182,12 @@ class CMidi : public CMidiRangeSelectionObject {
   // Every structural edit calls this first; paused playback is left alone.
   void StopPlaybackForEdit();
   void StopAndResetSound();
+  // Scrubbing: the player made and attached to the playback window when
+  // needed, switched to shuttle mode and started; it then plays what
+  // CMidiPlayer::ShuttleTo passes.
+  void StartShuttle();
+  // The player exists, plays and runs in shuttle mode.
+  bool IsShuttling() const;
   void SetNativePlayerMode(bool on);
   bool IsNativePlayerMode() const { return m_nativePlayerMode != 0; }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "midi/MidiNote.h"
 #include "midi/MidiPart.h"
+#include "midi/ports/MidiPlayer.h"
 #include "playback/MidiKeyboardMap.h"
 #include "playback/MidiRecorder.h"
 #include "playback/PlaybackEngineFixture.h"
@@ -166,3 +168,41 @@ TEST_F(MidiPlaybackWindow, AnEventsMessagesGoOutFromTheStepAsked) {
 }
 
 }  // namespace
+
+// Scrubbing: the player in shuttle mode plays what the pointer passes, at
+// once, and the views are told that the position comes from the shuttle.
+TEST_F(MidiPlaybackWindow, TheShuttlePlaysWhatThePointerPasses) {
+  PlainModel m(2);
+  CMidiNote* first = m.Note(0, 0, 100, 60);
+  CMidiNote* second = m.Note(0, 240, 100, 64);
+  CMidiNote* third = m.Note(1, 0, 100, 67);
+  m.root->StartShuttle();
+  ASSERT_TRUE(m.root->IsShuttling());
+  CMidiPlayer* player = m.root->GetExistingPlayer();
+  player->SetPosition(0);
+  ASSERT_TRUE(m.root->IsShuttling());
+  Step();
+  device.clear();
+  const auto heard = [&] {
+    Step();
+    std::vector<uint32_t> words;
+    for (const TDeviceMessage& message : Notes()) words.push_back(message.word & 0xFFFFFF);
+    device.clear();
+    return words;
+  };
+  player->ShuttleTo(250);
+  EXPECT_EQ(heard(), (std::vector<uint32_t>{first->GetShortMessage(1) & 0xFFFFFF, first->GetShortMessage(-1) & 0xFFFFFF,
+                                            second->GetShortMessage(1) & 0xFFFFFF}));
+  EXPECT_EQ(player->GetCurrentTick(), 250);
+  player->ShuttleTo(250);
+  EXPECT_TRUE(heard().empty()) << "standing still plays nothing more";
+  player->ShuttleTo(kBar + 10);
+  EXPECT_EQ(heard(), (std::vector<uint32_t>{second->GetShortMessage(-1) & 0xFFFFFF, third->GetShortMessage(1) & 0xFFFFFF}));
+  ASSERT_FALSE(notices.midiViews.empty());
+  EXPECT_EQ(notices.midiViews.back().playTime, kBar + 10);
+  m.root->StopAndResetSound();
+  EXPECT_FALSE(m.root->IsShuttling());
+  EXPECT_FALSE(player->IsShuttleMode());
+  player->ShuttleTo(0);
+  EXPECT_TRUE(heard().empty()) << "out of shuttle mode the pointer plays nothing";
+}
