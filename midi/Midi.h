@@ -82,7 +82,10 @@ class CMidi : public CMidiRangeSelectionObject {
   bool InsertPartTwin(int index, CMidiPart* part);
   std::unique_ptr<CMidiPart> RemovePartTwin(CMidiPart* part, bool destroy);
   // The part that plays the score's automatic drum track, or null.
-  void SetDrumPart(CMidiPart* part) { m_drumPart = part; }
+  // The part twin that plays the score's automatic drum track, or none:
+  // every other part drops its drum track and this one makes (or fills
+  // again) its own.
+  void SetDrumPart(CMidiPart* part);
   CMidiPart* GetDrumPart() const { return m_drumPart; }
   // Only the given part keeps an automatic drum track; null removes them all.
   void SetDrumTrackPart(CMidiPart* part);
