@@ -119,6 +119,8 @@ class CMidi : public CMidiRangeSelectionObject {
 
   // The snap grid of the MIDI views, by the command id of its mode.
   void SetSnapMode(int32_t id);
+  // The name the MIDI views know it by.
+  void SetSnap(int32_t id) { SetSnapMode(id); }
   int32_t GetSnapMode() const { return m_snapMode; }
   int32_t GetSnapStep() const { return m_snapStep; }
   // Semitones, kept within -24..24.

@@ -125,9 +125,7 @@ CMidiInstrument* CMidiRecorder::FindInstrument(size_t target, int channel, uint3
   }
   const int port = std::max(FirstOutputPort(), 0);
   const int targetChannel = std::clamp(voice, 0, 15);
-  if (CMidiProgramChange* change = track->FindProgramChangeBefore(time, targetChannel, port)) {
-    cached = change->GetInstrument();
-  }
+  cached = track->FindProgramInstrument(time, targetChannel, port);
   if (!cached) {
     if (m_mode == kRecordModeStep) OpenStepGroup();
     cached = InsertMidiInstrument(*m_transaction, model, 0, port, targetChannel, false, false);

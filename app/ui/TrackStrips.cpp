@@ -305,7 +305,7 @@ void CTrackStrip::RefreshColumns(int first, int last) {
       case kPanText: m_panText->SetLabel(wxString::Format("%d", m_instrument->GetPan() - 64)); break;
       case kTransposition:
         for (int k = 0; k < m_transposition->GetCount(); ++k) {
-          if (m_transposition->GetItemData(k) == m_instrument->GetTransposition()) m_transposition->SetCurSel(k);
+          if (m_transposition->GetItemData(k) == m_instrument->GetSoundIndex()) m_transposition->SetCurSel(k);
         }
         break;
       default: break;
@@ -558,7 +558,7 @@ void CTrPlDlg::OnStripControl(CTrackStrip& strip, int column, int code, int posi
     case CTrackStrip::kTransposition: {
       const auto* combo = dynamic_cast<CMCComboBox*>(strip.GetControl(column));
       if (code != kMCComboSelChange || !combo || combo->GetCurSel() < 0) break;
-      instrument->SetTransposition(static_cast<int>(combo->GetItemData(combo->GetCurSel())));
+      instrument->SetSoundIndex(static_cast<int>(combo->GetItemData(combo->GetCurSel())));
       if (IsPlaying()) {
         instrument->SendAllNotesOff();
         instrument->SendSetup();
@@ -630,7 +630,7 @@ void CTrPlDlg::ApplyPartName(CTrackStrip& strip, std::string text) {
     for (int voice = 0; voice < 4; ++voice) {
       staff->SetVoiceInstrument(transaction, voice, table.GetRecord(found).program);
       if (CMidiInstrument* instrument = staff->GetVoiceInstrument(voice)) {
-        instrument->SetTransposition(CMidiInstrument::kFromTemplateTransposition);
+        instrument->SetSoundIndex(CMidiInstrument::kFromTemplateTransposition);
         instrument->SetCurrentProgram(CMidiInstrument::kFromTemplateProgram);
       }
     }
@@ -648,7 +648,7 @@ void CTrPlDlg::ApplyPartName(CTrackStrip& strip, std::string text) {
       CMidiInstrument* theirs = other->GetVoiceInstrument(voice);
       if (!theirs) continue;
       staff->SetVoiceInstrument(transaction, voice, theirs->GetProgram());
-      if (CMidiInstrument* mine = staff->GetVoiceInstrument(voice)) mine->SetTransposition(theirs->GetTransposition());
+      if (CMidiInstrument* mine = staff->GetVoiceInstrument(voice)) mine->SetSoundIndex(theirs->GetSoundIndex());
     }
   }
   strip.GetTrack()->SetNameUndoable(transaction, text);
@@ -675,7 +675,7 @@ void CTrPlDlg::OnMute(CTrackStrip& strip, bool ticked) {
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   CMidiInstrumentSet* set = instrument->GetSet();
   if (!document || !set) return;
-  instrument->ChangeControllerUndoable(document->GetTransaction(), 0, kControllerVolume,
+  instrument->SetControllerUndoable(document->GetTransaction(), 0, kControllerVolume,
                                        (instrument->GetVolume() & 0x7F) << 7);
   instrument->SetMute(ticked);
   if (const CMidiInstrument* solo = set->GetSolo()) {
@@ -744,7 +744,7 @@ void CTrPlDlg::OnSlider(CTrackStrip& strip, int column, int code, int position) 
   if (code != 0 && code != 1 && code != 4 && code != 8) return;
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!document) return;
-  instrument->ChangeControllerUndoable(document->GetTransaction(), 0, volume ? kControllerVolume : kControllerPan,
+  instrument->SetControllerUndoable(document->GetTransaction(), 0, volume ? kControllerVolume : kControllerPan,
                                        (v & 0x7F) << 7);
   apply();
   UpdateDocumentViews();
