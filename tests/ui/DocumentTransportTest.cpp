@@ -235,23 +235,26 @@ TEST_F(DocumentTransportTest, NothingStartsWhileTheJukeboxPlaysAndNothingHappens
   EXPECT_FALSE(empty.IsRecording());
 }
 
-TEST_F(DocumentTransportTest, RecordingSwitchesNeedAnInputDeviceAndTheDrumKitAMidiDocument) {
+TEST_F(DocumentTransportTest, RecordingWithoutAnInputDeviceTakesTheComputerKeyboardAndTheDrumKitAMidiDocument) {
   ASSERT_TRUE(Start(SampleScore()));
   CScoreDocument* score = Document();
   ASSERT_NE(score, nullptr);
   ASSERT_TRUE(score->CanPlayOut()) << "the library is loaded";
-  ASSERT_FALSE(score->CanRecord()) << "no MIDI input device on this machine";
+  // No MIDI input device on this machine: the computer keyboard and the
+  // step-record keypad record all the same.
+  ASSERT_TRUE(score->CanRecord());
   for (int command : {CScoreDocument::kCmdRecordNewTrack, CScoreDocument::kCmdStepRecording, CScoreDocument::kCmdRecord}) {
-    EXPECT_FALSE(Enabled(*score, command)) << command;
+    EXPECT_TRUE(Enabled(*score, command)) << command;
   }
   Console()->Enable(true);
   wxUpdateUIEvent record(CRVMiniConsole::kCmdRecord);
   Console()->OnUpdateTransport(record);
-  EXPECT_FALSE(record.GetEnabled());
-  // Arming needs input: Record does nothing at all.
-  score->OnRecord();
+  EXPECT_TRUE(record.GetEnabled());
+  // Record New Track arms a new track of the first part.
   score->OnRecordNewTrack();
-  EXPECT_FALSE(score->HasRecordTarget());
+  EXPECT_TRUE(score->HasRecordTarget());
+  score->OnRecord();
+  EXPECT_FALSE(score->HasRecordTarget()) << "Record disarms";
 
   EXPECT_FALSE(Enabled(*score, CScoreDocument::kCmdRecordDrumKit)) << "a score document";
   CScoreDocument* midi = NewMidiDocument();
