@@ -231,7 +231,7 @@ CMidiTempo* BuildTempo(ITempoChange* tempo, CMidiMeasure* measure, CMidiTempo* e
     if (!event) return nullptr;
   }
   if (auto* chunk = dynamic_cast<CScoreSyncObject*>(tempo)) event->SetScoreObject(chunk);
-  event->SetBeatsPerMinute(tempo->GetTempo());
+  event->SetMicrosecondsPerQuarter(tempo->GetMicrosecondsPerQuarter());
   return event;
 }
 

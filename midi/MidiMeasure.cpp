@@ -197,6 +197,11 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
   m_inOrderAt = kOrderUnknown;
   m_events.erase(found);
   auto at = m_events.begin();
+  if (wasInOrder && after && MidiEventGoesBefore(after, event)) {
+    // In order, the events up to one that goes before this one all go
+    // before it too: no walk to find it among simultaneous notes.
+    after = nullptr;
+  }
   if (after) {
     at = std::find(m_events.begin(), m_events.end(), after);
     if (at == m_events.end()) {
@@ -205,7 +210,13 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
     }
     ++at;
   }
-  while (at != m_events.end() && MidiEventGoesBefore(*at, event)) ++at;
+  // In a list in order the events that go before this one lead the rest:
+  // their end is found by halving, not by walking past simultaneous notes.
+  if (wasInOrder) {
+    at = std::lower_bound(at, m_events.end(), event, MidiEventGoesBefore);
+  } else {
+    while (at != m_events.end() && MidiEventGoesBefore(*at, event)) ++at;
+  }
   at = m_events.insert(at, event);
   if (wasInOrder && (at == m_events.begin() || !MidiEventGoesBefore(event, *(at - 1))) &&
       (at + 1 == m_events.end() || !MidiEventGoesBefore(*(at + 1), event))) {

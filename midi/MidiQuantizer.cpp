@@ -242,6 +242,7 @@ void CMidiQuantizer::QuantizeMeasure(CMidiMeasure* measure, int32_t startGrid, i
       continue;
     }
     if (start == tick) continue;
+    if (m_keepsTempoEvents && event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaTempo) continue;
     if (m_transaction) {
       event->SetTimeUndoable(*m_transaction, barStart + start);
     } else {

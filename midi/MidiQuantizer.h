@@ -37,6 +37,9 @@ class CMidiQuantizer {
   void SetTolerance(int32_t ticks) { m_tolerance = ticks; }
   bool GetTupletProtection() const { return m_tupletProtection != 0; }
   void SetTupletProtection(bool on) { m_tupletProtection = on ? 1 : 0; }
+  // Tempo events keep their ticks: the notes after a tempo change sound
+  // where the file times them only while the change stays where it is.
+  void SetKeepsTempoEvents(bool keep) { m_keepsTempoEvents = keep; }
   bool GetMarkedOnly() const { return m_markedOnly != 0; }
   void SetMarkedOnly(bool on) { m_markedOnly = on ? 1 : 0; }
   // With a transaction every change is an undoable operation in it.
@@ -78,6 +81,7 @@ class CMidiQuantizer {
   int32_t m_durationMode = kQuantizeNearest;
   int32_t m_tolerance = 0;
   uint8_t m_tupletProtection = 0;
+  bool m_keepsTempoEvents = false;
   uint8_t m_markedOnly = 0;
   // Null until a caller gives one: the quantizer then moves the notes in
   // place. A pointer, since each run may be given another transaction.

@@ -159,18 +159,16 @@ void CMidi::EnsureTempoEvent() {
     m_tempoEvent->SetBeatsPerMinute(DurationToTicks(unit, dots, beatsPerMinute));
   }
   if (!GetScore()) return;
-  // In a score's twin the tempo event opens the first measure.
+  // In a score's twin the tempo event opens the first measure: before a
+  // tempo mark at the very start, whose tempo then holds from the start.
   const CMidiTrack* track = GetFirstTrack();
   CMidiMeasure* target = track ? track->GetFirstMeasure() : nullptr;
   CMidiTempo* tempo = m_tempoEvent.get();
   if (tempo->GetMeasure() && tempo->GetMeasure() != target) tempo->DetachFromMeasure(tempo->GetMeasure(), false);
   tempo->SetPosition(0, 0);
   if (!target) return;
-  if (tempo->GetMeasure() == target) {
-    target->RepositionEvent(tempo, nullptr);
-  } else {
-    target->InsertEvent(tempo);
-  }
+  if (tempo->GetMeasure() != target) target->InsertEvent(tempo);
+  target->RepositionEvent(tempo, nullptr);
 }
 
 CMidiTempo* CMidi::FindTempoAt(int32_t tick) const {

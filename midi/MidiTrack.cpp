@@ -348,6 +348,11 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int32_t length) {
   int32_t room = measure->GetLengthTicks() - note->GetTick();
   CMidiNote* last = note->GetLastTied();
   CMidiDurationEndEvent* taken = last->GetEndEvent();
+  // A note that stays in its bar keeps its end, which only moves.
+  if (last == note && length <= room && taken && taken->GetMeasure() == measure) {
+    note->SetLengths(length, length);
+    return;
+  }
   if (taken) {
     last->ForgetEndEvent(taken);
     if (taken->GetMeasure()) taken->DetachFromMeasure(taken->GetMeasure(), false);

@@ -185,6 +185,8 @@ class CDurationChunk : public CChunk {
   virtual void BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t space, std::vector<int32_t>& newItems) {
     (void)pool, (void)x, (void)space, (void)newItems;
   }
+  // The highlight goes, and from a chord's heads too.
+  void ClearHighlightWithHeads() { Unmark(); }
   virtual void CollectPitches(TPitchList& list) { (void)list; }
   // Before the staff changes its form (percussion, tablature, five lines)
   // the rest or chord leaves the selection: the conversion takes it away.

@@ -168,7 +168,7 @@ void CDynamicsChunkData::HighlightAnchors(bool on) {
     if (on) {
       chord->Mark();
     } else {
-      chord->Unmark();
+      chord->ClearHighlightWithHeads();
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "notation/DynamicsChunkData.h"
 #include "notation/TempoChunkData.h"
 #include "notation/TrillChunkData.h"
+#include "score/layout/DisplayItem.h"
 #include "score/layout/ScorePainter.h"
 #include "score/model/Measure.h"
 
@@ -68,10 +69,18 @@ void CCrescendoChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uin
 }
 
 void CHarpinChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
-  (void)item, (void)extra;
+  (void)extra;
   const CHairpinChunkData* hairpin = GetData();
   if (!hairpin) return;
-  const TLineFrame f = FrameOf(*this);
+  TLineFrame f = FrameOf(*this);
+  if (item) {
+    // The row's placement leaves room at the ends for a dynamic or the next
+    // hairpin there.
+    if (f.start >= f.clipLeft) f.start += item->trimLeft;
+    if (f.end <= f.clipRight) f.end -= item->trimRight;
+    f.clipLeft += item->trimLeft;
+    f.clipRight -= item->trimRight;
+  }
   const int32_t base = hairpin->GetBasePitch();
   const int32_t opening = hairpin->GetProperty0();
   PushSpanColor(painter, *this, flags);

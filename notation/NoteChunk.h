@@ -171,6 +171,10 @@ class CNoteChunk : public CNoteBaseChunk {
   void ResolveReference(CScoreObject* object) override;
   // The converter of old files names the ties by id.
   void SetStoredTieId(bool incoming, uint32_t id);
+  // The measure of the staff the position lies on: own, above or below.
+  CMeasure* GetMeasureFor(int32_t position) const;
+  // The clef kind that reads the position (treble without a clef).
+  int32_t GetClefKindFor(int32_t position) const;
 
  private:
   int32_t AlterationInForce() const;
@@ -180,13 +184,9 @@ class CNoteChunk : public CNoteBaseChunk {
   void RelayoutChord();
   CStaff* GetChordStaff() const;
   CMeasure* GetChordMeasure() const;
-  // The measure of the staff the position lies on: own, above or below.
-  CMeasure* GetMeasureFor(int32_t position) const;
   // The column, or its visiting copy on the position's other staff, that
   // holds the clef and the accidentals in force there; null when missing.
   const CVeBaseChunk* GetStateHolder(int32_t position) const;
-  // The clef kind that reads the position (treble without a clef).
-  int32_t GetClefKindFor(int32_t position) const;
   // The alteration in force for a step on the position's staff, after the
   // chord's column or before it; 0 outside the table.
   int32_t GetAlterationInForce(int32_t position, int32_t step, bool before) const;

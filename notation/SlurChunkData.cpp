@@ -144,7 +144,7 @@ void CSlurChunkData::HighlightAnchors(bool on) {
     if (on) {
       chord->Mark();
     } else {
-      chord->Unmark();
+      chord->ClearHighlightWithHeads();
     }
   }
 }

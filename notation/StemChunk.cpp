@@ -346,7 +346,12 @@ void CStemChunk::UpdateStem(CEditTransaction& transaction) {
 
 void CStemChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                                     const TDisplayItem* selected) {
-  if (GetDurationCode() < kHalfNote) return;
+  RegisterHandles(pool, newIndices, selected);
+}
+
+void CStemChunk::RegisterHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
+                                 const TDisplayItem* selected) {
+  if (GetDurationCode() < kHalfNote || GetBeam()) return;
   TakeNudgeHandle(pool, newIndices, kStemHandle, kStemHandle, GetStemEnd(), selected);
 }
 
@@ -383,13 +388,18 @@ void CStemChunk::RemoveDynamicsSpan(CDynamicsChunkData* span) {
   span->RemoveChord(this);
 }
 
-void CStemChunk::AddTrillLine(CTrillChunkData* trill) {
+void CStemChunk::AddTrill(CTrillChunkData* trill) {
   if (!trill || std::find(m_trillLines.begin(), m_trillLines.end(), trill) != m_trillLines.end()) return;
   m_trillLines.push_back(trill);
   trill->AddChord(this);
 }
 
-void CStemChunk::RemoveTrillLine(CTrillChunkData* trill) {
+CTrillChunkData* CStemChunk::GetTrill(int32_t index) const {
+  return index >= 0 && static_cast<size_t>(index) < m_trillLines.size() ? m_trillLines[static_cast<size_t>(index)]
+                                                                        : nullptr;
+}
+
+void CStemChunk::RemoveTrill(CTrillChunkData* trill) {
   auto it = std::find(m_trillLines.begin(), m_trillLines.end(), trill);
   if (it == m_trillLines.end()) return;
   m_trillLines.erase(it);

@@ -17,6 +17,7 @@ class CAll8ChunkData;
 class CBeamChunkData;
 class CLongTremoloChunkData;
 class CDynamicsChunkData;
+class CSlurChunkData;
 class CTrillChunkData;
 class CNoteBaseChunk;
 class CNoteChunk;
@@ -142,6 +143,9 @@ class CStemChunk : public CDurationChunk {
   // The zone of the flags, upper and lower limit; both 0 below eighths.
   void GetFlagZone(int32_t& upper, int32_t& lower) const;
   void ChangeStemLength(CEditTransaction& transaction, int32_t length);
+  // The name the transposition and the MIDI conversion give the same
+  // change of the stem's signed length.
+  void SetStemHeight(CEditTransaction& transaction, int32_t height) { ChangeStemLength(transaction, height); }
   // The stem points down at the length it has, as one undoable change.
   void TurnStemDown(CEditTransaction& transaction);
   // A chord whose value draws a stem but that has none of any length (made
@@ -162,6 +166,11 @@ class CStemChunk : public CDurationChunk {
   bool HasTremolo() const override { return m_tremolo != nullptr; }
   CDurationChunk* GetTremoloPartner() const override;
   bool IsTremoloStart() const override;
+  // The chord a new two-chord tremolo would join this one to: the chord in
+  // the same voice of the time column before, when neither is a grace chord
+  // or in a tremolo already, both have the same value and dots, and notes
+  // shorter than quarters are not beamed. Null when there is none.
+  CStemChunk* FindTremoloCandidate() const;
 
   // Octave lines.
   void AddOctaveLine(CAll8ChunkData* line);
@@ -175,8 +184,14 @@ class CStemChunk : public CDurationChunk {
   void RemoveDynamicsSpan(CDynamicsChunkData* span);
   const std::vector<CDynamicsChunkData*>& GetDynamicsSpans() const { return m_dynamicsSpans; }
   // Trill lines over the chord; each side tells the other.
-  void AddTrillLine(CTrillChunkData* trill);
-  void RemoveTrillLine(CTrillChunkData* trill);
+  void AddTrill(CTrillChunkData* trill);
+  void RemoveTrill(CTrillChunkData* trill);
+  // The index-th trill line over the chord; null past the last.
+  CTrillChunkData* GetTrill(int32_t index) const;
+  // The index-th slur over the chord, in the staff's order; null past the
+  // last. Slurs keep no list at their chords: they are found from their
+  // markers, so that none can go stale.
+  CSlurChunkData* GetSlur(int32_t index) const;
   const std::vector<CTrillChunkData*>& GetTrillLines() const { return m_trillLines; }
 
   // The page image.
@@ -207,6 +222,8 @@ class CStemChunk : public CDurationChunk {
   void RecomputeHeadSteps(int32_t staffBits);
   void RecomputeHeadAlterations(int32_t staffBits);
   void CollectPitches(TPitchList& list) override;
+  // A (head, MIDI pitch) pair for every head, in head order.
+  void CollectHeadPitches(TPitchList& list) const;
   void RefreshHeadPitches();
 
   // The stem with its flags, the marks, the heads with their accidentals,
@@ -272,6 +289,9 @@ class CStemChunk : public CDurationChunk {
   CChunk* FindChildById(uint32_t id) const override;
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                           const TDisplayItem* selected) override;
+  // The stem handle at the stem's end, for an unbeamed chord of a half note
+  // or shorter: a beam sets the stems it holds.
+  void RegisterHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices, const TDisplayItem* selected);
   void Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTransaction& transaction) override;
   void SaveDependents(CZidWriter& writer, bool copyMarkedOnly) const override;
   // Undo restores what a new chord would lack; the heads go first.

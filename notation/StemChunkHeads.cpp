@@ -25,6 +25,9 @@ constexpr uint32_t kLastNoteTool = 16408;
 constexpr uint32_t kEraserTool = 16409;
 constexpr uint32_t kGraceTool = 16413;
 constexpr uint32_t kMultipleTieTool = 16415;
+// "Tremolo" with one to four strokes between two chords.
+constexpr uint32_t kFirstTwoChordTremoloTool = 16564;
+constexpr uint32_t kLastTwoChordTremoloTool = 16567;
 // The marks a chord takes from the palette.
 constexpr uint32_t kArticulationTools[][2] = {
     {16434, 16446}, {16498, 16507}, {16516, 16517}, {16546, 16550}, {16561, 16561}};
@@ -103,11 +106,15 @@ bool CStemChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
     if (InRange(toolId, kFirstNoteTool, kEraserTool) || IsArticulationTool(toolId)) return true;
     if (toolId == kMultipleTieTool) return HasTieCandidate();
     if (dotsTool) return GetDots() < kMaxDots;
+    if (InRange(toolId, kFirstTwoChordTremoloTool, kLastTwoChordTremoloTool)) {
+      return HasTremolo() || FindTremoloCandidate() != nullptr;
+    }
   }
   if (hitFlags & kHitRemove) {
     if (toolId == 0 || InRange(toolId, kFirstNoteTool, kLastNoteTool)) return true;
     if (toolId == kMultipleTieTool) return HasOutgoingTie();
     if (dotsTool) return GetDots() > 0;
+    if (InRange(toolId, kFirstTwoChordTremoloTool, kLastTwoChordTremoloTool)) return HasTremolo();
     if (TArticulations::IsArticulationTool(toolId)) return m_articulations.HasToolMark(toolId, GetFermata());
     if (IsArticulationTool(toolId)) return false;
   }

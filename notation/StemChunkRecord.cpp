@@ -141,7 +141,9 @@ void CStemChunk::RecomputeHeadAlterations(int32_t staffBits) {
   }
 }
 
-void CStemChunk::CollectPitches(TPitchList& list) {
+void CStemChunk::CollectPitches(TPitchList& list) { CollectHeadPitches(list); }
+
+void CStemChunk::CollectHeadPitches(TPitchList& list) const {
   for (CNoteChunk* head : m_heads) list.emplace_back(head, head->GetMidiPitch(false));
 }
 

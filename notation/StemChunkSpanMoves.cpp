@@ -78,3 +78,15 @@ void CStemChunk::CollectAnchoredSpans(std::vector<TAnchoredSpan>& spans, const C
   for (CTrillChunkData* trill : m_trillLines) spans.push_back(TrillLineOf(trill, column));
   AddSlurs(*this, spans, onlyIn);
 }
+
+CSlurChunkData* CStemChunk::GetSlur(int32_t index) const {
+  const CMeasure* measure = GetMeasure();
+  const CStaff* staff = measure ? measure->GetStaff() : nullptr;
+  if (!staff || index < 0) return nullptr;
+  for (CSlurChunkData* slur : CandidateSlurs(*staff, nullptr)) {
+    const std::vector<CStemChunk*> anchors = slur->CollectAnchors();
+    if (std::find(anchors.begin(), anchors.end(), this) == anchors.end()) continue;
+    if (index-- == 0) return slur;
+  }
+  return nullptr;
+}

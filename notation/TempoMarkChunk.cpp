@@ -1,5 +1,6 @@
 #include "notation/TempoMarkChunk.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,8 @@ constexpr int32_t kShortestUnit = 9;
 constexpr int32_t kMostDots = 6;
 // The mark's extent: eight spacing units wide, as high as the class says.
 constexpr int32_t kExtentUnits = 8;
+// A tempo event holds 24 bits of microseconds.
+constexpr int32_t kMostMicroseconds = 0xFFFFFF;
 
 // A damaged unit reads as a quarter and too many dots as the most there
 // are, so that no tempo conversion divides by a zero length.
@@ -41,15 +44,22 @@ void CTempoMarkChunk::GetTempoValues(int32_t& unit, int32_t& dots, int32_t& beat
   beatsPerMinute = m_beatsPerMinute;
 }
 
-void CTempoMarkChunk::SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinute, bool metronome) {
+void CTempoMarkChunk::SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinute, bool metronome,
+                               int32_t microsecondsPerQuarter) {
   m_unit = unit;
   m_dots = dots;
   m_beatsPerMinute = beatsPerMinute;
   m_metronome = metronome ? 1 : 0;
+  // A mark that shows its tempo plays what it shows.
+  m_microseconds = metronome ? 0 : std::clamp(microsecondsPerQuarter, 0, kMostMicroseconds);
   RefreshTempoTwin(this);
 }
 
 int32_t CTempoMarkChunk::GetTempo() const { return DurationToTicks(m_unit, m_dots, m_beatsPerMinute); }
+
+int32_t CTempoMarkChunk::GetMicrosecondsPerQuarter() const {
+  return m_microseconds > 0 ? m_microseconds : ITempoChange::GetMicrosecondsPerQuarter();
+}
 
 void CTempoMarkChunk::SetTempo(CEditTransaction& transaction, int32_t quartersPerMinute) {
   ChangeTempo(transaction, m_unit, m_dots, TicksToDuration(quartersPerMinute, m_unit, m_dots));
@@ -66,7 +76,8 @@ void CTempoMarkChunk::ChangeTempo(CEditTransaction& transaction, int32_t unit, i
   }
   CEditLevel level(transaction, kCmdTempoMarkProperties);
   // The step names this tempo mark in its measure, so it applies.
-  Change<COpTempoMarkData>(transaction, this, TTempoMarkData{unit, dots, beatsPerMinute, IsMetronome()});
+  // A tempo set by hand is the one its beats give.
+  Change<COpTempoMarkData>(transaction, this, TTempoMarkData{unit, dots, beatsPerMinute, IsMetronome(), 0});
 }
 
 void CTempoMarkChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
@@ -100,7 +111,7 @@ void CTempoMarkChunk::CopyTo(CMeasure* target, CEditTransaction& transaction, CP
   if (IsHidden()) copy->SetVisibility(transaction, true);
   // The step names the copy in its measure, so it applies.
   transaction.Perform(
-      std::make_unique<COpTempoMarkData>(copy, TTempoMarkData{m_unit, m_dots, m_beatsPerMinute, IsMetronome()}));
+      std::make_unique<COpTempoMarkData>(copy, TTempoMarkData{m_unit, m_dots, m_beatsPerMinute, IsMetronome(), m_microseconds}));
 }
 
 void CTempoMarkChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -110,6 +121,10 @@ void CTempoMarkChunk::ReadPayload(CZidReader& reader, TZidLoadContext& context) 
   m_beatsPerMinute = reader.ReadU16();
   SetHidden(reader.ReadU8() != 0);
   m_metronome = reader.GetVersion() >= kMetronomeFlagVersion ? (reader.ReadU8() != 0 ? 1 : 0) : 1;
+  m_microseconds = 0;
+  if (m_metronome == 0 && reader.Remaining() >= 4) {
+    m_microseconds = std::clamp(reader.ReadI32(), 0, kMostMicroseconds);
+  }
   m_unread.Read(reader);
 }
 
@@ -120,6 +135,7 @@ void CTempoMarkChunk::WritePayload(CZidWriter& writer, bool copyMarkedOnly) cons
   writer.WriteU16(static_cast<uint16_t>(m_beatsPerMinute));
   writer.WriteU8(IsHidden() ? 1 : 0);
   writer.WriteU8(m_metronome);
+  if (m_metronome == 0 && m_microseconds > 0) writer.WriteU32(static_cast<uint32_t>(m_microseconds));
   m_unread.Write(writer);
 }
 

@@ -28,8 +28,14 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
   void GetTempoValues(int32_t& unit, int32_t& dots, int32_t& beatsPerMinute) const;
   int32_t GetBeatsPerMinute() const { return m_beatsPerMinute; }
   bool IsMetronome() const { return m_metronome != 0; }
-  // The direct form the undo step applies; the tempo event follows.
-  void SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinute, bool metronome);
+  // The direct form the undo step applies; the tempo event follows. A mark
+  // that only carries a tempo (one made from a MIDI file's) may keep its
+  // microseconds a quarter, which it plays (0 for none): its beats a minute
+  // only round them.
+  void SetTempo(int32_t unit, int32_t dots, int32_t beatsPerMinute, bool metronome,
+                int32_t microsecondsPerQuarter = 0);
+  int32_t GetExactMicroseconds() const { return m_microseconds; }
+  int32_t GetMicrosecondsPerQuarter() const override;
   // Quarter notes per minute, converted from the unit and its dots.
   int32_t GetTempo() const override;
   // Undoable: the quarter tempo in beats per minute of the mark's unit.
@@ -47,7 +53,8 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
   void CopyTo(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& map,
               const TPasteOptions* options, int32_t offset) const override;
   // The simple-position part, then unit, dots, beats per minute, the hidden
-  // flag again and the metronome flag.
+  // flag again and the metronome flag; a mark that keeps an exact tempo then
+  // its microseconds a quarter (32 bits), which a record without them lacks.
   void ReadPayload(CZidReader& reader, TZidLoadContext& context) override;
   void WritePayload(CZidWriter& writer, bool copyMarkedOnly) const override;
 
@@ -56,6 +63,7 @@ class CTempoMarkChunk : public CMeasureSimplePosChunk, public ITempoChange {
   int32_t m_dots = 0;
   int32_t m_beatsPerMinute = 120;
   uint8_t m_metronome = 1;
+  int32_t m_microseconds = 0;
   TUnreadPayload m_unread;
 };
 

@@ -89,7 +89,7 @@ void CTrillChunkData::RemoveChord(const CStemChunk* chord) {
 
 void CTrillChunkData::ReleaseChords() {
   for (CStemChunk* chord : std::vector<CStemChunk*>(m_chords)) {
-    chord->RemoveTrillLine(this);
+    chord->RemoveTrill(this);
     RemoveChord(chord);
   }
 }
@@ -102,7 +102,7 @@ void CTrillChunkData::CollectChords() {
     ForEachSpanColumn(*this, [this](CVerticalEventChunk* column) {
       for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
         if (m_voice != -1 && m_voice != slot) continue;
-        if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) chord->AddTrillLine(this);
+        if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) chord->AddTrill(this);
       }
     });
   }
@@ -149,7 +149,7 @@ void CTrillChunkData::HighlightAnchors(bool on) {
     if (on) {
       chord->Mark();
     } else {
-      chord->Unmark();
+      chord->ClearHighlightWithHeads();
     }
   }
 }

@@ -3,8 +3,8 @@
 //
 //   zidtool FILE.zid
 //   zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]
-//   zidtool --import-xml IN.xml OUT.zid
-//   zidtool --import-midi IN.mid OUT.zid
+//   zidtool --import-xml IN.xml OUT.zid [--notes LOG]
+//   zidtool --import-midi IN.mid OUT.zid [--tuplets] [--voices N] [--check-reopen] [--check-play] [--played LOG]
 //   zidtool --dump IN
 //   zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]
 
@@ -24,8 +24,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: zidtool FILE.zid\n"
                "       zidtool --new OUT.zid [--title TEXT] [--composer TEXT] [--staves N] [--columns N]\n"
-               "       zidtool --import-xml IN.xml OUT.zid\n"
-               "       zidtool --import-midi IN.mid OUT.zid\n"
+               "       zidtool --import-xml IN.xml OUT.zid [--notes LOG]\n"
+               "       zidtool --import-midi IN.mid OUT.zid [--tuplets] [--voices N] [--check-reopen] [--check-play] [--played LOG]\n"
                "       zidtool --import-niff IN.nif OUT.zid\n"
                "       zidtool --dump IN\n"
                "       zidtool --render IN OUT [--pages A-B] [--dpi N] [--pdf]\n"

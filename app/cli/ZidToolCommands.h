@@ -10,6 +10,7 @@
 class CScore;
 class CVarentolio4Doc;
 struct TLoadResult;
+struct TMidiToScoreOptions;
 struct TPageStagesRun;
 
 namespace zidtool {
@@ -40,6 +41,7 @@ void KeepUntilExit(std::unique_ptr<CVarentolio4Doc> doc);
 bool ImportMusicXmlInto(CVarentolio4Doc& doc, const std::string& in);
 bool ImportNiffInto(CVarentolio4Doc& doc, const std::string& in);
 bool ConvertMidiInto(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer);
+bool ConvertMidiInto(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer, const TMidiToScoreOptions& options);
 bool OpenScoreInput(CVarentolio4Doc& doc, const std::string& in, CStepTimer& timer);
 
 int Summarise(const std::string& path);

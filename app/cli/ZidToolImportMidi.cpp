@@ -2,7 +2,9 @@
 // written as a score file.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/hooks/ProgramHook.h"
 #include "playback/PlaybackNoteLog.h"
 #include "score/model/Score.h"
+#include "score/model/ScoreDump.h"
 
 namespace zidtool {
 namespace {
@@ -45,9 +48,11 @@ void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWrit
 }
 
 // The saved score opened again and played into a device that logs its
-// note-ons: how many of the file's notes sound at their time (within half a
-// sixteenth), key and velocity.
-bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved) {
+// note-ons: how many of the file's notes sound at their time (within 10 ms
+// for a note on a sixteenth, else within half a sixteenth), key and
+// velocity. With a log path, every note-on played is
+// written there, one a line: its millisecond, key, velocity and channel.
+bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved, const std::string& logPath) {
   std::ifstream stream(in, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   std::vector<TTimedNoteOn> file;
@@ -62,7 +67,8 @@ bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved) {
     return false;
   }
   std::vector<TPlayedNoteOn> log;
-  if (!PlayIntoNoteLog(*owned->GetMidi(), log, error)) {
+  // A score without a note plays nothing: there is nothing to start.
+  if (CountMidiNotes(*owned->GetMidi()) > 0 && !PlayIntoNoteLog(*owned->GetMidi(), log, error)) {
     std::fprintf(stderr, "zidtool: %s: %s\n", saved.c_str(), error.c_str());
     return false;
   }
@@ -73,6 +79,14 @@ bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved) {
   const double share = file.empty() ? 100.0 : 100.0 * right / static_cast<double>(file.size());
   std::printf("played as filed: %d of %zu notes (%.1f %%), %zu note-ons played\n", right, file.size(), share,
               played.size());
+  if (!logPath.empty()) {
+    std::ofstream out(logPath);
+    for (const TPlayedNoteOn& note : log) out << note.ms << ' ' << note.key << ' ' << note.velocity << ' ' << note.channel << '\n';
+    if (!out) {
+      std::fprintf(stderr, "zidtool: %s: cannot be written\n", logPath.c_str());
+      return false;
+    }
+  }
   KeepUntilExit(std::move(owned));
   return true;
 }
@@ -87,6 +101,11 @@ void KeepUntilExit(std::unique_ptr<CVarentolio4Doc> doc) {
 }
 
 bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer) {
+  return ConvertMidiInto(scoreDocument, in, timer, TMidiToScoreOptions{});
+}
+
+bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CStepTimer& timer,
+                     const TMidiToScoreOptions& options) {
   auto owned = std::make_unique<CVarentolio4Doc>();
   CVarentolio4Doc& midiDocument = *owned;
   std::string message;
@@ -98,7 +117,6 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   CMidi& midi = *midiDocument.GetMidi();
   timer.Mark("open");
   const int32_t fileNotes = CountMidiNotes(midi);
-  const TMidiToScoreOptions options;
   PrepareMidiForNotation(midi, options.byChannel);
   QuantizeForConversion(midi, options);
   timer.Mark("quantise");
@@ -128,21 +146,84 @@ bool ConvertMidiInto(CVarentolio4Doc& scoreDocument, const std::string& in, CSte
   return true;
 }
 
-// A Standard MIDI File opened, quantised with the dialog's defaults,
-// converted into a new score, laid out and written as a score file.
+// What the written score holds against what the conversion made, bar by bar
+// as --dump prints them: the lines that differ, and whether any did.
+bool PrintReopenedDifferences(const CScore& made, const std::string& saved) {
+  auto opened = std::make_unique<CVarentolio4Doc>();
+  if (!opened->OnOpenDocument(saved) || !opened->GetScore()) {
+    PrintLoadFailure(saved, opened->GetOpenResult());
+    return false;
+  }
+  std::ostringstream before;
+  std::ostringstream after;
+  DumpScore(made, before);
+  DumpScore(*opened->GetScore(), after);
+  std::istringstream a(before.str());
+  std::istringstream b(after.str());
+  std::string lineA;
+  std::string lineB;
+  int32_t differences = 0;
+  for (int32_t line = 1;; ++line) {
+    const bool moreMade = static_cast<bool>(std::getline(a, lineA));
+    const bool moreRead = static_cast<bool>(std::getline(b, lineB));
+    if (!moreMade && !moreRead) break;
+    if (!moreMade) lineA.clear();
+    if (!moreRead) lineB.clear();
+    if (lineA == lineB) continue;
+    if (++differences <= 20) std::printf("reopened line %d: made \"%s\", read \"%s\"\n", line, lineA.c_str(), lineB.c_str());
+  }
+  std::printf("reopened: %d lines differ from what was made\n", differences);
+  KeepUntilExit(std::move(opened));
+  return differences == 0;
+}
+
+// A Standard MIDI File opened, quantised with the dialog's defaults (or,
+// with --tuplets and --voices N, with tuplets read and up to N voices),
+// converted into a new score, laid out and written as a score file; with
+// --check-play (or --played LOG) the written score is opened again and
+// played, and how many of the file's notes sound as filed is printed; with
+// --check-reopen it is opened again and compared with what was made.
 int ImportMidi(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage();
-  const std::string& in = args[0];
-  const std::string& out = args[1];
+  std::vector<std::string> files;
+  bool checkPlay = false;
+  bool checkReopen = false;
+  TMidiToScoreOptions options;
+  std::string logPath;
+  for (size_t k = 0; k < args.size(); ++k) {
+    if (args[k] == "--tuplets") {
+      options.interpretTuplets = true;
+    } else if (args[k] == "--voices" && k + 1 < args.size()) {
+      const int voices = std::atoi(args[++k].c_str());
+      if (voices < 1 || voices > 4) return Usage();
+      options.maxVoices = voices - 1;
+    } else if (args[k] == "--check-reopen") {
+      checkReopen = true;
+    } else if (args[k] == "--check-play") {
+      checkPlay = true;
+    } else if (args[k] == "--played" && k + 1 < args.size()) {
+      checkPlay = true;
+      logPath = args[++k];
+    } else if (args[k].starts_with("--")) {
+      return Usage();
+    } else {
+      files.push_back(args[k]);
+    }
+  }
+  if (files.size() != 2) return Usage();
+  const std::string& in = files[0];
+  const std::string& out = files[1];
   CStepTimer timer;
   auto owned = std::make_unique<CVarentolio4Doc>();
   CVarentolio4Doc& scoreDocument = *owned;
-  if (!ConvertMidiInto(scoreDocument, in, timer)) return kExitFailed;
+  if (!ConvertMidiInto(scoreDocument, in, timer, options)) return kExitFailed;
   if (!WriteScoreFile(scoreDocument, out)) return kExitFailed;
   timer.Mark("write");
   PrintSummary(out, *scoreDocument.GetScore());
+  const bool reopenedAsMade = !checkReopen || PrintReopenedDifferences(*scoreDocument.GetScore(), out);
   KeepUntilExit(std::move(owned));
-  if (!PrintNotesPlayedAsFiled(in, out)) return kExitFailed;
+  if (!reopenedAsMade) return kExitFailed;
+  if (!checkPlay) return 0;
+  if (!PrintNotesPlayedAsFiled(in, out, logPath)) return kExitFailed;
   timer.Mark("play");
   return 0;
 }

@@ -152,6 +152,42 @@ void BM_OpenLargeMidiFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargeMidiFile)->Unit(benchmark::kMillisecond);
 
+// N notes struck at one tick on one track, over every channel but the
+// drums' and a hundred keys, all released a quarter later: the bar's list of
+// events grows to twice N at one place. The time a note stays flat as N
+// doubles when the notes go into the list in n log n.
+void BM_OpenSimultaneousNotes(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  const std::string path = WriteSmfFile("simultaneous-" + std::to_string(count), 1, [count](int) {
+    std::vector<TimedBytes> events;
+    for (int n = 0; n < count; ++n) {
+      const auto channel = static_cast<uint8_t>(n % 16 == 9 ? 0 : n % 16);
+      const auto key = static_cast<uint8_t>(20 + n % 100);
+      events.emplace_back(0, n, std::vector<uint8_t>{static_cast<uint8_t>(0x90 | channel), key, 90});
+      events.emplace_back(kDivision, count + n, std::vector<uint8_t>{static_cast<uint8_t>(0x80 | channel), key, 0});
+    }
+    return EncodeTrack(std::move(events));
+  });
+  if (path.empty()) {
+    state.SkipWithError("the generated file could not be encoded");
+    return;
+  }
+  for (auto _ : state) {
+    CVarentolio4Doc document;
+    CMidi midi;
+    midi.SetDocument(&document);
+    CMidiFileReader reader(path);
+    if (!reader.Open(&midi)) state.SkipWithError(reader.FormatFailure().c_str());
+    state.PauseTiming();
+    midi.RemoveAllParts();
+    state.ResumeTiming();
+  }
+  state.counters["notes/s"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+  RemoveBenchFile(path);
+}
+BENCHMARK(BM_OpenSimultaneousNotes)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // One run of the conversion on a model opened from the file; the score is
 // laid out by the conversion.
 int32_t ConvertOnce(const std::string& path, benchmark::State& state) {

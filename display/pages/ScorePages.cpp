@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "app/settings/AppSettings.h"
 #include "platform/gfx/DeviceContext.h"
 #include "score/layout/Page.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
 namespace {
+
+constexpr int kOptionPrintColors = 1539;
 
 // Every page at the same place, so that each draws from the picture's corner.
 constexpr int kPagesOnTopOfEachOther = 4;
@@ -25,6 +28,8 @@ CScorePages::CScorePages(CScore& score, double dpi) : m_score(score), m_painter(
     for (int32_t i = 0; i < part->GetPageCount(); ++i) m_pages.push_back(part->GetPage(i));
   }
 }
+
+bool CScorePages::PrintsColors() { return GetAppPropBool(kOptionPrintColors); }
 
 TGfxSize CScorePages::GetPixelSize(int i) const {
   int32_t width = 0;

@@ -25,10 +25,14 @@ class CScorePages {
   const CPage* GetPage(int i) const { return m_pages[static_cast<size_t>(i)]; }
   // Pixels of page i; the caller stays below GetPageCount.
   TGfxSize GetPixelSize(int i) const;
-  // Page i on white paper from the context's top left corner. A monochrome
-  // paint (the printer's without print colours) sets every text in black
-  // whatever its style's colour.
-  void Draw(int i, CDeviceContext& dc, bool monochrome = false);
+  // Page i on white paper from the context's top left corner, in paper
+  // colours unless the "Print colors" option is on, as the printer draws it.
+  void Draw(int i, CDeviceContext& dc) { Draw(i, dc, !PrintsColors()); }
+  // In paper colours (monochrome) the screen's colours of voices, slurs and
+  // lyrics print black and only colours chosen for texts stay.
+  void Draw(int i, CDeviceContext& dc, bool monochrome);
+  // Whether the "Print colors" option is on.
+  static bool PrintsColors();
   CScorePainter& GetPainter() { return m_painter; }
 
  private:

@@ -106,9 +106,23 @@ class CScorePainter : public IScorePainter {
   double GetZoom() const override { return m_zoom; }
   void SetZoom(double zoom) { m_zoom = zoom; }
   int32_t GetLineWidth() const { return m_lineWidth; }
+
+  // Engraved thicknesses of the lines, in staff spaces. A line keeps its
+  // proportion to the staff at every zoom and resolution.
+  static constexpr double kStemLine = 0.12;
+  static constexpr double kStaffLine = 0.1;
+  static constexpr double kLedgerLine = 0.16;
+  static constexpr double kThinLine = 0.16;  // thin barlines, voltas, hairpins, guide lines
+  static constexpr double kThickBarline = 0.5;
+  static constexpr double kBracketLine = 0.5;
+  // Device units of a line so many staff spaces thick on the current row (on
+  // the largest row of the layout without one), rounded and never thinner
+  // than one device unit, so that no line falls between two pixels.
+  int32_t LineThickness(double staffSpaces) const;
   int32_t GetTextSize() const { return m_textSize; }
   void SetRehearsalLetters(bool letters) { m_rehearsalLetters = letters; }
   void SetColorVoices(bool on) { m_colorVoices = on; }
+  // A paint in paper colours: a page printed without print colours.
   bool IsMonochrome() const { return m_monochrome; }
   CScoreFontTable& GetFontTable() { return m_fonts; }
   const CETextStyleMgr* GetTextStyles() const { return m_textStyles; }
@@ -163,6 +177,10 @@ class CScorePainter : public IScorePainter {
   // Colours and drawing state.
   COLORREF ChooseColor(int32_t voiceIndex, uint32_t flags, COLORREF color) const;
   COLORREF GetRangeHighlightColor() const;
+  // The ink of a text in a style. On paper without print colours a style's
+  // screen colour (the blue of lyrics) prints black; a colour chosen for the
+  // style prints as chosen.
+  COLORREF StyleTextColor(int style) const;
   COLORREF GetColor(int entry) const { return entry >= 0 && entry < kColorCount ? m_colors[entry] : 0; }
   COLORREF GetDefaultColor() const { return m_defaultColor; }
   void PushPen(COLORREF color, int32_t width, EPenStyle style);
@@ -326,6 +344,8 @@ class CScorePainter : public IScorePainter {
                      bool snap);
 
   // The model's port.
+  void SetSymbolShift(int32_t shift) override;
+  void SetLyricClearance(int32_t lowest) override { m_lyricClearance = lowest; }
   void PushCurrentX() override { PushOrigin(); }
   void PopCurrentX() override { PopOrigin(); }
   int32_t GetCurrentX() const override { return m_originX; }
@@ -377,9 +397,10 @@ class CScorePainter : public IScorePainter {
   bool SelectRow(const void* rowKey);
   void ReadColors();
   void PrepareFonts(int32_t staffSize);
-  // Half the thin line width on both sides of y, across the given device x.
-  void FillBar(int32_t left, int32_t right, int32_t y);
-  int32_t Thin() const;
+  // A line of the given thickness centred on y, across the given device x.
+  void FillBar(int32_t left, int32_t right, int32_t y, int32_t thickness);
+  // The thin line of volta brackets and the model's guide segments.
+  int32_t Thin() const { return LineThickness(kThinLine); }
   // (int)(zoom * units / 100) in device units.
   int32_t Scaled(int32_t units) const { return TruncToInt(m_zoom * units / 100); }
   // The pen width of hairpins, in device units.
@@ -417,6 +438,11 @@ class CScorePainter : public IScorePainter {
 
   CScoreFontTable m_fonts;
   double m_zoom = 100.0;
+  // Device units the current row's symbols are drawn lower by (a floating
+  // mark set clear of the others), and the fine position the row's lyrics
+  // keep below (none while 0).
+  int32_t m_symbolShift = 0;
+  int32_t m_lyricClearance = 0;
   int32_t m_layoutBottom = 0;
   int32_t m_layoutRight = 0;
   CDeviceContext* m_dc = nullptr;

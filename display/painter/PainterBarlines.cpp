@@ -50,12 +50,14 @@ int32_t CScorePainter::BottomLineY(const TPainterRow& row) const {
 void CScorePainter::DrawBarline(int kind, bool lineStart, bool lineEnd) {
   if (!m_dc || !GetCurrentRow()) return;
   const int32_t r = ToDevice(m_originX);
-  const int32_t f = Thin();
-  const int32_t l = std::max(3, Scaled(274));
+  const int32_t f = LineThickness(kThinLine);
+  const int32_t l = std::max(f + 1, LineThickness(kThickBarline));
   const int32_t g = std::max(2, Scaled(182));
   const int32_t G = std::max(1, Scaled(182));
   int32_t o = 1 + Scaled(274);
   o = o > 5 ? o / 2 : 2;
+  // A thick line at a line's end ends with the staff lines.
+  o = std::max(o, l - 1);
   const int32_t s = 1 + Scaled(182) > 3 ? (1 + Scaled(182)) / 2 : 1;
   const int32_t s2 = 1 + Scaled(91) > 3 ? (1 + Scaled(91)) / 2 : 1;
   auto thin = [&](int32_t x) { DrawBarlineSegments(x, f, lineStart); };
@@ -102,7 +104,8 @@ void CScorePainter::DrawBarlineSegments(int32_t X, int32_t width, bool through) 
   if (!m_dc || !current) return;
   const int n = RowsInLine();
   const int32_t xr = ClampToInt(int64_t{m_originX} - current->xOrigin);
-  const int32_t t = Thin();
+  // The barline reaches over the outer staff lines' whole thickness.
+  const int32_t t = LineThickness(kStaffLine);
   for (int i = 0; i < n; ++i) {
     const TPainterRow& row = *LineRow(i);
     if (IsHiddenInRow(row, xr)) continue;

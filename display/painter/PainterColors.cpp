@@ -4,6 +4,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "app/settings/PropertySet.h"
 #include "display/painter/Painter.h"
+#include "formatting/styles/ETextStyleMgr.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace {
@@ -94,6 +95,13 @@ COLORREF CScorePainter::ChooseColor(int32_t voiceIndex, uint32_t flags, COLORREF
 
 COLORREF CScorePainter::GetRangeHighlightColor() const {
   return Blend(m_defaultColor, 1, m_colors[kPageBackground], 7, 0, 3);
+}
+
+COLORREF CScorePainter::StyleTextColor(int style) const {
+  if (!m_textStyles || style < 0 || style >= m_textStyles->GetSize()) return m_monochrome ? 0 : m_defaultColor;
+  const COLORREF chosen = m_textStyles->GetAt(style).crColor;
+  if (!m_monochrome) return chosen;
+  return chosen == CETextStyleMgr::GetStandardColor(style) ? 0 : chosen;
 }
 
 void CScorePainter::PushPen(COLORREF color, int32_t width, EPenStyle style) {

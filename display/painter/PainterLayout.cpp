@@ -145,6 +145,8 @@ bool CScorePainter::SelectRow(const void* rowKey) {
 }
 
 const void* CScorePainter::SetCurrentObject(const void* object) {
+  // A clearance belongs to the row it was set for.
+  if (object != m_currentObject) m_lyricClearance = 0;
   SelectRow(object);
   m_currentObject = object;
   return object;

@@ -25,7 +25,21 @@ int32_t CScorePainter::GetLyricY(int32_t position, int32_t verse, int32_t raise)
   if (style < 0) return 0;
   const double h1 = -static_cast<double>(
       TruncToInt(static_cast<double>(m_textStyles->GetAt(style).lf.GetHeight()) * 127 * m_zoom * 0.75 / 100));
-  return TruncToInt(FinePositionToYExact(position) - raise * h1 / 8 + verse * h1);
+  const double first = FinePositionToYExact(position) - raise * h1 / 8;
+  double drop = 0;
+  const TPainterRow* row = GetCurrentRow();
+  if (m_lyricClearance != 0 && row) {
+    // The first verse's letters (about three quarters of a line high) stand
+    // half a space below the lowest ink of the row: below notes on ledger
+    // lines and marks under the staff.
+    const double ink = FinePositionToYExact((kCurrentRow << 8) | (m_lyricClearance & 0xffffff));
+    drop = std::max(0.0, ink + row->exactSpacing / 2 + std::abs(h1) * 3 / 4 - first);
+    // Never into the staff below: the row's own room under the staff holds
+    // the first verse.
+    const double room = BottomLineY(*row) + row->spaceBelow - std::abs(h1) / 4 - first;
+    drop = std::min(drop, std::max(0.0, room));
+  }
+  return TruncToInt(first + drop + verse * h1);
 }
 
 void CScorePainter::DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text) {
@@ -33,7 +47,7 @@ void CScorePainter::DrawLyric(int32_t x, int32_t position, int32_t verse, int32_
   if (!m_dc || style < 0 || !GetCurrentRow()) return;
   const CTextData data({text}, style);
   CTextDataDrawer drawer(m_dc, &data, m_textStyles, m_zoom, true);
-  PushTextColor(m_monochrome ? 0 : m_textStyles->GetAt(style).crColor);
+  PushTextColor(StyleTextColor(style));
   drawer.Draw(DeviceX(x), GetLyricY(position, verse, raise));
   PopTextColor(1);
 }
@@ -58,7 +72,7 @@ void CScorePainter::DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int3
   for (int32_t i = 0; i <= std::min(n, kMaxCopies); ++i) copies += text;
   const CTextData data({copies}, style);
   CTextDataDrawer drawer(m_dc, &data, m_textStyles, m_zoom, false);
-  PushTextColor(m_monochrome ? 0 : m_textStyles->GetAt(style).crColor);
+  PushTextColor(StyleTextColor(style));
   drawer.Draw(X1, GetLyricY(position, verse, raise));
   PopTextColor(1);
 }

@@ -52,7 +52,8 @@ void CScorePainter::DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, 
   PrepareFonts(GetLineSpacing());
   const int32_t X = DeviceX(x);
   const int32_t Y = PositionToY(coarse);
-  const int32_t lw = m_lineWidth;
+  // The head meets the stem's outer edge.
+  const int32_t lw = LineThickness(kStemLine);
   if (durationCode == 1 || durationCode == 2) {
     m_fonts.DrawWholeNoteHead(X + lw - lw / 2, Y, durationCode, otherSide);
   } else {
@@ -63,7 +64,8 @@ void CScorePainter::DrawNoteHeadAt(int32_t x, int durationCode, int32_t coarse, 
 void CScorePainter::DrawGraceNoteHeadAt(int32_t x, int32_t coarse, bool otherSide) {
   if (!m_dc || !GetCurrentRow()) return;
   PrepareFonts(GetLineSpacing());
-  m_fonts.DrawGraceNoteHead(DeviceX(x) - m_lineWidth / 2, PositionToY(coarse), otherSide, m_lineWidth);
+  const int32_t lw = LineThickness(kStemLine);
+  m_fonts.DrawGraceNoteHead(DeviceX(x) - lw / 2, PositionToY(coarse), otherSide, lw);
 }
 
 void CScorePainter::DrawNoteAccidentalAt(int32_t x, int32_t coarse, int code) {
@@ -87,8 +89,9 @@ void CScorePainter::DrawStemAt(int32_t x, int durationCode, int32_t bottomPositi
   const int64_t endFine = int64_t{length} + int64_t{256} * (down ? bottomPosition : topPosition);
   const int32_t endY = FinePositionToY(static_cast<int32_t>(endFine));
   const int32_t baseY = PositionToY(down ? topPosition : bottomPosition);
-  const int32_t left = DeviceX(x) - m_lineWidth / 2;
-  if (durationCode > 2) FillBetween(left, endY, left + m_lineWidth, baseY);
+  const int32_t lw = LineThickness(kStemLine);
+  const int32_t left = DeviceX(x) - lw / 2;
+  if (durationCode > 2) FillBetween(left, endY, left + lw, baseY);
   PrepareFonts(S);
   if (durationCode > 4) {
     if (grace) {
@@ -133,7 +136,7 @@ void CScorePainter::DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft
                                     int32_t highRight, int headKind, int32_t bottomLine, int32_t topLine) {
   if (!m_dc || !GetCurrentRow()) return;
   const int32_t S = GetLineSpacing();
-  const int32_t t = Thin();
+  const int32_t t = LineThickness(kLedgerLine);
   const int32_t X = DeviceX(x);
   const int32_t selector = lowLeft & ~0xffff;
   const int32_t bottom = bottomLine & 0xffff;
@@ -148,12 +151,7 @@ void CScorePainter::DrawLedgerLines(int32_t x, int32_t lowLeft, int32_t highLeft
   const int k = headKind == 1 ? 3 : headKind == 2 ? 7 : 6;
   auto line = [&](int32_t p, int32_t leftExtent, int32_t rightExtent) {
     const int32_t y = PositionToY(selector | (p & 0xffff)) - t / 2;
-    if (t > 1) {
-      m_dc->PatBlt({X - leftExtent, y, X + rightExtent, y + t});
-    } else {
-      m_dc->MoveTo(X - leftExtent, y);
-      m_dc->LineTo(X + rightExtent, y);
-    }
+    m_dc->PatBlt({X - leftExtent, y, X + rightExtent, y + t});
   };
   for (int32_t p = bottom - 2; p >= low; p -= 2) {
     line(p, p < lowLeft ? S / 2 : S * k / 4, p < lowRight ? S / 2 : S * k / 4);

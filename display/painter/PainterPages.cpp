@@ -165,7 +165,7 @@ void CScorePainter::DrawSystemBracketAcross(const void* rowKey1, const void* row
 
 void CScorePainter::DrawSystemBracket(int32_t x, int32_t top, int32_t bottom) {
   if (!m_dc || bottom <= top) return;  // a bracket of no height has no ends to draw
-  const int32_t b = std::max(1, Scaled(274));
+  const int32_t b = LineThickness(kBracketLine);
   PushSolidColor(ChooseColor(-1, 0x08, 0));
   m_dc->PatBlt({x - 3 * b, top, x - 2 * b, bottom});
   m_fonts.Prepare(m_dc, Scaled(914), m_textSize, m_zoom);
@@ -186,7 +186,7 @@ void CScorePainter::DrawPartName(const void* rowKey, const CTextData& text, int3
   const CTextData styled(text.GetLines(), style);
   CTextDataDrawer drawer(m_dc, &styled, m_textStyles, small ? m_zoom * 3 / 4 : m_zoom, false);
   const int64_t middle = (int64_t{row.y} * 2 + int64_t{row.topPosition - row.bottomPosition} / 2 * row.spacing) / 2;
-  PushTextColor(m_monochrome ? 0 : m_textStyles->GetAt(style).crColor);
+  PushTextColor(StyleTextColor(style));
   drawer.Draw(PageX(*CurrentPage(), x), ClampToInt(middle - drawer.GetHeight() / 2));
   PopTextColor(1);
 }
@@ -200,7 +200,7 @@ void CScorePainter::DrawHeader(int32_t distance, const CTextData& text, int styl
   const int32_t x = rightAligned ? ToDevice(ClampToInt(int64_t{page->right} - page->rightMargin)) - first
                                  : ToDevice(ClampToInt((int64_t{page->left} + page->right) / 2)) - first / 2;
   const int32_t y = PageY(*page, ClampToInt(int64_t{page->topMargin} + distance)) - drawer.GetHeight();
-  PushTextColor(m_monochrome ? 0 : m_textStyles->GetAt(style).crColor);
+  PushTextColor(StyleTextColor(style));
   drawer.Draw(x, y);
   PopTextColor(1);
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "display/painter/Painter.h"
@@ -30,7 +31,14 @@ const TPainterRow* CScorePainter::ResolveRow(int32_t selector, int32_t& offset) 
     offset = page->rows[last].spaceBelow;
     r = last;
   }
+  // A floating mark's shift moves what it draws on its own row.
+  if (r == m_row) offset += m_symbolShift;
   return &page->rows[r];
+}
+
+void CScorePainter::SetSymbolShift(int32_t shift) {
+  const TPainterRow* row = GetCurrentRow();
+  m_symbolShift = row && shift != 0 ? -TruncToInt(std::lround(shift * row->exactSpacing / 512)) : 0;
 }
 
 int32_t CScorePainter::PositionToY(int32_t coarse) const {

@@ -33,6 +33,9 @@ void CScorePainter::DrawBeam(int32_t length, int32_t rise, int32_t x, int32_t cl
   const int32_t r = FinePositionToY(ClampToInt(int64_t{position} + rise));
   int32_t u = FinePositionToY(ClampToInt(int64_t{position} + rise - t));
   int32_t v = FinePositionToY(ClampToInt(int64_t{position} - t));
+  // However small the staff, a beam covers a pixel at each end.
+  u = std::max(u, r + 1);
+  v = std::max(v, o + 1);
   // A secondary tremolo bar keeps clear of the note heads.
   const int32_t inset = secondary ? S / 2 : 0;
   ClipBox(DeviceX(clipLeft) + inset, std::min({o, r, u, v}) - 1, DeviceX(clipRight) - inset,
@@ -146,10 +149,7 @@ void CScorePainter::DrawHairpin(int32_t xStart, int32_t clipLeft, int32_t clipRi
   ClearClip();
 }
 
-int32_t CScorePainter::HairpinWidth() const {
-  const int32_t p = Scaled(91);
-  return p < 2 ? 1 : p;
-}
+int32_t CScorePainter::HairpinWidth() const { return LineThickness(kThinLine); }
 
 void CScorePainter::DrawDashedExtension(int32_t xStart, int32_t clipLeft, int32_t clipRight, int32_t xEnd,
                                         int32_t position, int32_t hookPosition, int32_t offset) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "app/settings/AppSettings.h"
 #include "display/pages/ScorePages.h"
 #include "platform/gfx/DeviceContext.h"
 #include "score/model/Part.h"
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr int kOptionPrintColors = 1539;
 // A device that tells no resolution is printed as a common laser printer.
 constexpr int kFallbackPrinterDpi = 600;
 
@@ -61,7 +59,7 @@ bool CScorePrintout::OnPrintPage(int page) {
   cairo_scale(cr, scale, scale);
   {
     CDeviceContext target(cr);
-    m_pages->Draw(page - 1, target, !GetAppPropBool(kOptionPrintColors));
+    m_pages->Draw(page - 1, target);
   }
   cairo_restore(cr);
   return true;

@@ -11,6 +11,7 @@
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/PasteManager.h"
+#include "display/ui/PasteOptionsDialog.h"
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewToolModes.h"
 #include "display/ui/ScoreViewWindow.h"
@@ -127,7 +128,13 @@ void CVarentolio4View::RefreshPalette(int repositionCursor) {
   palette->RefreshCheckedTool(velocity, tempo, repositionCursor != 0);
 }
 
-CScoreClipboard* CVarentolio4View::GetClipboard() { return &ThePasteManager(); }
+CScoreClipboard* CVarentolio4View::GetClipboard() {
+  // A paste at a barline asks its options in a window.
+  static CWindowPasteOptions options;
+  CScoreClipboard& clipboard = ThePasteManager();
+  clipboard.SetDialog(&options);
+  return &clipboard;
+}
 
 void BindToolModeCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { OnPaletteTool(view, event.GetId()); }, CToolTable::kFirstTool,
@@ -149,6 +156,26 @@ void BindToolModeCommands(CVarentolio4View& view) {
       CPaletteBar* palette = GetScorePalette();
       event.Check(palette && IsPaletteToolModeOn(*palette, command.mode));
     }, command.id);
+  }
+  // Auto-Spacing and Auto-Beaming switch what every edit does after it:
+  // re-space the bar column, re-beam the measure.
+  constexpr struct {
+    int id;
+    uint32_t bit;
+  } kAfterEdits[] = {{63505, TEditMode::kAutoSpacing}, {63506, TEditMode::kAutoBeaming}};
+  for (const auto& after : kAfterEdits) {
+    const uint32_t bit = after.bit;
+    view.Bind(wxEVT_MENU, [&view, bit](wxCommandEvent&) {
+      CPaletteBar* palette = GetScorePalette();
+      if (!palette) return;
+      const bool on = (palette->ModifyFlags(0, 0) & bit) != 0;
+      (void)palette->ModifyFlags(on ? bit : 0, on ? 0 : bit);  // the new flags are read again below
+      RefreshToolMode(view);
+    }, after.id);
+    view.Bind(wxEVT_UPDATE_UI, [bit](wxUpdateUIEvent& event) {
+      CPaletteBar* palette = GetScorePalette();
+      event.Check(palette && (palette->ModifyFlags(0, 0) & bit) != 0);
+    }, after.id);
   }
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnHiddenSymbols(view); }, kToolCmdHiddenSymbols);
   view.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {

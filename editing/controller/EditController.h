@@ -515,6 +515,7 @@ class CEditController : public CScoreEditController {
   void PlaceProgramChange(const TViewPoint& point);
   void UpdateStemDirectionHint(int32_t y);
   void ShiftSelectedVertically(int32_t steps);
+  void ShiftSelectedInMeasure(CMeasure& measure, int32_t steps);
 
   // ---- the operations of the clicks, each one undo step ----
   bool InsertNoteAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool primary, bool grace,

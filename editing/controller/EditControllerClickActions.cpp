@@ -251,24 +251,42 @@ void CEditController::PlaceProgramChange(const TViewPoint& point) {
 
 void CEditController::ShiftSelectedVertically(int32_t steps) {
   (void)RefreshCursor();  // an empty score leaves the cursor empty
-  CPart* part = GetCurrentPart();
-  CSystemManager* grid = part ? part->GetGrid() : nullptr;
-  if (!grid) return;
+  if (!m_score) return;
   {
     CEditLevel level(m_transaction, kNudgeLabel);
-    for (CSystem* column : grid->GetSystems()) {
-      for (int32_t s = 0; s < column->GetMeasureCount(); ++s) {
-        CMeasure* measure = column->GetMeasure(s);
-        if (!measure) continue;
-        for (CMeasureChunk* chunk : std::vector<CMeasureChunk*>(measure->GetChunks())) {
-          auto* time = DynCast<CVerticalEventChunk>(chunk);
-          for (int32_t v = 0; time && v < CVerticalEventChunk::kVoiceCount; ++v) {
-            CDurationChunk* voice = time->GetVoiceChunk(v);
-            if (voice && voice->IsSelected()) voice->MoveVertically(m_transaction, steps, 0);
-          }
+    // What is selected may lie in any part: a song's voice and its piano
+    // are parts of their own, and the cursor stands in one of them.
+    for (int p = 0; p < m_score->GetPartCount(); ++p) {
+      const CSystemManager* grid = m_score->GetPartAt(p)->GetGrid();
+      for (CSystem* column : grid ? grid->GetSystems() : std::vector<CSystem*>{}) {
+        for (int32_t s = 0; s < column->GetMeasureCount(); ++s) {
+          if (CMeasure* measure = column->GetMeasure(s)) ShiftSelectedInMeasure(*measure, steps);
         }
       }
     }
   }
   RebuildPartAndResync();
+}
+
+void CEditController::ShiftSelectedInMeasure(CMeasure& measure, int32_t steps) {
+  for (CMeasureChunk* chunk : std::vector<CMeasureChunk*>(measure.GetChunks())) {
+    auto* time = DynCast<CVerticalEventChunk>(chunk);
+    for (int32_t v = 0; time && v < CVerticalEventChunk::kVoiceCount; ++v) {
+      CDurationChunk* voice = time->GetVoiceChunk(v);
+      if (!voice) continue;
+      if (voice->IsSelected()) {
+        voice->MoveVertically(m_transaction, steps, 0);
+        continue;
+      }
+      // A head picked alone in a chord of several moves alone.
+      auto* chord = DynCast<CStemChunk>(voice);
+      if (!chord || chord->GetTag() != tags::kStem) continue;
+      for (CNoteChunk* head : std::vector<CNoteChunk*>(chord->GetHeads())) {
+        if (!head->IsSelected()) continue;
+        const int32_t position = head->GetPosition();
+        const int32_t line = (position & ~CNoteChunk::kStaffBits) + steps;
+        head->ChangePosition(m_transaction, (position & CNoteChunk::kStaffBits) | line, false);
+      }
+    }
+  }
 }

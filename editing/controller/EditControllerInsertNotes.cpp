@@ -376,13 +376,14 @@ void CEditController::SetTremolo(CStemChunk* chord, int32_t strokes) {
     tremolo->ChangeProperty(m_transaction, 2, strokes);
     return;
   }
-  auto* partner = DynCast<CStemChunk>(chord->GetTremoloPartner());
+  // The tremolo runs from the chord before to the one clicked.
+  CStemChunk* partner = chord->FindTremoloCandidate();
   if (!partner) return;
   CEditLevel level(m_transaction, kInsertTremoloLabel);
-  for (CStemChunk* each : {chord, partner}) {
+  for (CStemChunk* each : {partner, chord}) {
     if (CBeamChunkData* beam = each->GetBeam()) (void)beam->DeleteUndoable(m_transaction, 0);
   }
-  CLongTremoloChunkData* tremolo = CLongTremoloChunkData::CreateTremoloSpan(m_transaction, chord, partner);
+  CLongTremoloChunkData* tremolo = CLongTremoloChunkData::CreateTremoloSpan(m_transaction, partner, chord);
   if (!tremolo) return;
   tremolo->ChangeProperty(m_transaction, 2, strokes);
   if (CMeasure* measure = chord->GetMeasure()) {

@@ -10,6 +10,7 @@ TTempoMarkData DataOf(const CTempoMarkChunk& mark) {
   TTempoMarkData data;
   mark.GetTempoValues(data.unit, data.dots, data.beatsPerMinute);
   data.metronome = mark.IsMetronome();
+  data.microsecondsPerQuarter = mark.GetExactMicroseconds();
   return data;
 }
 
@@ -21,7 +22,7 @@ COpTempoMarkData::COpTempoMarkData(CTempoMarkChunk* mark, const TTempoMarkData& 
 CTempoMarkChunk* COpTempoMarkData::FindTarget() { return DynCast<CTempoMarkChunk>(FindChunk()); }
 
 void COpTempoMarkData::Store(CTempoMarkChunk& mark, const TTempoMarkData& data) {
-  mark.SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome);
+  mark.SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome, data.microsecondsPerQuarter);
 }
 
 COpChangeTempo::COpChangeTempo(CTempoSymbolChunk* word, int32_t tempo)
@@ -32,5 +33,5 @@ CTempoSymbolChunk* COpChangeTempo::FindTarget() { return DynCast<CTempoSymbolChu
 void COpChangeTempo::Store(CTempoSymbolChunk& word, int32_t tempo) { word.SetTempoValue(tempo); }
 
 void COpTempoMarkData::ApplyDirect(CTempoMarkChunk* mark, const TTempoMarkData& data) {
-  mark->SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome);
+  mark->SetTempo(data.unit, data.dots, data.beatsPerMinute, data.metronome, data.microsecondsPerQuarter);
 }

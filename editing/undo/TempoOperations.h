@@ -14,6 +14,8 @@ struct TTempoMarkData {
   int32_t dots = 0;
   int32_t beatsPerMinute = 120;
   bool metronome = true;
+  // The exact tempo the mark plays when it keeps one (a MIDI file's), else 0.
+  int32_t microsecondsPerQuarter = 0;
   bool operator==(const TTempoMarkData&) const = default;
 };
 

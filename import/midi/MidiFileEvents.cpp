@@ -138,7 +138,11 @@ bool CMidiFileReader::ReadChannelEvent(int32_t time, uint8_t status, TMidiTrackR
     stack.erase(at);
     const int32_t off = static_cast<CMidiNote*>(event)->GetVelocity();
     open->SetOffVelocities(off, off, false);
-    return CloseNote(open, time - open->GetAbsoluteTick());
+    if (CloseNote(open, time - open->GetAbsoluteTick())) return true;
+    // A note-off beyond the bars the file may reach closes nothing: the note
+    // stays without length, as every note no note-off closes.
+    if (!open->GetNextTied()) open->SetLengths(0, 0);
+    return false;
   }
 
   auto* control = kind == kMidiControlChange ? dynamic_cast<CMidiControlEvent*>(event) : nullptr;
@@ -187,6 +191,11 @@ bool CMidiFileReader::FinishLength(int32_t start, int32_t length, CMidiTrackEven
 bool CMidiFileReader::ReadMetaEvent(int32_t time, uint8_t type, TMidiTrackReadState& state) {
   int32_t length = 0;
   if (!ReadLength(state, length)) return false;
+  // Time code keeps its own time: a tempo there changes nothing.
+  if (type == kMidiMetaTempo && m_timeCodeTempo > 0) {
+    m_buffer.SetOffset(m_buffer.GetOffset() + length);
+    return true;
+  }
   if (type == kMidiMetaEndOfTrack) {
     m_buffer.SetOffset(m_buffer.GetOffset() + length);
     CloseOpenNotes(time, state.track);
@@ -229,6 +238,16 @@ bool CMidiFileReader::ReadSysExEvent(int32_t time, uint8_t status, TMidiTrackRea
     return false;
   }
   return FinishLength(start, length, event);
+}
+
+void CMidiFileReader::KeepOpenNotesWithoutLength() {
+  for (auto& channel : m_channels) {
+    for (auto& stack : channel.notes) {
+      for (CMidiNote* note : stack) {
+        if (!note->GetNextTied()) note->SetLengths(0, 0);
+      }
+    }
+  }
 }
 
 void CMidiFileReader::CloseOpenNotes(int32_t time, CMidiTrack* track) {
@@ -317,6 +336,15 @@ CMidiTrackEvent* CMidiFileReader::PlaceEvent(int32_t time, CMidiTrack* track, st
   }
   const int32_t tick = time - bar->GetStartTick();
   event->SetPosition(tick, tick);
+  // A note-on sounds to the bar's end until its note-off is read: its end
+  // then stands in order among the bar's events rather than just after its
+  // start, where every later event of the bar would sort the list again.
+  if (event->GetStatusField() == kMidiNoteOn) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event.get())) {
+      const int32_t rest = std::max(bar->GetLengthTicks() - tick, 0);
+      note->SetLengths(rest, rest);
+    }
+  }
   return measure->InsertEvent(std::move(event));
 }
 

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kDefaultMicrosPerQuarter = 500000.0;
+// How near its time a note that starts on a sixteenth must sound.
+constexpr double kOnGridToleranceMs = 10.0;
 
 struct TRawNote {
   int64_t tick;
@@ -159,10 +161,13 @@ bool ReadMidiFileNoteTimes(const std::vector<uint8_t>& bytes, std::vector<TTimed
     error = "byte " + std::to_string(start + 8) + ": the header runs past the end of the file";
     return false;
   }
-  // A time code division counts ticks a second; the tempo then changes
-  // nothing.
-  const bool timeCode = (division & 0x8000) != 0;
-  const double ticksPerSecond = timeCode ? (256 - (division >> 8 & 0xFF)) * static_cast<double>(division & 0xFF) : 0;
+  // A time code division counts ticks a second (29 frames standing for
+  // 29.97); the tempo then changes nothing.
+  const int framesPerSecond = 256 - static_cast<int>(division >> 8 & 0xFF);
+  const bool timeCode = (division & 0x8000) != 0 && (division & 0xFF) != 0 &&
+                        (framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29 || framesPerSecond == 30);
+  const double ticksPerSecond =
+      timeCode ? (framesPerSecond == 29 ? 29.97 : framesPerSecond) * static_cast<double>(division & 0xFF) : 0;
   if (division == 0 || (timeCode && ticksPerSecond <= 0)) {
     error = "byte " + std::to_string(start + 12) + ": the division is 0";
     return false;
@@ -194,9 +199,11 @@ bool ReadMidiFileNoteTimes(const std::vector<uint8_t>& bytes, std::vector<TTimed
       micros = tempos[next].micros;
       ++next;
     }
-    const double sixteenth = timeCode ? ticksPerSecond / 8.0 * msPerTick() : division / 4.0 * msPerTick();
+    // A sixteenth: of a quarter, or of half a second of time code.
+    const double sixteenthTicks = timeCode ? ticksPerSecond / 8.0 : division / 4.0;
+    const bool onGrid = std::fmod(static_cast<double>(note.tick), sixteenthTicks) == 0;
     notes.push_back({lastMs + static_cast<double>(note.tick - lastTick) * msPerTick(), note.key, note.velocity,
-                     sixteenth / 2.0});
+                     onGrid ? kOnGridToleranceMs : sixteenthTicks * msPerTick() / 2.0});
   }
   return true;
 }

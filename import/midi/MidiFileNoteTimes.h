@@ -12,8 +12,9 @@ struct TTimedNoteOn {
   double ms = 0;
   int key = 0;
   int velocity = 0;
-  // Half a sixteenth at the tempo in force: the quantisation moves a note
-  // by up to that much.
+  // 10 ms for a note that starts on a sixteenth, which the quantisation
+  // leaves where it is; else half a sixteenth at the tempo in force, as
+  // the quantisation moves the note by up to that much.
   double toleranceMs = 0;
 };
 

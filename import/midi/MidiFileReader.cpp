@@ -10,6 +10,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiGridTexts.h"
 #include "midi/MidiPart.h"
+#include "midi/MidiTempo.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiTrackEvent.h"
 #include "platform/strings/StringTable.h"
@@ -151,6 +152,25 @@ bool CMidiFileReader::ReadHeader() {
   if (!ReadU16BE(m_buffer, format) || !ReadU16BE(m_buffer, count) || !ReadU16BE(m_buffer, division)) {
     return Fail(kErrChunkUnexpectedEnd);
   }
+  // A division with its top bit set counts frames of time code: the ticks
+  // of a second are the frames a second (29 standing for 29.97) times the
+  // ticks of a frame, whatever tempo the file names. They are read as
+  // ticks of a quarter at the tempo that makes them last as long. Only the
+  // four rates of time code count as such: another division with its top
+  // bit set reads as ticks of a quarter, as it always did.
+  m_timeCodeTempo = 0;
+  const int framesPerSecond = 256 - (division >> 8);
+  const int ticksPerFrame = division & 0xFF;
+  if ((division & 0x8000) != 0 && ticksPerFrame > 0 &&
+      (framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29 || framesPerSecond == 30)) {
+    // Half a second a quarter where the ticks of half a second are whole.
+    const int ticksPerSecond = framesPerSecond == 29 ? 30 * ticksPerFrame : framesPerSecond * ticksPerFrame;
+    const bool half = ticksPerSecond % 2 == 0;
+    division = half ? ticksPerSecond / 2 : ticksPerSecond;
+    const int64_t micros = half ? 500000 : 1000000;
+    // 29.97 frames a second run a thousandth slower than 30.
+    m_timeCodeTempo = static_cast<int32_t>(framesPerSecond == 29 ? micros * 1001 / 1000 : micros);
+  }
   // Division 0 would make bars without length.
   m_midi->SetDivision(division != 0 ? division : kFallbackDivision);
   if (count < 1) return true;
@@ -159,6 +179,11 @@ bool CMidiFileReader::ReadHeader() {
   // hold is refused before any part is made.
   if (int64_t{count} * kChunkHeaderSize > m_buffer.GetRemaining()) return Fail(kErrTrackHeader);
   if (!CreatePartsAndTracks(format, count)) return false;
+  if (m_timeCodeTempo > 0) {
+    auto tempo = std::make_unique<CMidiTempo>(m_midi->NewObjectId());
+    tempo->SetMicrosecondsPerQuarter(m_timeCodeTempo);
+    if (!PlaceEvent(0, m_tracks.front(), std::move(tempo))) return false;
+  }
   return ReadTracks();
 }
 
@@ -242,5 +267,6 @@ bool CMidiFileReader::ReadTracks() {
     auto later = std::find_if(due.begin() + 1, due.end(), [state](auto* other) { return other->time >= state->time; });
     std::rotate(due.begin(), due.begin() + 1, later);
   }
+  KeepOpenNotesWithoutLength();
   return true;
 }

@@ -94,6 +94,9 @@ class CMidiFileReader {
   bool ReadLength(const TMidiTrackReadState& state, int32_t& length);
   bool FinishLength(int32_t start, int32_t length, CMidiTrackEvent* event);
   void CloseOpenNotes(int32_t time, CMidiTrack* track);
+  // The notes no note-off closed are left without length: they sounded to
+  // their bar's end only while their note-off could still come.
+  void KeepOpenNotesWithoutLength();
   CMidiInstrument* GetChannelInstrument(int channel);
   CMidiMeasure* GetMeasureAt(int32_t time, CMidiTrack* track);
   // Whether the bars that reach the time stay within the file's cap.
@@ -135,4 +138,7 @@ class CMidiFileReader {
   bool m_droppedTrack = false;
   bool m_clampedEnd = false;
   int32_t m_barCap = kMaxBars;
+  // The microseconds a quarter at which a file timed in frames plays its
+  // ticks; 0 for a file timed in quarters.
+  int32_t m_timeCodeTempo = 0;
 };

@@ -28,12 +28,16 @@
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/MidiEventChunks.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/NotePairSpan.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "platform/strings/StringTable.h"
 #include "score/file/ZidWriter.h"
 #include "score/chunks/MeasureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/TagCast.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/PercussionMaps.h"
@@ -83,6 +87,9 @@ constexpr int32_t kDefaultLineCount = 5;
 constexpr int32_t kMetaEventStatus = 0xFF;
 constexpr int32_t kMetaTempo = 81;
 constexpr int32_t kQuarterUnit = 4;
+// How far a tempo mark moves on to reach its time: the places of a bar are
+// far finer than its ticks.
+constexpr int32_t kMostPlaceSteps = 64;
 // The voice whose instrument a program change of the track sets.
 constexpr int32_t kTrackInstrument = 0;
 // Average keys at which the clef changes.
@@ -90,6 +97,38 @@ constexpr int32_t kTrebleFrom = 60;
 constexpr int32_t kStayTrebleFrom = 50;
 constexpr int32_t kLeaveBassFrom = 70;
 
+
+// The heads of the measure, in the order of its columns.
+std::vector<CNoteChunk*> HeadsOf(const CMeasure& measure) {
+  std::vector<CNoteChunk*> heads;
+  std::vector<CVerticalEventChunk*> columns;
+  measure.CollectColumns(columns);
+  for (const CVerticalEventChunk* column : columns) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      if (const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot))) {
+        heads.insert(heads.end(), chord->GetHeads().begin(), chord->GetHeads().end());
+      }
+    }
+  }
+  return heads;
+}
+
+// The accidentals in force are passed along the measure's columns once more,
+// in the order the written score keeps them, as opening it passes them: a
+// head that would then sound another key than the one written for it gets
+// the accidental of its own key, and the measure is passed again, until
+// every head sounds its key.
+void SettleAccidentals(CMeasure& measure) {
+  std::vector<std::pair<CNoteChunk*, int32_t>> written;
+  for (CNoteChunk* head : HeadsOf(measure)) written.emplace_back(head, head->GetMidiPitch(true));
+  for (size_t pass = 0; pass <= written.size(); ++pass) {
+    measure.PropagateClefs();
+    const auto moved = std::find_if(written.begin(), written.end(),
+                                    [](const auto& entry) { return entry.first->GetMidiPitch(true) != entry.second; });
+    if (moved == written.end()) return;
+    moved->first->Renotate(moved->second, DirectTransaction());
+  }
+}
 
 // The measure's opening clef takes the kind; a measure without a clef of its
 // own at its start gets one.
@@ -190,6 +229,14 @@ int32_t CMidiToScoreConverter::Convert(CJobProgress task, CScore& score) {
   // score's spans have them when it is opened again; the parts a failure
   // keeps get theirs too.
   if (!task.IsCancelled()) LayOutSpans(score);
+  for (int p = partsBefore; !task.IsCancelled() && p < score.GetPartCount(); ++p) {
+    const CSystemManager* grid = score.GetPartAt(p)->GetGrid();
+    for (int32_t s = 0; grid && s < grid->GetStaffCount(); ++s) {
+      for (int32_t k = 0; k < grid->GetStaff(s)->GetMeasureCount(); ++k) {
+        if (CMeasure* measure = grid->GetStaff(s)->GetMeasure(k)) SettleAccidentals(*measure);
+      }
+    }
+  }
   m_task.EndStage();
   if (task.IsCancelled()) DiscardPartsSince(partsBefore);
   if (twinOff && twinOff->WasOn()) {
@@ -328,7 +375,15 @@ void CMidiToScoreConverter::WriteTempoMarks(CPart& part) {
       const auto time = static_cast<int32_t>(std::clamp<int64_t>(event->GetTick(), 0, barTicks) * barTime / barTicks);
       const auto position = std::clamp(target->TimeToX(time), 0, CMeasureChunk::kMaxPosition);
       if (CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, target, position, m_transaction->NewObjectId())) {
-        mark->SetTempo(kQuarterUnit, 0, ScoreTempo(*tempo), false);
+        // The mark plays the file's own microseconds: 75.5 beats a minute
+        // rounded to 76 would move every later note.
+        mark->SetTempo(kQuarterUnit, 0, ScoreTempo(*tempo), false, tempo->GetMicrosecondsPerQuarter());
+        // Its time comes back from its place rounded down, and with it its
+        // tick: a place short of the time moves on until it reaches it.
+        for (int32_t step = 0; step < kMostPlaceSteps && mark->GetTime() < time && mark->GetPosition() < CMeasureChunk::kMaxPosition;
+             ++step) {
+          mark->Move(*m_transaction, mark->GetPosition() + 1);
+        }
       }
     }
   }

@@ -50,18 +50,6 @@ TMidiEditPassParams MakePassParams(const TMidiToScoreOptions& options, int32_t d
   return params;
 }
 
-void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options) {
-  if (options.quantization == kMidiQuantizeNone) return;
-  const TMidiEditPassParams params = MakePassParams(options, midi.GetDivision());
-  const int32_t startGrid = MidiGridTicks(midi.GetDivision(), options.noteOnGrid);
-  const int32_t durationGrid = MidiGridTicks(midi.GetDivision(), options.durationGrid);
-  if (options.quantization == kMidiQuantizeNoteOnDuration) {
-    QuantizeNoteOnDuration(params, midi, startGrid, durationGrid);
-  } else {
-    QuantizeNoteOnNoteOff(params, midi, startGrid, durationGrid);
-  }
-}
-
 namespace {
 
 CMidiQuantizer QuantizerFor(const TMidiEditPassParams& params) {
@@ -82,6 +70,30 @@ void QuantizeNoteOnDuration(const TMidiEditPassParams& params, CMidi& midi, int3
   QuantizerFor(params).QuantizeMidiDurations(&midi, gridA, gridB);
 }
 
+namespace {
+
+// The conversion's passes move notes only: a tempo change moved onto the
+// grid would move every note after it off its time.
+CMidiQuantizer ConversionQuantizer(const TMidiEditPassParams& params) {
+  CMidiQuantizer quantizer = QuantizerFor(params);
+  quantizer.SetKeepsTempoEvents(true);
+  return quantizer;
+}
+
+}  // namespace
+
 void SingleVoicePass(const TMidiEditPassParams& params, CMidi& midi, int32_t value) {
   QuantizerFor(params).EqualizeChordsMidi(&midi, value != 0);
+}
+
+void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options) {
+  if (options.quantization == kMidiQuantizeNone) return;
+  const TMidiEditPassParams params = MakePassParams(options, midi.GetDivision());
+  const int32_t startGrid = MidiGridTicks(midi.GetDivision(), options.noteOnGrid);
+  const int32_t durationGrid = MidiGridTicks(midi.GetDivision(), options.durationGrid);
+  if (options.quantization == kMidiQuantizeNoteOnDuration) {
+    ConversionQuantizer(params).QuantizeMidiDurations(&midi, startGrid, durationGrid);
+  } else {
+    ConversionQuantizer(params).QuantizeMidiEnds(&midi, startGrid, durationGrid);
+  }
 }

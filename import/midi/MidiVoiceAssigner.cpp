@@ -38,8 +38,12 @@ void CMidiVoiceAssigner::AssignVoicesOfMeasure(CMidiMeasure& measure) {
   m_statistics.clear();
   std::vector<CMidiTrackEvent*> events = measure.GetEvents();
   std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
-  // A note cut short ends earlier: its end takes its new place in the order.
-  if (m_maxVoice == 0 && CutRestruckNotes(events)) std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
+  // A note cut short ends earlier: its end takes its new place in the order
+  // (a chain cut short brings its end into this bar).
+  if (m_maxVoice == 0 && CutRestruckNotes(events)) {
+    events = measure.GetEvents();
+    std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
+  }
   for (CMidiTrackEvent* event : events) {
     if (CMidiNote* note = NoteOnToAssign(event)) {
       NoteOn(*note);
@@ -64,8 +68,18 @@ bool CMidiVoiceAssigner::CutRestruckNotes(const std::vector<CMidiTrackEvent*>& e
     // The same key struck at the same time is the same chord's: the groups
     // sort that out.
     if (!held || held->GetTick() >= note->GetTick() || note->GetPrevTied()) continue;
-    if (int64_t{held->GetTick()} + held->GetLength() <= note->GetTick() || held->GetNextTied()) continue;
-    held->SetTickAndLength(held->GetTick(), note->GetTick() - held->GetTick());
+    // A note tied on into the next bar sounds to this bar's end.
+    if (int64_t{held->GetTick()} + held->GetLength() <= note->GetTick() && !held->GetNextTied()) continue;
+    CMidiNote* first = held->GetFirstTied();
+    CMidiTrack* track = first ? first->GetTrack() : nullptr;
+    if (held->GetPrevTied() || held->GetNextTied()) {
+      // A note held over a barline: its chain ends where the key is struck
+      // again, and the pieces of later bars go.
+      if (!track) continue;
+      track->SetNoteLength(first, note->GetAbsoluteTick() - first->GetAbsoluteTick());
+    } else {
+      held->SetTickAndLength(held->GetTick(), note->GetTick() - held->GetTick());
+    }
     cut = true;
   }
   return cut;

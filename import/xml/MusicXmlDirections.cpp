@@ -207,12 +207,21 @@ void CMusicXmlImport::ReadSound(const CRVXmlElement& element, int32_t k, const T
 
 CTempoMarkChunk* CMusicXmlImport::PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state,
                                                  int32_t unit, int32_t dots, int32_t beatsPerMinute, bool shown) {
-  if (!m_tempoPlaces.emplace(k, state.position).second) return nullptr;
+  CTempoMarkChunk*& placed = m_tempoMarks[{k, state.position}];
+  if (placed) {
+    // Another direction at the place: the later tempo plays, but a tempo
+    // that is only heard does not take the place of a mark that shows.
+    if (placed->IsMetronome() && !shown) return nullptr;
+    placed->SetTempo(unit, dots, beatsPerMinute, shown);
+    placed->SetHidden(!shown);
+    return placed;
+  }
   const int32_t x = ClampX((state.position + 1) * m_step - 1);
   CTempoMarkChunk* mark = InsertTempoMark(*m_transaction, measure, x, m_transaction->NewObjectId());
   if (!mark) return nullptr;
   mark->SetTempo(unit, dots, beatsPerMinute, shown);
   mark->SetHidden(!shown);
+  placed = mark;
   return mark;
 }
 

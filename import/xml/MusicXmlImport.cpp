@@ -439,7 +439,10 @@ bool CMusicXmlImport::BeginPart(const CRVXmlElement& element) {
   m_visible = true;
   m_lineCount = 5;
   m_beams.clear();
+  m_beamsOnContinue.clear();
   m_openTies.clear();
+  m_voiceChords.clear();
+  m_chordBefore = nullptr;
   m_pendingKeys.clear();
   // A wedge left open in an earlier part cannot end on this part's staves.
   m_openWedges = {};

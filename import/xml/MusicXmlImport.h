@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -294,8 +295,13 @@ class CMusicXmlImport {
   void DiscardCancelledImport(int instrumentsBefore);
   void ReadPartList(const CRVXmlElement& list);
   void ReadScorePart(const CRVXmlElement& element);
-  // A "lyric" of a note as the syllable of its verse under the column.
-  void ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column);
+  // A "lyric" of a note of the voice as the syllable of its verse under the
+  // column; order: its place among the note's lyrics.
+  void ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column, int32_t voice, int32_t order);
+  // The verse of a voice's line of lyrics (from 0) on the staff: its own
+  // number, unless another voice's line took it, then the first verse no
+  // line of the staff took.
+  int32_t VerseOfLyric(const CStaff* staff, int32_t voice, int32_t line);
   // The title and composer of "work", "movement-title" and
   // "identification".
   void ReadHeader(const CRVXmlElement& element);
@@ -387,8 +393,9 @@ class CMusicXmlImport {
   static bool ReadMetronome(const CRVXmlElement& element, int32_t& unit, int32_t& dots, int32_t& beatsPerMinute);
   // The quarters per minute of a "sound" element's tempo, or 0.
   static int32_t SoundTempo(const CRVXmlElement& element);
-  // A tempo mark at the running position of the bar, once for all parts;
-  // null when the place has one already or the mark could not be made.
+  // A tempo mark at the running position of the bar, once for all parts: a
+  // place that has one already takes the later tempo, unless that one is
+  // only heard and the mark there shows. Null when nothing was placed.
   CTempoMarkChunk* PlaceTempoMark(CMeasure* measure, int32_t k, const TMusicXmlMeasureState& state, int32_t unit,
                                   int32_t dots, int32_t beatsPerMinute, bool shown);
   void ReadSound(const CRVXmlElement& element, int32_t k, const TMusicXmlMeasureState& state);
@@ -486,8 +493,9 @@ class CMusicXmlImport {
     int32_t voice = 0;
   };
   // Ties the new head to the open start it ends: the one the file's stop
-  // names, or else the start of its voice on the same key, as a start whose
-  // stop the file left out ends on the next such note.
+  // names, or else a start of the same key on the chord its voice sounded
+  // just before, as a start whose stop the file left out ends on the note
+  // that follows it at once.
   void CloseTie(CNoteChunk* note, const TOpenTie& head, bool stop);
 
   // The column x of a running position: (position + 1) x S - 1, kept inside
@@ -507,6 +515,10 @@ class CMusicXmlImport {
   CJobProgress m_progress;
   // Open tie starts: the note and its position code.
   std::vector<TOpenTie> m_openTies;
+  // The last chord of each of the part's voices (none after a rest), and
+  // the one the voice sounded before the chord being read.
+  std::map<int32_t, CStemChunk*> m_voiceChords;
+  CStemChunk* m_chordBefore = nullptr;
   int32_t m_graceCounter = 0;
   std::vector<std::unique_ptr<TMusicXmlPart>> m_parts;
   int32_t m_firstPartIndex = -1;
@@ -521,6 +533,8 @@ class CMusicXmlImport {
   int32_t m_lineCount = 5;
   // Open beams by grace flag x 100 + voice, across the measures of a part.
   std::map<int64_t, CBeamChunkData*> m_beams;
+  // The keys of open beams whose last note said "continue".
+  std::set<int64_t> m_beamsOnContinue;
   std::vector<CBeamChunkData*> m_createdBeams;
   // Heads of the bar being read, with the key they sound and the
   // alteration that spells it.
@@ -582,9 +596,9 @@ class CMusicXmlImport {
   std::vector<std::pair<int32_t, EJumpMark>> m_jumps;
   // Right barlines where a discontinued ending stops.
   std::vector<CBarlineChunk*> m_discontinued;
-  // The bar columns and running positions that hold a tempo mark: every
-  // part of a file may restate its tempo.
-  std::set<std::pair<int32_t, int64_t>> m_tempoPlaces;
+  // The tempo mark of each bar column and running position that holds one:
+  // every part of a file may restate its tempo.
+  std::map<std::pair<int32_t, int64_t>, CTempoMarkChunk*> m_tempoMarks;
   // The highest words above the staff at each place of a measure.
   std::map<std::pair<const CMeasure*, int32_t>, CExpressionChunk*> m_wordsAbove;
   std::vector<TDeferredSound> m_deferred;
@@ -592,6 +606,8 @@ class CMusicXmlImport {
   // the reading: nothing read looks at them.
   std::vector<CStaff*> m_heldStaves;
   std::vector<CStaff*> m_heldClefChains;
+  // The verse each voice's line of lyrics took on each staff.
+  std::map<std::tuple<const CStaff*, int32_t, int32_t>, int32_t> m_lyricVerses;
   // The bar column being read (-1 between parts).
   int32_t m_readingColumn = -1;
 };

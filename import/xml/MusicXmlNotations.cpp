@@ -140,6 +140,7 @@ void CMusicXmlImport::ReadSlur(const CRVXmlElement& element, TMusicXmlNotations&
 CBeamChunkData* CMusicXmlImport::ReadBeam(const std::string& text, int64_t key, CStaff* staff) {
   const auto held = m_beams.find(key);
   CBeamChunkData* beam = held == m_beams.end() ? nullptr : held->second;
+  m_beamsOnContinue.erase(key);
   if (text == "begin") {
     // A group that ended on "continue" is closed by the next group's begin.
     if ((beam = CreateBeamSpan(*m_transaction, staff))) {
@@ -157,6 +158,7 @@ CBeamChunkData* CMusicXmlImport::ReadBeam(const std::string& text, int64_t key, 
       m_beams[key] = beam;
       m_createdBeams.push_back(beam);
     }
+    if (beam) m_beamsOnContinue.insert(key);
     return beam;
   }
   if (text == "end") {
@@ -240,8 +242,19 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
       Change<COpMeasureChunkMove>(*m_transaction, end, std::min(x + 1, kMaxX));
       open.span->RelinkAnchors();
     }
-    // A start of a number still open starts it again.
-    for (int32_t number : notations.tupletStarts) m_tuplets.erase(number);
+    // A start of a number still open starts it again, unless the open one
+    // started at this very column: a chord's further heads repeat the start
+    // their first head made.
+    std::vector<int32_t> starts;
+    for (int32_t number : notations.tupletStarts) {
+      const auto held = m_tuplets.find(number);
+      if (held != m_tuplets.end() && !note.takesTime) {
+        const CLongChunkEnd* start = held->second.span->GetStartMarker();
+        if (start && start->GetMeasure() == measure && start->GetPosition() == std::max(x - 1, 0)) continue;
+      }
+      if (held != m_tuplets.end()) m_tuplets.erase(held);
+      starts.push_back(number);
+    }
     // The ratio the open brackets of the voice give the note already.
     int64_t outerActual = 1;
     int64_t outerNormal = 1;
@@ -271,7 +284,7 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
       outerActual *= actual;
       outerNormal *= normal;
     };
-    for (int32_t number : notations.tupletStarts) {
+    for (int32_t number : starts) {
       if (modified) open(number);
     }
     // A modification the open brackets do not give makes one of its own.

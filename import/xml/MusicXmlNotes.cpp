@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <set>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,9 +140,11 @@ void CMusicXmlImport::CloseTie(CNoteChunk* note, const TOpenTie& head, bool stop
   };
   const auto here = place(note);
   // A key names the start across a clef change, where the staff position
-  // moves; unpitched heads have only their position.
+  // moves; unpitched heads have only their position. A start the file gives
+  // no stop ends only on a note of its key that follows it at once in its
+  // voice: a later one of that key is struck anew.
   const auto matches = [&](const TOpenTie& open, bool anyVoice) {
-    if (!stop && place(open.note) >= here) return false;
+    if (!stop && (place(open.note) >= here || open.note->GetStem() != m_chordBefore)) return false;
     if (head.pitch >= 0 || open.pitch >= 0) return open.pitch == head.pitch && (anyVoice || open.voice == head.voice);
     return open.position == head.position && StaffOfChord(open.note->GetStem()) == staff;
   };
@@ -307,8 +311,17 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   note.tieStop = note.tieStop || notations.tiedStop;
   const int64_t duration = note.duration;
   // A note of the voice outside any beam ends a group left open on
-  // "continue"; rests inside a group seldom carry its beam.
-  if (!beamed && !note.rest && !note.chord) m_beams.erase((note.grace ? 100 : 0) + int64_t{note.voice});
+  // "continue". Rests inside a group seldom carry its beam: a rest ends
+  // only a group whose last note said "continue" (exporters that never
+  // write "end" leave every group so), as the group would otherwise take
+  // the voice's next beamed notes, across barlines.
+  if (!beamed && !note.chord) {
+    const int64_t beamKey = (note.grace ? 100 : 0) + int64_t{note.voice};
+    if (!note.rest || m_beamsOnContinue.contains(beamKey)) {
+      m_beams.erase(beamKey);
+      m_beamsOnContinue.erase(beamKey);
+    }
+  }
   // A staff beyond the limit holds nothing; the time still passes.
   if (staffSkipped) {
     if (!note.chord && !note.grace) AdvanceBy(state, duration);
@@ -377,6 +390,8 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   }
 
   if (note.rest) {
+    // A rest parts the voice's notes: no tie without a stop reaches over it.
+    if (!note.chord) m_voiceChords.erase(note.voice);
     // 8. A rest.
     if (column && slot >= 0) {
       CDurationChunk* rest = InsertRestInColumn(*m_transaction, column, slot, note.code);
@@ -390,6 +405,10 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     // 9. A new chord.
     if (!joinsChord) {
       state.lastChord = nullptr;
+      // The chord the voice sounded just before, which a tie without a
+      // stop may end on this one.
+      CStemChunk*& voiceChord = m_voiceChords[note.voice];
+      m_chordBefore = note.grace ? nullptr : voiceChord;
       CStemChunk* chord = nullptr;
       if (column && slot >= 0 && current->IsTablatureStaff()) {
         chord = DynCast<CTabulatureStemChunk>(
@@ -431,6 +450,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
         }
         state.lastChord = chord;
       }
+      if (!note.grace) voiceChord = chord;
     }
     // 10. The head on the last chord: a fret on a tablature chord.
     if (auto* tabChord = DynCast<CTabulatureStemChunk>(state.lastChord)) {
@@ -514,7 +534,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
                                     notations.dynamicsAbove);
   // 13. The syllables under the column, one for each verse.
   if (column) {
-    for (const CRVXmlElement* lyric : lyrics) ReadLyric(*lyric, *column);
+    for (size_t i = 0; i < lyrics.size(); ++i) ReadLyric(*lyrics[i], *column, note.voice, static_cast<int32_t>(i));
   }
   // 14. Chord and grace notes take no time of their own.
   if (!note.chord && !note.grace) AdvanceBy(state, duration);
@@ -590,13 +610,32 @@ int32_t CMusicXmlImport::AlterationAccidental(int32_t alter) {
   }
 }
 
-void CMusicXmlImport::ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column) {
-  std::string number = "1";
-  element.GetAttribute("number", number);
-  // Verses are counted from 1; a name in place of a number is the first.
-  const int32_t verse = std::max(ToInt(number), 1) - 1;
+int32_t CMusicXmlImport::VerseOfLyric(const CStaff* staff, int32_t voice, int32_t line) {
+  const auto known = m_lyricVerses.find({staff, voice, line});
+  if (known != m_lyricVerses.end()) return known->second;
+  // The verses the staff's other lines of lyrics took already.
+  std::set<int32_t> taken;
+  for (const auto& [key, verse] : m_lyricVerses) {
+    if (std::get<0>(key) == staff) taken.insert(verse);
+  }
+  int32_t verse = line;
+  // A second voice's line of the same number goes under the lines taken.
+  while (taken.contains(verse)) ++verse;
+  m_lyricVerses[{staff, voice, line}] = verse;
+  return verse;
+}
+
+void CMusicXmlImport::ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column, int32_t voice,
+                                int32_t order) {
+  std::string number;
+  // A lyric without a number (or with a name in its place) is the line its
+  // order among the note's lyrics gives.
+  const bool numbered = element.GetAttribute("number", number) && ToInt(number) >= 1;
+  const int32_t line = numbered ? ToInt(number) - 1 : order;
+  const CMeasure* measure = column.GetMeasure();
+  const int32_t verse = VerseOfLyric(measure ? measure->GetStaff() : nullptr, voice, line);
   if (verse >= kMaxImportedVerses) {
-    NoteUnread("lyric verse " + number);
+    NoteUnread("lyric verse " + std::to_string(verse + 1));
     return;
   }
   std::string text;
@@ -617,5 +656,12 @@ void CMusicXmlImport::ReadLyric(const CRVXmlElement& element, CVerticalEventChun
     }
   }
   if (text.empty()) return;
+  // A chord's further notes may repeat its syllable; another syllable at a
+  // place that holds one would take its place.
+  const TVerticalText held = column.GetLyric(verse);
+  if (!held.empty && !held.text.empty()) {
+    if (held.text != text) NoteUnread("lyric at a place that holds one of its verse");
+    return;
+  }
   column.SetLyricText(*m_transaction, verse, text, separator);
 }

@@ -119,6 +119,7 @@ int32_t CTransposeJob::Run(CProgressTask& task) {
   source.clef = m_oldClef;
   target.clef = m_kind == TTransposeState::kClefChange ? m_newClef : m_oldClef;
   m_ties.clear();
+  m_placed.clear();
   for (CMeasure* measure : m_range) {
     if (measure) TransposeMeasure(*measure, source, target);
   }
@@ -136,11 +137,7 @@ int32_t CTransposeJob::Run(CProgressTask& task) {
   return 1;
 }
 
-void CTransposeJob::TransposeMeasure(CMeasure& measure, TTransposeState& source, TTransposeState& target) {
-  const CClefChunk* startClef = measure.GetStartClef();
-  source.clef = startClef ? startClef->GetKind() : 1;
-  if (m_kind != TTransposeState::kClefChange) target.clef = source.clef;
-  const int32_t key = SignedKeyOf(measure);
+void CTransposeJob::PrepareSides(TTransposeState& source, TTransposeState& target, int32_t key) const {
   const bool keyChange = m_kind == TTransposeState::kKeyChange;
   source.srcKey = target.srcKey = key;
   source.dstKey = target.dstKey = keyChange ? key + m_intervalAmount : key;
@@ -149,6 +146,16 @@ void CTransposeJob::TransposeMeasure(CMeasure& measure, TTransposeState& source,
   TTransposeState::ComputeInterval(target, source, m_intervalType, m_intervalAmount);
   source.ResetAlterations(key);
   target.ResetAlterations(target.dstKey);
+}
+
+void CTransposeJob::TransposeMeasure(CMeasure& measure, TTransposeState& source, TTransposeState& target) {
+  const CClefChunk* startClef = measure.GetStartClef();
+  source.clef = startClef ? startClef->GetKind() : 1;
+  if (m_kind != TTransposeState::kClefChange) target.clef = source.clef;
+  const int32_t key = SignedKeyOf(measure);
+  const bool keyChange = m_kind == TTransposeState::kKeyChange;
+  PrepareSides(source, target, key);
+  for (TOtherStaff& other : m_otherStaves) other.ready = false;
 
   const bool oneVoice = m_adjustStems && measure.CountUsedVoices() == 1;
   std::vector<CBeamChunkData*> beams;
@@ -221,7 +228,8 @@ int32_t CTransposeJob::MovePosition(int32_t position, TTransposeState& source, T
 }
 
 void CTransposeJob::TransposeNote(CNoteChunk& note, TTransposeState& source, TTransposeState& target) {
-  CollectTie(note.GetTie(CNoteChunk::kTieIn));
+  CTieChunkData* in = note.GetTie(CNoteChunk::kTieIn);
+  CollectTie(in);
   CollectTie(note.GetTie(CNoteChunk::kTieOut));
   const int32_t position = note.GetPosition();
   const int32_t p = PositionByte(position);
@@ -231,12 +239,48 @@ void CTransposeJob::TransposeNote(CNoteChunk& note, TTransposeState& source, TTr
   }
   // A reminder in parentheses changes nothing that is in force.
   const int32_t written = HasParentheses(note.GetAccidental()) ? 0 : AccidentalKind(note.GetAccidental()) & 0xFF;
-  const int32_t result = TTransposeState::TransposePosition(target, (written << 8) | p, source, m_strategy);
+  // A note tied on without an accidental sounds its start, whatever the key
+  // says at its own place: it takes the start's new line when the ties are
+  // aligned, and what is in force for the notes after it stays as it was.
+  const CNoteChunk* start = in ? in->GetFirstNote() : nullptr;
+  if (start && start != &note && written == 0 && m_placed.count(start) != 0) {
+    m_placed.insert(&note);
+    BendTiesInto(note, start->GetPosition());
+    return;
+  }
+  // A head written on the staff above or below is read there.
+  TTransposeState* from = &source;
+  TTransposeState* to = &target;
+  const int32_t side = (position & CNoteChunk::kStaffAbove) ? 0 : (position & CNoteChunk::kStaffBelow) ? 1 : -1;
+  if (side >= 0) {
+    // A change of clef changes this staff's clef, not the other's.
+    if (m_kind == TTransposeState::kClefChange) return;
+    TOtherStaff& other = m_otherStaves[static_cast<size_t>(side)];
+    const int32_t clef = note.GetClefKindFor(position);
+    if (!other.ready) {
+      other.source = source;
+      other.target = target;
+      const CMeasure* measure = note.GetMeasureFor(position);
+      PrepareSides(other.source, other.target, measure ? SignedKeyOf(*measure) : 0);
+      other.ready = true;
+    }
+    other.source.clef = other.target.clef = clef;
+    from = &other.source;
+    to = &other.target;
+  }
+  const int32_t result = TTransposeState::TransposePosition(*to, (written << 8) | p, *from, m_strategy);
+  source.failed |= from->failed;
+  target.failed |= to->failed;
   if (source.failed || target.failed) return;
+  m_placed.insert(&note);
   const int32_t newPosition = WithLine(position, result & 0xFF);
   const int32_t code = (result >> 8) & 0xFF;
   if (newPosition != position) note.ChangePosition(*m_transaction, newPosition, true);
   if (code != note.GetAccidental()) note.ChangeAccidental(*m_transaction, code);
+  BendTiesInto(note, newPosition);
+}
+
+void CTransposeJob::BendTiesInto(CNoteChunk& note, int32_t newPosition) {
   // Ties at or below the middle line bend down, back along the chain.
   const int32_t below = (newPosition & kLinePart) <= CNoteChunk::kMiddleLine ? 1 : 0;
   std::vector<CTieChunkData*> seen;
@@ -269,7 +313,12 @@ bool CTransposeJob::FixTie(CTieChunkData& tie) {
   CNoteChunk* first = tie.GetFirstNote();
   CNoteChunk* second = tie.GetSecondNote();
   if (!first || !second || !first->GetStem() || !second->GetStem() || !m_transaction) return false;
-  const int32_t position = (second->GetPosition() & ~kLinePart) | (first->GetPosition() & kLinePart);
+  // The two heads may be read under different clefs (one written on the
+  // other staff): the end takes the start's line as its own clef names it.
+  const int32_t line = (first->GetPosition() & kLinePart) + ClefStepOffset(first->GetClefKindFor(first->GetPosition())) -
+                       ClefStepOffset(second->GetClefKindFor(second->GetPosition()));
+  if (line < 0 || line > kLinePart) return false;
+  const int32_t position = (second->GetPosition() & ~kLinePart) | line;
   if (position != second->GetPosition()) second->ChangePosition(*m_transaction, position, true);
   if (first->GetStem()->GetMeasure() != second->GetStem()->GetMeasure() && second->GetAccidental() != 0) {
     second->ChangeAccidental(*m_transaction, 0);
@@ -282,7 +331,7 @@ void CTransposeJob::FixStemDirection(CStemChunk& chord) {
   if (!m_transaction || !ChordReference(chord, reference)) return;
   const int32_t length = chord.GetStemLength();
   const bool low = reference <= CNoteChunk::kMiddleLine;
-  if ((low && length < 0) || (!low && length > 0)) chord.ChangeStemLength(*m_transaction, -length);
+  if ((low && length < 0) || (!low && length > 0)) chord.SetStemHeight(*m_transaction, -length);
 }
 
 void CTransposeJob::FixBeamDirection(CBeamChunkData& beam) {

@@ -7,7 +7,9 @@
 // is an undoable step of the open transaction, so the caller's one step
 // takes it all back.
 
+#include <array>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "instruments/transpose/TransposeState.h"
@@ -66,6 +68,10 @@ class CTransposeJob {
   void TransposeColumn(CVerticalEventChunk& column, TTransposeState& source, TTransposeState& target,
                        bool oneVoice);
   void TransposeNote(CNoteChunk& note, TTransposeState& source, TTransposeState& target);
+  // The two sides of a measure in its key and clef.
+  void PrepareSides(TTransposeState& source, TTransposeState& target, int32_t key) const;
+  // Ties that end at the note bend by its new line, back along the chain.
+  void BendTiesInto(CNoteChunk& note, int32_t newPosition);
   // A position of a symbol that carries no accidental: the note tables are
   // consulted, not changed.
   int32_t MovePosition(int32_t position, TTransposeState& source, TTransposeState& target);
@@ -100,4 +106,16 @@ class CTransposeJob {
   int32_t m_intervalType = 0;
   int32_t m_intervalAmount = 0;
   std::vector<CTieChunkData*> m_ties;
+  // The notes this run has placed: a note tied on from one of them sounds
+  // what its start sounds and follows it.
+  std::set<const CNoteChunk*> m_placed;
+  // Heads written on the staff above (0) or below (1) of their chord's
+  // measure are read under that staff's clef and key, with accidentals of
+  // their own; set up at the first such head of each measure.
+  struct TOtherStaff {
+    bool ready = false;
+    TTransposeState source;
+    TTransposeState target;
+  };
+  std::array<TOtherStaff, 2> m_otherStaves;
 };

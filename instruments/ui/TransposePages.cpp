@@ -16,7 +16,6 @@
 
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditController.h"
-#include "editing/controller/ScoreSelection.h"
 #include "instruments/ui/ThumbKey.h"
 #include "platform/strings/StringTable.h"
 #include "score/model/Part.h"
@@ -362,10 +361,10 @@ void CTransposeTypePage::OnTransposeSymbols(wxCommandEvent& /*event*/) { EnableC
 
 // ---- Limits ----
 
-CTransposeRangePage::CTransposeRangePage(wxWindow* parent, CEditController* controller, CScoreSelection* selection)
+CTransposeRangePage::CTransposeRangePage(wxWindow* parent, CEditController* controller, bool hasSelection)
     : wxPanel(parent, kTemplateId),
       m_controller(controller),
-      m_selection(selection && !selection->IsEmpty() ? selection : nullptr) {
+      m_hasSelection(hasSelection) {
   auto* range = new wxStaticBoxSizer(wxVERTICAL, this, "Range");
   wxWindow* box = range->GetStaticBox();
   m_ranges[0] = new wxRadioButton(box, kIdEntireScore, "&Entire Score", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -427,7 +426,7 @@ CPart* CTransposeRangePage::Part() const { return m_controller ? m_controller->G
 void CTransposeRangePage::OnInitDialog() {
   m_fromSpin->SetRange(m_firstNumber, m_lastNumber);
   m_throughSpin->SetRange(m_firstNumber, m_lastNumber);
-  if (m_range == kSelectedArea && !m_selection) m_range = kEntireScore;
+  if (m_range == kSelectedArea && !m_hasSelection) m_range = kEntireScore;
   EnableControls();
   WriteControls();
 }
@@ -462,7 +461,7 @@ void CTransposeRangePage::EnableControls() {
   if (!voices) m_voice = 0;
   m_voiceList->SetSelection(m_voice);
   m_voiceList->Enable(voices);
-  m_ranges[kSelectedArea]->Enable(m_selection != nullptr);
+  m_ranges[kSelectedArea]->Enable(m_hasSelection);
   m_staffList->Enable(m_range != kSelectedArea);
 }
 

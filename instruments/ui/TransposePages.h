@@ -9,7 +9,6 @@
 
 class CEditController;
 class CPart;
-class CScoreSelection;
 class CThumbKey;
 class CTransposeRangePage;
 class CTransposeTypePage;
@@ -174,8 +173,8 @@ class CTransposeRangePage : public wxPanel {
   static constexpr int32_t kSelectedArea = 1;
   static constexpr int32_t kMeasureRange = 2;
 
-  // The selection only when it holds something.
-  CTransposeRangePage(wxWindow* parent, CEditController* controller, CScoreSelection* selection);
+  // "Selected Area" is offered only when there is a selection.
+  CTransposeRangePage(wxWindow* parent, CEditController* controller, bool hasSelection);
 
   void OnInitDialog();
   void ReadControls();
@@ -193,7 +192,7 @@ class CTransposeRangePage : public wxPanel {
   int32_t m_lastNumber = 1;
   int32_t m_firstNumber = 1;
   CEditController* m_controller;
-  CScoreSelection* m_selection;
+  bool m_hasSelection;
 
  private:
   void OnRange(wxCommandEvent& event);

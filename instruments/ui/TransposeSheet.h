@@ -8,32 +8,22 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
+#include "instruments/transpose/TransposeCommand.h"
 #include "platform/hooks/ProgramHook.h"
 
 class CEditController;
 class CEditTransaction;
-class CMeasure;
 class CScoreSelection;
-class CSystemManager;
 class CTransposeRangePage;
 class CTransposeTypePage;
-
-enum class ETransposeOutcome {
-  kCancelled,
-  kTransposed,
-  // The job marked itself failed and changed nothing: the user is told to
-  // unify the signatures first.
-  kFailed,
-};
 
 class CTransposeSheet : public wxPropertySheetDialog {
  public:
   static constexpr long kTitle = 24609;  // "Transpose"
 
-  // The selection only when it holds something.
-  CTransposeSheet(wxWindow* parent, CEditController* controller, CScoreSelection* selection);
+  // "Selected Area" is offered only when there is a selection.
+  CTransposeSheet(wxWindow* parent, CEditController* controller, bool hasSelection);
   CTransposeTypePage& GetTypePage() { return *m_type; }
   CTransposeRangePage& GetRangePage() { return *m_range; }
   // The pages' controls take their values.
@@ -50,13 +40,7 @@ class CTransposeSheet : public wxPropertySheetDialog {
 using TTransposeRunner = std::function<ETransposeOutcome(CEditController&, CScoreSelection*)>;
 CProgramHook<TTransposeRunner>& TransposeRunnerHook();
 
-// The measures of the Limits page's range (0 entire score, 1 selected
-// area, 2 measures "from" through "through"), in range order: column by
-// column, staff by staff (staff -1: every staff). A bar number that no
-// column carries reads as the first or the last column.
-std::vector<CMeasure*> TransposeRangeMeasures(const CSystemManager& grid, int32_t range, int32_t from, int32_t through,
-                                             int32_t staff, const CScoreSelection* selection);
-
-// The whole command: the sheet, then the job in the document's transaction.
+// The whole command: the sheet gathers the values, then the part is
+// transposed (TransposePart) in the document's transaction.
 ETransposeOutcome RunTransposeSheet(wxWindow* parent, CEditController& controller, CEditTransaction& transaction,
                                     CScoreSelection* selection);

@@ -41,6 +41,46 @@ cairo_surface_t* CreateImage(int32_t width, int32_t height) {
   return image;
 }
 
+// A target of pixels drawn through a scaling matrix, such as a print
+// preview's page drawn at the printer's resolution: there a line narrower
+// than a pixel would cover no pixel's centre and vanish.
+bool ScalesPixels(cairo_t* cr) {
+  switch (cairo_surface_get_type(cairo_get_target(cr))) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG:
+    case CAIRO_SURFACE_TYPE_RECORDING:
+    case CAIRO_SURFACE_TYPE_SCRIPT:
+      return false;  // drawn by the reader at its own resolution
+    default:
+      break;
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0;
+}
+
+// The rectangle's path on whole device pixels, at least one each way.
+void PixelRectangle(cairo_t* cr, double left, double top, double right, double bottom) {
+  double x0 = left, y0 = top, x1 = right, y1 = bottom;
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  const double l = std::round(std::min(x0, x1)), t = std::round(std::min(y0, y1));
+  const double r = std::max(l + 1, std::round(std::max(x0, x1))), b = std::max(t + 1, std::round(std::max(y0, y1)));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, l, t, r - l, b - t);
+  cairo_restore(cr);
+}
+
+// A pen width in user units that is never narrower than one device pixel.
+double StrokeWidth(cairo_t* cr, double width, bool scalesPixels) {
+  if (!scalesPixels) return width;
+  double dx = 1, dy = 1;
+  cairo_device_to_user_distance(cr, &dx, &dy);
+  return std::max({width, std::abs(dx), std::abs(dy)});
+}
+
 }  // namespace
 
 CDeviceContext::CDeviceContext(int32_t width, int32_t height) {
@@ -199,8 +239,13 @@ void CDeviceContext::ApplyMask(cairo_surface_t* mask, const TGfxRect& area, COLO
 
 void CDeviceContext::FillSolidRect(const TGfxRect& rect, COLORREF color) {
   if (rect.IsEmpty()) return;
+  const bool scales = ScalesPixels(m_cr);
   Render(color, [&](cairo_t* cr, bool) {
-    cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+    if (scales) {
+      PixelRectangle(cr, rect.left, rect.top, rect.right, rect.bottom);
+    } else {
+      cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+    }
     cairo_fill(cr);
   });
 }
@@ -295,7 +340,7 @@ void CDeviceContext::Ellipse(const TGfxRect& rect) {
   if (StrokesPen()) {
     Render(m_pen.color, [&](cairo_t* cr, bool) {
       path(cr);
-      cairo_set_line_width(cr, std::max(1, m_pen.width));
+      cairo_set_line_width(cr, StrokeWidth(cr, std::max(1, m_pen.width), ScalesPixels(m_cr)));
       cairo_stroke(cr);
     });
   }
@@ -317,7 +362,7 @@ void CDeviceContext::Polygon(const std::vector<TGfxPoint>& points) {
   if (StrokesPen()) {
     Render(m_pen.color, [&](cairo_t* cr, bool) {
       path(cr, 0.5);
-      cairo_set_line_width(cr, std::max(1, m_pen.width));
+      cairo_set_line_width(cr, StrokeWidth(cr, std::max(1, m_pen.width), ScalesPixels(m_cr)));
       cairo_stroke(cr);
     });
   }
@@ -331,7 +376,7 @@ void CDeviceContext::PolyBezier(const std::vector<TGfxPoint>& points) {
       cairo_curve_to(cr, points[i].x + 0.5, points[i].y + 0.5, points[i + 1].x + 0.5, points[i + 1].y + 0.5,
                      points[i + 2].x + 0.5, points[i + 2].y + 0.5);
     }
-    cairo_set_line_width(cr, std::max(1, m_pen.width));
+    cairo_set_line_width(cr, StrokeWidth(cr, std::max(1, m_pen.width), ScalesPixels(m_cr)));
     cairo_stroke(cr);
   });
 }
@@ -364,7 +409,7 @@ void CDeviceContext::LineTo(int32_t x, int32_t y) {
   Render(m_pen.color, [&](cairo_t* cr, bool) {
     cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
     cairo_line_to(cr, x + 0.5, y + 0.5);
-    cairo_set_line_width(cr, static_cast<double>(w));
+    cairo_set_line_width(cr, StrokeWidth(cr, static_cast<double>(w), ScalesPixels(m_cr)));
     if (m_pen.style == EPenStyle::kDash || m_pen.style == EPenStyle::kDot) {
       // Dashes grow with the pen, so that a heavy dashed line still shows its gaps.
       const double unit = static_cast<double>(w);

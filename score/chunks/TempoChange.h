@@ -18,6 +18,12 @@ class ITempoChange {
 
   // Quarter notes per minute.
   virtual int32_t GetTempo() const = 0;
+  // The tempo the change plays: that of its quarters a minute, unless it
+  // keeps an exact one.
+  virtual int32_t GetMicrosecondsPerQuarter() const {
+    const int32_t quarters = GetTempo();
+    return quarters > 0 ? 60000000 / quarters : 0;
+  }
   virtual void SetTempo(CEditTransaction& transaction, int32_t quartersPerMinute) = 0;
   // Score time inside the measure.
   virtual int32_t GetTime() const = 0;

@@ -29,8 +29,11 @@ bool TDisplayItem::MeetsRect(int32_t rLeft, int32_t rTop, int32_t rRight, int32_
   const int64_t halfHeight = (int64_t{rBottom} - rTop) / 2;
   const int64_t centreX = rLeft + halfWidth;
   const int64_t centreY = rTop + halfHeight;
-  return centreX >= left - halfWidth && centreX <= right + halfWidth && centreY >= top - halfHeight &&
-         centreY <= bottom + halfHeight;
+  // A symbol is hit where it is drawn.
+  const int64_t low = int64_t{top} + shift;
+  const int64_t high = int64_t{bottom} + shift;
+  return centreX >= left - halfWidth && centreX <= right + halfWidth && centreY >= low - halfHeight &&
+         centreY <= high + halfHeight;
 }
 
 bool TDisplayItem::HitTest(uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {

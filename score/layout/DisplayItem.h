@@ -37,6 +37,12 @@ struct TDisplayItem {
   int32_t kind = 0;
   // The symbol's own values, cleared when the item is taken.
   int32_t extra[3] = {0, 0, 0};
+  // Where the row's placement moved a floating symbol to keep it clear of
+  // the others: up by shift (down when negative), in the units of top and
+  // bottom, and how much it leaves out at its left and right ends.
+  int32_t shift = 0;
+  int32_t trimLeft = 0;
+  int32_t trimRight = 0;
 
   // Whether the rectangle r (left, top, right, bottom) overlaps or touches
   // the item: r's centre lies within the item widened by r's half sizes.

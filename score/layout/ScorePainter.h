@@ -45,6 +45,14 @@ class IScorePainter {
   virtual void PopCurrentX() = 0;
   virtual int32_t GetCurrentX() const = 0;
 
+  // The symbols drawn next stand shift above their own positions (below
+  // when negative), in 256ths of a half space: a floating mark set clear of
+  // the others. 0 draws them where they are.
+  virtual void SetSymbolShift(int32_t shift) { (void)shift; }
+  // Lyrics of the current row keep below this fine position (the lowest ink
+  // of the row, selector bits aside).
+  virtual void SetLyricClearance(int32_t lowest) { (void)lowest; }
+
   // The vertical axis of the current row: a position code to a screen y, and
   // back.
   virtual int32_t PositionToX(int32_t code) const = 0;

@@ -16,6 +16,7 @@
 #include "score/layout/DisplayModes.h"
 #include "score/layout/ItemOrigin.h"
 #include "score/layout/PageLine.h"
+#include "score/layout/RowPlacement.h"
 #include "score/layout/ScoreEditController.h"
 #include "score/layout/ScorePainter.h"
 #include "score/layout/StaffRow.h"
@@ -246,6 +247,7 @@ void CStaffRow::DrawSymbolItems(IScorePainter& painter, const CScoreEditControll
                                 const TItemRect* clip) {
   if (!m_displayPool) return;
   const uint32_t base = GetDrawingFlags(controller);
+  (void)PlaceFloatingItems(*this);
   // The painter's x is the row's start; each symbol draws from its origin.
   const int32_t rowStart = painter.GetCurrentX();
   painter.PushCurrentX();
@@ -260,7 +262,9 @@ void CStaffRow::DrawSymbolItems(IScorePainter& painter, const CScoreEditControll
     if (chunk->GetTag() == tags::kStem || chunk->GetTag() == tags::kRest || chunk->GetTag() == tags::kNote) continue;
     const TDisplayItem copy = *item;
     painter.SetCurrentX(rowStart + GetItemOrigin(copy));
+    painter.SetSymbolShift(copy.shift);
     chunk->Draw(painter, &copy, SymbolFlags(*chunk, base), 1);
+    painter.SetSymbolShift(0);
   }
   painter.PopCurrentX();
 }
@@ -284,19 +288,46 @@ void CStaffRow::DrawBarlineItems(IScorePainter& painter, const TItemRect* clip) 
 
 void CStaffRow::DrawTimeColumnItems(IScorePainter& painter) {
   if (!m_displayPool) return;
+  painter.SetLyricClearance(PlaceFloatingItems(*this));
   const std::vector<int32_t> items(m_timeColumnItems);
   int32_t lineEnd = 0;
   for (const CMeasure* measure : m_measures) lineEnd += measure->GetSystem() ? measure->GetSystem()->GetLayoutWidth() : 0;
+  // A syllable wider than its note's room moves right until it keeps half a
+  // space from the one before it, so that no two words run together.
+  const int32_t space = m_measures.empty() ? CMeasure::kDefaultLineDistance
+                                           : m_measures.front()->GetLayoutLineDistance();
+  std::vector<int32_t> places(items.size(), 0);
+  std::vector<int64_t> ends;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TDisplayItem* item = m_displayPool->Get(items[i]);
+    const auto* column = item ? DynCast<CVerticalEventChunk>(item->chunk) : nullptr;
+    if (!column) continue;
+    int64_t x = item->value;
+    int64_t move = 0;
+    const int32_t verses = column->GetLyricCount();
+    ends.resize(std::max(ends.size(), static_cast<size_t>(std::max(verses, 0))), INT32_MIN);
+    for (int32_t verse = 0; verse < verses; ++verse) {
+      const TVerticalText lyric = column->GetLyric(verse);
+      if (lyric.empty || lyric.text == "_" || lyric.text == "-") continue;
+      move = std::max(move, ends[static_cast<size_t>(verse)] + space / 2 - (x - lyric.width / 2));
+    }
+    x += move;
+    for (int32_t verse = 0; verse < verses; ++verse) {
+      const TVerticalText lyric = column->GetLyric(verse);
+      if (!lyric.empty && lyric.text != "_" && lyric.text != "-") ends[static_cast<size_t>(verse)] = x + lyric.width / 2;
+    }
+    places[i] = ClampToInt(x);
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     const TDisplayItem* item = m_displayPool->Get(items[i]);
     if (!item || !item->chunk || item->chunk->GetTag() != tags::kVertical) continue;
     const TDisplayItem* previous = i > 0 ? m_displayPool->Get(items[i - 1]) : nullptr;
     const TDisplayItem* next = i + 1 < items.size() ? m_displayPool->Get(items[i + 1]) : nullptr;
     const TLyricPlace before{previous ? DynCast<CVerticalEventChunk>(previous->chunk) : nullptr,
-                             previous ? previous->value : 0};
-    const TLyricPlace after{next ? DynCast<CVerticalEventChunk>(next->chunk) : nullptr, next ? next->value : 0};
+                             previous ? places[i - 1] : 0};
+    const TLyricPlace after{next ? DynCast<CVerticalEventChunk>(next->chunk) : nullptr, next ? places[i + 1] : 0};
     static_cast<CVerticalEventChunk*>(item->chunk)
-        ->DrawLyrics(painter, item->value, lineEnd, previous ? &before : nullptr, next ? &after : nullptr);
+        ->DrawLyrics(painter, places[i], lineEnd, previous ? &before : nullptr, next ? &after : nullptr);
   }
 }
 

@@ -120,13 +120,15 @@ void CMeasure::BuildDisplayItems(TDisplayItemPool& pool, int32_t x, int32_t spac
   const int32_t right = x + m_system->GetLayoutWidth();
   CSystem* next = m_system->GetNextSystem();
   CTimeSignatureChunk* nextTime = next ? next->GetTimeSignature() : nullptr;
+  // Past the barline (at the right edge less the line end's reserve) the
+  // courtesy key comes first, then the courtesy time ends the line.
   if (nextTime && nextTime != time && nextTime->GetCourtesy() != 0 && Shown(nextTime)) {
-    AddItem(pool, nextTime, right - lineColumn.courtesyTime, right - lineColumn.courtesyKey, 0, 0, symbols, x);
+    AddItem(pool, nextTime, right - lineColumn.courtesyTime, right, 0, 0, symbols, x);
   }
   CMeasure* following = GetNextMeasureInStaff();
   CKeySignatureChunk* nextKey = following ? following->GetKeySignature() : nullptr;
   if (nextKey && nextKey != m_keySignature && nextKey->GetCourtesy() != 0 && Shown(nextKey)) {
-    AddItem(pool, nextKey, right - lineColumn.courtesyKey, right - lineColumn.courtesyEnd, 0, 0, symbols, x);
+    AddItem(pool, nextKey, right - lineColumn.courtesyKey, right - lineColumn.courtesyTime, 0, 0, symbols, x);
   }
 }
 

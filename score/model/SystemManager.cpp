@@ -195,6 +195,13 @@ CSystem* CSystemManager::FindSystemByBarNumber(int32_t number) const {
   return nullptr;
 }
 
+CSystem* CSystemManager::FindColumnByNumber(int32_t number) const {
+  CSystem* column = FindSystemByBarNumber(number);
+  if (!column) return nullptr;
+  const int64_t bars = std::max<int64_t>(1, column->GetMultiRestCount());
+  return int64_t{number} < int64_t{column->GetStartBarNumber()} + bars ? column : nullptr;
+}
+
 int32_t CSystemManager::GetStartBarlineValue() const {
   const CSystem* first = GetFirstSystem();
   return first && first->GetLeftBarline() ? first->GetLeftBarline()->GetBarNumber() : 0;

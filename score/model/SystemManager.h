@@ -104,6 +104,10 @@ class CSystemManager {
   CBarlineChunk* FindBarlineById(uint32_t id) const;
   // The column that holds the bar: a multi-measure rest holds all its bars.
   CSystem* FindSystemByBarNumber(int32_t number) const;
+  // The column that carries the bar number: its own, or one of a
+  // multi-measure rest's; null when no column does (a number in a gap of the
+  // numbering, or beyond the part).
+  CSystem* FindColumnByNumber(int32_t number) const;
   int32_t GetStartBarlineValue() const;
   int32_t GetEndBarlineValue() const;
   // Nominal widths plus the first column's line indents.

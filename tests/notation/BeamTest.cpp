@@ -431,6 +431,22 @@ TEST(Beam, ItsHandlesMoveTheLinesEndsUndoably) {
   EXPECT_EQ(beam->GetEndPosition(), 0x8800e00);
 }
 
+// A beam sets the stems it holds: a beamed chord offers no stem handle of
+// its own, an unbeamed one does.
+TEST(Beam, OnlyAnUnbeamedChordOffersItsStemHandle) {
+  TNudgeHandlePool pool;
+  BeamDocument d(1);
+  CStemChunk* a = d.ChordAt(0, 0x1000, 5, {0x88004});
+  CStemChunk* b = d.ChordAt(0, 0x3000, 5, {0x88004});
+  CStemChunk* lone = d.ChordAt(0, 0x5000, 5, {0x88004});
+  (void)d.Beam({a, b});
+  for (CStemChunk* chord : {a, b, lone}) {
+    std::vector<int32_t> taken;
+    chord->CreateNudgeHandles(pool, taken, nullptr);
+    EXPECT_EQ(taken.size(), chord == lone ? 1u : 0u);
+  }
+}
+
 TEST(Beam, ChordsOnAnotherStaffTakeTheBeamThereAndOnTwoStavesDeleteIt) {
   MeasureDocument d(2, 2);
   CStaff* upper = d.grid->GetStaff(0);

@@ -13,6 +13,8 @@
 #include "notation/TempoMarkChunk.h"
 #include "notation/TempoSymbolChunk.h"
 #include "score/layout/DisplayItem.h"
+#include "score/file/ZidReader.h"
+#include "score/file/ZidWriter.h"
 #include "score/layout/ItemPool.h"
 #include "score/model/Score.h"
 
@@ -99,6 +101,41 @@ TEST(TempoMark, OldAndDamagedRecordsReadSoundValues) {
   ReadMark zeroUnit(MarkRecord(12, 0, 60, true), 522);
   ASSERT_NE(zeroUnit.Get(), nullptr);
   EXPECT_EQ(zeroUnit.Get()->GetTempo(), 60);
+}
+
+// A mark that only carries a tempo keeps the exact microseconds a quarter of
+// the MIDI tempo it was made from: its record ends with them, it plays them,
+// and it reads them back; a record without them plays its beats. A mark that
+// shows its tempo plays what it shows. A tempo set by hand drops them, and
+// undo brings them back.
+TEST(TempoMark, ATempoOnlyMarkKeepsItsExactMicroseconds) {
+  MeasureDocument d(1, 1);
+  auto* mark = d.Measure(0, 0)->AddChunk(std::make_unique<CTempoMarkChunk>(d.doc.NewObjectId()));
+  ASSERT_NE(mark, nullptr);
+  mark->SetTempo(4, 0, 76, false, 794702);
+  EXPECT_EQ(mark->GetMicrosecondsPerQuarter(), 794702);
+  CZidWriter writer;
+  writer.BeginRecord(tags::kTempoMark, mark->GetId());
+  mark->WritePayload(writer, false);
+  writer.EndRecord();
+  ReadMark exact(writer.GetBytes(), kZidCurrentVersion);
+  ASSERT_NE(exact.Get(), nullptr);
+  EXPECT_EQ(exact.Get()->GetMicrosecondsPerQuarter(), 794702);
+  ReadMark plain(MarkRecord(4, 0, 76, true), 522);
+  ASSERT_NE(plain.Get(), nullptr);
+  EXPECT_EQ(plain.Get()->GetMicrosecondsPerQuarter(), 60000000 / 76);
+
+  CTempoMarkChunk shown(1);
+  shown.SetTempo(4, 0, 76, true, 794702);
+  EXPECT_EQ(shown.GetMicrosecondsPerQuarter(), 60000000 / 76);
+
+  {
+    CEditLevel level(d.Transaction(), 1);
+    mark->SetTempo(d.Transaction(), 80);
+  }
+  EXPECT_EQ(mark->GetMicrosecondsPerQuarter(), 750000);
+  ASSERT_TRUE(d.History().Undo());
+  EXPECT_EQ(mark->GetMicrosecondsPerQuarter(), 794702);
 }
 
 TEST(TempoWord, WordsAreClampedAndTakeTheirDefaultTempo) {

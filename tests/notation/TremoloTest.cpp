@@ -8,10 +8,12 @@
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
+#include "notation/BeamChunkData.h"
 #include "notation/LongTremoloChunk.h"
 #include "notation/LongTremoloChunkData.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Staff.h"
 
 namespace {
@@ -58,6 +60,55 @@ TEST(Tremolo, JoinsItsChordsAndADeletedCountComesBackWithUndo) {
   EXPECT_EQ(back->GetFirstChord(), d.first);
   EXPECT_EQ(back->GetSecondChord(), d.second);
   EXPECT_EQ(d.second->GetTremolo(), back);
+}
+
+// The tremolo tools join a chord to the chord in the same voice of the
+// time column before it, when the two may alternate.
+TEST(Tremolo, ACandidateIsTheChordBeforeOfTheSameValue) {
+  enum EChange { kNone, kOtherValue, kOtherDots, kGrace, kInATremolo, kEighthsBeamed, kEighths, kOtherVoice };
+  const struct {
+    EChange change;
+    bool found;
+  } rows[] = {{kNone, true},         {kOtherValue, false}, {kOtherDots, false}, {kGrace, false},
+              {kInATremolo, false},  {kEighthsBeamed, false}, {kEighths, true}, {kOtherVoice, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    TremoloDocument d;
+    CStemChunk* third = d.Chord(d.Column(0, 0x5000), 3, {0x88003});
+    switch (row.change) {
+      case kOtherValue: d.first->SetDurationCode(4); break;
+      case kOtherDots: d.first->SetDots(1); break;
+      case kGrace: d.first->GetColumn()->SetGraceFlag(true); break;
+      case kInATremolo: ASSERT_NE(CLongTremoloChunkData::CreateTremoloSpan(d.Undoable(), third, d.first), nullptr); break;
+      case kEighthsBeamed:
+      case kEighths:
+        for (CStemChunk* chord : {d.first, d.second}) chord->SetDurationCode(5);
+        if (row.change == kEighthsBeamed) {
+          CBeamChunkData* beam = CreateBeamSpan(d.Undoable(), d.Measure(0, 0)->GetStaff());
+          ASSERT_NE(beam, nullptr);
+          for (CStemChunk* chord : {d.first, d.second}) beam->AddStem(chord);
+        }
+        break;
+      case kOtherVoice: {
+        // The column before holds a chord only in another voice.
+        CStemChunk* other = d.Chord(d.Column(0, 0x2000), 3, {0x88001}, 1);
+        ASSERT_EQ(other->GetVoice(), 1);
+        break;
+      }
+      case kNone: break;
+    }
+    EXPECT_EQ(d.second->FindTremoloCandidate(), row.found ? d.first : nullptr);
+    // The first chord of the bar has no column before it.
+    EXPECT_EQ(d.first->FindTremoloCandidate(), nullptr);
+  }
+}
+
+// Over the barline: the last chord of a bar and the first of the next.
+TEST(Tremolo, ACandidateMayStandInTheBarBefore) {
+  ChordDocument d(2);
+  CStemChunk* last = d.Chord(d.Column(0, 0x6000), 4, {0x88002});
+  CStemChunk* first = d.Chord(d.Column(1, 0x1000), 4, {0x88004});
+  EXPECT_EQ(first->FindTremoloCandidate(), last);
 }
 
 TEST(Tremolo, AHiddenOrMissingChordHidesIt) {

@@ -342,10 +342,11 @@ void AddStandIns(FileDocument& d) {
       continue;
     }
     if (MakeTag(tag) == tags::kTempoMark) {
-      // A hidden mark from a MIDI file's tempo: a dotted quarter at 96.
+      // A hidden mark from a MIDI file's tempo: a dotted quarter at 96,
+      // keeping the file's exact 416,667 microseconds a quarter.
       auto mark = std::make_unique<CTempoMarkChunk>(d.doc.NewObjectId());
       mark->SetPosition(0x400 * (n + 1));
-      mark->SetTempo(4, 1, 96, false);
+      mark->SetTempo(4, 1, 96, false, 416667);
       mark->SetHidden(true);
       mark->SetCode(0x8801400);
       measure->AddChunk(std::move(mark));

@@ -110,6 +110,25 @@ TEST_F(ScoreViewCommandsTest, EachModeCommandSetsOrTogglesItsModeAndChecksItsBut
   }
 }
 
+// The Auto-Spacing and Auto-Beaming buttons switch what edits do after
+// them, each on its own, and show it; the tool mode stays.
+TEST_F(ScoreViewCommandsTest, AutoSpacingAndAutoBeamingAreSwitchedByTheirButtons) {
+  const struct {
+    int id;
+    uint32_t bit;
+  } rows[] = {{63505, TEditMode::kAutoSpacing}, {63506, TEditMode::kAutoBeaming}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    const bool before = (Palette().ModifyFlags(0, 0) & row.bit) != 0;
+    Command(row.id);
+    EXPECT_EQ((Palette().ModifyFlags(0, 0) & row.bit) != 0, !before);
+    EXPECT_EQ(Update(*m_view, row.id).GetChecked(), !before);
+    EXPECT_EQ(ToolMode(), TEditMode::kInsert);
+    Command(row.id);
+    EXPECT_EQ((Palette().ModifyFlags(0, 0) & row.bit) != 0, before);
+  }
+}
+
 TEST_F(ScoreViewCommandsTest, NudgePressedTwiceReturnsToTheModeBefore) {
   Command(32836);
   Command(32957);

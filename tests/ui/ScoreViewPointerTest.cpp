@@ -20,12 +20,16 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/EMFFrame.h"
+#include "display/ui/PasteOptionsDialog.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/TextEditor.h"
 #include "editing/undo/UndoHistory.h"
+#include "notation/BarlineChunk.h"
+#include "notation/NoteChunk.h"
+#include "platform/ui/ProgramMessages.h"
 #include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
 #include "notation/TabNoteChunk.h"
@@ -375,3 +379,91 @@ TEST_F(ScoreViewPointerTest, ARightClickOnALyricEditorOffersTheStylesAndTheChoic
 }
 
 }  // namespace
+
+namespace {
+
+// Every head's pitch of a measure, column by column.
+std::vector<int32_t> MeasurePitches(const CMeasure& measure) {
+  std::vector<int32_t> pitches;
+  for (const CMeasureChunk* chunk : measure.GetChunks()) {
+    const auto* column = DynCast<CVerticalEventChunk>(chunk);
+    for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot));
+      if (!chord || chord->GetTag() != tags::kStem) continue;
+      for (const CNoteChunk* head : chord->GetHeads()) pitches.push_back(head->GetMidiPitch(false));
+    }
+  }
+  return pitches;
+}
+
+}  // namespace
+
+// Bars 2 and 3 of both staves copied, Paste, a click on the barline before
+// bar 4: the options dialog asks, and "Insert new bars" puts the two bars
+// in there as new bars, in one undo step; the bars there move on whole.
+TEST_F(ScoreViewPointerTest, PastedBarsGoInAsNewBarsAtTheClickedBarline) {
+  constexpr int kCmdCopy = 57634;
+  constexpr int kCmdPaste = 57637;
+  CEditController& c = *m_view->GetController();
+  CSystemManager& grid = *c.GetCurrentPart()->GetGrid();
+  const int32_t columns = grid.GetSystemCount();
+  const int32_t staves = grid.GetStaffCount();
+  ASSERT_GE(columns, 4);
+  std::vector<std::vector<int32_t>> copied;
+  std::vector<std::vector<int32_t>> fourth;
+  for (int32_t s = 0; s < staves; ++s) {
+    for (int32_t bar = 1; bar <= 2; ++bar) {
+      CMeasure* measure = grid.GetSystem(bar)->GetMeasure(s);
+      copied.push_back(MeasurePitches(*measure));
+      // The notes as a band over the two bars picks them.
+      for (CMeasureChunk* chunk : measure->GetChunks()) {
+        auto* column = DynCast<CVerticalEventChunk>(chunk);
+        for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+          if (CDurationChunk* voice = column->GetVoiceChunk(slot)) voice->Select();
+        }
+      }
+    }
+    fourth.push_back(MeasurePitches(*grid.GetSystem(3)->GetMeasure(s)));
+  }
+  PostCommand(m_view->GetFrame(), kCmdCopy);
+  Settle();
+  PostCommand(m_view->GetFrame(), kCmdPaste);
+  Settle();
+  CUndoHistory& history = m_document->GetDoc().GetUndoHistory();
+  const size_t undoBefore = history.GetUndoCount();
+
+  const CBarlineChunk* barline = grid.GetSystem(3)->GetLeftBarline();
+  ASSERT_NE(barline, nullptr);
+  const TDisplayItem* item = barline->GetFirstDrawItem();
+  ASSERT_NE(item, nullptr);
+  const wxPoint at = WindowPoint(item->row, (item->left + item->right) / 2, 0x88004 << 8);
+  wxWindow& window = *m_view->GetWindow();
+  const bool asked = DriveDialog<CPasteOptionsDialog>(
+      [&] {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window.ClientToScreen(at));
+        Settle();
+        mouse.MouseClick();
+        Settle();
+      },
+      [](CPasteOptionsDialog& dialog) {
+        dialog.Click(CDialogPaste::kInsertBars);
+        EXPECT_TRUE(dialog.GetControl(CDialogPaste::kBeforeBarline)->IsEnabled());
+        dialog.EndModal(wxID_OK);
+      });
+  ASSERT_TRUE(asked);
+  Settle();
+  ASSERT_EQ(grid.GetSystemCount(), columns + 2);
+  for (int32_t s = 0; s < staves; ++s) {
+    for (int32_t bar = 0; bar < 2; ++bar) {
+      EXPECT_EQ(MeasurePitches(*grid.GetSystem(3 + bar)->GetMeasure(s)), copied[static_cast<size_t>(s * 2 + bar)])
+          << "staff " << s << " new bar " << bar;
+    }
+    EXPECT_EQ(MeasurePitches(*grid.GetSystem(5)->GetMeasure(s)), fourth[static_cast<size_t>(s)]) << "staff " << s;
+  }
+  ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
+  std::vector<std::string> labels;
+  history.FillList(labels, kUndoCommandId);
+  EXPECT_EQ(labels.front(), "Paste");
+  (void)Shot("pointer-after-bar-paste.png");
+}

@@ -190,6 +190,51 @@ TEST_F(TransposeSheetTest, APitchChangeIsOneUndoStepAndItsNumbersAreHeldToTheirR
   EXPECT_EQ(Settings().GetSettingInt(TTransposeSettings::kKindSetting), CTransposeTypePage::kClef);
 }
 
+// Every head's pitch, staff by staff and bar by bar.
+std::vector<int32_t> HeadPitches(const CSystemManager& grid) {
+  std::vector<int32_t> pitches;
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
+    const CSystem* column = grid.GetSystem(c);
+    for (int32_t s = 0; s < column->GetMeasureCount(); ++s) {
+      for (const CMeasureChunk* chunk : column->GetMeasure(s)->GetChunks()) {
+        const auto* time = dynamic_cast<const CVerticalEventChunk*>(chunk);
+        for (int slot = 0; time && slot < 4; ++slot) {
+          const auto* chord = dynamic_cast<const CStemChunk*>(time->GetVoiceChunk(slot));
+          for (const CNoteChunk* head : chord ? chord->GetHeads() : std::vector<CNoteChunk*>{}) {
+            pitches.push_back(head->GetMidiPitch(false));
+          }
+        }
+      }
+    }
+  }
+  return pitches;
+}
+
+TEST_F(TransposeSheetTest, ASelectionTransposesWhateverTheWindowRepaintsMeanwhile) {
+  constexpr int kCmdSelectAll = 57642;
+  const std::vector<int32_t> before = HeadPitches(Grid());
+  ASSERT_FALSE(before.empty());
+  Post(kCmdSelectAll);
+  ASSERT_NE(m_view->GetController()->GetScoreSelection(), nullptr);
+  const size_t steps = UndoCount();
+  ASSERT_TRUE(Transpose([this](CTransposeSheet& sheet) {
+    // The sheet covers the score: the view paints under it, as it does
+    // when the sheet comes up, moves or goes.
+    m_view->GetWindow()->Refresh(false);
+    m_view->GetWindow()->Update();
+    Settle();
+    EXPECT_TRUE(Control<wxRadioButton>(sheet.GetRangePage(), CTransposeRangePage::kIdSelectedArea).GetValue());
+    wxWindow& type = sheet.GetTypePage();
+    Click(Control<wxRadioButton>(type, CTransposeTypePage::kIdPitch));
+    Control<wxTextCtrl>(type, CTransposeTypePage::kIdSemitones).ChangeValue("2");
+  }));
+  EXPECT_TRUE(MessagesShown().empty()) << ::testing::PrintToString(MessagesShown());
+  std::vector<int32_t> expected = before;
+  for (int32_t& pitch : expected) pitch += 2;
+  EXPECT_EQ(HeadPitches(Grid()), expected);
+  EXPECT_EQ(UndoCount(), steps + 1);
+}
+
 TEST_F(TransposeSheetTest, PitchResetsThePartChoiceAndVoicesNeedOneStaff) {
   ASSERT_TRUE(Transpose(
       [](CTransposeSheet& sheet) {
@@ -245,12 +290,12 @@ TEST_F(TransposeSheetTest, MeasureRangesRunToTheLastColumnWhenNoColumnCarriesThe
   const int32_t staves = grid.GetStaffCount();
   const int32_t second = grid.GetSystem(1)->GetStartBarNumber();
   const std::vector<CMeasure*> range =
-      TransposeRangeMeasures(grid, CTransposeRangePage::kMeasureRange, second, 99999, -1, nullptr);
+      TransposeRangeMeasures(grid, CTransposeRangePage::kMeasureRange, second, 99999, -1, {});
   ASSERT_EQ(static_cast<int32_t>(range.size()), (columns - 1) * staves);
   EXPECT_EQ(range.front(), grid.GetSystem(1)->GetMeasure(0));
   EXPECT_EQ(range.back(), grid.GetSystem(columns - 1)->GetMeasure(staves - 1));
   const std::vector<CMeasure*> oneStaff =
-      TransposeRangeMeasures(grid, CTransposeRangePage::kEntireScore, 0, 0, 0, nullptr);
+      TransposeRangeMeasures(grid, CTransposeRangePage::kEntireScore, 0, 0, 0, {});
   EXPECT_EQ(static_cast<int32_t>(oneStaff.size()), columns);
 }
 

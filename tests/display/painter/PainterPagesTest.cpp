@@ -38,7 +38,7 @@ TEST_F(PainterPagesTest, PageStavesAndBarlinesLieWhereTheLayoutPutsThem) {
   const int32_t barX = Device(3600 + kLeftMargin + kIndent + 6000);
   EXPECT_TRUE(IsDark(dc.GetPixel(barX, RowTop(1) + S)));
   EXPECT_FALSE(IsDark(dc.GetPixel(barX, RowTop(1) - S)));
-  EXPECT_FALSE(IsDark(dc.GetPixel(barX + 2, RowTop(1) + S)));
+  EXPECT_FALSE(IsDark(dc.GetPixel(barX + S / 2, RowTop(1) + S)));
   // The sheet's edge, then a grey shadow 1 + (int)(457 * zoom / 100) wide.
   const int32_t g = 1 + static_cast<int32_t>(457 * kZoom / 100);
   const int32_t midY = (top + bottom) / 2;

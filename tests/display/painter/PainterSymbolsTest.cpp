@@ -35,7 +35,8 @@ class PainterSymbolsTest : public PaintedPageTest {
   }
   int32_t Y(int32_t coarse) const { return m_painter.PositionToY(coarse); }
   int32_t X(int32_t x) const { return m_painter.DeviceX(x); }
-  int32_t Thin() const { return std::max(1, static_cast<int32_t>(91 * kZoom / 100)); }
+  // Device units of a line so many staff spaces thick on the current row.
+  int32_t Line(double spaces) const { return m_painter.LineThickness(spaces); }
 
   // The rows of ink pixels in one device column.
   std::vector<int> InkRowsAt(const CDeviceContext& dc, int x) {
@@ -51,7 +52,7 @@ TEST_F(PainterSymbolsTest, LedgerLinesStopFiftyHalfSpacesFromTheStaff) {
   const int32_t head = (0x8000 - 60) | kPainterRow;
   const TInkBox ink = Ink([&] { m_painter.DrawLedgerLines(2000, head, head, head, head, 0, kFirstLine, 0x8008 | kPainterRow); });
   ASSERT_FALSE(ink.Empty());
-  const int32_t t = Thin();
+  const int32_t t = Line(CScorePainter::kLedgerLine);
   EXPECT_EQ(ink.top, Y((0x8000 - 2) | kPainterRow) - t / 2);
   EXPECT_EQ(ink.bottom, Y((0x8000 - 50) | kPainterRow) - t / 2 + t - 1);
   EXPECT_EQ(ink.Width(), 6 * S / 4 + 6 * S / 4);
@@ -75,7 +76,7 @@ TEST_F(PainterSymbolsTest, LedgerLinesAreNarrowWhereASideHasNoHead) {
   EXPECT_EQ(lowest.left, X0 - S / 2);
   EXPECT_EQ(lowest.right + 1, X0 + 6 * S / 4);
   EXPECT_EQ(above.left, X0 - 6 * S / 4);
-  EXPECT_EQ(FindInk(dc, IsInk).bottom, Y((0x8000 - 8) | kPainterRow) - Thin() / 2 + Thin() - 1);
+  EXPECT_EQ(FindInk(dc, IsInk).bottom, Y((0x8000 - 8) | kPainterRow) - Line(CScorePainter::kLedgerLine) / 2 + Line(CScorePainter::kLedgerLine) - 1);
 }
 
 TEST_F(PainterSymbolsTest, RepeatStartAtALineEndIsOneThinLine) {
@@ -83,7 +84,7 @@ TEST_F(PainterSymbolsTest, RepeatStartAtALineEndIsOneThinLine) {
   EXPECT_EQ(Image([&] { m_painter.DrawBarline(4, false, true); }), single);
   EXPECT_NE(Image([&] { m_painter.DrawBarline(4, false, false); }), single);
   const TInkBox ink = Ink([&] { m_painter.DrawBarline(1, false, false); });
-  EXPECT_EQ(ink.Width(), Thin());
+  EXPECT_EQ(ink.Width(), Line(CScorePainter::kThinLine));
   EXPECT_EQ(ink.left, RowLeft());
 }
 
@@ -95,7 +96,7 @@ TEST_F(PainterSymbolsTest, EveryKindAtALineStartIsASingleLine) {
 }
 
 TEST_F(PainterSymbolsTest, BarlinesJoinRowsAsTheirFlagsSay) {
-  const int32_t t = Thin();
+  const int32_t t = Line(CScorePainter::kStaffLine);
   auto segmentTop = [&](bool through) {
     const TInkBox ink = Ink([&] { m_painter.DrawBarline(1, through, false); });
     return ink;
@@ -245,18 +246,18 @@ TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
     const TInkBox ink = Ink([&] { m_painter.DrawNoteHeadAt(chordX, 4, head, false, 0); });
     ASSERT_FALSE(ink.Empty());
     EXPECT_NEAR(ink.CentreY(), Y(head), 1);
-    EXPECT_NEAR(ink.left, X(chordX) - m_painter.GetLineWidth() / 2, 1);
+    EXPECT_NEAR(ink.left, X(chordX) - Line(CScorePainter::kStemLine) / 2, 1);
   }
   const TInkBox ledger =
       Ink([&] { m_painter.DrawLedgerLines(stemX, C4, G4, E4, E4, 0, kFirstLine, 0x8008 | kPainterRow); });
-  EXPECT_EQ(ledger.top, Y(C4) - Thin() / 2);
-  EXPECT_EQ(ledger.Height(), Thin());  // C4 only
+  EXPECT_EQ(ledger.top, Y(C4) - Line(CScorePainter::kLedgerLine) / 2);
+  EXPECT_EQ(ledger.Height(), Line(CScorePainter::kLedgerLine));  // C4 only
 
   // The stem stands on the lowest head and rises 7 half spaces above the top.
     const TInkBox stem = Ink([&] { m_painter.DrawStemAt(stemX, 4, C4, G4, 7 * 256, false, 0, false); });
   ASSERT_FALSE(stem.Empty());
-  EXPECT_EQ(stem.left, X(stemX) - m_painter.GetLineWidth() / 2);
-  EXPECT_EQ(stem.Width(), m_painter.GetLineWidth());
+  EXPECT_EQ(stem.left, X(stemX) - Line(CScorePainter::kStemLine) / 2);
+  EXPECT_EQ(stem.Width(), Line(CScorePainter::kStemLine));
   EXPECT_EQ(stem.top, Y((0x8002 + 7) | kPainterRow));
   EXPECT_EQ(stem.bottom + 1, Y(C4));
 
@@ -271,7 +272,7 @@ TEST_F(PainterSymbolsTest, MeasureSymbolsStandWhereTheLayoutPutsThem) {
     m_painter.DrawBarline(1, false, false);
   });
   EXPECT_EQ(bar.left, Device(3600 + kLeftMargin + kIndent + width));
-  EXPECT_EQ(bar.top, RowTop(0) - Thin() / 2);
+  EXPECT_EQ(bar.top, RowTop(0) - Line(CScorePainter::kStaffLine) / 2);
 
   // The whole measure, for looking at.
   CDeviceContext dc(900, 1000);

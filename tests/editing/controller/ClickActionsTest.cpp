@@ -170,6 +170,49 @@ TEST(ClickActions, NudgingMovesTheSelectedChordsInOneStep) {
   ExpectOneStep(s, before, "Edit object's shape and position");
 }
 
+// Ctrl+Up moves what is selected wherever it stands: a chord of another
+// part than the cursor's, a head picked alone in a chord of several; with
+// nothing selected nothing moves.
+TEST(ClickActions, NudgingMovesSelectedChordsAndHeadsOfEveryPart) {
+  enum EPick { kNothing, kViolinChord, kOneHead };
+  for (EPick pick : {kNothing, kViolinChord, kOneHead}) {
+    SCOPED_TRACE(pick);
+    SampleClicks s;
+    CStemChunk* chord = nullptr;
+    for (CPart* part : {pick == kViolinChord ? s.r.violin : s.r.piano}) {
+      for (int32_t c = 0; c < part->GetGrid()->GetSystemCount() && !chord; ++c) {
+        for (CMeasureChunk* chunk : s.Measure(part, 0, c)->GetChunks()) {
+          const auto* column = DynCast<CVerticalEventChunk>(chunk);
+          auto* found = column ? DynCast<CStemChunk>(column->GetVoiceChunk(0)) : nullptr;
+          const bool fits = found && found->GetTag() == tags::kStem &&
+                            (pick == kOneHead ? found->GetHeadCount() >= 2 : found->GetHeadCount() >= 1);
+          if (fits && !chord) chord = found;
+        }
+      }
+    }
+    ASSERT_NE(chord, nullptr);
+    std::vector<int32_t> positions;
+    for (const CNoteChunk* head : chord->GetHeads()) positions.push_back(head->GetPosition());
+    CNoteChunk* picked = chord->GetLastHead();
+    if (pick == kViolinChord) chord->Select();
+    if (pick == kOneHead) picked->Select();
+    // The cursor stands in the piano.
+    s.c->SetCursor(s.r.piano->GetFirstPage()->GetScoreIndex(), 0, 0);
+    const ScoreState before = s.State();
+    s.c->ShiftSelectedVertically(1);
+    if (pick == kNothing) {
+      EXPECT_EQ(s.State(), before);
+      continue;
+    }
+    for (size_t i = 0; i < positions.size(); ++i) {
+      const CNoteChunk* head = chord->HeadAt(static_cast<int32_t>(i));
+      const bool moves = pick == kViolinChord || head == picked;
+      EXPECT_EQ(head->GetPosition(), positions[i] + (moves ? 1 : 0)) << i;
+    }
+    ExpectOneStep(s, before, "Edit object's shape and position");
+  }
+}
+
 TEST(ClickActions, TheStemHintFollowsTheHoveredStep) {
   SampleClicks s;
   CMeasure* empty = s.Measure(s.r.piano, 0, 3);

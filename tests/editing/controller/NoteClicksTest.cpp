@@ -8,6 +8,7 @@
 
 #include "SampleClicks.h"
 #include "notation/BeamChunkData.h"
+#include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
@@ -225,3 +226,43 @@ TEST(NoteClicks, AccessoriesOfTheTouchedChord) {
 }
 
 }  // namespace
+
+// A tremolo tool clicked on a chord joins it to the chord before it of the
+// same value in one step "Insert tremolo", with the tool's strokes; a chord
+// with nothing to alternate with refuses the tool.
+TEST(NoteClicks, ATremoloToolJoinsAChordToTheOneBefore) {
+  constexpr int kThreeStrokes = 16566;
+  SampleClicks s;
+  CStemChunk* second = nullptr;
+  CStemChunk* lonely = nullptr;
+  for (int32_t c = 0; c < s.r.piano->GetGrid()->GetSystemCount() && !(second && lonely); ++c) {
+    for (CMeasureChunk* chunk : s.Measure(s.r.piano, 0, c)->GetChunks()) {
+      const auto* column = DynCast<CVerticalEventChunk>(chunk);
+      auto* chord = column ? DynCast<CStemChunk>(column->GetVoiceChunk(0)) : nullptr;
+      if (!chord || chord->GetTag() != tags::kStem || chord->HasTremolo() || !SampleClicks::ItemOf(chord)) continue;
+      if (chord->FindTremoloCandidate()) {
+        if (!second) second = chord;
+      } else if (!lonely) {
+        lonely = chord;
+      }
+    }
+  }
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(lonely, nullptr);
+  CStemChunk* first = second->FindTremoloCandidate();
+
+  s.Tools({kThreeStrokes});
+  ScoreState before = s.State();
+  s.c->InsertWithTool(s.Touch(SampleClicks::ItemOf(lonely)), true);
+  ExpectNothing(s, before, "a chord without one to alternate with");
+
+  // The refused click laid the pages out again: they are drawn anew.
+  s.Draw();
+  before = s.State();
+  s.c->InsertWithTool(s.Touch(SampleClicks::ItemOf(second)), true);
+  ASSERT_NE(second->GetTremolo(), nullptr);
+  EXPECT_EQ(second->GetTremolo()->GetFirstChord(), first);
+  EXPECT_EQ(second->GetTremolo()->GetSecondChord(), second);
+  EXPECT_EQ(second->GetTremolo()->GetCount(), 3);
+  ExpectOneStep(s, before, "Insert tremolo");
+}

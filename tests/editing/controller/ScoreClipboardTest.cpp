@@ -110,6 +110,62 @@ TEST(ScoreClipboard, BarsCopiedFromAClosedDocumentArriveInAnother) {
   EXPECT_EQ(ClipEvents(target.Measure(1, 1)), std::vector<int32_t>{0x2000});
 }
 
+// What each kind of selection puts in as new bars at a barline, and what
+// replacing the bars there leaves: the copy keeps the bars and staves that
+// hold the selection.
+TEST(ScoreClipboard, EachSelectionPastesItsBarsAsNewBarsOrOverTheBarsThere) {
+  enum ESelection { kNone, kOneNote, kBandOverBars, kAll, kAcrossStaves };
+  const struct {
+    ESelection selection;
+    bool replace;
+    int32_t columnsAdded;
+    // Events of the target's staves 0 and 1 in the columns from 1 on.
+    std::vector<std::vector<int32_t>> staff0;
+    std::vector<std::vector<int32_t>> staff1;
+  } rows[] = {
+      {kNone, false, 0, {{}, {0x500}}, {{}, {}}},
+      {kOneNote, false, 1, {{0x1000}, {}, {0x500}}, {{}, {}, {}}},
+      {kBandOverBars, false, 2, {{0x1000}, {0x3000}, {}, {0x500}}, {{}, {}, {}, {}}},
+      {kAll, false, 4, {{0x0800}, {0x1000}, {0x3000}, {0x4000}, {}, {0x500}}, {{}, {0x2000}, {}, {}, {}, {}}},
+      {kAcrossStaves, false, 2, {{0x1000}, {0x3000}, {}, {0x500}}, {{0x2000}, {}, {}, {}}},
+      {kAcrossStaves, true, 0, {{0x1000}, {0x3000}}, {{0x2000}, {}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.selection << (row.replace ? " replacing" : " inserting"));
+    CScoreClipboard clipboard;
+    ClipDocument source(2, 4);
+    source.Event(0, 0, 0x0800);
+    CVerticalEventChunk* note = source.Event(0, 1, 0x1000);
+    source.Event(1, 1, 0x2000);
+    source.Event(0, 2, 0x3000);
+    source.Event(0, 3, 0x4000);
+    switch (row.selection) {
+      case kNone: break;
+      case kOneNote: note->GetVoiceChunk(0)->Select(); break;
+      case kBandOverBars:
+        for (int32_t c = 1; c <= 2; ++c) source.Measure(0, c)->SelectMeasure();
+        break;
+      case kAll: source.SelectColumns(0, 3); break;
+      case kAcrossStaves: source.SelectColumns(1, 2); break;
+    }
+    clipboard.CopyPart(*source.part, true, true);
+    EXPECT_EQ(clipboard.IsEmpty(), row.selection == kNone);
+
+    ClipDocument target(2, 3);
+    target.Event(0, 2, 0x0500);
+    clipboard.SetShowDialog(false);
+    clipboard.GetOptions().insert = row.replace ? 0 : 1;
+    clipboard.PasteBars(*target.grid, 1, target.Transaction(), row.replace ? 1 : 0);
+    EXPECT_EQ(CheckGrid(*target.grid), "");
+    ASSERT_EQ(target.grid->GetSystemCount(), 3 + row.columnsAdded);
+    EXPECT_EQ(target.History().GetUndoCount(), row.selection == kNone ? 0U : 1U);
+    for (size_t c = 0; c < row.staff0.size() && 1 + c < static_cast<size_t>(target.grid->GetSystemCount()); ++c) {
+      EXPECT_EQ(ClipEvents(target.Measure(0, static_cast<int32_t>(1 + c))), row.staff0[c]) << "column " << 1 + c;
+      EXPECT_EQ(ClipEvents(target.Measure(1, static_cast<int32_t>(1 + c))), row.staff1[c]) << "column " << 1 + c;
+    }
+  }
+}
+
 TEST(ScoreClipboard, TwoPastesAreIndependentClonesWithFreshIds) {
   CScoreClipboard clipboard;
   ClipDocument source(1, 2);

@@ -1,8 +1,9 @@
 // Standard MIDI Files made the way real ones are, converted into scores with
 // the dialog's defaults, saved, opened again and played through the
 // program's playback path into a device that logs its note-ons and program
-// changes: every note of a file sounds at its time (within half a
-// sixteenth), key and velocity, and every program change at its time.
+// changes: every note of a file sounds at its time (within 10 ms for a note
+// on a sixteenth, as the file's tempo map times it), key and velocity, and
+// every program change at its time.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -258,11 +259,53 @@ std::vector<TTimedNoteOn> NoteOnsOf(const TPlaybackLog& log) {
   return played;
 }
 
+// A tempo of a fraction of a beat a minute (75.5) over 64 bars, tempo
+// changes between the sixteenths (each later note moves with them), one in
+// a bar where every staff rests and a ritardando of 40 small changes there.
+std::vector<uint8_t> TempoMapFile() {
+  constexpr int kDiv = 480;
+  TFiledTrack conductor;
+  conductor.Metre(0, 4, 2).Tempo(0, 794702);
+  conductor.Tempo(16 * 4 * kDiv + 7, 600000).Tempo(20 * 4 * kDiv + 2 * kDiv + 61, 451000);
+  for (int k = 0; k < 40; ++k) conductor.Tempo(30 * 4 * kDiv + 37 * k + 11, 500000 + 7919 * k);
+  conductor.Tempo(40 * 4 * kDiv + 3, 794702);
+  TFiledTrack melody;
+  for (int bar = 0; bar < 64; ++bar) {
+    if (bar == 30) continue;
+    for (int beat = 0; beat < 4; ++beat) melody.Note((bar * 4 + beat) * kDiv, kDiv - 20, 60 + (bar + beat) % 12, Touch(bar + beat));
+  }
+  return FiledBytes(kDiv, {conductor, melody});
+}
+
+// One track in one voice: keys struck again while the note before sounds,
+// held over one barline, over two, and struck in its own bar while tied on.
+std::vector<uint8_t> RestruckFile() {
+  constexpr int kDiv = 96;
+  TFiledTrack melody;
+  melody.Note(3 * kDiv, 3 * kDiv, 67, 70).Note(4 * kDiv + kDiv / 2, kDiv, 67, 71);
+  melody.Note(8 * kDiv + kDiv, 8 * kDiv, 64, 72).Note(12 * kDiv + kDiv, kDiv, 64, 73);
+  melody.Note(20 * kDiv, 6 * kDiv, 60, 74).Note(21 * kDiv, kDiv, 60, 75).Note(22 * kDiv, 2 * kDiv, 62, 76);
+  return FiledBytes(kDiv, {melody});
+}
+
+// A file timed in frames of time code: 25 frames a second of 40 ticks,
+// a note a second; its tempo events change nothing.
+std::vector<uint8_t> TimeCodeFile() {
+  TFiledTrack melody;
+  melody.Tempo(0, 250000);
+  for (int k = 0; k < 8; ++k) melody.Note(k * 1000, 500, 60 + k, Touch(k));
+  std::vector<uint8_t> bytes = FiledBytes(96, {melody});
+  bytes[12] = 0xE7;  // -25
+  bytes[13] = 40;
+  return bytes;
+}
+
 TEST(MidiPlayedAsFiled, EveryNoteOfTheFilesSoundsAtItsTimeKeyAndVelocity) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
-  } files[] = {{"band", BandFile()}, {"compound", CompoundFile()}, {"semitone-chords", SemitoneChordFile()}};
+  } files[] = {{"band", BandFile()},          {"compound", CompoundFile()}, {"semitone-chords", SemitoneChordFile()},
+               {"tempo-map", TempoMapFile()}, {"restruck", RestruckFile()}, {"time-code", TimeCodeFile()}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
     std::vector<TTimedNoteOn> filed;
@@ -281,10 +324,9 @@ TEST(MidiPlayedAsFiled, EveryNoteOfTheFilesSoundsAtItsTimeKeyAndVelocity) {
 // play from the start again with the first.
 TEST(MidiPlayedAsFiled, AProgramChangeInsideATrackSoundsAtItsTime) {
   // Bar 6, beat 3, after two tempo changes: 13.5 quarters at the first tempo
-  // and 8.5 at the second; the score's whole beats a minute move it by up
-  // to half a sixteenth, as they move the notes.
+  // and 8.5 at the second, the file's own.
   constexpr double kChangeMs = 13.5 * 662.983 + 8.5 * 810.811;
-  constexpr double kToleranceMs = 810.811 / 8;
+  constexpr double kToleranceMs = 10;
   const std::unique_ptr<CVarentolio4Doc> opened = ConvertedAndReopened("band-program", BandFile());
   const TPlaybackLog whole = PlayFromBar(opened.get());
   int bassChannel = -1;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,7 @@
 #include "score/model/Part.h"
 #include "score/model/PercussionMaps.h"
 #include "score/model/Score.h"
+#include "score/model/ScoreDump.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
@@ -1009,6 +1011,30 @@ TEST(MidiToScore, ATempoFasterThanAScoreKeepsTakesTheFastestAndReadsBack) {
   ExpectOpensAsConverted(c);
 }
 
+// Tuplets read and two voices, in a key of one sharp: a voice's G sharp
+// beside the other's A, and that A again as a tuplet's piece. Every head
+// keeps the key it was written with when the score is saved and opened
+// again, bar by bar as --dump prints them.
+TEST(MidiToScore, HeadsOfTupletsInTwoVoicesOpenAtTheKeysTheyWereWrittenWith) {
+  TMidiToScoreOptions options;
+  options.interpretTuplets = true;
+  options.maxVoices = 1;
+  Converted c(std::filesystem::path(TEST_DATA_DIR) / "midi" / "tuplet-voices-accidental.mid", options);
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.result, 1);
+  std::ostringstream made;
+  DumpScore(c.Score(), made);
+  EXPECT_NE(made.str().find("pitches 69 74"), std::string::npos) << made.str();
+  const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-tuplet-voices.zid");
+  WriteFile(path, ScoreBytes(c.Score()));
+  CVarentolio4Doc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+  std::filesystem::remove(path);
+  std::ostringstream read;
+  DumpScore(*opened.GetScore(), read);
+  EXPECT_EQ(read.str(), made.str());
+}
+
 namespace {
 
 // A 64-bit FNV-1a digest of a score's saved bytes.
@@ -1032,8 +1058,8 @@ TEST(MidiToScore, ConversionsOfTheTestFilesKeepTheirBytes) {
     const char* file;
     uint64_t digest;
   } kCases[] = {
-      {"varied-chords-four-tracks.mid", 0x9cbb8bf2bdb08946ULL},
-      {"long-tie-chain-teardown.mid", 0x9daaf9e22630dc31ULL},
+      {"varied-chords-four-tracks.mid", 0x4fd7a28c4c60599aULL},
+      {"long-tie-chain-teardown.mid", 0xa70021ce1af7d7a1ULL},
       {"notes-held-over-a-thousand-bars.mid", 0x27033af5942dc6b7ULL},
   };
   for (const auto& test : kCases) {

@@ -432,6 +432,38 @@ TEST(MusicXmlNotes, LyricsBecomeTheColumnsVersesWithTheirJoins) {
   EXPECT_EQ(d.importer->GetSkipped().count("lyric verse 11"), 1U);
 }
 
+// Two voices sing their own first lines under one staff, and a note gives
+// two lines without numbers: each line keeps a verse of its own, the second
+// voice's under the first voice's lines, and the unnumbered lines go by
+// their order.
+TEST(MusicXmlNotes, LyricsOfASecondVoiceAndWithoutNumbersKeepVersesOfTheirOwn) {
+  auto sung = [](int voice, const char* step, const std::string& lyrics) {
+    return Note(Pitch(step, voice == 1 ? 5 : 4) + "<duration>8</duration><voice>" + std::to_string(voice) +
+                "</voice><type>half</type>" + lyrics);
+  };
+  auto line = [](const char* number, const char* text) {
+    return std::string("<lyric") + (*number ? std::string(" number=\"") + number + "\"" : std::string()) +
+           "><syllabic>single</syllabic><text>" + text + "</text></lyric>";
+  };
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + sung(1, "C", line("1", "Sun") + line("2", "Moon")) +
+                              sung(1, "D", line("", "one") + line("", "two")) + "<backup><duration>16</duration></backup>" +
+                              sung(2, "E", line("1", "Sea")) + sung(2, "F", line("1", "Sky"))})),
+            1);
+  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  ASSERT_EQ(columns.size(), 2U);
+  const struct {
+    size_t column;
+    int32_t verse;
+    const char* text;
+  } expected[] = {{0, 0, "Sun"}, {0, 1, "Moon"}, {0, 2, "Sea"}, {1, 0, "one"}, {1, 1, "two"}, {1, 2, "Sky"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.text);
+    EXPECT_EQ(columns[e.column]->GetLyric(e.verse).text, e.text);
+  }
+  EXPECT_TRUE(d.importer->GetSkipped().empty());
+}
+
 TEST(MusicXmlNotes, FermatasAndOrnamentsGoOnTheChordOrRest) {
   auto quarter = [](const std::string& what, const std::string& notations) {
     return Note(what + "<duration>4</duration><type>quarter</type><notations>" + notations + "</notations>");

@@ -346,3 +346,44 @@ TEST(MusicXmlPlayedAsWritten, JumpsStandOnTheirBarlines) {
   }
   for (const auto& [what, count] : report.skipped) EXPECT_EQ(what.find("segno"), std::string::npos) << what;
 }
+
+// A tempo at the very start of a score without slurs or hairpins plays from
+// the first note; of two tempo directions at one place (words with the
+// tempo they sound, then the metronome mark that shows it), the mark shows
+// and the later tempo plays.
+TEST(MusicXmlPlayedAsWritten, ATempoAtTheStartPlaysFromTheFirstNoteAndTheShownMarkStays) {
+  const std::string words = "<direction placement=\"above\"><direction-type><words>Andante</words></direction-type>"
+                            "<sound tempo=\"72\"/></direction>";
+  const std::string metronome =
+      "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+      "<per-minute>60</per-minute></metronome></direction-type><sound tempo=\"60\"/></direction>";
+  const struct {
+    const char* name;
+    std::string directions;
+    bool shown;
+  } cases[] = {{"sound alone", words.substr(0, words.find("<direction-type>")) + "<sound tempo=\"60\"/></direction>", false},
+               {"metronome alone", metronome, true},
+               {"words, then the metronome", words + metronome, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+        "<part-name>Flute</part-name></score-part></part-list>" +
+        PartOf("P1", "", c.directions + WrittenNote("C", 5) + WrittenNote("D", 5) + WrittenNote("E", 5) + WrittenNote("F", 5)) +
+        "</score-partwise>";
+    ScratchUserFolders folders;
+    CVarentolio4Doc opened;
+    OpenSavedImport(text, opened);
+    ASSERT_TRUE(opened.GetScore() && opened.GetScore()->GetPartCount() == 1);
+    std::vector<const CTempoMarkChunk*> marks;
+    for (CMeasureChunk* chunk : opened.GetScore()->GetPartAt(0)->GetGrid()->GetSystem(0)->GetMeasure(0)->GetChunks()) {
+      if (const auto* mark = dynamic_cast<const CTempoMarkChunk*>(chunk)) marks.push_back(mark);
+    }
+    ASSERT_EQ(marks.size(), 1U);
+    EXPECT_EQ(marks[0]->GetTempo(), 60);
+    EXPECT_EQ(marks[0]->IsMetronome() && !marks[0]->IsHidden(), c.shown);
+    const std::vector<TPlayedNoteOn> played = PlayedNotes(opened);
+    ASSERT_EQ(played.size(), 4U);
+    for (size_t i = 0; i < played.size(); ++i) EXPECT_NEAR(played[i].ms - played[0].ms, 1000.0 * static_cast<double>(i), 2.0);
+  }
+}

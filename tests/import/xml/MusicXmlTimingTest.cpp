@@ -464,3 +464,102 @@ TEST(MusicXmlTiming, TiesFindTheirEndByKey) {
 }
 
 }  // namespace timing_test
+
+namespace timing_test {
+
+// Every chord note of a triplet repeats the bracket's start and stop, as
+// some exporters write them: one bracket, whose notes sound a third of a
+// quarter apart.
+TEST(MusicXmlTiming, ATupletStartRepeatedOnAChordNoteOpensNoSecondBracket) {
+  CPartWriter w;
+  w.Raw("<attributes><divisions>36</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef></attributes>");
+  const int keys[3] = {72, 74, 76};
+  for (int i = 0; i < 3; ++i) {
+    const std::string bracket = i == 0 ? Tuplet("start") : i == 2 ? Tuplet("stop") : std::string();
+    w.Note(keys[i], 4, "eighth", 1, 1, bracket, false, "3/2").Note(keys[i] - 12, 4, "eighth", 1, 1, bracket, true, "3/2");
+  }
+  w.Note(79, 12, "quarter", 1, 1).EndBar();
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Piano"), w.Part("P1"))), 1);
+  std::vector<TExpected> expected = w.Expected();
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Sounding(*d.grid, 0, 1), expected);
+  int tuplets = 0;
+  for (const CLongChunkData* span : d.grid->GetStaff(0)->GetSpans()) {
+    if (dynamic_cast<const CTupletChunkData*>(span)) ++tuplets;
+  }
+  EXPECT_EQ(tuplets, 1);
+}
+
+// Groups that end on "continue" followed by a rest: the rest closes the
+// group, and the beamed notes after it make a group of their own in their
+// own bar. A group that ends on "begin" keeps a rest inside it.
+TEST(MusicXmlTiming, ARestClosesAGroupLeftOpenOnContinue) {
+  CPartWriter w;
+  w.Raw("<attributes><divisions>36</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef></attributes>")
+      .Note(72, 6, "eighth", 1, 1, Beam("begin"))
+      .Note(74, 6, "eighth", 1, 1, Beam("continue"))
+      .Note(76, 6, "eighth", 1, 1, Beam("continue"))
+      .Note(77, 6, "eighth", 1, 1, Beam("continue"))
+      .EndBar()
+      .Rest(6, "eighth", 1, 1)
+      .Note(79, 6, "eighth", 1, 1, Beam("continue"))
+      .Note(81, 6, "eighth", 1, 1, Beam("continue"))
+      .Note(83, 6, "eighth", 1, 1, Beam("continue"))
+      .EndBar()
+      .Note(84, 6, "eighth", 1, 1, Beam("begin"))
+      .Rest(6, "eighth", 1, 1)
+      .Note(86, 6, "eighth", 1, 1, Beam("end"))
+      .Rest(6, "eighth", 1, 1)
+      .EndBar();
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute"), w.Part("P1"))), 1);
+  EXPECT_EQ(Beams(*d.grid), (std::vector<std::vector<int>>{{72, 74, 76, 77}, {79, 81, 83}, {84, 86}}));
+}
+
+// A tie start whose stop the file leaves out ends on the next note of its
+// voice when that is of its key, and on nothing else: not on a later note
+// of the key after another note or a rest, nor on another voice's.
+TEST(MusicXmlTiming, ATieWithoutAStopEndsOnlyOnTheNoteThatFollowsAtOnce) {
+  CPartWriter w;
+  const std::string start = "<tie type=\"start\"/>";
+  w.Raw("<attributes><divisions>36</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef></attributes>")
+      .Note(60, 12, "quarter", 1, 1, start)
+      .Note(62, 12, "quarter", 1, 1)
+      .Note(60, 12, "quarter", 1, 1)
+      .Note(64, 12, "quarter", 1, 1, start)
+      .Backup(24)
+      .Note(64, 12, "quarter", 2, 1)
+      .Note(67, 12, "quarter", 2, 1, start)
+      .EndBar()
+      .Rest(12, "quarter", 1, 1)
+      .Note(64, 12, "quarter", 1, 1)
+      .Note(65, 12, "quarter", 1, 1, start)
+      .Note(65, 12, "quarter", 1, 1)
+      .Backup(48)
+      .Note(67, 12, "quarter", 2, 1)
+      .Rest(36, "half", 2, 1)
+      .EndBar();
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute"), w.Part("P1"))), 1);
+  // The keys of the heads tied to the next one, bar by bar.
+  std::vector<std::pair<int, int>> tied;
+  for (int32_t bar = 0; bar < 2; ++bar) {
+    for (CMeasureChunk* chunk : d.Measure(0, bar)->GetChunks()) {
+      const auto* column = DynCast<CVerticalEventChunk>(chunk);
+      for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        const auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(slot));
+        if (!chord) continue;
+        for (const CNoteChunk* head : chord->GetHeads()) {
+          if (head->GetTiedNext()) tied.emplace_back(bar, head->GetMidiPitch(false));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(tied, (std::vector<std::pair<int, int>>{{0, 67}, {1, 65}}));
+}
+
+}  // namespace timing_test

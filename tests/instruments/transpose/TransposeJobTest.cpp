@@ -11,6 +11,7 @@
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
+#include "instruments/transpose/TransposeCommand.h"
 #include "instruments/transpose/TransposeJob.h"
 #include "notation/BeamChunkData.h"
 #include "notation/GuitarChordChunk.h"
@@ -175,6 +176,137 @@ TEST(TransposeJob, TiesAreAlignedOrDeleted) {
   EXPECT_EQ(end->GetAccidental(), 0);
   EXPECT_EQ(end->GetMidiPitch(false), 62);
   EXPECT_EQ(loose->GetTie(CNoteChunk::kTieOut), nullptr);
+}
+
+// A note tied on over the barline sounds its start; the key, not the tie,
+// is in force for the notes after it. Each note sounds the semitones higher
+// or lower, whatever the spelling.
+TEST(TransposeJob, NotesTiedOnKeepTheirStartsSoundAndTheKeyInForce) {
+  const struct {
+    int32_t strategy;
+    int32_t semitones;
+  } rows[] = {{CTransposeJob::kLinkAccidentalsToKey, 1},
+              {CTransposeJob::kLinkAccidentalsToKey, 3},
+              {CTransposeJob::kLinkAccidentalsToKey, -2},
+              {CTransposeJob::kKeepLineSpace, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.semitones);
+    // Three flats: A natural in the first bar, tied on; then A flat
+    // written, and A as the key has it.
+    TransposeDocument d(2, -3);
+    CNoteChunk* natural = d.Note(0, 131, kNatural);
+    d.position = 0;
+    CNoteChunk* tied = d.Note(1, 131);
+    ASSERT_NE(natural->TieTo(d.Undoable(), tied, false, true), nullptr);
+    std::vector<CNoteChunk*> notes = {natural, tied, d.Note(1, 131, kFlat), d.Note(1, 131)};
+    std::vector<int32_t> pitches;
+    for (const CNoteChunk* note : notes) pitches.push_back(note->GetMidiPitch(false));
+    ASSERT_EQ(pitches, (std::vector<int32_t>{69, 69, 68, 68}));
+    ASSERT_TRUE(d.Run(d.Bars(0, 1), kPitch, row.semitones, 0, row.strategy));
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i]->GetMidiPitch(false), pitches[i] + row.semitones) << i;
+    }
+    EXPECT_EQ(tied->GetPosition(), natural->GetPosition());
+    EXPECT_EQ(tied->GetAccidental(), 0);
+  }
+}
+
+// A grand staff: treble above, bass below. The bass staff's chords write
+// some heads on the staff above, which its clef reads.
+struct GrandStaffDocument : MeasureDocument {
+  GrandStaffDocument() : MeasureDocument(2, 1) {
+    AddClef(*Measure(0, 0), doc.NewObjectId(), 0, CClefChunk::kTreble);
+    AddClef(*Measure(1, 0), doc.NewObjectId(), 0, CClefChunk::kBass);
+    for (int32_t s = 0; s < 2; ++s) grid->GetStaff(s)->RebuildStartClefs();
+  }
+  // A quarter chord of the bass staff in a column of its own.
+  CNoteChunk* BassChord(std::initializer_list<int32_t> codes) {
+    position += 0x1000;
+    CVerticalEventChunk* column = AddColumn(*Measure(1, 0), doc.NewObjectId(), position);
+    const uint32_t id = doc.NewObjectId();
+    return AddChordOf(*column, id, 0, 4, codes, 100000 + id * 10)->GetLastHead();
+  }
+  int32_t position = 0;
+};
+
+TEST(TransposeJob, HeadsOnTheOtherStaffAreReadUnderItsClef) {
+  for (int32_t semitones : {3, 2, -1}) {
+    SCOPED_TRACE(semitones);
+    GrandStaffDocument d;
+    // E4 on the treble staff's bottom line, and B3 below it, written above.
+    CNoteChunk* e4 = d.BassChord({CNoteChunk::kStaffAbove | (0x7F80 + 128)});
+    CNoteChunk* b3Above = d.BassChord({CNoteChunk::kStaffAbove | (0x7F80 + 125)});
+    // The same B3 on the bass staff, tied on from the one written above.
+    CNoteChunk* b3 = d.BassChord({CNoteChunk::kOwnStaff | (0x7F80 + 137)});
+    ASSERT_NE(b3Above->TieTo(d.Transaction(), b3, false, true), nullptr);
+    const std::vector<CNoteChunk*> notes = {e4, b3Above, b3};
+    std::vector<int32_t> pitches;
+    for (const CNoteChunk* note : notes) pitches.push_back(note->GetMidiPitch(true));
+    ASSERT_EQ(pitches, (std::vector<int32_t>{64, 59, 59}));
+    CTransposeJob job(nullptr, {d.Measure(0, 0), d.Measure(1, 0)}, 0, 1, 1, 0, 0, -1, -1, true, true, kPitch,
+                      CTransposeJob::kLinkAccidentalsToKey, CClefChunk::kTreble, false);
+    d.Transaction().Begin(kTransposeLabel);
+    job.SetParameters(d.Transaction(), semitones, 0, false);
+    ASSERT_EQ(job.RunWithProgress(), 1);
+    ASSERT_FALSE(job.IsFailed());
+    d.Transaction().End();
+    // Each sounds the semitones away; the tied B3 sounds its start and
+    // stands on the same note, twelve steps lower on the bass staff's lines.
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i]->GetMidiPitch(false), pitches[i] + semitones) << i;
+    }
+    EXPECT_EQ(Byte(b3), Byte(b3Above) + 12);
+  }
+}
+
+// The Transpose command on a part of two treble staves and three bars, a
+// quarter note in each measure, +2 semitones over what each selection
+// names: with none the whole part, else the selected measures alone; a
+// selected area with nothing in it changes nothing.
+TEST(TransposeCommand, EachSelectionTransposesTheMeasuresItHolds) {
+  enum ESelection { kNone, kOneNote, kBand, kAll, kAcrossStaves, kEmptyArea };
+  const struct {
+    ESelection selection;
+    // Which measures move, staff by staff: bit (staff * 3 + bar).
+    uint32_t moved;
+  } rows[] = {{kNone, 0x3F}, {kOneNote, 0x02}, {kBand, 0x06}, {kAll, 0x3F}, {kAcrossStaves, 0x12}, {kEmptyArea, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.selection);
+    MeasureDocument d(2, 3);
+    std::vector<CNoteChunk*> notes;
+    for (int32_t staff = 0; staff < 2; ++staff) {
+      AddClef(*d.Measure(staff, 0), d.doc.NewObjectId(), 0, CClefChunk::kTreble);
+      d.grid->GetStaff(staff)->RebuildStartClefs();
+      for (int32_t bar = 0; bar < 3; ++bar) {
+        CVerticalEventChunk* column = AddColumn(*d.Measure(staff, bar), d.doc.NewObjectId(), 0x2000);
+        const uint32_t id = d.doc.NewObjectId();
+        notes.push_back(AddChordOf(*column, id, 0, 4, {Code(126)}, 100000 + id * 10)->GetFirstHead());
+      }
+    }
+    std::vector<CMeasure*> selected;
+    TTransposeCommand command;
+    command.kind = TTransposeCommand::kPitch;
+    command.semitones = 2;
+    command.range = TTransposeCommand::kSelectedArea;
+    switch (row.selection) {
+      case kNone: command.range = TTransposeCommand::kEntireScore; break;
+      case kOneNote: selected = {notes[1]->GetStem()->GetMeasure()}; break;
+      case kBand: selected = {d.Measure(0, 2), d.Measure(0, 1)}; break;
+      case kAll:
+        for (int32_t staff = 1; staff >= 0; --staff) {
+          for (int32_t bar = 0; bar < 3; ++bar) selected.push_back(d.Measure(staff, bar));
+        }
+        break;
+      case kAcrossStaves: selected = {d.Measure(1, 1), d.Measure(0, 1)}; break;
+      case kEmptyArea: break;
+    }
+    const ETransposeOutcome outcome = TransposePart(*d.part, d.Transaction(), selected, command);
+    EXPECT_EQ(outcome, row.moved ? ETransposeOutcome::kTransposed : ETransposeOutcome::kCancelled);
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(notes[i]->GetMidiPitch(false), (row.moved >> i) & 1 ? 62 : 60) << i;
+    }
+    EXPECT_EQ(d.History().GetUndoCount(), row.moved ? 1U : 0U);
+  }
 }
 
 TEST(TransposeJob, StemsAndBeamsTurnOnlyWithOneVoice) {
