@@ -318,7 +318,10 @@ TEST_F(DocumentTransportTest, TheRecorderTakesTheTargetsWithTheirKeyLimitsAndVoi
   EXPECT_EQ(recorder.GetTargets(), (std::vector<CMidiTrack*>{first, second}));
   EXPECT_EQ(recorder.GetSplitKeys(), (std::vector<int32_t>{60, 128}));
   EXPECT_EQ(recorder.GetVoices(), (std::vector<int32_t>{1, 2}));
-  EXPECT_FALSE(document->IsRecording()) << "no input device: the start fails quietly";
+  // No MIDI input device: the computer keyboard records.
+  EXPECT_TRUE(document->IsRecording());
+  document->OnStop();
+  EXPECT_TRUE(PumpUntil([&] { return !document->IsRecording(); }));
 
   document->StartRecording(second, 0, nullptr, 0, 60);
   EXPECT_EQ(recorder.GetTargets(), (std::vector<CMidiTrack*>{second}));
