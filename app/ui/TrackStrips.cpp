@@ -387,6 +387,10 @@ void CTrPlDlg::BuildRows() {
       for (const auto& [instrument, uses] : track->GetInstrumentUses()) {
         if (instrument && uses > 0) instruments.push_back(instrument);
       }
+      // A staff with nothing written yet still shows the instrument it
+      // will play: a new score's strips are there from the start.
+      CStaff* staff = instruments.empty() ? track->GetScoreStaff() : nullptr;
+      if (CMidiInstrument* voice = staff ? staff->GetVoiceInstrument(0) : nullptr) instruments.push_back(voice);
       std::sort(instruments.begin(), instruments.end(), MidiInstrumentGoesBefore);
       for (CMidiInstrument* instrument : instruments) {
         m_strips.push_back(std::make_unique<CTrackStrip>(*this, track, instrument, idBase, row));
