@@ -97,11 +97,12 @@ COLORREF CScorePainter::GetRangeHighlightColor() const {
   return Blend(m_defaultColor, 1, m_colors[kPageBackground], 7, 0, 3);
 }
 
+// Paper without print colours takes every text in black, a colour chosen for
+// a style included: the user asked for no colour on paper.
 COLORREF CScorePainter::StyleTextColor(int style) const {
-  if (!m_textStyles || style < 0 || style >= m_textStyles->GetSize()) return m_monochrome ? 0 : m_defaultColor;
-  const COLORREF chosen = m_textStyles->GetAt(style).crColor;
-  if (!m_monochrome) return chosen;
-  return chosen == CETextStyleMgr::GetStandardColor(style) ? 0 : chosen;
+  if (m_monochrome) return 0;
+  if (!m_textStyles || style < 0 || style >= m_textStyles->GetSize()) return m_defaultColor;
+  return m_textStyles->GetAt(style).crColor;
 }
 
 void CScorePainter::PushPen(COLORREF color, int32_t width, EPenStyle style) {

@@ -33,10 +33,6 @@ CETextStyleMgr::CETextStyleMgr() : m_styles(kStandardStyleCount) {
   (void)SetDefaultStyles();
 }
 
-uint32_t CETextStyleMgr::GetStandardColor(int i) {
-  return i >= 0 && i < kStandardStyleCount ? kStandardStyles[i].color : 0;
-}
-
 bool CETextStyleMgr::IsIndex(int i) const { return i >= 0 && i < GetSize(); }
 
 const tagETextStyle& CETextStyleMgr::GetAt(int i) const {

@@ -21,10 +21,6 @@ class CETextStyleMgr {
   CETextStyleMgr(const CETextStyleMgr&) = default;
   CETextStyleMgr& operator=(const CETextStyleMgr&) = default;
 
-  // The colour a standard style starts with (black for any other index):
-  // lyrics are blue on screen, so that they stand apart from the notes.
-  static uint32_t GetStandardColor(int i);
-
   int GetSize() const { return static_cast<int>(m_styles.size()); }
   // Callers stay below GetSize.
   const tagETextStyle& GetAt(int i) const;

@@ -47,18 +47,16 @@ void UniteFlagRect(RECT& into, const RECT& add, bool& empty) {
   UniteRleRects(into, {into.left, into.top}, {into.right, into.bottom}, {add.left, add.top}, {add.right, add.bottom});
 }
 
-// Whether a flag shape lies wholly beside the last space of the stem at its
-// heads' end (direction 1: the free end at the top).
-bool LiesBesideHeadEnd(const RECT& found, const RECT& stem, int direction, int S) {
-  return direction == 1 ? found.top >= stem.bottom - S : found.bottom <= stem.top + S;
-}
-
 }  // namespace
 
 void UniteRleRects(RECT& out, const POINT& firstTopLeft, const POINT& firstBottomRight, const POINT& secondTopLeft,
                    const POINT& secondBottomRight) {
   out = RECT{std::min(firstTopLeft.x, secondTopLeft.x), std::min(firstTopLeft.y, secondTopLeft.y),
              std::max(firstBottomRight.x, secondBottomRight.x), std::max(firstBottomRight.y, secondBottomRight.y)};
+}
+
+bool CFlagCounter::LiesBesideHeadEnd(const RECT& found, const RECT& stem, int direction, int S) {
+  return direction == 1 ? found.top >= stem.bottom - S : found.bottom <= stem.top + S;
 }
 
 int FlagCountOfNetClass(int32_t classId) {

@@ -39,6 +39,10 @@ class CFlagCounter {
   bool MeasureRunsBesideStem(const TLocRect& area, const RECT& stem, const CStaveParams& params,
                              std::span<int> starts, std::span<int> ends) const;
   bool FindFlagByRuns(const RECT& stem, int direction, RECT& flag, const CStaveParams& params) const;
+  // Whether a shape the profile found lies wholly beside the last space of
+  // the stem at its heads' end (direction 1: the free end at the top): a
+  // head right of a stem down, which the count leaves out.
+  static bool LiesBesideHeadEnd(const RECT& found, const RECT& stem, int direction, int S);
 
  private:
   const TPageState* m_page;

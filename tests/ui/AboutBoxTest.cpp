@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/application/CreditsScramble.h"
+#include "app/application/RunStatistics.h"
 #include "app/application/Varentolio4App.h"
 #include "app/ui/controls/LinkStatic.h"
 #include "app/ui/dialogs/AboutDevelopersDlg.h"
@@ -219,7 +220,7 @@ TEST_F(AboutBoxTest, EachShiftCtrlDoubleClickTogglesTheStatisticsFilledAnew) {
     EXPECT_NE(first.find("\tTotal running time:\t2:05:"), std::string::npos) << first;
     EXPECT_NE(first.find("\tRecognitions cnt:\t12\n"), std::string::npos) << first;
     EXPECT_NE(first.find("\tMIDI Convs cnt:\t3\n"), std::string::npos) << first;
-    EXPECT_NE(first.find(std::string("\tCompilation date:\t") + __DATE__), std::string::npos) << first;
+    EXPECT_NE(first.find(std::string("\tCompilation date:\t") + GetBuildDate()), std::string::npos) << first;
 
     ASSERT_TRUE(settings.SetSettingInt(146, 42));
     ASSERT_TRUE(settings.SetSettingInt(145, 4));

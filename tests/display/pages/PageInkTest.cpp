@@ -230,7 +230,8 @@ TEST(PageInk, ThePrintedPageIsBlackUnlessAColourWasChosen) {
     EXPECT_EQ(ColouredPixels(*p.dc), 0);
   }
   {
-    // A colour chosen for the lyrics' style is kept on paper.
+    // With print colours on, a colour chosen for the lyrics' style is kept
+    // on paper.
     XmlImportDocument d;
     ASSERT_EQ(d.Import(ColouredSong()), 1);
     tagETextStyle lyrics = d.score->GetTextStyles().GetAt(1);
@@ -239,7 +240,7 @@ TEST(PageInk, ThePrintedPageIsBlackUnlessAColourWasChosen) {
     CScorePages pages(*d.score, 100);
     const TGfxSize size = pages.GetPixelSize(0);
     CDeviceContext dc(size.cx, size.cy);
-    pages.Draw(0, dc);
+    pages.Draw(0, dc, false);
     COLORREF sample = 0;
     EXPECT_GT(ColouredPixels(dc, &sample), 20);
     EXPECT_GT((sample >> 8) & 0xff, sample & 0xff);

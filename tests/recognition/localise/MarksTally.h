@@ -231,13 +231,16 @@ class CMarksPage {
     const RECT stem{left, top, right, bottom};
     const int headsRow = (chord.heads.front()->box.top + chord.heads.back()->box.bottom) / 2;
     const int direction = headsRow > middle ? 1 : 0;
-    // The shapes as the count finds them before it asks the net.
+    // The shapes as the count finds them before it asks the net: a shape
+    // beside the heads' end is a head, and the runs beside the stem are
+    // looked at instead.
     std::vector<int16_t> widths(static_cast<size_t>(bottom - top));
     flags.MeasureRightExtents(right - 1, top, bottom - 1, m_truth.Width(), widths);
     const int E = params.GetStaveRecord()->samples[0].count == 5 ? params.GetStaveHeight() : 4 * S;
     RepairProfile(widths.data(), bottom - top, E / 5, true);
     RECT flag{};
-    const bool found = flags.FindFlagsByProfile(stem, direction, flag, params, widths) > 0 ||
+    const bool found = (flags.FindFlagsByProfile(stem, direction, flag, params, widths) > 0 &&
+                        !CFlagCounter::LiesBesideHeadEnd(flag, stem, direction, S)) ||
                        flags.FindFlagByRuns(stem, direction, flag, params);
     if (chord.flag) {
       ++shapes.drawn;
