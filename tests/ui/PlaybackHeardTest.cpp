@@ -89,8 +89,10 @@ int LoudestSample(const std::string& path, size_t skip) {
 class PlaybackHeardTest : public RunningAppTest {
  protected:
   PlaybackHeardTest() {
-    // The built-in player's routines, whatever an earlier test left.
+    // The built-in player's routines, whatever an earlier test left, on
+    // the sound card unless the test says otherwise.
     InstallNativeSoundsMidiOut();
+    SetNativeSoundsOutput({});
     m_socket = Folder("run") + "/pulse/native";
   }
   ~PlaybackHeardTest() override {
