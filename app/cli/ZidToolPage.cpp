@@ -1,8 +1,9 @@
 // zidtool --page: a page file (BMP or TIFF) loaded as a page list loads it,
 // with the size of each page, or why it does not load; with --stages, each
-// page also goes through the page recogniser's stages as a worker's first
-// attempt does, the time of every stage that ran is printed, and what the
-// localiser page holds once its steps ran.
+// page also goes through the page recogniser's stages as a worker takes it
+// (a skewed page turned and tried again), the time of every stage that ran
+// is printed, and what the localiser page holds once its steps ran; a page
+// left unrecognised fails the command.
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +25,8 @@ namespace zidtool {
 
 namespace {
 
-void PrintPageStages(const std::string& path, int32_t pageNumber) {
+// True when the page was recognised.
+bool PrintPageStages(const std::string& path, int32_t pageNumber) {
   std::string held;
   SymbolSequenceFunction previous = SetSymbolSequence([&held](TPageState& page, TRecogJob&) {
     held = DescribeLocPage(*page.locPage);
@@ -35,19 +37,25 @@ void PrintPageStages(const std::string& path, int32_t pageNumber) {
   if (!run.loaded) {
     std::printf("    not prepared for recognition: %s\n",
                 run.loadFailure.empty() ? "the page cannot be prepared" : run.loadFailure.c_str());
-    return;
+    return false;
   }
   PrintStageRun(run, held);
+  return run.result == EPageResult::kRecognised;
 }
 
 }  // namespace
 
 void PrintStageRun(const TPageStagesRun& run, const std::string& held) {
   const std::vector<std::string> standIns = PageStageNames(true);
-  for (const TStageTime& stage : run.stages) {
+  for (size_t i = 0; i < run.stages.size(); ++i) {
+    const TStageTime& stage = run.stages[i];
+    if (run.turnedFrom != 0 && i == run.turnedFrom) {
+      std::printf("    skewed: turned (skew %d) and tried again\n", static_cast<int>(run.skewRequest));
+    }
     const bool standIn = std::find(standIns.begin(), standIns.end(), stage.name) != standIns.end();
-    const std::string dropped =
-        stage.dropped > 0 ? "  (went on without " + std::to_string(stage.dropped) + " element(s) at a fault)" : "";
+    const std::string dropped = stage.dropped > 0 ? "  (went on without " + std::to_string(stage.dropped) +
+                                                        " element(s) at a fault: " + stage.droppedFaults + ")"
+                                                  : "";
     std::printf("    %-28.*s %8.1f ms%s%s\n", static_cast<int>(stage.name.size()), stage.name.data(),
                 stage.seconds * 1000, standIn ? "  (stand-in: finds nothing yet)" : "", dropped.c_str());
   }
@@ -55,7 +63,7 @@ void PrintStageRun(const TPageStagesRun& run, const std::string& held) {
     std::printf("    failed in %.*s%s%s\n", static_cast<int>(run.failedStep.size()), run.failedStep.data(),
                 run.failure.empty() ? "" : ": ", run.failure.c_str());
   }
-  if (run.skewRequest != 0) {
+  if (run.skewRequest != 0 && run.turnedFrom == 0) {
     std::printf("    skewed: a worker turns the page (skew %d) and tries again\n", static_cast<int>(run.skewRequest));
   } else {
     std::printf("    %s\n", run.result == EPageResult::kRecognised ? "recognised" : "not recognised");
@@ -87,13 +95,16 @@ int DescribePageFile(const std::vector<std::string>& args) {
   std::printf("File:     %s\n", in.c_str());
   std::printf("Format:   %d\n", format);
   std::printf("Pages:    %d\n", list->count);
+  bool allRecognised = true;
   for (int i = 0; i < list->count; ++i) {
     const TImageRec* page = ImageListGet(list.get(), i);
     std::printf("  page %d: %d x %d pixels, %d bits, %d dpi\n", i + 1, ImageGetWidth(page), ImageGetHeight(page),
                 ImageGetBitCount(page), ImageGetXDpi(page));
-    if (stages) PrintPageStages(in, i + 1);
+    if (stages && !PrintPageStages(in, i + 1)) allRecognised = false;
   }
-  return 0;
+  // A page whose stages did not recognise it fails the command, as a
+  // resumed page state does.
+  return allRecognised ? 0 : kExitFailed;
 }
 
 }  // namespace zidtool

@@ -96,6 +96,9 @@ int RecognisePages(const std::vector<std::string>& args) {
   TRecogSummary summary;
   driver.CollectStatistics(summary);
   for (const std::string& page : summary.notRecognised) std::fprintf(stderr, "not recognised: %s\n", page.c_str());
+  for (const std::string& page : summary.droppedElements) {
+    std::fprintf(stderr, "went on without elements at a fault: %s\n", page.c_str());
+  }
   if (result != EStepResult::kDone) {
     std::fprintf(stderr, "zidtool: no page was recognised\n");
     return kExitFailed;

@@ -23,11 +23,18 @@ true head of its staff. Reported per page and in total:
                 change the recognised score makes where the page has none
                 counts as one more wrong
 
-Usage: truth-pages.py BUILD [--degraded] [--only NAME,...] [--out DIR] [-v]
+Usage: truth-pages.py BUILD [--degraded] [--variants NAME,...] [--pieces DIR]
+                       [--only NAME,...] [--out DIR] [-v]
   BUILD       a build folder holding zidtool (a release build)
   --degraded  also each page turned by +2 and -2 degrees, with 1 % and 3 %
-              of its pixels flipped, and blurred before a darker threshold
-  --only      the pieces named (file names without .xml)
+              of its pixels flipped, blurred before a darker threshold, left
+              grey (8 bits, as scanned) and printed at 150 dpi
+  --variants  the copies named (clean, turn+2, turn-2, noise1, noise3, blur,
+              grey, dpi150)
+  --pieces    a folder of MusicXML files to print instead of the fixtures
+              (.xml or .musicxml); bench/recognition/held-out-pieces.sh makes
+              one from the engraver's own demo scores, which no one here wrote
+  --only      the pieces named (file names without the extension)
   --out       where the pages and scores go (BUILD/truth-pages)
   -v          every unpaired or wrong head, rest and bar
 """
@@ -46,7 +53,7 @@ PIECES = os.path.join(HERE, "engraved")
 DPI = 300
 SVG_SCALE = 1.2      # the engraver's SVG is at 360 dpi
 POS_SCALE = 12.0     # its position files at 3600 dpi
-MS_PER_QUARTER = 500  # its default tempo
+MS_PER_QUARTER = 500  # its default tempo, 120 quarters a minute
 STEP_INDEX = {s: i for i, s in enumerate("CDEFGAB")}
 SEMITONES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 # The diatonic index (octave * 7 + step) of each clef's top staff line.
@@ -69,6 +76,19 @@ class TrueSigns:
 
     def __init__(self):
         self.clef, self.inside, self.key, self.time = {}, {}, {}, {}
+        # (onset in quarters, quarters a minute) of each tempo mark.
+        self.tempi = []
+
+    def milliseconds(self, onset):
+        """The engraver's time of an onset: its position files count
+        milliseconds at the tempo marked."""
+        ms, at, per_quarter = 0.0, 0.0, MS_PER_QUARTER
+        for start, tempo in sorted(self.tempi):
+            if start >= onset:
+                break
+            ms += (start - at) * per_quarter
+            at, per_quarter = start, 60000.0 / tempo
+        return ms + (onset - at) * per_quarter
 
 
 def read_musicxml(path):
@@ -105,6 +125,10 @@ def read_musicxml(path):
                         if number_in_part in bar_start:
                             signs.inside.setdefault(staff_base + number_in_part - 1, {}).setdefault(
                                 number, []).append((time, clefs[number_in_part]))
+                elif item.tag in ("direction", "sound") and part is root.find("part"):
+                    sound = item if item.tag == "sound" else item.find("sound")
+                    if sound is not None and sound.get("tempo"):
+                        signs.tempi.append((start + time, float(sound.get("tempo"))))
                 elif item.tag == "backup":
                     time -= float(item.findtext("duration")) / divisions
                 elif item.tag == "forward":
@@ -123,8 +147,10 @@ def read_musicxml(path):
                     staff = int(item.findtext("staff", "1"))
                     modification = item.find("time-modification")
                     tuplet = int(modification.findtext("actual-notes")) if modification is not None else 0
+                    # A bar's rest without a type fills the bar, printed as a whole rest.
+                    kind = item.findtext("type") or ("whole" if item.find("rest") is not None else None)
                     fields = dict(part=part.get("id"), staff=staff_base + staff - 1, measure=number,
-                                  onset=start + onset, kind=item.findtext("type"), dots=len(item.findall("dot")),
+                                  onset=start + onset, kind=kind, dots=len(item.findall("dot")),
                                   tuplet=tuplet, clef=clefs.get(staff, ("G", 2)),
                                   fermata=item.find("notations/fermata") is not None)
                     pitch = item.find("pitch")
@@ -188,12 +214,31 @@ class Page:
         self.index, self.staves, self.heads, self.rests = index, staves, heads, rests
 
 
-def place_truth(events, pages, mpos, spos, staff_count):
+def place_truth(events, signs, pages, mpos, spos, staff_count):
     """Gives every true event its page, staff lines, bar box and printed place."""
     measures = [mpos[k] for k in sorted(mpos, key=int)]
     onset_x = {}
     for position, element in spos:
         onset_x.setdefault(position, element)
+    # Each bar's onsets placed on its segments in order, where the bar has as
+    # many of each: the engraver's times count every repeat played, so a
+    # time alone places the bars after a repeat on the wrong segments.
+    segments = {}
+    for _, element in spos:
+        for index, measure in enumerate(measures):
+            if element["page"] == measure["page"] and measure["x"] <= element["x"] < measure["x"] + measure["sx"] \
+                    and abs(element["y"] - measure["y"]) <= 1:
+                segments.setdefault(index, {})[id(element)] = element
+                break
+    onsets = {}
+    for event in events:
+        onsets.setdefault(event.measure, set()).add(event.onset)
+    at_onset = {}
+    for index, times in onsets.items():
+        found = sorted(segments.get(index, {}).values(), key=lambda e: e["x"])
+        if len(found) == len(times):
+            for onset, element in zip(sorted(times), found):
+                at_onset[(index, onset)] = element
     for event in events:
         measure = measures[event.measure]
         page = pages[measure["page"]]
@@ -206,7 +251,10 @@ def place_truth(events, pages, mpos, spos, staff_count):
                                (event.measure + 1, len(staves), staff_count))
         staff = staves[event.staff]
         event.page, event.lines, event.box = measure["page"], staff, measure
-        element = onset_x.get(int(round(event.onset * MS_PER_QUARTER)))
+        element = at_onset.get((event.measure, event.onset))
+        if element is None:
+            ms = signs.milliseconds(event.onset)
+            element = onset_x.get(int(round(ms))) or onset_x.get(int(ms)) or onset_x.get(int(ms) + 1)
         x = element["x"] if element else measure["x"]
         space = staff["space"]
         if event.rest:
@@ -229,7 +277,9 @@ def nearest_box(boxes, x, y, space, rest, measure):
                 continue
             distance = abs(cx - x)
         else:
-            if abs(cy - y) > 0.6 * space or abs(cx - x) > 2.5 * space:
+            # A head's centre lies on its step: the printed head a step away
+            # is a second's other head, which stands beside it.
+            if abs(cy - y) > 0.3 * space or abs(cx - x) > 2.5 * space:
                 continue
             distance = math.hypot(cx - x, 2 * (cy - y))
         if best_distance is None or distance < best_distance:
@@ -246,10 +296,16 @@ def read_dump(text, page_index):
     """Recognised heads and rests: page place, pitch, type, dots, tuplet."""
     heads, rests = [], []
     chord = None
+    bar_page = None
     for line in text.splitlines():
         words = line.split()
         if not words:
             continue
+        if words[0] == "bar":
+            # A symbol lies on its bar's page (builds that merged pages kept
+            # every symbol's page index at the page's own 0).
+            place = RECT.search(line)
+            bar_page = int(place.group(1)) if place else None
         if words[0] in ("chord", "rest"):
             kind = words[words.index("at") + 2]
             dots = int(words[words.index("dots") + 1])
@@ -258,11 +314,11 @@ def read_dump(text, page_index):
             if words[0] == "rest":
                 place = RECT.search(line)
                 if place:
-                    rests.append(recognised(place, chord, None, page_index))
+                    rests.append(recognised(place, chord, None, page_index, bar_page))
         elif words[0] == "head" and chord:
             place = RECT.search(line)
             if place:
-                heads.append(recognised(place, chord, int(words[1]), page_index))
+                heads.append(recognised(place, chord, int(words[1]), page_index, bar_page))
     return heads, rests
 
 
@@ -296,8 +352,10 @@ def read_dump_bars(text, page_index):
     return bars
 
 
-def recognised(place, chord, midi, page_index):
+def recognised(place, chord, midi, page_index, bar_page=None):
     page, left, top, right, bottom = (int(v) for v in place.groups())
+    if bar_page is not None:
+        page = bar_page
     return dict(page=page_index + page, x=(left + right) / 2, y=(top + bottom) / 2, midi=midi, match=None, **chord)
 
 
@@ -503,11 +561,19 @@ def run(command, **kwargs):
     return subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
 
 
+def piece_file(name):
+    for extension in (".xml", ".musicxml"):
+        path = os.path.join(PIECES, name + extension)
+        if os.path.exists(path):
+            return path
+    raise FileNotFoundError(name)
+
+
 def engrave(pieces, out):
     """Prints the pieces whose pages are older than their files, in one run of the engraver."""
     jobs = []
     for name in pieces:
-        source = os.path.join(PIECES, name + ".xml")
+        source = piece_file(name)
         done = os.path.join(out, name + ".spos")
         if os.path.exists(done) and os.path.getmtime(done) >= os.path.getmtime(source):
             continue
@@ -556,13 +622,25 @@ VARIANTS = {
     "noise1": ([], 50, 0.01),
     "noise3": ([], 50, 0.03),
     "blur": (["-blur", "0x1.5"], 66, 0),
+    # An 8-bit grey page as a scanner gives it, the threshold left to the
+    # recogniser; and the page printed at half the resolution.
+    "grey": ([], None, 0),
+    "dpi150": (["-resize", "50%"], 50, 0),
 }
+# The resolution of each copy's page: a recognised place is scaled to the
+# 300-dpi truth.
+VARIANT_DPI = {"dpi150": 150}
 
 
 def make_page(png, bmp, variant):
     before, threshold, share = VARIANTS[variant]
-    threshold = "%d%%" % threshold
     flat = ["-background", "white", "-alpha", "remove", "-alpha", "off", "-colorspace", "gray"]
+    dpi = VARIANT_DPI.get(variant, DPI)
+    if threshold is None:
+        run(["convert", png] + flat + before + ["-depth", "8", "-type", "grayscale", "-units", "PixelsPerInch",
+                                                 "-density", str(dpi), "BMP3:" + bmp])
+        return
+    threshold = "%d%%" % threshold
     if share:
         pgm = bmp + ".pgm"
         run(["convert", png] + flat + before + ["-threshold", threshold, pgm])
@@ -572,7 +650,8 @@ def make_page(png, bmp, variant):
         os.remove(pgm + ".n.pgm")
     else:
         run(["convert", png] + flat + ["-virtual-pixel", "white"] + before +
-            ["-threshold", threshold, "-type", "bilevel", "BMP3:" + bmp])
+            ["-threshold", threshold, "-type", "bilevel", "-units", "PixelsPerInch", "-density", str(dpi),
+             "BMP3:" + bmp])
 
 
 def measure_piece(name, out, zidtool, variant, verbose):
@@ -584,30 +663,45 @@ def measure_piece(name, out, zidtool, variant, verbose):
         pages.append(Page(index, *read_svg(os.path.join(out, svg))))
     mpos, _ = read_positions(base + ".mpos")
     _, spos = read_positions(base + ".spos")
-    events, signs = read_musicxml(os.path.join(PIECES, name + ".xml"))
+    events, signs = read_musicxml(piece_file(name))
     staff_count = max(e.staff for e in events) + 1
-    place_truth(events, pages, mpos, spos, staff_count)
+    place_truth(events, signs, pages, mpos, spos, staff_count)
     found_heads, found_rests, found_bars = [], [], []
+    # The pages of a piece are recognised together into one score, as a user
+    # recognises a piece: a later page prints no time signature, and the
+    # score keeps the first page's in force.
+    bmps = []
     for index in range(len(pages)):
         png = "%s-%d.png" % (base, index + 1)
         bmp = "%s-%d-%s.bmp" % (base, index + 1, variant)
         make_page(png, bmp, variant)
-        zid = bmp[:-4] + ".zid"
-        if os.path.exists(zid):
-            os.remove(zid)
-        try:
-            run([zidtool, "--recognise", zid, bmp])
-        except subprocess.CalledProcessError as failure:
-            # A page the recogniser gives up on finds nothing.
-            print("%s: %s" % (os.path.basename(bmp), failure.stdout.strip().splitlines()[-1:]), file=sys.stderr)
-            continue
+        bmps.append(bmp)
+    zid = "%s-%s.zid" % (base, variant)
+    if os.path.exists(zid):
+        os.remove(zid)
+    dump = ""
+    try:
+        recognised = run([zidtool, "--recognise", zid] + bmps)
+        with open(zid[:-4] + ".log", "w") as f:
+            f.write(recognised.stdout + recognised.stderr)
         dump = run([zidtool, "--dump", zid]).stdout
-        with open(zid[:-4] + ".txt", "w") as f:
-            f.write(dump)
-        heads, rests = read_dump(dump, index)
-        found_heads += heads
-        found_rests += rests
-        found_bars += read_dump_bars(dump, index)
+    except subprocess.CalledProcessError as failure:
+        # A piece the recogniser gives up on finds nothing.
+        print("%s: %s" % (os.path.basename(zid), failure.stdout.strip().splitlines()[-1:]), file=sys.stderr)
+    with open(zid[:-4] + ".txt", "w") as f:
+        f.write(dump)
+    heads, rests = read_dump(dump, 0)
+    bars = read_dump_bars(dump, 0)
+    scale = DPI / VARIANT_DPI.get(variant, DPI)
+    for f in heads + rests:
+        f["x"] *= scale
+        f["y"] *= scale
+    for b in bars:
+        for side in ("left", "top", "right", "bottom"):
+            b[side] *= scale
+    found_heads += heads
+    found_rests += rests
+    found_bars += bars
     label = "%s %s" % (name, variant)
     figures = compare(events, found_heads, found_rests, verbose, label)
     compare_signs(signs, events, found_bars, figures, verbose, label)
@@ -618,6 +712,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
     parser.add_argument("--degraded", action="store_true")
+    parser.add_argument("--variants", default="")
+    parser.add_argument("--pieces", default="")
     parser.add_argument("--only", default="")
     parser.add_argument("--out", default="")
     parser.add_argument("-v", action="store_true", dest="verbose")
@@ -625,11 +721,16 @@ def main():
     zidtool = os.path.join(os.path.abspath(args.build), "zidtool")
     out = os.path.abspath(args.out or os.path.join(args.build, "truth-pages"))
     os.makedirs(out, exist_ok=True)
-    pieces = sorted(f[:-4] for f in os.listdir(PIECES) if f.endswith(".xml"))
+    global PIECES
+    if args.pieces:
+        PIECES = os.path.abspath(args.pieces)
+    pieces = sorted(os.path.splitext(f)[0] for f in os.listdir(PIECES) if f.endswith((".xml", ".musicxml")))
     if args.only:
         pieces = [p for p in pieces if p in args.only.split(",")]
     engrave(pieces, out)
     variants = list(VARIANTS) if args.degraded else ["clean"]
+    if args.variants:
+        variants = args.variants.split(",")
     print("%-24s%s" % ("page", "".join("%6s" % n[:6] for n in Figures.NAMES)))
     for variant in variants:
         total = Figures()

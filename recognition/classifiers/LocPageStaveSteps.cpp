@@ -26,7 +26,7 @@ constexpr char kNoClass = '0';
 
 }  // namespace
 
-int CLocPage::ScanVerticalLines(const TStaveContext& context, const TStaveZones& zones, int n) {
+int CLocPage::ScanMeasure(const TStaveContext& context, const TStaveZones& zones, int n) {
   m_finderA.BeginStave(n);
   m_finderA.SetManagers(&guitar, &clefs);
   m_finderA.FindInStave(context.staves, context.zoneProfile, context.strokeProfile, zones, -1);
@@ -37,7 +37,7 @@ int CLocPage::ScanVerticalLines(const TStaveContext& context, const TStaveZones&
   return m_finderB.FindInStave(context.staves, context.zoneProfile, context.strokeProfile, zones, L + 2);
 }
 
-int CLocPage::FindJumpSymbols(const TStaveRecord& lines, const TRleRect& zone, std::span<uint16_t> profile,
+int CLocPage::ExamineMeasure(const TStaveRecord& lines, const TRleRect& zone, std::span<uint16_t> profile,
                               int& scanEnd, int n) {
   const int s = lines.lineSpacing;
   TRleRect band;
@@ -123,7 +123,7 @@ bool CLocPage::HasCodaStroke(const TRleRect& c) const {
   return false;
 }
 
-int CLocPage::MeasureLineInk(int, const TStaveRecord& lines, std::span<uint16_t> buffer) {
+int CLocPage::MeasureStaveLines(int, const TStaveRecord& lines, std::span<uint16_t> buffer) {
   const int s = lines.lineSpacing;
   if (s <= 0 || lines.sampleCount < 1) return 0;
   const int f = (2 * s + 3) / 6;
@@ -151,7 +151,7 @@ int CLocPage::MeasureLineInk(int, const TStaveRecord& lines, std::span<uint16_t>
   return *middle;
 }
 
-void CLocPage::CollectVerticalLines(int n, uint16_t* const* buffers) {
+void CLocPage::FindStaveStems(int n, uint16_t* const* buffers) {
   m_finderA.Compact();
   m_finderB.Compact();
   try {

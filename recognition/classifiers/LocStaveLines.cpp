@@ -146,10 +146,10 @@ CLocNote* CLocStave::FindNoteAt(int x, int y) {
   return FindNoteRightOf(&point);
 }
 
-void CLocPage::MeasureStemWidths() {
+void CLocPage::PrepareStems() {
   for (int n = 0; n < GetStaveCount(); ++n) GetStave(n)->MeasureStemWidth();
 }
 
-void CLocPage::DropBeamCoveredCandidates() {
+void CLocPage::FinishStems() {
   for (int n = 0; n < GetStaveCount(); ++n) GetStave(n)->DropBeamCoveredCandidates();
 }

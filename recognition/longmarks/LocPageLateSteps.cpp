@@ -52,7 +52,7 @@ TNearestHead NearestHeadOf(const CLocPage& page, const RECT& r) {
 
 }  // namespace
 
-void CLocPage::AddFingeringsFromRegions() {
+void CLocPage::AddLongMarkItems() {
   for (const CLocRegionList::TEntry& entry : regions.Entries()) {
     // Only the regions read as digits carry a fingering.
     if (entry.kind < 0 || entry.kind > 9) continue;
@@ -65,7 +65,7 @@ void CLocPage::AddFingeringsFromRegions() {
   }
 }
 
-void CLocPage::ResolveFingeringsAndTuplets() {
+void CLocPage::CheckStemsAndNotes() {
   if (m_longMarks) {
     std::vector<TNearestHead> heads;
     for (int i = 0; i < fingerings.GetCount(); ++i) heads.push_back(NearestHeadOf(*this, fingerings.GetItem(i)->rect));

@@ -49,6 +49,17 @@ void RaiseNotedFault(TPageState& page) {
 
 }  // namespace
 
+std::string DescribeDroppedElements(std::span<const TStageTime> stages) {
+  std::string text;
+  for (const TStageTime& stage : stages) {
+    if (stage.dropped <= 0) continue;
+    if (!text.empty()) text += "; ";
+    text += std::string(stage.name) + " " + std::to_string(stage.dropped);
+    if (!stage.droppedFaults.empty()) text += " (" + stage.droppedFaults + ")";
+  }
+  return text;
+}
+
 SymbolStepSeam SetSymbolStepSeam(SymbolStepSeam seam) {
   SymbolStepSeam previous = std::move(g_stepSeam);
   g_stepSeam = std::move(seam);
@@ -85,7 +96,8 @@ void CPageRecognizer::RunStages(std::span<const TPageStage> stages, TPageStageCo
       throw;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    m_stageTimes.push_back({row.name, took.count(), TakeDroppedElements()});
+    TDroppedElements dropped = TakeDroppedElements();
+    m_stageTimes.push_back({row.name, took.count(), dropped.count, std::move(dropped.faults)});
     if (outcome == EStageOutcome::kEndPage) return;
     if (stage.Step() == EProgress::kStop || context.progress.IsCancelled()) {
       context.result = EPageResult::kFailed;

@@ -168,12 +168,35 @@ void VisitPixelsNearInk(const CPageBits& pixels, int rowStep, Visit visit) {
   }
 }
 
-// Lone one-pixel specks in every kSampledRowStep-th row: a quick measure
-// that spares a clean page the whole search.
-int64_t SampledLoneSpecks(const CPageBits& pixels) {
+// The first pixel of its piece in the order of the rows: ink with no ink
+// before it on its row or on the row above (ink joins diagonally too), or
+// paper with ink above and before it (paper joins side by side). Every piece
+// has one such pixel; a search for small pieces starts only there, not at
+// every pixel of every edge.
+bool StartsPiece(const CPageBits& page, int x, int row, bool ink) {
+  if (!ink) return page.Ink(x - 1, row) && page.Ink(x, row - 1);
+  return !page.Ink(x - 1, row) && !page.Ink(x - 1, row - 1) && !page.Ink(x, row - 1) && !page.Ink(x + 1, row - 1);
+}
+
+// Whether the ink from x along the row is no wider than largest: a piece of
+// largest pixels is no wider.
+bool NarrowInk(const CPageBits& page, int x, int row, int largest) {
+  for (int k = 0; k <= largest; ++k) {
+    if (!page.Ink(x + k, row)) return true;
+  }
+  return false;
+}
+
+// Lone specks of at most `largest` pixels met by every kSampledRowStep-th
+// row: a quick measure that spares a clean page the whole search. The
+// specks of a phone's photograph or a worn scan are pieces of a few pixels
+// more often than single ones.
+int64_t SampledSmallSpecks(const CPageBits& pixels, int largest) {
   int64_t count = 0;
+  std::vector<TPixel> piece;
   VisitPixelsNearInk(pixels, kSampledRowStep, [&](int x, int row) {
-    if (pixels.Ink(x, row) && pixels.InkAround(x, row) == 0) ++count;
+    if (!pixels.Ink(x, row) || pixels.Ink(x - 1, row) || !NarrowInk(pixels, x, row, largest)) return;
+    if (GatherSmallPiece(pixels, {x, row}, true, largest, piece)) ++count;
   });
   return count;
 }
@@ -181,17 +204,14 @@ int64_t SampledLoneSpecks(const CPageBits& pixels) {
 
 // Takes away the lone specks and fills the pinholes of at most `largest`
 // pixels, counting them in removed and keeping every pixel turned in flipped.
-void TakeSmallPieces(CPageBits& pixels, int largest, std::vector<TPixel>& flipped, TPageSpecks& removed) {
+void TakeSmallPieces(CPageBits& pixels, int largest, int largestHole, std::vector<TPixel>& flipped,
+                     TPageSpecks& removed) {
   std::vector<TPixel> piece;
-  piece.reserve(static_cast<size_t>(largest) + 1);
-  // Each pixel of a speck of at most `largest` pixels has fewer than that
-  // many ink neighbours, and each pixel of such a hole at least one ink side
-  // neighbour; the other pixels start no search.
-  const int mostAround = std::min(largest - 1, 7);
+  piece.reserve(static_cast<size_t>(std::max(largest, largestHole)) + 1);
   VisitPixelsNearInk(pixels, 1, [&](int x, int row) {
     const bool ink = pixels.Ink(x, row);
-    if (ink ? pixels.InkAround(x, row) > mostAround : pixels.InkBeside(x, row) == 0) return;
-    if (!GatherSmallPiece(pixels, {x, row}, ink, largest, piece)) return;
+    if (!StartsPiece(pixels, x, row, ink) || (ink && !NarrowInk(pixels, x, row, largest))) return;
+    if (!GatherSmallPiece(pixels, {x, row}, ink, ink ? largest : largestHole, piece)) return;
     for (const TPixel p : piece) pixels.Set(p.x, p.row, !ink);
     flipped.insert(flipped.end(), piece.begin(), piece.end());
     ++(ink ? removed.specks : removed.holes);
@@ -215,16 +235,21 @@ void SmoothEdgeSpecks(CPageBits& pixels, TPageSpecks& removed) {
 
 }  // namespace
 
-int LargestSpeckPixels(int unit) { return std::max(1, unit * unit / 4); }
+int LargestSpeckPixels(int unit) { return std::max(1, unit * unit * 3 / 4); }
 
-TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest) {
+int LargestHolePixels(int unit) { return std::max(1, unit * unit / 4); }
+
+TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest, int largestHole) {
   TPageSpecks removed;
+  if (largestHole < 0) largestHole = largest;
   if (largest < 1 || !IsEncodablePage(page, bits.size())) return removed;
   CPageBits pixels(page, bits);
   const int64_t area = int64_t{pixels.Width()} * pixels.Height();
-  if (SampledLoneSpecks(pixels) * kSampledRowStep * kSampledShortfall * kPixelsPerSpeckledSpeck < area) return removed;
+  if (SampledSmallSpecks(pixels, largest) * kSampledRowStep * kSampledShortfall * kPixelsPerSpeckledSpeck < area) {
+    return removed;
+  }
   std::vector<TPixel> flipped;
-  TakeSmallPieces(pixels, largest, flipped, removed);
+  TakeSmallPieces(pixels, largest, std::max(largestHole, 1), flipped, removed);
   // Only a speckled page is cleaned. The few lone dots of a clean page may
   // be the print's own (a thin stroke's broken end), and the edges of its
   // strokes have spurs and notches of their own that the symbol tests know;

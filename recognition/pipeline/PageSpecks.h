@@ -14,18 +14,24 @@ struct TPageSpecks {
   int32_t holes = 0;   // holes filled
 };
 
-// On a speckled page, one with at least one lone speck in every 10000
-// pixels: takes away every piece of ink of at most `largest` pixels that
-// touches no other ink (diagonal neighbours touch), fills every hole of at
-// most `largest` pixels whose four-way neighbours are all ink, and then
+// On a speckled page, one with at least one lone speck (a piece of ink of at
+// most `largest` pixels) in every 10000 pixels: takes away every piece of ink
+// of at most `largest` pixels that touches no other ink (diagonal neighbours
+// touch), fills every hole of at most `largestHole` pixels (`largest` when
+// not given) whose four-way neighbours are all ink, and then
 // smooths the one-pixel spurs and notches on the flat edges of strokes and
 // closes the one-pixel gaps in lines one pixel thick. Any other page is left
 // as it is, and nothing counted. Nothing is done to a page
 // DescribePageBitmap would refuse or whose bits are too short, nor when
 // largest is below 1.
-TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest);
+TPageSpecks RemovePageSpecks(const TPageBitmap& page, std::span<uint8_t> bits, int largest, int largestHole = -1);
 
-// The largest speck of a page of that resolution: a quarter of the square of
-// the page's unit length, at least one pixel. A printed augmentation dot is
-// several units wide, far above it.
+// The largest speck of a page of that resolution: three quarters of the
+// square of the page's unit length (12 pixels at 300 dpi, as a phone's
+// photograph scatters them), at least one pixel. A printed augmentation or
+// staccato dot is two units wide and more, four times that and above.
 int LargestSpeckPixels(int unit);
+// The largest pinhole filled: a quarter of the square of the unit. The
+// inside of a hollow head, cut in two by a staff line, is hardly larger
+// than a speck and must stay open.
+int LargestHolePixels(int unit);

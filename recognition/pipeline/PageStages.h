@@ -107,4 +107,11 @@ struct TStageTime {
   std::string_view name;
   double seconds = 0;
   int dropped = 0;
+  // The faults the drops were for, each with its count.
+  std::string droppedFaults;
 };
+
+// What the stages went on without, a stage at a time: "stem heads 12
+// (CLocExc_NoEmptyNote 12); signs 1 (CLocExc_BadRect 1)"; empty when the
+// stages dropped nothing.
+std::string DescribeDroppedElements(std::span<const TStageTime> stages);

@@ -29,7 +29,19 @@ void RemoveScanSpecks(const CGear& bilevel) {
   // A clear bit is ink, as the page recogniser reads it.
   if (!DescribePageBitmap(header.biWidth, std::abs(header.biHeight), image->stride, page, 1)) return;
   const TPageLengths lengths = PageLengthsFromResolution(header.biXPelsPerMeter, header.biYPelsPerMeter);
-  (void)RemovePageSpecks(page, std::span<uint8_t>(image->bits, page.size), LargestSpeckPixels(lengths.unit));
+  (void)RemovePageSpecks(page, std::span<uint8_t>(image->bits, page.size), LargestSpeckPixels(lengths.unit),
+                         LargestHolePixels(lengths.unit));
+}
+
+// The grey level below which a pixel is ink: that of the darker of the
+// automatic threshold's two classes. The threshold itself, offered to a
+// user, lies 20 levels towards the paper so that a scan's faint print shows
+// in a preview; the recogniser's measures are those of print cut at the
+// middle of a stroke's edge, and the lean thickens every stroke: flats of a
+// grey page then read as naturals.
+int InkSplit(const TImageRec* grey) {
+  constexpr int kPreviewLean = 20;
+  return ImageAutoThreshold(grey) - kPreviewLean + 1;
 }
 
 }  // namespace
@@ -117,7 +129,7 @@ bool CRecogItem::PrepareImages() {
     // thresholded, and the classifiers read its grey as they read print.
     if (ImageFlattenPaper(m_greyImage.GetImage()) != kImageOk) return false;
     m_bilevelImage.CopyFrom(m_greyImage);
-    const int threshold = ImageAutoThreshold(m_bilevelImage.GetImage());
+    const int threshold = InkSplit(m_bilevelImage.GetImage());
     if (GearImageToBilevel(m_bilevelImage.GetHandle(), threshold) != 0) return false;
     RemoveScanSpecks(m_bilevelImage);
   }

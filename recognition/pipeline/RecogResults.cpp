@@ -103,4 +103,5 @@ void CRecogResults::CollectStatistics(TRecogSummary& summary) const {
     summary.pages += b.GetPagesFinished();
   }
   summary.notRecognised = m_notRecognised;
+  summary.droppedElements = m_droppedElements;
 }

@@ -25,6 +25,9 @@ struct TRecogSummary {
   int32_t smallestPage = 0;
   // Pages that gave no page score, each with why, in the order they failed.
   std::vector<std::string> notRecognised;
+  // Pages recognised without some elements their stages dropped at a
+  // fault, each with the stages and faults.
+  std::vector<std::string> droppedElements;
 };
 
 class CRecogResults {
@@ -50,6 +53,8 @@ class CRecogResults {
   void CollectStatistics(TRecogSummary& summary) const;
   // A page that failed, with why.
   void NotePageNotRecognised(std::string text) { m_notRecognised.push_back(std::move(text)); }
+  // A recognised page whose stages went on without some elements, with them.
+  void NoteDroppedElements(std::string text) { m_droppedElements.push_back(std::move(text)); }
 
   size_t GetPageCount() const { return m_pages.size(); }
   CScoreCursor* GetPage(size_t index) const;
@@ -63,6 +68,7 @@ class CRecogResults {
 
   std::vector<TStoredPage> m_pages;
   std::vector<std::string> m_notRecognised;
+  std::vector<std::string> m_droppedElements;
   CScore* m_score;
   uint32_t m_passThrough;
 };

@@ -95,6 +95,9 @@ uint8_t CRecogThread::JobLoop() {
 
     if (recognised) {
       retry = false;
+      if (std::string dropped = DescribeDroppedElements(m_recognizer->GetStageTimes()); !dropped.empty()) {
+        driver.GetResults().NoteDroppedElements(status + ": " + dropped);
+      }
       driver.CountPageDone(m_workerIndex);
       driver.ReleaseJob(job);
       m_pageBuilder->ClearPart();

@@ -89,6 +89,20 @@ TImageRecPtr GreyOfJobPage(const TImageRec* bilevel) {
 // first when needed; a page of low resolution enlarged when asked (a look
 // at one rectangle of the page, given in the image's pixels, takes the page
 // as it is stored).
+// The pages of a job turned by -atan(1 / skew), the skew a first attempt
+// found: the grey page made again from the turned bilevel page where the item
+// made it so, turned itself otherwise. A page that cannot be turned stays as
+// it lies, and is recognised again so.
+void TurnJobPages(TImageRecPtr& bilevel, TImageRecPtr& grey, bool greyFromBilevel, double skew) {
+  const double degrees = -std::atan(1 / skew) * kDegreesPerRadian;
+  const bool turned = GearRotate(&bilevel, degrees, 0) == kImageOk;
+  if (TImageRecPtr remade = turned && greyFromBilevel ? GreyOfJobPage(bilevel.get()) : nullptr) {
+    grey = std::move(remade);
+  } else {
+    (void)GearRotate(&grey, degrees, 0);
+  }
+}
+
 bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey, bool enlarge = true) {
   if (!item.IsLoaded() && !item.Load(true)) return false;
   // The classifiers read the grey page with ink 0 and paper 255, like the
@@ -131,6 +145,23 @@ TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
   run.result = recognizer.RecognizePage(job, nullptr);
   run.skewRequest = job.skewRequest;
   run.stages = recognizer.GetStageTimes();
+  run.failedStep = recognizer.GetFailedStep();
+  run.failure = recognizer.GetFailure();
+  if (run.result == EPageResult::kRecognised || job.skewRequest == 0) return run;
+  // A worker turns a skewed page and tries it once more: so does this.
+  TImageRecPtr bilevel = item.GetBilevelImage().DetachImage();
+  TImageRecPtr grey = item.GetGreyImage().DetachImage();
+  TurnJobPages(bilevel, grey, item.IsGreyFromBilevel(), job.skewExact != 0 ? job.skewExact : job.skewRequest);
+  item.GetBilevelImage().TakeImage(&bilevel);
+  item.GetGreyImage().TakeImage(&grey);
+  if (!PrepareItemImages(job, item, false)) return run;
+  job.skewRequest = 0;
+  job.skewExact = 0;
+  job.firstAttempt = 0;
+  run.turnedFrom = run.stages.size();
+  run.result = recognizer.RecognizePage(job, nullptr);
+  const std::vector<TStageTime>& turned = recognizer.GetStageTimes();
+  run.stages.insert(run.stages.end(), turned.begin(), turned.end());
   run.failedStep = recognizer.GetFailedStep();
   run.failure = recognizer.GetFailure();
   return run;
@@ -324,7 +355,6 @@ bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, d
                                          std::unique_lock<std::mutex>& lock) {
   CRecogItem* item = job.item;
   if (!item) return false;
-  const double degrees = -std::atan(1 / skew) * kDegreesPerRadian;
   // The pages leave their item while they turn without the lock, so that the
   // other workers take and store their pages meanwhile; nothing else reads
   // the pages of a job that a worker holds.
@@ -332,14 +362,7 @@ bool CRecognitionDriver::RetryJobRotated(TRecogJob& job, CRecogThread& worker, d
   TImageRecPtr grey = item->GetGreyImage().DetachImage();
   const bool greyFromBilevel = item->IsGreyFromBilevel();
   lock.unlock();
-  // A page that cannot be turned is recognised again as it lies.
-  const bool turned = GearRotate(&bilevel, degrees, 0) == kImageOk;
-  if (TImageRecPtr remade = turned && greyFromBilevel ? GreyOfJobPage(bilevel.get()) : nullptr) {
-    grey = std::move(remade);
-  } else {
-    // A page that cannot be turned is recognised again as it lies.
-    (void)GearRotate(&grey, degrees, 0);
-  }
+  TurnJobPages(bilevel, grey, greyFromBilevel, skew);
   lock.lock();
   item->GetBilevelImage().TakeImage(&bilevel);
   item->GetGreyImage().TakeImage(&grey);

@@ -38,14 +38,18 @@ struct TPageStagesRun {
   // none.
   int32_t skewRequest = 0;
   std::vector<TStageTime> stages;
+  // Where the rows of the page turned by skewRequest and tried again begin
+  // in stages, as a worker turns a skewed page; 0 when it was not turned.
+  size_t turnedFrom = 0;
   // The stage or step a fault failed the page in, and what the fault was;
   // empty when none did.
   std::string_view failedStep;
   std::string failure;
 };
 
-// A page of a file recognised on this thread as a worker's first attempt
-// does, by a recogniser of its own and into no score.
+// A page of a file recognised on this thread as a worker does, by a
+// recogniser of its own and into no score: a first attempt that finds the
+// page skewed is followed by the turned page's.
 TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber);
 
 // The state of a page of a file once the named stage ran, recognised as

@@ -12,6 +12,7 @@
 #include "recognition/stems/DotFinder.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/RleRect.h"
+#include "recognition/page/StaveTable.h"
 #include "recognition/symbols/StaveParams.h"
 
 namespace {
@@ -196,10 +197,15 @@ int CArticulationFinder::FindTenutos(const TRleRect& r, int W, const CStaveParam
 
 int CArticulationFinder::FindStaccatos(const TRleRect& r, int W, const CStaveParams& params, TRleRect& above,
                                    TRleRect& below) const {
-  (void)params;
-  const int h = W + (W + 1) / 2;
+  // A dot's size goes with the staff space, which the line weight (five
+  // lines' thickness) does not follow: printed dots of 8 pixels at 300 dpi
+  // stood beside a weight of 10, whose rule allowed 7. Half a space is the
+  // most a dot measures, a head's half-width.
+  const TStaveRecord* record = params.GetStaveRecord();
+  const int spacing = record ? record->lineSpacing : 0;
+  const int h = std::max(W + (W + 1) / 2, spacing);
   const int smallest = W < 28 ? 4 : (W + 4) / 8;
-  const int largest = W - (W + 2) / 4;
+  const int largest = std::max(W - (W + 2) / 4, (spacing + 1) / 2);
   std::vector<uint16_t> profile(static_cast<size_t>(h) + 2);
   std::vector<int16_t> edges(2 * (static_cast<size_t>(h) + 2));
   int flags = 0;

@@ -64,7 +64,7 @@ void WalkStems(CLocPage& page, const TVisit& visit) {
 
 }  // namespace
 
-void CLocPage::RunNotePass() {
+void CLocPage::LocateNotes() {
   RemoveHeadlessStems();
   ResolveSharedStems();
   SplitDoubleStems();

@@ -112,7 +112,7 @@ void ShareDownwards(const std::vector<TShareStave>& staves, int i, const RECT& r
 
 }  // namespace
 
-void CLocPage::ShareCrossStaveStems() {
+void CLocPage::CheckStems() {
   const int count = GetStaveCount();
   std::vector<TShareStave> staves;
   for (int i = 0; i < count; ++i) staves.push_back(ShareStaveOf(GetStave(i)));
@@ -151,7 +151,7 @@ void CLocPage::DropStemsBeforeFirstMeasure(const int* limits, int n) {
   }
 }
 
-void CLocPage::TraceStemBeams() {
+void CLocPage::LocateHeadsAlongStems() {
   try {
     for (int n = 0; n < kStaveSlots && GetStave(n); ++n) GetStave(n)->TraceAllStemEnds(1);
   } catch (const CLocExc& fault) {
@@ -159,7 +159,7 @@ void CLocPage::TraceStemBeams() {
   }
 }
 
-void CLocPage::FindStemlessNotes() {
+void CLocPage::BuildNotes() {
   try {
     for (int n = 0; n < kStaveSlots && GetStave(n); ++n) GetStave(n)->FindStemlessNotes();
   } catch (const CLocExc& fault) {
@@ -167,11 +167,11 @@ void CLocPage::FindStemlessNotes() {
   }
 }
 
-void CLocPage::CheckStaveCandidates() {
+void CLocPage::LinkStems() {
   for (int n = 0; n < GetStaveCount(); ++n) GetStave(n)->CheckCandidatesAgainstBeams(n);
 }
 
-void CLocPage::TestThinStems() {
+void CLocPage::CheckStemHeights() {
   int wide = 0, thin = 0;
   const int count = GetStaveCount();
   for (int n = 0; n < count; ++n) {
@@ -186,7 +186,7 @@ void CLocPage::TestThinStems() {
   m_thinStems = count == 0 || wide == 0 || thin * 1000 / wide >= 500 ? 1 : 0;
 }
 
-void CLocPage::FindStemHeads() {
+void CLocPage::LocateChords() {
   try {
     for (int n = 0; n < kStaveSlots && GetStave(n); ++n) GetStave(n)->FindAllHeads();
   } catch (const CLocExc& fault) {

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <vector>
 
+#include "recognition/barlines/WavyLine.h"
 #include "recognition/signatures/HeadAccidentals.h"
 #include "recognition/page/PageState.h"
 #include "recognition/symbols/LocPage.h"
@@ -24,6 +27,28 @@ bool MeetsAnItem(const CLocMgr& items, const TRleRect& a) {
   return false;
 }
 
+// Whether the accidental's columns hold an arpeggio's wavy line reaching
+// over the chord's heads: the hook at its lower end, beside the lowest
+// head, passes for a flat (a C under an arpeggio read C flat). The signs
+// pass that finds arpeggios runs after the heads take their accidentals.
+bool IsOnArpeggio(const TPageState& state, const TRleRect& a, int chordTop, int chordBottom) {
+  const int width = a.right - a.left;
+  const int top = std::min<int>(a.top, chordTop);
+  const int bottom = std::max<int>(a.bottom, chordBottom);
+  if (width <= 0 || bottom - top < 2 * width) return false;
+  // The sign's box, found from the head leftwards, may hold only the right
+  // half of the line's swing and the ledger line's end beside the head.
+  RECT line{a.left - width, top, a.right - width / 3, bottom};
+  std::vector<int16_t> work(static_cast<size_t>(2 * (bottom - top)) + 2);
+  const bool wavy = CWavyLineTest(state).IsWavyVerticalLine(line, work, INT_MAX / 4, (bottom - top) / 5);
+  if (!wavy) return false;
+  // A chord of two heads is no taller than a flat: the line must reach
+  // well beyond the sign. And a sign standing between an arpeggio and its
+  // head begins right of the line, where the hook's box holds the line's
+  // right part.
+  return line.bottom - line.top > (a.bottom - a.top) * 3 / 2 && a.left < line.right - (line.right - line.left) / 4;
+}
+
 }  // namespace
 
 int CLocStem::FindAccidentals(CStaveParams* params, int param) {
@@ -33,6 +58,8 @@ int CLocStem::FindAccidentals(CStaveParams* params, int param) {
   if (count == 0) return 0;
   std::array<TRleRect, kMaxNotes> rects{};
   std::array<uint16_t, kMaxNotes> values{};
+  int chordTop = INT_MAX;
+  int chordBottom = INT_MIN;
   for (int k = 0; k < count; ++k) {
     const CLocNote* head = orderedNotes[static_cast<size_t>(k)];
     if (!head) continue;
@@ -41,6 +68,8 @@ int CLocStem::FindAccidentals(CStaveParams* params, int param) {
     // starts left of the stem.
     const int left = head->leftOfStem ? r.left : stemRect.left;
     rects[static_cast<size_t>(k)].Set(left, r.top, r.right, r.bottom);
+    chordTop = std::min<int>(chordTop, r.top);
+    chordBottom = std::max<int>(chordBottom, r.bottom);
     values[static_cast<size_t>(k)] = static_cast<uint16_t>((r.top + r.bottom) / 2);
   }
   if (!CHeadAccidentals(*state).FindHeadAccidentals(rects.data(), values.data(), count, params->GetTrBuf(5),
@@ -54,6 +83,7 @@ int CLocStem::FindAccidentals(CStaveParams* params, int param) {
     if (!head || code == kAccidentalNone) continue;
     const TRleRect& a = rects[static_cast<size_t>(k)];
     if (MeetsAnItem(page->clefs, a) || MeetsAnItem(page->timeSigns, a)) continue;
+    if (count > 1 && IsOnArpeggio(*state, a, chordTop, chordBottom)) continue;
     head->SetAccidental(code, a, param);
     bounds.left = std::min<int>(bounds.left, a.left);
     bounds.top = std::min<int>(bounds.top, a.top);

@@ -22,16 +22,13 @@ int CheckedEnd(int end) {
 }  // namespace
 
 void CLocStem::ImportFilledCandidates(std::span<const CLocNote> found) {
-  for (const CLocNote& head : found) {
-    if (filledCandidateCount >= kMaxTries) return;
-    filledCandidates[filledCandidateCount++] = TLocHeadTry{head.rect, 1 - head.leftOfStem, head.step};
-  }
+  for (const CLocNote& head : found) filledCandidates.push_back(TLocHeadTry{head.rect, 1 - head.leftOfStem, head.step});
 }
 
 void CLocStem::PruneFilledCandidates() {
   const int held = std::clamp(noteCount, 0, static_cast<int>(kMaxNotes));
   int i = 0;
-  while (i < std::min(filledCandidateCount, static_cast<int>(kMaxTries))) {
+  while (i < static_cast<int>(filledCandidates.size())) {
     const RECT& candidate = filledCandidates[i].rect;
     const bool covered = std::any_of(notes.begin(), notes.begin() + held, [&candidate](const CLocNote& head) {
       RECT common;
@@ -48,17 +45,14 @@ void CLocStem::PruneFilledCandidates() {
 }
 
 void CLocStem::RemoveFilledCandidate(int n) {
-  const int count = std::min(filledCandidateCount, static_cast<int>(kMaxTries));
-  if (n < 0 || n >= count) throw CLocExc_BadNum(n);
-  std::copy(filledCandidates.begin() + n + 1, filledCandidates.begin() + count, filledCandidates.begin() + n);
-  filledCandidateCount = count - 1;
+  if (n < 0 || n >= static_cast<int>(filledCandidates.size())) throw CLocExc_BadNum(n);
+  filledCandidates.erase(filledCandidates.begin() + n);
 }
 
 void CLocStem::CollectCandidateSteps(TStepRowTable& table) const {
-  const int tries = std::clamp(hollowTryCount, 0, static_cast<int>(kMaxTries));
   table.count = std::clamp(table.count, 0, TStepRowTable::kCapacity);
-  for (int i = 0; i < tries && table.count < TStepRowTable::kCapacity; ++i) {
-    const TLocHeadTry& t = hollowTries[i];
+  for (const TLocHeadTry& t : hollowTries) {
+    if (table.count >= TStepRowTable::kCapacity) break;
     const auto known = table.rows.begin() + table.count;
     if (std::find_if(table.rows.begin(), known, [&t](const TStepRow& row) { return row.step == t.step; }) != known) {
       continue;

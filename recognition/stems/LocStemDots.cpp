@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "recognition/page/StaveTable.h"
 #include "recognition/stems/StemMarkFinders.h"
@@ -80,6 +81,7 @@ void CLocStem::FindDotsByNet(CStaveParams* params) {
         const int x = FindDotCandidate(*page, ToShortRect(left, top, left + w, bottom), profile, edges, g, m, g, found);
         if (x == 0) break;
         const TLocRect candidate = RectToOriginSize(found.left, found.top, found.right, found.bottom);
+        if (IsMarkOfAnotherStem(RECT{found.left, found.top, found.right, found.bottom}, *params)) break;
         if (!CheckDotWithNet(*page, candidate, params->GetStaveHeight())) break;
         UniteWinRects(dots, dots, RECT{found.left, found.top, found.right, found.bottom});
         ++count;
@@ -120,8 +122,37 @@ void CLocStem::FindDotsByInk(CStaveParams* params) {
     FindInkInRect(*page, ink, search, known.data(), knownCount, *params);
     if (ink.IsEmpty()) continue;
     const RECT inkRect = RectFromOriginSize(ink);
+    if (IsMarkOfAnotherStem(inkRect, *params)) continue;
     if (CLocNote* nearest = NearestUndottedHead(inkRect)) nearest->SetDots(1, inkRect);
   }
+}
+
+bool CLocStem::IsMarkOfAnotherStem(const RECT& dot, const CStaveParams& params) const {
+  const CLocStave* stave = page ? page->FindStaveOfParams(&params) : nullptr;
+  const TStaveRecord* record = params.GetStaveRecord();
+  if (!stave || !record) return false;
+  // The heads of the stems after this one are not searched yet: a head
+  // stands at one end of its stem, reaching half a space past it, and a
+  // staccato half a space beyond the head, centred on it: under a head
+  // whose right edge a stem up leaves from, over a head whose left edge a
+  // stem down leaves from. An augmentation dot behind the chord before sits
+  // right of its own head, often below or above the next head's edge and
+  // near its stem, but off that head's middle by more than a third of it.
+  const int spacing = record->lineSpacing;
+  const int headWidth = std::max(params.GetAverage1(), spacing);
+  const int centre = (dot.left + dot.right) / 2;
+  for (int i = 0; i < stave->GetStemCount(); ++i) {
+    const CLocStem* other = stave->GetStem(i);
+    if (!other || other->stemRect == stemRect || other->stemless) continue;
+    const RECT& s = other->stemRect;
+    const int stemMiddle = (s.left + s.right) / 2;
+    const bool underHead = 3 * std::abs(centre - (stemMiddle - headWidth / 2)) <= headWidth;
+    const bool overHead = 3 * std::abs(centre - (stemMiddle + headWidth / 2)) <= headWidth;
+    const bool below = underHead && dot.top >= s.bottom + spacing / 2 && dot.top <= s.bottom + 3 * spacing / 2;
+    const bool above = overHead && dot.bottom <= s.top - spacing / 2 && dot.bottom >= s.top - 3 * spacing / 2;
+    if (below || above) return true;
+  }
+  return false;
 }
 
 CLocNote* CLocStem::NearestUndottedHead(const RECT& r) {

@@ -4,13 +4,16 @@
 // one head.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "recognition/barlines/WavyLine.h"
 #include "recognition/classifiers/Image.h"
 #include "recognition/classifiers/GlyphLinearClassifier.h"
+#include "recognition/page/PageState.h"
 #include "recognition/page/RleImage.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
@@ -106,6 +109,35 @@ int StepOfRect(const CStaveParams* params, const RECT& r) {
   return StepFromY(params, lines, (r.top + r.bottom) / 2);
 }
 
+// An arpeggio's wavy line just left of a chord has the ink and length of a
+// grace note's stem, and the grace classifier may take it for one: a grace
+// note has a head at its stem's lower end, at least half a head wide, where
+// the wavy line stays as narrow as its swing; and the regular swing of its
+// edges shows it.
+bool IsArpeggioLine(const RECT& stem, const CLocPage* page, int headWidth) {
+  const TPageState* state = page ? page->GetPageState() : nullptr;
+  const CRleImage* image = page ? page->GetRleImage() : nullptr;
+  const int height = stem.bottom - stem.top;
+  if (!state || !image || height <= 0) return false;
+  // The widest run through the stem's middle columns in its lowest quarter,
+  // the lines left out.
+  const int middle = (stem.left + stem.right) / 2;
+  int widest = 0;
+  for (int y = std::max<int>(stem.bottom - height / 4, 0); y < std::min<int>(stem.bottom, page->GetPageHeight()); ++y) {
+    for (int x = std::max(middle - 2, 0); x <= std::min(middle + 2, page->GetPageWidth() - 1); ++x) {
+      int start = x, end = x;
+      // A run longer than two heads is a staff or ledger line crossing.
+      if (image->GetRowRun(start, end, y) == kBlackRun && end - start <= 2 * headWidth) {
+        widest = std::max(widest, end - start);
+      }
+    }
+  }
+  if (2 * widest < headWidth) return true;
+  RECT line = stem;
+  std::vector<int16_t> work(static_cast<size_t>(2 * height) + 2);
+  return CWavyLineTest(*state).IsWavyVerticalLine(line, work, INT_MAX / 4, height / 5);
+}
+
 int FindGraceStem(RECT& r, CStaveParams* params, const CLocPage* page) {
   const CRleImage* image = page ? page->GetRleImage() : nullptr;
   const int S = GraceSpacing(params);
@@ -165,6 +197,7 @@ int CLocStem::CheckGraceNote(CLocMgrGraceNotes& graceNotes, CStaveParams* params
   if (!GraceLinesAt(params, (x0 + x1) / 2, lines)) return 0;
   RECT found{x0, std::min<int>(lines.y[0], bounds.top), x1, std::max<int>(lines.y[lines.count - 1], bounds.bottom)};
   if (FindGraceStem(found, params, page) != 1) return 0;
+  if (IsArpeggioLine(found, page, Wh)) return 0;
 
   TRleRect cut;
   cut.Set(std::max(found.left, 0), found.top, std::min(found.right, page->GetPageWidth()) - 1, found.bottom - 1);

@@ -191,8 +191,7 @@ void CLocStem::TestHollowTries(CStaveParams* params, std::vector<CLocNote>& refu
   const RECT reference = RectFromOriginSize(typical);
   const TLocRect stem = RectToOriginSize(stemRect.left, stemRect.top, stemRect.right, stemRect.bottom);
   const bool thinStems = page && page->GetThinStems() != 0;
-  for (int k = 0; k < std::min(hollowTryCount, static_cast<int>(kMaxTries)); ++k) {
-    const TLocHeadTry& t = hollowTries[static_cast<size_t>(k)];
+  for (const TLocHeadTry& t : hollowTries) {
     CLocNote& head = TakeEmptyNote();
     head.netCheck = beamMode == 0 ? 1 : 0;
     const int leftOfStem = t.side == 0 ? 1 : 0;
@@ -238,10 +237,9 @@ void CLocStem::AdmitHollowThirds(const std::vector<CLocNote>& refused, CStavePar
 }
 
 void CLocStem::TestFilledCandidates(CStaveParams* params) {
-  if (filledCandidateCount <= 0) return;
+  if (filledCandidates.empty()) return;
   PruneFilledCandidates();
-  for (int k = 0; k < std::min(filledCandidateCount, static_cast<int>(kMaxTries)); ++k) {
-    const TLocHeadTry& candidate = filledCandidates[static_cast<size_t>(k)];
+  for (const TLocHeadTry& candidate : filledCandidates) {
     CLocNote& head = TakeEmptyNote();
     if (ConfirmFilledCandidate(candidate, params, head)) {
       ++(candidate.side == 0 ? leftCount : rightCount);
@@ -271,9 +269,9 @@ bool CLocStem::ConfirmFilledCandidate(const TLocHeadTry& candidate, CStaveParams
 }
 
 void CLocStem::AddHeadsFromTries(CStaveParams* params, const std::vector<CLocNote>& refused) {
-  if (beamMode || hollowTryCount <= 0) return;
+  if (beamMode || hollowTries.empty()) return;
   const TLocHeadTry* first = hollowTries.data();
-  CHeadCandidateFinder finder(this, first, first + std::min(hollowTryCount, static_cast<int>(kMaxTries)), params);
+  CHeadCandidateFinder finder(this, first, first + hollowTries.size(), params);
   TStemNoteList found;
   finder.Run(found);
   for (int k = 0; k < found.count; ++k) {

@@ -53,12 +53,9 @@ class CTryWalk {
  public:
   CTryWalk(CLocStem& stem, int side, int left, int right) : m_stem(stem), m_side(side), m_left(left), m_right(right) {}
 
-  // A 57th try is refused with CLocExc_NoEmptyNoteTry.
   void Add(int y, int height, int step) {
-    if (m_stem.hollowTryCount >= CLocStem::kMaxTries) throw CLocExc_NoEmptyNoteTry();
     const int top = y - height / 2;
-    m_stem.hollowTries[static_cast<size_t>(m_stem.hollowTryCount++)] =
-        TLocHeadTry{RECT{m_left, top, m_right, top + height}, m_side, step};
+    m_stem.hollowTries.push_back(TLocHeadTry{RECT{m_left, top, m_right, top + height}, m_side, step});
   }
 
  private:
@@ -113,7 +110,7 @@ TLocRect TypicalFilledHead(const CLocPage* page, CStaveParams* params) {
 }
 
 int CLocStem::BuildHollowTries(CStaveParams* params) {
-  if (hollowTryCount > 0) return hollowTryCount;
+  if (!hollowTries.empty()) return static_cast<int>(hollowTries.size());
   const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
   if (!page || !record) return 0;
   const int pageWidth = page->GetPageWidth();
@@ -212,5 +209,5 @@ int CLocStem::BuildHollowTries(CStaveParams* params) {
     // Local to this stem: the tries made so far stay.
     NoteDroppedElement(fault);
   }
-  return hollowTryCount;
+  return static_cast<int>(hollowTries.size());
 }

@@ -1,6 +1,8 @@
 #include "recognition/symbols/LocExc.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,9 +43,30 @@ namespace {
 
 // Each worker recognises one page at a time on its own thread.
 thread_local int t_droppedElements = 0;
+thread_local std::vector<std::pair<std::string, int>> t_droppedFaults;
 
 }  // namespace
 
-void NoteDroppedElement(const CLocExc&) { ++t_droppedElements; }
+void NoteDroppedElement(const CLocExc& fault) {
+  ++t_droppedElements;
+  // The fault's name without the numbers that say where.
+  std::string name = fault.GetText();
+  name = name.substr(0, name.find('('));
+  const auto known = std::find_if(t_droppedFaults.begin(), t_droppedFaults.end(),
+                                  [&name](const auto& kind) { return kind.first == name; });
+  if (known != t_droppedFaults.end()) {
+    ++known->second;
+  } else {
+    t_droppedFaults.emplace_back(std::move(name), 1);
+  }
+}
 
-int TakeDroppedElements() { return std::exchange(t_droppedElements, 0); }
+TDroppedElements TakeDroppedElements() {
+  TDroppedElements taken{std::exchange(t_droppedElements, 0), {}};
+  for (const auto& [name, count] : t_droppedFaults) {
+    if (!taken.faults.empty()) taken.faults += ", ";
+    taken.faults += name + " " + std::to_string(count);
+  }
+  t_droppedFaults.clear();
+  return taken;
+}

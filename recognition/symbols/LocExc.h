@@ -104,7 +104,14 @@ struct CLocLostLocalizerAllocateError {};
 // A loop that drops its current element for a fault counts the drop here,
 // on the thread that recognises the page: the runner takes the count after
 // every stage, so that a stage that went on without some elements says how
-// many (zidtool --page --stages prints it) instead of looking whole.
+// many and for which faults (zidtool --page --stages and --recognise print
+// it) instead of looking whole.
 void NoteDroppedElement(const CLocExc& fault);
+
+struct TDroppedElements {
+  int count = 0;
+  // Each fault's name with its drops, in the order first met: "CLocExc_NoEmptyNote 3, CLocExc_BadRect 1".
+  std::string faults;
+};
 // The drops counted on this thread since the last call.
-int TakeDroppedElements();
+TDroppedElements TakeDroppedElements();

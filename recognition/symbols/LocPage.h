@@ -127,11 +127,11 @@ class CLocPage {
 
   // The page steps, in the order the symbol driver runs them.
   // Both vertical line finders over one zone set of stave n: 1.
-  int ScanVerticalLines(const TStaveContext& context, const TStaveZones& zones, int n);
+  int ScanMeasure(const TStaveContext& context, const TStaveZones& zones, int n);
   // Codas and segnos at the left end of a zone (the zone above the stave):
   // scanEnd carries the last column searched from zone to zone of a stave.
   // 0.
-  int FindJumpSymbols(const TStaveRecord& lines, const TRleRect& zone, std::span<uint16_t> profile, int& scanEnd,
+  int ExamineMeasure(const TStaveRecord& lines, const TRleRect& zone, std::span<uint16_t> profile, int& scanEnd,
                       int n);
   // The acceptance of one candidate (right and bottom inclusive), filed with
   // the jump manager when it passes.
@@ -141,46 +141,29 @@ class CLocPage {
   bool HasCodaStroke(const TRleRect& c) const;
   // The median ink of the stave's line boxes; 0 when no box lies in the
   // page.
-  int MeasureLineInk(int n, const TStaveRecord& lines, std::span<uint16_t> buffer);
+  int MeasureStaveLines(int n, const TStaveRecord& lines, std::span<uint16_t> buffer);
   // The stave made (when new) and its parameters set up from its line table;
   // w1 and w2 seed the head widths, ink is the line ink.
   void InitStaveParams(int n, TStaveRecord* lines, const TPageBitmap* pageSize, int w1, int w2, int ink);
   // The finders' strokes handed to stave n as stems and stroke
   // rectangles. A stave whose slots are full keeps the stems that fit; any
   // other failure is noted as the page's fault.
-  void CollectVerticalLines(int n, uint16_t* const* buffers);
+  void FindStaveStems(int n, uint16_t* const* buffers);
   // A five-line stave in r (right and bottom exclusive) added to the stave
   // table, appended or inserted at position, on the scale of the reference
   // stave: true when one was added, its right edge in rightEdge.
   bool AddStaveFromRect(const TStaveRecord& reference, std::span<uint16_t> profile, TRleRect& r, int position,
                         int16_t& rightEdge, TStaveTable& table, bool insert);
-  void MeasureStemWidths();
-  void ShareCrossStaveStems();
   // The stems of staves 0 to n - 1 that start left of their stave's limit
   // (the first zone's start) removed.
   void DropStemsBeforeFirstMeasure(const int* limits, int n);
-  void TraceStemBeams();
-  void FindStemlessNotes();
-  void DropBeamCoveredCandidates();
-  void CheckStaveCandidates();
-  void TestThinStems();
-  void FindStemHeads();
-  void RunNotePass();
-  void FindGraceNotes();
-  // The symbol run's passes as its table calls them, each the step above
-  // that does the work: per stave, the scan of one measure (its zones) and
-  // the examination of it (the codas and segnos at its start), the ink of
-  // the stave's lines and the stave's stems; then per page, in the run's
-  // order, the stem passes from the widths to the beam cover, the stem
-  // links, the stem heights (the thin-stem flag), the heads along the stems
-  // (the chords), the note pass and the grace notes; after the second signs
-  // pass, the long marks' items and the check of stems and notes against
-  // the tuplets they carry.
-  int ScanMeasure(const TStaveContext& context, const TStaveZones& zones, int n);
-  int ExamineMeasure(const TStaveRecord& lines, const TRleRect& zone, std::span<uint16_t> profile, int& scanEnd,
-                     int n);
-  int MeasureStaveLines(int n, const TStaveRecord& lines, std::span<uint16_t> buffer);
-  void FindStaveStems(int n, uint16_t* const* buffers);
+  // Per page, in the symbol run's order: the stem widths, the stems shared
+  // by neighbouring staves, the beams traced at the stems' ends, the
+  // stemless notes, the candidates beams cover dropped, the stem links, the
+  // stem heights (the thin-stem flag), the heads along the stems (the
+  // chords), the note pass and the grace notes; after the second signs
+  // pass, the long marks' items (fingerings from the regions) and the check
+  // of stems and notes against the tuplets they carry.
   void PrepareStems();
   void CheckStems();
   void LocateHeadsAlongStems();
@@ -252,8 +235,6 @@ class CLocPage {
   // its mark u dropped.
   bool ClaimPartnerMark(const RECT& R, int u, int k, const CLocStem& q);
   void FindLongMarks();
-  void AddFingeringsFromRegions();
-  void ResolveFingeringsAndTuplets();
   // Every manager's items to the page builder, in the emission order; the
   // managers not built yet hand nothing on.
   void EmitAll(CScoreCursor* cursor, int slot);
@@ -292,7 +273,7 @@ class CLocPage {
   // chords, stave by stave.
   void EmitStems(CScoreCursor* cursor, int slot);
 
-  // The note pass's steps, in the order RunNotePass takes them.
+  // The note pass's steps, in the order LocateNotes takes them.
   void RemoveHeadlessStems();
   void ResolveSharedStems();
   void SplitDoubleStems();

@@ -8,7 +8,6 @@
 #include "recognition/symbols/LocExc.h"
 
 CLocStem::CLocStem(CLocPage* aPage, bool bind) {
-  filledCandidateCount = 0;
   if (!bind) return;
   BindPage(aPage);
   Reset();
@@ -31,9 +30,7 @@ void CLocStem::CopyFrom(const CLocStem& other) {
   endInfo = other.endInfo;
   endSegment = other.endSegment;
   hollowTries = other.hollowTries;
-  hollowTryCount = other.hollowTryCount;
   filledCandidates = other.filledCandidates;
-  filledCandidateCount = other.filledCandidateCount;
   notes = other.notes;
   noteCount = other.noteCount;
   headsRect = other.headsRect;
@@ -79,8 +76,7 @@ void CLocStem::Reset() {
   rowSpan = RECT{};
   for (TLocBeamLine& segment : endSegment) ResetLineRecord(segment);
   endInfo = {};
-  hollowTryCount = 0;
-  hollowTries = {};
+  hollowTries.clear();
   headsRect = RECT{};
   headsAndAccidentalsRect = RECT{};
   hasFilledHead = 1;

@@ -56,7 +56,6 @@ struct TLocHeadTry {
 class CLocStem {
  public:
   static constexpr int kMaxNotes = 16;
-  static constexpr int kMaxTries = 56;
   static constexpr int kArticulations = 16;
 
   CLocStem() : CLocStem(nullptr) {}
@@ -190,6 +189,10 @@ class CLocStem {
   // The head without dots nearest to r; null when none, or when a dotted
   // head already covers r.
   CLocNote* NearestUndottedHead(const RECT& r);
+  // Whether a dot lies beyond the head end of another stem of the stave,
+  // within a head's width of it: that chord's staccato, not this one's
+  // augmentation dot.
+  bool IsMarkOfAnotherStem(const RECT& dot, const CStaveParams& params) const;
   // The flags at the stem's free end into the flag count and rectangle.
   int FindFlags(CStaveParams* params);
   // Whether the rectangle lies within the heads' rows, half a spacing
@@ -243,10 +246,11 @@ class CLocStem {
   CLocPage* page = nullptr;
   std::array<TLocStemEnd, 2> endInfo{};
   std::array<TLocBeamLine, 2> endSegment;
-  std::array<TLocHeadTry, kMaxTries> hollowTries{};
-  int hollowTryCount = 0;
-  std::array<TLocHeadTry, kMaxTries> filledCandidates{};
-  int filledCandidateCount = 0;
+  // As many as the stem's rows hold: a long stem beside ledger lines on
+  // both sides has many, and a table of a fixed size went on without the
+  // stem's far heads once it was full.
+  std::vector<TLocHeadTry> hollowTries;
+  std::vector<TLocHeadTry> filledCandidates;
   std::array<CLocNote, kMaxNotes> notes;
   // Into notes, in the order OrderNotes made; null behind the last.
   std::array<CLocNote*, kMaxNotes> orderedNotes{};

@@ -364,16 +364,7 @@ bool CPart::AppendPartContent(CPart& other, int32_t alignFromBottom) {
   if (columns > 0 && columns < m_grid->GetSystemCount()) {
     if (CBarlineChunk* start = m_grid->GetSystem(columns)->GetLeftBarline()) start->SetParam(kBarlineBreak, kBreakPage);
   }
-  for (int32_t i = columns; i < m_grid->GetSystemCount(); ++i) {
-    CSystem* column = m_grid->GetSystem(i);
-    for (int32_t k = 0; k < column->GetMeasureCount(); ++k) {
-      CMeasure* measure = column->GetMeasure(k);
-      if (!measure || !measure->GetPageImageRect().HasRect()) continue;
-      TPageImageRect rect = measure->GetPageImageRect();
-      rect.pageIndex += shift;
-      measure->SetPageImageRectDirect(rect);
-    }
-  }
+  for (int32_t i = columns; i < m_grid->GetSystemCount(); ++i) m_grid->GetSystem(i)->ShiftPageImageIndex(shift);
   m_pageImages.AppendFrom(other.m_pageImages);
   m_layout.AppendSetupsOf(other.m_layout);
   return true;

@@ -9,10 +9,14 @@
 #include "notation/BarlineChunk.h"
 #include "notation/JumpChunk.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/NoteChunk.h"
+#include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Selection.h"
 #include "score/model/System.h"
+#include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 void CSystem::UpdateDuration() {
@@ -179,10 +183,28 @@ void CSystem::ClearSecondFlag() {
 }
 
 void CSystem::ShiftPageImageIndex(int32_t delta) {
-  for (const auto& measure : m_measures) {
-    if (!measure || !measure->GetPageImageRect().HasRect()) continue;
-    TPageImageRect rect = measure->GetPageImageRect();
+  const auto shifted = [delta](TPageImageRect rect) {
     rect.pageIndex += delta;
-    measure->SetPageImageRectDirect(rect);
+    return rect;
+  };
+  for (const auto& measure : m_measures) {
+    if (!measure) continue;
+    if (measure->GetPageImageRect().HasRect()) measure->SetPageImageRectDirect(shifted(measure->GetPageImageRect()));
+    // The chords, rests and heads recognised in the measure name the page
+    // image as the measure does.
+    for (CMeasureChunk* chunk : measure->GetChunks()) {
+      const auto* events = DynCast<CVerticalEventChunk>(chunk);
+      if (!events) continue;
+      for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+        CDurationChunk* event = events->GetVoiceChunk(slot);
+        if (!event) continue;
+        if (event->GetImageRect().HasRect()) event->SetImageRect(shifted(event->GetImageRect()));
+        if (auto* chord = DynCast<CStemChunk>(event)) {
+          for (CNoteChunk* head : chord->GetHeads()) {
+            if (head->GetImageRect().HasRect()) head->SetImageRect(shifted(head->GetImageRect()));
+          }
+        }
+      }
+    }
   }
 }

@@ -14,7 +14,8 @@ A bar is a list of tokens:
              (mordent), imord (inverted mordent), turn, ferm (fermata), trs
              and tre (a trill whose wavy line starts, the note where it ends);
              !caut after a note (the first of a chord) prints its accidental
-             in parentheses, as a reminder
+             in parentheses, as a reminder; stacc (staccato), acc (accent),
+             arp (an arpeggio's wavy line before the chord)
   [ ... ]    the notes inside are beamed together
   3{ ... }   the notes inside are a triplet (three in the time of two)
   clef:F     a clef change on this staff (G, F, C3 alto, C4 tenor)
@@ -36,7 +37,9 @@ ORNAMENTS = {"tr": "<ornaments><trill-mark/></ornaments>", "mord": "<ornaments><
              "imord": "<ornaments><inverted-mordent/> </ornaments>",
              "trs": "<ornaments><trill-mark/><wavy-line type=\"start\"/></ornaments>",
              "tre": "<ornaments><wavy-line type=\"stop\"/></ornaments>",
-             "turn": "<ornaments><turn/></ornaments>", "ferm": "<fermata type=\"upright\"/>"}
+             "turn": "<ornaments><turn/></ornaments>", "ferm": "<fermata type=\"upright\"/>",
+             "stacc": "<articulations><staccato/></articulations>",
+             "acc": "<articulations><accent/></articulations>"}
 
 PIECES = {
     "notes": dict(time="4/4", key=0, parts=[("Flute", [("G", [
@@ -88,6 +91,15 @@ PIECES = {
         "C5/q!caut D5/q E5/q!caut F#5/q!caut", "G#4/q A4/q G#4/q!caut A4/q", "Ab4/q G4/q Ab4/q!caut E4/q",
         "D#4/q E4/q C#4/q D4/q", "D4/q!caut E4/q C4/q!caut D4/q", "Bb5/q A5/q Bb5/q!caut G5/q",
         "B5/q!caut D#5/q E5/q D#5/q!caut", "F4+A4/h C5+E5/h", "F#4+A4/h!caut C5+E5/h", "G4/w"])])]),
+    # Symbols other engravers print that were read as others: the wavy line
+    # of arpeggios (once a barline and a rest), seconds with both signs in
+    # front (once lost), staccatos of the engraver's size and fermatas over
+    # whole notes.
+    "marks": dict(time="4/4", key=0, parts=[("Piano", [("G", [
+        "C4+E4+G4/8!arp D4+F4+A4/8!arp E4+G4+B4/8!arp F4+A4+C5/8!arp G4+B4+D5/8!arp A4+C5+E5/8!arp "
+        "B4+D5+F5/q!arp",
+        "Eb5+F#5/q C#5+D5/q Bb4+C#5/q F4+G#4/q", "C5/q!stacc D5/q!stacc A4/q!stacc F5/q!stacc",
+        "[G4/8!stacc A4/8!stacc] [B4/8!stacc C5/8!stacc] D5/q!acc B4/q!acc", "C5/w!ferm", "G4/w!ferm"])])]),
     # Metres of two-digit numerators and of 32nds and 64ths.
     "metres": dict(time="16/4", key=0, parts=[("Flute", [("G", [
         "C5/w D5/w E5/w F5/w", "time:2/64 G5/32", "time:3/32 [E5/32 D5/32 C5/32]",
@@ -157,6 +169,8 @@ class Writer:
                 notations += "<tuplet type=\"%s\"/>" % ("start" if self.tuplet_first else "stop")
             if i == 0:
                 notations += "".join(ORNAMENTS[m] for m in marks if m in ORNAMENTS)
+            if "arp" in marks:
+                notations += "<arpeggiate/>"
             if notations:
                 out.append("<notations>%s</notations>" % notations)
             out.append("</note>")

@@ -96,6 +96,12 @@ TEST(ArticulationFinders, EachPairFlagsTheMarkOnItsSide) {
       {"a tenuto beyond the rim is found", [](TMarksPage& p) { p.Fill(202, 216, 218, 218), p.Fill(201, 224, 219, 227); }, tenutos, 0x200},
       {"staccato below", [](TMarksPage& p) { p.Fill(207, 222, 213, 228); }, staccatos, 0x800},
       {"staccato above", [](TMarksPage& p) { p.Fill(207, 188, 213, 194); }, staccatos, 0x400},
+      // Printed dots go with the staff space (20 here), not the line
+      // weight: 8 pixels square, wider than three quarters of the weight.
+      {"printed staccato below", [](TMarksPage& p) { p.Fill(206, 222, 214, 230); }, staccatos, 0x800},
+      {"printed staccato above", [](TMarksPage& p) { p.Fill(206, 184, 214, 192); }, staccatos, 0x400},
+      {"a blob wider than half a space is no staccato", [](TMarksPage& p) { p.Fill(204, 222, 216, 234); }, staccatos,
+       0},
       {"nothing drawn", [](TMarksPage&) {}, accents, 0},
   };
   for (const TCase& c : cases) {

@@ -102,7 +102,7 @@ TEST(NotePass, APageOfOneStaveKeepsItsSharedStems) {
   const RECT stem = Rect(300, 200, 302, 300);
   AddStemWithHeads(page, 0, stem, {Rect(286, 288, 300, 300)}, 1);
   AddStemWithHeads(page, 0, Rect(200, 200, 202, 300), {Rect(186, 288, 200, 300)}, 1);
-  page.RunNotePass();
+  page.LocateNotes();
   EXPECT_EQ(page.GetStave(0)->GetStemCount(), 2);
 }
 

@@ -34,7 +34,7 @@ TEST(LocPageStaveSteps, LineBoxesAreAThirdOfTheSpacingHigh) {
     const int n = page.AddStave(100, spacing, 10, 50, 550, 0);
     for (int l = 0; l < 5; ++l) page.Fill(50, 100 + l * spacing - 4, 550, 100 + l * spacing + 5);
     page.Build();
-    EXPECT_EQ(page.page.MeasureLineInk(n, page.table->staves[n], page.zoneProfile), spacing * height) << spacing;
+    EXPECT_EQ(page.page.MeasureStaveLines(n, page.table->staves[n], page.zoneProfile), spacing * height) << spacing;
   }
 }
 
@@ -43,8 +43,8 @@ TEST(LocPageStaveSteps, AStaveWhoseLineBoxesAllLieOffThePageHasNoLineInk) {
   const int n = page.AddStave(100);
   page.Build();
   TStaveRecord off = fixtures::MakeStave(-300, 5, 20, 50, 550);
-  EXPECT_EQ(page.page.MeasureLineInk(n, off, page.zoneProfile), 0);
-  EXPECT_GT(page.page.MeasureLineInk(n, page.table->staves[n], page.zoneProfile), 0);
+  EXPECT_EQ(page.page.MeasureStaveLines(n, off, page.zoneProfile), 0);
+  EXPECT_GT(page.page.MeasureStaveLines(n, page.table->staves[n], page.zoneProfile), 0);
 }
 
 TEST(LocPageStaveSteps, AJumpCandidateMustBeASpacingAndAHalfHigh) {

@@ -40,11 +40,11 @@ TEST(PageStemSteps, TheThinStemFlagFollowsEachPagesOwnStems) {
     // Thin stems are at most two pixels across, wide ones three or more.
     AddStaveStems(page, 0, c.thin, 1);
     AddStaveStems(page, 1, c.wide, 4, 410, 470);
-    page.TestThinStems();
+    page.CheckStemHeights();
     EXPECT_EQ(page.GetThinStems(), c.expected) << c.thin << " thin, " << c.wide << " wide";
   }
   CLocPage empty(nullptr, nullptr, nullptr);
-  empty.TestThinStems();
+  empty.CheckStemHeights();
   EXPECT_EQ(empty.GetThinStems(), 1);
 }
 
@@ -83,7 +83,7 @@ TEST(PageStemSteps, AStemReachingIntoTheStaveAboveIsSharedOnce) {
     locfixtures::TStavePage staves({200, 400});
     CLocPage& page = staves.page;
     page.GetOrCreateStave(c.stave).AddStem(c.stem);
-    page.ShareCrossStaveStems();
+    page.CheckStems();
     const CLocStave& own = *page.GetStave(c.stave);
     ASSERT_EQ(own.GetStemCount(), 1) << "the source stays alone in its stave";
     EXPECT_EQ(own.GetStem(0)->shared, c.copiedTo >= 0 ? 1 : 0);
@@ -103,7 +103,7 @@ TEST(PageStemSteps, AFullStaveAndAnExtraStaveBesideTheStemTakeNoCopy) {
   // 255 short stems well inside stave 0.
   AddStaveStems(full.page, 0, 255, 1, 210, 260);
   full.page.GetOrCreateStave(1).AddStem(Rect(300, 320, 302, 430));
-  full.page.ShareCrossStaveStems();
+  full.page.CheckStems();
   EXPECT_EQ(full.page.GetStave(0)->GetStemCount(), 255);
 
   // An extra stave between the two whose lines end left of the stem is
@@ -112,7 +112,7 @@ TEST(PageStemSteps, AFullStaveAndAnExtraStaveBesideTheStemTakeNoCopy) {
   staves.table->staves[1].ossiaMark = 1;
   staves.table->staves[1].samples[1].x = staves.table->staves[1].xEnd = 250;
   staves.page.GetOrCreateStave(2).AddStem(Rect(300, 150, 302, 530));
-  staves.page.ShareCrossStaveStems();
+  staves.page.CheckStems();
   EXPECT_EQ(staves.page.GetStave(1)->GetStemCount(), 0);
   EXPECT_EQ(staves.page.GetStave(0)->GetStemCount(), 1);
 }

@@ -110,13 +110,13 @@ TEST(LocStaveCandidates, UnsetParametersThrowBeforeAnythingIsTaken) {
   EXPECT_EQ(stave.GetStemCount(), 0);
   EXPECT_EQ(stave.GetStrokeCount(), 0);
   // The page's step swallows the failure; with parameters the strokes come.
-  page.page.CollectVerticalLines(0, nullptr);
+  page.page.FindStaveStems(0, nullptr);
   EXPECT_EQ(stave.GetStemCount(), 0);
   page.page.InitStaveParams(0, &page.table->staves[0], nullptr, 10, 12, 0);
   std::vector<uint16_t> buffer(1000);
   std::array<uint16_t*, 11> buffers;
   buffers.fill(buffer.data());
-  page.page.CollectVerticalLines(0, buffers.data());
+  page.page.FindStaveStems(0, buffers.data());
   EXPECT_EQ(stave.GetStemCount(), 1);
   EXPECT_EQ(stave.GetStrokeCount(), 1);
   EXPECT_EQ(stave.GetParams().GetTrBuf(10), buffer.data());

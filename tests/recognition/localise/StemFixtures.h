@@ -58,7 +58,7 @@ struct TDrawnPage {
   // Both finders over stave n's zones.
   void Scan(int n) {
     const TStaveZones zones = Zones(n);
-    page.ScanVerticalLines(Context(n), zones, n);
+    page.ScanMeasure(Context(n), zones, n);
   }
 
   CTestPage drawn;

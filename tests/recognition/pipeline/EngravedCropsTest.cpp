@@ -53,6 +53,9 @@ struct TCropCount {
   std::string chordValues;
   std::string ornaments;
   std::vector<int32_t> parenthesisedPitches;
+  // Grace chords, and every chord's pitches, low to high, in staff order.
+  int graces = 0;
+  std::vector<std::vector<int32_t>> chordPitches;
 };
 
 constexpr int32_t kParenthesisedAccidental = 4;
@@ -82,6 +85,11 @@ void CountEvent(const CDurationChunk& event, TCropCount& count) {
       }
     }
     if (chord->GetDurationCode() == kDurationHalf) ++count.halfChords;
+    if (chord->IsGrace()) ++count.graces;
+    std::vector<int32_t> pitches;
+    for (const CNoteChunk* head : chord->GetHeads()) pitches.push_back(head->GetMidiPitch(true));
+    std::sort(pitches.begin(), pitches.end());
+    count.chordPitches.push_back(pitches);
     count.chordValues += (count.chordValues.empty() ? "" : " ") + ValueName(event);
     count.ornaments += (count.ornaments.empty() ? "" : " ") + OrnamentName(*chord);
   } else if (DynCast<CRestChunk>(&event)) {
@@ -291,6 +299,36 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
     EXPECT_EQ(count.halfChords, c.halfChords);
     EXPECT_EQ(count.parenthesisedPitches, c.reminders);
   }
+}
+
+// A page scanned grey is thresholded by the recogniser itself; the same
+// staff printed bilevel reads every chord alike. Its threshold once leaned
+// to the paper, every stroke thickened, and four flats read as naturals.
+TEST(EngravedCrops, AGreyStaffReadsAsTheBilevelStaff) {
+  const TCropCount bilevel = RecogniseCrop("cautionary-staff.tif");
+  const TCropCount grey = RecogniseCrop("cautionary-grey-staff.tif");
+  EXPECT_EQ(bilevel.heads, 28);
+  EXPECT_EQ(grey.chordPitches, bilevel.chordPitches);
+  EXPECT_EQ(grey.chordValues, bilevel.chordValues);
+}
+
+// Symbols another engraver prints that were read as others: an arpeggio's
+// wavy line before each of seven chords (once grace notes, and a flat of the
+// lowest head), seconds with
+// both signs in front, and staccatos under the heads of beamed eighths (the
+// next chord's once the dot of the one before).
+TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
+  const TCropCount count = RecogniseCrop("marks-staff.tif");
+  EXPECT_EQ(count.graces, 0);
+  EXPECT_EQ(count.chordValues, "8 8 8 8 8 8 q q q q q q q q q 8 8 8 8 q q w w");
+  ASSERT_GE(count.chordPitches.size(), 11u);
+  // The hook at the foot of the first chord's arpeggio, beside its C on a
+  // ledger line, once passed for a flat.
+  const std::vector<std::vector<int32_t>> arpeggiated(count.chordPitches.begin(), count.chordPitches.begin() + 7);
+  EXPECT_EQ(arpeggiated, (std::vector<std::vector<int32_t>>{
+                             {60, 64, 67}, {62, 65, 69}, {64, 67, 71}, {65, 69, 72}, {67, 71, 74}, {69, 72, 76}, {71, 74, 77}}));
+  const std::vector<std::vector<int32_t>> seconds(count.chordPitches.begin() + 7, count.chordPitches.begin() + 11);
+  EXPECT_EQ(seconds, (std::vector<std::vector<int32_t>>{{75, 78}, {73, 74}, {70, 73}, {65, 68}}));
 }
 
 // A chord's signs may stand in columns several spacings left of its heads;

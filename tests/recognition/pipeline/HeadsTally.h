@@ -95,7 +95,7 @@ inline void SeekHeads(CLocPage& page, const RECT& stemRect, const std::vector<co
   stem.ImportFilledCandidates(finder.GetHeads());
   TStemNoteSearch search;
   const TLocHeadTry* first = stem.filledCandidates.data();
-  search.Init(&stem, first, first + stem.filledCandidateCount, &params);
+  search.Init(&stem, first, first + stem.filledCandidates.size(), &params);
   TStemNoteList list;
   search.ScanFreeSteps(search.MakeArea(params.GetAverage1() * 9 / 8, s - 2), list);
 

@@ -150,6 +150,51 @@ TEST(PageSpecks, EdgeSpecksAreSmoothedOnASpeckledPageOnly) {
   EXPECT_EQ(removed.holes, 2);    // the notch and the gap
 }
 
+// A phone's photograph, thresholded, scatters specks of a few pixels each
+// rather than single ones: such a page is speckled all the same, and loses
+// every speck of up to 12 pixels (the largest at 300 dpi), while a dot of
+// 8 by 8 pixels, a printed staccato's, stays.
+TEST(PageSpecks, SpecksOfAFewPixelsMakeAPageSpeckledAndGo) {
+  const std::vector<std::string> specks[] = {
+      {"##", "##"}, {"###", "###", "###"}, {"####", "####", "####"}, {".#.", "###", ".#."}, {"#.", ".#"}};
+  std::vector<std::string> rows(120, std::string(200, '.'));
+  std::vector<std::string> clean = rows;
+  for (int k = 0; k < 60; ++k) {
+    const std::vector<std::string>& speck = specks[k % 5];
+    const int top = 12 + (k / 10) * 18;
+    const int left = 10 + (k % 10) * 18;
+    for (size_t r = 0; r < speck.size(); ++r) rows[static_cast<size_t>(top) + r].replace(static_cast<size_t>(left), speck[r].size(), speck[r]);
+  }
+  for (int r = 0; r < 8; ++r) {
+    rows[static_cast<size_t>(2 + r)].replace(190, 8, std::string(8, '#'));
+    clean[static_cast<size_t>(2 + r)].replace(190, 8, std::string(8, '#'));
+  }
+  TDrawnPage drawn(rows);
+  const TPageSpecks removed = RemovePageSpecks(drawn.page, drawn.bits, LargestSpeckPixels(4), LargestHolePixels(4));
+  EXPECT_EQ(drawn.Rows(), clean);
+  EXPECT_EQ(removed.specks, 60);
+  EXPECT_EQ(removed.holes, 0);
+}
+
+// A hollow head's inside, cut in two by a staff line, holds hardly more
+// pixels than a speck: it stays open where a pinhole of four fills.
+TEST(PageSpecks, TheInsideOfAHollowHeadIsNoPinhole) {
+  std::vector<std::string> rows(100, std::string(100, '.'));
+  rows[0][0] = '#';
+  for (int k = 0; k < 60; ++k) rows[static_cast<size_t>(2 + (k / 30) * 2)][static_cast<size_t>(3 * (k % 30) + 5)] = '#';
+  const std::vector<std::string> head = {"..######..", ".##....##.", "##......##", "##########", "##......##",
+                                         ".##....##.", "..######..", ".........."};
+  const std::vector<std::string> pinhole = {"######", "######", "##..##", "##..##", "######", "######"};
+  for (size_t r = 0; r < head.size(); ++r) rows[40 + r].replace(20, head[r].size(), head[r]);
+  for (size_t r = 0; r < pinhole.size(); ++r) rows[60 + r].replace(60, pinhole[r].size(), pinhole[r]);
+  TDrawnPage drawn(rows);
+  const TPageSpecks removed = RemovePageSpecks(drawn.page, drawn.bits, LargestSpeckPixels(4), LargestHolePixels(4));
+  EXPECT_EQ(removed.holes, 1);
+  const std::vector<std::string> after = drawn.Rows();
+  for (size_t r = 0; r < head.size(); ++r) EXPECT_EQ(after[40 + r].substr(20, head[r].size()), head[r]) << r;
+  EXPECT_EQ(after[62].substr(60, 6), "######");
+}
+
 TEST(PageSpecks, APageItCannotReadIsLeftAlone) {
   TDrawnPage drawn({"#.......", "........"});
   const std::vector<uint8_t> before = drawn.bits;
@@ -161,9 +206,10 @@ TEST(PageSpecks, APageItCannotReadIsLeftAlone) {
 
 TEST(PageSpecks, TheLargestSpeckGrowsWithTheUnit) {
   EXPECT_EQ(LargestSpeckPixels(1), 1);
-  EXPECT_EQ(LargestSpeckPixels(3), 2);
-  EXPECT_EQ(LargestSpeckPixels(4), 4);
-  EXPECT_EQ(LargestSpeckPixels(9), 20);
+  EXPECT_EQ(LargestSpeckPixels(3), 6);
+  EXPECT_EQ(LargestSpeckPixels(4), 12);
+  EXPECT_EQ(LargestSpeckPixels(9), 60);
+  EXPECT_EQ(LargestHolePixels(4), 4);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ bool WriteBilevel300(const std::string& pdf, const std::string& tif) {
 }  // namespace
 
 // A straight printed page is not sent to be turned, whatever its lines'
-// length, resolution or pixel depth; a turn of half a degree or more is.
+// length, resolution or pixel depth; a turn of half a degree or more is, and
+// turned back it is recognised.
 TEST(PrintedPage, AScorePrintedToPdfIsStraightUnlessTurned) {
   fixtures::TempDir dir;
   auto document = MakeRichSampleDocument();
@@ -82,13 +83,15 @@ TEST(PrintedPage, AScorePrintedToPdfIsStraightUnlessTurned) {
       ASSERT_TRUE(run.loaded);
       if (degrees == 0) {
         EXPECT_EQ(run.skewRequest, 0);
-        EXPECT_EQ(run.result, EPageResult::kRecognised);
+        EXPECT_EQ(run.turnedFrom, 0u);
       } else {
-        // Falling lines ask for a positive skew, about 1 / tan of the turn.
+        // Falling lines ask for a positive skew, about 1 / tan of the turn,
+        // and the page turned back is recognised as a worker's is.
         const double expected = 1 / std::tan(degrees * 3.14159265358979323846 / 180);
         EXPECT_NEAR(run.skewRequest, expected, std::abs(expected) / 4);
-        EXPECT_EQ(run.result, EPageResult::kFailed);
+        EXPECT_GT(run.turnedFrom, 0u);
       }
+      EXPECT_EQ(run.result, EPageResult::kRecognised);
     }
   }
 }

@@ -212,18 +212,21 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
   EXPECT_EQ(imagePage, 0);
 }
 
-TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
+TEST(SkewedPage, APageFileAloneRunsEveryStageAndATurnedPageRunsThemAgainTurnedAsAWorkerDoes) {
   TempDir dir;
   std::vector<std::string> all;
   for (const TPageStage& stage : GetPageStages()) all.emplace_back(stage.name);
+  std::vector<std::string> turned = {"analyse page", "turn request"};
+  turned.insert(turned.end(), all.begin(), all.end());
   struct Case {
     double turn;
     std::vector<std::string> ran;
     EPageResult result;
     bool turnRequested;
+    size_t turnedFrom;
   };
-  const Case cases[] = {{0.0, all, EPageResult::kRecognised, false},
-                        {1.0, {"analyse page", "turn request"}, EPageResult::kFailed, true}};
+  const Case cases[] = {{0.0, all, EPageResult::kRecognised, false, 0},
+                        {1.0, turned, EPageResult::kRecognised, true, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.turn << " degrees");
     RecordPtr record = MakeRecord(kWidth, kHeight, kPixelBilevel, 0);
@@ -239,6 +242,7 @@ TEST(SkewedPage, APageFileAloneRunsEveryStageOrStopsForItsTurnAndTimesWhatRan) {
     ASSERT_TRUE(run.loaded);
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(run.skewRequest != 0, c.turnRequested);
+    EXPECT_EQ(run.turnedFrom, c.turnedFrom);
     std::vector<std::string> ran;
     for (const TStageTime& time : run.stages) {
       ran.emplace_back(time.name);

@@ -206,6 +206,10 @@ TEST_F(FailingStep, AStepThatWentOnWithoutSomeElementsSaysHowManyAndThePageGoesO
     if (time.dropped != 0) dropped.emplace_back(time.name, time.dropped);
   }
   EXPECT_EQ(dropped, (std::vector<std::pair<std::string, int>>{{"stem heads", 2}}));
+  // Said as the worker notes it for the run's summary: each stage with its
+  // faults' names, without the numbers that say where.
+  EXPECT_EQ(DescribeDroppedElements(rig.Recogniser().GetStageTimes()),
+            "stem heads 2 (CLocExc_BadNumStem 1, CLocExc_NoEmptyNote 1)");
   // The next page counts its own.
   SetSymbolStepSeam({});
   ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
@@ -216,7 +220,7 @@ TEST(FailingStepCatch, AStaveStepThatCannotWorkAroundItsFaultNotesItInsteadOfGoi
   CLocPage page(nullptr, nullptr, nullptr);
   // A stave without its parameters cannot take its strokes: the step notes
   // why, and the caller, not knowing the runner, sees no exception.
-  EXPECT_NO_THROW(page.CollectVerticalLines(0, nullptr));
+  EXPECT_NO_THROW(page.FindStaveStems(0, nullptr));
   EXPECT_EQ(page.GetStave(0)->GetStemCount(), 0);
   EXPECT_EQ(page.TakeFault(), "stave 0 lines: CLocExc_BadStaveParams");
   EXPECT_TRUE(page.TakeFault().empty());
@@ -226,7 +230,15 @@ TEST(FailingStepCatch, AStaveStepThatCannotWorkAroundItsFaultNotesItInsteadOfGoi
   EXPECT_EQ(page.TakeFault(), "first");
 }
 
-TEST_F(FailingStep, TheWorkersReportOfAFailedPageNamesTheStep) {
+// The driver's run over one blank page of "scans/page.tif", its second, with
+// the rig's stave: what the user was asked and the run's summary.
+struct TDriverRun {
+  EStepResult result = EStepResult::kFailed;
+  std::vector<std::string> asked;
+  TRecogSummary summary;
+};
+
+TDriverRun RunDriverOverOnePage() {
   FailingStepResponder responder;
   SetWorkerRequests(&responder);
   CVarentolio4Doc doc;
@@ -234,22 +246,41 @@ TEST_F(FailingStep, TheWorkersReportOfAFailedPageNamesTheStep) {
   CRecogList list;
   RecordPtr record = MakeRecord(1200, 1600, kPixelBilevel, 0);
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>("scans/page.tif", 2));
-  ASSERT_EQ(item->GetLoaderImage().SetImageFromHandle(&record), 0);
+  TDriverRun run;
+  if (item->GetLoaderImage().SetImageFromHandle(&record) != 0) return run;
   item->GetLoaderImage().Normalize();
-  ASSERT_TRUE(item->PrepareImages());
+  if (!item->PrepareImages()) return run;
   for (CGear* gear : {&item->GetBilevelImage(), &item->GetGreyImage()}) {
     gear->GetHeader()->biXPelsPerMeter = kRig300DpiPpm;
     gear->GetHeader()->biYPelsPerMeter = kRig300DpiPpm;
   }
-  FailIn("stem heads", [](TPageState&) { throw CLocExc_BadNumStem(3); });
   CMultiProgressTask task(1, 1, nullptr, nullptr);
   CRecognitionDriver driver(doc.GetScore(), &list, task.GetExtra());
-  EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kFailed);
+  run.result = driver.RunWorkers(&task);
+  run.asked = responder.asked;
+  driver.CollectStatistics(run.summary);
+  SetWorkerRequests(nullptr);
+  return run;
+}
+
+TEST_F(FailingStep, TheWorkersReportOfAFailedPageNamesTheStep) {
+  FailIn("stem heads", [](TPageState&) { throw CLocExc_BadNumStem(3); });
+  const TDriverRun run = RunDriverOverOnePage();
+  EXPECT_EQ(run.result, EStepResult::kFailed);
   const std::string text = "Recognition failed for page page.tif, p. 2, in \"stem heads\"";
-  EXPECT_EQ(responder.asked, std::vector<std::string>{text});
-  TRecogSummary summary;
-  driver.CollectStatistics(summary);
-  EXPECT_EQ(summary.notRecognised, std::vector<std::string>{text});
+  EXPECT_EQ(run.asked, std::vector<std::string>{text});
+  EXPECT_EQ(run.summary.notRecognised, std::vector<std::string>{text});
+}
+
+TEST_F(FailingStep, TheRunsSummaryNamesWhatARecognisedPageWentOnWithout) {
+  SetSymbolStepSeam([](std::string_view step, TPageState&) {
+    if (step == "stem heads") NoteDroppedElement(CLocExc_NoEmptyNoteTry());
+  });
+  const TDriverRun run = RunDriverOverOnePage();
+  EXPECT_EQ(run.result, EStepResult::kDone);
+  EXPECT_TRUE(run.summary.notRecognised.empty());
+  EXPECT_EQ(run.summary.droppedElements,
+            std::vector<std::string>{"page.tif, p. 2: stem heads 1 (CLocExc_NoEmptyNoteTry 1)"});
 }
 
 }  // namespace

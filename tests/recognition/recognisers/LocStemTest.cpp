@@ -217,26 +217,24 @@ TEST(LocStemCandidates, CandidatesCoveringMostOfAHeadArePruned) {
   CLocNote wide = StemHead(130, true, RECT{39, 95, 139, 115});
   CLocNote narrower = StemHead(130, false, RECT{41, 95, 141, 115});
   stem.ImportFilledCandidates(std::vector<CLocNote>{wide, narrower});
-  ASSERT_EQ(stem.filledCandidateCount, 2);
+  ASSERT_EQ(stem.filledCandidates.size(), 2u);
   EXPECT_EQ(stem.filledCandidates[0].side, 0);
   EXPECT_EQ(stem.filledCandidates[1].side, 1);
   stem.PruneFilledCandidates();
-  ASSERT_EQ(stem.filledCandidateCount, 1);
+  ASSERT_EQ(stem.filledCandidates.size(), 1u);
   EXPECT_EQ(stem.filledCandidates[0].rect, narrower.rect);
 
-  // The list holds 56; the reset does not empty it.
+  // The list takes as many as are found; the reset does not empty it.
   stem.ImportFilledCandidates(std::vector<CLocNote>(60, narrower));
-  EXPECT_EQ(stem.filledCandidateCount, 56);
+  EXPECT_EQ(stem.filledCandidates.size(), 61u);
   stem.Reset();
-  EXPECT_EQ(stem.filledCandidateCount, 56);
+  EXPECT_EQ(stem.filledCandidates.size(), 61u);
 }
 
 TEST(LocStemCandidates, HollowTriesGiveEachNewStepItsCentreRow) {
   CLocStem stem;
-  stem.hollowTries[0] = TLocHeadTry{RECT{0, 10, 10, 20}, 0, 131};
-  stem.hollowTries[1] = TLocHeadTry{RECT{0, 30, 10, 41}, 1, 133};
-  stem.hollowTries[2] = TLocHeadTry{RECT{20, 10, 30, 20}, 1, 131};
-  stem.hollowTryCount = 3;
+  stem.hollowTries = {TLocHeadTry{RECT{0, 10, 10, 20}, 0, 131}, TLocHeadTry{RECT{0, 30, 10, 41}, 1, 133},
+                      TLocHeadTry{RECT{20, 10, 30, 20}, 1, 131}};
   TStepRowTable table;
   table.rows[0] = TStepRow{133, 99};
   table.count = 1;

@@ -120,8 +120,7 @@ TEST(StemHeadSearch, TriesLieOnTheLinesAndSpacesTheStemReaches) {
   CLocStem stem = p.MakeStem();
   ASSERT_GT(stem.BuildHollowTries(&p.t.params), 0);
   std::map<int, std::set<int>> sides;
-  for (int k = 0; k < stem.hollowTryCount; ++k) {
-    const TLocHeadTry& t = stem.hollowTries[static_cast<size_t>(k)];
+  for (const TLocHeadTry& t : stem.hollowTries) {
     sides[t.step].insert(t.side);
     // Each try stands on its step's row.
     EXPECT_NEAR((t.rect.top + t.rect.bottom) / 2, RowOfStep(t.step), 1) << "step " << t.step;
@@ -138,15 +137,33 @@ TEST(StemHeadSearch, TriesLieOnTheLinesAndSpacesTheStemReaches) {
   }
   EXPECT_EQ(steps, (std::set<int>{128, 129, 130, 131, 132, 133}));
   // Built once: a second call keeps them.
-  const int count = stem.hollowTryCount;
+  const int count = static_cast<int>(stem.hollowTries.size());
   EXPECT_EQ(stem.BuildHollowTries(&p.t.params), count);
 }
 
-TEST(StemHeadSearch, TheFiftySeventhTryIsNotMade) {
-  TStemPage p(700);
-  p.Stem(0, 699);
+TEST(StemHeadSearch, ALongStemGetsATryAtEveryStepItReachesOnBothSidesAndDropsNothing) {
+  // Taller than 28 staff positions: a table of 56 tries went on without
+  // the far heads of such a stem and counted a drop for it.
+  TStemPage p(620);
+  p.Stem(0, 599);
   CLocStem stem = p.MakeStem();
-  EXPECT_EQ(stem.BuildHollowTries(&p.t.params), CLocStem::kMaxTries);
+  (void)TakeDroppedElements();
+  const int count = stem.BuildHollowTries(&p.t.params);
+  EXPECT_EQ(TakeDroppedElements().count, 0);
+  EXPECT_GT(count, 56);
+  ASSERT_EQ(count, static_cast<int>(stem.hollowTries.size()));
+  for (const int side : {0, 1}) {
+    SCOPED_TRACE(side);
+    std::vector<int> steps;
+    for (const TLocHeadTry& t : stem.hollowTries) {
+      if (t.side == side) steps.push_back(t.step);
+    }
+    ASSERT_FALSE(steps.empty());
+    // One a step, from the top down without a gap, the last within a
+    // spacing of the stem's far end.
+    for (size_t k = 1; k < steps.size(); ++k) EXPECT_EQ(steps[k], steps[k - 1] - 1) << k;
+    EXPECT_GE(RowOfStep(steps.back()), 599 - 20);
+  }
 }
 
 TEST(StemHeadSearch, ABeamBelowTheStaveCountsAsALedgerLineOnlyOutsideTheBeamZone) {
@@ -307,7 +324,7 @@ struct TFinderPage {
   }
   CHeadCandidateFinder& Finder(CLocStem& stem) {
     finder = std::make_unique<CHeadCandidateFinder>(&stem, stem.hollowTries.data(),
-                                                    stem.hollowTries.data() + stem.hollowTryCount, &p.t.params);
+                                                    stem.hollowTries.data() + stem.hollowTries.size(), &p.t.params);
     finder->SetNet([this](const TLocRect& square, bool) {
       asked.push_back(square.top + square.height / 2);
       morvane::SymbolData answer;
@@ -387,7 +404,7 @@ TEST(HeadCandidateFinder, TheMedianTryGivesTheProbeSize) {
   CLocStem stem = f.p.MakeStem();
   const int sizes[][2] = {{20, 14}, {26, 18}, {24, 30}, {22, 16}};
   for (const auto& s : sizes) {
-    stem.hollowTries[static_cast<size_t>(stem.hollowTryCount++)] = TLocHeadTry{RECT{0, 0, s[0], s[1]}, 0, 130};
+    stem.hollowTries.push_back(TLocHeadTry{RECT{0, 0, s[0], s[1]}, 0, 130});
   }
   CHeadCandidateFinder& finder = f.Finder(stem);
   EXPECT_EQ(finder.MedianTrySize(), (std::pair<int, int>{24, 18}));

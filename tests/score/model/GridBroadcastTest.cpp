@@ -16,13 +16,16 @@
 #include "notation/OssiaChunkData.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/MidiEventChunks.h"
+#include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TempoMarkChunk.h"
 #include "notation/TempoSymbolChunk.h"
 #include "notation/TextChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Selection.h"
+#include "score/model/TagCast.h"
 
 namespace {
 
@@ -439,10 +442,31 @@ TEST(GridBroadcasts, ColumnQueriesAndFlagsOverTheirMeasures) {
 TEST(GridBroadcasts, PageImageIndexesShiftOnlyWhereThereIsARectangle) {
   FileDocument d;
   BuildRichSampleScore(d);
+  // A chord recognised on a page names its page image as its measure
+  // does, and its heads too: they shift with it, a head without a
+  // rectangle stays without.
+  CStemChunk* chord = nullptr;
+  for (CMeasureChunk* chunk : d.Measure(1, 1)->GetChunks()) {
+    if (const auto* events = DynCast<CVerticalEventChunk>(chunk); events && !chord) {
+      chord = DynCast<CStemChunk>(events->GetVoiceChunk(0));
+    }
+  }
+  ASSERT_NE(chord, nullptr);
+  ASSERT_FALSE(chord->GetHeads().empty());
+  TPageImageRect rect;
+  rect.Set(0, 10, 20, 30, 40);
+  chord->SetImageRect(rect);
+  chord->GetHeads().front()->SetImageRect(rect);
   d.grid->ShiftPageImageIndexes(2);
   EXPECT_EQ(d.Measure(2, 3)->GetPageImageRect().pageIndex, 2);
   EXPECT_EQ(d.Measure(2, 3)->GetPageImageRect().right, 300);
   EXPECT_EQ(d.Measure(1, 3)->GetPageImageRect().pageIndex, -1);
+  EXPECT_EQ(chord->GetImageRect().pageIndex, 2);
+  EXPECT_EQ(chord->GetImageRect().right, 30);
+  EXPECT_EQ(chord->GetHeads().front()->GetImageRect().pageIndex, 2);
+  if (chord->GetHeads().size() > 1) {
+    EXPECT_EQ(chord->GetHeads()[1]->GetImageRect().pageIndex, -1);
+  }
 }
 
 TEST(GridBroadcasts, ClearingSecondFlagsReachesBarlinesJumpsAndSignatures) {
