@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
 #include "instruments/templates/NameBanks.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -44,7 +45,7 @@ std::unique_ptr<CMidiParam> CMidiChannelPressure::CreateParam(int column) {
 
 bool CMidiChannelPressure::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiEvent::ApplyParam(transaction, param);
-  return ApplyNumeric(transaction, param, kStepChangeChannelPressure,
+  return ApplyNumeric(transaction, param, cmd::kStepChangeChannelPressure,
                       [&](int32_t value) { SetPressureUndoable(transaction, value); });
 }
 
@@ -65,7 +66,7 @@ std::unique_ptr<CMidiParam> CMidiKeyPressure::CreateParam(int column) {
 
 bool CMidiKeyPressure::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnPitch) return CMidiChannelPressure::ApplyParam(transaction, param);
-  return ApplyNumeric(transaction, param, kStepChangeKeyPressure,
+  return ApplyNumeric(transaction, param, cmd::kStepChangeKeyPressure,
                       [&](int32_t value) { SetKeyUndoable(transaction, value); });
 }
 
@@ -95,17 +96,17 @@ std::unique_ptr<CMidiParam> CMidiControlEvent::CreateParam(int column) {
 bool CMidiControlEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int column = param ? param->GetColumn() : -1;
   if (column == kColumnChannel && m_source) {
-    return ApplyNumeric(transaction, param, kStepChangeVoice,
+    return ApplyNumeric(transaction, param, cmd::kStepChangeVoice,
                         [&](int32_t value) { ChangeVoice(transaction, value % 4); });
   }
   if (column == kColumnValue) {
-    return ApplyNumeric(transaction, param, kStepChangeControllerValue, [&](int32_t value) {
+    return ApplyNumeric(transaction, param, cmd::kStepChangeControllerValue, [&](int32_t value) {
       const int32_t stored = IsFourteenBit(m_controller) ? ((value << 7) & 0x3fff) | GetFinePart() : value;
       SetControllerValueUndoable(transaction, m_controller, stored);
     });
   }
   if (column == kColumnFine && IsFourteenBit(m_controller)) {
-    return ApplyNumeric(transaction, param, kStepChangeControllerValue, [&](int32_t value) {
+    return ApplyNumeric(transaction, param, cmd::kStepChangeControllerValue, [&](int32_t value) {
       SetControllerValueUndoable(transaction, m_controller, (m_value & 0x3f80) | (value & 0x7f));
     });
   }
@@ -142,7 +143,7 @@ std::unique_ptr<CMidiParam> CMidiProgramChange::CreateParam(int column) {
 
 bool CMidiProgramChange::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiEvent::ApplyParam(transaction, param);
-  return ApplyNumeric(transaction, param, kStepChangeInstrument,
+  return ApplyNumeric(transaction, param, cmd::kStepChangeInstrument,
                       [&](int32_t value) { SetProgramUndoable(transaction, value); });
 }
 
@@ -162,6 +163,6 @@ std::unique_ptr<CMidiParam> CMidiPitchBend::CreateParam(int column) {
 
 bool CMidiPitchBend::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiEvent::ApplyParam(transaction, param);
-  return ApplyNumeric(transaction, param, kStepChangePitchBend,
+  return ApplyNumeric(transaction, param, cmd::kStepChangePitchBend,
                       [&](int32_t value) { SetBendUndoable(transaction, value); });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
@@ -18,9 +19,6 @@
 #include "notation/MidiEventChunks.h"
 
 namespace {
-
-constexpr uint32_t kStringInsertMidiEvent = 44181;
-constexpr uint32_t kStringDeleteMidiEvent = 44182;
 
 uint32_t DataBits(int32_t first, int32_t second) {
   return static_cast<uint32_t>(first & 0x7f) << 8 | static_cast<uint32_t>(second & 0x7f) << 16;
@@ -74,7 +72,7 @@ void CMidiChannelPressure::SetPressureUndoable(CEditTransaction& transaction, in
 }
 
 void CMidiChannelPressure::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
@@ -83,7 +81,7 @@ CMidiChannelPressure* CMidiChannelPressure::InsertChannelPressureUndoable(CEditT
                                                                           CMidiMeasure* measure,
                                                                           CMidiInstrument* instrument, int32_t tick,
                                                                           int32_t pressure) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
     return ChunkEvent<CMidiChannelPressure>(
         InsertChanPressureChunk(transaction, at.measure, at.id, at.time, at.voice, pressure));
@@ -142,7 +140,7 @@ void CMidiKeyPressure::SetKeyUndoable(CEditTransaction& transaction, int32_t key
 CMidiKeyPressure* CMidiKeyPressure::InsertKeyPressureUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                               CMidiInstrument* instrument, int32_t tick, int32_t key,
                                                               int32_t pressure) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
     return ChunkEvent<CMidiKeyPressure>(
         InsertKeyPressureChunk(transaction, at.measure, at.id, at.time, at.voice, pressure, key));
@@ -224,7 +222,7 @@ void CMidiProgramChange::SetProgramUndoable(CEditTransaction& transaction, int32
 void CMidiProgramChange::DeleteUndoable(CEditTransaction& transaction) {
   const CMidiTrack* track = GetTrack();
   if (FollowsInstrument() && track && track->GetScoreStaff()) return;
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   PrepareUndo(transaction, [&] {
     // The step names this event in its measure, so it applies.
@@ -236,7 +234,7 @@ void CMidiProgramChange::DeleteUndoable(CEditTransaction& transaction) {
 CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransaction& transaction,
                                                                     CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                     int32_t tick, int32_t program) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
     return ChunkEvent<CMidiProgramChange>(
         InsertProgramChangeChunk(transaction, at.measure, at.id, at.time, at.voice, program));
@@ -247,7 +245,7 @@ CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransac
 }
 
 CMidiTrackEvent* CMidiProgramChange::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   auto* event =
       InsertWithInstrument<CMidiProgramChange>(transaction, measure, GetInstrument(), tick, kMidiProgramChange);
   if (!event) return nullptr;
@@ -298,14 +296,14 @@ void CMidiPitchBend::SetBendUndoable(CEditTransaction& transaction, int32_t bend
 }
 
 void CMidiPitchBend::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiEvent::DeleteUndoable(transaction);
 }
 
 CMidiPitchBend* CMidiPitchBend::InsertPitchBendUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                                         CMidiInstrument* instrument, int32_t tick, int32_t bend) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
     return ChunkEvent<CMidiPitchBend>(InsertPitchBendChunk(transaction, at.measure, at.id, at.time, at.voice, bend));
   }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -214,7 +215,7 @@ void CMidiClipboard::ComputeRange() {
 
 bool CMidiClipboard::Erase(CMidiPart* part) {
   if (!part) return false;
-  TTransactions transactions(*this, part, kStringCut);
+  TTransactions transactions(*this, part, cmd::kStepCut);
   if (!ErasePart(part)) {
     transactions.Abort();
     return false;

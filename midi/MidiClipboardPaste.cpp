@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiClipboard.h"
@@ -82,7 +83,7 @@ class CInstrumentSwap {
 bool CMidiClipboard::Paste(CMidiPart* target, int count, int32_t tick, int firstTrack, int mode, bool oneTrack,
                            bool newTracks) {
   if (IsEmpty() || !target || count < 1 || tick < 0) return false;
-  TTransactions transactions(*this, target, kStringPaste);
+  TTransactions transactions(*this, target, cmd::kStepPaste);
   if (!PastePart(target, count, tick, firstTrack, mode, oneTrack, newTracks)) {
     transactions.Abort();
     return false;

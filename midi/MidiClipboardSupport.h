@@ -12,9 +12,6 @@
 #include "midi/MidiTempo.h"
 #include "midi/MidiTrackEvent.h"
 
-inline constexpr uint32_t kStringCut = 44183;
-inline constexpr uint32_t kStringPaste = 44093;
-
 inline CMidiNote* AsNote(CMidiTrackEvent* event) {
   return event && event->GetStatusField() == kMidiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr;
 }

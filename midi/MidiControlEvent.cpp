@@ -4,6 +4,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
@@ -21,9 +22,6 @@
 #include "score/chunks/ControlChange.h"
 
 namespace {
-
-constexpr uint32_t kStringInsertControlEvent = 44181;
-constexpr uint32_t kStringDeleteControlEvent = 44182;
 
 bool IsFineController(int32_t controller) { return controller >= 0 && controller < 32; }
 
@@ -145,14 +143,14 @@ void CMidiControlEvent::DeleteUndoable(CEditTransaction& transaction) {
     transaction.Perform(std::make_unique<COpMeasureChunkDel>(chunk));
     return;
   }
-  CEditLevel level(transaction, kStringDeleteControlEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   CMidiEvent::DeleteUndoable(transaction);
 }
 
 CMidiControlEvent* CMidiControlEvent::InsertControllerUndoable(CEditTransaction& transaction,
                                                                CMidiMeasure* measure, CMidiInstrument* instrument,
                                                                int32_t tick, int32_t controller, int32_t value) {
-  CEditLevel level(transaction, kStringInsertControlEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
     CControlEvChunk* chunk =
         InsertControlEvent(transaction, at.measure, at.id, at.time, at.voice, controller, value);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "midi/MidiEvent.h"
 #include "midi/MidiGridTexts.h"
@@ -41,7 +42,7 @@ bool CMidiTrackEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* para
   if (!time || dynamic_cast<CMidiDurationParam*>(param) || param->GetColumn() != kColumnTime || !m_measure) {
     return false;
   }
-  CEditLevel level(transaction, kStepChangeNoteStartTime);
+  CEditLevel level(transaction, cmd::kStepChangeNoteStartTime);
   SetTimeUndoable(transaction, time->GetValue());
   if (!HasScoreMeasure()) ResolveInstrument(transaction);
   return true;
@@ -67,10 +68,10 @@ bool CMidiEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!numeric) return false;
   const int32_t value = numeric->GetValue();
   if (GetScoreObject()) {
-    CEditLevel level(transaction, kStepChangeVoice);
+    CEditLevel level(transaction, cmd::kStepChangeVoice);
     ChangeVoice(transaction, value % 4);
   } else {
-    CEditLevel level(transaction, kStepChangeMidiChannel);
+    CEditLevel level(transaction, cmd::kStepChangeMidiChannel);
     SetChannelUndoable(transaction, value % 16);
   }
   return true;

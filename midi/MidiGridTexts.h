@@ -40,27 +40,6 @@ enum EMidiGridTitle : int32_t {
   kTitleSysExData,
 };
 
-// Labels of the edit steps that the grid's columns make.
-enum EMidiGridStep : uint32_t {
-  kStepChangeNoteStartTime = 24890,
-  kStepChangeNoteDuration = 24891,
-  kStepEditNotePitch = 24892,
-  kStepChangeNoteVelocity = 24893,
-  kStepChangeVoice = 44095,
-  kStepChangeTempo = 44111,
-  kStepChangeText = 44126,
-  kStepChangeMidiChannel = 44140,
-  kStepChangeInstrument = 44144,
-  kStepChangeChannelPressure = 44145,
-  kStepChangeKeyPressure = 44146,
-  kStepChangeControllerValue = 44147,
-  kStepChangePitchBend = 44148,
-  kStepChangeMidiEvent = 44149,
-  kStepChangeSmpte = 44150,
-  kStepChangeTimeSignature = 44068,
-  kStepChangeKeySignature = 44069,
-};
-
 std::string GridTitle(EMidiGridTitle title);
 // The base titles of columns 0 to 9 ("Status" ... "P5"); empty outside.
 std::string BaseColumnTitle(int column, bool voice);

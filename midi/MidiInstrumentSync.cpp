@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -94,8 +95,6 @@ void CMidiInstrumentSet::SyncFromTracks(int32_t tick) {
 
 namespace {
 
-constexpr uint32_t kCommandChangeControllerValue = 44147;
-
 // The first event of the controller number at exactly the tick, or null.
 CMidiControlEvent* ControllerAt(const CMidiTrack& track, int32_t tick, int32_t controller) {
   for (CMidiTrackEvent* event = track.FindEventAt(tick, kMidiControlChange, 0);
@@ -112,7 +111,7 @@ void CMidiInstrument::ChangeControllerUndoable(CEditTransaction& transaction, in
                                                int32_t value) {
   CMidi* root = GetMidi();
   if (!root) return;
-  CEditLevel level(transaction, kCommandChangeControllerValue);
+  CEditLevel level(transaction, cmd::kStepChangeControllerValue);
   for (CMidiTrack* track = root->GetNextTrack(nullptr); track; track = root->GetNextTrack(track)) {
     if (track->GetInstrumentUseCount(this) <= 0) continue;
     CMidiControlEvent* target = nullptr;

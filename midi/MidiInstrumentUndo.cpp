@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OpMidiInstrumentChg.h"
 #include "editing/undo/OpMidiInstrumentDel.h"
@@ -13,10 +14,6 @@
 #include "score/model/Staff.h"
 
 namespace {
-
-// Undo step names.
-constexpr uint32_t kStepInsertInstrument = 44179;
-constexpr uint32_t kStepDeleteInstrument = 44180;
 
 }  // namespace
 
@@ -31,7 +28,7 @@ CMidiInstrument* InsertMidiInstrument(CEditTransaction& transaction, CMidi* root
   output.percussion = percussion;
   output.nativePlayer = nativePlayer;
   // A direct transaction applies the step and forgets it.
-  if (!transaction.Execute(std::make_unique<COpMidiInstrumentIns>(root, id, output), kStepInsertInstrument)) {
+  if (!transaction.Execute(std::make_unique<COpMidiInstrumentIns>(root, id, output), cmd::kStepInsertInstrument)) {
     return nullptr;
   }
   CMidiInstrumentSet* set = root->GetInstrumentSet();
@@ -44,13 +41,13 @@ bool CMidiInstrument::DeleteUndoable(CEditTransaction& transaction) {
     m_set->RemoveInstrument(this);
     return true;
   };
-  CEditLevel level(transaction, kStepDeleteInstrument);
+  CEditLevel level(transaction, cmd::kStepDeleteInstrument);
   return TryChangeOr<COpMidiInstrumentDel>(transaction, direct, this);
 }
 
 void CMidiInstrument::ChangeProgramUndoable(CEditTransaction& transaction, int program) {
   if (program == GetProgram()) return;
-  CEditLevel level(transaction, kStepChangeInstrument);
+  CEditLevel level(transaction, cmd::kStepChangeInstrument);
   if (m_staff) {
     m_staff->SetVoiceInstrument(transaction, m_voiceSlot, program);
   } else {

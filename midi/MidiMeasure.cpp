@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiStructureOperations.h"
@@ -29,8 +30,6 @@
 #include "score/model/Measure.h"
 
 namespace {
-
-constexpr uint32_t kStringRemoveMidiMeasure = 44177;
 
 // The sub-key by which searches tell events of one status apart.
 int32_t SubKey(const CMidiTrackEvent* event) {
@@ -57,7 +56,6 @@ CMidiMeasure::~CMidiMeasure() {
   m_track = nullptr;
   Clear(true);
 }
-
 
 CMidiMeasure* CMidiMeasure::GetPrev() const { return TLinkedList<CMidiMeasure>::Prev(this); }
 
@@ -305,7 +303,7 @@ void CMidiMeasure::ClearUndoable(CEditTransaction& transaction) {
 }
 
 void CMidiMeasure::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringRemoveMidiMeasure);
+  CEditLevel level(transaction, cmd::kStepRemoveMidiMeasure);
   ClearUndoable(transaction);
   CMidiTrack* track = m_track;
   // The step names this measure on its track, so it applies.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "midi/MidiColumnSupport.h"
 #include "midi/MidiGridTexts.h"
 #include "midi/MidiMeasure.h"
@@ -30,7 +31,7 @@ template <class TChange>
 bool ApplyBytes(CEditTransaction& transaction, CMidiParam* param, TChange&& change) {
   auto* hex = dynamic_cast<CMidiHexDataParam*>(param);
   if (!hex) return false;
-  CEditLevel level(transaction, kStepChangeMidiEvent);
+  CEditLevel level(transaction, cmd::kStepChangeMidiEvent);
   change(hex->GetValue());
   return true;
 }
@@ -66,7 +67,7 @@ std::unique_ptr<CMidiParam> CMidiMetaNumber::CreateParam(int column) {
 
 bool CMidiMetaNumber::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiMetaEvent::ApplyParam(transaction, param);
-  return ApplyNumeric(transaction, param, kStepChangeMidiEvent,
+  return ApplyNumeric(transaction, param, cmd::kStepChangeMidiEvent,
                       [&](int32_t value) { SetNumberUndoable(transaction, value); });
 }
 
@@ -85,7 +86,7 @@ bool CMidiMetaText::ApplyParam(CEditTransaction& transaction, CMidiParam* param)
   if (!param || param->GetColumn() != kColumnValue) return CMidiMetaEvent::ApplyParam(transaction, param);
   auto* text = dynamic_cast<CMidiStringParam*>(param);
   if (!text || text->GetValue() == GetMetaText()) return false;
-  CEditLevel level(transaction, kStepChangeText);
+  CEditLevel level(transaction, cmd::kStepChangeText);
   ChangeMetaText(transaction, text->GetValue());
   return true;
 }
@@ -116,7 +117,7 @@ bool CMidiTempo::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   auto* numeric = dynamic_cast<CMidiNumericParam*>(param);
   const int32_t bpm = numeric ? numeric->GetValue() : 0;
   if (bpm < 1 || kMicrosecondsPerMinute / bpm < 1) return false;
-  return ApplyNumeric(transaction, param, kStepChangeTempo,
+  return ApplyNumeric(transaction, param, cmd::kStepTempoProperties,
                       [&](int32_t value) { SetTempoUndoable(transaction, kMicrosecondsPerMinute / value); });
 }
 
@@ -148,7 +149,7 @@ std::unique_ptr<CMidiParam> CMidiMetaSMPTE::CreateParam(int column) {
 bool CMidiMetaSMPTE::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int index = param ? SmpteIndex(param->GetColumn()) : -1;
   if (index < 0) return CMidiMetaEvent::ApplyParam(transaction, param);
-  return ApplyNumeric(transaction, param, kStepChangeSmpte, [&](int32_t value) {
+  return ApplyNumeric(transaction, param, cmd::kStepChangeSmpteOffset, [&](int32_t value) {
     uint8_t bytes[5];
     std::copy(std::begin(m_bytes), std::end(m_bytes), bytes);
     bytes[index] = static_cast<uint8_t>(value);
@@ -195,7 +196,7 @@ std::unique_ptr<CMidiParam> CMidiTimeSignature::CreateParam(int column) {
 bool CMidiTimeSignature::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int index = param ? MetreIndex(param->GetColumn()) : -1;
   if (index < 0) return CMidiMetaEvent::ApplyParam(transaction, param);
-  return ApplyNumeric(transaction, param, kStepChangeTimeSignature, [&](int32_t value) {
+  return ApplyNumeric(transaction, param, cmd::kStepChangeTimeSignature, [&](int32_t value) {
     int32_t values[4] = {GetNumerator(), GetDenominator(), GetClick(), GetThirtySeconds()};
     values[index] = value;
     SetMetreValuesUndoable(transaction, values[0], values[1], values[2], values[3]);
@@ -231,11 +232,11 @@ std::unique_ptr<CMidiParam> CMidiMetaKeySignature::CreateParam(int column) {
 bool CMidiMetaKeySignature::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int column = param ? param->GetColumn() : -1;
   if (column == kColumnValue) {
-    return ApplyNumeric(transaction, param, kStepChangeKeySignature,
+    return ApplyNumeric(transaction, param, cmd::kStepChangeKeySignature,
                         [&](int32_t value) { SetSharpsUndoable(transaction, value); });
   }
   if (column == kColumnTonality) {
-    return ApplyNumeric(transaction, param, kStepChangeKeySignature,
+    return ApplyNumeric(transaction, param, cmd::kStepChangeKeySignature,
                         [&](int32_t value) { SetModeUndoable(transaction, value); });
   }
   return CMidiMetaEvent::ApplyParam(transaction, param);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -20,15 +21,12 @@
 
 namespace {
 
-constexpr uint32_t kStringInsertMidiEvent = 44181;
-constexpr uint32_t kStringDeleteMidiEvent = 44182;
-
 // A new meta event of the type, in the caller's step, given its values by
 // the caller.
 template <class TEvent, class TSetValues>
 TEvent* InsertMeta(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick, int32_t type,
                    TSetValues&& setValues) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   auto* event = InsertEventUndoable<TEvent>(transaction, measure, tick, kMidiMeta, type);
   if (event) setValues(*event);
   return event;
@@ -52,7 +50,7 @@ bool InsertAsChunk(CEditTransaction& transaction, CMidiMeasure* measure, int32_t
                    const std::vector<uint8_t>& bytes, TEvent*& made) {
   TScoreInsert at;
   if (!ScoreInsertPlace(transaction, measure, nullptr, tick, at)) return false;
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   made = ChunkEvent<TEvent>(InsertMetaEvChunk(transaction, at.measure, at.id, type, at.time, bytes));
   return true;
 }
@@ -89,7 +87,7 @@ CMidiMetaText* InsertTextEvent(CEditTransaction& transaction, int32_t type, CMid
   // lyrics and instrument names, which have places of their own.
   if (TScoreInsert at; type != kMidiMetaLyric && type != kMidiMetaInstrumentName &&
                        ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
-    CEditLevel level(transaction, kStringInsertMidiEvent);
+    CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
     return ChunkEvent<CMidiMetaText>(InsertMetaTextChunk(transaction, at.measure, at.id, type, at.time, text));
   }
   return InsertMeta<CMidiMetaText>(transaction, measure, tick, type,
@@ -111,7 +109,7 @@ CMidiTempo* InsertTempoEvent(CEditTransaction& transaction, CMidiMeasure* measur
     CMeasure* target = column->GetRegularMeasure(0);
     const uint32_t id = target ? NewObjectId(transaction) : 0;
     if (id == 0) return nullptr;
-    CEditLevel level(transaction, kStringInsertMidiEvent);
+    CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
     const int32_t time = measure->GetSystem()->TicksToScoreUnits(tick);
     CTempoMarkChunk* mark = InsertTempoMark(transaction, target, target->TimeToX(time), id);
     if (!mark) return nullptr;
@@ -136,23 +134,23 @@ CMidiTimeSignature* InsertTimeSignatureEvent(CEditTransaction& transaction, CMid
                                              int32_t thirtySeconds) {
   CMidiSystem* bar = measure ? measure->GetSystem() : nullptr;
   if (!bar) return nullptr;
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   return bar->SetMetreUndoable(transaction, numerator, denominator, click, thirtySeconds);
 }
 
 CMidiMetaEOT* InsertEndOfTrack(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   return dynamic_cast<CMidiMetaEOT*>(PlaceNewMidiEvent(transaction, measure, tick, kMidiMeta, kMidiMetaEndOfTrack));
 }
 
 void CMidiMetaEvent::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 
 void CMidiInstrumentNameText::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   SetTextInstrumentUndoable(transaction, nullptr);
   CMidiMetaEvent::DeleteUndoable(transaction);
 }

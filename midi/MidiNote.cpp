@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiEventValueOperations.h"
@@ -21,9 +22,6 @@
 namespace {
 
 int32_t ClampMidiValue(int32_t value) { return std::clamp(value, 0, 127); }
-
-constexpr uint32_t kStringInsertNoteEvent = 44181;
-constexpr uint32_t kStringDeleteNoteEvent = 44182;
 
 // The letter of the pitch class and whether it is raised: b counts the
 // semitones of the octave with the gap between E and F closed.
@@ -465,7 +463,7 @@ void CMidiNote::SetTimeAndLengthUndoable(CEditTransaction& transaction, int32_t 
 }
 
 void CMidiNote::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringDeleteNoteEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   // Recorded first, so that undoing brings the values back with the note.
   PrepareUndo(transaction, [&] {
     SetTiedLengthUndoable(transaction, 0);
@@ -477,7 +475,7 @@ void CMidiNote::DeleteUndoable(CEditTransaction& transaction) {
 CMidiNote* CMidiNote::InsertNoteUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
                                          CMidiInstrument* instrument, int32_t tick, int32_t length, int32_t pitch,
                                          int32_t velocity) {
-  CEditLevel level(transaction, kStringInsertNoteEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   auto* note = InsertEventUndoable<CMidiNote>(transaction, measure, tick, kMidiNoteOn, 0);
   if (!note) return nullptr;
   note->SetInstrumentUndoable(transaction, instrument);

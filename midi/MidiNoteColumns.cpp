@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
@@ -92,7 +93,7 @@ bool CMidiNote::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
     auto* duration = dynamic_cast<CMidiDurationParam*>(param);
     if (!duration) return false;
     if (!GetMeasure()) return true;
-    CEditLevel level(transaction, kStepChangeNoteDuration);
+    CEditLevel level(transaction, cmd::kStepChangeNoteDuration);
     SetTiedLengthUndoable(transaction, duration->GetValue());
     if (!GetScoreObject()) ResolveInstrument(transaction);
     return true;
@@ -100,10 +101,10 @@ bool CMidiNote::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   auto* numeric = dynamic_cast<CMidiNumericParam*>(param);
   if (!numeric) return false;
   if (column == kColumnPitch) {
-    CEditLevel level(transaction, kStepEditNotePitch);
+    CEditLevel level(transaction, cmd::kStepEditNotePitch);
     ChangePitchVelocityUndoable(transaction, numeric->GetValue(), m_velocity);
   } else {
-    CEditLevel level(transaction, kStepChangeNoteVelocity);
+    CEditLevel level(transaction, cmd::kStepChangeNoteVelocity);
     ChangePitchVelocityUndoable(transaction, m_pitch, numeric->GetValue());
   }
   return true;

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -31,7 +32,6 @@ constexpr long kStringPartTitle = 24760;
 constexpr long kStringNamedPartTitle = 24761;
 constexpr long kStringAutomaticDrumTrack = 24762;
 constexpr int kChannels = 16;
-constexpr uint32_t kStringChangeMidiChannel = 44140;
 
 }  // namespace
 
@@ -45,7 +45,6 @@ uint32_t CMidiPart::NewObjectId() const { return m_root ? m_root->NewObjectId() 
 void CMidiPart::StopPlayback() {
   if (m_root) m_root->StopPlaybackForEdit();
 }
-
 
 std::string CMidiPart::GetName() const {
   if (const CPart* part = GetScorePart()) return part->GetName();
@@ -262,7 +261,7 @@ CMidiInstrument* CMidiPart::FindInstrumentAt(const CMidiEvent* event, int channe
 }
 
 void CMidiPart::AssignInstrumentsFromProgramChanges(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringChangeMidiChannel);
+  CEditLevel level(transaction, cmd::kStepChangeMidiChannel);
   using TKey = std::pair<int, int>;  // port, channel
   std::map<TKey, CMidiInstrument*> partWide;
   std::vector<std::map<TKey, CMidiInstrument*>> byTrack(static_cast<size_t>(GetTrackCount()));

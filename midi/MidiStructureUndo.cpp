@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MidiStructureOperations.h"
@@ -23,13 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kStringInsertBarline = 44012;
-constexpr uint32_t kStringCreateStaff = 44112;
-constexpr uint32_t kStringRemoveMidiTrack = 44171;
-constexpr uint32_t kStringAddMidiTrack = 44172;
-constexpr uint32_t kStringAddMidiSystem = 44174;
-constexpr uint32_t kStringAddMidiMeasure = 44176;
-
 uint32_t NewId(CEditTransaction& transaction, const CMidiPart* part) {
   return NewObjectId(transaction, part && part->GetMidi() ? part->GetMidi()->GetIdCounter() : nullptr);
 }
@@ -44,7 +38,7 @@ CMidiSystem* CMidiPart::AddSystemUndoable(CEditTransaction& transaction, CMidiPa
     CSystemManager* grid = scorePart->GetGrid();
     return grid ? TwinOf(grid->InsertSystem(transaction, index, 0)) : nullptr;
   }
-  CEditLevel level(transaction, kStringAddMidiSystem);
+  CEditLevel level(transaction, cmd::kStepAddMidiSystem);
   const uint32_t id = NewId(transaction, part);
   if (!TryChangeOr<COpMidiSystemIns>(transaction, [&] { part->InsertSystem(id, index, false); }, part, id, index)) {
     return nullptr;
@@ -65,7 +59,7 @@ CMidiSystem* CMidiPart::EnsureBarAt(CEditTransaction& transaction, int32_t tick,
   while (!bar || tick >= bar->GetEndTick() + offset) {
     CMidiSystem* added = nullptr;
     if (const CPart* scorePart = GetScorePart()) {
-      CEditLevel level(transaction, kStringInsertBarline);
+      CEditLevel level(transaction, cmd::kStepInsertBarline);
       CSystemManager* grid = scorePart->GetGrid();
       added = grid ? TwinOf(grid->InsertSystem(transaction, grid->GetSystemCount(), 0)) : nullptr;
     } else {
@@ -134,7 +128,7 @@ CMidiTimeSignature* CMidiSystem::SetTimeSignatureUndoable(CEditTransaction& tran
 
 CMidiMeasure* CMidiSystem::AddMeasureUndoable(CEditTransaction& transaction, CMidiTrack* track, CMidiSystem* bar) {
   if (!track || !bar) return nullptr;
-  CEditLevel level(transaction, kStringAddMidiMeasure);
+  CEditLevel level(transaction, cmd::kStepAddMidiMeasure);
   if (!bar->GetTrackMeasure(track)) {
     const uint32_t id = NewId(transaction, track->GetPart());
     // A fresh id in a bar without a measure of the track: the step applies.
@@ -160,7 +154,7 @@ CMidiTrack* InsertMidiTrack(CEditTransaction& transaction, CMidiPart* part, int3
   if (CPart* scorePart = part->GetScorePart()) {
     CSystemManager* grid = scorePart->GetGrid();
     if (!grid) return nullptr;
-    CEditLevel level(transaction, kStringCreateStaff);
+    CEditLevel level(transaction, cmd::kStepCreateStaff);
     // Track 0 is the part's own; track i is regular staff i - 1, so the new
     // staff takes the place of the staff whose track holds the index now.
     const CStaff* at = grid->GetRegularStaff(index - 1);
@@ -170,7 +164,7 @@ CMidiTrack* InsertMidiTrack(CEditTransaction& transaction, CMidiPart* part, int3
     staff->SetNames(transaction, name, name);
     return staff->GetMidiTrack();
   }
-  CEditLevel level(transaction, kStringAddMidiTrack);
+  CEditLevel level(transaction, cmd::kStepAddMidiTrack);
   const uint32_t id = NewId(transaction, part);
   auto direct = [&] {
     auto owned = std::make_unique<CMidiTrack>(id, part);
@@ -196,7 +190,7 @@ void CMidiTrack::DeleteTrackUndoable(CEditTransaction& transaction) {
     }
     return;
   }
-  CEditLevel level(transaction, kStringRemoveMidiTrack);
+  CEditLevel level(transaction, cmd::kStepRemoveMidiTrack);
   while (CMidiMeasure* last = GetLastMeasure()) {
     const int32_t before = GetMeasureCount();
     last->DeleteUndoable(transaction);

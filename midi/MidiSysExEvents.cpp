@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/MidiEventValueOperations.h"
 #include "import/buffer/MidiByteBuffer.h"
@@ -12,9 +13,6 @@
 #include "notation/MetaEvChunk.h"
 
 namespace {
-
-constexpr uint32_t kStringInsertMidiEvent = 44181;
-constexpr uint32_t kStringDeleteMidiEvent = 44182;
 
 bool WriteSystem(CMidiByteBuffer& buffer, uint8_t lead, const std::vector<uint8_t>& bytes) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
@@ -64,13 +62,13 @@ void CMidiSysExEvent::SetDataUndoable(CEditTransaction& transaction, const std::
 }
 
 void CMidiSysExEvent::DeleteUndoable(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kStringDeleteMidiEvent);
+  CEditLevel level(transaction, cmd::kStepDeleteMidiEvent);
   if (DeleteScoreTwin(*this, transaction)) return;
   CMidiTrackEvent::DeleteUndoable(transaction);
 }
 
 CMidiTrackEvent* CMidiSysExEvent::CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) {
-  CEditLevel level(transaction, kStringInsertMidiEvent);
+  CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   const bool common = GetStatusField() == kMidiSysCommon;
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, nullptr, tick, at)) {
     return ChunkEvent<CMidiSysExEvent>(InsertSysExChunk(transaction, at.measure, at.id,

@@ -1,6 +1,8 @@
 #include "midiui/MidiEventServices.h"
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -38,7 +40,7 @@ CMidiTrackEvent* FindOrInsertProgramChange(CMidi* midi, CMidiTrack* track, int v
   CVarentolio4Doc* document = midi->GetDocument();
   if (!document) return nullptr;
   CEditTransaction& transaction = document->GetTransaction();
-  transaction.Begin(kLabelInsertMidiEvent);
+  transaction.Begin(cmd::kStepInsertMidiEvent);
   if (opened) *opened = &transaction;
   CMidiMeasure* measure = track->GetMeasureAtTick(transaction, tick, false);
   if (!measure || !measure->GetSystem()) return nullptr;
@@ -70,6 +72,7 @@ bool ApplyEventParams(CMidiTrackEvent* event, const std::vector<CMidiParam*>& pa
   CVarentolio4Doc* document = midi ? midi->GetDocument() : nullptr;
   if (!document) return false;
   CEditTransaction& transaction = document->GetTransaction();
+  CEditLevel level(transaction, cmd::kStepChangeMidiEvent);
   bool changed = false;
   const bool scoreNote = midi->GetScore() && event->GetStatusField() == kMidiNoteOn;
   for (size_t i = 0; i < params.size() && i < 10; ++i) {

@@ -14,11 +14,6 @@ class CMidiParam;
 class CMidiTrack;
 class CMidiTrackEvent;
 
-// The undo labels of the event edits.
-constexpr uint32_t kLabelChangeMidiEvent = 44149;
-constexpr uint32_t kLabelInsertMidiEvent = 44181;
-constexpr uint32_t kLabelDeleteMidiEvent = 44182;
-
 // The output a new instrument goes to: the lowest free channel of the first
 // enabled device; port 0, channel 0 without an allocator or a free channel.
 struct TMidiOutputChoice {
@@ -35,8 +30,9 @@ TMidiOutputChoice ChooseFreeOutput(const CMidiChannelAllocator* allocator);
 CMidiTrackEvent* FindOrInsertProgramChange(CMidi* midi, CMidiTrack* track, int voice, CEditTransaction** opened,
                                            int32_t tick, bool* created);
 
-// Writes the parameters into the event in the document's transaction, each
-// first taking its editor's value through commit where given; true when any
-// value changed. The score's pages and the instruments' channels follow.
+// Writes the parameters into the event in the document's transaction as one
+// step "Change midi event", each first taking its editor's value through
+// commit where given; true when any value changed. The score's pages and
+// the instruments' channels follow.
 bool ApplyEventParams(CMidiTrackEvent* event, const std::vector<CMidiParam*>& params,
                       const std::function<void(CMidiParam&)>& commit);

@@ -47,26 +47,6 @@ class CMidiOverGrid : public CMidiViewBase {
   static constexpr COLORREF kOverviewBackground = MakeRgb(255, 255, 255);
   static constexpr COLORREF kNoInstrumentColor = MakeRgb(255, 0, 0);
 
-  // The commands of the overview.
-  enum : int {
-    kCmdErase = 57632,
-    kCmdCopy = 57634,
-    kCmdCut = 57635,
-    kCmdPaste = 57637,
-    kCmdSelectAll = 57642,
-    kCmdPasteSpecial = 22457,
-    kCmdDeleteTrack = 22460,
-    kCmdVelocitiesDurations = 22465,
-    kCmdNextPart = 32808,
-    kCmdPreviousPart = 32807,
-    kCmdShowMasterTrack = 32940,
-  };
-  // The undo labels of the commands.
-  static constexpr uint32_t kLabelPaste = 44093;
-  static constexpr uint32_t kLabelCut = 44183;
-  static constexpr uint32_t kLabelSnap = 44198;
-  static constexpr uint32_t kLabelVelocities = 44200;
-
   CMidiOverGrid();
 
   // The part's master track (a first track flagged as one) shows only when

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiMeasureReconverter.h"
@@ -102,7 +103,7 @@ void CMidiOverGrid::RunClipboardEdit(bool cut) {
   CVarentolio4Doc* document = GetDocument();
   if (!part || !document || GetTimeBase() != 1) return;
   CEditTransaction& transaction = document->GetTransaction();
-  CEditLevel level(transaction, kLabelCut);
+  CEditLevel level(transaction, cmd::kStepCut);
   part->KeepMarkAll(true);
   CMidiClipboard& clipboard = CMidiClipboard::Instance();
   if (!(cut ? clipboard.Cut(part) : clipboard.Erase(part))) {
@@ -124,7 +125,7 @@ void CMidiOverGrid::Paste(int32_t tick) {
   if (!part || !document || GetTimeBase() != 1) return;
   CMidiClipboard& clipboard = CMidiClipboard::Instance();
   CEditTransaction& transaction = document->GetTransaction();
-  CEditLevel level(transaction, kLabelPaste);
+  CEditLevel level(transaction, cmd::kStepPaste);
   if (!clipboard.Paste(part, 1, tick, clipboard.GetFirstTrackIndex(), kPasteMerge, false, false)) {
     transaction.Abort();
     return;
@@ -146,7 +147,7 @@ void CMidiOverGrid::PasteSpecial(int32_t tick, int row) {
   const int kind = choice.kind;
   const int mode = kind == 2 ? kPasteOverwrite : kind == 3 ? kPasteInsert : kPasteMerge;
   CEditTransaction& transaction = document->GetTransaction();
-  CEditLevel level(transaction, kLabelPaste);
+  CEditLevel level(transaction, cmd::kStepPaste);
   if (!CMidiClipboard::Instance().Paste(part, choice.repeat, choice.tick, choice.trackIndex, mode, choice.option != 0,
                                         kind == 0)) {
     transaction.Abort();
@@ -213,7 +214,7 @@ void CMidiOverGrid::ChangeVelocitiesDurations() {
   if (!RunVelocityDurationDialog(first, second)) return;
   if (first != 100 || second != 100) {
     CEditTransaction& transaction = document->GetTransaction();
-    CEditLevel level(transaction, kLabelVelocities);
+    CEditLevel level(transaction, cmd::kStepChangeVelocitiesDurations);
     if (ScaleMarkedNotes(transaction, *part, first / 100.0, second / 100.0)) {
       FinishEdit(transaction, false);
       level.End();
@@ -236,7 +237,7 @@ void CMidiOverGrid::SnapMarkedNotes() {
   const int32_t grid = GetSnapTicks();
   CEditTransaction& transaction = document->GetTransaction();
   {
-    CEditLevel level(transaction, kLabelSnap);
+    CEditLevel level(transaction, cmd::kStepSnapNotes);
     CMidiQuantizer quantizer;
     quantizer.SetDurationMode(kQuantizeUp);
     quantizer.SetTolerance(std::max(1, grid / 3));

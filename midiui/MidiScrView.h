@@ -13,9 +13,6 @@ class IPropertiesOwner;
 
 class CMidiScrView : public CScrView, public CMidiView {
  public:
-  static constexpr int kTimeBaseCommand = 33216;
-  static constexpr int kSyncScrollCommand = 22400;
-  static constexpr int kSelectCommand = 22458;
   // Application setting: every MIDI view shows the same time range.
   static constexpr int32_t kSyncScrollSetting = 1444;
 

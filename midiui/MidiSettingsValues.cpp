@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "midi/Midi.h"
@@ -130,7 +131,7 @@ int32_t ParseTempoText(const std::string& text) {
 void ApplyBarSettings(CEditTransaction& transaction, CMidiSystem* bar, int32_t trackIndex,
                       const TMidiSettingsValues& values) {
   if (!bar) return;
-  CEditLevel level(transaction, kBarSettingsStep);
+  CEditLevel level(transaction, cmd::kStepChangeKeySignature);
   WriteBar(transaction, bar, trackIndex, values);
   if (CMidiPart* part = bar->GetPart()) part->RebindEventInstruments(transaction);
 }
@@ -138,7 +139,7 @@ void ApplyBarSettings(CEditTransaction& transaction, CMidiSystem* bar, int32_t t
 void ApplyFileSettings(CEditTransaction& transaction, CMidiPart* part, int32_t trackIndex,
                        const TMidiSettingsValues& values) {
   if (!part) return;
-  CEditLevel level(transaction, kFileSettingsStep);
+  CEditLevel level(transaction, cmd::kStepChangeFileSettings);
   if (CMidiSystem* bar = part->GetFirstSystem()) WriteBar(transaction, bar, trackIndex, values);
   const int32_t division = values.GetDivision();
   if (CMidi* midi = part->GetMidi(); midi && division > 0) midi->ChangeDivisionUndoable(transaction, division);

@@ -73,6 +73,3 @@ void ApplyBarSettings(CEditTransaction& transaction, CMidiSystem* bar, int32_t t
 // The same on the part's first bar, and the division of the model.
 void ApplyFileSettings(CEditTransaction& transaction, CMidiPart* part, int32_t trackIndex,
                        const TMidiSettingsValues& values);
-
-inline constexpr uint32_t kBarSettingsStep = 44069;
-inline constexpr uint32_t kFileSettingsStep = 44201;

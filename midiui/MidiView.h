@@ -19,9 +19,6 @@ class CMidiView {
  public:
   // The view kinds of the application's MIDI view templates.
   enum EKind : int { kPerTrack = 0, kEventList = 1, kOverview = 2 };
-  // The snap commands, a grid of one tick up to a thirty-second triplet.
-  static constexpr int kFirstSnapCommand = 22401;
-  static constexpr int kLastSnapCommand = 22410;
 
   struct TUpdate {
     const void* sender;

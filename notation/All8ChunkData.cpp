@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/SpanAnchors.h"
@@ -13,9 +14,6 @@
 #include "score/model/TagCast.h"
 
 namespace {
-
-constexpr uint32_t kCmdDeleteAlta = 44073;   // "Delete ottava alto"
-constexpr uint32_t kCmdDeleteBassa = 44075;  // "Delete ottava baso"
 
 }  // namespace
 
@@ -52,7 +50,7 @@ CAll8ChunkData* CAll8ChunkData::CreateFromSelection(CStaff* staff, CEditTransact
 
 bool CAll8ChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, m_kind == kOttavaAlta ? kCmdDeleteAlta : kCmdDeleteBassa);
+  CEditLevel level(transaction, m_kind == kOttavaAlta ? cmd::kStepDeleteOttavaAlto : cmd::kStepDeleteOttavaBasso);
   PrepareUndo(transaction, [&] {
     ChangeVoice(transaction, -1);
     ChangeVisibility(transaction, false);
@@ -100,13 +98,13 @@ CAll8ChunkData* CAll8Chunk::GetData() const { return static_cast<CAll8ChunkData*
 
 uint32_t CAll8Chunk::GetToolId() const {
   const CAll8ChunkData* line = GetData();
-  return line && line->GetKind() == CAll8ChunkData::kOttavaAlta ? kToolAlta : kToolBassa;
+  return line && line->GetKind() == CAll8ChunkData::kOttavaAlta ? cmd::kToolOttavaAlto : cmd::kToolOttavaBasso;
 }
 
 bool CAll8Chunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
   if (mode & 1) return true;
-  if ((hitFlags & 0x40) && (toolId == 0 || toolId == kToolAlta || toolId == kToolBassa)) return true;
+  if ((hitFlags & 0x40) && (toolId == 0 || toolId == cmd::kToolOttavaAlto || toolId == cmd::kToolOttavaBasso)) return true;
   if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
   return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }

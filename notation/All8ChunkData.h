@@ -90,8 +90,6 @@ class CAll8ChunkData : public CLongChunkData {
 // The part of an octave line in one measure ('al8~').
 class CAll8Chunk : public CLongChunk {
  public:
-  static constexpr uint32_t kToolAlta = 16546;
-  static constexpr uint32_t kToolBassa = 16547;
 
   CAll8Chunk(uint32_t id, CAll8ChunkData* span);
   CAll8ChunkData* GetData() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/ArcPoints.h"
 #include "notation/SlurChunkData.h"
 #include "score/layout/PageLine.h"
@@ -49,7 +50,7 @@ CSlurChunkData* CSlurChunk::GetData() const { return static_cast<CSlurChunkData*
 bool CSlurChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
   if (mode & 1) return true;
-  if ((hitFlags & 0x40) && (toolId == kToolLegato || toolId == 0)) return true;
+  if ((hitFlags & 0x40) && (toolId == cmd::kToolLegato || toolId == 0)) return true;
   if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
   return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }
@@ -97,10 +98,42 @@ void CSlurChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTrans
   slur->DragHandle(&line, handle.key, handleX, offset, left + x, value, transaction);
 }
 
-void CSlurChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
-  (void)item, (void)extra;
+// A slur broken by a line break: one arc for each line it crosses, as an
+// engraver sets it, each from the slur's end on the line (or the line's
+// start) to its other end there (or the line's end), at the height of the
+// slur's end on that line. Laid on one straight line across the breaks, the
+// arc would leave the line almost flat, heading for an end on another line.
+bool CSlurChunk::DrawLinePart(IScorePainter& painter, const TDisplayItem* item, uint32_t flags) {
   const CSlurChunkData* slur = GetData();
-  if (!slur) return;
+  if (!slur || !item || !item->row) return false;
+  const TRowRun run = GetRowRun(*item->row);
+  if (!run.continues && !run.goesOn) return false;
+  const CMeasure* measure = GetMeasure();
+  const int32_t s = LineSpacingOf(*this);
+  const int32_t pageLeft = GetLeftX();
+  const int32_t pageRight = GetRightX();
+  const int32_t x0 = run.continues && run.before == 0
+                         ? pageLeft - (s / 2 - (measure ? measure->GetColumnInset() : 0))
+                         : pageLeft - run.before;
+  const int32_t x3 = pageRight + run.after;
+  if (x3 <= x0) return true;
+  // The part that holds the slur's start keeps the start's height, the one
+  // that holds its end the end's.
+  const int32_t y = run.continues ? slur->GetPoint(3, true) : slur->GetPoint(0, true);
+  int32_t h = CTieChunkData::ControlHeight(x3 - x0, s) * 3 / 2;
+  if (slur->IsCurvedDown()) h = -h;
+  const int32_t d = (x3 - x0) / 4;
+  const int32_t points[8] = {x0, y, x0 + d, y + h, x3 - d, y + h, x3, y};
+  painter.PushColor(ColorFlags(flags) | kSlurColor, slur->GetVoice(), 0);
+  painter.DrawBezier(points, pageLeft, pageRight);
+  painter.PopColor(1);
+  return true;
+}
+
+void CSlurChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {
+  (void)extra;
+  const CSlurChunkData* slur = GetData();
+  if (!slur || DrawLinePart(painter, item, flags)) return;
   const int32_t s = LineSpacingOf(*this);
   const int32_t pageLeft = GetLeftX();
   const int32_t pageRight = GetRightX();
@@ -135,30 +168,11 @@ void CTieChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t 
   if (!tie) return;
   // A tie broken by a line break is one arc a line: only the segments on
   // this segment's row count.
-  const CStaffRow* row = item ? item->row : nullptr;
-  auto onRow = [row](const CLongChunk* segment) {
-    if (!row) return true;
-    const auto& measures = row->GetMeasures();
-    return std::find(measures.begin(), measures.end(), segment->GetMeasure()) != measures.end();
-  };
-  int32_t before = 0;
-  int32_t after = 0;
-  bool past = false;
-  bool continues = false;
-  bool goesOn = false;
-  for (const CLongChunk* segment : tie->GetSegments()) {
-    const int32_t width = segment->GetRightX() - segment->GetLeftX();
-    if (segment == this) {
-      past = true;
-    } else if (!onRow(segment)) {
-      (past ? goesOn : continues) = true;
-      if (!past) before = 0;
-    } else if (past) {
-      if (!goesOn) after += width;
-    } else {
-      before += width;
-    }
-  }
+  const TRowRun run = item && item->row ? GetRowRun(*item->row) : TRowRun{GetLengthBefore(), GetLengthAfter()};
+  const int32_t before = run.before;
+  const int32_t after = run.after;
+  const bool continues = run.continues;
+  const bool goesOn = run.goesOn;
   const CMeasure* measure = GetMeasure();
   const int32_t s = LineSpacingOf(*this);
   const int32_t pageLeft = GetLeftX();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/LongChunk.h"
 
 class CSlurChunkData;
@@ -20,12 +21,11 @@ class CArcChunk : public CLongChunk {
 
 class CSlurChunk : public CArcChunk {
  public:
-  static constexpr uint32_t kToolLegato = 16436;  // "Legato"
 
   CSlurChunk(uint32_t id, CSlurChunkData* slur);
   CSlurChunkData* GetData() const;
 
-  uint32_t GetToolId() const override { return kToolLegato; }
+  uint32_t GetToolId() const override { return cmd::kToolLegato; }
   // The handles: 0 the start, 1 its control point on the first segment; 2
   // the end's control point, 3 the end on the last.
   void CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
@@ -34,6 +34,11 @@ class CSlurChunk : public CArcChunk {
   int32_t GetHandleHeight() const override { return 0; }
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;
+
+ private:
+  // The slur's part on the item's line when it goes on to another line; false
+  // when it lies on one line (drawn whole).
+  bool DrawLinePart(IScorePainter& painter, const TDisplayItem* item, uint32_t flags);
 };
 
 class CTieChunk : public CArcChunk {

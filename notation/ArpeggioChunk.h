@@ -24,7 +24,6 @@ class CArpeggioChunk : public CChunk {
   static constexpr int32_t kNoLowerLimit = 0;
   // The spread a new arpeggio plays with (a quarter of the duration).
   static constexpr int32_t kDefaultSpread = 32;
-  static constexpr uint32_t kCommandId = 16556;
 
   CArpeggioChunk(uint32_t id, int32_t direction) : CChunk(tags::kArpeggio, id), m_direction(direction) {}
   // Its column forgets it, its neighbours lose their link to it, and the

@@ -5,6 +5,7 @@
 
 #include "editing/undo/ArpeggioOperations.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -13,8 +14,6 @@
 #include "score/model/TagCast.h"
 
 namespace {
-
-constexpr uint32_t kCmdDeleteArpeggio = 44119;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ void CArpeggioChunk::Disconnect(CEditTransaction& transaction, CArpeggioChunk* o
 
 bool CArpeggioChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDeleteArpeggio);
+  CEditLevel level(transaction, cmd::kStepDeleteArpeggio);
   // Recorded as they are, so that undo gives them back.
   PrepareUndo(transaction, [&] {
     ChangeRange(transaction, GetUpperLimit(), GetLowerLimit());

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/CommandIds.h"
 #include "score/file/ZidReader.h"
 #include "score/file/ZidWriter.h"
 
@@ -97,13 +98,6 @@ struct TSidedTool {
 };
 constexpr TSidedTool kSidedTools[] = {{0, 16434}, {4, 16435}, {1, 16437}, {2, 16438},
                                       {5, 16441}, {6, 16442}, {3, 16548}};
-constexpr uint32_t kFermataTool = 16439;
-constexpr uint32_t kDownBowTool = 16549;
-constexpr uint32_t kUpBowTool = 16550;
-constexpr uint32_t kSforzatoTool = 16516;
-constexpr uint32_t kSforzandoTool = 16517;
-constexpr uint32_t kFirstTremoloTool = 16443;
-constexpr uint32_t kLastTremoloTool = 16446;
 
 }  // namespace
 
@@ -111,9 +105,9 @@ int TArticulations::ByteOfTool(uint32_t tool) {
   for (const TSidedTool& entry : kSidedTools) {
     if (entry.tool == tool) return entry.byte;
   }
-  if (tool >= kFirstTremoloTool && tool <= kLastTremoloTool) return TArticulations::kTremoloStrokes;
-  if (tool == kSforzatoTool || tool == kSforzandoTool) return TArticulations::kSforzando;
-  if (tool == kDownBowTool || tool == kUpBowTool) return TArticulations::kBowing;
+  if (cmd::kToolTremolos.Contains(tool)) return TArticulations::kTremoloStrokes;
+  if (tool == cmd::kToolSforzato || tool == cmd::kToolSforzando) return TArticulations::kSforzando;
+  if (tool == cmd::kToolDownBow || tool == cmd::kToolUpBow) return TArticulations::kBowing;
   return -1;
 }
 
@@ -149,11 +143,11 @@ uint32_t TArticulations::GetToolAbove(int fermata) const {
   for (const TSidedTool& entry : kSidedTools) {
     if (bytes[static_cast<size_t>(entry.byte)] < 0) return entry.tool;
   }
-  if (bytes[kBowing] == -1) return kDownBowTool;
-  if (bytes[kBowing] == -2) return kUpBowTool;
-  if (fermata < 0) return kFermataTool;
-  if (bytes[kSforzando] == 1) return kSforzatoTool;
-  if (bytes[kSforzando] == 2) return kSforzandoTool;
+  if (bytes[kBowing] == -1) return cmd::kToolDownBow;
+  if (bytes[kBowing] == -2) return cmd::kToolUpBow;
+  if (fermata < 0) return cmd::kToolFermata;
+  if (bytes[kSforzando] == 1) return cmd::kToolSforzato;
+  if (bytes[kSforzando] == 2) return cmd::kToolSforzando;
   return 0;
 }
 
@@ -161,13 +155,13 @@ uint32_t TArticulations::GetToolBelow(int fermata) const {
   for (const TSidedTool& entry : kSidedTools) {
     if (bytes[static_cast<size_t>(entry.byte)] > 0) return entry.tool;
   }
-  return fermata > 0 ? kFermataTool : 0;
+  return fermata > 0 ? cmd::kToolFermata : 0;
 }
 
-bool TArticulations::IsArticulationTool(uint32_t tool) { return tool == kFermataTool || ByteOfTool(tool) >= 0; }
+bool TArticulations::IsArticulationTool(uint32_t tool) { return tool == cmd::kToolFermata || ByteOfTool(tool) >= 0; }
 
 bool TArticulations::HasToolMark(uint32_t tool, int fermata) const {
-  if (tool == kFermataTool) return fermata != 0;
+  if (tool == cmd::kToolFermata) return fermata != 0;
   const int byte = ByteOfTool(tool);
   return byte >= 0 && bytes[static_cast<size_t>(byte)] != 0;
 }

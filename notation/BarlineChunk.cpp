@@ -5,6 +5,7 @@
 
 #include "editing/undo/BarlineOperations.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/JumpChunk.h"
@@ -27,8 +28,6 @@ constexpr int kDragPreview = 2;
 constexpr int kDragRightOnly = 3;
 constexpr int kDragBoth = 4;
 
-constexpr uint32_t kCmdDeleteBarline = 44049;
-
 }  // namespace
 
 CBarlineChunk::CBarlineChunk(uint32_t id) : CChunk(tags::kBarline, id) {}
@@ -45,12 +44,11 @@ CBarlineChunk::~CBarlineChunk() {
 }
 
 uint32_t CBarlineChunk::GetCommandId() const {
-  constexpr uint32_t kCommandBarline = 16456;
-  if (m_kind == kBarlineRepeatStartDouble || m_kind == kBarlineRepeatStartFinal) return kCommandBarline + 3;
+  if (m_kind == kBarlineRepeatStartDouble || m_kind == kBarlineRepeatStartFinal) return cmd::kToolBarline + 3;
   if (m_kind >= kBarlineDouble && m_kind <= kBarlineDoubleRepeat) {
-    return kCommandBarline + static_cast<uint32_t>(m_kind) - 1;
+    return cmd::kToolBarline + static_cast<uint32_t>(m_kind) - 1;
   }
-  return kCommandBarline;
+  return cmd::kToolBarline;
 }
 
 int32_t CBarlineChunk::GetParam(int index) const {
@@ -237,7 +235,7 @@ void CBarlineChunk::Drag(int32_t distance, int phase, CEditTransaction& transact
 }
 
 bool CBarlineChunk::Delete(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kCmdDeleteBarline);
+  CEditLevel level(transaction, cmd::kStepDeleteBarline);
   return JoinColumns(transaction);
 }
 

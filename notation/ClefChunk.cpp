@@ -6,6 +6,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ClefOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -22,13 +23,11 @@
 
 namespace {
 
-constexpr uint32_t kCmdDeleteClef = 44071;
 // A clef change inside a bar covers the staff from its x on, in the small
 // form (its item's size bit clear) and 7/4 of the line spacing wide.
 constexpr int32_t kStaffItemTop = 0x87fff00;
 constexpr int32_t kStaffItemBottom = 0x8800900;
 constexpr int32_t kSmallClefItem = 0;
-
 
 }  // namespace
 
@@ -86,7 +85,7 @@ void CClefChunk::SetTabStringPitch(CEditTransaction& transaction, int32_t index,
 
 bool CClefChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
   if (m_kind == kClefPercussion || m_kind == kClefTablature) return false;
-  const bool inFamily = commandId >= kFirstClefCommand && commandId <= kLastClefCommand;
+  const bool inFamily = cmd::kToolClefs.Contains(commandId);
   return MatchesSymbolFilter(filter, commandId, mode, inFamily, false);
 }
 
@@ -156,7 +155,7 @@ bool CClefChunk::CanMoveTo(int32_t position, int32_t* adjusted) const {
 bool CClefChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   if (!GetMeasure()) return DetachClef(this);
-  CEditLevel level(transaction, kCmdDeleteClef);
+  CEditLevel level(transaction, cmd::kStepDeleteClef);
   // Each change is made first so that undo brings the clef back as it was.
   PrepareUndo(transaction, [&] {
     SetClefType(transaction, kClefTreble);

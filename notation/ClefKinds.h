@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
+
 enum EClefKind : int32_t {
   kClefTreble = 1,
   kClefBass = 2,
@@ -23,11 +25,7 @@ enum EClefKind : int32_t {
 
 // The diatonic step of middle C: octave 5, step 0.
 constexpr int32_t kMiddleCStep = 35;
-// The palette's clef commands: kind = command - kClefCommandBase.
-constexpr uint32_t kClefCommandBase = 16446;
-constexpr uint32_t kFirstClefCommand = 16447;
-constexpr uint32_t kLastClefCommand = 16455;
-constexpr uint32_t kPercussionClefCommand = 16553;
+// The palette's clef commands: kind = command - (cmd::kToolClefs.first - 1).
 
 struct TClefForm {
   int32_t glyph;

@@ -7,6 +7,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -24,10 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kCmdChangeDots = 44085;
-constexpr uint32_t kCmdChunkVisibility = 44115;
 constexpr size_t kColumnIdList = 0;
-
 
 int8_t NewFermataLength() {
   const int value = GetAppSettingInt(CDurationChunk::kFermataLengthOption);
@@ -295,7 +293,7 @@ void CDurationChunk::ChangeDots(CEditTransaction& transaction, int32_t count, bo
     SetDots(dots);
     return;
   }
-  CEditLevel level(transaction, kCmdChangeDots);
+  CEditLevel level(transaction, cmd::kStepChangeNumberOfDots);
   // The step names this chunk in its column, so it applies.
   Change<COpStemParamChg>(transaction, this, kDurationParamDots, dots);
 }
@@ -306,7 +304,7 @@ void CDurationChunk::ChangeVisibility(CEditTransaction& transaction, bool hidden
     SetHidden(hidden);
     return;
   }
-  CEditLevel level(transaction, kCmdChunkVisibility);
+  CEditLevel level(transaction, cmd::kStepChangeChunkVisibility);
   // The step names this chunk in its column, so it applies.
   Change<COpHideDurationChunk>(transaction, this, hidden);
 }

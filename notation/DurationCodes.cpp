@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
+
 namespace {
 // A double whole: the length of code 1.
 constexpr int32_t kLongest = 0x54000;
@@ -45,6 +47,6 @@ int32_t ClampDots(int32_t current, int32_t count, bool relative) {
 }
 
 uint32_t DotsTool(int32_t dots) {
-  if (dots == 2) return kDoubleDotTool;
-  return dots > 0 ? kDotTool : 0;
+  if (dots == 2) return cmd::kToolDoubleDot;
+  return dots > 0 ? cmd::kToolDot : 0;
 }

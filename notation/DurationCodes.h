@@ -21,12 +21,6 @@ enum EDurationCode : int32_t {
 constexpr int32_t kScoreQuarter = 43008;
 constexpr int32_t kMaxDots = 6;
 
-// The palette's note tools and rest tools, one a code in order.
-constexpr uint32_t kFirstNoteTool = 16400;
-constexpr uint32_t kFirstRestTool = 16422;
-constexpr uint32_t kDotTool = 16432;
-constexpr uint32_t kDoubleDotTool = 16433;
-
 // The two numbers of a tuplet: actual notes in the time of normal ones.
 struct TTupletRatio {
   int32_t actual = 3;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/settings/AppSettings.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -101,7 +102,7 @@ bool CDynaSymbolChunk::IsOwnCommand(uint32_t commandId) const {
 
 bool CDynaSymbolChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDeleteSymbol);
+  CEditLevel level(transaction, cmd::kStepDeleteSymbol);
   PrepareUndo(transaction, [&] {
     SetPitchPosition(transaction, GetPitchPosition());
     SetVisibility(transaction, false);

@@ -14,7 +14,6 @@ class CVerticalEventChunk;
 class CDynaSymbolChunk : public CSimpleMeasureChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kDynamics; }
-  static constexpr uint32_t kCmdDynamicProperties = 44109;
 
   static constexpr int32_t kHighestLevel = 15;
   // The level is brought into 0..15; the volume is the level's option.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DynamicsSymbolOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
@@ -14,7 +15,7 @@ void CDynaSymbolChunk::ChangeVolume(CEditTransaction& transaction, int32_t volum
     SetVolume(volume);
     return;
   }
-  CEditLevel level(transaction, kCmdDynamicProperties);
+  CEditLevel level(transaction, cmd::kStepDynamicSymbolProperties);
   // The step names this symbol in its measure, so it applies.
   Change<COpDynamicsSymbolVolume>(transaction, this, volume);
 }

@@ -7,6 +7,7 @@
 #include "app/settings/AppSettings.h"
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -26,13 +27,6 @@
 namespace {
 
 constexpr uint32_t kNoObjectId = static_cast<uint32_t>(-1);
-constexpr uint32_t kCmdDynamicsProperties = 44104;  // "Dynamics properties"
-constexpr uint32_t kCmdDeleteCrescendo = 44063;     // "Delete crescendo"
-constexpr uint32_t kCmdDeleteDecrescendo = 44065;   // "Delete decrescendo"
-constexpr uint32_t kToolHairpinCrescendo = 16504;
-constexpr uint32_t kToolHairpinDecrescendo = 16505;
-constexpr uint32_t kToolWordCrescendo = 16506;
-constexpr uint32_t kToolWordDecrescendo = 16507;
 constexpr int32_t kVoiceSlots = 4;
 constexpr uint16_t kNameVersion = 577;
 
@@ -96,7 +90,7 @@ void CDynamicsChunkData::SetEndVelocity(int32_t value) {
 }
 
 bool CDynamicsChunkData::ChangeVelocities(CEditTransaction& transaction, int32_t begin, int32_t end) {
-  CEditLevel level(transaction, kCmdDynamicsProperties);
+  CEditLevel level(transaction, cmd::kStepDynamicsProperties);
   return TryChange<COpDynamicsBeginEndVelocity>(transaction, this, begin, end);
 }
 
@@ -174,7 +168,7 @@ void CDynamicsChunkData::HighlightAnchors(bool on) {
 }
 
 uint32_t CDynamicsChunkData::DeleteLabel() const {
-  return m_kind == kCrescendo ? kCmdDeleteCrescendo : kCmdDeleteDecrescendo;
+  return m_kind == kCrescendo ? cmd::kStepDeleteCrescendo : cmd::kStepDeleteDecrescendo;
 }
 
 void CDynamicsChunkData::ReadPayload(CZidReader& reader, TZidLoadContext& context) {
@@ -320,12 +314,12 @@ CCrescendoChunkData* CCrescendoChunk::GetData() const { return static_cast<CCres
 
 uint32_t CCrescendoChunk::GetToolId() const {
   const CCrescendoChunkData* span = GetData();
-  return span && span->GetKind() == CDynamicsChunkData::kCrescendo ? kToolWordCrescendo : kToolWordDecrescendo;
+  return span && span->GetKind() == CDynamicsChunkData::kCrescendo ? cmd::kToolCrescendoWords : cmd::kToolDecrescendoWords;
 }
 
 bool CCrescendoChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
-  return HitsSegment(hitFlags, toolId, mode, kToolWordCrescendo, kToolWordDecrescendo);
+  return HitsSegment(hitFlags, toolId, mode, cmd::kToolCrescendoWords, cmd::kToolDecrescendoWords);
 }
 
 CHarpinChunk::CHarpinChunk(uint32_t id, CHairpinChunkData* span) : CLongChunk(id, MakeTag("dyn~"), span) {}
@@ -334,13 +328,13 @@ CHairpinChunkData* CHarpinChunk::GetData() const { return static_cast<CHairpinCh
 
 uint32_t CHarpinChunk::GetToolId() const {
   const CHairpinChunkData* span = GetData();
-  return span && span->GetKind() == CDynamicsChunkData::kDecrescendo ? kToolHairpinDecrescendo
-                                                                       : kToolHairpinCrescendo;
+  return span && span->GetKind() == CDynamicsChunkData::kDecrescendo ? cmd::kToolDecrescendo
+                                                                       : cmd::kToolCrescendo;
 }
 
 bool CHarpinChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
-  return HitsSegment(hitFlags, toolId, mode, kToolHairpinCrescendo, kToolHairpinDecrescendo);
+  return HitsSegment(hitFlags, toolId, mode, cmd::kToolCrescendo, cmd::kToolDecrescendo);
 }
 
 CDynamicsChunkData* CDynamicsChunkData::CreateFromSelection(CStaff* staff, CEditTransaction& transaction,

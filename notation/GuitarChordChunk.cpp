@@ -6,6 +6,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/GuitarChordOperations.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdDeleteGuitarChord = 44067;
 // Files before this version keep no display override.
 constexpr uint16_t kDisplayOverrideVersion = 515;
 
@@ -110,7 +110,7 @@ void CGuitarChordChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffs
 }
 
 bool CGuitarChordChunk::Delete(CEditTransaction& transaction, int32_t flag) {
-  CEditLevel level(transaction, kCmdDeleteGuitarChord);
+  CEditLevel level(transaction, cmd::kStepDeleteGuitarChord);
   // Undo brings the record back together with the chunk.
   (void)flag;
   PrepareUndo(transaction, [&] {

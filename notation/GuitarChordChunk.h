@@ -18,7 +18,6 @@ class CGuitarChordChunk : public CMeasureSimplePosChunk {
   static constexpr uint32_t kTag = MakeTag("guch");
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
   static constexpr int32_t kDefaultCode = 0x8800c00;
-  static constexpr uint32_t kCommandId = 16531;
   // Display modes.
   enum EMode : int { kNameAndDiagram = 0, kDiagramOnly = 1, kNameOnly = 2 };
   // Document options.

@@ -2,6 +2,7 @@
 
 #include "editing/undo/BarlineOperations.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/BarlineChunk.h"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr size_t kBarlineId = 0;
-
-constexpr uint32_t kCommandInsertJump = 44083;
-constexpr uint32_t kCommandDeleteJump = 44084;
-constexpr uint32_t kCommandChunkVisibility = 44115;
-// The command of a kind outside the table.
-constexpr uint32_t kCommandSegno = 16467;
 
 }  // namespace
 
@@ -34,7 +29,7 @@ void CJumpChunk::SetPositionDirect(int32_t positionCode, int32_t offset) {
 uint32_t CJumpChunk::GetCommandId() const {
   static constexpr uint32_t kCommands[] = {0,     16462, 16464, 16463, 16465, 16466, 16467,
                                            16470, 16471, 16472, 16473, 16559, 16560};
-  if (m_kind < 1 || m_kind > kJumpDalSegno) return kCommandSegno;
+  if (m_kind < 1 || m_kind > kJumpDalSegno) return cmd::kToolSegno;
   return kCommands[m_kind];
 }
 
@@ -69,7 +64,7 @@ void CJumpChunk::SetHidden(CEditTransaction& transaction, bool hidden) {
     CChunk::SetHidden(hidden);
     return;
   }
-  CEditLevel level(transaction, kCommandChunkVisibility);
+  CEditLevel level(transaction, cmd::kStepChangeChunkVisibility);
   // The step names this jump on its barline, so it applies.
   Change<COpHideJumpSymbol>(transaction, this, hidden);
 }
@@ -77,7 +72,7 @@ void CJumpChunk::SetHidden(CEditTransaction& transaction, bool hidden) {
 void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction) const {
   const uint32_t id = NewObjectId(transaction);
   if (id == 0) return;
-  CEditLevel level(transaction, kCommandInsertJump);
+  CEditLevel level(transaction, cmd::kStepInsertJumpSymbol);
   if (!transaction.Execute(std::make_unique<COpJumpSymbolIns>(&barline, id, m_kind))) return;
   CJumpChunk* copy = barline.FindJumpById(id);
   if (!copy) return;
@@ -90,7 +85,7 @@ void CJumpChunk::PasteInto(CBarlineChunk& barline, CEditTransaction& transaction
 
 bool CJumpChunk::Delete(CEditTransaction& transaction) {
   if (!m_barline) return false;
-  CEditLevel level(transaction, kCommandDeleteJump);
+  CEditLevel level(transaction, cmd::kStepDeleteJumpSymbol);
   PrepareUndo(transaction, [&] {
     SetPosition(transaction, m_positionCode, m_offset);
     SetHidden(transaction, false);

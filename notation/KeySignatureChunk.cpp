@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"
@@ -17,10 +18,6 @@
 #include "score/model/Staff.h"
 
 namespace {
-
-constexpr uint32_t kCmdChangeKeySignature = 44069;
-constexpr uint32_t kCmdChunkVisibility = 44115;
-
 
 }  // namespace
 
@@ -113,7 +110,7 @@ TKeyDrawing CKeySignatureChunk::PlanDrawing(int32_t clefKind, bool withNaturals)
 }
 
 bool CKeySignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
-  const bool inFamily = commandId >= kFirstKeyCommand && commandId <= kLastKeyCommand;
+  const bool inFamily = cmd::kToolKeys.Contains(commandId);
   return MatchesSymbolFilter(filter, commandId, mode, inFamily, true);
 }
 
@@ -122,12 +119,12 @@ bool CKeySignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint
 bool CKeySignatureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
   if (m_measures.empty()) return DeleteKeySignature(this);
-  CEditLevel level(transaction, kCmdChangeKeySignature);
+  CEditLevel level(transaction, cmd::kStepChangeKeySignature);
   // The key and visibility are recorded first so that undo restores them.
   PrepareUndo(transaction, [&] {
     ChangeKey(transaction, m_count, m_kind, m_courtesy);
     // The step names this key signature in its measure, so it applies.
-    transaction.Perform(std::make_unique<COpHideKeySignature>(this, false), kCmdChunkVisibility);
+    transaction.Perform(std::make_unique<COpHideKeySignature>(this, false), cmd::kStepChangeChunkVisibility);
   });
   return TryChange<COpKeySignatureDel>(transaction, this);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/ClefKinds.h"
 
 namespace {
@@ -77,9 +78,9 @@ void FillKeyAlterations(const TKey& key, TAlterationTable& table) {
 }
 
 uint32_t KeyCommandId(const TKey& key) {
-  if (key.count <= 0 || key.count > kMaxKeyAccidentals) return kFirstKeyCommand;
-  const uint32_t flatsBase = kFirstKeyCommand + kMaxKeyAccidentals;
-  return (key.kind == kKeyKindFlats ? flatsBase : kFirstKeyCommand) + static_cast<uint32_t>(key.count);
+  if (key.count <= 0 || key.count > kMaxKeyAccidentals) return cmd::kToolKeys.first;
+  const uint32_t flatsBase = cmd::kToolKeys.first + kMaxKeyAccidentals;
+  return (key.kind == kKeyKindFlats ? flatsBase : cmd::kToolKeys.first) + static_cast<uint32_t>(key.count);
 }
 
 TKeyDrawing PlanKeyDrawing(int32_t clefKind, const TKey* previous, const TKey& key, bool drawNaturals) {

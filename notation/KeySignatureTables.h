@@ -43,8 +43,6 @@ int32_t KeyWidth(int32_t unit, const TKey* previous, const TKey& key, bool count
 void FillKeyAlterations(const TKey& key, TAlterationTable& table);
 // The palette command of the key; a count of 0 or above 7 is C major.
 uint32_t KeyCommandId(const TKey& key);
-constexpr uint32_t kFirstKeyCommand = 16482;
-constexpr uint32_t kLastKeyCommand = 16496;
 
 // What is drawn for a key: the naturals first, at the previous key's
 // accidental offsets, then the key's own accidentals.

@@ -26,6 +26,23 @@ TLineFrame FrameOf(const CLongChunk& segment) {
           segment.GetRightX() + segment.GetUnrolledRight(spacing)};
 }
 
+// The frame of the span's part on the item's line. A span that goes on
+// from one line to the next is drawn on each line as a whole of its own,
+// from its start (or the line's first notes) to its end (or the line's
+// end): a hairpin opens across the line it stands on, not across all of
+// them laid end to end.
+TLineFrame LineFrameOf(const CLongChunk& segment, const TDisplayItem* item) {
+  TLineFrame frame = FrameOf(segment);
+  if (!item || !item->row) return frame;
+  const CLongChunk::TRowRun run = segment.GetRowRun(*item->row);
+  const CMeasure* measure = segment.GetMeasure();
+  if (run.continues) {
+    frame.start = segment.GetLeftX() - run.before + (run.before == 0 && measure ? measure->GetColumnInset() : 0);
+  }
+  if (run.goesOn) frame.end = segment.GetRightX() + run.after;
+  return frame;
+}
+
 // The colour of the segment's span: its selection and hidden bits, its voice.
 void PushSpanColor(IScorePainter& painter, const CLongChunk& segment, uint32_t flags) {
   const CLongChunkData* span = segment.GetSpan();
@@ -72,7 +89,7 @@ void CHarpinChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32
   (void)extra;
   const CHairpinChunkData* hairpin = GetData();
   if (!hairpin) return;
-  TLineFrame f = FrameOf(*this);
+  TLineFrame f = LineFrameOf(*this, item);
   if (item) {
     // The row's placement leaves room at the ends for a dynamic or the next
     // hairpin there.

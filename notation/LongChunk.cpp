@@ -1,5 +1,7 @@
 #include "notation/LongChunk.h"
 
+#include <algorithm>
+
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
 #include "score/layout/PageLine.h"
@@ -52,6 +54,30 @@ int32_t CLongChunk::GetUnrolledLeft(int32_t spacing) const {
 int32_t CLongChunk::GetUnrolledRight(int32_t spacing) const {
   if (IsLastSegment() || !m_span) return m_lengthAfter;
   return m_lengthAfter + m_span->GetEndOffset(spacing);
+}
+
+CLongChunk::TRowRun CLongChunk::GetRowRun(const CStaffRow& row) const {
+  TRowRun run;
+  if (!m_span) return run;
+  const auto& measures = row.GetMeasures();
+  const auto onRow = [&measures](const CLongChunk* segment) {
+    return std::find(measures.begin(), measures.end(), segment->GetMeasure()) != measures.end();
+  };
+  bool past = false;
+  for (const CLongChunk* segment : m_span->GetSegments()) {
+    const int32_t width = segment->GetRightX() - segment->GetLeftX();
+    if (segment == this) {
+      past = true;
+    } else if (!onRow(segment)) {
+      (past ? run.goesOn : run.continues) = true;
+      if (!past) run.before = 0;
+    } else if (past) {
+      if (!run.goesOn) run.after += width;
+    } else {
+      run.before += width;
+    }
+  }
+  return run;
 }
 
 int32_t CLongChunk::GetStartExtension(int32_t spacing) const {

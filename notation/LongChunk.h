@@ -16,6 +16,8 @@ class CPageLine;
 // measure's column begins on it.
 CPageLine LineOfHandle(const TNudgeHandle& handle, const CMeasure& measure, int32_t& left);
 
+class CStaffRow;
+
 class CLongChunk : public CMeasureChunk {
  public:
   // Every segment sits at the end of its measure's content.
@@ -49,6 +51,17 @@ class CLongChunk : public CMeasureChunk {
   // GetUnrolledRight; spacing is the staff line spacing.
   int32_t GetUnrolledLeft(int32_t spacing) const;
   int32_t GetUnrolledRight(int32_t spacing) const;
+  // The span's segments on a page line's row around this one: the lengths of
+  // those before and after it on the row, and whether the span comes from or
+  // goes on to another line. A span broken by a line break is drawn as a
+  // whole of its own on each line.
+  struct TRowRun {
+    int32_t before = 0;
+    int32_t after = 0;
+    bool continues = false;
+    bool goesOn = false;
+  };
+  TRowRun GetRowRun(const CStaffRow& row) const;
   // The kind's offsets at the span's true ends, 0 elsewhere.
   int32_t GetStartExtension(int32_t spacing) const;
   int32_t GetEndExtension(int32_t spacing) const;

@@ -5,6 +5,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -107,7 +108,7 @@ void CLongPedalChunkData::LayoutSegments() {
 
 bool CLongPedalChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDelete);
+  CEditLevel level(transaction, cmd::kStepDeletePedal);
   PrepareUndo(transaction, [&] {
     ChangeBasePitch(transaction, m_code);
     ChangeProperty0(transaction, m_height);

@@ -27,8 +27,6 @@ class CLongPedalChunkData : public CLongChunkData {
   static constexpr int32_t kSlanted = 7;
   static constexpr int32_t kDefaultCode = 0x87ff000;
   static constexpr int32_t kDefaultHeight = 2304;
-  static constexpr uint32_t kCmdInsert = 44131;
-  static constexpr uint32_t kCmdDelete = 44132;
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
 
   CLongPedalChunkData(uint32_t id, int32_t kind) : CLongChunkData(kTag, id), m_kind(static_cast<uint16_t>(kind)) {}
@@ -105,8 +103,6 @@ class CLongPedalChunkData : public CLongChunkData {
 class CLongPedalChunk : public CLongChunk {
  public:
   static constexpr uint32_t kTag = MakeTag("ped~");
-  static constexpr int32_t kCmdHooked = 16534;
-  static constexpr int32_t kCmdSlanted = 16535;
 
   CLongPedalChunk(uint32_t id, CLongPedalChunkData* line);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
 #include "midi/MidiBuilder.h"
@@ -167,14 +168,14 @@ CLongPedalChunkData* CLongPedalChunk::GetLine() const { return static_cast<CLong
 
 int32_t CLongPedalChunk::GetCommandId() const {
   const CLongPedalChunkData* line = GetLine();
-  return line && line->GetKind() == CLongPedalChunkData::kSlanted ? kCmdSlanted : kCmdHooked;
+  return line && line->GetKind() == CLongPedalChunkData::kSlanted ? cmd::kToolPedalSlanted : cmd::kToolPedalHooked;
 }
 
 bool CLongPedalChunk::MatchesFilter(uint32_t filter, uint32_t command, uint32_t mode) const {
   const auto commandId = static_cast<int32_t>(command);
   if (mode & kModeAny) return true;
-  if ((filter & kFilterRemove) && (commandId == 0 || commandId == kCmdHooked || commandId == kCmdSlanted)) return true;
-  if ((filter & kFilterTool) && commandId == kCmdHooked) {
+  if ((filter & kFilterRemove) && (commandId == 0 || commandId == cmd::kToolPedalHooked || commandId == cmd::kToolPedalSlanted)) return true;
+  if ((filter & kFilterTool) && commandId == cmd::kToolPedalHooked) {
     const CLongPedalChunkData* line = GetLine();
     return line && line->GetKind() == CLongPedalChunkData::kHooked;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -20,7 +21,7 @@ void CBreathChunk::DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) c
 // ---- expression ----
 
 void CExpressionChunk::ChangeText(CEditTransaction& transaction, const std::string& text) {
-  CEditLevel level(transaction, kCmdChange);
+  CEditLevel level(transaction, cmd::kStepChangeExpression);
   SetUncommonName(transaction, text);
   UpdateWidth();
 }
@@ -30,7 +31,7 @@ void CExpressionChunk::DrawSymbol(IScorePainter& painter, int32_t x, int32_t cod
 }
 
 bool CExpressionChunk::Delete(CEditTransaction& transaction, int32_t flag) {
-  CEditLevel level(transaction, kCmdDelete);
+  CEditLevel level(transaction, cmd::kStepDeleteExpression);
   SetUncommonName(transaction, std::string());
   UpdateWidth();
   return CSimpleMeasureChunk::Delete(transaction, flag);

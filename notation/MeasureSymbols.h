@@ -5,30 +5,26 @@
 #include <cstdint>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/SimpleMeasureChunk.h"
 #include "score/model/Tags.h"
 
 class CBreathChunk : public CSimpleMeasureChunk {
  public:
   static constexpr uint32_t kTag = MakeTag("brth");
-  static constexpr int32_t kCommand = 16551;
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
 
   explicit CBreathChunk(uint32_t id) : CSimpleMeasureChunk(id, kTag, 0) { SetWidth(1); }
 
   // A breath mark keeps its width.
   void UpdateWidth() override {}
-  int32_t GetCommandId() const override { return kCommand; }
+  int32_t GetCommandId() const override { return cmd::kToolBreath; }
   void DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const override;
 };
 
 class CExpressionChunk : public CSimpleMeasureChunk {
  public:
   static constexpr uint32_t kTag = MakeTag("expr");
-  static constexpr int32_t kCommand = 16563;
-  static constexpr uint32_t kCmdInsert = 44189;
-  static constexpr uint32_t kCmdChange = 44190;
-  static constexpr uint32_t kCmdDelete = 44191;
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
 
   explicit CExpressionChunk(uint32_t id) : CSimpleMeasureChunk(id, kTag, 0) { UpdateWidth(); }
@@ -45,7 +41,7 @@ class CExpressionChunk : public CSimpleMeasureChunk {
   void UpdateWidth() override { SetWidth(static_cast<int32_t>(m_text.size())); }
   // One step "Change expression": the text and the width that follows it.
   void ChangeText(CEditTransaction& transaction, const std::string& text);
-  int32_t GetCommandId() const override { return kCommand; }
+  int32_t GetCommandId() const override { return cmd::kToolExpression; }
   void DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const override;
   // One step "Delete expression": the text goes first, so that undo brings it
   // back with the symbol.
@@ -67,8 +63,6 @@ class CRehearsalChunk : public CSimpleMeasureChunk {
  public:
   static constexpr uint32_t kTag = MakeTag("fing");
   // The commands of the numbers 0 to 9.
-  static constexpr int32_t kFirstCommand = 16536;
-  static constexpr int32_t kLastCommand = 16545;
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
 
   CRehearsalChunk(uint32_t id, int32_t number) : CSimpleMeasureChunk(id, kTag, number) { SetWidth(3); }
@@ -76,13 +70,13 @@ class CRehearsalChunk : public CSimpleMeasureChunk {
   int32_t GetNumber() const { return GetValue(); }
   // A rehearsal mark keeps its width.
   void UpdateWidth() override {}
-  int32_t GetCommandId() const override { return kFirstCommand + GetValue(); }
+  int32_t GetCommandId() const override { return cmd::kToolRehearsalMarks.first + GetValue(); }
   int32_t GetHeightAbove() const override { return 3; }
   void DrawSymbol(IScorePainter& painter, int32_t x, int32_t code) const override;
 
  protected:
   bool IsOwnCommand(uint32_t commandId) const override {
-    return commandId >= uint32_t{kFirstCommand} && commandId <= uint32_t{kLastCommand};
+    return commandId >= uint32_t{cmd::kToolRehearsalMarks.first} && commandId <= uint32_t{cmd::kToolRehearsalMarks.last};
   }
   // The hidden flag once more.
   void ReadKindFields(CZidReader& reader) override;

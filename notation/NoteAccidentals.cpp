@@ -1,3 +1,4 @@
+#include "editing/undo/CommandIds.h"
 #include "notation/NoteAccidentals.h"
 
 int32_t AccidentalAlteration(int32_t code) {
@@ -24,11 +25,11 @@ TAccidentalExtent AccidentalExtent(int32_t code) {
 
 uint32_t AccidentalTool(int32_t code) {
   switch (AccidentalKind(code)) {
-    case kAccidentalCodeNatural: return kToolNatural;
-    case kAccidentalCodeFlat: return kToolFlat;
-    case kAccidentalCodeDoubleFlat: return kToolDoubleFlat;
-    case kAccidentalCodeSharp: return kToolSharp;
-    case kAccidentalCodeDoubleSharp: return kToolDoubleSharp;
+    case kAccidentalCodeNatural: return cmd::kToolNatural;
+    case kAccidentalCodeFlat: return cmd::kToolFlat;
+    case kAccidentalCodeDoubleFlat: return cmd::kToolDoubleFlat;
+    case kAccidentalCodeSharp: return cmd::kToolSharp;
+    case kAccidentalCodeDoubleSharp: return cmd::kToolDoubleSharp;
     default: return 0;
   }
 }

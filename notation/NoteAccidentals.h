@@ -15,13 +15,6 @@ enum EAccidentalCode : int32_t {
 };
 constexpr int32_t kAccidentalParentheses = 4;
 
-constexpr uint32_t kToolSharp = 16416;
-constexpr uint32_t kToolDoubleSharp = 16417;
-constexpr uint32_t kToolFlat = 16418;
-constexpr uint32_t kToolDoubleFlat = 16419;
-constexpr uint32_t kToolNatural = 16420;
-constexpr uint32_t kToolParentheses = 16421;
-
 inline bool HasParentheses(int32_t code) { return (code & kAccidentalParentheses) != 0; }
 // The code without the parentheses and the two low bits.
 inline int32_t AccidentalKind(int32_t code) { return code & ~0x7; }

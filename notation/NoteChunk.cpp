@@ -9,6 +9,7 @@
 
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdInsertAccidental = 44046;
-constexpr uint32_t kCmdDeleteNotehead = 44045;
 // Stored references: list 0 the chord, list 1 tie in, tie out, glissando
 // in, glissando out.
 constexpr size_t kChordList = 0;
@@ -139,7 +138,7 @@ void CNoteChunk::ChangePosition(CEditTransaction& transaction, int32_t position,
 }
 
 void CNoteChunk::ChangeAccidental(CEditTransaction& transaction, int32_t code) {
-  CEditLevel level(transaction, kCmdInsertAccidental);
+  CEditLevel level(transaction, cmd::kStepInsertAccidental);
   ChangeNoteParam(transaction, kParamAccidental, code);
   ReapplyAccidentalDownChain(transaction);
 }
@@ -161,7 +160,7 @@ bool CNoteChunk::Delete(CEditTransaction& transaction, int32_t flag) {
     ChangeAccidental(transaction, 0);
     return true;
   }
-  CEditLevel level(transaction, kCmdDeleteNotehead);
+  CEditLevel level(transaction, cmd::kStepDeleteNotehead);
   PrepareUndo(transaction, [&] {
     DeleteOutgoingGlissando(transaction);
     if (m_glissandoIn) m_glissandoIn->DeleteUndoable(transaction, 0);
@@ -235,7 +234,7 @@ void CNoteChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTrans
 // ---- palette feedback ----
 
 uint32_t CNoteChunk::GetPaletteTool(uint32_t flags) const {
-  if (flags & kAccidentalArea) return HasParentheses(m_accidental) ? kToolParentheses : AccidentalTool(m_accidental);
+  if (flags & kAccidentalArea) return HasParentheses(m_accidental) ? cmd::kToolParenthesis : AccidentalTool(m_accidental);
   return 0;
 }
 
@@ -245,24 +244,20 @@ bool CNoteChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t t
   constexpr uint32_t kHitRemove = 0x40;
   // Properties mode opens the note's dialog.
   constexpr uint32_t kHitProperties = 0x100000;
-  constexpr uint32_t kToolTie = 16414;
-  constexpr uint32_t kToolGlissando = 16557;
-  constexpr uint32_t kToolArpeggio = 16556;
-  constexpr uint32_t kToolEraser = 16409;
-  const bool accidentalTool = toolId >= kToolSharp && toolId <= kToolNatural;
+  const bool accidentalTool = toolId >= cmd::kToolSharp && toolId <= cmd::kToolNatural;
   if (hitFlags & kHitAdd) {
     if (accidentalTool) return true;
-    if (toolId == kToolTie) return CanTieForward();
-    if (toolId == kToolGlissando) return CanGlissando();
-    if (toolId == kToolArpeggio) {
+    if (toolId == cmd::kToolTie) return CanTieForward();
+    if (toolId == cmd::kToolGlissando) return CanGlissando();
+    if (toolId == cmd::kToolArpeggio) {
       const CVerticalEventChunk* column = m_chord ? m_chord->GetColumn() : nullptr;
       return column && !column->GetArpeggio();
     }
   }
   if (hitFlags & kHitRemove) {
-    if (toolId == kToolEraser || accidentalTool) return true;
-    if (toolId == kToolTie) return m_tieOut != nullptr;
-    if (toolId == kToolGlissando) return m_glissandoOut != nullptr;
+    if (toolId == cmd::kToolCluster || accidentalTool) return true;
+    if (toolId == cmd::kToolTie) return m_tieOut != nullptr;
+    if (toolId == cmd::kToolGlissando) return m_glissandoOut != nullptr;
   }
   return (hitFlags & kHitProperties) != 0;
 }

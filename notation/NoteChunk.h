@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/NoteBaseChunk.h"
 #include "score/model/Tags.h"
 
@@ -42,7 +43,6 @@ class CNoteChunk : public CNoteBaseChunk {
   // Request flag of a click on the accidental.
   static constexpr uint32_t kAccidentalArea = 0x100;
   static constexpr int32_t kHeadShapes = 6;
-  static constexpr uint32_t kFirstHeadShapeTool = 16568;
 
   CNoteChunk(uint32_t id, int32_t position, int32_t accidental)
       : CNoteBaseChunk(tags::kNote, id), m_position(position), m_accidental(accidental) {}
@@ -158,7 +158,7 @@ class CNoteChunk : public CNoteBaseChunk {
 
   // Palette feedback.
   uint32_t GetPaletteTool(uint32_t flags) const;
-  uint32_t GetHeadShapeTool() const { return kFirstHeadShapeTool + static_cast<uint32_t>(m_headShape); }
+  uint32_t GetHeadShapeTool() const { return cmd::kToolHeadShape0 + static_cast<uint32_t>(m_headShape); }
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   // The head with its accidental, as its chord draws it: what a highlight of
   // the head's own item shows. Nothing for the accidental's item.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdInsertTie = 44050;
-constexpr uint32_t kCmdInsertGlissando = 44079;
 // A tie reaches at most two bar columns ahead, the second only up to the
 // same place in its bar.
 constexpr int64_t kTieReach = int64_t{2} << 32;
@@ -153,7 +152,7 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction& transaction, CNoteBaseChunk* 
   if (GetTiedNext() || target->GetTiedPrevious()) return nullptr;
   CStaff* staff = GetChordStaff();
   if (!staff) return nullptr;
-  CEditLevel level(transaction, kCmdInsertTie);
+  CEditLevel level(transaction, cmd::kStepInsertTie);
   const uint32_t id = NewObjectId(transaction);
   if (id == 0 || !TryChange<COpLongChunkCreate>(transaction, staff, CTieChunkData::kTag, id, 0)) return nullptr;
   auto* tie = static_cast<CTieChunkData*>(staff->FindSpanById(id));
@@ -196,7 +195,7 @@ CGlissChunkData* CNoteChunk::InsertGlissando(CEditTransaction& transaction) {
   CNoteChunk* target = FindGlissandoTarget();
   CStaff* staff = GetChordStaff();
   if (!target || !staff || m_glissandoOut) return nullptr;
-  CEditLevel level(transaction, kCmdInsertGlissando);
+  CEditLevel level(transaction, cmd::kStepInsertGlissando);
   const uint32_t id = NewObjectId(transaction);
   if (id == 0 || !TryChange<COpLongChunkCreate>(transaction, staff, CGlissChunkData::kTag, id, 0)) return nullptr;
   auto* glissando = static_cast<CGlissChunkData*>(staff->FindSpanById(id));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/OssiaChunkData.h"
@@ -9,10 +10,6 @@
 #include "score/model/Staff.h"
 
 namespace {
-
-constexpr uint32_t kCmdInsertOssiaAbove = 44137;  // "Insert ossia"
-constexpr uint32_t kCmdInsertOssiaBelow = 44138;  // "Insert ossia"
-constexpr uint32_t kCmdDeleteOssia = 44139;       // "Delete ossia"
 
 bool HasOssiaRange(const CStaff& staff) {
   const auto& spans = staff.GetSpans();
@@ -25,7 +22,7 @@ bool HasOssiaRange(const CStaff& staff) {
 COssiaChunkData* InsertOssia(CEditTransaction& transaction, CMeasure* measure, bool above) {
   CStaff* staff = measure ? measure->GetStaff() : nullptr;
   if (!ResolvesIdPaths(transaction) || !staff || staff->IsOssia()) return nullptr;
-  CEditLevel level(transaction, above ? kCmdInsertOssiaAbove : kCmdInsertOssiaBelow);
+  CEditLevel level(transaction, above ? cmd::kStepInsertOssiaAbove : cmd::kStepInsertOssiaBelow);
   CStaff* ossia = above ? staff->GetOrCreateOssiaAbove(transaction, staff->CountOssiaAbove(), staff)
                         : staff->GetOrCreateOssiaBelow(transaction, staff->CountOssiaBelow(), staff);
   CMeasure* target = ossia ? ossia->GetMeasure(measure->GetColumnIndex()) : nullptr;
@@ -35,7 +32,7 @@ COssiaChunkData* InsertOssia(CEditTransaction& transaction, CMeasure* measure, b
 
 bool DeleteOssia(CEditTransaction& transaction, COssiaChunkData* range) {
   if (!range) return false;
-  CEditLevel level(transaction, kCmdDeleteOssia);
+  CEditLevel level(transaction, cmd::kStepDeleteOssia);
   CStaff* staff = range->GetStaff();
   const bool deleted = range->DeleteUndoable(transaction, 0);
   // An ossia staff that will not go stays empty, which the caller's answer does not depend on.

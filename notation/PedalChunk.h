@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/PedalVisitors.h"
 #include "notation/SimpleMeasureChunk.h"
 #include "score/chunks/ControlChange.h"
@@ -45,19 +46,15 @@ class CPedalBaseChunk : public CSimpleMeasureChunk, public IControlChange {
 
   // The width the kind gives: 3 for 'Ped', 2 otherwise.
   void UpdateWidth() override { SetWidth(IsDown() ? 3 : 2); }
-  int32_t GetCommandId() const override { return IsDown() ? kCmdDown : kCmdUp; }
+  int32_t GetCommandId() const override { return IsDown() ? cmd::kToolPedalDown : cmd::kToolPedalUp; }
 
  protected:
-  static constexpr int32_t kCmdDown = 16532;
-  static constexpr int32_t kCmdUp = 16533;
-  bool IsOwnCommand(uint32_t commandId) const override { return commandId == kCmdDown || commandId == kCmdUp; }
+  bool IsOwnCommand(uint32_t commandId) const override { return commandId == cmd::kToolPedalDown || commandId == cmd::kToolPedalUp; }
 };
 
 class CPedalChunk : public CPedalBaseChunk {
  public:
   static constexpr uint32_t kTag = tags::kPedal;
-  static constexpr uint32_t kCmdInsertDown = 44036;
-  static constexpr uint32_t kCmdInsertUp = 44037;
   static bool classof(const CScoreObject* object) { return object->GetTag() == kTag; }
 
   CPedalChunk(uint32_t id, int32_t kind) : CPedalBaseChunk(id, kTag, kind) { UpdateWidth(); }

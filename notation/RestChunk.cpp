@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -17,19 +18,12 @@
 
 namespace {
 
-constexpr uint32_t kCmdDeleteRest = 44047;
-constexpr uint32_t kCmdDeleteArticulation = 44042;
-constexpr uint32_t kFermataTool = 16439;
-constexpr uint32_t kFirstTupletTool = 16498;
-constexpr uint32_t kLastTupletTool = 16503;
-constexpr uint32_t kSeptupletTool = 16561;
 constexpr int32_t kSubSteps = 256;
 // Staff bits of a position code.
 constexpr int32_t kStaffBits = 0x290000;
 constexpr int32_t kStaffAbove = 0x200000;
 constexpr int32_t kStaffBelow = 0x10000;
 constexpr int32_t kOwnStaff = 0x80000;
-
 
 }  // namespace
 
@@ -68,25 +62,25 @@ bool CRestChunk::IsOnStaffBelow() const { return (m_position & kStaffBits) == kS
 bool CRestChunk::IsOnOwnStaff() const { return (m_position & kStaffBits) == kOwnStaff; }
 
 uint32_t CRestChunk::GetPaletteTool(int32_t flags) const {
-  if (flags & kFermataAboveArea) return GetFermata() < 0 ? kFermataTool : 0;
-  if (flags & kFermataBelowArea) return GetFermata() > 0 ? kFermataTool : 0;
+  if (flags & kFermataAboveArea) return GetFermata() < 0 ? cmd::kToolFermata : 0;
+  if (flags & kFermataBelowArea) return GetFermata() > 0 ? cmd::kToolFermata : 0;
   return RestShape(GetDurationCode()).paletteTool;
 }
 
 bool CRestChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item, (void)mode;
-  const bool restTool = toolId >= kFirstRestTool && toolId < kFirstRestTool + kDuration128th;
-  const bool dotsTool = toolId == kDotTool || toolId == kDoubleDotTool;
+  const bool restTool = toolId >= cmd::kToolRests.first && toolId < cmd::kToolRests.first + kDuration128th;
+  const bool dotsTool = toolId == cmd::kToolDot || toolId == cmd::kToolDoubleDot;
   if (hitFlags & kHitTools) {
     if (restTool) return toolId != RestShape(GetDurationCode()).paletteTool;
     if (dotsTool) return GetDots() < kMaxDots;
-    return toolId == kFermataTool || (toolId >= kFirstTupletTool && toolId <= kLastTupletTool) ||
-           toolId == kSeptupletTool;
+    return toolId == cmd::kToolFermata || (cmd::kToolTuplets.Contains(toolId)) ||
+           toolId == cmd::kToolSeptuplet;
   }
   if (hitFlags & kHitRemoval) {
     if (restTool) return true;
     if (dotsTool) return GetDots() > 0;
-    return toolId == kFermataTool && GetFermata() != 0;
+    return toolId == cmd::kToolFermata && GetFermata() != 0;
   }
   return (hitFlags & kHitProperties) != 0;
 }
@@ -105,7 +99,7 @@ void CRestChunk::Drag(TNudgeHandle& handle, int32_t x, int32_t value, CEditTrans
 
 bool CRestChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   if (flag & (kFermataAboveArea | kFermataBelowArea)) {
-    CEditLevel level(transaction, kCmdDeleteArticulation);
+    CEditLevel level(transaction, cmd::kStepDeleteArticulation);
     ChangeFermata(transaction, 0);
     return true;
   }
@@ -113,7 +107,7 @@ bool CRestChunk::Delete(CEditTransaction& transaction, int32_t flag) {
     RemoveFromColumn(true);
     return true;
   }
-  CEditLevel level(transaction, kCmdDeleteRest);
+  CEditLevel level(transaction, cmd::kStepDeleteRest);
   // What re-creating the rest would not bring back is changed to the values
   // of a new rest first, so that undo restores each.
   PrepareUndo(transaction, [&] {

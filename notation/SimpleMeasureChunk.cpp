@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -79,7 +80,7 @@ void CSimpleMeasureChunk::RegisterExtent(TDisplayItemPool& pool, int32_t xOffset
 
 bool CSimpleMeasureChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDeleteSymbol);
+  CEditLevel level(transaction, cmd::kStepDeleteSymbol);
   return DeleteSymbol(transaction);
 }
 

@@ -24,8 +24,6 @@ class CSimpleMeasureChunk : public CMeasureSimplePosChunk {
   static constexpr int32_t kDefaultWidth = 2;
   // Position-code units to a staff step.
   static constexpr int32_t kCodeStep = 256;
-  // The step label of a deletion.
-  static constexpr uint32_t kCmdDeleteSymbol = 44040;
 
   CSimpleMeasureChunk(uint32_t id, uint32_t tag, int32_t value, int32_t code = kDefaultCode)
       : CMeasureSimplePosChunk(id, tag, code), m_value(value) {}

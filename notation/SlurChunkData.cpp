@@ -6,6 +6,7 @@
 #include "app/settings/AppSettings.h"
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdSlurProperties = 44105;  // "Slur properties"
-constexpr uint32_t kCmdDeleteLegato = 44055;    // "Delete legato"
 constexpr int32_t kPlacementBits = 0x2f000000;
 constexpr int32_t kOwnStaffCode = 0x8000000;
 constexpr int32_t kControlDx = 600;
@@ -64,7 +63,7 @@ void CSlurChunkData::SetExtend(int32_t value, bool on) {
 }
 
 bool CSlurChunkData::ChangeExtendDuration(CEditTransaction& transaction, int32_t value, bool on) {
-  CEditLevel level(transaction, kCmdSlurProperties);
+  CEditLevel level(transaction, cmd::kStepSlurProperties);
   return TryChange<COpSlurExtendDurationValue>(transaction, this, value, on);
 }
 
@@ -197,6 +196,6 @@ void CSlurChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkDat
 
 bool CSlurChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDeleteLegato);
+  CEditLevel level(transaction, cmd::kStepDeleteLegato);
   return DeleteWithMarkers(transaction);
 }

@@ -172,6 +172,16 @@ class CStemChunk : public CDurationChunk {
   // shorter than quarters are not beamed. Null when there is none.
   CStemChunk* FindTremoloCandidate() const;
 
+  // The palette's beam tools. The chord joins the beam of the chord next to
+  // it in its voice, before it (after it, on both sides), when that is a
+  // beamed chord of the same grace state; both sides beamed, the beam before
+  // merges into the one after. Else a new beam begins at the chord and takes
+  // an unbeamed eighth or shorter beside it. The beam then works out its
+  // direction. Answers the chord's beam, null when none could be made.
+  CBeamChunkData* BeamWithPrevious(CEditTransaction& transaction);
+  CBeamChunkData* BeamWithNext(CEditTransaction& transaction);
+  CBeamChunkData* BeamBoth(CEditTransaction& transaction);
+
   // Octave lines.
   void AddOctaveLine(CAll8ChunkData* line);
   void RemoveOctaveLine(CAll8ChunkData* line);
@@ -317,6 +327,8 @@ class CStemChunk : public CDurationChunk {
   void SilenceRemovedHead(CNoteBaseChunk* head);
 
  private:
+  CBeamChunkData* BeamWithNeighbours(CEditTransaction& transaction, bool before, bool after);
+  CBeamChunkData* JoinBeam(CEditTransaction& transaction, CBeamChunkData* beam);
   // The beam named by the record takes the chord.
   void ResolveBeam(CBeamChunkData* beam);
   // Index of the extent arrays for a position's staff bits.

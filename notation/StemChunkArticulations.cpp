@@ -7,6 +7,7 @@
 
 #include "editing/undo/ArticulationOperations.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -22,9 +23,6 @@
 #include "score/model/Staff.h"
 
 namespace {
-
-constexpr uint32_t kCmdChangeArticulation = 44041;
-constexpr uint32_t kCmdDeleteArticulation = 44042;
 
 }  // namespace
 
@@ -99,12 +97,12 @@ void CStemChunk::ChangeArticulations(CEditTransaction& transaction, const TArtic
 void CStemChunk::ChangeArticulation(CEditTransaction& transaction, int kind, bool above) {
   TArticulations record = m_articulations;
   if (!record.SetKind(kind, above ? -1 : 1)) return;
-  CEditLevel level(transaction, kCmdChangeArticulation);
+  CEditLevel level(transaction, cmd::kStepChangeArticulation);
   ChangeArticulations(transaction, record);
 }
 
 void CStemChunk::DeleteArticulations(CEditTransaction& transaction, bool above) {
-  CEditLevel level(transaction, kCmdDeleteArticulation);
+  CEditLevel level(transaction, cmd::kStepDeleteArticulation);
   const int32_t fermata = GetFermata();
   if ((above && fermata < 0) || (!above && fermata > 0)) ChangeFermata(transaction, 0);
   TArticulations record = m_articulations;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SpanOperations.h"
@@ -21,13 +22,6 @@ constexpr uint32_t kHitRemove = 0x40;
 constexpr uint32_t kHitAny = 0x100;
 constexpr uint32_t kHitArticulationBelow = 0x400;
 constexpr uint32_t kArticulationArea = 0x200;
-constexpr uint32_t kLastNoteTool = 16408;
-constexpr uint32_t kEraserTool = 16409;
-constexpr uint32_t kGraceTool = 16413;
-constexpr uint32_t kMultipleTieTool = 16415;
-// "Tremolo" with one to four strokes between two chords.
-constexpr uint32_t kFirstTwoChordTremoloTool = 16564;
-constexpr uint32_t kLastTwoChordTremoloTool = 16567;
 // The marks a chord takes from the palette.
 constexpr uint32_t kArticulationTools[][2] = {
     {16434, 16446}, {16498, 16507}, {16516, 16517}, {16546, 16550}, {16561, 16561}};
@@ -87,34 +81,34 @@ void CStemChunk::RetieHeads(CEditTransaction& transaction) {
 // ---- palette feedback ----
 
 uint32_t CStemChunk::GetGraceTool(uint32_t flags) const {
-  return !(flags & kArticulationArea) && IsGrace() ? kGraceTool : 0;
+  return !(flags & kArticulationArea) && IsGrace() ? cmd::kToolGraceNote : 0;
 }
 
 uint32_t CStemChunk::GetDotsTool(uint32_t flags) const {
   if (flags & kArticulationArea) return 0;
   if (m_articulations.bytes[kMordent] != 0 || m_articulations.bytes[kInvertedMordent] != 0) return 0;
-  if (GetDots() == 2) return kDoubleDotTool;
-  return GetDots() != 0 ? kDotTool : 0;
+  if (GetDots() == 2) return cmd::kToolDoubleDot;
+  return GetDots() != 0 ? cmd::kToolDot : 0;
 }
 
 uint32_t CStemChunk::GetHeadTool() const { return m_heads.size() == 1 ? m_heads.front()->GetHeadShapeTool() : 0; }
 
 bool CStemChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item, (void)mode;
-  const bool dotsTool = toolId == kDotTool || toolId == kDoubleDotTool;
+  const bool dotsTool = toolId == cmd::kToolDot || toolId == cmd::kToolDoubleDot;
   if (hitFlags & kHitAdd) {
-    if (InRange(toolId, kFirstNoteTool, kEraserTool) || IsArticulationTool(toolId)) return true;
-    if (toolId == kMultipleTieTool) return HasTieCandidate();
+    if (InRange(toolId, cmd::kToolNotes.first, cmd::kToolCluster) || IsArticulationTool(toolId)) return true;
+    if (toolId == cmd::kToolMultipleTie) return HasTieCandidate();
     if (dotsTool) return GetDots() < kMaxDots;
-    if (InRange(toolId, kFirstTwoChordTremoloTool, kLastTwoChordTremoloTool)) {
+    if (InRange(toolId, cmd::kToolTwoChordTremolos.first, cmd::kToolTwoChordTremolos.last)) {
       return HasTremolo() || FindTremoloCandidate() != nullptr;
     }
   }
   if (hitFlags & kHitRemove) {
-    if (toolId == 0 || InRange(toolId, kFirstNoteTool, kLastNoteTool)) return true;
-    if (toolId == kMultipleTieTool) return HasOutgoingTie();
+    if (toolId == 0 || InRange(toolId, cmd::kToolNotes.first, cmd::kToolNotes.last)) return true;
+    if (toolId == cmd::kToolMultipleTie) return HasOutgoingTie();
     if (dotsTool) return GetDots() > 0;
-    if (InRange(toolId, kFirstTwoChordTremoloTool, kLastTwoChordTremoloTool)) return HasTremolo();
+    if (InRange(toolId, cmd::kToolTwoChordTremolos.first, cmd::kToolTwoChordTremolos.last)) return HasTremolo();
     if (TArticulations::IsArticulationTool(toolId)) return m_articulations.HasToolMark(toolId, GetFermata());
     if (IsArticulationTool(toolId)) return false;
   }

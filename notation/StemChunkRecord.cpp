@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -26,8 +27,6 @@ namespace {
 // the heads.
 constexpr size_t kSpanList = 1;
 constexpr size_t kHeadList = 2;
-constexpr uint32_t kCmdDeleteNote = 44048;
-constexpr uint32_t kQuarterNoteTool = 16403;
 
 int32_t StaffBitsOf(int32_t position) {
   if (position & CNoteChunk::kStaffAbove) return CNoteChunk::kStaffAbove;
@@ -188,8 +187,8 @@ bool CStemChunk::IsGrace() const { return GetColumn() && GetColumn()->IsGrace();
 
 uint32_t CStemChunk::GetPaletteTool() const {
   const int32_t code = GetDurationCode();
-  if (code < 1 || code > 9) return kQuarterNoteTool;
-  return kFirstNoteTool + static_cast<uint32_t>(code - 1);
+  if (code < 1 || code > 9) return cmd::kToolNote1_4;
+  return cmd::kToolNotes.first + static_cast<uint32_t>(code - 1);
 }
 
 // ---- insertion, splitting and deletion ----
@@ -226,7 +225,7 @@ bool CStemChunk::Delete(CEditTransaction& transaction, int32_t flag) {
     DeleteArticulations(transaction, (flag & kArticulationAreaAbove) != 0);
     return true;
   }
-  CEditLevel level(transaction, kCmdDeleteNote);
+  CEditLevel level(transaction, cmd::kStepDeleteNote);
   // The tremolo goes by steps of its own, so that undo joins it again.
   PrepareUndo(transaction, [&] {
     if (m_tremolo) m_tremolo->DeleteUndoable(transaction, 0);

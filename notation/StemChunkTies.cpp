@@ -1,5 +1,6 @@
 // Chords: ties over all heads, and moving the heads up and down.
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/NoteChunk.h"
@@ -9,9 +10,6 @@
 #include "score/model/TagCast.h"
 
 namespace {
-
-constexpr uint32_t kCmdInsertMultipleTie = 44051;
-constexpr uint32_t kCmdDeleteMultipleTie = 44053;
 
 // True when the note or one that it is tied from is selected.
 bool TiedFromSelected(const CNoteChunk* head) {
@@ -39,7 +37,7 @@ CStemChunk* CStemChunk::GetTiedChord(int32_t direction) const {
 
 void CStemChunk::TieAllHeads(CEditTransaction& transaction, bool flip) {
   if (!ResolvesIdPaths(transaction)) return;
-  CEditLevel level(transaction, kCmdInsertMultipleTie);
+  CEditLevel level(transaction, cmd::kStepInsertMultipleTie);
   // Ties change no head order, but a copy keeps the walk safe.
   for (CNoteChunk* head : THeadList(m_heads)) {
     if (head->GetTiedNext()) continue;
@@ -51,7 +49,7 @@ void CStemChunk::TieAllHeads(CEditTransaction& transaction, bool flip) {
 }
 
 void CStemChunk::DeleteAllTies(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kCmdDeleteMultipleTie);
+  CEditLevel level(transaction, cmd::kStepDeleteMultipleTie);
   for (CNoteChunk* head : THeadList(m_heads)) head->DeleteOutgoingTie(transaction);
 }
 

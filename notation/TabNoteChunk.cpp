@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/NoteOperations.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdChangeVoice = 44095;
-constexpr uint32_t kCmdDeleteNotehead = 44045;
 constexpr int32_t kTabVoices = 2;
 
 }  // namespace
@@ -114,7 +113,7 @@ void CTabulatureNoteChunk::SetMidiPitch(int32_t pitch, CEditTransaction& transac
 
 bool CTabulatureNoteChunk::Delete(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDeleteNotehead);
+  CEditLevel level(transaction, cmd::kStepDeleteNotehead);
   // Recorded as 0, so that undo gives the note back its string, fret and
   // velocity (a new note would take the default velocity).
   PrepareUndo(transaction, [&] {
@@ -148,7 +147,7 @@ void CTabulatureNoteChunk::ChangeVoice(CEditTransaction& transaction, int32_t vo
   if (!column || voice == chord->GetVoice()) return;
   CDurationChunk* held = column->GetVoiceChunk(voice);
   if (held && !IsA<CTabulatureStemChunk>(held)) return;
-  CEditLevel level(transaction, kCmdChangeVoice);
+  CEditLevel level(transaction, cmd::kStepChangeVoice);
   if (!held && chord->GetNotes().size() == 1) {
     chord->ChangeVoice(transaction, voice);
     return;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -23,7 +24,6 @@ namespace {
 // Stored references: list 1 the beam, list 2 the notes.
 constexpr size_t kLinkList = 1;
 constexpr size_t kNoteList = 2;
-constexpr uint32_t kCmdDeleteNote = 44048;
 constexpr int32_t kNoFret = 0x7fffffff;
 
 }  // namespace
@@ -157,7 +157,7 @@ void CTabulatureStemChunk::SaveDependents(CZidWriter& writer, bool copyMarkedOnl
 }
 
 bool CTabulatureStemChunk::Delete(CEditTransaction& transaction, int32_t flag) {
-  CEditLevel level(transaction, kCmdDeleteNote);
+  CEditLevel level(transaction, cmd::kStepDeleteNote);
   for (CTabulatureNoteChunk* note : TNoteList(m_notes)) note->Delete(transaction, 0);
   CDurationChunk::Delete(transaction, flag);
   return true;

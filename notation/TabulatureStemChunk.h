@@ -16,8 +16,6 @@ class CTabulatureStemChunk : public CStemChunk {
  public:
   static bool classof(const CScoreObject* object) { return object->GetTag() == tags::kTabStem; }
   using TNoteList = std::vector<CTabulatureNoteChunk*>;
-  // The note-value tools by duration code.
-  static constexpr uint32_t kFirstNoteTool = 16400;
 
   CTabulatureStemChunk(uint32_t id, int32_t durationCode, int32_t dots)
       : CStemChunk(tags::kTabStem, id, durationCode, dots) {}

@@ -5,6 +5,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/LongChunkEndOperations.h"
@@ -27,12 +28,6 @@
 namespace {
 
 constexpr uint32_t kNoObjectId = static_cast<uint32_t>(-1);
-constexpr uint32_t kCmdAccelerandoProperties = 44108;  // "Accelerando/descelerando properties"
-constexpr uint32_t kCmdDeleteAccelerando = 44059;      // "Delete accelerando"
-constexpr uint32_t kCmdDeleteDeceleration = 44061;     // "Delete descelerando"
-constexpr uint32_t kToolAccelerando = 16527;
-constexpr uint32_t kToolDeceleration = 16552;
-constexpr uint32_t kToolRitenuto = 16526;
 
 struct TKindValues {
   int32_t kind;
@@ -191,7 +186,7 @@ const char* CAccelerandoChunkData::GetWord() const {
 }
 
 bool CAccelerandoChunkData::ChangeValues(CEditTransaction& transaction, int32_t begin, int32_t end) {
-  CEditLevel level(transaction, kCmdAccelerandoProperties);
+  CEditLevel level(transaction, cmd::kStepAccelerandoProperties);
   return TryChange<COpAccelBeginEndValues>(transaction, this, begin, end);
 }
 
@@ -205,7 +200,7 @@ void CAccelerandoChunkData::CopyFrom(CEditTransaction& transaction, const CLongC
 
 bool CAccelerandoChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, m_kind == kAccelerando ? kCmdDeleteAccelerando : kCmdDeleteDeceleration);
+  CEditLevel level(transaction, m_kind == kAccelerando ? cmd::kStepDeleteAccelerando : cmd::kStepDeleteDecelerando);
   PrepareUndo(transaction, [&] {
     // The step names this line on its staff, so it applies.
     transaction.Perform(std::make_unique<COpAccelBeginEndValues>(this, m_begin, m_end));
@@ -262,16 +257,16 @@ CAccelerandoChunkData* CAccelerandoChunk::GetData() const { return static_cast<C
 uint32_t CAccelerandoChunk::GetToolId() const {
   const CAccelerandoChunkData* span = GetData();
   const int32_t kind = span ? span->GetKind() : CAccelerandoChunkData::kAccelerando;
-  if (kind == CAccelerandoChunkData::kDeceleration) return kToolDeceleration;
-  if (kind == CAccelerandoChunkData::kRitenuto) return kToolRitenuto;
-  return kToolAccelerando;
+  if (kind == CAccelerandoChunkData::kDeceleration) return cmd::kToolDecelerando;
+  if (kind == CAccelerandoChunkData::kRitenuto) return cmd::kToolRitenuto;
+  return cmd::kToolAccelerando;
 }
 
 bool CAccelerandoChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const {
   (void)item;
   if (mode & 1) return true;
-  if ((hitFlags & 0x40) && (toolId == 0 || toolId == kToolAccelerando || toolId == kToolDeceleration ||
-                        toolId == kToolRitenuto)) {
+  if ((hitFlags & 0x40) && (toolId == 0 || toolId == cmd::kToolAccelerando || toolId == cmd::kToolDecelerando ||
+                        toolId == cmd::kToolRitenuto)) {
     return true;
   }
   if (hitFlags & (0x100 | 0x100000)) return true;

@@ -6,6 +6,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdTempoMarkProperties = 44116;
 constexpr int32_t kQuarterUnit = 4;
 constexpr int32_t kShortestUnit = 9;
 constexpr int32_t kMostDots = 6;
@@ -74,7 +74,7 @@ void CTempoMarkChunk::ChangeTempo(CEditTransaction& transaction, int32_t unit, i
     SetTempo(unit, dots, beatsPerMinute, IsMetronome());
     return;
   }
-  CEditLevel level(transaction, kCmdTempoMarkProperties);
+  CEditLevel level(transaction, cmd::kStepTempoMarkProperties);
   // The step names this tempo mark in its measure, so it applies.
   // A tempo set by hand is the one its beats give.
   Change<COpTempoMarkData>(transaction, this, TTempoMarkData{unit, dots, beatsPerMinute, IsMetronome(), 0});

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/OperationSupport.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/TempoOperations.h"
@@ -30,8 +31,6 @@ constexpr TTempoWord kWords[] = {
     {"Andante", 16521, 7, 1056, 120},    {"Allegro", 16522, 6, 1057, 150},    {"Allegretto", 16523, 8, 1058, 180},
     {"Presto", 16524, 5, 1059, 210},     {"Prestissimo", 16525, 10, 1060, 240}, {"a tempo", 16562, 6, 1067, 0},
 };
-// What a word outside the table answers.
-constexpr int32_t kOtherWordCommand = 16522;
 
 const TTempoWord* FindWord(int32_t word) {
   return word >= CTempoSymbolChunk::kLento && word <= CTempoSymbolChunk::kATempo ? &kWords[word - 1] : nullptr;
@@ -71,7 +70,7 @@ void CTempoSymbolChunk::SetUncommonName(const std::string& name) {
 
 int32_t CTempoSymbolChunk::GetCommandId() const {
   const TTempoWord* word = FindWord(GetValue());
-  return word ? word->commandId : kOtherWordCommand;
+  return word ? word->commandId : cmd::kToolAllegro;
 }
 
 void CTempoSymbolChunk::SetTempoValue(int32_t tempo) {

@@ -4,6 +4,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kCmdChangeText = 44126;
-constexpr uint32_t kCmdDeleteText = 44127;
 // Texts draw in their style's colour.
 constexpr uint32_t kStyleColour = 0x40;
 // Position-code units of one staff space.
@@ -37,7 +36,7 @@ void CTextChunk::ChangeText(CEditTransaction& transaction, const CTextData& text
     m_text = text;
     return;
   }
-  CEditLevel level(transaction, kCmdChangeText);
+  CEditLevel level(transaction, cmd::kStepChangeText);
   // The step names this text in its measure, so it applies.
   Change<COpTextChangeData>(transaction, this, text);
 }
@@ -90,7 +89,7 @@ void CTextChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int
 }
 
 bool CTextChunk::Delete(CEditTransaction& transaction, int32_t flag) {
-  CEditLevel level(transaction, kCmdDeleteText);
+  CEditLevel level(transaction, cmd::kStepDeleteText);
   // Undo then brings the lines back together with the chunk.
   PrepareUndo(transaction, [&] { ChangeText(transaction, m_text); });
   return CMeasureSimplePosChunk::Delete(transaction, flag);

@@ -17,7 +17,6 @@ class CTextChunk : public CMeasureSimplePosChunk {
   // The selection-filter test that the display item's hit test asks.
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   static constexpr int32_t kDefaultCode = 0x8801000;
-  static constexpr uint32_t kCommandId = 16529;
 
   explicit CTextChunk(uint32_t id);
 

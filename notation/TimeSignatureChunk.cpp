@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/TimeSignatureOperations.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kCommandChangeTimeSignature = 44068;
-constexpr uint32_t kCommandChunkVisibility = 44115;
 constexpr int32_t kLargestNumerator = 32;
 constexpr int32_t kLargestDenominator = 64;
 
@@ -84,12 +83,12 @@ uint32_t CTimeSignatureChunk::GetCommandId() const {
   for (const TFormCommand& form : kFormCommands) {
     if (form.numerator == m_numerator && form.denominator == m_denominator) return form.command;
   }
-  return kOtherCommand;
+  return cmd::kToolTimeSignature;
 }
 
 bool CTimeSignatureChunk::MatchesFilter(uint32_t filter, uint32_t commandId, uint32_t mode) const {
   const bool inFamily =
-      (commandId >= kCommonTimeCommand && commandId <= kLastFormCommand) || commandId == kOtherCommand;
+      (commandId >= cmd::kToolCommonTime && commandId <= cmd::kToolTimeForms.last) || commandId == cmd::kToolTimeSignature;
   return MatchesSymbolFilter(filter, commandId, mode, inFamily, true);
 }
 
@@ -137,11 +136,11 @@ void CTimeSignatureChunk::SortColumns() {
 
 bool CTimeSignatureChunk::Delete(CEditTransaction& transaction) {
   if (!GetFirstColumn()) return false;
-  CEditLevel level(transaction, kCommandChangeTimeSignature);
+  CEditLevel level(transaction, cmd::kStepChangeTimeSignature);
   PrepareUndo(transaction, [&] {
     // Recorded from the time signature while it stands, both steps apply.
     transaction.Perform(std::make_unique<COpTimeSignatureChg>(this, m_numerator, m_denominator, m_courtesy));
-    transaction.Perform(std::make_unique<COpHideTimeSignature>(this, false), kCommandChunkVisibility);
+    transaction.Perform(std::make_unique<COpHideTimeSignature>(this, false), cmd::kStepChangeChunkVisibility);
   });
   return TryChange<COpTimeSignatureDel>(transaction, this);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "score/chunks/Chunk.h"
 #include "score/model/Tags.h"
 
@@ -21,11 +22,7 @@ class CTimeSignatureChunk : public CChunk {
   static constexpr int32_t kWholeBar = 0x2a000;
 
   // Palette commands: the common forms each have one, every other metre
-  // shares kOtherCommand.
-  static constexpr uint32_t kCommonTimeCommand = 16474;
-  static constexpr uint32_t kCutTimeCommand = 16475;
-  static constexpr uint32_t kLastFormCommand = 16481;
-  static constexpr uint32_t kOtherCommand = 16497;
+  // shares cmd::kToolTimeSignature.
 
   explicit CTimeSignatureChunk(uint32_t id);
   // The columns forget the signature.

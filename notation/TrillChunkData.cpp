@@ -6,6 +6,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -24,15 +25,9 @@
 namespace {
 
 constexpr uint32_t kNoObjectId = static_cast<uint32_t>(-1);
-constexpr uint32_t kCmdTrillProperties = 44107;   // "Trill properties"
-constexpr uint32_t kCmdChangeAccidental = 44078;  // "Change trill accidental"
-constexpr uint32_t kCmdDeleteTrill = 44077;       // "Delete trill"
 constexpr int kValueOption = 1030;
-constexpr uint32_t kToolSharp = 16416;
-constexpr uint32_t kToolFlat = 16418;
-constexpr uint32_t kToolNatural = 16420;
 
-bool IsAccidentalTool(uint32_t toolId) { return toolId == kToolSharp || toolId == kToolFlat || toolId == kToolNatural; }
+bool IsAccidentalTool(uint32_t toolId) { return toolId == cmd::kToolSharp || toolId == cmd::kToolFlat || toolId == cmd::kToolNatural; }
 
 }  // namespace
 
@@ -55,12 +50,12 @@ void CTrillChunkData::SetValue(int32_t value) {
 }
 
 bool CTrillChunkData::ChangeValue(CEditTransaction& transaction, int32_t value) {
-  CEditLevel level(transaction, kCmdTrillProperties);
+  CEditLevel level(transaction, cmd::kStepTrillProperties);
   return TryChange<COpTrillChangeValue>(transaction, this, value);
 }
 
 bool CTrillChunkData::ChangeAccidental(CEditTransaction& transaction, uint8_t accidental) {
-  CEditLevel level(transaction, kCmdChangeAccidental);
+  CEditLevel level(transaction, cmd::kStepChangeTrillAccidental);
   return TryChange<COpTrillChangeAccdt>(transaction, this, accidental);
 }
 
@@ -165,7 +160,7 @@ void CTrillChunkData::CopyFrom(CEditTransaction& transaction, const CLongChunkDa
 
 bool CTrillChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDeleteTrill);
+  CEditLevel level(transaction, cmd::kStepDeleteTrill);
   PrepareUndo(transaction, [&] {
     // The step names this trill on its staff, so it applies.
     (void)ChangeAccidental(transaction, 0);
@@ -221,7 +216,7 @@ bool CTrillChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t 
   (void)item;
   if (mode & 1) return true;
   if ((hitFlags & 0x10) && IsAccidentalTool(toolId)) return true;
-  if ((hitFlags & 0x40) && (toolId == 0 || toolId == kTool || IsAccidentalTool(toolId))) return true;
+  if ((hitFlags & 0x40) && (toolId == 0 || toolId == cmd::kToolTrill || IsAccidentalTool(toolId))) return true;
   if (hitFlags & (0x100 | 0x400 | 0x100000)) return true;
   return (hitFlags & 0x10) && (hitFlags & 0x10000) && toolId == 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkData.h"
 #include "score/model/Tags.h"
@@ -117,11 +118,10 @@ class CTrillChunkData : public CLongChunkData {
 // The part of a trill line in one measure ('tri~').
 class CTrillChunk : public CLongChunk {
  public:
-  static constexpr uint32_t kTool = 16440;
 
   CTrillChunk(uint32_t id, CTrillChunkData* span);
   CTrillChunkData* GetData() const;
-  uint32_t GetToolId() const override { return kTool; }
+  uint32_t GetToolId() const override { return cmd::kToolTrill; }
   // The accidental tools (sharp, flat, natural) hit it too.
   bool HitTest(const TDisplayItem& item, uint32_t hitFlags, uint32_t toolId, uint32_t mode) const override;
   void Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) override;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
@@ -34,7 +35,6 @@ namespace {
 // First file version that stores the voice, and the heights.
 constexpr uint16_t kVoiceVersion = 524;
 constexpr uint16_t kHeightsVersion = 514;
-constexpr uint32_t kCmdDeleteTuplet = 44082;
 // The mean height under which the bracket lies below the notes.
 constexpr int32_t kBelowLimit = 0x8800401;
 constexpr int32_t kBelowOffset = 1536;
@@ -51,7 +51,6 @@ struct TStandardPair {
 // The pairs the palette names, with their tools.
 constexpr TStandardPair kStandardPairs[] = {{2, 3, 16498}, {3, 2, 16499}, {4, 3, 16500},
                                             {5, 4, 16501}, {6, 4, 16502}, {7, 4, 16561}};
-constexpr uint32_t kCustomTool = 16503;
 
 const TStandardPair* FindPair(int32_t actual, int32_t normal) {
   for (const TStandardPair& pair : kStandardPairs) {
@@ -95,7 +94,7 @@ std::string CTupletChunkData::StandardTupletText(int32_t actual, int32_t normal)
 
 uint32_t CTupletChunkData::GetPaletteTool() const {
   const TStandardPair* pair = FindPair(m_actual, m_normal);
-  return pair ? pair->tool : kCustomTool;
+  return pair ? pair->tool : cmd::kToolCustomRhythmicGroup;
 }
 
 int32_t CTupletChunkData::GetEndOffset(int32_t spacing) const {
@@ -390,7 +389,7 @@ std::string CTupletChunkData::RhythmSignature() const {
 
 bool CTupletChunkData::DeleteUndoable(CEditTransaction& transaction, int32_t flag) {
   (void)flag;
-  CEditLevel level(transaction, kCmdDeleteTuplet);
+  CEditLevel level(transaction, cmd::kStepDeleteTuplet);
   // The tuplet's values come back from its record on undo; the markers from
   // theirs.
   for (CLongChunkEnd* marker : {GetStartMarker(), GetEndMarker()}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
@@ -130,7 +131,7 @@ bool CMidiRecorder::Begin(int mode) {
   m_stepsDone = 0;
   ClearCaches();
   OpenTransaction();
-  if (mode != kRecordModeStep) m_transaction->Begin(mode == kRecordModeDrumKit ? kRecordDrumKitLabel : kRecordMidiLabel);
+  if (mode != kRecordModeStep) m_transaction->Begin(mode == kRecordModeDrumKit ? cmd::kStepRecordVirtualDrumKit : cmd::kStepRecordMidi);
   m_recording = true;
   return true;
 }

@@ -33,9 +33,6 @@ class CUndoHistory;
 constexpr int kRecordModeMidi = 0;
 constexpr int kRecordModeDrumKit = 1;
 constexpr int kRecordModeStep = 2;
-constexpr uint32_t kRecordMidiLabel = 44167;
-constexpr uint32_t kRecordDrumKitLabel = 44168;
-constexpr uint32_t kRecordStepLabel = 44169;
 
 // Where the step-record keypad comes from: the user interface installs the
 // maker; without one a step recording runs without keypad.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -210,7 +211,7 @@ void CMidiRecorder::RecordNoteOff(CMidiInstrument* instrument, size_t target, in
 
 void CMidiRecorder::OpenStepGroup() {
   if (m_stepOpen || !m_transaction) return;
-  m_transaction->Begin(kRecordStepLabel);
+  m_transaction->Begin(cmd::kStepRecordStep);
   m_stepOpen = true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
@@ -77,7 +78,7 @@ void CMidiRecorder::UndoStep() {
     // history that is its newest step only while it is one.
     CUndoHistory* history = m_history.get();
     if (!history && model->GetDocument()) history = &model->GetDocument()->GetUndoHistory();
-    if (history && history->GetUndoCommandId() == kRecordStepLabel) (void)history->Undo();
+    if (history && history->GetUndoCommandId() == cmd::kStepRecordStep) (void)history->Undo();
     --m_stepsDone;
   }
   // What was taken back may have held the cached instruments and events.

@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-// Commands and messages that start-up posts to the main window.
-inline constexpr uint32_t kCmdRecognize = 32863;
-inline constexpr uint32_t kCmdAcquire = 32867;
-inline constexpr uint32_t kCmdTaskWindow = 32899;
-inline constexpr uint32_t kCmdQuickReference = 32885;
 // The recovery offer (a message of the program's own range, not a command).
 inline constexpr uint32_t kMsgOfferRecovery = 2053;
 
@@ -30,3 +25,15 @@ TStartPlan PlanStart(const std::string& commandLine, bool recoveryFileExists, bo
 
 // The program's arguments as one command line.
 std::string JoinCommandLine(const std::vector<std::string>& args);
+
+// The command line as a running program is handed it: a file named
+// relative to this start's folder (folder) is named from the root, without
+// the quotes a launcher may put around it, since the running program has a
+// folder of its own; "-r", "-s", an empty line and a name from the root
+// stay as they are.
+std::string CommandLineFromFolder(const std::string& commandLine, const std::string& folder);
+
+// Whether two names, each from the root, name the same file: the same
+// file on disk when both exist, else the same name once "." and ".." are
+// resolved.
+bool IsSameFile(const std::string& first, const std::string& second);

@@ -40,6 +40,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreCommandHost.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "platform/gfx/DeviceContext.h"
 #include "score/layout/StaffRow.h"
@@ -53,7 +54,6 @@ namespace {
 constexpr int32_t kMiddleLine = 0x88004;
 // "Tempo in Graphical Controllers", and the tempo line's band: its foot at
 // tempo 30, one tempo up for each step of this height.
-constexpr int kTempoLineCommand = 32989;
 constexpr int32_t kTempoBandFoot = 0x87FF900;
 constexpr int32_t kTempoStepHeight = 33;
 constexpr int32_t kSlowestTempo = 30;
@@ -260,7 +260,7 @@ bool RunClick(CVarentolio4Doc& doc, const TClickRequest& request) {
   };
   const size_t before = doc.GetUndoHistory().GetUndoCount();
   if (request.action == "drag-tempo") {
-    if (!controller.OnControllerCommand(kTempoLineCommand)) return false;
+    if (!controller.OnControllerCommand(cmd::kControllersTempo)) return false;
     const int32_t fine = kTempoBandFoot + kTempoStepHeight * (request.tempo - kSlowestTempo) + kTempoStepHeight / 2;
     const TViewPoint from = pointAt(request.percent, fine);
     const TViewPoint to = pointAt(request.toPercent < 0 ? request.percent : request.toPercent, fine);
@@ -283,7 +283,7 @@ bool RunClick(CVarentolio4Doc& doc, const TClickRequest& request) {
   // A click that changed nothing leaves no step; one that did says which.
   if (doc.GetUndoHistory().GetUndoCount() <= before) return false;
   std::vector<std::string> labels;
-  doc.GetUndoHistory().FillList(labels, kUndoCommandId);
+  doc.GetUndoHistory().FillList(labels, cmd::kUndo);
   if (!labels.empty()) std::printf("%s: %s\n", request.action.c_str(), labels.front().c_str());
   return true;
 }

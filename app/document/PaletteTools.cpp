@@ -3,18 +3,15 @@
 #include <algorithm>
 
 #include "app/document/PaletteState.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
 
-static_assert(TPaletteTools::kLastTool - TPaletteTools::kFirstTool + 1 == CPaletteState::kToolCount);
+static_assert(cmd::kTools.last - cmd::kTools.first + 1 == CPaletteState::kToolCount);
 
-// The beam tools and the grace-note tool are not offered.
-constexpr int kFirstDisabled = 16410;
-constexpr int kLastDisabled = 16413;
+size_t Slot(int toolId) { return static_cast<size_t>(toolId - cmd::kTools.first); }
 
-size_t Slot(int toolId) { return static_cast<size_t>(toolId - TPaletteTools::kFirstTool); }
-
-bool IsTool(int toolId) { return toolId >= TPaletteTools::kFirstTool && toolId <= TPaletteTools::kLastTool; }
+bool IsTool(int toolId) { return cmd::kTools.Contains(toolId); }
 
 }  // namespace
 
@@ -24,21 +21,21 @@ void InitPaletteTools(CPaletteState& palette) {
   palette.customValues = {2, 4, 4, 3, 1};
 }
 
-bool IsToolEnabled(int toolId) { return IsTool(toolId) && (toolId < kFirstDisabled || toolId > kLastDisabled); }
+bool IsToolEnabled(int toolId) { return IsTool(toolId) && (!cmd::kToolBeamsAndGrace.Contains(toolId)); }
 
 bool IsToolCheckedAndEnabled(const CPaletteState& palette, int toolId) {
   return IsToolEnabled(toolId) && palette.checked[Slot(toolId)] != 0;
 }
 
 int FindCheckedTool(const CPaletteState& palette, int first, int last) {
-  for (int id = std::max(first, TPaletteTools::kFirstTool); id <= std::min(last, TPaletteTools::kLastTool); ++id) {
+  for (int id = std::max(first, cmd::kTools.first); id <= std::min(last, cmd::kTools.last); ++id) {
     if (IsToolCheckedAndEnabled(palette, id)) return id;
   }
   return 0;
 }
 
 int GetCheckedTool(const CPaletteState& palette) {
-  return FindCheckedTool(palette, TPaletteTools::kFirstTool, TPaletteTools::kLastTool);
+  return FindCheckedTool(palette, cmd::kTools.first, cmd::kTools.last);
 }
 
 bool SelectTool(CPaletteState& palette, int toolId) {

@@ -9,8 +9,6 @@
 class CPaletteState;
 
 struct TPaletteTools {
-  static constexpr int kFirstTool = 16400;
-  static constexpr int kLastTool = 16573;
   static constexpr uint32_t kInitialModeFlags = 0x10;
   // The custom values: the measure count of a multi-measure rest, the custom
   // time signature and the custom rhythmic group's two numbers.

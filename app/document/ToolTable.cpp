@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
+
 namespace {
 
 static_assert(CToolTable::kEntryCount == static_cast<int>(CPaletteState::kToolCount));
@@ -54,13 +56,6 @@ const TToolRange* FindToolRange(int id) {
 bool IsNoteOrRestDuration(int id) { return (id >= 16401 && id <= 16408) || (id >= 16423 && id <= 16430); }
 bool IsDotTool(int id) { return id == 16432 || id == 16433; }
 
-constexpr int kFirstBeam = 16410;
-constexpr int kLastBeam = 16412;
-constexpr int kGraceNote = 16413;
-constexpr int kMultiRest = 16431;
-constexpr int kCustomTimeSignature = 16497;
-constexpr int kCustomRhythmicGroup = 16503;
-
 // Cursors of the program's cursor set that the flags choose.
 constexpr int kCursorAlternativeOverride = 221;
 constexpr int kCursorPick = 20607;
@@ -88,8 +83,8 @@ void CToolTable::Reset() {
   m_live = CPaletteState();
   m_live.modeFlags = kInitialFlags;
   m_live.customValues = {2, 4, 4, 3, 1};
-  for (int id = kFirstTool; id <= kLastTool; ++id) m_enabled[Slot(id)] = FindToolRange(id)->enabled ? 1 : 0;
-  m_lastDurationTool = kInitialDurationTool;
+  for (int id = cmd::kTools.first; id <= cmd::kTools.last; ++id) m_enabled[Slot(id)] = FindToolRange(id)->enabled ? 1 : 0;
+  m_lastDurationTool = cmd::kToolNote1_4;
   m_rehearsalStyle = false;
   m_savedFlags = 0;
   m_savedTool = 0;
@@ -116,14 +111,14 @@ void CToolTable::SetChecked(int id, bool checked) {
 }
 
 int CToolTable::GetCheckedTool() const {
-  for (int id = kFirstTool; id <= kLastTool; ++id) {
+  for (int id = cmd::kTools.first; id <= cmd::kTools.last; ++id) {
     if (IsExclusiveTool(id) && IsChecked(id)) return id;
   }
   return 0;
 }
 
 int CToolTable::FindCheckedTool(int first, int last) const {
-  for (int id = std::max(first, kFirstTool); id <= std::min(last, kLastTool); ++id) {
+  for (int id = std::max(first, cmd::kTools.first); id <= std::min(last, cmd::kTools.last); ++id) {
     if (IsChecked(id)) return id;
   }
   return 0;
@@ -132,7 +127,7 @@ int CToolTable::FindCheckedTool(int first, int last) const {
 bool CToolTable::IsToolCheckedAndEnabled(int id) const { return IsChecked(id) && IsEnabled(id); }
 
 void CToolTable::UncheckTools(bool all) {
-  for (int id = kFirstTool; id <= kLastTool; ++id) {
+  for (int id = cmd::kTools.first; id <= cmd::kTools.last; ++id) {
     if (all || IsExclusiveTool(id)) SetChecked(id, false);
   }
 }
@@ -146,7 +141,7 @@ bool CToolTable::Toggle(int id) {
   if (!IsToolId(id)) return false;
   const bool wasChecked = IsChecked(id);
   if (IsExclusiveTool(id)) {
-    for (int other = kFirstTool; other <= kLastTool; ++other) {
+    for (int other = cmd::kTools.first; other <= cmd::kTools.last; ++other) {
       if (!IsExclusiveTool(other) || !IsChecked(other)) continue;
       // A dot stays with a duration chosen again, and durations stay when
       // a dot is chosen: the dot belongs to the duration.
@@ -157,8 +152,8 @@ bool CToolTable::Toggle(int id) {
   }
   SetChecked(id, !wasChecked);
   // The beams are a group of which one is checked.
-  if (!IsExclusiveTool(id) && id >= kFirstBeam && id <= kLastBeam && IsChecked(id)) {
-    for (int beam = kFirstBeam; beam <= kLastBeam; ++beam) SetChecked(beam, false);
+  if (!IsExclusiveTool(id) && cmd::kToolBeams.Contains(id) && IsChecked(id)) {
+    for (int beam = cmd::kToolBeams.first; beam <= cmd::kToolBeams.last; ++beam) SetChecked(beam, false);
     SetChecked(id, true);
   }
   ApplyEnablingRules();
@@ -170,10 +165,10 @@ void CToolTable::ApplyEnablingRules() {
   // Beams need a flagged note; a grace note one of 1/8 to 1/32, unless a
   // beam is checked.
   const bool flagged = AnyChecked(16404, 16408);
-  const bool beamChecked = AnyChecked(kFirstBeam, kLastBeam);
-  for (int beam = kFirstBeam; beam <= kLastBeam; ++beam) m_enabled[Slot(beam)] = flagged ? 1 : 0;
+  const bool beamChecked = AnyChecked(cmd::kToolBeams.first, cmd::kToolBeams.last);
+  for (int beam = cmd::kToolBeams.first; beam <= cmd::kToolBeams.last; ++beam) m_enabled[Slot(beam)] = flagged ? 1 : 0;
   const bool grace = beamChecked ? flagged : AnyChecked(16404, 16406);
-  m_enabled[Slot(kGraceNote)] = grace ? 1 : 0;
+  m_enabled[Slot(cmd::kToolGraceNote)] = grace ? 1 : 0;
 }
 
 int16_t CToolTable::GetCustomValue(ECustomValue which) const {
@@ -187,16 +182,16 @@ void CToolTable::SetCustomValue(ECustomValue which, int16_t value) {
 int CToolTable::GetCustomDialog(int id) const {
   if ((GetFlags() & kFlagRestoring) != 0 || !IsExclusiveTool(id) || !IsChecked(id)) return 0;
   switch (id) {
-    case kMultiRest: return kDialogMultiRest;
-    case kCustomTimeSignature: return kDialogTimeSignature;
-    case kCustomRhythmicGroup: return kDialogRhythmicGroup;
+    case cmd::kToolMultipleMeasureRest: return kDialogMultiRest;
+    case cmd::kToolTimeSignature: return kDialogTimeSignature;
+    case cmd::kToolCustomRhythmicGroup: return kDialogRhythmicGroup;
     default: return 0;
   }
 }
 
 void CToolTable::SaveSelection() {
   m_savedTool = GetCheckedTool();
-  m_savedBeam = FindCheckedTool(kFirstBeam, kLastBeam);
+  m_savedBeam = FindCheckedTool(cmd::kToolBeams.first, cmd::kToolBeams.last);
   m_savedDot = FindCheckedTool(16432, 16433);
   m_savedFlags = GetFlags() & kSelectionFlags;
 }
@@ -254,8 +249,8 @@ int CToolTable::ChooseCursor(int toolId, bool override, bool alternative, bool v
     if ((flags & 0x40) != 0) cursorId += 512;
     if (toolId >= 16402 && toolId <= 16408 && (flags & 0x12) == 0x12) cursorId += 2048;
     if (toolId >= 16404 && toolId <= 16408) {
-      const int beam = FindCheckedTool(kFirstBeam, kLastBeam);
-      if (beam != 0) cursorId += 768 + 64 * (beam - kFirstBeam);
+      const int beam = FindCheckedTool(cmd::kToolBeams.first, cmd::kToolBeams.last);
+      if (beam != 0) cursorId += 768 + 64 * (beam - cmd::kToolBeams.first);
     }
     if (m_rehearsalStyle) cursorId = RehearsalStyleCursor(cursorId);
     if (const int loaded = program(cursorId)) found = loaded;

@@ -11,14 +11,12 @@
 #include <functional>
 
 #include "app/document/PaletteState.h"
+#include "editing/undo/CommandIds.h"
 
 class CToolTable {
  public:
-  static constexpr int kFirstTool = 16400;
-  static constexpr int kLastTool = 16573;
-  static constexpr int kEntryCount = kLastTool - kFirstTool + 1;
+  static constexpr int kEntryCount = cmd::kTools.last - cmd::kTools.first + 1;
   static constexpr uint32_t kInitialFlags = 0x10;
-  static constexpr int kInitialDurationTool = 16403;
   // The flags the table itself keeps: the plain arrow was chosen, a tool is
   // held only while Shift is down, a saved selection is being restored.
   static constexpr uint32_t kFlagArrowCursor = 0x4;
@@ -39,7 +37,7 @@ class CToolTable {
   // grace note disabled, the custom values 2, 4, 4, 3, 1, insert mode.
   void Reset();
 
-  static bool IsToolId(int id) { return id >= kFirstTool && id <= kLastTool; }
+  static bool IsToolId(int id) { return cmd::kTools.Contains(id); }
   // The palette (0 to 6) of the id; -1 outside the tools.
   static int GetPaletteIndex(int id);
   // Whether the id takes part in the exclusive choice of a tool.
@@ -104,13 +102,13 @@ class CToolTable {
   const CPaletteState& Live() const { return m_live; }
 
  private:
-  static size_t Slot(int id) { return static_cast<size_t>(id - kFirstTool); }
+  static size_t Slot(int id) { return static_cast<size_t>(id - cmd::kTools.first); }
   void ApplyEnablingRules();
   bool AnyChecked(int first, int last) const { return FindCheckedTool(first, last) != 0; }
 
   CPaletteState m_live;
   std::array<uint8_t, kEntryCount> m_enabled{};
-  int m_lastDurationTool = kInitialDurationTool;
+  int m_lastDurationTool = cmd::kToolNote1_4;
   bool m_rehearsalStyle = false;
   uint32_t m_savedFlags = 0;
   int m_savedTool = 0;

@@ -13,6 +13,7 @@
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/dialogs/AboutDlg.h"
 #include "app/ui/dialogs/DealersDlg.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ struct TDisplayMode {
   int32_t value;
 };
 constexpr TDisplayMode kDisplayModes[] = {
-    {kCmdTimeAsBarBeatTick, 1282, 0},
-    {kCmdTimeAsTicks, 1282, 1},
-    {kCmdVelocityAsNumber, 1283, 1},
-    {kCmdVelocityAsPercent, 1283, 0},
+    {cmd::kTimeAsBarBeatTick, 1282, 0},
+    {cmd::kTimeAsTicks, 1282, 1},
+    {cmd::kVelocityAsNumber, 1283, 1},
+    {cmd::kVelocityAsPercent, 1283, 0},
 };
 
 CVarentolio4App* CommandSettings() { return wxGetApp().GetSettingsApp(); }
@@ -79,7 +80,7 @@ void OnUpdateScanInterface(wxUpdateUIEvent& event) {
   const CVarentolio4App* app = CommandSettings();
   const bool scanner = app && (app->GetSettingDword(kScanningFlagsSetting) & kScanThroughScannerBit) != 0;
   event.Enable(true);
-  event.Check(event.GetId() == kCmdScannerScanInterface ? scanner : !scanner);
+  event.Check(event.GetId() == cmd::kScannerScanInterface ? scanner : !scanner);
 }
 
 // The views redraw only when the mode changed.
@@ -105,10 +106,10 @@ void BindDisplayModes(CMainFrame& frame) {
 }
 
 void BindScanInterfaces(CMainFrame& frame) {
-  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { SetScanThroughScanner(false); }, kCmdProgramScanInterface);
-  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { SetScanThroughScanner(true); }, kCmdScannerScanInterface);
-  frame.Bind(wxEVT_UPDATE_UI, OnUpdateScanInterface, kCmdProgramScanInterface);
-  frame.Bind(wxEVT_UPDATE_UI, OnUpdateScanInterface, kCmdScannerScanInterface);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { SetScanThroughScanner(false); }, cmd::kProgramScanInterface);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { SetScanThroughScanner(true); }, cmd::kScannerScanInterface);
+  frame.Bind(wxEVT_UPDATE_UI, OnUpdateScanInterface, cmd::kProgramScanInterface);
+  frame.Bind(wxEVT_UPDATE_UI, OnUpdateScanInterface, cmd::kScannerScanInterface);
 }
 
 }  // namespace
@@ -131,10 +132,10 @@ CProgramHook<TDealersListRunner>& DealersListHook() {
 
 void InstallApplicationCommands(CMainFrame& frame) {
   CMainFrame* window = &frame;
-  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { NewMidiDocumentWith(CVarentolio4App::kRequestNewMidi); }, kCmdNewMidi);
-  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { NewMidiDocumentWith(kMidiInputRequest); }, kCmdMidiInput);
-  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenLastDocument(); }, kCmdOpenLastDocument);
-  frame.Bind(wxEVT_MENU, [window](wxCommandEvent&) { RunPrintSetup(window); }, kCmdPrintSetup);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { NewMidiDocumentWith(CVarentolio4App::kRequestNewMidi); }, cmd::kNewMidi);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { NewMidiDocumentWith(kMidiInputRequest); }, cmd::kMidiInput);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenLastDocument(); }, cmd::kOpenLastDocument);
+  frame.Bind(wxEVT_MENU, [window](wxCommandEvent&) { RunPrintSetup(window); }, cmd::kPrintSetup);
   // The printer settings go with the window whose command chose them.
   frame.Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == window) ProgramPrintData().reset();
@@ -147,12 +148,12 @@ void InstallApplicationCommands(CMainFrame& frame) {
       [window](wxCommandEvent&) {
         if (const TAboutBoxCommand run = AboutBoxHook().Get()) run(window);
       },
-      kCmdAbout);
+      cmd::kAbout);
   frame.Bind(
       wxEVT_MENU,
       [](wxCommandEvent&) {
         if (const TDealersListRunner run = DealersListHook().Get()) run();
       },
-      kCmdDealers);
+      cmd::kDealers);
   InstallHelpCommands(frame);
 }

@@ -12,21 +12,6 @@ class CMainFrame;
 class wxPrintData;
 class wxWindow;
 
-// The command ids.
-enum : int {
-  kCmdNewMidi = 32923,
-  kCmdMidiInput = 32913,
-  kCmdOpenLastDocument = 63529,
-  kCmdPrintSetup = 57606,
-  kCmdProgramScanInterface = 32949,
-  kCmdScannerScanInterface = 32950,
-  kCmdVelocityAsNumber = 22414,
-  kCmdVelocityAsPercent = 22415,
-  kCmdTimeAsTicks = 22416,
-  kCmdTimeAsBarBeatTick = 22417,
-  kCmdDealers = 32948,
-};
-
 // The about box (57664), run modally over the window, and the dealers list
 // (32948), run modally without a parent; tests replace them.
 using TAboutBoxCommand = std::function<void(wxWindow* parent)>;

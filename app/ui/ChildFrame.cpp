@@ -59,6 +59,10 @@ bool CChildFrame::OpenForView(wxDocument* document, wxView* view, wxMDIParentFra
 
 int CChildFrame::OnCreateFrame() { return 0; }
 
+void CChildFrame::DoGiveHelp(const wxString& text, bool show) {
+  if (wxMDIParentFrame* main = GetMDIParent()) main->DoGiveHelp(text, show);
+}
+
 std::string CChildFrame::ComposeTitle() const {
   wxDocument* document = GetDocument();
   const std::string title = document ? document->GetUserReadableName().utf8_string() : GetTitle().utf8_string();

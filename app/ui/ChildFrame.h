@@ -25,6 +25,9 @@ class CChildFrame : public wxDocMDIChildFrame {
   virtual void OnUpdateFrameTitle(bool addToTitle);
   // The title OnUpdateFrameTitle sets.
   std::string ComposeTitle() const;
+  // A document window is a tab without a status bar of its own: the prompt
+  // of its menu item under the pointer goes to the main window's.
+  void DoGiveHelp(const wxString& text, bool show) override;
 
   // The window's number among the document's windows; 0 when it is the
   // only one.

@@ -8,6 +8,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/MenuListBox.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "platform/strings/StringTable.h"
 #include "score/model/Score.h"
@@ -20,7 +21,7 @@ constexpr long kStringUndoMany = 61600;
 constexpr long kStringRedoMany = 61601;
 
 std::string UndoListStatusText(int command, int line) {
-  const bool undo = command == static_cast<int>(kUndoCommandId);
+  const bool undo = command == static_cast<int>(cmd::kUndo);
   if (line == 0) return LoadString(undo ? kStringUndoOne : kStringRedoOne);
   std::string text = LoadString(undo ? kStringUndoMany : kStringRedoMany);
   const size_t at = text.find("%i");
@@ -95,7 +96,7 @@ bool CDialogUndoRedo::OnSelectionChange() {
   if (!document || count <= 0) return false;
   CVarentolio4Doc& doc = document->GetDoc();
   CUndoHistory& history = doc.GetUndoHistory();
-  const bool undo = m_command == static_cast<int>(kUndoCommandId);
+  const bool undo = m_command == static_cast<int>(cmd::kUndo);
   for (int step = 0; step < count; ++step) {
     // A step that cannot be applied stays where it is, and so do the
     // steps behind it.

@@ -10,6 +10,7 @@
 
 #include "app/ui/QuickReferencePrompt.h"
 #include "app/ui/dialogs/DownloadManualDlg.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/OpenWithDesktop.h"
 #include "platform/strings/StringTable.h"
@@ -28,8 +29,8 @@ struct TWebCommand {
   long address;
 };
 constexpr TWebCommand kWebCommands[] = {
-    {kCmdHomePage, 63027},   {kCmdQuickReferenceOnline, 64216}, {kCmdManualOnline, 1178},
-    {kCmdUpdatesPage, 63042}, {kCmdOnlineStore, 63026},          {kCmdOrderPage, 1219},
+    {cmd::kHomePage, 63027},   {cmd::kQuickReferenceGuideOnTheWeb, 64216}, {cmd::kManualOnTheWeb, 1178},
+    {cmd::kCheckForUpdates, 63042}, {cmd::kOnlineStore, 63026},          {cmd::kPurchase, 1219},
 };
 
 // A file of the program folder: the folder with its separator, then the name.
@@ -117,9 +118,9 @@ void InstallHelpCommands(wxWindow& mainWindow) {
         CDownloadManualDlg dialog(window);
         (void)dialog.ShowModal();
       },
-      kCmdDownloadManual);
-  mainWindow.Bind(wxEVT_MENU, [window](wxCommandEvent&) { OpenUserManual(window); }, kCmdUserManual);
-  mainWindow.Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenQuickReferenceGuide(); }, kCmdQuickReferenceGuide);
+      cmd::kDownloadManual);
+  mainWindow.Bind(wxEVT_MENU, [window](wxCommandEvent&) { OpenUserManual(window); }, cmd::kUserManual);
+  mainWindow.Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenQuickReferenceGuide(); }, cmd::kQuickReferenceGuidePdf);
   for (const TWebCommand& web : kWebCommands) {
     const long address = web.address;
     mainWindow.Bind(wxEVT_MENU, [address](wxCommandEvent&) { (void)OpenLinkString(address); }, web.command);

@@ -6,18 +6,6 @@
 
 class wxWindow;
 
-// The Help menu's command ids.
-enum : int {
-  kCmdDownloadManual = 334,
-  kCmdUserManual = 335,
-  kCmdHomePage = 356,
-  kCmdQuickReferenceOnline = 397,
-  kCmdManualOnline = 331,
-  kCmdUpdatesPage = 336,
-  kCmdOnlineStore = 32930,
-  kCmdOrderPage = 32954,
-};
-
 // Opens the web address that the string holds; false, doing nothing, when
 // the string table has no such string or the opener cannot be started.
 bool OpenLinkString(long id);

@@ -55,9 +55,10 @@ class CMainFrame : public wxDocMDIParentFrame {
   // After a document window went away: without any window left, the layout
   // without a document.
   void OnLastViewClosed();
-  // Empties the status panes that show a score window's page, mouse
-  // position and zoom.
-  void ClearScorePanes();
+  // Empties the status panes that a document window writes (page, mouse
+  // position, recognised page, zoom) and puts the idle text in the message
+  // pane.
+  void ClearStatusPanes();
 
   // A bar's window (a kBar... id), null when there is none.
   wxWindow* GetBarWindow(int barId) const;
@@ -234,52 +235,3 @@ void NotifyMainFrameOfView(wxView* view, bool activate);
 // without a main window.
 void SaveDocumentPaletteState(CPaletteState& state);
 void DetachDocumentPaletteState(const CPaletteState& state);
-
-// The command ids of the main window's menus.
-enum : int {
-  kCmdFileNew = 57600,
-  kCmdFileOpen = 57601,
-  kCmdFileClose = 57602,
-  kCmdFileSave = 57603,
-  kCmdFileSaveAs = 57604,
-  kCmdAbout = 57664,
-  kCmdExit = 57665,
-  kCmdWindowNew = 57648,
-  kCmdOpenAllReadable = 32914,
-  kCmdOpenImage = 63528,
-  kCmdOpenMidi = 63530,
-  kCmdSelectSource = 32868,
-  kCmdUndo = 57643,
-  kCmdRedo = 57644,
-  kCmdUndoList = 34110,
-  kCmdRedoList = 34111,
-  kCmdEditCut = 57635,
-  kCmdEditCopy = 57634,
-  kCmdEditPaste = 57637,
-  kCmdResetPalettes = 32877,
-  kCmdShowAllPalettes = 32897,
-  kCmdHideAllPalettes = 32898,
-  kCmdRecycle = 99,
-  kCmdResetToolsAndPalettes = 32928,
-  kCmdInstrumentSettings = 22468,
-  kCmdToggleMiniConsole = 32935,
-  kCmdEcho = 22452,
-  kCmdMidiDevices = 22433,
-  kCmdPluginsSetup = 22443,
-  kCmdToggleNavigator = 32912,
-  kCmdToggleImageBar = 32799,
-  kCmdToggleMainBar = 59392,
-  kCmdToggleZidBar = 32838,
-  kCmdTogglePrintPreviewBar = 34108,
-  kCmdToBeginning = 1171,
-  kCmdStop = 1172,
-  kCmdPlayPause = 1173,
-  kCmdRecord = 1174,
-  kCmdVstEditor = 32809,
-  kCmdInstallPdfWriter1 = 33221,
-  kCmdInstallPdfWriter2 = 33222,
-  kCmdInstallPdfWriter3 = 33223,
-  kCmdMidiPanic = 22444,
-  kCmdJukebox = 22445,
-  kCmdReturnToMainView = 33199,
-};

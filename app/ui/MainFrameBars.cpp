@@ -13,11 +13,13 @@
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/DocTemplates.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/StatusPanesView.h"
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/bars/MiniConsole.h"
 #include "app/ui/bars/StatusBar.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/DesktopServices.h"
@@ -26,20 +28,23 @@ namespace {
 
 constexpr long kStringBarStateSection = 184;
 constexpr int kOptionRecycle = 64;
-// The status panes of a score window's page, mouse position and zoom, by
-// indicator id.
+// The status panes that a document window writes, by indicator id: the
+// page, the mouse position, the recognised page (a score's page name, an
+// image's size) and the zoom; and the message pane's idle text.
 constexpr int kPanePage = 22;
 constexpr int kPanePosition = 40000;
+constexpr int kPaneRecognised = 18;
 constexpr int kPaneZoom = 16;
+constexpr long kStringReady = 57345;
 
 int BarOfToggleCommand(int command) {
   switch (command) {
-    case kCmdToggleMiniConsole: return kBarMiniConsole;
-    case kCmdToggleNavigator: return kBarNavigator;
-    case kCmdToggleImageBar: return kBarImage;
-    case kCmdToggleMainBar: return kBarMain;
-    case kCmdToggleZidBar: return kBarZid;
-    case kCmdTogglePrintPreviewBar: return kBarPrintPreview;
+    case cmd::kToggleMiniConsole: return kBarMiniConsole;
+    case cmd::kToggleNavigatorWindow: return kBarNavigator;
+    case cmd::kToggleImageToolbar: return kBarImage;
+    case cmd::kToggleMainToolbar: return kBarMain;
+    case cmd::kToggleZidToolbar: return kBarZid;
+    case cmd::kTogglePrintPreviewToolbar: return kBarPrintPreview;
     default: return 0;
   }
 }
@@ -197,16 +202,18 @@ void CMainFrame::OnLastViewClosed() {
     if (!document->GetViewsVector().empty()) return;
   }
   if (m_nToolMode == kToolModeNoDocument) return;
+  ClearStatusPanes();
   SetToolMode(kToolModeNoDocument, true);
 }
 
-void CMainFrame::ClearScorePanes() {
+void CMainFrame::ClearStatusPanes() {
   wxStatusBar* bar = GetStatusBar();
   if (!bar) return;
-  for (const int pane : {kPanePage, kPanePosition, kPaneZoom}) {
+  for (const int pane : {kPanePage, kPanePosition, kPaneRecognised, kPaneZoom}) {
     const int index = CRVStatusBar::IndexOfPane(pane);
     if (index >= 0 && index < bar->GetFieldsCount()) bar->SetStatusText(wxString(), index);
   }
+  if (bar->GetFieldsCount() > 0) bar->SetStatusText(wxString::FromUTF8(LoadString(kStringReady)), 0);
 }
 
 void CMainFrame::OnToggleBar(wxCommandEvent& event) {
@@ -215,7 +222,7 @@ void CMainFrame::OnToggleBar(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnUpdateToggleBar(wxUpdateUIEvent& event) {
-  if (event.GetId() == kCmdTogglePrintPreviewBar) event.Enable(m_nToolMode == kToolModePrintPreview);
+  if (event.GetId() == cmd::kTogglePrintPreviewToolbar) event.Enable(m_nToolMode == kToolModePrintPreview);
   event.Check(IsBarShown(BarOfToggleCommand(event.GetId())));
 }
 
@@ -316,9 +323,12 @@ void NotifyMainFrameOfView(wxView* view, bool activate) {
   if (!kindTemplate) return;
   auto* scoreView = dynamic_cast<CVarentolio4View*>(view);
   if (scoreView) frame->SetCurrentScoreView(scoreView);
-  // A MIDI document's window has no pages: the page, place and zoom of a
-  // score window, which may be closed by now, would be wrong there.
-  else if (kindTemplate->GetMask() == kMidiTemplateMask) frame->ClearScorePanes();
+  // Nothing of the window active before stays in the status bar (its page
+  // count, image size or zoom, wrong for this one, or from a window closed
+  // by now): the panes are emptied and this view writes its own; a MIDI
+  // view writes its place as the pointer moves.
+  frame->ClearStatusPanes();
+  if (auto* panes = dynamic_cast<IStatusPanesView*>(view)) panes->ShowStatusPanes();
   // The document's window may bring the tabs, which the palettes keep off.
   frame->OnMovedOrSized();
   SetMainFrameToolMode(kindTemplate->GetMask(), false);

@@ -14,6 +14,7 @@
 #include "app/ui/ToolModes.h"
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/bars/MiniConsole.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "playback/MidiPlaybackWindow.h"
 #include "playback/PlaybackChannelAllocator.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr int kOptionMidiEcho = 1429;
 constexpr int kOptionPluginsForAll = 1825;
 constexpr int kFirstPlugin = 0;
-constexpr int kCmdVoiceVisibility = 33189;
-constexpr int kCmdVoiceColour = 32839;
 
 // The playback window stopped; null while the program has none.
 CMidiPlaybackWindow* StoppedPlaybackWindow() {
@@ -152,14 +151,14 @@ void CMainFrame::OnUpdateTransport(wxUpdateUIEvent& event) {
     return;
   }
   const IDocumentTransport* transport = GetActiveTransport();
-  event.Enable(transport && (event.GetId() == kCmdRecord ? transport->CanRecord() : transport->HasMidi()));
+  event.Enable(transport && (event.GetId() == cmd::kConsoleRecord ? transport->CanRecord() : transport->HasMidi()));
 }
 
 int CMainFrame::ShowUndoRedoList(int command, wxView* view) {
   auto* document = view ? dynamic_cast<CScoreDocument*>(view->GetDocument()) : nullptr;
-  if (!document || (command != kCmdUndo && command != kCmdRedo)) return 0;
+  if (!document || (command != cmd::kUndo && command != cmd::kRedo)) return 0;
   const CUndoHistory& history = document->GetDoc().GetUndoHistory();
-  const size_t count = command == kCmdUndo ? history.GetUndoCount() : history.GetRedoCount();
+  const size_t count = command == cmd::kUndo ? history.GetUndoCount() : history.GetRedoCount();
   std::vector<std::string> lines;
   history.FillList(lines, static_cast<uint32_t>(command));
   wxWindow* main = GetBarWindow(kBarMain);
@@ -181,12 +180,12 @@ void CMainFrame::SetVoiceButtons(int colourMode, bool visible) {
   }};
   if (colourMode >= 1 && colourMode <= 4) m_voiceColorFaces = kColourFaces[static_cast<size_t>(colourMode - 1)];
   if (auto* buttons = dynamic_cast<IControlBarButtons*>(GetBarWindow(kBarZid))) {
-    buttons->SetButtonFaces(kCmdVoiceVisibility, m_voiceVisibilityFaces);
-    if (m_voiceColorFaces[0] != 0) buttons->SetButtonFaces(kCmdVoiceColour, m_voiceColorFaces);
+    buttons->SetButtonFaces(cmd::kVoiceVisibility, m_voiceVisibilityFaces);
+    if (m_voiceColorFaces[0] != 0) buttons->SetButtonFaces(cmd::kVoiceColor, m_voiceColorFaces);
   }
 }
 
 wxRect CMainFrame::GetVoiceColorButtonRect() const {
   const auto* buttons = dynamic_cast<const IControlBarButtons*>(GetBarWindow(kBarZid));
-  return buttons ? buttons->GetButtonScreenRect(kCmdVoiceColour) : wxRect();
+  return buttons ? buttons->GetButtonScreenRect(cmd::kVoiceColor) : wxRect();
 }

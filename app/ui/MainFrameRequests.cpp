@@ -49,7 +49,7 @@ void CMainFrame::OnOpenFromInstance(const std::string& commandLine) {
                         EMessageIcon::kExclamation, EMessageButtons::kOk, {}, this);
     return;
   }
-  (void)wxGetApp().OpenDocumentFile(line);
+  (void)wxGetApp().OpenHandedOverFile(line);
 }
 
 int CMainFrame::OnRunWorkerDialog(const std::function<int(wxWindow*)>& dialog) { return dialog ? dialog(this) : 0; }

@@ -21,6 +21,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/TrackStrips.h"
 #include "app/ui/VarentolioApp.h"
+#include "editing/undo/CommandIds.h"
 #include "instruments/ui/InstrumentSettingsDialog.h"
 #include "midi/Midi.h"
 #include "midi/MidiTempo.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr int kCmdPlaybackConsole = 32872;
 constexpr unsigned kSliderTrack = 761, kSliderTrackMask = 762, kSliderThumb = 763, kSliderThumbMask = 764;
 constexpr int kMaxVolume = 0xFFFF;
 
@@ -179,10 +179,10 @@ void CMidiConsole::BuildControls() {
   panel->Move(m_margin, m_margin);
   BuildHeader();
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdPlay); }, kIdPlay);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdStop); }, kIdStop);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdRewind); }, kIdRewind);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(CScoreDocument::kCmdDefaultTempo); },
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(cmd::kPlayPause); }, kIdPlay);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(cmd::kStop); }, kIdStop);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(cmd::kRewind); }, kIdRewind);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunDocumentCommand(cmd::kDefaultTempo); },
        kIdDefaultTempo);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClosePlaybackConsole(); }, kCmdCloseConsole);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); }, kCmdDefault);
@@ -250,7 +250,7 @@ void CMidiConsole::ClosePlaybackConsole() {
   OnCloseConsole();
   // A MIDI file's document is turned into notation once its console goes.
   if (document && !document->HasScore()) {
-    wxCommandEvent convert(wxEVT_MENU, CScoreDocument::kCmdMidiToScore);
+    wxCommandEvent convert(wxEVT_MENU, cmd::kMidiToScore);
     document->ProcessEvent(convert);
   }
 }
@@ -357,7 +357,7 @@ void CMidiConsole::CreateStrips() {
   CTrPlDlg::THost host;
   host.clearLock = [this] { ClearLock(); };
   host.closeConsole = [this] { ClosePlaybackConsole(); };
-  host.play = [this] { RunDocumentCommand(CScoreDocument::kCmdPlay); };
+  host.play = [this] { RunDocumentCommand(cmd::kPlayPause); };
   m_strips = new CTrPlDlg(this, m_midi, std::move(host), AdjustColor(MakeRgb(0, 0, 0), 75));
   const int width = GetClientSize().x - 2 * m_margin;
   // The panel holds every row while the work area lets it; else it scrolls.
@@ -395,7 +395,7 @@ void CMidiConsole::OnKey(wxKeyEvent& event) {
   }
   // Space plays or stops, except where a name is typed.
   if (event.GetKeyCode() == WXK_SPACE && !(m_strips && m_strips->IsNameFocused())) {
-    RunDocumentCommand(CScoreDocument::kCmdPlay);
+    RunDocumentCommand(cmd::kPlayPause);
     return;
   }
   // The console takes the focus when it opens with a document: the menus'
@@ -667,5 +667,5 @@ int CMidiConsole::OnMidiUpdate(CVarentolio4Doc* source, int code, void* data) {
 
 void CMidiConsole::Reopen() {
   OnCloseConsole();
-  if (CMainFrame* frame = wxGetApp().GetMainFrame()) PostCommand(frame, kCmdPlaybackConsole);
+  if (CMainFrame* frame = wxGetApp().GetMainFrame()) PostCommand(frame, cmd::kPlaybackConsole);
 }

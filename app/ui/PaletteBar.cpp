@@ -13,6 +13,7 @@
 #include "app/document/ToolTable.h"
 #include "app/ui/FloatingOrder.h"
 #include "app/ui/bars/ToolBox.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/registry/ProfileValues.h"
 #include "platform/ui/DesktopServices.h"
 #include "score/file/ZidReader.h"
@@ -393,7 +394,7 @@ void CPaletteBar::ApplyState(const CPaletteState& state) {
   }
   m_tools.ApplyFrom(state);
   for (int index = 0; index <= 4; ++index) {
-    for (int id = CToolTable::kFirstTool; id <= CToolTable::kLastTool; ++id) {
+    for (int id = cmd::kTools.first; id <= cmd::kTools.last; ++id) {
       if (m_tools.IsChecked(id)) ShowToolOnFlyoutButtons(index, id);
     }
   }

@@ -39,7 +39,6 @@ class CPaletteBar {
   static constexpr int kFirstFlyoutId = 16366;
   static constexpr int kOptionRecycle = 64;
   static constexpr int kOptionDocumentPalettes = 68;
-  static constexpr int kCommandNudgeMode = 32957;
 
   // tools: the table the palettes show; the program's own unless given.
   explicit CPaletteBar(CToolTable* tools = nullptr);

@@ -8,6 +8,7 @@
 #include "app/ui/bars/HideOnClose.h"
 #include "app/ui/bars/ToolBox.h"
 #include "app/ui/bars/ToolBoxBtn.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/strings/StringTable.h"
 
 namespace {
@@ -16,8 +17,6 @@ constexpr int kNoFlyout = 0;
 constexpr int kPlace = CRVToolBoxBtn::kPlaceHolder;
 constexpr int kRehearsalFlyout = 16366;
 constexpr int kKeySignatureFlyout = 16380;
-constexpr int kFirstRehearsalMark = 16536;
-constexpr int kLastRehearsalMark = 16545;
 // The faces of the tools: four pictures each from here on, in id order;
 // the rehearsal marks have faces of their own, eight a mark.
 constexpr int kFirstToolFace = 42000;
@@ -45,7 +44,7 @@ const std::vector<TPaletteSpec>& PaletteSpecs() {
                    {16556, 0}, {16557, 0}}},
       {47, 21, 1, {{16504, 0}, {16505, 0}, {16506, 0}, {16507, 0}, {16513, 16367}, {16516, 0}, {16517, 0}}},
       {69, 21, 1, {{16528, 0}, {16522, 16369}, {16527, 16368}}},
-      {23, 23, 2, {{kPlace, 0}, {CPaletteBar::kCommandNudgeMode, 0}, {16536, kRehearsalFlyout}, {16551, 0},
+      {23, 23, 2, {{kPlace, 0}, {cmd::kNudgeMode, 0}, {16536, kRehearsalFlyout}, {16551, 0},
                    {16534, 0}, {16535, 0}, {16532, 0}, {16533, 0}, {16549, 0}, {16550, 0}}},
   };
   return specs;
@@ -90,13 +89,13 @@ std::vector<int> FlyoutTools(int flyoutId) {
 }  // namespace
 
 std::array<int, 4> PaletteButtonFaces(int commandId, bool rehearsalNumbers) {
-  if (commandId >= kFirstRehearsalMark && commandId <= kLastRehearsalMark) {
-    const int b = kFirstRehearsalFace + 8 * (commandId - kFirstRehearsalMark) + (rehearsalNumbers ? 4 : 0);
+  if (cmd::kToolRehearsalMarks.Contains(commandId)) {
+    const int b = kFirstRehearsalFace + 8 * (commandId - cmd::kToolRehearsalMarks.first) + (rehearsalNumbers ? 4 : 0);
     return {b, b + 3, b + 2, b + 1};
   }
   int first = 0;
   if (commandId >= 16400 && commandId <= 16573) first = kFirstToolFace + 4 * (commandId - 16400);
-  else if (commandId == CPaletteBar::kCommandNudgeMode) first = kFirstToolFace + 4 * 200;
+  else if (commandId == cmd::kNudgeMode) first = kFirstToolFace + 4 * 200;
   else return {0, 0, 0, 0};
   return {first, first + 1, first + 2, first + 3};
 }
@@ -128,7 +127,7 @@ bool CPaletteBar::CreatePalette(int index) {
   for (const TPaletteButton& entry : spec.buttons) {
     const std::array<int, 4> faces = PaletteButtonFaces(entry.command);
     CRVToolBoxBtn* button = box->AddButton(entry.command, faces[0], faces[1], faces[2], faces[3]);
-    if (entry.command == kFirstRehearsalMark) m_rehearsalButton = button;
+    if (entry.command == cmd::kToolRehearsalMarks.first) m_rehearsalButton = button;
     if (entry.flyout != kNoFlyout) MakeFlyoutButtons(*button, entry.flyout);
   }
   const wxSize size = box->LayoutRows();
@@ -154,7 +153,7 @@ void CPaletteBar::MakeFlyoutButtons(CRVToolBoxBtn& button, int flyoutId) {
   for (int tool : FlyoutTools(flyoutId)) {
     const std::array<int, 4> faces = PaletteButtonFaces(tool);
     CRVToolBoxBtn* added = flyout->AddButton(tool, faces[0], faces[1], faces[2], faces[3]);
-    if (flyoutId == kRehearsalFlyout) m_rehearsalButtons[static_cast<size_t>(tool - kFirstRehearsalMark)] = added;
+    if (flyoutId == kRehearsalFlyout) m_rehearsalButtons[static_cast<size_t>(tool - cmd::kToolRehearsalMarks.first)] = added;
   }
   m_flyouts[static_cast<size_t>(flyoutId - kFirstFlyoutId)] = flyout;
 }

@@ -13,14 +13,13 @@
 #include "app/ui/PaletteDialogs.h"
 #include "app/ui/bars/ToolBox.h"
 #include "app/ui/bars/ToolBoxBtn.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/MenuResource.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
 
-constexpr int kDotTool = 16432;
-constexpr int kDoubleDotTool = 16433;
 constexpr long kStringNoMenu = 114;
 // The palettes' menus open one at a time.
 int g_paletteMenuDepth = 0;
@@ -50,7 +49,7 @@ bool CPaletteBar::SelectTool(int toolId) {
   const int index = CToolTable::GetPaletteIndex(toolId);
   if (wxWindow* window = GetPaletteWindow(index)) {
     // A dot never brings up the notes' palettes.
-    const bool dot = toolId == kDotTool || toolId == kDoubleDotTool;
+    const bool dot = toolId == cmd::kToolDot || toolId == cmd::kToolDoubleDot;
     if (!window->IsShown() && !dot) TogglePalette(kFirstPaletteId + index, toolId);
     ShowToolOnFlyoutButtons(index, toolId);
   }
@@ -89,7 +88,7 @@ void CPaletteBar::ShowToolOnFlyoutButtons(int index, int toolId) {
 }
 
 void CPaletteBar::RefreshToolButtons() {
-  for (int id = CToolTable::kFirstTool; id <= CToolTable::kLastTool; ++id) {
+  for (int id = cmd::kTools.first; id <= cmd::kTools.last; ++id) {
     CRVToolBox* box = GetPaletteBox(CToolTable::GetPaletteIndex(id));
     CRVToolBoxCtrl* control = box ? box->FindControl(id) : nullptr;
     if (!control) continue;

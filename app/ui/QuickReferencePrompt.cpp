@@ -2,6 +2,7 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/ui/CheckedMessageBox.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/ui/ProgramMessages.h"
 
 namespace {
@@ -21,5 +22,5 @@ void OfferQuickReference(CVarentolio4App& app, wxWindow* mainWindow) {
   if (question.GetCheck()) {
     (void)app.SetSettingBool(kShowQuickReferenceSetting, false);  // a setting not kept asks again next time
   }
-  if (answer == IDYES && mainWindow) PostCommand(mainWindow, kCmdQuickReferenceGuide);
+  if (answer == IDYES && mainWindow) PostCommand(mainWindow, cmd::kQuickReferenceGuidePdf);
 }

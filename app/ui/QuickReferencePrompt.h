@@ -8,6 +8,3 @@ class wxWindow;
 // Asks while setting 82 is on; a ticked box turns the setting off, and Yes
 // posts the guide's command to the main window.
 void OfferQuickReference(CVarentolio4App& app, wxWindow* mainWindow);
-
-// The command that opens the local quick reference guide.
-inline constexpr int kCmdQuickReferenceGuide = 396;

@@ -10,13 +10,13 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/RecognitionDlg.h"
 #include "app/ui/dialogs/SummaryAfterRecogDlg.h"
+#include "editing/undo/CommandIds.h"
 #include "score/layout/PageImageList.h"
 #include "score/model/Score.h"
 
 namespace {
 
 constexpr int32_t kShowSystemReportOption = 8249;
-constexpr int kCmdLargestSystem = 32819;
 
 // The recognise request through the score template. The new score's window
 // runs what follows a recognition once the document is ready.
@@ -43,7 +43,7 @@ void OpenPageImages(const CScore& score) {
 void ShowLargestSystem(CScoreDocument& document) {
   wxView* view = document.GetFirstView();
   if (!view) return;
-  wxCommandEvent command(wxEVT_MENU, kCmdLargestSystem);
+  wxCommandEvent command(wxEVT_MENU, cmd::kSystemManager);
   (void)view->ProcessEvent(command);  // a view without the command stays as it is
 }
 
@@ -53,7 +53,7 @@ void InstallRecognitionCommands(wxWindow& mainWindow) {
   (void)CScoreDocument::RecognitionRunnerHook().Exchange(
       [](CScoreDocument& document) { return document.NewFromRecognition(); });
   mainWindow.Bind(wxEVT_MENU, [](wxCommandEvent&) { (void)RunRecognitionRequest(); },
-                  static_cast<int>(kCmdRecognize));
+                  static_cast<int>(cmd::kRecognition));
 }
 
 wxDocument* RecognisePageFiles(const std::vector<std::string>& files) {

@@ -10,10 +10,12 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/MidiConsoleViewProxy.h"
+#include "app/ui/SaveModifiedQuestion.h"
 #include "app/ui/TrackRecordTargetStandIn.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
 #include "display/ui/EMFSplitter.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -33,13 +35,13 @@ CScoreDocument::CScoreDocument() {
   autosave->SetDocument(this);
   SetAutosave(std::move(autosave));
   const std::pair<int, void (CScoreDocument::*)()> commands[] = {
-      {kCmdPlaybackConsole, &CScoreDocument::OnPlaybackConsole},
-      {kCmdNewMidiView, &CScoreDocument::OnNewMidiView},
-      {kCmdOpenOverview, &CScoreDocument::OnOpenOverview},
-      {kCmdOpenPianoRoll, &CScoreDocument::OnOpenPianoRoll},
-      {kCmdOpenEventList, &CScoreDocument::OnOpenEventList},
-      {kCmdMidiToScore, &CScoreDocument::OnMidiToScore},
-      {kCmdShowScoreOrConvert, &CScoreDocument::OnShowScoreOrConvert},
+      {cmd::kPlaybackConsole, &CScoreDocument::OnPlaybackConsole},
+      {cmd::kMidiViews, &CScoreDocument::OnNewMidiView},
+      {cmd::kOverview, &CScoreDocument::OnOpenOverview},
+      {cmd::kPianoRollView, &CScoreDocument::OnOpenPianoRoll},
+      {cmd::kEventListView, &CScoreDocument::OnOpenEventList},
+      {cmd::kMidiToScore, &CScoreDocument::OnMidiToScore},
+      {cmd::kShowScoreOrConvert, &CScoreDocument::OnShowScoreOrConvert},
   };
   for (const auto& [id, handler] : commands) {
     Bind(wxEVT_MENU, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); }, id);
@@ -48,11 +50,11 @@ CScoreDocument::CScoreDocument() {
     const CMidiConsole* console = CMidiConsole::GetInstance();
     event.Enable(IsPlayable());
     event.Check(console && GetMidi() && console->GetMidi() == GetMidi());
-  }, kCmdPlaybackConsole);
-  for (const int id : {kCmdOpenOverview, kCmdOpenPianoRoll, kCmdOpenEventList}) {
+  }, cmd::kPlaybackConsole);
+  for (const int id : {cmd::kOverview, cmd::kPianoRollView, cmd::kEventListView}) {
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsPlayable()); }, id);
   }
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConvertToScore()); }, kCmdMidiToScore);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanConvertToScore()); }, cmd::kMidiToScore);
   BindPlaybackCommands();
 }
 
@@ -112,6 +114,8 @@ bool CScoreDocument::Save() {
   if (m_imported) return SaveAs();
   return wxDocument::Save();
 }
+
+bool CScoreDocument::OnSaveModified() { return AskToSaveModified(*this); }
 
 bool CScoreDocument::SaveAs() {
   if (!m_imported) return wxDocument::SaveAs();

@@ -45,35 +45,6 @@ TMidiEditPassParams MakeRecordingPassParams(int32_t grid, bool intoScore);
 
 class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocumentTransport {
  public:
-  // The commands of the document.
-  enum : int {
-    kCmdPlaybackConsole = 32872,
-    kCmdNewMidiView = 22411,
-    kCmdOpenOverview = 33133,
-    kCmdOpenPianoRoll = 33131,
-    kCmdOpenEventList = 33132,
-    kCmdMidiToScore = 32890,
-    kCmdShowScoreOrConvert = 33224,
-    kCmdPlay = 32869,
-    kCmdPlayConsole = 32922,
-    kCmdStop = 32870,
-    kCmdRewind = 32871,
-    kCmdPlayRange = 32881,
-    kCmdDefaultTempo = 32889,
-    kCmdVoices = 32816,
-    kCmdRecord = 22442,
-    kCmdRecordNewTrack = 33176,
-    kCmdRecordDrumKit = 32883,
-    kCmdStepRecording = 22459,
-    kCmdExternalTimer = 22450,
-    kCmdSynchroStart = 22451,
-    kCmdRecordMetronome = 22453,
-    kCmdMetronomeDialog = 22474,
-    kCmdDrumTrackPattern = 22466,
-    kCmdRandomizer = 32800,
-    kCmdSwing = 32794,
-    kCmdToggleShuttle = 32924,
-  };
   // The recording modes of the recorder.
   enum : int { kRecordMidi = 0, kRecordDrumKit = 1, kRecordStep = 2 };
   // Every key goes to the one target (or to the second one's upper range).
@@ -116,6 +87,8 @@ class CScoreDocument : public wxDocument, public CVarentolio4Doc, public IDocume
   // ".zid": the file it came from is never written over.
   bool Save() override;
   bool SaveAs() override;
+  // Asks as AskToSaveModified does.
+  bool OnSaveModified() override;
   // A document that has nothing left but the console's proxy closes.
   void OnChangedViewList() override;
 

@@ -74,7 +74,12 @@ int CScoreDocument::NewFromMidiConversion() {
   const wxBusyCursor wait;
   SetScore(std::make_unique<CScore>());
   CMidiToScoreConverter* converter = CMidiToScoreConverter::GetCurrent();
+  // The score is built on the progress window's job while the windows go on
+  // (the MIDI document's views, the playback console, this document's own
+  // new window): none of them may read it until it stands.
+  SetBusy(true);
   const int result = converter ? converter->Run(*this) : 0;
+  SetBusy(false);
   (void)GetScore()->RebuildPages(nullptr);  // the layout counter is not needed here
   (void)GetScore()->RebuildPages(nullptr);
   if (g_pApp) g_pApp->m_nDocRequestFlags &= ~kRequestConvertMidi;

@@ -12,10 +12,10 @@
 #include "app/ui/MidiView.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "platform/ui/ProgramMessages.h"
 #include "playback/PlaybackConsoleLink.h"
-
 
 CMidiView* CScoreDocument::OpenMidiView(int kind, CMidiPart* part, CMidiTrack* track) {
   wxDocTemplate* viewTemplate = wxGetApp().GetMidiViewTemplate(kind);
@@ -67,7 +67,7 @@ void CScoreDocument::OnPlaybackConsole() {
 void CScoreDocument::ShowPlaybackConsole(bool show) {
   CMidiConsole* console = CMidiConsole::GetInstance();
   if (!show) {
-    if (console) PostCommand(wxGetApp().GetMainFrame(), kCmdPlaybackConsole);
+    if (console) PostCommand(wxGetApp().GetMainFrame(), cmd::kPlaybackConsole);
     return;
   }
   if (console && console->GetMidi() == GetMidi()) return;

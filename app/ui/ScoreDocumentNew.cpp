@@ -110,6 +110,11 @@ int CScoreDocument::NewScoreFromDialog() {
   const CSystemTemplates templates;
   if (!CreateScoreFromInfo(templates, choice.info)) return 0;
   SetUpNewScore();
+  // The window is named by the score's title, as its file will be; a score
+  // without one keeps the numbered name.
+  if (const CScore* score = GetScore(); score && !score->GetTitle().empty()) {
+    SetTitle(wxString::FromUTF8(score->GetTitle()));
+  }
   return 1;
 }
 

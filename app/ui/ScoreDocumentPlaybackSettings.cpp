@@ -14,6 +14,7 @@
 #include "app/ui/dialogs/DefaultTempoDialog.h"
 #include "app/ui/dialogs/DrumTrackCreateDialog.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
+#include "editing/undo/CommandIds.h"
 #include "instruments/drums/DrumStyle.h"
 #include "instruments/ui/InstrumentTemplatesDialog.h"
 #include "midi/Midi.h"
@@ -33,57 +34,57 @@ wxWindow* SettingsMainFrame() { return wxTheApp ? wxTheApp->GetTopWindow() : nul
 
 void CScoreDocument::BindPlaybackCommands() {
   const std::pair<int, void (CScoreDocument::*)()> commands[] = {
-      {kCmdPlay, &CScoreDocument::OnPlay},
-      {kCmdPlayConsole, &CScoreDocument::OnPlay},
-      {kCmdStop, &CScoreDocument::OnStop},
-      {kCmdRewind, &CScoreDocument::OnRewind},
-      {kCmdPlayRange, &CScoreDocument::OnPlayRange},
-      {kCmdDefaultTempo, &CScoreDocument::OnDefaultTempo},
-      {kCmdVoices, &CScoreDocument::OnVoices},
-      {kCmdRecord, &CScoreDocument::OnRecord},
-      {kCmdRecordNewTrack, &CScoreDocument::OnRecordNewTrack},
-      {kCmdRecordDrumKit, &CScoreDocument::OnRecordDrumKit},
-      {kCmdStepRecording, &CScoreDocument::OnStepRecording},
-      {kCmdMetronomeDialog, &CScoreDocument::OnMetronomeDialog},
-      {kCmdDrumTrackPattern, &CScoreDocument::OnDrumTrackPattern},
+      {cmd::kPlayPause, &CScoreDocument::OnPlay},
+      {cmd::kConsolePlay, &CScoreDocument::OnPlay},
+      {cmd::kStop, &CScoreDocument::OnStop},
+      {cmd::kRewind, &CScoreDocument::OnRewind},
+      {cmd::kMeasureRange, &CScoreDocument::OnPlayRange},
+      {cmd::kDefaultTempo, &CScoreDocument::OnDefaultTempo},
+      {cmd::kVoices, &CScoreDocument::OnVoices},
+      {cmd::kRecord, &CScoreDocument::OnRecord},
+      {cmd::kRecordNewTrack, &CScoreDocument::OnRecordNewTrack},
+      {cmd::kRecordVirtualDrumKit, &CScoreDocument::OnRecordDrumKit},
+      {cmd::kStepTimeRecording, &CScoreDocument::OnStepRecording},
+      {cmd::kMetronomeSettings, &CScoreDocument::OnMetronomeDialog},
+      {cmd::kAutomaticDrumTrack, &CScoreDocument::OnDrumTrackPattern},
   };
   for (const auto& [id, handler] : commands) {
     Bind(wxEVT_MENU, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); }, id);
   }
-  Bind(wxEVT_MENU, [](wxCommandEvent&) { SetExternalTimerRecording(!GetExternalTimerRecording()); }, kCmdExternalTimer);
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { SetExternalTimerRecording(!GetExternalTimerRecording()); }, cmd::kExternalTimer);
   Bind(wxEVT_MENU, [](wxCommandEvent&) { SetStartOnFirstExternalMessage(!GetStartOnFirstExternalMessage()); },
-       kCmdSynchroStart);
+       cmd::kSynchroStart);
   Bind(wxEVT_MENU, [](wxCommandEvent&) { SetMetronomeDuringRecording(!GetMetronomeDuringRecording()); },
-       kCmdRecordMetronome);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleStyleOption(kRandomizerOption); }, kCmdRandomizer);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleStyleOption(kSwingOption); }, kCmdSwing);
+       cmd::kMetronome);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleStyleOption(kRandomizerOption); }, cmd::kRandomizer);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleStyleOption(kSwingOption); }, cmd::kSwingPlayback);
 
-  for (const int id : {kCmdPlay, kCmdStop, kCmdRewind, kCmdPlayRange}) {
+  for (const int id : {cmd::kPlayPause, cmd::kStop, cmd::kRewind, cmd::kMeasureRange}) {
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsPlayable()); }, id);
   }
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
     event.Enable(HasMidi() && CanRecord());
     event.Check(m_pRecordTarget && m_bNewTrackRecording);
-  }, kCmdRecordNewTrack);
+  }, cmd::kRecordNewTrack);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
     event.Enable(HasMidi() && !HasScore() && CanPlayOut());
     event.Check(m_pRecordTarget && m_bDrumKitRecording);
-  }, kCmdRecordDrumKit);
+  }, cmd::kRecordVirtualDrumKit);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
     event.Enable(HasMidi() && CanRecord() && !m_bDrumKitRecording);
     event.Check(m_pRecordTarget && m_bStepRecording);
-  }, kCmdStepRecording);
+  }, cmd::kStepTimeRecording);
   // Record enables as its siblings do: a model to record into and input.
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(HasMidi() && CanRecord()); }, kCmdRecord);
-  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetExternalTimerRecording()); }, kCmdExternalTimer);
-  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetStartOnFirstExternalMessage()); }, kCmdSynchroStart);
-  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetMetronomeDuringRecording()); }, kCmdRecordMetronome);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanCreateDrumTrack()); }, kCmdDrumTrackPattern);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(HasMidi() && CanRecord()); }, cmd::kRecord);
+  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetExternalTimerRecording()); }, cmd::kExternalTimer);
+  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetStartOnFirstExternalMessage()); }, cmd::kSynchroStart);
+  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Check(GetMetronomeDuringRecording()); }, cmd::kMetronome);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanCreateDrumTrack()); }, cmd::kAutomaticDrumTrack);
   for (const int option : {kRandomizerOption, kSwingOption}) {
     Bind(wxEVT_UPDATE_UI, [this, option](wxUpdateUIEvent& event) {
       event.Enable(HasScore() && HasMidi());
       event.Check(HasMidi() && GetProperties() && GetProperties()->GetPropBool(option));
-    }, option == kRandomizerOption ? kCmdRandomizer : kCmdSwing);
+    }, option == kRandomizerOption ? cmd::kRandomizer : cmd::kSwingPlayback);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "app/ui/bars/MiniConsole.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "app/ui/dialogs/TrackToStaff.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
@@ -219,8 +220,8 @@ void CScoreDocument::FinishRecording() {
 }
 
 uint32_t CScoreDocument::RecordingUndoLabel() const {
-  if (m_bDrumKitRecording) return kRecordDrumKitLabel;
-  return m_bStepRecording ? kRecordStepLabel : kRecordMidiLabel;
+  if (m_bDrumKitRecording) return cmd::kStepRecordVirtualDrumKit;
+  return m_bStepRecording ? cmd::kStepRecordStep : cmd::kStepRecordMidi;
 }
 
 CMidiView* CScoreDocument::OpenRecordView(CMidiTrack* track, size_t slot) {

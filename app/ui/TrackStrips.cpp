@@ -15,7 +15,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/dialogs/RVColorDlg.h"
-#include "editing/undo/EditLevel.h"
+#include "editing/operations/InstrumentEdits.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "instruments/templates/NameBanks.h"
@@ -46,8 +46,6 @@ namespace {
 constexpr unsigned kStripTrack = 761, kStripTrackMask = 762, kStripThumb = 763, kStripThumbMask = 764;
 constexpr unsigned kTickNormal = 20815, kTickPressed = 20814, kTickMask = 20813;
 constexpr int kMessageVoiceColour = 126;
-constexpr int kCommandChangeStaffName = 44133;
-constexpr int kCommandChangeInstrument = 44144;
 constexpr int kOptionColourMode = 160;
 constexpr int kControllerVolume = 7;
 constexpr int kControllerPan = 10;
@@ -601,10 +599,7 @@ void CTrPlDlg::OnNameEdit(CTrackStrip& strip) {
   auto* edit = dynamic_cast<wxTextCtrl*>(strip.GetControl(CTrackStrip::kNameEdit));
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!edit || !document || edit->GetValue() == strip.GetHiddenName()) return;
-  {
-    CEditLevel level(document->GetTransaction(), kCommandChangeStaffName);
-    strip.GetTrack()->SetNameUndoable(document->GetTransaction(), edit->GetValue().utf8_string());
-  }
+  (void)RenameTrack(document->GetTransaction(), *strip.GetTrack(), edit->GetValue().utf8_string());  // a same name is no step
   RefreshStrips(nullptr, CTrackStrip::kHiddenName, CTrackStrip::kPartName);
   UpdateDocumentViews();
 }
@@ -617,7 +612,7 @@ void CTrPlDlg::OnPartName(CTrackStrip& strip) {
   UpdateDocumentViews();
 }
 
-void CTrPlDlg::ApplyPartName(CTrackStrip& strip, std::string text) {
+void CTrPlDlg::ApplyPartName(CTrackStrip& strip, const std::string& text) {
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   CScore* score = m_midi ? m_midi->GetScore() : nullptr;
   CStaff* staff = strip.GetTrack()->GetScoreStaff();
@@ -625,37 +620,7 @@ void CTrPlDlg::ApplyPartName(CTrackStrip& strip, std::string text) {
   const CInstrumentTemplates& table = score->GetInstrumentTable();
   std::vector<std::string> names;
   for (int i = 0; i < table.GetCount(); ++i) names.push_back(table.GetName(i));
-  const int found = FindNameIgnoringCase(names, text);
-  if (found >= 0) text = names[static_cast<size_t>(found)];
-  CEditTransaction& transaction = document->GetTransaction();
-  CEditLevel level(transaction, kCommandChangeStaffName);
-  if (found >= 0) {
-    staff->SetStaffTemplate(transaction, found);
-    for (int voice = 0; voice < 4; ++voice) {
-      staff->SetVoiceInstrument(transaction, voice, table.GetRecord(found).program);
-      if (CMidiInstrument* instrument = staff->GetVoiceInstrument(voice)) {
-        instrument->SetSoundIndex(CMidiInstrument::kFromTemplateTransposition);
-        instrument->SetCurrentProgram(CMidiInstrument::kFromTemplateProgram);
-      }
-    }
-  } else {
-    // Another staff of that name lends its voices' programs and transposition.
-    CStaff* other = nullptr;
-    for (int p = 0; p < score->GetPartCount() && !other; ++p) {
-      const CSystemManager* grid = score->GetPartAt(p) ? score->GetPartAt(p)->GetGrid() : nullptr;
-      for (int s = 0; grid && s < grid->GetStaffCount() && !other; ++s) {
-        CStaff* candidate = grid->GetStaff(s);
-        if (candidate && candidate != staff && FindNameIgnoringCase({candidate->GetName()}, text) == 0) other = candidate;
-      }
-    }
-    for (int voice = 0; other && voice < 4; ++voice) {
-      CMidiInstrument* theirs = other->GetVoiceInstrument(voice);
-      if (!theirs) continue;
-      staff->SetVoiceInstrument(transaction, voice, theirs->GetProgram());
-      if (CMidiInstrument* mine = staff->GetVoiceInstrument(voice)) mine->SetSoundIndex(theirs->GetSoundIndex());
-    }
-  }
-  strip.GetTrack()->SetNameUndoable(transaction, text);
+  ::ApplyPartName(document->GetTransaction(), *score, *staff, *strip.GetTrack(), text, FindNameIgnoringCase(names, text));
 }
 
 void CTrPlDlg::OnOutput(CTrackStrip& strip, int port, int channel) {
@@ -758,10 +723,7 @@ void CTrPlDlg::ChangeProgram(CTrackStrip& strip, int program) {
   CMidiInstrument* instrument = strip.GetInstrument();
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!document) return;
-  if (program != instrument->GetSentProgram()) {
-    CEditLevel level(document->GetTransaction(), kCommandChangeInstrument);
-    instrument->ChangeProgramUndoable(document->GetTransaction(), program);
-  }
+  (void)ChangeTrackProgram(document->GetTransaction(), *instrument, program);  // the same program is no step
   if (!IsPlaying()) {
     instrument->SyncProgramFromTrack(strip.GetTrack(), 0);
     return;

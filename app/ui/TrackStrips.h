@@ -155,7 +155,7 @@ class CTrPlDlg : public wxScrolledWindow {
   void OnChannelBox(CTrackStrip& strip);
   void OnNameEdit(CTrackStrip& strip);
   void OnPartName(CTrackStrip& strip);
-  void ApplyPartName(CTrackStrip& strip, std::string text);
+  void ApplyPartName(CTrackStrip& strip, const std::string& text);
   void OnOutput(CTrackStrip& strip, int port, int channel);
   void OnMute(CTrackStrip& strip, bool ticked);
   void OnSolo(CTrackStrip& strip, bool ticked);

@@ -6,6 +6,9 @@
 #include <wx/stdpaths.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/application/ProgramGlobals.h"
 #include "app/application/RecoveryFiles.h"
 #include "app/application/Varentolio4App.h"
@@ -26,6 +29,7 @@
 #include "app/ui/dialogs/TrackToStaff.h"
 #include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/SpacingDlgWindow.h"
 #include "formatting/ui/StaffPropDlg.h"
 #include "formatting/ui/SystemManagerWindow.h"
@@ -122,7 +126,9 @@ CVarentolioApp::~CVarentolioApp() = default;
 bool CVarentolioApp::OnInit() {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
-  const std::string commandLine = JoinCommandLine(args);
+  std::error_code noFolder;
+  const std::string folder = std::filesystem::current_path(noFolder).string();  // none leaves names as given
+  const std::string commandLine = CommandLineFromFolder(JoinCommandLine(args), folder);
   if (HandOverCommandLine(GetInstanceFolder(), commandLine) == EHandOver::kHandedOver) {
     m_handedOver = true;
     return true;
@@ -183,7 +189,7 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
     event.Skip();
   });
   SetTopWindow(m_mainFrame);
-  m_mainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, kCmdFileNew);
+  m_mainFrame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileNew(); }, cmd::kNew);
   InstallPreferences(*m_mainFrame);
   InstallRecognitionCommands(*m_mainFrame);
   InstallApplicationCommands(*m_mainFrame);
@@ -281,8 +287,8 @@ void CVarentolioApp::PostStartActions(int32_t launches) {
   // the quick reference guide; the other waits for a later start.
   bool asking = false;
   for (uint32_t post : m_plan.posted) {
-    if (post == kCmdTaskWindow && !m_plan.fileToOpen.empty()) continue;
-    if (post == kCmdQuickReference && (asking || launches <= 1)) continue;
+    if (post == cmd::kShowTaskWindow && !m_plan.fileToOpen.empty()) continue;
+    if (post == cmd::kQuickReferenceGuide && (asking || launches <= 1)) continue;
     if (post == kMsgOfferRecovery) PostProgramMessage(m_mainFrame, static_cast<int>(post));
     else PostCommand(m_mainFrame, static_cast<int>(post));
     asking = true;

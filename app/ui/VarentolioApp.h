@@ -56,6 +56,10 @@ class CVarentolioApp : public wxApp {
   // Opens a file as a document of the template that claims it, or runs the
   // start action that "-r" or "-s" names; the new document, or null.
   wxDocument* OpenDocumentFile(const std::string& path);
+  // Opens a file that a second start handed over: a file open already has
+  // its window brought forward, rather than a second document of the same
+  // file that a save of either would overwrite; the document, or null.
+  wxDocument* OpenHandedOverFile(const std::string& path);
   // A new document of the template (the score template when none is
   // given), made as the application's request bits ask; null when it could
   // not be made. The New command (57600) asks for a new score.

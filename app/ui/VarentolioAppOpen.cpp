@@ -13,6 +13,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/dialogs/TaskDlg.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramMessages.h"
 
@@ -36,7 +37,7 @@ void ActivateViewFrame(wxDocument& document, wxWindow* mainWindow) {
 wxDocument* CVarentolioApp::OpenDocumentFile(const std::string& path) {
   if (!m_docManager) return nullptr;
   if (path == "-r" || path == "-s") {
-    PostCommand(m_mainFrame, static_cast<int>(path == "-r" ? kCmdRecognize : kCmdAcquire));
+    PostCommand(m_mainFrame, static_cast<int>(path == "-r" ? cmd::kRecognition : cmd::kScan));
     return nullptr;
   }
   CloseTaskWindow();
@@ -67,6 +68,19 @@ wxDocument* CVarentolioApp::OpenDocumentFile(const std::string& path) {
   }
   m_docManager->AddFileToHistory(wxString::FromUTF8(path));
   return document;
+}
+
+wxDocument* CVarentolioApp::OpenHandedOverFile(const std::string& path) {
+  if (m_docManager && path != "-r" && path != "-s") {
+    for (wxDocument* open : m_docManager->GetDocumentsVector()) {
+      const std::string openPath = open->GetFilename().utf8_string();
+      if (openPath.empty() || !IsSameFile(openPath, path)) continue;
+      CloseTaskWindow();
+      ActivateViewFrame(*open, m_mainFrame);
+      return open;
+    }
+  }
+  return OpenDocumentFile(path);
 }
 
 wxDocument* CVarentolioApp::NewDocument(wxDocTemplate* docTemplate) {
@@ -117,9 +131,9 @@ std::string CVarentolioApp::InitialOpenFolder() const {
 void CVarentolioApp::OnFileOpen(int command) {
   if (!m_app) return;
   // The variants preset the filter. A filter not kept leaves the dialog's last one.
-  if (command == kCmdOpenAllReadable) (void)m_app->SetSettingInt(kFilterSetting, kFilterAllReadable);
-  if (command == kCmdOpenImage) (void)m_app->SetSettingInt(kFilterSetting, kFilterImages);
-  if (command == kCmdOpenMidi) {
+  if (command == cmd::kOpenAllReadableFiles) (void)m_app->SetSettingInt(kFilterSetting, kFilterAllReadable);
+  if (command == cmd::kOpenImageFile) (void)m_app->SetSettingInt(kFilterSetting, kFilterImages);
+  if (command == cmd::kOpenMidiFile) {
     (void)m_app->SetSettingInt(kFilterSetting, kFilterMidi);  // an unsaved preset only loses the filter
     m_app->m_nDocRequestFlags |= 0x80000;
   }

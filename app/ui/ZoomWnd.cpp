@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <strings.h>
 
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/Paths.h"
 #include "platform/registry/ProfileValues.h"
 #include "platform/strings/StringTable.h"
@@ -252,7 +253,7 @@ void CZoomWnd::OnPaint(wxDC& dc) {
 void CZoomWnd::OnClose() {
   wxWindow* client = GetFirstClient();
   if (client) {
-    wxCommandEvent command(wxEVT_MENU, kCmdShowHide);
+    wxCommandEvent command(wxEVT_MENU, cmd::kShowHideScanView);
     command.SetEventObject(m_frame);
     wxPostEvent(client, command);
   } else {

@@ -46,8 +46,6 @@ wxDECLARE_EVENT(EVT_ZOOM_WND_ERASE, CZoomWndEvent);
 class CZoomWnd {
  public:
   static constexpr int kMaxClients = 8;
-  // The command a client gets when the window's close box is pressed.
-  static constexpr int kCmdShowHide = 288;
   // Flags: the low byte the zoom mode; the next refresh is skipped.
   static constexpr uint32_t kModeMask = 0xff;
   static constexpr uint32_t kSkipRefresh = 0x8000;

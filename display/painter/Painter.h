@@ -320,7 +320,8 @@ class CScorePainter : public IScorePainter {
   void DrawBraceGlyph(int32_t x, int32_t top, int32_t bottom);
   void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2) override;
   void DrawSystemBracket(int32_t x, int32_t top, int32_t bottom);
-  void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) override;
+  void DrawPartName(const void* rowKey, const void* lastRowKey, const CTextData& text, int32_t x,
+                    bool small) override;
   void DrawTitle(int32_t distance, const CTextData& text) override;
   void DrawComposer(int32_t distance, const CTextData& text) override;
 
@@ -340,6 +341,8 @@ class CScorePainter : public IScorePainter {
   // The baseline of a verse on the current row.
   int32_t GetVerseBaseline(int32_t verse) const { return GetLyricY(LyricPosition(), verse, 0); }
   void DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text);
+  // Syllables joined by elisions (U+203F), centred on x, the ties drawn.
+  void DrawElidedLyric(int32_t centreX, int32_t y, const std::string& text, int style);
   void DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int32_t verse, int32_t raise, const std::string& text,
                      bool snap);
 

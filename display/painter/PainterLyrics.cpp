@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "display/painter/Painter.h"
 #include "display/painter/TextDataDrawer.h"
@@ -11,6 +13,8 @@ namespace {
 
 // The longest row of repeated texts a lyric line is drawn with.
 constexpr int32_t kMaxCopies = 4096;
+// The undertie that joins two syllables on one note (U+203F).
+constexpr const char* kElision = "\u203f";
 
 }  // namespace
 
@@ -45,11 +49,59 @@ int32_t CScorePainter::GetLyricY(int32_t position, int32_t verse, int32_t raise)
 void CScorePainter::DrawLyric(int32_t x, int32_t position, int32_t verse, int32_t raise, const std::string& text) {
   const int style = LyricStyle();
   if (!m_dc || style < 0 || !GetCurrentRow()) return;
-  const CTextData data({text}, style);
-  CTextDataDrawer drawer(m_dc, &data, m_textStyles, m_zoom, true);
   PushTextColor(StyleTextColor(style));
-  drawer.Draw(DeviceX(x), GetLyricY(position, verse, raise));
+  if (text.find(kElision) != std::string::npos) {
+    DrawElidedLyric(DeviceX(x), GetLyricY(position, verse, raise), text, style);
+  } else {
+    const CTextData data({text}, style);
+    CTextDataDrawer drawer(m_dc, &data, m_textStyles, m_zoom, true);
+    drawer.Draw(DeviceX(x), GetLyricY(position, verse, raise));
+  }
   PopTextColor(1);
+}
+
+// Syllables sung on one note, joined by the undertie that text faces lack:
+// each syllable is set on its own and a small arc is drawn under the gap.
+void CScorePainter::DrawElidedLyric(int32_t centreX, int32_t y, const std::string& text, int style) {
+  std::vector<std::string> syllables;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(kElision, start);
+    syllables.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + std::char_traits<char>::length(kElision);
+  }
+  const CTextData measured({text}, style);
+  const CTextDataDrawer font(m_dc, &measured, m_textStyles, m_zoom, false);
+  const int32_t lineHeight = std::max(font.GetLineHeight(), 1);
+  const int32_t gap = std::max(lineHeight / 2, 2);
+  std::vector<int32_t> widths;
+  int64_t total = int64_t{gap} * static_cast<int64_t>(syllables.size() - 1);
+  for (const std::string& syllable : syllables) {
+    const CTextData one({syllable}, style);
+    CTextDataDrawer drawer(m_dc, &one, m_textStyles, m_zoom, false);
+    widths.push_back(drawer.GetLineWidth(0));
+    total += widths.back();
+  }
+  int32_t at = ClampToInt(int64_t{centreX} - total / 2);
+  // The tie hangs just under the baseline, a fifth of the line above the
+  // text's foot.
+  const int32_t foot = ClampToInt(int64_t{y} + lineHeight - lineHeight / 5);
+  const int32_t sag = std::max(lineHeight / 5, 1);
+  const TGfxPen pen = m_dc->SelectPen({m_dc->GetTextColor(), 1, EPenStyle::kSolid});
+  for (size_t i = 0; i < syllables.size(); ++i) {
+    const CTextData one({syllables[i]}, style);
+    CTextDataDrawer drawer(m_dc, &one, m_textStyles, m_zoom, false);
+    drawer.Draw(at, y);
+    at = ClampToInt(int64_t{at} + widths[i]);
+    if (i + 1 == syllables.size()) break;
+    const TGfxPoint tie[4] = {{at - gap / 4, foot},
+                              {at + gap / 4, foot + sag},
+                              {at + gap - gap / 4, foot + sag},
+                              {at + gap + gap / 4, foot}};
+    DrawTaperedCurve(m_dc, tie, std::max(1, lineHeight / 12), true);
+    at += gap;
+  }
+  m_dc->SelectPen(pen);
 }
 
 void CScorePainter::DrawLyricLine(int32_t x1, int32_t x2, int32_t position, int32_t verse, int32_t raise,

@@ -179,13 +179,17 @@ int CScorePainter::HeaderStyle(int wanted) const {
   return wanted < m_textStyles->GetSize() ? wanted : 0;
 }
 
-void CScorePainter::DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) {
+void CScorePainter::DrawPartName(const void* rowKey, const void* lastRowKey, const CTextData& text, int32_t x,
+                                 bool small) {
   const int style = HeaderStyle(kPartNameStyle);
-  if (!m_dc || style < 0 || !SelectRow(rowKey) || !GetCurrentRow()) return;
+  if (!m_dc || style < 0 || !SelectRow(lastRowKey) || !GetCurrentRow()) return;
+  const int32_t bottom = BottomLineY(*GetCurrentRow());
+  if (!SelectRow(rowKey) || !GetCurrentRow()) return;
   const TPainterRow& row = *GetCurrentRow();
   const CTextData styled(text.GetLines(), style);
   CTextDataDrawer drawer(m_dc, &styled, m_textStyles, small ? m_zoom * 3 / 4 : m_zoom, false);
-  const int64_t middle = (int64_t{row.y} * 2 + int64_t{row.topPosition - row.bottomPosition} / 2 * row.spacing) / 2;
+  // Halfway between the first staff's top line and the last one's bottom line.
+  const int64_t middle = (int64_t{row.y} + bottom) / 2;
   PushTextColor(StyleTextColor(style));
   drawer.Draw(PageX(*CurrentPage(), x), ClampToInt(middle - drawer.GetHeight() / 2));
   PopTextColor(1);
@@ -195,13 +199,20 @@ void CScorePainter::DrawHeader(int32_t distance, const CTextData& text, int styl
   const TPainterPage* page = CurrentPage();
   if (!m_dc || style < 0 || !page) return;
   const CTextData styled(text.GetLines(), style);
-  CTextDataDrawer drawer(m_dc, &styled, m_textStyles, m_zoom, false);
-  const int32_t first = drawer.GetLineWidth(0);
-  const int32_t x = rightAligned ? ToDevice(ClampToInt(int64_t{page->right} - page->rightMargin)) - first
-                                 : ToDevice(ClampToInt((int64_t{page->left} + page->right) / 2)) - first / 2;
-  const int32_t y = PageY(*page, ClampToInt(int64_t{page->topMargin} + distance)) - drawer.GetHeight();
+  CTextDataDrawer block(m_dc, &styled, m_textStyles, m_zoom, false);
+  const int32_t top = PageY(*page, ClampToInt(int64_t{page->topMargin} + distance)) - block.GetHeight();
+  const int32_t right = ToDevice(ClampToInt(int64_t{page->right} - page->rightMargin));
+  const int32_t centre = ToDevice(ClampToInt((int64_t{page->left} + page->right) / 2));
   PushTextColor(StyleTextColor(style));
-  drawer.Draw(x, y);
+  // Every line of the block keeps the block's alignment on its own.
+  const auto& lines = styled.GetLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const CTextData line({lines[i]}, style);
+    CTextDataDrawer drawer(m_dc, &line, m_textStyles, m_zoom, false);
+    const int32_t width = drawer.GetLineWidth(0);
+    const int32_t x = rightAligned ? right - width : centre - width / 2;
+    drawer.Draw(x, ClampToInt(int64_t{top} + int64_t{block.GetLineHeight()} * static_cast<int64_t>(i)));
+  }
   PopTextColor(1);
 }
 

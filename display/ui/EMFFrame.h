@@ -19,14 +19,6 @@ class CEMFFrame : public CChildFrame {
  public:
   CEMFFrame() = default;
   ~CEMFFrame() override;
-  enum : int {
-    kCmdSplitStacked = 852,
-    kCmdSplitSideBySide = 853,
-    kCmdCloseOverlay = 865,
-    kCmdSplitEvenly = 33218,
-    kCmdShowOnlyScore = 33219,
-    kCmdShowOnlyImage = 33220,
-  };
 
   // The window of the view the frame was made for.
   CScoreViewWindow* GetViewWindow() const { return m_viewWindow; }

@@ -8,6 +8,7 @@
 #include "app/ui/CheckedMessageBox.h"
 #include "display/ui/EMFFrame.h"
 #include "display/ui/EMFSplitter.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
 constexpr long kOverlayCaption = 22507;
@@ -32,12 +33,12 @@ void CEMFFrame::BindFrameCommands() {
     Bind(wxEVT_MENU, [this, handler](wxCommandEvent&) { (this->*handler)(); }, id);
     Bind(wxEVT_UPDATE_UI, &CEMFFrame::OnUpdateSplitCommand, this, id);
   };
-  bind(kCmdSplitStacked, &CEMFFrame::OnSplitStacked);
-  bind(kCmdSplitSideBySide, &CEMFFrame::OnSplitSideBySide);
-  bind(kCmdCloseOverlay, &CEMFFrame::OnCloseOverlay);
-  bind(kCmdSplitEvenly, &CEMFFrame::OnSplitEvenly);
-  bind(kCmdShowOnlyImage, &CEMFFrame::OnShowOnlyImage);
-  bind(kCmdShowOnlyScore, &CEMFFrame::OnShowOnlyScore);
+  bind(cmd::kSplitStacked, &CEMFFrame::OnSplitStacked);
+  bind(cmd::kSplitSideBySide, &CEMFFrame::OnSplitSideBySide);
+  bind(cmd::kCloseOverlay, &CEMFFrame::OnCloseOverlay);
+  bind(cmd::kSplitEvenly, &CEMFFrame::OnSplitEvenly);
+  bind(cmd::kShowOnlyImage, &CEMFFrame::OnShowOnlyImage);
+  bind(cmd::kShowOnlyScore, &CEMFFrame::OnShowOnlyScore);
 }
 
 void CEMFFrame::OnSplitStacked() { m_splitter->MakeRows(); }
@@ -78,11 +79,11 @@ void CEMFFrame::OnUpdateSplitCommand(wxUpdateUIEvent& event) {
   const bool stacked = m_splitter->GetOrientation() == CEMFSplitter::kStacked;
   const double share = m_splitter->GetFirstPaneShare();
   switch (event.GetId()) {
-    case kCmdSplitStacked: event.Check(stacked); break;
-    case kCmdSplitSideBySide: event.Check(!stacked); break;
-    case kCmdSplitEvenly: event.Check(split && share > kSmallShare && share < kLargeShare); break;
-    case kCmdShowOnlyImage: event.Check(split && (stacked ? share > kLargeShare : share < kSmallShare)); break;
-    case kCmdShowOnlyScore: event.Check(!split || (stacked ? share < kSmallShare : share > kLargeShare)); break;
+    case cmd::kSplitStacked: event.Check(stacked); break;
+    case cmd::kSplitSideBySide: event.Check(!stacked); break;
+    case cmd::kSplitEvenly: event.Check(split && share > kSmallShare && share < kLargeShare); break;
+    case cmd::kShowOnlyImage: event.Check(split && (stacked ? share > kLargeShare : share < kSmallShare)); break;
+    case cmd::kShowOnlyScore: event.Check(!split || (stacked ? share < kSmallShare : share > kLargeShare)); break;
     default: break;
   }
 }

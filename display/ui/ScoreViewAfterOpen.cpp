@@ -18,6 +18,7 @@
 #include "app/ui/dialogs/TaskDlg.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/ui/ProgramMessages.h"
 #include "playback/vst/NativeSoundsPlayer.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int32_t kShowConsoleOption = 83;
 constexpr int32_t kUnifyAfterRecognitionOption = 530;
 constexpr int32_t kPresetsHintSetting = 546;
-constexpr int kCmdUnifySignatures = 32853;
 
 bool IsNativePlayer() {
   const TAfterOpenServices services = AfterOpenServicesHook().Get();
@@ -82,7 +82,7 @@ void CVarentolio4View::OnAfterOpenTick() {
     RunAfterRecognition(*document, wxGetApp().GetMainFrame());
     CVarentolio4App* app = wxGetApp().GetSettingsApp();
     if (app && app->GetPropBool(kUnifyAfterRecognitionOption)) {
-      wxCommandEvent unify(wxEVT_MENU, kCmdUnifySignatures);
+      wxCommandEvent unify(wxEVT_MENU, cmd::kUnifySignatures);
       (void)ProcessEvent(unify);  // a window without the command keeps its signatures
       UpdateAllViews();
     }

@@ -13,19 +13,12 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreClipboard.h"
 #include "editing/controller/SurfaceTextMeasure.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "score/model/Score.h"
 
 namespace {
 
-constexpr int kEditCmdCopy = 57634;
-constexpr int kEditCmdCut = 57635;
-constexpr int kEditCmdPaste = 57637;
-constexpr int kEditCmdPasteReplace = 57639;
-constexpr int kEditCmdErase = 57632;
-constexpr int kEditCmdSelectAll = 57642;
-constexpr int kEditCmdUndoList = 34110;
-constexpr int kEditCmdRedoList = 34111;
 constexpr int kDeleteKey = 46;
 
 void OnPaste(CVarentolio4View& view, bool replace) {
@@ -101,35 +94,35 @@ void CVarentolio4View::UpdateLayoutForDC(CDeviceContext* dc) {
 void BindClipboardCommands(CVarentolio4View& view) {
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) {
     if (CEditController* controller = view.GetController()) controller->OnEditCopy(ThePasteManager());
-  }, kEditCmdCopy);
+  }, cmd::kCopy);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) {
     CEditController* controller = view.GetController();
     if (!controller) return;
     controller->OnEditCut(ThePasteManager());
     view.UpdateAllViews();
-  }, kEditCmdCut);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPaste(view, false); }, kEditCmdPaste);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPaste(view, true); }, kEditCmdPasteReplace);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnErase(view); }, kEditCmdErase);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnSelectAll(view); }, kEditCmdSelectAll);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnUndoOrRedo(view, false); }, kCmdUndo);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnUndoOrRedo(view, true); }, kCmdRedo);
+  }, cmd::kCut);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPaste(view, false); }, cmd::kPaste);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPaste(view, true); }, cmd::kPasteReplace);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnErase(view); }, cmd::kErase);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnSelectAll(view); }, cmd::kSelectAll);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnUndoOrRedo(view, false); }, cmd::kUndo);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnUndoOrRedo(view, true); }, cmd::kRedo);
   // The arrows beside Undo and Redo drop their lists, as in the MIDI views.
   struct TListArrow {
     int list;
     int command;
   };
-  for (const TListArrow arrow : {TListArrow{kEditCmdUndoList, kCmdUndo}, TListArrow{kEditCmdRedoList, kCmdRedo}}) {
+  for (const TListArrow arrow : {TListArrow{cmd::kUndoList, cmd::kUndo}, TListArrow{cmd::kRedoList, cmd::kRedo}}) {
     const int command = arrow.command;
     view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) {
       auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
       if (frame) (void)frame->ShowUndoRedoList(command, &view);  // the count only sizes the list
     }, arrow.list);
   }
-  for (const int id : {static_cast<int>(kCmdUndo), kEditCmdUndoList}) {
+  for (const int id : {static_cast<int>(cmd::kUndo), cmd::kUndoList}) {
     view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Enable(CanUndoOrRedo(view, false)); }, id);
   }
-  for (const int id : {static_cast<int>(kCmdRedo), kEditCmdRedoList}) {
+  for (const int id : {static_cast<int>(cmd::kRedo), cmd::kRedoList}) {
     view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Enable(CanUndoOrRedo(view, true)); }, id);
   }
 }

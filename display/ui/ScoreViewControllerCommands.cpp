@@ -9,29 +9,21 @@
 #include "display/ui/ScoreViewCommandSupport.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
-
-constexpr int kCmdFirstDisplayKind = 32980;
-constexpr int kCmdLastDisplayKind = 32983;
-constexpr int kCmdVelocityCurve = 32988;
-constexpr int kCmdTempoCurve = 32989;
-constexpr int kCmdResetVelocity = 32991;
-constexpr int kCmdResetTempo = 32992;
-constexpr int kCmdFirstNormalise = 33140;
-constexpr int kCmdLastNormalise = 33147;
 
 // Which curve shows belongs to the score: from the image pane the command
 // goes to the score pane.
 CVarentolio4View& CurveTarget(CVarentolio4View& view, int id) {
-  return id == kCmdVelocityCurve || id == kCmdTempoCurve ? *view.GetScorePane() : view;
+  return id == cmd::kControllersVelocity || id == cmd::kControllersTempo ? *view.GetScorePane() : view;
 }
 
 void RunControllerCommand(CVarentolio4View& receiver, int id) {
   CVarentolio4View& view = CurveTarget(receiver, id);
   CEditController* controller = view.GetController();
   if (!controller || !controller->OnControllerCommand(id)) return;
-  if (id == kCmdVelocityCurve || id == kCmdTempoCurve) {
+  if (id == cmd::kControllersVelocity || id == cmd::kControllersTempo) {
     UpdateScoreViews(view);
     view.RefreshPalette(0);
   }
@@ -41,8 +33,8 @@ void UpdateControllerCommand(CVarentolio4View& receiver, wxUpdateUIEvent& event)
   const int id = event.GetId();
   CEditController* controller = CurveTarget(receiver, id).GetController();
   event.Enable(controller != nullptr);
-  const bool checkable = (id >= kCmdFirstDisplayKind && id <= kCmdLastDisplayKind) || id == kCmdVelocityCurve ||
-                         id == kCmdTempoCurve;
+  const bool checkable = (cmd::kControllerDisplayKinds.Contains(id)) || id == cmd::kControllersVelocity ||
+                         id == cmd::kControllersTempo;
   if (controller && checkable) event.Check(controller->IsControllerCommandChecked(id));
 }
 
@@ -50,10 +42,10 @@ void UpdateControllerCommand(CVarentolio4View& receiver, wxUpdateUIEvent& event)
 
 void BindGraphicalControllerCommands(CVarentolio4View& view) {
   const std::pair<int, int> ranges[] = {
-      {kCmdFirstDisplayKind, kCmdLastDisplayKind},
-      {kCmdVelocityCurve, kCmdTempoCurve},
-      {kCmdResetVelocity, kCmdResetTempo},
-      {kCmdFirstNormalise, kCmdLastNormalise},
+      {cmd::kControllerDisplayKinds.first, cmd::kControllerDisplayKinds.last},
+      {cmd::kControllersVelocity, cmd::kControllersTempo},
+      {cmd::kResetVelocity, cmd::kResetTempo},
+      {cmd::kNormalize.first, cmd::kNormalize.last},
   };
   for (const auto& [first, last] : ranges) {
     view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { RunControllerCommand(view, event.GetId()); }, first, last);

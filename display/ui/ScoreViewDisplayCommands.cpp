@@ -21,6 +21,7 @@
 #include "display/ui/VoiceColorMenu.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/undo/CommandIds.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -34,18 +35,6 @@ constexpr int32_t kPlayAsWritten = 8321;
 constexpr int32_t kActiveStaffLine = 65;
 constexpr int32_t kVoiceColouring = 160;
 constexpr uint32_t kVoiceColouringMask = 3;
-
-constexpr int kCmdBlackVoices = 115;
-constexpr int kCmdColorByVoice = 116;
-constexpr int kCmdColorByPart = 117;
-constexpr int kCmdVoiceVisibility = 33189;
-constexpr int kCmdVoiceColor = 32839;
-constexpr int kCmdFirstVoice = 300;
-constexpr int kCmdAllVoices = 304;
-constexpr int kCmdMeasureNumbers = 63591;
-constexpr int kCmdPlayAsWritten = 32770;
-constexpr int kCmdRhythmErrors = 32960;
-constexpr int kCmdActiveStaff = 32918;
 
 // The commands that store one value of a document option each.
 struct TOptionValue {
@@ -141,7 +130,7 @@ void SetVoiceColouring(CVarentolio4View& view, int id) {
   CVarentolio4App* settings = ProgramSettings();
   if (!settings) return;
   const uint32_t kept = settings->GetSettingDword(kVoiceColouring) & ~kVoiceColouringMask;
-  if (!settings->SetSettingDword(kVoiceColouring, kept | static_cast<uint32_t>(id - kCmdBlackVoices))) return;
+  if (!settings->SetSettingDword(kVoiceColouring, kept | static_cast<uint32_t>(id - cmd::kBlackVoices))) return;
   ShowVoiceButtons(view);
   UpdateScoreViews(view);
 }
@@ -149,7 +138,7 @@ void SetVoiceColouring(CVarentolio4View& view, int id) {
 void SetCurrentVoice(CVarentolio4View& view, int id) {
   CEditController* controller = view.GetController();
   if (!controller) return;
-  controller->SetCurrentVoice(id - kCmdFirstVoice + 1);
+  controller->SetCurrentVoice(id - cmd::kVoiceChoices.first + 1);
   ShowVoiceButtons(view);
 }
 
@@ -174,7 +163,7 @@ void ChooseVoiceColor(CVarentolio4View& view) {
   const wxRect button = frame->GetVoiceColorButtonRect();
   const wxPoint at = button.IsEmpty() ? wxDefaultPosition : frame->ScreenToClient(button.GetBottomLeft());
   const int chosen = CVoiceColorMenu(controller->GetCurrentVoice()).Track(*frame, at);
-  if (chosen >= kCmdFirstVoice && chosen < kCmdFirstVoice + CVoiceColorMenu::kVoiceCount) SetCurrentVoice(view, chosen);
+  if (chosen >= cmd::kVoiceChoices.first && chosen < cmd::kVoiceChoices.first + CVoiceColorMenu::kVoiceCount) SetCurrentVoice(view, chosen);
 }
 
 void BindOptionValues(CVarentolio4View& view) {
@@ -190,10 +179,10 @@ void BindOptionValues(CVarentolio4View& view) {
 
 void BindOptionToggles(CVarentolio4View& view) {
   const std::pair<int, void (*)(CVarentolio4View&)> toggles[] = {
-      {kCmdMeasureNumbers, ToggleMeasureNumbers},
-      {kCmdPlayAsWritten, TogglePlayAsWritten},
-      {kCmdRhythmErrors, ToggleRhythmErrors},
-      {kCmdActiveStaff, ToggleActiveStaffLine},
+      {cmd::kBarNumbers, ToggleMeasureNumbers},
+      {cmd::kPlayRepeatsAsWritten, TogglePlayAsWritten},
+      {cmd::kShowHideRhythmErrors, ToggleRhythmErrors},
+      {cmd::kShowActiveStaff, ToggleActiveStaffLine},
   };
   for (const auto& [id, toggle] : toggles) {
     view.Bind(wxEVT_MENU, [&view, toggle = toggle](wxCommandEvent&) { toggle(view); }, id);
@@ -201,37 +190,37 @@ void BindOptionToggles(CVarentolio4View& view) {
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     const IPropertiesOwner* options = DocOptions(view);
     event.Check(options && options->GetPropInt(doc_option::kMeasureNumbers) != 0);
-  }, kCmdMeasureNumbers);
+  }, cmd::kBarNumbers);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     const IPropertiesOwner* options = DocOptions(view);
     event.Check(options && options->GetPropInt(kPlayAsWritten) == 1);
-  }, kCmdPlayAsWritten);
+  }, cmd::kPlayRepeatsAsWritten);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     const IPropertiesOwner* options = DocOptions(view);
     event.Check(options && options->GetPropBool(kRhythmErrors));
-  }, kCmdRhythmErrors);
+  }, cmd::kShowHideRhythmErrors);
   view.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
     const CVarentolio4App* settings = ProgramSettings();
     event.Check(settings && settings->GetPropBool(kActiveStaffLine));
-  }, kCmdActiveStaff);
+  }, cmd::kShowActiveStaff);
 }
 
 void BindVoiceCommands(CVarentolio4View& view) {
-  for (int id = kCmdBlackVoices; id <= kCmdColorByPart; ++id) {
+  for (int id = cmd::kBlackVoices; id <= cmd::kColorByPart; ++id) {
     view.Bind(wxEVT_MENU, [&view, id](wxCommandEvent&) { SetVoiceColouring(view, id); }, id);
     view.Bind(wxEVT_UPDATE_UI, [id](wxUpdateUIEvent& event) {
-      event.Check(static_cast<uint32_t>(id - kCmdBlackVoices) == VoiceColouring());
+      event.Check(static_cast<uint32_t>(id - cmd::kBlackVoices) == VoiceColouring());
     }, id);
   }
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) {
-    SetVoiceColouring(view, VoiceColouring() != 0 ? kCmdBlackVoices : kCmdColorByVoice);
-  }, kCmdVoiceVisibility);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { ChooseVoiceColor(view); }, kCmdVoiceColor);
+    SetVoiceColouring(view, VoiceColouring() != 0 ? cmd::kBlackVoices : cmd::kColorByVoice);
+  }, cmd::kVoiceVisibility);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { ChooseVoiceColor(view); }, cmd::kVoiceColor);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     event.Check((PaletteFlags(view) & TEditMode::kVoiceColor) != 0);
     event.Enable(VoiceColouring() == 1);
-  }, kCmdVoiceColor);
-  for (int id = kCmdFirstVoice; id <= kCmdAllVoices; ++id) {
+  }, cmd::kVoiceColor);
+  for (int id = cmd::kVoiceChoices.first; id <= cmd::kAllVoices; ++id) {
     view.Bind(wxEVT_MENU, [&view, id](wxCommandEvent&) { SetCurrentVoice(view, id); }, id);
   }
 }

@@ -16,6 +16,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreSelection.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/FirstPageDialog.h"
 #include "formatting/ui/FormatScoreDialog.h"
 #include "formatting/ui/TextStylesCommand.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr long kTranspositionFailed = 24744;
-constexpr int kCmdTranspose = 32851;
 
 // What follows an edit: the pages laid out again and the views updated, the
 // views updated alone, or a repaint of this view.
@@ -180,10 +180,10 @@ void BindNotationEditCommands(CVarentolio4View& view) {
     view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { event.Enable(view.GetController() != nullptr); },
               edit.id);
   }
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { Transpose(view); }, kCmdTranspose);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { Transpose(view); }, cmd::kTranspose);
   view.Bind(wxEVT_UPDATE_UI,
             [&view](wxUpdateUIEvent& event) { event.Enable(view.GetScorePane()->GetController() != nullptr); },
-            kCmdTranspose);
+            cmd::kTranspose);
 }
 
 void BindScoreViewEditCommands(CVarentolio4View& view) {

@@ -9,12 +9,10 @@
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "score/model/Score.h"
 
 namespace {
-
-constexpr int kPageCmdNextPage = 32808;
-constexpr int kPageCmdPreviousPage = 32807;
 
 // The page display modes' commands, by mode 0 to 3.
 struct TPageModeCommand {
@@ -62,16 +60,16 @@ int CVarentolio4View::GetPageArrangement() const {
 }
 
 void BindPageCommands(CVarentolio4View& view) {
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, true); }, kPageCmdNextPage);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, false); }, kPageCmdPreviousPage);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, true); }, cmd::kNextPage);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnPageStep(view, false); }, cmd::kPreviousPage);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     CEditController* controller = view.GetController();
     event.Enable(controller && controller->CanActivateNextPage());
-  }, kPageCmdNextPage);
+  }, cmd::kNextPage);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     CEditController* controller = view.GetController();
     event.Enable(controller && controller->CanActivatePrevPage());
-  }, kPageCmdPreviousPage);
+  }, cmd::kPreviousPage);
   for (const TPageModeCommand& command : kPageModeCommands) {
     view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) { OnPageMode(view, command.mode); }, command.id);
     view.Bind(wxEVT_UPDATE_UI, [&view, command](wxUpdateUIEvent& event) {
@@ -80,11 +78,11 @@ void BindPageCommands(CVarentolio4View& view) {
     }, command.id);
   }
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { view.OnZoomCommand(event.GetId()); },
-            CScrollZoomView::kFirstZoomCommand, CScrollZoomView::kLargestZoomCommand);
+            cmd::kZoomPresets.first, cmd::kZoomLargest);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     const TZoomCommandState state = view.OnUpdateZoomCommand(event.GetId());
     event.Enable(state.enabled);
     // Between two presets no preset is marked.
     event.Check(state.radio.value_or(false));
-  }, CScrollZoomView::kFirstZoomCommand, CScrollZoomView::kLargestZoomCommand);
+  }, cmd::kZoomPresets.first, cmd::kZoomLargest);
 }

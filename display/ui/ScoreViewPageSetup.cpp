@@ -9,15 +9,13 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
-#include "editing/undo/EditLevel.h"
+#include "editing/operations/StructureEdits.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
 namespace {
-
-constexpr int kCmdPageSetup = 32818;
-constexpr uint32_t kPageSetupLabel = 46027;
 
 void RunPageSetup(CVarentolio4View& received) {
   CVarentolio4View& view = *received.GetScorePane();
@@ -32,18 +30,7 @@ void RunPageSetup(CVarentolio4View& received) {
   dialog.m_partCount = score->GetPartCount();
   const int result = dialog.ShowModal();
   if (result != wxID_OK && result != CDialogDocumentPageSetup::kApply) return;
-  bool changed = false;
-  {
-    CEditLevel level(doc->GetTransaction(), kPageSetupLabel);
-    for (int i = 0; i < score->GetPartCount(); ++i) {
-      CPart* part = score->GetPartAt(i);
-      if (!part || (part != current && !dialog.m_applyToAll)) continue;
-      if (part->GetLayout() == dialog.m_layout) continue;
-      part->SetPageTemplates(doc->GetTransaction(), dialog.m_layout);
-      changed = true;
-    }
-  }
-  if (!changed) return;
+  if (!ApplyPageSetup(doc->GetTransaction(), *score, *current, dialog.m_layout, dialog.m_applyToAll)) return;
   (void)score->RebuildPages(nullptr);  // it answers 1
   view.InvalidateView(true);
   view.UpdateAllViews();
@@ -52,9 +39,9 @@ void RunPageSetup(CVarentolio4View& received) {
 }  // namespace
 
 void BindPageSetupCommand(CVarentolio4View& view) {
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPageSetup(view); }, kCmdPageSetup);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPageSetup(view); }, cmd::kPageSetup);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     CEditController* controller = view.GetController();
     event.Enable(controller && controller->GetCurrentPart());
-  }, kCmdPageSetup);
+  }, cmd::kPageSetup);
 }

@@ -10,10 +10,9 @@
 #include "app/ui/ZoomWnd.h"
 #include "display/ui/EMFSplitter.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
-constexpr int kCmdZoomNormal = 285;
-constexpr int kCmdZoom25 = 287;
 constexpr int kScoreKind = 1;
 
 void OnScanViewPreset(CVarentolio4View& view, int id) {
@@ -53,7 +52,7 @@ void BindPaneCommands(CVarentolio4View& view) {
   // Addressed to the score pane, from either pane.
   view.Bind(
       wxEVT_MENU, [&view](wxCommandEvent& event) { OnScanViewPreset(*view.GetScorePane(), event.GetId()); },
-      kCmdZoomNormal, kCmdZoom25);
-  view.Bind(wxEVT_UPDATE_UI, &OnUpdateScanViewPreset, kCmdZoomNormal, kCmdZoom25);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnReturnToMainView(view); }, kCmdReturnToMainView);
+      cmd::kZoomNormal, cmd::kZoom25Percent);
+  view.Bind(wxEVT_UPDATE_UI, &OnUpdateScanViewPreset, cmd::kZoomNormal, cmd::kZoom25Percent);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnReturnToMainView(view); }, cmd::kMainView);
 }

@@ -11,12 +11,11 @@
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/ui/MessageBox.h"
 #include "score/model/Score.h"
 
 namespace {
-
-constexpr int kCmdPrint = 57607;
 
 // A job rebuilding the score on its worker thread keeps it from the printer,
 // and so does a score without pages.
@@ -47,8 +46,8 @@ void RunPrint(CVarentolio4View& received) {
 }  // namespace
 
 void BindPrintCommand(CVarentolio4View& view) {
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPrint(view); }, kCmdPrint);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPrint(view); }, cmd::kPrint);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) {
     event.Enable(PrintableScore(view.GetScorePane()) != nullptr);
-  }, kCmdPrint);
+  }, cmd::kPrint);
 }

@@ -19,7 +19,7 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
-#include "editing/undo/EditLevel.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/EMFSystemDlg.h"
 #include "formatting/ui/ENFSpacingDlg.h"
 #include "score/model/Part.h"
@@ -27,31 +27,6 @@
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr int kStructCmdAddSystem = 32830;
-constexpr int kStructCmdInsertSystem = 32827;
-constexpr int kStructCmdRemoveSystem = 32833;
-constexpr int kStructCmdRemoveStaff = 32921;
-constexpr int kStructCmdInsertStaff = 32917;
-constexpr int kStructCmdInsertPartAbove = 32828;
-constexpr int kStructCmdInsertPartBelow = 32829;
-constexpr int kStructCmdRemovePart = 32831;
-constexpr int kStructCmdOssiaAbove = 33213;
-constexpr int kStructCmdOssiaBelow = 33214;
-constexpr int kStructCmdRemoveOssia = 33215;
-constexpr int kStructCmdNoBracket = 32951;
-constexpr int kStructCmdBrace = 32952;
-constexpr int kStructCmdGrandStaff = 32953;
-constexpr int kStructCmdAddEmptyPages = 906;
-constexpr int kStructCmdSystemManager = 32819;
-constexpr int kStructCmdSpacing = 35025;
-constexpr int kStructCmdPartLinking = 32939;
-constexpr int kStructCmdStaffProperties = 35027;
-constexpr int kStructCmdStaffPropertiesSecond = 33225;
-constexpr int kStructCmdDrumSet = 22446;
-constexpr int kStructCmdGoTo = 32876;
-constexpr int kStructCmdAssociateImages = 32814;
-constexpr uint32_t kSystemManagerLabel = 44113;
 
 wxWindow* DialogParent(CVarentolio4View& view) {
   return view.GetWindow() ? wxGetTopLevelParent(view.GetWindow()) : wxTheApp->GetTopWindow();
@@ -96,10 +71,8 @@ void ApplySystemManagerToNew(CVarentolio4View& view, CEMFSystemDlg& dialog) {
   CScoreDocument* made = scores ? scores->CreateDocumentFrom(*source, nullptr) : nullptr;
   CScore* score = made ? made->GetDoc().GetScore() : nullptr;
   if (!score) return;
-  {
-    CEditLevel level(made->GetDoc().GetTransaction(), kSystemManagerLabel);
-    dialog.ApplyToNewScore(*score, made->GetDoc().GetTransaction());
-  }
+  // One step in the copy's history, as the window collected it.
+  dialog.ApplyToNewScore(*score, made->GetDoc().GetTransaction());
   (void)score->RebuildPages(nullptr);  // it answers 1
   made->UpdateAllViews();
 }
@@ -171,44 +144,44 @@ struct TStructureCommand {
 };
 
 const TStructureCommand kStructureCommands[] = {
-    {kStructCmdAddSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.InsertBarColumn(true); }},
-    {kStructCmdInsertSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.InsertBarColumn(false); }},
-    {kStructCmdRemoveSystem, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemoveLineColumns(); }},
-    {kStructCmdRemoveStaff, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemoveCurrentStaff(); }},
-    {kStructCmdInsertPartAbove, false,
+    {cmd::kAddSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.InsertBarColumn(true); }},
+    {cmd::kInsertSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.InsertBarColumn(false); }},
+    {cmd::kRemoveSystem, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemoveLineColumns(); }},
+    {cmd::kRemoveStaff, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemoveCurrentStaff(); }},
+    {cmd::kInsertPartAbove, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);
        (void)c.InsertPart(host, false);
      }},
-    {kStructCmdInsertPartBelow, false,
+    {cmd::kInsertPartBelow, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);
        (void)c.InsertPart(host, true);
      }},
-    {kStructCmdRemovePart, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemovePart(); }},
-    {kStructCmdOssiaAbove, false,
+    {cmd::kRemovePart, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemovePart(); }},
+    {cmd::kInsertOssiaAbove, false,
      [](CEditController& c, CVarentolio4View& v) {
        const TGfxPoint at = v.GetDragAnchorInDocument();
        (void)c.InsertOssiaAt(c.MakePoint(at.x, at.y), true);
      }},
-    {kStructCmdOssiaBelow, false,
+    {cmd::kInsertOssiaBelow, false,
      [](CEditController& c, CVarentolio4View& v) {
        const TGfxPoint at = v.GetDragAnchorInDocument();
        (void)c.InsertOssiaAt(c.MakePoint(at.x, at.y), false);
      }},
-    {kStructCmdRemoveOssia, false,
+    {cmd::kRemoveOssia, false,
      [](CEditController& c, CVarentolio4View& v) {
        const TGfxPoint at = v.GetDragAnchorInDocument();
        (void)c.RemoveOssiaAt(c.MakePoint(at.x, at.y));
      }},
-    {kStructCmdAddEmptyPages, false,
+    {cmd::kAddEmptyPages, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);
        (void)c.AddEmptyPages(host);
      }},
-    {kStructCmdStaffProperties, false, RunStaffProperties},
-    {kStructCmdStaffPropertiesSecond, false, RunStaffProperties},
-    {kStructCmdDrumSet, false,
+    {cmd::kStaffProperties, false, RunStaffProperties},
+    {cmd::kStaffPropertiesOfRow, false, RunStaffProperties},
+    {cmd::kDrumSet, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);
        (void)c.RunPercussionMap(host);
@@ -219,9 +192,9 @@ struct TBracketCommand {
   int id;
   int32_t kind;
 };
-constexpr TBracketCommand kBracketCommands[] = {{kStructCmdNoBracket, CEditController::kNoGroup},
-                                                {kStructCmdBrace, CEditController::kBracketGroup},
-                                                {kStructCmdGrandStaff, CEditController::kGrandStaffGroup}};
+constexpr TBracketCommand kBracketCommands[] = {{cmd::kNoBrackets, CEditController::kNoGroup},
+                                                {cmd::kBrace, CEditController::kBracketGroup},
+                                                {cmd::kGrandStaff, CEditController::kGrandStaffGroup}};
 
 // An update enabled while the controller's test holds.
 void BindEnabledWhen(CVarentolio4View& view, int id, bool (*test)(CEditController&)) {
@@ -251,23 +224,23 @@ void BindStructureCommands(CVarentolio4View& view) {
       event.Check(controller && controller->GetBracketing() == command.kind);
     }, command.id);
   }
-  BindEnabledWhen(view, kStructCmdRemoveStaff, [](CEditController& c) { return c.CanRemoveStaff(); });
-  BindEnabledWhen(view, kStructCmdInsertStaff, [](CEditController& c) { return c.CanInsertStaff(); });
-  BindEnabledWhen(view, kStructCmdRemovePart, [](CEditController& c) { return c.CanRemovePart(); });
-  BindEnabledWhen(view, kStructCmdRemoveOssia, [](CEditController& c) { return c.CanRemoveOssia(); });
-  BindEnabledWhen(view, kStructCmdDrumSet, [](CEditController& c) {
+  BindEnabledWhen(view, cmd::kRemoveStaff, [](CEditController& c) { return c.CanRemoveStaff(); });
+  BindEnabledWhen(view, cmd::kInsertStaff, [](CEditController& c) { return c.CanInsertStaff(); });
+  BindEnabledWhen(view, cmd::kRemovePart, [](CEditController& c) { return c.CanRemovePart(); });
+  BindEnabledWhen(view, cmd::kRemoveOssia, [](CEditController& c) { return c.CanRemoveOssia(); });
+  BindEnabledWhen(view, cmd::kDrumSet, [](CEditController& c) {
     const CPart* part = c.GetCurrentPart();
     return part && part->GetGrid() && part->GetGrid()->HasPercussionStaff();
   });
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSystemManager(view, false); }, kStructCmdSystemManager);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSystemManager(view, true); }, kStructCmdInsertStaff);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSpacing(view); }, kStructCmdSpacing);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPartLinking(view); }, kStructCmdPartLinking);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSystemManager(view, false); }, cmd::kSystemManager);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSystemManager(view, true); }, cmd::kInsertStaff);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunSpacing(view); }, cmd::kLineStaffSpacing);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { RunPartLinking(view); }, cmd::kPartLinking);
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) {
     RunOnController(view, [](CEditController& c, CVarentolio4View& v) {
       CScoreViewCommandHost host = MakeHost(v);
       (void)c.GoToDialog(host);
     });
-  }, kStructCmdGoTo);
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { view.OnAssociateImages(); }, kStructCmdAssociateImages);
+  }, cmd::kGoTo);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { view.OnAssociateImages(); }, cmd::kAssociateImageFiles);
 }

@@ -18,22 +18,13 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/undo/CommandIds.h"
+#include "platform/ui/ProgramMessages.h"
 #include "score/model/Score.h"
 
 namespace {
 
-constexpr int kLastPaletteCommand = 16574;
-constexpr int kLyricTool = 16530;
 constexpr int32_t kLyricsHiddenOption = 8247;
-constexpr int kToolCmdInsertMode = 32834;
-constexpr int kToolCmdInsertModeKey = 32845;
-constexpr int kToolCmdDeleteMode = 32836;
-constexpr int kToolCmdNudgeMode = 32957;
-constexpr int kToolCmdSelectMode = 32855;
-constexpr int kToolCmdZoomMode = 375;
-constexpr int kToolCmdHandMode = 33207;
-constexpr int kToolCmdPropertiesMode = 33186;
-constexpr int kToolCmdHiddenSymbols = 33159;
 constexpr int32_t kHiddenSymbolsHintOption = 1061;
 constexpr long kHiddenSymbolsHint = 132;
 constexpr long kDoNotShowAgain = 30;
@@ -63,7 +54,7 @@ void OnUpdatePaletteTool(CVarentolio4View& view, wxUpdateUIEvent& event) {
     return;
   }
   bool enable = palette->GetTools().IsEnabled(id);
-  if (id == kLyricTool) {
+  if (id == cmd::kToolLyric) {
     const CVarentolio4Doc* doc = view.GetDoc();
     const IPropertiesOwner* options = doc ? doc->GetProperties() : nullptr;
     if (options && options->GetPropInt(kLyricsHiddenOption) == 1) enable = false;
@@ -99,14 +90,14 @@ struct TModeCommand {
 };
 
 constexpr TModeCommand kModeCommands[] = {
-    {kToolCmdInsertMode, TEditMode::kInsert, false, true},
-    {kToolCmdInsertModeKey, TEditMode::kInsert, false, false},
-    {kToolCmdDeleteMode, TEditMode::kDelete, false, true},
-    {kToolCmdNudgeMode, TEditMode::kShapeEdit, true, true},
-    {kToolCmdSelectMode, TEditMode::kSelect, true, true},
-    {kToolCmdZoomMode, TEditMode::kZoom, true, true},
-    {kToolCmdHandMode, TEditMode::kHand, false, true},
-    {kToolCmdPropertiesMode, TEditMode::kProperties, false, true},
+    {cmd::kInsertMode, TEditMode::kInsert, false, true},
+    {cmd::kInsertModeKey, TEditMode::kInsert, false, false},
+    {cmd::kDeleteMode, TEditMode::kDelete, false, true},
+    {cmd::kNudgeMode, TEditMode::kShapeEdit, true, true},
+    {cmd::kSelectMode, TEditMode::kSelect, true, true},
+    {cmd::kZoomInOut, TEditMode::kZoom, true, true},
+    {cmd::kHandTool, TEditMode::kHand, false, true},
+    {cmd::kPropertiesMode, TEditMode::kProperties, false, true},
 };
 
 }  // namespace
@@ -121,10 +112,8 @@ void CVarentolio4View::RefreshPalette(int repositionCursor) {
   if (!palette) return;
   // The controllers' kind commands are checked while their curve is edited;
   // asking them brings that state up to date.
-  constexpr int kVelocityKindCommand = 32988;
-  constexpr int kTempoKindCommand = 32989;
-  const bool velocity = m_controller && m_controller->IsControllerCommandChecked(kVelocityKindCommand);
-  const bool tempo = m_controller && m_controller->IsControllerCommandChecked(kTempoKindCommand);
+  const bool velocity = m_controller && m_controller->IsControllerCommandChecked(cmd::kControllersVelocity);
+  const bool tempo = m_controller && m_controller->IsControllerCommandChecked(cmd::kControllersTempo);
   palette->RefreshCheckedTool(velocity, tempo, repositionCursor != 0);
 }
 
@@ -137,18 +126,15 @@ CScoreClipboard* CVarentolio4View::GetClipboard() {
 }
 
 void BindToolModeCommands(CVarentolio4View& view) {
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { OnPaletteTool(view, event.GetId()); }, CToolTable::kFirstTool,
-            kLastPaletteCommand);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { OnPaletteTool(view, event.GetId()); }, cmd::kTools.first,
+            cmd::kToolBeyondLast);
   view.Bind(wxEVT_UPDATE_UI, [&view](wxUpdateUIEvent& event) { OnUpdatePaletteTool(view, event); },
-            CToolTable::kFirstTool, kLastPaletteCommand);
+            cmd::kTools.first, cmd::kToolBeyondLast);
   for (const TModeCommand& command : kModeCommands) {
-    view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) {
+    view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent& event) {
       CPaletteBar* palette = GetScorePalette();
       if (!palette) return;
-      if (command.toggles)
-        TogglePaletteToolMode(*palette, command.mode);
-      else
-        SetPaletteToolMode(*palette, command.mode);
+      ApplyPaletteToolMode(*palette, command.mode, command.toggles, event.GetInt() == kCommandFromCheckedButton);
       RefreshToolMode(view);
     }, command.id);
     if (!command.radio) continue;
@@ -162,7 +148,7 @@ void BindToolModeCommands(CVarentolio4View& view) {
   constexpr struct {
     int id;
     uint32_t bit;
-  } kAfterEdits[] = {{63505, TEditMode::kAutoSpacing}, {63506, TEditMode::kAutoBeaming}};
+  } kAfterEdits[] = {{cmd::kAutoSpacing, TEditMode::kAutoSpacing}, {cmd::kAutoBeaming, TEditMode::kAutoBeaming}};
   for (const auto& after : kAfterEdits) {
     const uint32_t bit = after.bit;
     view.Bind(wxEVT_MENU, [&view, bit](wxCommandEvent&) {
@@ -177,11 +163,11 @@ void BindToolModeCommands(CVarentolio4View& view) {
       event.Check(palette && (palette->ModifyFlags(0, 0) & bit) != 0);
     }, after.id);
   }
-  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnHiddenSymbols(view); }, kToolCmdHiddenSymbols);
+  view.Bind(wxEVT_MENU, [&view](wxCommandEvent&) { OnHiddenSymbols(view); }, cmd::kHiddenSymbolsMode);
   view.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
     CPaletteBar* palette = GetScorePalette();
     event.Check(palette && IsPaletteToolModeOn(*palette, TEditMode::kHiddenSymbols));
-  }, kToolCmdHiddenSymbols);
+  }, cmd::kHiddenSymbolsMode);
 }
 
 void BindScoreViewToolCommands(CVarentolio4View& view) {

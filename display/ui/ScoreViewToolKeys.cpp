@@ -9,15 +9,10 @@
 #include "display/ui/ScoreViewToolModes.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditModes.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
 
-constexpr int kDotTool = 16432;
-constexpr int kMultipleTieTool = 16415;
-constexpr int kClusterTool = 16409;
-constexpr int kRightBeam = 16410;
-constexpr int kMiddleBeam = 16411;
-constexpr int kLeftBeam = 16412;
 constexpr uint32_t kInsertOrDelete = TEditMode::kInsert | TEditMode::kDelete;
 
 bool IsOn(CPaletteBar& palette, uint32_t bits) { return (palette.GetTools().GetFlags() & bits) != 0; }
@@ -59,19 +54,19 @@ void ChooseToggledTool(CPaletteBar& palette, int tool) {
 bool CycleBeamTool(CPaletteBar& palette) {
   const CToolTable& tools = palette.GetTools();
   if (tools.FindCheckedTool(16404, 16408) == 0) return false;
-  if (tools.IsToolCheckedAndEnabled(kRightBeam))
-    (void)palette.SelectTool(kMiddleBeam);
-  else if (tools.IsToolCheckedAndEnabled(kMiddleBeam))
-    (void)palette.SelectTool(kLeftBeam);
+  if (tools.IsToolCheckedAndEnabled(cmd::kToolRightBeam))
+    (void)palette.SelectTool(cmd::kToolMiddleBeam);
+  else if (tools.IsToolCheckedAndEnabled(cmd::kToolMiddleBeam))
+    (void)palette.SelectTool(cmd::kToolLeftBeam);
   else
-    (void)palette.SelectTool(kRightBeam);
+    (void)palette.SelectTool(cmd::kToolRightBeam);
   return true;
 }
 
 void ToggleClusterTool(CPaletteBar& palette) {
   const CToolTable& tools = palette.GetTools();
-  const bool cluster = tools.FindCheckedTool(16400, 16409) != 0 && tools.IsToolCheckedAndEnabled(kClusterTool);
-  (void)palette.SelectTool(cluster ? tools.GetLastDurationTool() : kClusterTool);  // tools' ids
+  const bool cluster = tools.FindCheckedTool(16400, 16409) != 0 && tools.IsToolCheckedAndEnabled(cmd::kToolCluster);
+  (void)palette.SelectTool(cluster ? tools.GetLastDurationTool() : cmd::kToolCluster);  // tools' ids
 }
 
 void ChoosePropertiesTool(CPaletteBar& palette) {
@@ -92,17 +87,17 @@ void BindScoreViewToolKeys(CVarentolio4View& view) {
         },
         command);
   };
-  bind(kCommandDeleteKey, ToggleDeleteByGroup);
-  bind(kCommandDotKey, [](CPaletteBar& palette) { ChooseToggledTool(palette, kDotTool); });
-  bind(kCommandMultipleTieKey, [](CPaletteBar& palette) { ChooseToggledTool(palette, kMultipleTieTool); });
-  bind(kCommandClusterKey, ToggleClusterTool);
+  bind(cmd::kDeleteKey, ToggleDeleteByGroup);
+  bind(cmd::kDotKey, [](CPaletteBar& palette) { ChooseToggledTool(palette, cmd::kToolDot); });
+  bind(cmd::kMultipleTieKey, [](CPaletteBar& palette) { ChooseToggledTool(palette, cmd::kToolMultipleTie); });
+  bind(cmd::kClusterKey, ToggleClusterTool);
   view.Bind(
       wxEVT_MENU,
       [&view](wxCommandEvent&) {
         CPaletteBar* palette = GetScorePalette();
         if (palette && CycleBeamTool(*palette)) view.RefreshPalette(0);
       },
-      kCommandBeamKey);
+      cmd::kBeamKey);
   view.Bind(
       wxEVT_MENU,
       [](wxCommandEvent&) {
@@ -110,5 +105,5 @@ void BindScoreViewToolKeys(CVarentolio4View& view) {
       },
       kCommandProperties);
   view.Bind(
-      wxEVT_MENU, [&view](wxCommandEvent&) { view.ShowScoreContextMenu(std::nullopt); }, kCommandScoreContextMenu);
+      wxEVT_MENU, [&view](wxCommandEvent&) { view.ShowScoreContextMenu(std::nullopt); }, cmd::kScoreContextMenu);
 }

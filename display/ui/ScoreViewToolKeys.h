@@ -9,14 +9,7 @@
 class CPaletteBar;
 class CVarentolio4View;
 
-inline constexpr int kCommandDeleteKey = 32878;
-inline constexpr int kCommandDotKey = 32848;
-inline constexpr int kCommandMultipleTieKey = 32849;
-inline constexpr int kCommandBeamKey = 32850;
-inline constexpr int kCommandClusterKey = 32879;
 inline constexpr int kCommandProperties = 2;
-// "Score Properties" at the pointer.
-inline constexpr int kCommandScoreContextMenu = 32821;
 
 // Binds the commands above on the view; each refreshes the palette and the
 // document's views after it.

@@ -1,10 +1,7 @@
 #pragma once
-// The palette's tool modes as the score view's commands change them: of the
-// mode flags' bits kToolModeBits one is on at a time. Setting a mode clears
-// the others; toggling a mode on remembers the modes it replaced, and
-// toggling it off goes back to them. One remembered value serves every
-// toggle, so that Nudge pressed twice returns to the mode before it whatever
-// was toggled in between.
+// The palette's tool modes as the score view's commands change them, through
+// the program's one CToolModeSwitch: of the mode flags' bits kToolModeBits
+// one is on at a time.
 
 #include <cstdint>
 
@@ -16,4 +13,7 @@ inline constexpr uint32_t kToolModeBits = TEditMode::kExclusive;
 
 void SetPaletteToolMode(CPaletteBar& palette, uint32_t mode);
 void TogglePaletteToolMode(CPaletteBar& palette, uint32_t mode);
+// A mode command: toggles or sets; fromChosenButton when it came from a
+// click on a tool button that showed its mode chosen.
+void ApplyPaletteToolMode(CPaletteBar& palette, uint32_t mode, bool toggles, bool fromChosenButton);
 bool IsPaletteToolModeOn(CPaletteBar& palette, uint32_t mode);

@@ -31,6 +31,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreSelection.h"
 #include "editing/controller/SelectionRect.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/StemChunk.h"
@@ -48,7 +49,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(CVarentolio4View, wxView);
 namespace {
 constexpr long kPleaseWait = 63056;
 constexpr int32_t kPageUnitsOption = 48;
-constexpr int32_t kHundredPercent = 40279;
 // Lines of a line move per unit of zoom.
 constexpr double kLineSize = 36;
 
@@ -137,7 +137,7 @@ void CVarentolio4View::OnInitialUpdate() {
   if (zoom > 0)
     SetZoom(zoom, 0, 0);
   else
-    OnZoomCommand(kHundredPercent);
+    OnZoomCommand(cmd::kZoom100Percent);
   SplitForPageImages();
   OnUpdate(nullptr, nullptr);
   JoinScanView();
@@ -220,6 +220,11 @@ void CVarentolio4View::OnActivateView(bool activate, wxView* activeView, wxView*
   wxView::OnActivateView(activate, activeView, deactiveView);
 }
 
+void CVarentolio4View::ShowStatusPanes() {
+  CVarentolio4View* pane = GetScorePane();
+  if (pane && pane->m_controller) pane->UpdateStatus();
+}
+
 CVarentolio4View* CVarentolio4View::GetSiblingPane() {
   // Panes of one window share its frame.
   wxDocument* document = GetDocument();
@@ -255,6 +260,9 @@ bool CVarentolio4View::IsCursorFresh() { return m_controller && m_controller->Re
 
 void CVarentolio4View::OnUpdate(wxView* sender, wxObject* hint) {
   (void)sender;
+  // A score that a long job is building is not read: its cursor would walk
+  // pages that the job is changing. The view is updated once the job ends.
+  if (IsBusy()) return;
   if (!EnsureController() || !IsCursorFresh()) return;
   const auto* viewHint = dynamic_cast<const CScoreViewHint*>(hint);
   switch (viewHint ? viewHint->GetKind() : CScoreViewHint::kAnyChange) {

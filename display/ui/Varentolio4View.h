@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "app/ui/StatusPanesView.h"
 #include "display/view/ScrollZoomView.h"
 #include "display/view/ViewRuler.h"
 #include "editing/controller/PointerHost.h"
@@ -48,7 +49,11 @@ class CScoreViewHint : public wxObject {
   const void* m_data;
 };
 
-class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreViewServices, public IPointerHost {
+class CVarentolio4View : public wxView,
+                         public CScrollZoomView,
+                         public IScoreViewServices,
+                         public IPointerHost,
+                         public IStatusPanesView {
  public:
   // The rulers' strips.
   static constexpr int32_t kMargin = 20;
@@ -68,6 +73,8 @@ class CVarentolio4View : public wxView, public CScrollZoomView, public IScoreVie
   void OnUpdate(wxView* sender, wxObject* hint) override;
   void OnChangeFilename() override;
   void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+  // The score pane's page, page name and zoom.
+  void ShowStatusPanes() override;
   // After the window exists: the zoom of the sibling pane, else 100 %.
   void OnInitialUpdate();
 

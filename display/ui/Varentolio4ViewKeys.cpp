@@ -14,6 +14,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "midi/ports/MidiPlayer.h"
 #include "platform/ui/ProgramMessages.h"
@@ -32,8 +33,6 @@ constexpr int kUpKey = 0x26;
 constexpr int kRightKey = 0x27;
 constexpr int kDownKey = 0x28;
 
-constexpr int kCommandPreviousPage = 32807;
-constexpr int kCommandNextPage = 32808;
 // Nudge mode with the temporary Shift mode.
 constexpr uint32_t kTemporaryShiftMode = TEditMode::kShapeEdit | TEditMode::kTemporaryShape;
 
@@ -74,8 +73,8 @@ bool CVarentolio4View::HandleViewKey(int virtualKey, bool shift, bool ctrl) {
     case kShiftKey: BeginTemporaryShift(); return true;
     case kCapsLockKey: UpdateAllViews(); return true;
     case kEscapeKey: PostViewCommand(kCommandProperties); return true;
-    case kPageUpKey: PostViewCommand(kCommandPreviousPage); return true;
-    case kPageDownKey: PostViewCommand(kCommandNextPage); return true;
+    case kPageUpKey: PostViewCommand(cmd::kPreviousPage); return true;
+    case kPageDownKey: PostViewCommand(cmd::kNextPage); return true;
     case kEndKey: OnBarScroll(kVertBar, kBottom, 0); return true;
     case kHomeKey: OnBarScroll(kVertBar, kTop, 0); return true;
     case kLeftKey:

@@ -11,11 +11,9 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
-
-constexpr int kTextTool = 16529;
-constexpr int kLyricTool = 16530;
 
 struct TEditorAccelerator {
   bool shift;
@@ -42,7 +40,7 @@ bool CVarentolio4View::IsEditingText() const {
   if (!m_controller || !m_controller->GetTextEditor()) return false;
   const CToolTable& tools = TheToolTable();
   const int tool = tools.GetCheckedTool();
-  return tool == kTextTool || tool == kLyricTool;
+  return tool == cmd::kToolText || tool == cmd::kToolLyric;
 }
 
 bool CVarentolio4View::SendEditorAccelerator(int virtualKey, bool shift, bool ctrl, bool alt) {

@@ -15,6 +15,7 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "images/gear/Gear.h"
 #include "images/library/ImageRec.h"
 #include "images/ui/GearWindowCanvas.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kCmdShowHideScanView = CZoomWnd::kCmdShowHide;
+constexpr int kCmdShowHideScanView = cmd::kShowHideScanView;
 // A one-bit page shows as black ink on pale yellow paper.
 constexpr int kScanInk = 0x000000;
 constexpr int kScanPaper = 0xFFFFC0;

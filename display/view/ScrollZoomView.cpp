@@ -7,13 +7,14 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
 constexpr int32_t kPageUnitsOption = 48;
 constexpr int32_t kZoomCalibrationOption = 49;
 constexpr double kDefaultCalibration = 4.3;
 constexpr double kPixelsPerCentimetre = 28.346456692913385;
-// Percentages of the commands kFirstZoomCommand .. kLastPresetCommand.
+// Percentages of the commands cmd::kZoomPresets.first .. cmd::kZoomPresets.last.
 constexpr std::array<int32_t, 14> kPresets = {8, 10, 12, 14, 16, 20, 25, 33, 50, 100, 200, 400, 800, 1600};
 // The presets that can lie below the smallest zoom and above the largest.
 constexpr int kLowPresets = 9;
@@ -123,15 +124,15 @@ void CScrollZoomView::ZoomToRect(const TZoomBand& band, int32_t mode) {
 void CScrollZoomView::OnZoomCommand(int32_t id) {
   const double f = GetZoomCalibrationFactor();
   const TGfxPoint centre = GetVisibleCentre(true);
-  if (id >= kFirstZoomCommand && id <= kLastPresetCommand) {
+  if (cmd::kZoomPresets.Contains(id)) {
     // Without a calibration every preset gives the largest zoom.
-    const double percent = kPresets[static_cast<size_t>(id - kFirstZoomCommand)];
+    const double percent = kPresets[static_cast<size_t>(id - cmd::kZoomPresets.first)];
     ZoomAt(f > 0 ? percent / f : kMaxZoom, centre.x, centre.y, 0, true);
-  } else if (id == kFitWidthCommand || id == kFitPageCommand) {
+  } else if (id == cmd::kFitPageWidth || id == cmd::kFitWholePage) {
     const TGfxPoint origin = GetPageOrigin(false);
     const TGfxSize size = GetPageSize();
     TZoomBand band;
-    if (id == kFitWidthCommand) {
+    if (id == cmd::kFitPageWidth) {
       band.startUnits = {origin.x, ClampToInt(int64_t{origin.y} + size.cy / 2)};
       band.currentUnits = {ClampToInt(int64_t{origin.x} + size.cx), band.startUnits.y};
     } else {
@@ -140,8 +141,8 @@ void CScrollZoomView::OnZoomCommand(int32_t id) {
     }
     band.startPixels = {Scaled(band.startUnits.x, m_zoom), Scaled(band.startUnits.y, m_zoom)};
     band.currentPixels = {Scaled(band.currentUnits.x, m_zoom), Scaled(band.currentUnits.y, m_zoom)};
-    ZoomToRect(band, id == kFitWidthCommand ? 1 : 0);
-  } else if (id == kLargestZoomCommand) {
+    ZoomToRect(band, id == cmd::kFitPageWidth ? 1 : 0);
+  } else if (id == cmd::kZoomLargest) {
     ZoomAt(100.0, centre.x, centre.y, 0, true);
   }
 }
@@ -151,14 +152,14 @@ TZoomCommandState CScrollZoomView::OnUpdateZoomCommand(int32_t id) const {
   TZoomCommandState state;
   const int64_t percent = static_cast<int64_t>(std::ceil(f * m_zoom));
   const auto shown = std::find(kPresets.begin(), kPresets.end(), percent);
-  if (shown != kPresets.end()) state.radio = id == kFirstZoomCommand + (shown - kPresets.begin());
+  if (shown != kPresets.end()) state.radio = id == cmd::kZoomPresets.first + (shown - kPresets.begin());
   const double smallest = f * kMinZoom;
   const double largest = f * kMaxZoom;
   const auto below = std::count_if(kPresets.begin(), kPresets.begin() + kLowPresets,
                                    [&](int32_t p) { return p < smallest; });
   const auto above = std::count_if(kPresets.end() - kHighPresets, kPresets.end(), [&](int32_t p) { return p > largest; });
-  const int64_t lowest = kFirstZoomCommand + below;
-  const int64_t highest = kLastPresetCommand - above;
-  state.enabled = id > kLastPresetCommand || (id >= lowest && id <= highest);
+  const int64_t lowest = cmd::kZoomPresets.first + below;
+  const int64_t highest = cmd::kZoomPresets.last - above;
+  state.enabled = id > cmd::kZoomPresets.last || (id >= lowest && id <= highest);
   return state;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "display/view/ScrView.h"
+#include "editing/undo/CommandIds.h"
 
 // The zoom percentages' calibration: option "Zoom calibration" times the
 // pixels of an inch or a centimetre, by option "Page units"; 0 for other units.
@@ -34,11 +35,6 @@ class CScrollZoomView : public CScrView {
   static constexpr double kMaxZoom = 14.11111111111111;
   // 2^(1/4): four steps double or halve the zoom.
   static constexpr double kZoomStep = 1.189207115002721;
-  static constexpr int32_t kFirstZoomCommand = 40270;
-  static constexpr int32_t kLastPresetCommand = 40283;
-  static constexpr int32_t kFitWidthCommand = 40284;
-  static constexpr int32_t kFitPageCommand = 40285;
-  static constexpr int32_t kLargestZoomCommand = 40286;
 
   double GetZoom() const { return m_zoom; }
   double GetZoomPercent() const { return GetZoomCalibrationFactor() * m_zoom; }
@@ -53,7 +49,7 @@ class CScrollZoomView : public CScrView {
   void ZoomIn() override;
   void ZoomOut() override;
 
-  // Commands kFirstZoomCommand to kLargestZoomCommand.
+  // Commands cmd::kZoomPresets.first to cmd::kZoomLargest.
   void OnZoomCommand(int32_t id);
   TZoomCommandState OnUpdateZoomCommand(int32_t id) const;
 

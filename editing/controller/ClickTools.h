@@ -8,62 +8,24 @@
 #include <cstdint>
 #include <span>
 
-struct TClickTools {
-  // Note tools "Note 2/1" to "Note 1/128", then "Cluster".
-  static constexpr int kFirstNote = 16400;
-  static constexpr int kLastNote = 16408;
-  static constexpr int kCluster = 16409;
-  static constexpr int kRightBeam = 16410;
-  static constexpr int kMiddleBeam = 16411;
-  static constexpr int kLeftBeam = 16412;
-  static constexpr int kGraceNote = 16413;
-  static constexpr int kTie = 16414;
-  static constexpr int kMultipleTie = 16415;
-  static constexpr int kSharp = 16416;
-  static constexpr int kFlat = 16418;
-  static constexpr int kNatural = 16420;
-  static constexpr int kParenthesis = 16421;
-  static constexpr int kFirstRest = 16422;
-  static constexpr int kLastRest = 16430;
-  static constexpr int kMultiRest = 16431;
-  static constexpr int kDot = 16432;
-  static constexpr int kDoubleDot = 16433;
-  static constexpr int kFermata = 16439;
-  static constexpr int kFirstClef = 16447;
-  static constexpr int kLastClef = 16455;
-  static constexpr int kFirstBarline = 16456;
-  static constexpr int kLastBarline = 16461;
-  static constexpr int kEndingStart = 16468;
-  static constexpr int kEndingEnd = 16469;
-  static constexpr int kRepeatLast = 16473;
-  static constexpr int kCustomTime = 16497;
-  static constexpr int kCustomGroup = 16503;
-  static constexpr int kMetronome = 16528;
-  static constexpr int kText = 16529;
-  static constexpr int kLyric = 16530;
-  static constexpr int kGuitarChord = 16531;
-  static constexpr int kGlissando = 16557;
-  static constexpr int kExpression = 16563;
-  static constexpr int kFirstTremolo = 16564;
-  static constexpr int kLastTremolo = 16567;
-  // The unnamed tools whose choice gives a new head its shape.
-  static constexpr int kFirstHeadShape = 16569;
-  static constexpr int kLastHeadShape = 16573;
+#include "editing/undo/CommandIds.h"
 
-  static bool IsNoteTool(int tool) { return tool >= kFirstNote && tool <= kLastNote; }
-  static bool IsRestTool(int tool) { return tool >= kFirstRest && tool <= kLastRest; }
-  static bool IsAccidentalTool(int tool) { return tool >= kSharp && tool <= kNatural; }
-  static bool IsBarlineTool(int tool) { return tool >= kFirstBarline && tool <= kLastBarline; }
-  static bool IsClefTool(int tool) { return tool >= kFirstClef && tool <= kLastClef; }
-  static bool IsTremoloTool(int tool) { return tool >= kFirstTremolo && tool <= kLastTremolo; }
+struct TClickTools {
+
+  static bool IsNoteTool(int tool) { return cmd::kToolNotes.Contains(tool); }
+  static bool IsRestTool(int tool) { return cmd::kToolRests.Contains(tool); }
+  static bool IsAccidentalTool(int tool) { return tool >= cmd::kToolSharp && tool <= cmd::kToolNatural; }
+  static bool IsBarlineTool(int tool) { return cmd::kToolBarlines.Contains(tool); }
+  static bool IsClefTool(int tool) { return cmd::kToolClefs.Contains(tool); }
+  static bool IsTremoloTool(int tool) { return cmd::kToolTwoChordTremolos.Contains(tool); }
 
   // Duration codes 1 (2/1) to 9 (1/128); 0 for any other tool.
-  static int32_t NoteCode(int tool) { return IsNoteTool(tool) ? tool - (kFirstNote - 1) : 0; }
-  static int32_t RestCode(int tool) { return IsRestTool(tool) ? tool - (kFirstRest - 1) : 0; }
+  static int32_t NoteCode(int tool) { return IsNoteTool(tool) ? tool - (cmd::kToolNotes.first - 1) : 0; }
+  static int32_t RestCode(int tool) { return IsRestTool(tool) ? tool - (cmd::kToolRests.first - 1) : 0; }
   // Clef kinds 1 (treble) to 9 (the ottava clefs); 0 for any other tool.
-  static int32_t ClefKind(int tool) { return IsClefTool(tool) ? tool - (kFirstClef - 1) : 0; }
+  static int32_t ClefKind(int tool) { return IsClefTool(tool) ? tool - (cmd::kToolClefs.first - 1) : 0; }
   // Barline kinds 1 plain to 6 double repeat; 0 for any other tool.
-  static int32_t BarlineKind(int tool) { return IsBarlineTool(tool) ? tool - (kFirstBarline - 1) : 0; }
+  static int32_t BarlineKind(int tool) { return IsBarlineTool(tool) ? tool - (cmd::kToolBarlines.first - 1) : 0; }
   // Accidental codes 128 sharp, 192 double sharp, 32 flat, 48 double flat,
   // 8 natural; 0 for any other tool.
   static int32_t AccidentalCode(int tool);

@@ -409,7 +409,6 @@ class CEditController : public CScoreEditController {
   bool m_alternateView = false;
  public:
   // ---- copy, cut and paste ----
-  static constexpr uint32_t kDeleteSelectionLabel = 44043;
   // The open text editor's selected text, else the selected material of the
   // one part that has any; nothing selected, or material in several parts,
   // leaves the clipboard as it was.
@@ -427,10 +426,6 @@ class CEditController : public CScoreEditController {
   void PasteIntoMeasure(CScoreClipboard& clipboard, CMeasure& measure, int32_t position, bool tidyPart = false);
 
   // ---- document commands ----
-  static constexpr uint32_t kChangeHeaderLabel = 44103;
-  static constexpr uint32_t kUnifyScoreLabel = 44157;
-  static constexpr uint32_t kFormatScoreLabel = 44166;
-  static constexpr uint32_t kDrumTrackLabel = 44156;
   // Title, composer, the current part's name and header flags, and the title
   // and composer styles; OK makes one step "Change header".
   void OnTitleComposer(CFirstPageDlg& dialog);
@@ -445,47 +440,6 @@ class CEditController : public CScoreEditController {
   int OnDrumPattern(CSelectAutoDrumPtrn& dialog);
 
   // ---- clicks: inserting, deleting, properties and the click actions ----
-  // Labels of the click actions' undo steps.
-  static constexpr uint32_t kAddNoteHeadLabel = 44007;
-  static constexpr uint32_t kDeleteNoteHeadLabel = 44008;
-  static constexpr uint32_t kInsertNoteLabel = 44009;
-  static constexpr uint32_t kInsertNoteInColumnLabel = 44010;
-  static constexpr uint32_t kDeleteNoteLabel = 44011;
-  static constexpr uint32_t kInsertBarlineLabel = 44012;
-  static constexpr uint32_t kInsertRestLabel = 44013;
-  static constexpr uint32_t kInsertRestInColumnLabel = 44014;
-  static constexpr uint32_t kDeleteRestLabel = 44015;
-  static constexpr uint32_t kChangeArticulationLabel = 44041;
-  static constexpr uint32_t kDeleteArticulationLabel = 44042;
-  static constexpr uint32_t kInsertAccidentalLabel = 44046;
-  static constexpr uint32_t kDeleteBarlineLabel = 44049;
-  static constexpr uint32_t kChangeTimeSignatureLabel = 44068;
-  static constexpr uint32_t kChangeKeySignatureLabel = 44069;
-  static constexpr uint32_t kInsertClefLabel = 44070;
-  static constexpr uint32_t kInsertJumpLabel = 44083;
-  static constexpr uint32_t kChangeDotsLabel = 44085;
-  static constexpr uint32_t kInsertRepeatLastLabel = 44086;
-  static constexpr uint32_t kDeleteRepeatLastLabel = 44087;
-  static constexpr uint32_t kInsertMultiRestLabel = 44088;
-  static constexpr uint32_t kDeleteMultiRestLabel = 44089;
-  static constexpr uint32_t kNudgeLabel = 44090;
-  static constexpr uint32_t kFlipStemsLabel = 44092;
-  static constexpr uint32_t kPasteLabel = 44093;
-  static constexpr uint32_t kChangeVoiceLabel = 44095;
-  static constexpr uint32_t kInsertTempoMarkLabel = 44096;
-  static constexpr uint32_t kChangeBarlineLabel = 44117;
-  static constexpr uint32_t kInsertAltRepeatLabel = 44122;
-  static constexpr uint32_t kRemoveAltRepeatLabel = 44123;
-  static constexpr uint32_t kChangeNoteLabel = 44158;
-  static constexpr uint32_t kChangeRestLabel = 44159;
-  static constexpr uint32_t kDeleteFermataLabel = 44161;
-  static constexpr uint32_t kInsertFermataLabel = 44162;
-  static constexpr uint32_t kPropertiesLabel = 44164;
-  static constexpr uint32_t kInsertExpressionLabel = 44189;
-  static constexpr uint32_t kChangeExpressionLabel = 44190;
-  static constexpr uint32_t kInsertTremoloLabel = 44192;
-  static constexpr uint32_t kDeleteTremoloLabel = 44193;
-  static constexpr uint32_t kEditTempoLabel = 63503;
   // A staff step below this keeps a new chord's stem as it is made.
   static constexpr int32_t kStemFlipStep = 0x88005;
 
@@ -634,19 +588,6 @@ class CEditController : public CScoreEditController {
   // Key flags of the pointer's messages.
   static constexpr uint32_t kKeyShift = 0x4;
   static constexpr uint32_t kKeyControl = 0x8;
-  static constexpr uint32_t kInsertLegatoLabel = 44054;
-  static constexpr uint32_t kInsertRitenutoLabel = 44056;
-  static constexpr uint32_t kInsertAccelerandoLabel = 44058;
-  static constexpr uint32_t kInsertDecelerandoLabel = 44060;
-  static constexpr uint32_t kInsertCrescendoLabel = 44062;
-  static constexpr uint32_t kInsertDecrescendoLabel = 44064;
-  static constexpr uint32_t kInsertOttavaAltaLabel = 44072;
-  static constexpr uint32_t kInsertOttavaBassaLabel = 44074;
-  static constexpr uint32_t kInsertTrillLabel = 44076;
-  static constexpr uint32_t kInsertTupletLabel = 44081;
-  static constexpr uint32_t kInsertArpeggioLabel = 44118;
-  static constexpr uint32_t kInsertPedalLabel = 44131;
-  static constexpr uint32_t kChangeVelocityLabel = 44130;
   // The document option that lets a repeated tuplet offer itself for
   // similar groups.
   static constexpr int32_t kAutoTupletOption = 8253;
@@ -747,10 +688,6 @@ class CEditController : public CScoreEditController {
  public:
   static constexpr int kLastLyricEditor = 12;
   static constexpr int32_t kMaxVerses = 10;
-  static constexpr uint32_t kInsertTextLabel = 44125;
-  static constexpr uint32_t kChangeTextLabel = 44126;
-  static constexpr uint32_t kSetLyricLabel = 44129;
-  static constexpr uint32_t kChangePositionLabel = 44134;
   // Keys and characters as the view gets them, by virtual key code; true
   // when the controller took them (the view then repaints and stops).
   bool OnKeyDown(int key);

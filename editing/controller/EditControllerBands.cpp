@@ -15,6 +15,7 @@
 #include "editing/controller/EditSelection.h"
 #include "editing/controller/PointerHost.h"
 #include "editing/controller/SelectionRect.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/All8ChunkData.h"
@@ -199,7 +200,7 @@ std::string FormatAutoTupletMessage(const std::string& name, int32_t count, cons
 bool CEditController::InsertWithSpanTools(const TViewPoint& point, bool primary, bool hidden) {
   const int tool = GetChosenTool();
   if (const TBandSpanTool* span = FindBandSpanTool(tool)) {
-    if (span->tool == CLongPedalChunk::kCmdHooked) {
+    if (span->tool == cmd::kToolPedalHooked) {
       TDisplayItem* item = AcceptingTouched(0);
       auto* segment = item ? dynamic_cast<CLongPedalChunk*>(item->chunk) : nullptr;
       if (CLongPedalChunkData* pedal = segment ? segment->GetLine() : nullptr) {
@@ -210,21 +211,21 @@ bool CEditController::InsertWithSpanTools(const TViewPoint& point, bool primary,
     if (primary) BeginBand(EDragState::kSpanBand, point);
     return true;
   }
-  if (tool == TClickTools::kTie) {
+  if (tool == cmd::kToolTie) {
     if (TDisplayItem* item = AcceptingTouched(tags::kNote)) {
       DrawTouchedItem(item, false, false);
       TieNote(static_cast<CNoteChunk*>(item->chunk), hidden, primary);
     }
     return true;
   }
-  if (tool == TClickTools::kMultipleTie) {
+  if (tool == cmd::kToolMultipleTie) {
     if (TDisplayItem* item = AcceptingTouched(tags::kStem)) {
       DrawTouchedItem(item, false, false);
       TieChord(static_cast<CStemChunk*>(item->chunk), hidden);
     }
     return true;
   }
-  if (tool == TClickTools::kGlissando) {
+  if (tool == cmd::kToolGlissando) {
     if (TDisplayItem* item = AcceptingTouched(tags::kNote)) {
       DrawTouchedItem(item, false, false);
       AddGlissando(static_cast<CNoteChunk*>(item->chunk));
@@ -261,7 +262,7 @@ void CEditController::AddPedalChange(CLongPedalChunkData* pedal, int32_t x100) {
   if (!measure) return;
   const int32_t position = std::max(1, OffsetToPosition(*measure, offset));
   {
-    CEditLevel level(m_transaction, kInsertPedalLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertPedal);
     (void)InsertPedalStep(m_transaction, measure, position, pedal);
   }
   RebuildPartAndResync();
@@ -344,7 +345,7 @@ bool CEditController::CreateLineSpan(const CEditSelection& selection, uint32_t l
 
 bool CEditController::CreateSlurFromSelection(const CEditSelection& selection, int tool, bool hidden) {
   (void)tool;
-  return CreateLineSpan(selection, kInsertLegatoLabel, CSlurChunkData::kTag, 0, 2, false, hidden,
+  return CreateLineSpan(selection, cmd::kStepInsertLegato, CSlurChunkData::kTag, 0, 2, false, hidden,
                         [&](CLongChunkData& span, int32_t, int32_t) {
                           static_cast<CSlurChunkData&>(span).SetSide(m_transaction, !m_bandUpward);
                         });
@@ -392,7 +393,7 @@ bool CEditController::CreateOctaveLineFromSelection(const CEditSelection& select
 
 bool CEditController::CreateTrillFromSelection(const CEditSelection& selection, int tool, bool hidden) {
   (void)tool;
-  return CreateLineSpan(selection, kInsertTrillLabel, CTrillChunkData::kTag, 0, 1, false, hidden,
+  return CreateLineSpan(selection, cmd::kStepInsertTrill, CTrillChunkData::kTag, 0, 1, false, hidden,
                         [&](CLongChunkData& span, int32_t top, int32_t) {
                           span.ChangeBasePitch(m_transaction, std::max(top + kLineGap, kLowestAbove));
                         });
@@ -404,7 +405,7 @@ bool CEditController::CreateTupletFromSelection(const CEditSelection& selection,
   int32_t first = 0;
   int32_t second = 0;
   std::string text;
-  if (tool == TClickTools::kCustomGroup) {
+  if (tool == cmd::kToolCustomRhythmicGroup) {
     const CToolTable* tools = GetTools();
     first = tools ? tools->GetCustomValue(CToolTable::kGroupDivisions) : 3;
     second = tools ? tools->GetCustomValue(CToolTable::kGroupValue) : 1;
@@ -426,7 +427,7 @@ bool CEditController::CreateTupletFromSelection(const CEditSelection& selection,
   if (!measure || MeasureOfChunk(chords.GetLast()) != measure) return false;
   CTupletChunkData* tuplet = nullptr;
   {
-    CEditLevel level(m_transaction, kInsertTupletLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertTuplet);
     tuplet = dynamic_cast<CTupletChunkData*>(CreateSpan(CTupletChunkData::kTag, CTupletChunkData::kStartTag,
                                                         CTupletChunkData::kEndTag, measure,
                                                         PositionOfChunk(chords.GetFirst()) - 1, measure,
@@ -482,7 +483,7 @@ void CEditController::OfferAutoTuplets(const std::string& signature, int32_t fir
   if (m_pointerHost) m_pointerHost->Ask(question);
   if (question.yes) {
     {
-      CEditLevel level(m_transaction, kInsertTupletLabel);
+      CEditLevel level(m_transaction, cmd::kStepInsertTuplet);
       m_score->ApplyPatternTuplets(m_transaction, signature, first, second, text);
     }
     m_score->UpdateAllSystemManagers();
@@ -515,7 +516,7 @@ bool CEditController::CreatePedalFromBand(const CEditSelection& selection, int t
   const int32_t startStep = RowFineStep(start.y, false);
   const int32_t currentStep = RowFineStep(current.y, false);
   {
-    CEditLevel level(m_transaction, kInsertPedalLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertPedal);
     CLongPedalChunkData* pedal = CreatePedalLine(m_transaction, entry->kind, startMeasure, from, endMeasure, to);
     if (!pedal) return false;
     pedal->ChangeVisibility(m_transaction, hidden);
@@ -545,7 +546,7 @@ bool CEditController::CreateArpeggiosFromSelection(const CEditSelection& selecti
   CArpeggioChunk* previous = nullptr;
   const CVerticalEventChunk* previousColumn = nullptr;
   {
-    CEditLevel level(m_transaction, kInsertArpeggioLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertArpeggio);
     for (size_t s = first; s < staves.size(); ++s) {
       CNoteChunkListManager notes;
       (void)notes.AddFromList(selection.GetObjects());

@@ -13,6 +13,7 @@
 #include "editing/controller/ScoreClipboard.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
@@ -48,7 +49,6 @@ namespace {
 // Visibility toggles also see hidden symbols.
 constexpr uint32_t kHiddenToggleMask = 0x131BF58;
 constexpr uint32_t kProgramChangeStatus = 192;
-constexpr uint32_t kChunkVisibilityLabel = 44115;  // "Change chunk visibility"
 // A tempo-controller press: the fine step above the controller's base, up
 // to 22 steps, gives a quarter-note tempo of 30 to 200.
 constexpr int32_t kControllerFineStepMask = 0xD0FFFFFF;
@@ -78,7 +78,7 @@ std::vector<int> FurtherToolsOf(const CChunk& chunk, int32_t itemKind) {
   } else if (const auto* note = DynCast<CNoteChunk>(&chunk)) {
     if (flags & CStemChunk::kAccidentalArea) tools = {static_cast<int>(note->GetPaletteTool(flags))};
   } else if (const auto* rest = DynCast<CRestChunk>(&chunk)) {
-    tools = {rest->GetDots() >= 2 ? TClickTools::kDoubleDot : rest->GetDots() == 1 ? TClickTools::kDot : 0};
+    tools = {rest->GetDots() >= 2 ? cmd::kToolDoubleDot : rest->GetDots() == 1 ? cmd::kToolDot : 0};
   }
   tools.erase(std::remove(tools.begin(), tools.end(), 0), tools.end());
   return tools;
@@ -107,7 +107,7 @@ void CEditController::PickToolFromObject(const TViewPoint& point) {
   if (TDisplayItem* item = m_touchedItem; item && item->chunk) {
     tools->UncheckTools(true);
     const int tool = ToolOfChunk(*item->chunk);
-    if (tool == TClickTools::kCustomTime) {
+    if (tool == cmd::kToolTimeSignature) {
       if (auto* time = DynCast<CTimeSignatureChunk>(item->chunk)) {
         int32_t numerator = 0;
         int32_t denominator = 0;
@@ -115,7 +115,7 @@ void CEditController::PickToolFromObject(const TViewPoint& point) {
         tools->SetCustomValue(CToolTable::kTimeNumerator, static_cast<int16_t>(numerator));
         tools->SetCustomValue(CToolTable::kTimeDenominator, static_cast<int16_t>(denominator));
       }
-    } else if (tool == TClickTools::kCustomGroup) {
+    } else if (tool == cmd::kToolCustomRhythmicGroup) {
       auto* segment = dynamic_cast<CLongChunk*>(item->chunk);
       if (auto* tuplet = segment ? dynamic_cast<CTupletChunkData*>(segment->GetSpan()) : nullptr) {
         tools->SetCustomValue(CToolTable::kGroupDivisions, static_cast<int16_t>(tuplet->GetActual()));
@@ -129,13 +129,13 @@ void CEditController::PickToolFromObject(const TViewPoint& point) {
     CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
     if (measure && measure->IsRepeatLast()) {
       tools->UncheckTools(true);
-      ChooseTool(TClickTools::kRepeatLast);
+      ChooseTool(cmd::kToolRepeatLastMeasure);
     }
     if (measure && measure->GetSystem() && measure->GetSystem()->GetMultiRestCount() > 0) {
       tools->UncheckTools(true);
       tools->SetCustomValue(CToolTable::kMultiRestCount,
                             static_cast<int16_t>(measure->GetSystem()->GetMultiRestCount()));
-      ChooseTool(TClickTools::kMultiRest);
+      ChooseTool(cmd::kToolMultipleMeasureRest);
     }
   }
   (void)tools->ModifyFlags(TEditMode::kPickingTool, 0);
@@ -159,10 +159,10 @@ void CEditController::ToggleHiddenAt(const TViewPoint& point) {
     if (CStemChunk* chord = static_cast<CNoteChunk*>(chunk)->GetStem()) chord->ChangeVisibility(m_transaction, !chord->IsHidden());
   } else if (tag == tags::kTimeSignature) {
     auto* time = static_cast<CTimeSignatureChunk*>(chunk);
-    m_transaction.Perform(std::make_unique<COpHideTimeSignature>(time, !time->IsHidden()), kChunkVisibilityLabel);
+    m_transaction.Perform(std::make_unique<COpHideTimeSignature>(time, !time->IsHidden()), cmd::kStepChangeChunkVisibility);
   } else if (tag == tags::kKeySignature) {
     auto* key = static_cast<CKeySignatureChunk*>(chunk);
-    m_transaction.Perform(std::make_unique<COpHideKeySignature>(key, !key->IsHidden()), kChunkVisibilityLabel);
+    m_transaction.Perform(std::make_unique<COpHideKeySignature>(key, !key->IsHidden()), cmd::kStepChangeChunkVisibility);
   }
 }
 
@@ -174,7 +174,7 @@ void CEditController::ApplyCurrentVoice(const TViewPoint& point) {
   if (!item) return;
   CChunk* chunk = item->chunk;
   {
-    CEditLevel level(m_transaction, kChangeVoiceLabel);
+    CEditLevel level(m_transaction, cmd::kStepChangeVoice);
     chunk->ChangeVoice(m_transaction, m_currentVoice - 1);
     if (chunk->GetTag() == tags::kStem || chunk->GetTag() == tags::kRest) {
       if (CMeasure* measure = static_cast<CDurationChunk*>(chunk)->GetMeasure()) {
@@ -253,7 +253,7 @@ void CEditController::ShiftSelectedVertically(int32_t steps) {
   (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (!m_score) return;
   {
-    CEditLevel level(m_transaction, kNudgeLabel);
+    CEditLevel level(m_transaction, cmd::kStepEditShapeAndPosition);
     // What is selected may lie in any part: a song's voice and its piano
     // are parts of their own, and the cursor stands in one of them.
     for (int p = 0; p < m_score->GetPartCount(); ++p) {

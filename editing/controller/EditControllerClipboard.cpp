@@ -6,6 +6,7 @@
 #include "editing/controller/ScoreClipboard.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -44,7 +45,7 @@ void CEditController::OnEditCut(CScoreClipboard& clipboard) {
   if (!m_score) return;
   if (CPart* part = ClipboardSourcePart(*m_score)) clipboard.CopyPart(*part, true, true);
   {
-    CEditLevel level(m_transaction, kDeleteSelectionLabel);
+    CEditLevel level(m_transaction, cmd::kStepDeleteSelection);
     for (int p = 0; p < m_score->GetPartCount(); ++p) {
       const CSystemManager* grid = m_score->GetPartAt(p)->GetGrid();
       for (int32_t c = 0; grid && c < grid->GetSystemCount(); ++c) grid->GetSystem(c)->DeleteSelected(m_transaction);
@@ -83,7 +84,7 @@ void CEditController::PasteIntoMeasure(CScoreClipboard& clipboard, CMeasure& mea
   if (clipboard.IsEmpty()) return;
   const int replace = (GetModeWord() & TEditMode::kPasteReplace) != 0 ? 1 : 0;
   {
-    CEditLevel level(m_transaction, CScoreClipboard::kPasteLabel);
+    CEditLevel level(m_transaction, cmd::kStepPaste);
     clipboard.PasteAtPosition(measure, position, m_transaction, replace);
     // A paste onto a time column may leave columns and spans of the part
     // emptied by what it wrote over.

@@ -8,6 +8,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditHost.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/BarlineChunk.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr uint32_t kDeleteTrillSegment = MakeTag("tri~");
 constexpr uint32_t kDeleteGuitarChord = MakeTag("guch");
-constexpr uint32_t kDeleteMultipleTieLabel = 44053;  // "Delete multiple tie"
 constexpr uint32_t kAskLineEndBarline = 54055;
 // Items of a barline at the start or the end of a line.
 constexpr int32_t kDeleteLineStart = 0x4;
@@ -57,8 +57,8 @@ void CEditController::DeleteWithTool(const TViewPoint& point) {
   (void)DeleteTouched(point, tool);  // a click that names nothing goes on to the measure
   if (!m_touchedItem) {
     const int32_t step = RowStaffStep(point.y);
-    if (tool == TClickTools::kRepeatLast || tool == 0) RemoveRepeatOfLastMeasure(point, step);
-    if (tool == TClickTools::kMultiRest || tool == 0) RemoveMultiMeasureRest(point, step);
+    if (tool == cmd::kToolRepeatLastMeasure || tool == 0) RemoveRepeatOfLastMeasure(point, step);
+    if (tool == cmd::kToolMultipleMeasureRest || tool == 0) RemoveMultiMeasureRest(point, step);
   }
   RebuildPartAndResync();
   // The selection may have held what went: it keeps only what is still
@@ -111,7 +111,7 @@ bool CEditController::DeleteTouched(const TViewPoint& point, int tool) {
     clear();
     return true;
   }
-  if (tool == TClickTools::kCluster && (tag == tags::kNote || tag == tags::kTabNote)) {
+  if (tool == cmd::kToolCluster && (tag == tags::kNote || tag == tags::kTabNote)) {
     if (tag == tags::kNote) {
       DeleteNoteHead(static_cast<CNoteChunk*>(chunk));
     } else {
@@ -128,13 +128,13 @@ bool CEditController::DeleteTouched(const TViewPoint& point, int tool) {
     DeleteTremolo(static_cast<CStemChunk*>(chunk));
     return true;
   }
-  if (tool == TClickTools::kFermata || tool == TClickTools::kDot || tool == TClickTools::kDoubleDot) {
+  if (tool == cmd::kToolFermata || tool == cmd::kToolDot || tool == cmd::kToolDoubleDot) {
     auto* duration = DynCast<CDurationChunk>(chunk);
     if (!duration) return false;
-    if (tool == TClickTools::kFermata) {
+    if (tool == cmd::kToolFermata) {
       RemoveFermata(duration);
     } else {
-      ChangeDots(duration, tool == TClickTools::kDot ? -1 : -2);
+      ChangeDots(duration, tool == cmd::kToolDot ? -1 : -2);
     }
     return true;
   }
@@ -148,10 +148,10 @@ bool CEditController::DeleteTouched(const TViewPoint& point, int tool) {
     clear();
     return true;
   }
-  if (tool == TClickTools::kEndingStart || tool == TClickTools::kEndingEnd) {
+  if (tool == cmd::kToolAlternativeRepetitionStart || tool == cmd::kToolAlternativeRepetitionEnd) {
     auto* barline = dynamic_cast<CBarlineChunk*>(chunk);
     if (!barline) return false;
-    if (tool == TClickTools::kEndingStart) {
+    if (tool == cmd::kToolAlternativeRepetitionStart) {
       RemoveAltEndingStart(barline);
     } else {
       RemoveAltEndingEnd(barline);
@@ -159,22 +159,22 @@ bool CEditController::DeleteTouched(const TViewPoint& point, int tool) {
     DrawTouchedItem(item, false, false);
     return true;
   }
-  if (tool == TClickTools::kTie && tag == tags::kNote) {
+  if (tool == cmd::kToolTie && tag == tags::kNote) {
     DrawTouchedItem(item, false, false);
     if (CTieChunkData* tie = static_cast<CNoteChunk*>(chunk)->GetTie(CNoteBaseChunk::kTieOut)) {
       (void)tie->DeleteUndoable(m_transaction, 0);
     }
     return true;
   }
-  if (tool == TClickTools::kGlissando && tag == tags::kNote) {
+  if (tool == cmd::kToolGlissando && tag == tags::kNote) {
     if (CGlissChunkData* glissando = static_cast<CNoteChunk*>(chunk)->GetGlissando(false)) {
       (void)glissando->DeleteUndoable(m_transaction, 0);
     }
     return true;
   }
-  if (tool == TClickTools::kMultipleTie && tag == tags::kStem) {
+  if (tool == cmd::kToolMultipleTie && tag == tags::kStem) {
     DrawTouchedItem(item, false, false);
-    CEditLevel level(m_transaction, kDeleteMultipleTieLabel);
+    CEditLevel level(m_transaction, cmd::kStepDeleteMultipleTie);
     static_cast<CStemChunk*>(chunk)->DeleteAllTies(m_transaction);
     return true;
   }
@@ -189,11 +189,11 @@ bool CEditController::DeleteTouched(const TViewPoint& point, int tool) {
 
 // ---- duration chunks ----
 
-void CEditController::DeleteChord(CDurationChunk* chord) { DeleteDurationChunk(chord, kDeleteNoteLabel, false); }
+void CEditController::DeleteChord(CDurationChunk* chord) { DeleteDurationChunk(chord, cmd::kStepDeleteNoteOfChord, false); }
 
-void CEditController::DeleteTabChord(CDurationChunk* chord) { DeleteDurationChunk(chord, kDeleteNoteLabel, true); }
+void CEditController::DeleteTabChord(CDurationChunk* chord) { DeleteDurationChunk(chord, cmd::kStepDeleteNoteOfChord, true); }
 
-void CEditController::DeleteRest(CDurationChunk* rest) { DeleteDurationChunk(rest, kDeleteRestLabel, false); }
+void CEditController::DeleteRest(CDurationChunk* rest) { DeleteDurationChunk(rest, cmd::kStepDeleteRestOfColumn, false); }
 
 // A tablature bar keeps its voices as they stand and is not beamed again.
 void CEditController::DeleteDurationChunk(CDurationChunk* chunk, uint32_t label, bool tablature) {
@@ -210,7 +210,7 @@ void CEditController::DeleteDurationChunk(CDurationChunk* chunk, uint32_t label,
 void CEditController::DeleteNoteHead(CNoteChunk* note) {
   CStemChunk* chord = note ? note->GetStem() : nullptr;
   if (!chord) return;
-  CEditLevel level(m_transaction, kDeleteNoteHeadLabel);
+  CEditLevel level(m_transaction, cmd::kStepDeleteNoteheadOfChord);
   if (chord->GetHeadCount() <= 1) {
     DeleteChord(chord);
     return;
@@ -227,7 +227,7 @@ void CEditController::DeleteArticulation(CStemChunk* chord, int tool) {
     DeleteArticulations();
     return;
   }
-  CEditLevel level(m_transaction, kDeleteArticulationLabel);
+  CEditLevel level(m_transaction, cmd::kStepDeleteArticulation);
   TArticulations record = chord->GetArticulations();
   record.bytes[static_cast<size_t>(byte)] = 0;
   chord->ChangeArticulations(m_transaction, record);
@@ -236,14 +236,14 @@ void CEditController::DeleteArticulation(CStemChunk* chord, int tool) {
 void CEditController::DeleteTremolo(CStemChunk* chord) {
   CLongTremoloChunkData* tremolo = chord ? chord->GetTremolo() : nullptr;
   if (!tremolo) return;
-  CEditLevel level(m_transaction, kDeleteTremoloLabel);
+  CEditLevel level(m_transaction, cmd::kStepDeleteTremolo);
   (void)tremolo->DeleteUndoable(m_transaction, 0);
   ApplyAutoLayout(chord->GetMeasure(), false);
 }
 
 void CEditController::RemoveFermata(CDurationChunk* chunk) {
   if (!chunk) return;
-  CEditLevel level(m_transaction, kDeleteFermataLabel);
+  CEditLevel level(m_transaction, cmd::kStepDeleteFermata);
   chunk->ChangeFermata(m_transaction, 0);
 }
 
@@ -251,14 +251,14 @@ void CEditController::RemoveFermata(CDurationChunk* chunk) {
 
 void CEditController::RemoveAltEndingStart(CBarlineChunk* barline) {
   if (!barline) return;
-  CEditLevel level(m_transaction, kRemoveAltRepeatLabel);
+  CEditLevel level(m_transaction, cmd::kStepRemoveAltRepeat);
   if (CBarlineChunk* close = barline->FindEndingClose()) close->SetEndingClose(m_transaction, false);
   barline->SetEndingNumbers(m_transaction, 0);
 }
 
 void CEditController::RemoveAltEndingEnd(CBarlineChunk* barline) {
   if (!barline) return;
-  CEditLevel level(m_transaction, kRemoveAltRepeatLabel);
+  CEditLevel level(m_transaction, cmd::kStepRemoveAltRepeat);
   barline->SetEndingClose(m_transaction, false);
 }
 
@@ -269,7 +269,7 @@ void CEditController::DeleteBarline(TDisplayItem* item) {
     return;
   }
   {
-    CEditLevel level(m_transaction, kDeleteBarlineLabel);
+    CEditLevel level(m_transaction, cmd::kStepDeleteBarline);
     DeleteBarlineMerge(item);
   }
   m_touchedItem = nullptr;
@@ -316,7 +316,7 @@ void CEditController::RemoveRepeatOfLastMeasure(const TViewPoint& point, int32_t
   int32_t offset = 0;
   CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
   if (!measure || !measure->IsRepeatLast() || !IsStepOnStaff(*measure, step)) return;
-  CEditLevel level(m_transaction, kDeleteRepeatLastLabel);
+  CEditLevel level(m_transaction, cmd::kStepDeleteRepeatLastMeasure);
   measure->MakeRepeatLast(m_transaction, false);
 }
 
@@ -325,6 +325,6 @@ void CEditController::RemoveMultiMeasureRest(const TViewPoint& point, int32_t st
   CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
   CSystem* column = measure ? measure->GetSystem() : nullptr;
   if (!column || column->GetMultiRestCount() == 0 || !IsStepOnStaff(*measure, step)) return;
-  CEditLevel level(m_transaction, kDeleteMultiRestLabel);
+  CEditLevel level(m_transaction, cmd::kStepDeleteMultiMeasureRest);
   measure->ClearMultiRest(m_transaction);
 }

@@ -12,6 +12,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/ScoreOperations.h"
 #include "formatting/styles/ETextStyleMgr.h"
@@ -84,7 +85,7 @@ int32_t RunUnifyJob(CProgressTask& task, void* data) {
     ++steps;
   };
   CProgressStage stage(&task, kUnifySteps);
-  CEditLevel level(transaction, CEditController::kUnifyScoreLabel);
+  CEditLevel level(transaction, cmd::kStepUnifyScore);
   part.RelinkAllKeySignatures(transaction, nullptr);
   step();
   part.UpdateAllStaves(transaction, nullptr);
@@ -132,9 +133,9 @@ int32_t RunFormatJob(CProgressTask& task, void* data) {
   const int32_t between = FromDialogUnit(choices.betweenSystems, job.unit);
   const int32_t over = FromDialogUnit(choices.overStaff, job.unit);
   const int32_t below = FromDialogUnit(choices.belowStaff, job.unit);
-  task.SetStatusText(CEditController::kFormatScoreLabel);
+  task.SetStatusText(cmd::kStepFormatScore);
   CProgressStage stage(&task, kFormatSteps);
-  CEditLevel level(transaction, CEditController::kFormatScoreLabel);
+  CEditLevel level(transaction, cmd::kStepFormatScore);
   if (choices.setIndents) job.part->SetLineIndents(transaction, indent);
   step();
   if (choices.setMeasures) job.part->EqualizeBarWidths(transaction, 0, 0x7fffffff, choices.measuresPerSystem);
@@ -185,7 +186,7 @@ void CEditController::OnTitleComposer(CFirstPageDlg& dialog) {
   }
   if (!dialog.DoModal()) return;
   {
-    CEditLevel level(m_transaction, kChangeHeaderLabel);
+    CEditLevel level(m_transaction, cmd::kStepChangeHeader);
     Change<COpScoreTitleComposer>(m_transaction, m_score, dialog.title, dialog.composer);
     if (part) {
       part->SetName(m_transaction, dialog.partName);
@@ -265,7 +266,7 @@ int CEditController::OnDrumPattern(CSelectAutoDrumPtrn& dialog) {
   }
   const int result = dialog.DoModal();
   if (result == CSelectAutoDrumPtrn::kOk) {
-    CEditLevel level(m_transaction, kDrumTrackLabel);
+    CEditLevel level(m_transaction, cmd::kStepChangeDrumTrackPattern);
     Change<COpScoreDrumTrack>(m_transaction, m_score, dialog.style,
                               static_cast<const CPart*>(m_score->GetPartAt(dialog.partIndex)));
   }

@@ -6,22 +6,12 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/CommandIds.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/model/Score.h"
 
 namespace {
-
-constexpr int kFirstModeCommand = 32980;
-constexpr int kLastModeCommand = 32983;
-constexpr int kVelocityCommand = 32988;
-constexpr int kTempoCommand = 32989;
-constexpr int kResetVelocityCommand = 32991;
-constexpr int kResetTempoCommand = 32992;
-constexpr int kFirstVelocityNormalise = 33140;
-constexpr int kLastVelocityNormalise = 33143;
-constexpr int kFirstTempoNormalise = 33144;
-constexpr int kLastTempoNormalise = 33147;
 
 }  // namespace
 
@@ -74,27 +64,27 @@ void CEditController::OnControllerKindCommand(bool tempo) {
 }
 
 double CEditController::NormaliseFactor(int id) {
-  const bool tempo = id >= kFirstTempoNormalise;
+  const bool tempo = id >= cmd::kNormalizeTempo.first;
   return (static_cast<double>(id) * 20 - (tempo ? 662860 : 662780)) / 100;
 }
 
 bool CEditController::OnControllerCommand(int id) {
-  if (id >= kFirstModeCommand && id <= kLastModeCommand) {
-    if (GetControllerMode() != id - kFirstModeCommand) SetControllerMode(id - kFirstModeCommand);
+  if (cmd::kControllerDisplayKinds.Contains(id)) {
+    if (GetControllerMode() != id - cmd::kControllerDisplayKinds.first) SetControllerMode(id - cmd::kControllerDisplayKinds.first);
     return true;
   }
-  if (id == kVelocityCommand || id == kTempoCommand) {
-    OnControllerKindCommand(id == kTempoCommand);
+  if (id == cmd::kControllersVelocity || id == cmd::kControllersTempo) {
+    OnControllerKindCommand(id == cmd::kControllersTempo);
     return true;
   }
-  const bool velocityNormalise = id >= kFirstVelocityNormalise && id <= kLastVelocityNormalise;
-  const bool tempoNormalise = id >= kFirstTempoNormalise && id <= kLastTempoNormalise;
-  if (id != kResetVelocityCommand && id != kResetTempoCommand && !velocityNormalise && !tempoNormalise) return false;
+  const bool velocityNormalise = cmd::kNormalizeVelocity.Contains(id);
+  const bool tempoNormalise = cmd::kNormalizeTempo.Contains(id);
+  if (id != cmd::kResetVelocity && id != cmd::kResetTempo && !velocityNormalise && !tempoNormalise) return false;
   if (!m_score) return true;
-  const bool tempo = id == kResetTempoCommand || tempoNormalise;
+  const bool tempo = id == cmd::kResetTempo || tempoNormalise;
   bool changed = false;
-  if (id == kResetVelocityCommand) changed = m_score->ResetVelocities(m_transaction);
-  if (id == kResetTempoCommand) changed = m_score->ResetTempoControllers(m_transaction);
+  if (id == cmd::kResetVelocity) changed = m_score->ResetVelocities(m_transaction);
+  if (id == cmd::kResetTempo) changed = m_score->ResetTempoControllers(m_transaction);
   if (velocityNormalise) changed = m_score->CompressVelocities(m_transaction, NormaliseFactor(id));
   if (tempoNormalise) changed = m_score->CompressTempoControllers(m_transaction, NormaliseFactor(id));
   if (!changed) return true;
@@ -110,9 +100,9 @@ bool CEditController::OnControllerCommand(int id) {
 }
 
 bool CEditController::IsControllerCommandChecked(int id) {
-  if (id >= kFirstModeCommand && id <= kLastModeCommand) return GetControllerMode() == id - kFirstModeCommand;
+  if (cmd::kControllerDisplayKinds.Contains(id)) return GetControllerMode() == id - cmd::kControllerDisplayKinds.first;
   RefreshControllerActive();
-  if (id == kVelocityCommand) return m_velocityActive != 0;
-  if (id == kTempoCommand) return m_tempoActive != 0;
+  if (id == cmd::kControllersVelocity) return m_velocityActive != 0;
+  if (id == cmd::kControllersTempo) return m_tempoActive != 0;
   return false;
 }

@@ -10,6 +10,7 @@
 #include "editing/controller/InsertGhost.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/BeamChunkData.h"
@@ -64,12 +65,12 @@ void CEditController::InsertWithTool(const TViewPoint& point, bool primary) {
 }
 
 bool CEditController::InsertWithNoteTools(const TViewPoint& point, bool primary, bool hidden) {
-  const int noteTool = FindChosenTool(TClickTools::kFirstNote, TClickTools::kLastNote);
+  const int noteTool = FindChosenTool(cmd::kToolNotes.first, cmd::kToolNotes.last);
   if (noteTool == 0) return false;
   CStaffRow* row = GetCurrentRow();
   if (!row) return true;
   const int32_t code = TClickTools::NoteCode(noteTool);
-  const int32_t dots = PaletteDots(IsToolChosen(TClickTools::kDot), IsToolChosen(TClickTools::kDoubleDot));
+  const int32_t dots = PaletteDots(IsToolChosen(cmd::kToolDot), IsToolChosen(cmd::kToolDoubleDot));
   m_painter.SetCurrentObject(row);
   const int32_t step = m_ghost->visible ? m_ghost->snappedPosition : RowStaffStep(point.y);
   if (!IsStepInRowRange(step, row->IsTablature() ? 0 : kStaffMargin)) return true;
@@ -95,17 +96,17 @@ bool CEditController::InsertWithNoteTools(const TViewPoint& point, bool primary,
   if (row->IsTablature()) {
     (void)InsertTabNoteAt(point, code, step, dots, primary);
   } else {
-    (void)InsertNoteAt(point, code, step, dots, primary, IsToolChosen(TClickTools::kGraceNote), hidden);
+    (void)InsertNoteAt(point, code, step, dots, primary, IsToolChosen(cmd::kToolGraceNote), hidden);
   }
   return true;
 }
 
 bool CEditController::InsertWithRestAndAccessoryTools(const TViewPoint& point, bool primary, bool hidden) {
   const int tool = GetChosenTool();
-  const int restTool = FindChosenTool(TClickTools::kFirstRest, TClickTools::kLastRest);
+  const int restTool = FindChosenTool(cmd::kToolRests.first, cmd::kToolRests.last);
   if (restTool != 0) {
     const int32_t code = TClickTools::RestCode(restTool);
-    const int32_t dots = PaletteDots(IsToolChosen(TClickTools::kDot), IsToolChosen(TClickTools::kDoubleDot));
+    const int32_t dots = PaletteDots(IsToolChosen(cmd::kToolDot), IsToolChosen(cmd::kToolDoubleDot));
     const int32_t step = RowStaffStep(point.y);
     if (TDisplayItem* item = AcceptingTouched(0)) {
       if (item->chunk->GetTag() == tags::kVertical) {
@@ -118,7 +119,7 @@ bool CEditController::InsertWithRestAndAccessoryTools(const TViewPoint& point, b
     (void)InsertRestAt(point, code, step, dots, hidden, primary);
     return true;
   }
-  if (tool == TClickTools::kCluster) {
+  if (tool == cmd::kToolCluster) {
     if (TDisplayItem* item = AcceptingTouched(tags::kStem)) {
       AddNoteHead(static_cast<CStemChunk*>(item->chunk), (RowFineStep(point.y, true) & kNoteFineStepMask) >> 8);
     }
@@ -133,26 +134,26 @@ bool CEditController::InsertWithRestAndAccessoryTools(const TViewPoint& point, b
   }
   if (TClickTools::IsTremoloTool(tool)) {
     if (TDisplayItem* item = AcceptingTouched(tags::kStem)) {
-      SetTremolo(static_cast<CStemChunk*>(item->chunk), tool - (TClickTools::kFirstTremolo - 1));
+      SetTremolo(static_cast<CStemChunk*>(item->chunk), tool - (cmd::kToolTwoChordTremolos.first - 1));
     }
     return true;
   }
-  if (tool == TClickTools::kFermata) {
+  if (tool == cmd::kToolFermata) {
     const int32_t fine = RowFineStep(point.y, false);
     TDisplayItem* item = AcceptingTouched(0);
     if (auto* chunk = item ? DynCast<CDurationChunk>(item->chunk) : nullptr) SetFermata(chunk, SideOfItem(*item, fine));
     return true;
   }
-  if (tool == TClickTools::kDot || tool == TClickTools::kDoubleDot) {
+  if (tool == cmd::kToolDot || tool == cmd::kToolDoubleDot) {
     TDisplayItem* item = AcceptingTouched(0);
     if (auto* chunk = item ? DynCast<CDurationChunk>(item->chunk) : nullptr) {
-      ChangeDots(chunk, tool == TClickTools::kDot ? 1 : 2);
+      ChangeDots(chunk, tool == cmd::kToolDot ? 1 : 2);
     }
     return true;
   }
   if (TClickTools::IsAccidentalTool(tool)) {
     if (TDisplayItem* item = AcceptingTouched(tags::kNote)) {
-      const int32_t parenthesis = IsToolChosen(TClickTools::kParenthesis) ? 4 : 0;
+      const int32_t parenthesis = IsToolChosen(cmd::kToolParenthesis) ? 4 : 0;
       SetAccidental(static_cast<CNoteChunk*>(item->chunk), TClickTools::AccidentalCode(tool) + parenthesis);
       return true;
     }
@@ -183,7 +184,7 @@ bool CEditController::InsertNoteAt(const TViewPoint& point, int32_t code, int32_
                                    bool grace, bool hidden) {
   CStaffRow* row = GetCurrentRow();
   if (!row) return false;
-  CEditLevel level(m_transaction, kInsertNoteLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertNote);
   const int32_t headOffset = row->GetStaffSpace() * 9 / (grace ? 16 : 8);
   CVerticalEventChunk* column = NewColumnAtX(LayoutX(point) - headOffset);
   if (!column) return false;
@@ -194,7 +195,7 @@ bool CEditController::InsertNoteAt(const TViewPoint& point, int32_t code, int32_
 bool CEditController::InsertNoteInColumn(CVerticalEventChunk* column, int32_t code, int32_t step, int32_t dots,
                                          bool primary, bool hidden) {
   if (!column || column->FindFreeVoice() < 0) return false;
-  CEditLevel level(m_transaction, kInsertNoteInColumnLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertNoteInColumn);
   if (GetModeWord() & TEditMode::kStemFlip) primary = !primary;
   auto* chord = DynCast<CStemChunk>(CStemChunk::InsertChordInColumn(m_transaction, column, -1, code));
   if (!chord) return false;
@@ -220,22 +221,18 @@ bool CEditController::InsertNoteInColumn(CVerticalEventChunk* column, int32_t co
 }
 
 void CEditController::ApplyBeamTools(CStemChunk* chord) {
-  CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
-  if (!measure) return;
-  if (IsToolChosen(TClickTools::kLeftBeam)) {
-    if (CBeamChunkData* beam = CreateBeamSpan(m_transaction, measure->GetStaff())) beam->AssociateChunk(m_transaction, chord);
-    ChooseTool(TClickTools::kRightBeam);
-    return;
+  if (!chord || !chord->GetMeasure()) return;
+  // "Left Beam" begins a beam, "Right Beam" ends it, and each hands over to
+  // the other; "Middle Beam" goes on with it.
+  if (IsToolChosen(cmd::kToolLeftBeam)) {
+    chord->BeamWithNext(m_transaction);
+    ChooseTool(cmd::kToolRightBeam);
+  } else if (IsToolChosen(cmd::kToolRightBeam)) {
+    chord->BeamWithPrevious(m_transaction);
+    ChooseTool(cmd::kToolLeftBeam);
+  } else if (IsToolChosen(cmd::kToolMiddleBeam)) {
+    chord->BeamBoth(m_transaction);
   }
-  const bool end = IsToolChosen(TClickTools::kRightBeam);
-  if (!end && !IsToolChosen(TClickTools::kMiddleBeam)) return;
-  // The beam goes on from the chord before in the voice.
-  CDurationChunk* previous = nullptr;
-  for (CMeasure* m = measure; m && !previous; m = m->GetPrevMeasureInStaff()) {
-    previous = m == measure ? m->FindPrevInVoice(chord, chord->GetVoice()) : m->FindPrevInVoice(nullptr, chord->GetVoice());
-  }
-  if (CBeamChunkData* beam = previous ? previous->GetBeam() : nullptr) beam->AssociateChunk(m_transaction, chord);
-  if (end) ChooseTool(TClickTools::kLeftBeam);
 }
 
 void CEditController::ApplyAutoLayout(CMeasure* measure, bool beaming) {
@@ -250,13 +247,13 @@ void CEditController::ChangeChord(CStemChunk* chord, int32_t code, int32_t step,
   if (!chord) return;
   CMeasure* measure = chord->GetMeasure();
   if (!primary) {
-    CEditLevel level(m_transaction, kFlipStemsLabel);
+    CEditLevel level(m_transaction, cmd::kStepFlipSelectedStems);
     chord->FlipStem(m_transaction, false);
     return;
   }
   const int32_t oldCode = chord->GetDurationCode();
   if (code != oldCode || chord->FindNoteAtPosition(step | kHeadTag)) {
-    CEditLevel level(m_transaction, kChangeNoteLabel);
+    CEditLevel level(m_transaction, cmd::kStepChangeNote);
     chord->ChangeDurationCode(m_transaction, code);
     chord->ChangeVisibility(m_transaction, hidden);
     chord->ChangeDots(m_transaction, dots, false);
@@ -275,13 +272,13 @@ void CEditController::ChangeChord(CStemChunk* chord, int32_t code, int32_t step,
 
 void CEditController::AddNoteHead(CStemChunk* chord, int32_t step) {
   if (!chord) return;
-  CEditLevel level(m_transaction, kAddNoteHeadLabel);
+  CEditLevel level(m_transaction, cmd::kStepAddNotehead);
   CNoteChunk* head = CNoteChunk::InsertNote(m_transaction, chord, step | kHeadTag);
   if (!head) return;
   CBeamChunkData* beam = chord->GetBeam();
   if (beam && (head == chord->GetFirstHead() || head == chord->GetLastHead())) beam->ComputeDirection(m_transaction);
-  if (const int shape = FindChosenTool(TClickTools::kFirstHeadShape, TClickTools::kLastHeadShape); shape != 0) {
-    head->ChangeParam4(m_transaction, shape - (TClickTools::kFirstHeadShape - 1));
+  if (const int shape = FindChosenTool(cmd::kToolHeadShapes.first, cmd::kToolHeadShapes.last); shape != 0) {
+    head->ChangeParam4(m_transaction, shape - (cmd::kToolHeadShapes.first - 1));
   }
   ApplyAutoLayout(chord->GetMeasure(), false);
   level.End();
@@ -292,7 +289,7 @@ void CEditController::AddNoteHead(CStemChunk* chord, int32_t step) {
 
 bool CEditController::InsertRestAt(const TViewPoint& point, int32_t code, int32_t step, int32_t dots, bool hidden,
                                    bool primary) {
-  CEditLevel level(m_transaction, kInsertRestLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertRest);
   CVerticalEventChunk* column = NewColumnAtX(LayoutX(point));
   return column && AddRestToColumn(column, code, step, dots, hidden, primary);
 }
@@ -308,7 +305,7 @@ bool CEditController::AddRestToColumn(CVerticalEventChunk* column, int32_t code,
     voice = primary ? 0 : 1;
     if (column->GetVoiceChunk(voice)) return false;
   }
-  CEditLevel level(m_transaction, kInsertRestInColumnLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertRestInColumn);
   auto* rest = DynCast<CRestChunk>(InsertRestInColumn(m_transaction, column, voice, code));
   if (!rest) return false;
   if (dots != 0) rest->ChangeDots(m_transaction, dots, false);
@@ -324,7 +321,7 @@ bool CEditController::AddRestToColumn(CVerticalEventChunk* column, int32_t code,
 
 void CEditController::ChangeRest(CDurationChunk* rest, int32_t code, int32_t dots, bool hidden) {
   if (!rest) return;
-  CEditLevel level(m_transaction, kChangeRestLabel);
+  CEditLevel level(m_transaction, cmd::kStepChangeRest);
   rest->ChangeDurationCode(m_transaction, code);
   rest->ChangeDots(m_transaction, dots, false);
   rest->ChangeVisibility(m_transaction, hidden);
@@ -338,7 +335,7 @@ void CEditController::ChangeRest(CDurationChunk* rest, int32_t code, int32_t dot
 void CEditController::SetArticulation(CStemChunk* chord, int tool, int side) {
   const int32_t kind = TClickTools::ArticulationKind(tool);
   if (!chord || kind == 0) return;
-  CEditLevel level(m_transaction, kChangeArticulationLabel);
+  CEditLevel level(m_transaction, cmd::kStepChangeArticulation);
   const bool on = !chord->GetArticulations().HasKind(kind);
   if (chord->IsSelected()) {
     if (CPart* part = GetCurrentPart()) part->ToggleSelectedArticulation(m_transaction, kind, on);
@@ -353,33 +350,33 @@ void CEditController::SetArticulation(CStemChunk* chord, int tool, int side) {
 
 void CEditController::SetFermata(CDurationChunk* chunk, int side) {
   if (!chunk) return;
-  CEditLevel level(m_transaction, kInsertFermataLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertFermata);
   chunk->ChangeFermata(m_transaction, side == 1 ? -1 : 1);
 }
 
 void CEditController::ChangeDots(CDurationChunk* chunk, int32_t delta) {
   if (!chunk) return;
-  CEditLevel level(m_transaction, kChangeDotsLabel);
+  CEditLevel level(m_transaction, cmd::kStepChangeNumberOfDots);
   chunk->ChangeDots(m_transaction, delta, true);
 }
 
 void CEditController::SetAccidental(CNoteChunk* note, int32_t code) {
   if (!note) return;
-  CEditLevel level(m_transaction, kInsertAccidentalLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertAccidental);
   note->ChangeAccidental(m_transaction, code);
 }
 
 void CEditController::SetTremolo(CStemChunk* chord, int32_t strokes) {
   if (!chord) return;
   if (CLongTremoloChunkData* tremolo = chord->GetTremolo()) {
-    CEditLevel level(m_transaction, kInsertTremoloLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertTremolo);
     tremolo->ChangeProperty(m_transaction, 2, strokes);
     return;
   }
   // The tremolo runs from the chord before to the one clicked.
   CStemChunk* partner = chord->FindTremoloCandidate();
   if (!partner) return;
-  CEditLevel level(m_transaction, kInsertTremoloLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertTremolo);
   for (CStemChunk* each : {partner, chord}) {
     if (CBeamChunkData* beam = each->GetBeam()) (void)beam->DeleteUndoable(m_transaction, 0);
   }
@@ -398,7 +395,7 @@ bool CEditController::InsertTabNoteAt(const TViewPoint& point, int32_t code, int
                                       bool primary) {
   CStaffRow* row = GetCurrentRow();
   if (!row) return false;
-  CEditLevel level(m_transaction, kInsertNoteLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertNote);
   int32_t offset = 0;
   CMeasure* measure = MeasureAtX(LayoutX(point) - row->GetStaffSpace() * 9 / 8, offset, false);
   if (!measure) return false;
@@ -414,7 +411,7 @@ bool CEditController::AddTabChordToColumn(CVerticalEventChunk* column, int32_t c
                                           bool primary) {
   if (!column) return false;
   const int32_t voice = primary ? 0 : 1;
-  CEditLevel level(m_transaction, kInsertNoteInColumnLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertNoteInColumn);
   CDurationChunk* there = column->GetVoiceChunk(voice);
   if (there && there->GetTag() != tags::kTabStem) {
     (void)there->Delete(m_transaction, 0);
@@ -434,7 +431,7 @@ void CEditController::AddTabNote(CDurationChunk* chord, int32_t step) {
   if (!tab) return;
   CTabulatureNoteChunk* note = nullptr;
   {
-    CEditLevel level(m_transaction, kAddNoteHeadLabel);
+    CEditLevel level(m_transaction, cmd::kStepAddNotehead);
     note = CTabulatureNoteChunk::InsertTabNoteAtPosition(m_transaction, tab, step);
   }
   if (!note) return;
@@ -444,7 +441,7 @@ void CEditController::AddTabNote(CDurationChunk* chord, int32_t step) {
 
 void CEditController::ChangeTabChordDuration(CDurationChunk* chord, int32_t code, int32_t dots) {
   if (!chord || (chord->GetDurationCode() == code && chord->GetDots() == dots)) return;
-  CEditLevel level(m_transaction, kChangeNoteLabel);
+  CEditLevel level(m_transaction, cmd::kStepChangeNote);
   chord->ChangeDurationCode(m_transaction, code);
   chord->ChangeDots(m_transaction, dots, false);
 }

@@ -14,6 +14,7 @@
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/undo/BarlineOperations.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"
@@ -44,7 +45,6 @@
 
 namespace {
 
-constexpr uint32_t kTrillAccidentalLabel = 44078;  // "Change trill accidental"
 constexpr uint32_t kInsertTrillSegment = MakeTag("tri~");
 constexpr uint32_t kInsertExpressionTag = MakeTag("expr");
 // Barline items at the end of a line.
@@ -74,10 +74,10 @@ bool CEditController::InsertWithBarlineTools(const TViewPoint& point) {
     }
     return true;
   }
-  if (tool != TClickTools::kEndingStart && tool != TClickTools::kEndingEnd) return false;
+  if (tool != cmd::kToolAlternativeRepetitionStart && tool != cmd::kToolAlternativeRepetitionEnd) return false;
   TDisplayItem* item = AcceptingTouched(0);
   if (auto* barline = item ? dynamic_cast<CBarlineChunk*>(item->chunk) : nullptr) {
-    if (tool == TClickTools::kEndingStart) {
+    if (tool == cmd::kToolAlternativeRepetitionStart) {
       EditAltEndingStart(barline);
     } else {
       SetAltEndingEnd(barline);
@@ -88,23 +88,23 @@ bool CEditController::InsertWithBarlineTools(const TViewPoint& point) {
 
 bool CEditController::InsertWithSymbolTools(const TViewPoint& point, bool primary, bool hidden) {
   const int tool = GetChosenTool();
-  if (tool == TClickTools::kSharp || tool == TClickTools::kFlat || tool == TClickTools::kNatural) {
+  if (tool == cmd::kToolSharp || tool == cmd::kToolFlat || tool == cmd::kToolNatural) {
     TDisplayItem* item = AcceptingTouched(kInsertTrillSegment);
     auto* segment = item ? dynamic_cast<CLongChunk*>(item->chunk) : nullptr;
     if (auto* trill = segment ? dynamic_cast<CTrillChunkData*>(segment->GetSpan()) : nullptr) {
-      CEditLevel level(m_transaction, kTrillAccidentalLabel);
+      CEditLevel level(m_transaction, cmd::kStepChangeTrillAccidental);
       (void)trill->ChangeAccidental(m_transaction, static_cast<uint8_t>(TClickTools::AccidentalCode(tool)));
     }
     return true;
   }
   // The guitar chord's click creates nothing.
-  if (tool == TClickTools::kGuitarChord) return true;
-  if (tool == TClickTools::kExpression) {
+  if (tool == cmd::kToolGuitarChord) return true;
+  if (tool == cmd::kToolExpression) {
     TDisplayItem* item = AcceptingTouched(kInsertExpressionTag);
     EditExpression(point, item ? static_cast<CMeasureChunk*>(item->chunk) : nullptr);
     return true;
   }
-  if (tool == TClickTools::kText) {
+  if (tool == cmd::kToolText) {
     CStaffRow* row = GetCurrentRow();
     if (!primary || !row || row->IsOssia()) return true;
     if (TDisplayItem* item = AcceptingTouched(tags::kText)) {
@@ -114,7 +114,7 @@ bool CEditController::InsertWithSymbolTools(const TViewPoint& point, bool primar
     OpenNewTextEditor(point, kNewTextEditor);
     return true;
   }
-  if (tool == TClickTools::kLyric) {
+  if (tool == cmd::kToolLyric) {
     if (TDisplayItem* item = AcceptingTouched(tags::kVertical)) OpenLyricEditor(item, kFirstLyricEditor);
     return true;
   }
@@ -122,7 +122,7 @@ bool CEditController::InsertWithSymbolTools(const TViewPoint& point, bool primar
     InsertMeasureSymbol(tool, point, RowFineStep(point.y, true), hidden, AcceptingTouched(0));
     return true;
   }
-  if (tool == TClickTools::kMetronome) {
+  if (tool == cmd::kToolMetronomeMark) {
     InsertMetronomeMark(point, hidden);
     return true;
   }
@@ -133,7 +133,7 @@ bool CEditController::InsertWithSymbolTools(const TViewPoint& point, bool primar
   if (InsertWithSpanTools(point, primary, hidden)) return true;
   if (const TTimeSignatureTool* time = FindTimeSignatureTool(tool)) {
     const CToolTable* tools = GetTools();
-    const bool custom = tool == TClickTools::kCustomTime && tools;
+    const bool custom = tool == cmd::kToolTimeSignature && tools;
     InsertTimeSignature(point, tool, custom ? tools->GetCustomValue(CToolTable::kTimeNumerator) : time->numerator,
                         custom ? tools->GetCustomValue(CToolTable::kTimeDenominator) : time->denominator, hidden);
     return true;
@@ -146,9 +146,9 @@ bool CEditController::InsertWithSymbolTools(const TViewPoint& point, bool primar
     if (TDisplayItem* item = AcceptingTouched(0)) InsertJumpSymbol(item->chunk, tool, hidden);
     return true;
   }
-  if (tool == TClickTools::kRepeatLast || tool == TClickTools::kMultiRest) {
+  if (tool == cmd::kToolRepeatLastMeasure || tool == cmd::kToolMultipleMeasureRest) {
     if (!IsStepInRowRange(RowStaffStep(point.y), 0)) return true;
-    if (tool == TClickTools::kRepeatLast) {
+    if (tool == cmd::kToolRepeatLastMeasure) {
       MakeRepeatOfLastMeasure(point);
     } else {
       const CToolTable* tools = GetTools();
@@ -165,7 +165,7 @@ void CEditController::ChangeBarline(CBarlineChunk* barline, int32_t kind, bool l
   if (!barline) return;
   (void)RefreshCursor();  // an empty score leaves the cursor empty
   {
-    CEditLevel level(m_transaction, kChangeBarlineLabel);
+    CEditLevel level(m_transaction, cmd::kStepChangeBarline);
     if (lineEnd && IsLineEndRepeatKind(barline->GetKind())) {
       if (kind == 1) kind = kLeftRepeat;
       else if (kind == 2) kind = kDoubleLeftRepeat;
@@ -181,7 +181,7 @@ void CEditController::InsertBarlineAt(const TViewPoint& point, int32_t kind) {
   CPart* part = GetCurrentPart();
   CPageLine* line = GetCurrentLine();
   {
-    CEditLevel level(m_transaction, kInsertBarlineLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertBarline);
     int32_t offset = 0;
     CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
     CSystem* column = measure ? measure->GetSystem() : nullptr;
@@ -207,19 +207,19 @@ void CEditController::EditAltEndingStart(CBarlineChunk* barline) {
   CAltEndRepDlg dialog;
   dialog.endings = barline->GetEndingNumbers();
   if (m_host->DoModal(dialog)) {
-    CEditLevel level(m_transaction, kInsertAltRepeatLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertAltRepeat);
     barline->SetEndingNumbers(m_transaction, dialog.endings);
   }
-  ChooseTool(TClickTools::kEndingEnd);
+  ChooseTool(cmd::kToolAlternativeRepetitionEnd);
 }
 
 void CEditController::SetAltEndingEnd(CBarlineChunk* barline) {
   if (!barline) return;
   {
-    CEditLevel level(m_transaction, kInsertAltRepeatLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertAltRepeat);
     barline->SetEndingClose(m_transaction, true);
   }
-  ChooseTool(TClickTools::kEndingStart);
+  ChooseTool(cmd::kToolAlternativeRepetitionStart);
 }
 
 // ---- measure symbols ----
@@ -257,7 +257,7 @@ void CEditController::InsertMeasureSymbol(int tool, const TViewPoint& point, int
 void CEditController::InsertMetronomeMark(const TViewPoint& point, bool hidden) {
   CTempoDlg dialog;
   if (!m_host || !m_host->DoModal(dialog)) return;
-  CEditLevel level(m_transaction, kInsertTempoMarkLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertTempoMark);
   int32_t offset = 0;
   CMeasure* measure = MeasureAtX(LayoutX(point), offset, true);
   if (!measure) return;
@@ -284,13 +284,13 @@ void CEditController::EditExpression(const TViewPoint& point, CMeasureChunk* exp
     int32_t offset = 0;
     measure = MeasureAtX(LayoutX(point), offset, true);
     if (!measure) return;
-    level = std::make_unique<CEditLevel>(m_transaction, kInsertExpressionLabel);
+    level = std::make_unique<CEditLevel>(m_transaction, cmd::kStepInsertExpression);
     const uint32_t id = m_transaction.NewObjectId();
     m_transaction.Perform(std::make_unique<COpSimpleMeasureChunkIns>(measure, kInsertExpressionTag, 0, id,
                                                                      OffsetToPosition(*measure, offset)));
     target = dynamic_cast<CMeasureChunk*>(measure->FindChunkById(id));
   } else {
-    level = std::make_unique<CEditLevel>(m_transaction, kChangeExpressionLabel);
+    level = std::make_unique<CEditLevel>(m_transaction, cmd::kStepChangeExpression);
   }
   if (!target || !measure) return;
   if (!measure->IsVisible()) measure->SetVisible(m_transaction, true);
@@ -312,7 +312,7 @@ void CEditController::InsertClef(const TViewPoint& point, int tool, bool hidden,
   }
   if (percussion && !clef) return;
   {
-    CEditLevel level(m_transaction, kInsertClefLabel);
+    CEditLevel level(m_transaction, cmd::kStepInsertClef);
     if (!clef) {
       int32_t offset = 0;
       CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
@@ -339,7 +339,7 @@ void CEditController::InsertTimeSignature(const TViewPoint& point, int tool, int
   CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
   CSystem* column = measure ? measure->GetSystem() : nullptr;
   if (column) {
-    CEditLevel level(m_transaction, kChangeTimeSignatureLabel);
+    CEditLevel level(m_transaction, cmd::kStepChangeTimeSignature);
     CTimeSignatureChunk* time = column->GetTimeSignature();
     if (!time || !column->OwnsTimeSignature()) time = ::InsertTimeSignature(m_transaction, column, m_transaction.NewObjectId());
     if (time) {
@@ -363,7 +363,7 @@ void CEditController::InsertKeySignature(const TViewPoint& point, int tool, bool
   int32_t offset = 0;
   CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
   if (measure) {
-    CEditLevel level(m_transaction, kChangeKeySignatureLabel);
+    CEditLevel level(m_transaction, cmd::kStepChangeKeySignature);
     CKeySignatureChunk* signature = measure->OwnsKeySignature() ? measure->GetKeySignature() : nullptr;
     if (!signature) signature = ::InsertKeySignature(m_transaction, m_transaction.NewObjectId(), measure);
     if (signature) {
@@ -380,7 +380,7 @@ void CEditController::InsertJumpSymbol(CChunk* chunk, int tool, bool hidden) {
   auto* barline = dynamic_cast<CBarlineChunk*>(chunk);
   const int32_t kind = JumpKindOfTool(tool);
   if (!barline || kind == 0) return;
-  CEditLevel level(m_transaction, kInsertJumpLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertJumpSymbol);
   const uint32_t id = m_transaction.NewObjectId();
   m_transaction.Perform(std::make_unique<COpJumpSymbolIns>(barline, id, kind));
   if (CJumpChunk* jump = barline->FindJumpById(id); jump && hidden) {
@@ -394,7 +394,7 @@ void CEditController::MakeRepeatOfLastMeasure(const TViewPoint& point) {
   int32_t offset = 0;
   CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
   if (!measure || measure->GetColumnIndex() <= 0) return;
-  CEditLevel level(m_transaction, kInsertRepeatLastLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertRepeatLastMeasure);
   (void)measure->InsertRepeatLast(m_transaction);
 }
 
@@ -402,6 +402,6 @@ void CEditController::SetMultiMeasureRest(const TViewPoint& point, int32_t count
   int32_t offset = 0;
   CMeasure* measure = MeasureAtX(LayoutX(point), offset, false);
   if (!measure || !measure->GetSystem()) return;
-  CEditLevel level(m_transaction, kInsertMultiRestLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertMultiMeasureRest);
   measure->GetSystem()->SetMultiRest(m_transaction, count);
 }

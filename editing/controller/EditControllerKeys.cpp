@@ -9,6 +9,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/TabNoteChunk.h"
@@ -214,7 +215,7 @@ bool CEditController::LyricKeyDown(int key) {
   switch (key) {
     case kKeyBackspace: {
       if (!m_textEditor->IsAtStart()) break;
-      CEditLevel level(m_transaction, kSetLyricLabel);
+      CEditLevel level(m_transaction, cmd::kStepSetLyric);
       CStaffRow* row = RowOfColumn(column);
       CommitTextEditor(false);
       RelayoutRowsOf(column);
@@ -245,7 +246,7 @@ bool CEditController::LyricKeyDown(int key) {
       row = RowOfColumn(first);
       // A new verse line goes under this one; ten are the most a row holds.
       if (shift && row && RowVerseCount(*row) < kMaxVerses && kind < kLastLyricEditor) {
-        CEditLevel level(m_transaction, kSetLyricLabel);
+        CEditLevel level(m_transaction, cmd::kStepSetLyric);
         AddRowVerse(m_transaction, *row, verse + 1);
       }
       OpenLyricOnColumn(first, std::min(kind + 1, kLastLyricEditor), false);
@@ -263,7 +264,7 @@ bool CEditController::LyricKeyDown(int key) {
     case kKeyRight: {
       const bool left = key == kKeyLeft;
       if (left ? !m_textEditor->IsAtStart() : !m_textEditor->IsAtEnd()) break;
-      CEditLevel level(m_transaction, kSetLyricLabel);
+      CEditLevel level(m_transaction, cmd::kStepSetLyric);
       CommitTextEditor(false);
       RelayoutRowsOf(column);
       CVerticalEventChunk* target = left ? PrevColumnOf(column) : NextColumnOf(column);
@@ -290,7 +291,7 @@ bool CEditController::LyricSeparator(int character) {
     if (empty && (character == '-' || character == '_')) (void)m_textEditor->InsertChar(character, false);
     m_textEditor->SetModified(true);
   }
-  CEditLevel level(m_transaction, kSetLyricLabel);
+  CEditLevel level(m_transaction, cmd::kStepSetLyric);
   CommitTextEditor(false);
   CVerticalEventChunk* next = NextColumnOf(column);
   if (character == '_' && !empty && next) {

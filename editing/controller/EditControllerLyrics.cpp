@@ -10,6 +10,7 @@
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/controller/SurfaceTextMeasure.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/TextChunk.h"
@@ -116,7 +117,7 @@ void CEditController::InsertTextAt() {
   CMeasure* measure = MeasureAtX(LayoutX(corner), offset, true);
   if (!measure) return;
   const int32_t step = RowFineStep(corner.y, true);
-  CEditLevel level(m_transaction, kInsertTextLabel);
+  CEditLevel level(m_transaction, cmd::kStepInsertText);
   measure->SetVisible(m_transaction, true);
   CTextChunk* text = InsertText(m_transaction, measure, OffsetToPosition(*measure, offset));
   if (!text) return;

@@ -15,6 +15,7 @@
 #include "editing/controller/ScoreViewServices.h"
 #include "editing/controller/SelectionRect.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/LongChunk.h"
 #include "notation/LongChunkData.h"
@@ -39,12 +40,9 @@ constexpr int32_t kLeftBandKind = 1;
 constexpr int32_t kHandleReachPixels = 4;
 constexpr uint32_t kHandleTagBits = 0x2F000000u;
 constexpr double kZoomOutFactor = 0.7071067811865475;
-constexpr int kRitenutoTool = 16526;
-constexpr int kAccelerandoTool = 16527;
-constexpr int kDecelerandoTool = 16552;
 
 bool IsTempoLineTool(int tool) {
-  return tool == kRitenutoTool || tool == kAccelerandoTool || tool == kDecelerandoTool;
+  return tool == cmd::kToolRitenuto || tool == cmd::kToolAccelerando || tool == cmd::kToolDecelerando;
 }
 
 void AddUnique(CEditSelection& selection, CScoreObject* object) {
@@ -83,11 +81,11 @@ bool CEditController::OnLButtonDown(int32_t x, int32_t y, uint32_t keyFlags) {
   const bool viewOnly = (GetModeWord() & TEditMode::kViewOnly) != 0;
   if (m_velocityActive && !viewOnly) {
     BeginDrag(EDragState::kVelocityDrag, point);
-    m_transaction.Begin(kChangeVelocityLabel);
+    m_transaction.Begin(cmd::kStepChangeVelocity);
   } else if (m_tempoActive && !viewOnly && row->GetLine() && row->GetLine()->GetFirstRow() == row) {
     BeginDrag(EDragState::kTempoDrag, point);
     const int32_t step = RowFineStep(y, false);
-    m_transaction.Begin(kEditTempoLabel);
+    m_transaction.Begin(cmd::kStepEditTempo);
     // A hidden mark moves nothing on the page: the rows stay where the
     // drag goes on, and only their tempo lines are drawn again.
     InsertTempoFromController(point, step);
@@ -120,7 +118,7 @@ void CEditController::PressModes(const TViewPoint& point, bool ctrl) {
       if (auto* segment = dynamic_cast<CLongChunk*>(handle->chunk)) {
         if (CLongChunkData* span = segment->GetSpan()) span->SetSegmentsShown(false);
       }
-      m_transaction.Begin(kNudgeLabel);
+      m_transaction.Begin(cmd::kStepEditShapeAndPosition);
       if (m_view) m_view->UpdateAllViews();
     }
   }
@@ -413,7 +411,7 @@ void CEditController::UpdateInsertGhost(int32_t x, int32_t y) {
   HideInsertGhost();
   m_ghost->visible = false;
   const int tool = GetChosenTool();
-  const bool noteTool = TClickTools::IsNoteTool(tool) || tool == TClickTools::kCluster;
+  const bool noteTool = TClickTools::IsNoteTool(tool) || tool == cmd::kToolCluster;
   if (!(GetModeWord() & TEditMode::kInsert) || m_velocityActive || m_tempoActive || !noteTool) return;
   if (x < 0 || y < 0) return;
   CStaffRow* row = GetCurrentRow();
@@ -423,7 +421,7 @@ void CEditController::UpdateInsertGhost(int32_t x, int32_t y) {
     // The head snaps to the touched column or chord.
     point.x100 = row->GetStartX() + m_touchedItem->right - 4;
     point.x = TruncToInt(point.x100 * m_zoom / 100.0);
-  } else if (tool == TClickTools::kCluster) {
+  } else if (tool == cmd::kToolCluster) {
     return;
   }
   const int32_t rowX = point.x100 - row->GetStartX();

@@ -11,6 +11,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/EditSelection.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "score/layout/Page.h"
 #include "score/model/Measure.h"
@@ -24,18 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kLabelBeamNotes = 44016;           // "Beam notes"
-constexpr uint32_t kLabelFlipStems = 44092;           // "Flip selected stems"
-constexpr uint32_t kLabelSplitVoices = 44099;         // "Split voices"
-constexpr uint32_t kLabelVerticalAlignment = 44136;   // "Vertical alignment"
-constexpr uint32_t kLabelSwapStems = 44155;           // "Swap stems"
-constexpr uint32_t kLabelHalfBeamDirection = 44197;   // "Half-beam direction"
-constexpr uint32_t kLabelDeleteArticulations = 44199; // "Delete selected articulations"
-constexpr uint32_t kLabelAlignSymbols = 41745;        // "Align symbols"
-constexpr uint32_t kLabelDefaultVoices = 44100;       // "Default voices"
-constexpr uint32_t kLabelAutoBeams = 44194;           // "Apply auto beams"
-constexpr uint32_t kLabelAutoSpace = 44195;           // "Apply auto space"
-constexpr uint32_t kLabelDeleteSelection = 44043;     // "Delete selection"
 constexpr int32_t kMsgSelectAllFirst = 44196;         // "Please use EDIT > Select All. Then apply."
 constexpr uint32_t kGuitarChordTag = 0x67756368;      // 'guch'
 // The user's stem flip and the hovered pitch's stem hint.
@@ -62,14 +51,14 @@ void CEditController::EndSelection() {
 }
 
 void CEditController::BeamNotes() {
-  if (!EditCurrentPart(kLabelBeamNotes, [this](CPart& part) { part.BeamSelected(m_transaction); })) return;
+  if (!EditCurrentPart(cmd::kStepBeamNotes, [this](CPart& part) { part.BeamSelected(m_transaction); })) return;
   RelayoutAndResync();
   EndSelection();
 }
 
 bool CEditController::FlipStems() {
   bool changed = false;
-  if (!EditCurrentPart(kLabelFlipStems,
+  if (!EditCurrentPart(cmd::kStepFlipSelectedStems,
                        [this, &changed](CPart& part) { changed = part.FlipSelectedStems(m_transaction); })) {
     return false;
   }
@@ -84,13 +73,13 @@ bool CEditController::FlipStems() {
 }
 
 void CEditController::SplitStems() {
-  if (!EditCurrentPart(kLabelSplitVoices, [this](CPart& part) { part.SplitSelectedStems(m_transaction); })) return;
+  if (!EditCurrentPart(cmd::kStepSplitVoices, [this](CPart& part) { part.SplitSelectedStems(m_transaction); })) return;
   EndSelection();
   RebuildEveryPart(m_score);
 }
 
 void CEditController::JoinStems() {
-  if (!EditCurrentPart(kLabelVerticalAlignment, [this](CPart& part) { part.JoinSelectedStems(m_transaction); })) {
+  if (!EditCurrentPart(cmd::kStepVerticalAlignment, [this](CPart& part) { part.JoinSelectedStems(m_transaction); })) {
     return;
   }
   EndSelection();
@@ -98,13 +87,13 @@ void CEditController::JoinStems() {
 }
 
 void CEditController::SwapStems() {
-  if (!EditCurrentPart(kLabelSwapStems, [this](CPart& part) { part.SwapSelectedVoices(m_transaction); })) return;
+  if (!EditCurrentPart(cmd::kStepSwapStems, [this](CPart& part) { part.SwapSelectedVoices(m_transaction); })) return;
   EndSelection();
   RebuildEveryPart(m_score);
 }
 
 void CEditController::ReverseHalfBeams() {
-  if (!EditCurrentPart(kLabelHalfBeamDirection,
+  if (!EditCurrentPart(cmd::kStepHalfBeamDirection,
                        [this](CPart& part) { part.ToggleSelectedChordParam5(m_transaction); })) {
     return;
   }
@@ -113,7 +102,7 @@ void CEditController::ReverseHalfBeams() {
 }
 
 void CEditController::DeleteArticulations() {
-  if (!EditCurrentPart(kLabelDeleteArticulations,
+  if (!EditCurrentPart(cmd::kStepDeleteSelectedArticulations,
                        [this](CPart& part) { part.DeleteSelectedArticulations(m_transaction); })) {
     return;
   }
@@ -122,7 +111,7 @@ void CEditController::DeleteArticulations() {
 
 bool CEditController::AlignGuitarChords() {
   if (!m_score) return false;
-  CEditLevel level(m_transaction, kLabelAlignSymbols);
+  CEditLevel level(m_transaction, cmd::kStepAlignSymbols);
   const bool aligned = m_score->AlignSymbols(m_transaction, kGuitarChordTag, true) ||
                        m_score->AlignSymbols(m_transaction, kGuitarChordTag, false);
   level.End();
@@ -134,7 +123,7 @@ void CEditController::SetDefaultVoices() {
   CPart* part = GetCurrentPart();
   CSystemManager* grid = part ? part->GetGrid() : nullptr;
   if (!grid) return;
-  CEditLevel level(m_transaction, kLabelDefaultVoices);
+  CEditLevel level(m_transaction, cmd::kStepDefaultVoices);
   part->SetDefaultVoices(m_transaction);
   for (CStaff* staff : grid->GetStaves()) {
     CMeasure* first = staff ? staff->GetMeasure(0) : nullptr;
@@ -150,7 +139,7 @@ bool CEditController::ApplyAutoSpacing(IUserNotices& notices) { return ApplyToSe
 
 bool CEditController::ApplyToSelectedColumns(IUserNotices& notices, bool beaming) {
   if (!m_score) return false;
-  CEditLevel level(m_transaction, beaming ? kLabelAutoBeams : kLabelAutoSpace);
+  CEditLevel level(m_transaction, beaming ? cmd::kStepApplyAutoBeams : cmd::kStepApplyAutoSpace);
   const bool acted = beaming ? m_score->AutoBeamSelected(m_transaction)
                              : m_score->RespaceSelectedSystems(m_transaction);
   if (!acted) notices.ShowNotice(kMsgSelectAllFirst, ENoticeIcon::kInformation);
@@ -166,7 +155,7 @@ void CEditController::EraseSelection() {
   // A fret being typed or an open text editor takes the Delete key first.
   constexpr int kDeleteKey = 0x2E;
   if (!m_score || OnKeyDown(kDeleteKey)) return;
-  CEditLevel level(m_transaction, kLabelDeleteSelection);
+  CEditLevel level(m_transaction, cmd::kStepDeleteSelection);
   for (int i = 0; i < m_score->GetPartCount(); ++i) {
     CSystemManager* grid = m_score->GetPartAt(i) ? m_score->GetPartAt(i)->GetGrid() : nullptr;
     if (!grid) continue;

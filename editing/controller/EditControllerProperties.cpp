@@ -13,6 +13,7 @@
 #include "editing/controller/EditHost.h"
 #include "editing/controller/PropertySetups.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/KeySignatureOperations.h"
@@ -50,7 +51,6 @@
 
 namespace {
 
-constexpr uint32_t kArpeggioLabel = 44163;  // "Arpeggio properties"
 constexpr int32_t kArpeggioSetting = 1062;
 constexpr int32_t kTrillSetting = 1030;
 constexpr int32_t kOptionMidiRepeats = 8321;
@@ -332,7 +332,7 @@ void CEditController::EditArpeggioProperties(CChunk* chunk) {
   CArpeggioPropDlg dialog;
   dialog.value = arpeggio->GetSpread();
   if (!m_host->DoModal(dialog)) return;
-  CEditLevel level(m_transaction, kArpeggioLabel);
+  CEditLevel level(m_transaction, cmd::kStepArpeggioProperties);
   if (dialog.applyToAll) {
     m_score->SetArpeggioProperty(m_transaction, dialog.value);
   } else {
@@ -366,7 +366,7 @@ void CEditController::EditKeySignatureProperties(CChunk* chunk) {
   dialog.hideCourtesy = key->GetCourtesy() == 0;
   if (!m_host->DoModal(dialog)) return;
   {
-    CEditLevel level(m_transaction, kPropertiesLabel);
+    CEditLevel level(m_transaction, cmd::kStepProperties);
     int32_t count = 0;
     int32_t kind = kKeySharp;
     KeySignatureOfIndex(dialog.position, count, kind);
@@ -390,7 +390,7 @@ void CEditController::EditTimeSignatureProperties(CChunk* chunk) {
   dialog.hideCourtesy = time->GetCourtesy() == 0;
   if (!m_host->DoModal(dialog)) return;
   {
-    CEditLevel level(m_transaction, kPropertiesLabel);
+    CEditLevel level(m_transaction, cmd::kStepProperties);
     const int32_t courtesy =
         dialog.hideCourtesy == (time->GetCourtesy() == 0) ? time->GetCourtesy() : !dialog.hideCourtesy;
     time->ChangeSignature(m_transaction, dialog.numerator, dialog.denominator, courtesy);
@@ -412,7 +412,7 @@ void CEditController::EditTupletProperties(CChunk* segment) {
   dialog.visible = !tuplet->IsHidden();
   if (!m_host->DoModal(dialog)) return;
   {
-    CEditLevel level(m_transaction, kPropertiesLabel);
+    CEditLevel level(m_transaction, cmd::kStepProperties);
     const int32_t first = TupletNumber(dialog.first);
     const int32_t second = TupletNumber(dialog.second);
     const std::string text = TupletText(first, second, dialog.singleNumber);
@@ -446,7 +446,7 @@ void CEditController::EditBarlineProperties(TDisplayItem* item) {
   const int32_t x = item->value;
   if (!m_host->DoModal(dialog)) return;
   {
-    CEditLevel level(m_transaction, kPropertiesLabel);
+    CEditLevel level(m_transaction, cmd::kStepProperties);
     if (dialog.midiEnabled && right) right->SetFavParam(m_transaction, 5, dialog.midiFlag ? 1 : 0);
     barline->ChangeParam(m_transaction, 2, std::clamp(dialog.pageLayout, 0, 2));
     barline->ChangeParam(m_transaction, 1, dialog.visible ? 0 : 1);
@@ -498,7 +498,7 @@ void CEditController::EditNoteProperties(CChunk* chunk) {
   }
   if (!m_host->DoModal(dialog)) return;
   {
-    CEditLevel level(m_transaction, kPropertiesLabel);
+    CEditLevel level(m_transaction, cmd::kStepProperties);
     if (note) {
       CMeasure* own = note->GetStem() ? note->GetStem()->GetMeasure() : nullptr;
       CStaff* staff = own ? own->GetStaff() : nullptr;
@@ -550,6 +550,6 @@ void CEditController::EditMultiRestProperties(CSystem* column) {
   CPalCustomRestRequest dialog;
   dialog.count = column->GetMultiRestCount();
   if (!m_host->DoModal(dialog)) return;
-  CEditLevel level(m_transaction, kPropertiesLabel);
+  CEditLevel level(m_transaction, cmd::kStepProperties);
   column->SetMultiRest(m_transaction, dialog.count);
 }

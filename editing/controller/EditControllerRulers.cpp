@@ -13,6 +13,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLayout.h"
@@ -278,7 +279,7 @@ void CEditController::DropRulerHandle(int32_t code, int32_t position) {
   if (!part) return;
   const TPageSetup setup = page->GetSetup();
   const int32_t kind = code & kKindMask;
-  m_transaction.Begin(kChangePositionLabel);
+  m_transaction.Begin(cmd::kStepChangePosition);
   switch (kind) {
     case kLeftIndentHandle:
     case kRightIndentHandle:

@@ -9,6 +9,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreCommandHost.h"
 #include "editing/controller/ScoreViewServices.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "formatting/symbols/BracketDlg.h"
 #include "notation/BarlineChunk.h"
@@ -27,15 +28,6 @@
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr uint32_t kLabelInsertColumnBelow = 44001;  // "Insert system"
-constexpr uint32_t kLabelInsertColumnAbove = 44002;  // "Insert system"
-constexpr uint32_t kLabelDeleteColumns = 44003;      // "Delete system"
-constexpr uint32_t kLabelInsertOssiaAbove = 44137;   // "Insert ossia"
-constexpr uint32_t kLabelInsertOssiaBelow = 44138;   // "Insert ossia"
-constexpr uint32_t kLabelDeleteOssia = 44139;        // "Delete ossia"
-constexpr uint32_t kLabelAddEmptyPages = 44165;      // "Add empty pages"
-constexpr uint32_t kLabelBracketing = 44106;         // "Change bracketing"
 
 // Every staff from the top sorts the voices of its measures again, from its
 // first measure on along the staff.
@@ -76,7 +68,7 @@ bool CEditController::InsertBarColumn(bool below) {
   CSystemManager* grid = taken ? taken->GetManager() : nullptr;
   if (!grid || !page) return false;
   const int32_t width = page->GetContentWidth();
-  CEditLevel level(m_transaction, below ? kLabelInsertColumnBelow : kLabelInsertColumnAbove);
+  CEditLevel level(m_transaction, below ? cmd::kStepInsertSystemBelow : cmd::kStepInsertSystemAbove);
   const int32_t index = grid->IndexOfSystem(taken);
   CSystem* inserted = grid->InsertSystem(m_transaction, below ? index + 1 : index, below ? 0 : 1);
   if (!inserted) return false;
@@ -95,7 +87,7 @@ bool CEditController::RemoveLineColumns() {
   CSystem* last = line ? line->GetLastSystem() : nullptr;
   CSystemManager* grid = column ? column->GetManager() : nullptr;
   if (!grid || !last) return false;
-  CEditLevel level(m_transaction, kLabelDeleteColumns);
+  CEditLevel level(m_transaction, cmd::kStepDeleteSystem);
   while (column) {
     CSystem* next = column->GetNextSystem();
     if (grid->GetSystemCount() == 1) {
@@ -180,7 +172,7 @@ bool CEditController::InsertOssia(CStaffRow* row, int32_t lineX, bool above) {
   int32_t offset = 0;
   CMeasure* clicked = row ? row->FindMeasureAt(lineX, offset, false) : nullptr;
   if (!line || !clicked || !row->GetStaff()) return false;
-  CEditLevel level(m_transaction, above ? kLabelInsertOssiaAbove : kLabelInsertOssiaBelow);
+  CEditLevel level(m_transaction, above ? cmd::kStepInsertOssiaAbove : cmd::kStepInsertOssiaBelow);
   const int32_t kind = row->IsOssia() ? row->GetStaff()->GetOssiaKind() : (above ? kOssiaAbove : kOssiaBelow);
   CStaff* ossia = line->AddStaff(m_transaction, row, !above, kind, lineX);
   CMeasure* measure = ossia ? ossia->GetMeasure(clicked->GetColumnIndex()) : nullptr;
@@ -212,7 +204,7 @@ bool CEditController::RemoveOssia(CStaffRow* row, int32_t lineX) {
   const uint32_t id = row->FindOssiaRangeAt(lineX);
   CLongChunkData* span = id ? staff->FindSpanById(id) : nullptr;
   if (!span) return false;
-  CEditLevel level(m_transaction, kLabelDeleteOssia);
+  CEditLevel level(m_transaction, cmd::kStepDeleteOssia);
   (void)span->DeleteUndoable(m_transaction, 0);  // a span that stays keeps the staff shown
   if (!staff->UpdateOssiaMeasures(m_transaction)) (void)staff->Delete(m_transaction);
   level.End();
@@ -262,7 +254,7 @@ bool CEditController::AddEmptyPages(IScoreCommandHost& host) {
   int32_t lines = page->GetLineCount();
   int32_t bars = line->GetColumnCount();
   if (!host.RunAddEmptyPagesDlg(pages, lines, bars)) return false;
-  CEditLevel level(m_transaction, kLabelAddEmptyPages);
+  CEditLevel level(m_transaction, cmd::kStepAddEmptyPages);
   part->AddLines(m_transaction, std::max(pages, 1) * std::max(lines, 1), bars);
   level.End();
   RelayoutAndResync();
@@ -289,7 +281,7 @@ bool CEditController::SetBracketing(int32_t kind) {
   CBracketDlg logic(table);
   (void)logic.Apply(CBracketDlg::kClearGroups, false, true);
   if (kind != kNoGroup) (void)logic.Apply(kind, false, true);
-  CEditLevel level(m_transaction, kLabelBracketing);
+  CEditLevel level(m_transaction, cmd::kStepChangeBracketing);
   for (const TBracketEntry& entry : table) {
     if (entry.flags != entry.staff->GetBracketFlags()) entry.staff->SetBracketFlags(m_transaction, entry.flags);
   }

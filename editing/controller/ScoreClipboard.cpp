@@ -8,6 +8,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/ScoreOperations.h"
@@ -270,7 +271,7 @@ void CScoreClipboard::PasteBars(CSystemManager& target, int32_t columnIndex, CEd
   CPart* targetPart = target.GetPart();
   CScore* targetScore = targetPart ? targetPart->GetScore() : nullptr;
   if (!targetScore) return;
-  CEditLevel level(transaction, kPasteLabel);
+  CEditLevel level(transaction, cmd::kStepPaste);
 
   // The copy's instruments join the target's table; the pasted staves then
   // keep only those they play.
@@ -323,7 +324,7 @@ void CScoreClipboard::PasteAtPosition(CMeasure& targetMeasure, int32_t position,
   CScore* targetScore = targetPart ? targetPart->GetScore() : nullptr;
   const CSystemManager* copyGrid = m_part->GetGrid();
   if (!targetScore || !copyGrid) return;
-  CEditLevel level(transaction, kPasteLabel);
+  CEditLevel level(transaction, cmd::kStepPaste);
   const TStyleMerge styles = MergeStyles(*targetScore, transaction);
   ClearAll();
 

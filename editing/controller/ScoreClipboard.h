@@ -61,8 +61,6 @@ class CDialogPaste {
 
 class CScoreClipboard : public CPasteAssociationsMap {
  public:
-  // The label of every paste's undo step.
-  static constexpr uint32_t kPasteLabel = 44093;
   // The program option that lets a paste at a barline ask its options.
   static constexpr int32_t kAskOptionsOption = 80;
 

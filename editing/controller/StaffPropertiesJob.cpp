@@ -5,6 +5,7 @@
 
 #include "app/progress/ProgressTask.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kLabelStaffProperties = 44151;  // "Staff properties"
 constexpr long kStatusProcessing = 268;            // "Processing.\nPlease wait..."
 constexpr int32_t kStaffPropertySteps = 6;
 // The document option that keeps the bar columns' shares of their lines.
@@ -67,7 +67,7 @@ int32_t CStaffPropertiesJob::Run(CProgressTask& task) {
     keeper.emplace(nullptr, &m_part);
     keeper->Snapshot(false);
   }
-  CEditLevel level(m_transaction, kLabelStaffProperties);
+  CEditLevel level(m_transaction, cmd::kStepStaffProperties);
   if (m_choices.spacing && m_rowStaff) ApplySpacing();
   task.Step();
   if (m_choices.visibility) ApplyVisibility();
@@ -177,10 +177,10 @@ int32_t CPercussionMapJob::Run(CProgressTask& task) {
   const auto found = std::find_if(staves.begin(), staves.end(), isPercussion);
   const CStaff* model = found == staves.end() ? nullptr : *found;
   // The whole map change is one step of the history.
-  CEditLevel command(m_transaction, kLabelStaffProperties);
+  CEditLevel command(m_transaction, cmd::kStepStaffProperties);
   for (CStaff* staff : staves) {
     if (isPercussion(staff)) {
-      CEditLevel level(m_transaction, kLabelStaffProperties);
+      CEditLevel level(m_transaction, cmd::kStepStaffProperties);
       const CMeasure* own = staff->GetMeasure(0);
       const CMeasure* first = model->GetMeasure(0);
       if (own && first && own->GetLineCount() != first->GetLineCount()) {

@@ -5,6 +5,7 @@
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/AutosaveTick.h"
 #include "editing/undo/CommandFlush.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/InstrumentOutputs.h"
 #include "editing/undo/MultiOperation.h"
 #include "notation/ChordLayoutQueue.h"
@@ -74,10 +75,10 @@ bool CUndoHistory::Redo() {
 
 void CUndoHistory::FillList(std::vector<std::string>& lines, uint32_t commandId) const {
   lines.clear();
-  if (commandId == kUndoCommandId) {
+  if (commandId == cmd::kUndo) {
     const std::size_t count = std::min(m_applied, kMaxListLines);
     for (std::size_t i = 0; i < count; ++i) lines.emplace_back(LoadString(m_steps[m_applied - 1 - i]->GetCommandId()));
-  } else if (commandId == kRedoCommandId) {
+  } else if (commandId == cmd::kRedo) {
     const std::size_t count = std::min(GetRedoCount(), kMaxListLines);
     for (std::size_t i = 0; i < count; ++i) lines.emplace_back(LoadString(m_steps[m_applied + i]->GetCommandId()));
   }

@@ -12,10 +12,6 @@
 class CMultiOperation;
 class CVarentolio4Doc;
 
-// Command ids of the Undo and Redo commands; FillList fills the list of one.
-constexpr uint32_t kUndoCommandId = 57643;
-constexpr uint32_t kRedoCommandId = 57644;
-
 class CUndoHistory {
  public:
   // Lines shown at most in an Undo or Redo list.

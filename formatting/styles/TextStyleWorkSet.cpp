@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/ScoreOperations.h"
 #include "score/model/Score.h"
 
 namespace {
-
-constexpr uint32_t kChangeTextStylesLabel = 44128;
 
 char LowerLatin(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -92,7 +91,7 @@ int CTextStyleWorkSet::GetTargetIndex(int working) const {
 
 void ApplyTextStyleChanges(CScore& score, CEditTransaction& transaction, const CETextStyleMgr& edited,
                            const std::vector<int>& deleted, int chosen) {
-  CEditLevel level(transaction, kChangeTextStylesLabel);
+  CEditLevel level(transaction, cmd::kStepChangeTextStyles);
   for (int index : deleted) score.ReapplyTextStyle(transaction, index);
   transaction.Perform(std::make_unique<COpScoreTextStylesChange>(&score.GetTextStyles(), edited));
   if (chosen >= 0) score.AssignTextStyle(transaction, chosen);

@@ -14,6 +14,7 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/PageTemplateSettings.h"
 #include "platform/strings/StringTable.h"
 
@@ -32,7 +33,6 @@ constexpr long kStringNewLayout = 46034;
 constexpr int kDefaultPaperOption = 50;
 constexpr int kDefaultOrientationOption = 51;
 constexpr int kLastPaperSetting = 1536;
-constexpr int kCmdFormatScore = 32947;
 
 wxString Text(long id) { return wxString::FromUTF8(LoadString(id)); }
 
@@ -391,7 +391,7 @@ void CDialogDocumentPageSetup::OnOk() {
 
 void CDialogDocumentPageSetup::OnFormatScore() {
   if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) {
-    wxQueueEvent(main->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, kCmdFormatScore));
+    wxQueueEvent(main->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, cmd::kFormatScore));
   }
   EndModal(wxID_CANCEL);
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramMessages.h"
@@ -208,7 +209,7 @@ void CFormatScoreDialog::OnOK() {
 void CFormatScoreDialog::OnOpenPageSetup() {
   // The main window passes the command to the score view, which opens the
   // page setup once this dialog is gone.
-  if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, kPageSetupCommand);
+  if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, cmd::kPageSetup);
   EndModal(wxID_CANCEL);
 }
 

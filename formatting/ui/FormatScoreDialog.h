@@ -33,8 +33,6 @@ class CFormatScoreDialog : public wxDialog, public CFormatScoreDlg {
     kIdMeasuresSpin = 1168,
     kIdScaleSpin = 1169,
   };
-  // What Open Page Setup posts to the main window.
-  static constexpr int kPageSetupCommand = 32818;
 
   explicit CFormatScoreDialog(wxWindow* parent);
 

@@ -117,9 +117,8 @@ int CENFSpacingDlgWindow::ShowModal() {
   OnInitDialog();
   const int result = CEMFPrevNextDialog::ShowModal();
   // Ended by neither OK nor Cancel: what was not confirmed is taken back.
-  if (m_stepOpen) {
-    if (CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr) transaction->Abort();
-    m_stepOpen = false;
+  if (m_step.IsOpen()) {
+    if (CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr) m_step.Drop(*transaction);
     RefreshView();
   }
   return result;
@@ -147,16 +146,11 @@ void CENFSpacingDlgWindow::OnInitDialog() {
 }
 
 void CENFSpacingDlgWindow::BeginStep() {
-  CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
-  if (!transaction || m_stepOpen) return;
-  transaction->Begin(kChangeSpacingLabel);
-  m_stepOpen = true;
+  if (CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr) m_step.Open(*transaction);
 }
 
 void CENFSpacingDlgWindow::EndStep() {
-  CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
-  if (transaction && m_stepOpen) transaction->End();
-  m_stepOpen = false;
+  if (CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr) m_step.Keep(*transaction);
 }
 
 void CENFSpacingDlgWindow::Reload() {
@@ -293,9 +287,6 @@ void CENFSpacingDlgWindow::ApplySpacing(int mode) {
   CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
   const CPageLine* before = host ? host->GetCurrentLine() : nullptr;
   if (!transaction || !before) return;
-  struct TRowSpacing {
-    int32_t top, bottom, line;
-  };
   std::vector<TRowSpacing> rows;
   for (int j = 0; j < before->GetRowCount(); ++j) {
     const CStaffRow* row = before->GetRow(j);
@@ -306,18 +297,12 @@ void CENFSpacingDlgWindow::ApplySpacing(int mode) {
     }
   }
   // What the last keystroke applied goes, so the step holds the final values.
-  if (m_stepOpen) transaction->Abort();
-  m_stepOpen = false;
+  m_step.Drop(*transaction);
   host->RefreshView();
   BeginStep();
   CPageLine* line = host->GetCurrentLine();
   if (!line) return;
-  for (int j = 0; j < static_cast<int>(rows.size()) && j < line->GetRowCount(); ++j) {
-    const TRowSpacing& r = rows[static_cast<size_t>(j)];
-    line->SetStaffSpacing(*transaction, j, r.top, r.bottom, r.line, mode != 0);
-  }
-  line->SetVerticalGap(*transaction, FromShownUnit(m_systemSpacing), mode != 0);
-  line->SetExtraTop(*transaction, FromShownUnit(m_topOffset));
+  ApplyLineSpacing(*transaction, *line, rows, FromShownUnit(m_systemSpacing), FromShownUnit(m_topOffset), mode != 0);
   host->RefreshView();
 }
 
@@ -329,17 +314,7 @@ void CENFSpacingDlgWindow::Copy() {
     CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
     CPart* part = host ? host->GetCurrentPart() : nullptr;
     const CPageLine* line = host ? host->GetCurrentLine() : nullptr;
-    const CPage* first = part ? part->GetFirstPage() : nullptr;
-    CPageLine* firstLine = first && first->GetLineCount() > 0 ? first->GetLine(0) : nullptr;
-    if (transaction && line) {
-      if (firstLine) firstLine->SetVerticalGap(*transaction, FromShownUnit(m_systemSpacing), true);
-      for (int j = 0; j < line->GetRowCount(); ++j) {
-        const CStaffRow* row = line->GetRow(j);
-        if (CStaff* staff = row ? row->GetStaff() : nullptr) {
-          staff->SetSpacingAll(*transaction, row->GetSpaceAbove(), row->GetSpaceBelow(), row->GetStaffSpace());
-        }
-      }
-    }
+    if (transaction && part && line) CopySpacingToAllSystems(*transaction, *part, *line, FromShownUnit(m_systemSpacing));
   } else {
     ApplySpacing(1);
   }
@@ -364,9 +339,7 @@ void CENFSpacingDlgWindow::OnOK() {
 }
 
 void CENFSpacingDlgWindow::OnCancel() {
-  CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
-  if (transaction && m_stepOpen) transaction->Abort();
-  m_stepOpen = false;
+  if (CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr) m_step.Drop(*transaction);
   RefreshView();
   if (IsModal()) EndModal(CENFSpacingDlg::kCancelled);
 }

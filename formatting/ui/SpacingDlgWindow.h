@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/operations/SpacingEdits.h"
 #include "formatting/ui/EMFPrevNextDialog.h"
 
 class CENFSpacingDlg;
@@ -20,7 +21,6 @@ class wxSpinEvent;
 class CENFSpacingDlgWindow : public CEMFPrevNextDialog {
  public:
   static constexpr int kTemplateId = 312;
-  static constexpr uint32_t kChangeSpacingLabel = 44114;
   enum : int {
     kIdTable = 1120,
     kIdTop = 1152,
@@ -95,7 +95,7 @@ class CENFSpacingDlgWindow : public CEMFPrevNextDialog {
   int m_editedColumn = -1;
   int m_copy = kCopyAllSystems;
   bool m_metric = false;
-  bool m_stepOpen = false;
+  CSpacingStep m_step;
   int m_ready = 0;
 };
 

@@ -18,7 +18,8 @@
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/ScrollListBox.h"
 #include "app/ui/dialogs/ListBoxCells.h"
-#include "editing/undo/EditLevel.h"
+#include "editing/operations/StructureEdits.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "formatting/ui/EMFSystemDlg.h"
 #include "instruments/templates/InstrumentTemplates.h"
@@ -49,15 +50,8 @@ constexpr long kManagerHintCaption = 52049;
 constexpr long kManagerHint = 52050;
 constexpr long kManagerDontShowHint = 124;
 constexpr int32_t kAddPartHintOption = 539;
-constexpr uint32_t kManagerChangesLabel = 44113;
-constexpr uint32_t kManagerCreateStaffLabel = 44112;
-constexpr uint32_t kManagerDeleteStaffLabel = 44004;
-constexpr int kManagerFormatScoreCommand = 32947;
 constexpr int kManagerNameLength = 127;
 constexpr int kManagerAbbreviationLength = 15;
-constexpr int32_t kNewDocumentGap = 914;
-constexpr int32_t kNewDocumentDistance = 2743;
-constexpr int32_t kNewDocumentLineSpacing = 457;
 constexpr int kNameColumn = 1;
 constexpr int kAbbreviationColumn = 2;
 constexpr int kFirstVoiceColumn = 3;
@@ -73,38 +67,6 @@ bool HasVisibleMeasure(const CStaff& staff) {
 std::string LowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
-}
-
-// What "Apply to New" writes into the new document's copy of the part: one
-// entry a staff, by its place in the part.
-struct TCollectedStaff {
-  int32_t staffIndex = -1;
-  TStaffRow row;
-  uint8_t shown = 1;
-};
-
-void ApplyCollected(CScore& score, CEditTransaction& transaction, int partIndex,
-                    const std::vector<TCollectedStaff>& staves, bool visibility) {
-  CPart* part = score.GetPartAt(partIndex);
-  const CSystemManager* grid = part ? part->GetGrid() : nullptr;
-  if (!grid) return;
-  CStaffRowTable rows;
-  rows.LoadPart(*part);
-  std::vector<uint8_t> shown(static_cast<size_t>(rows.GetSize()), 1);
-  for (const TCollectedStaff& collected : staves) {
-    const int i = rows.Find(grid->GetStaff(collected.staffIndex));
-    if (i < 0) continue;
-    TStaffRow row = collected.row;
-    row.staff = rows.GetRow(i).staff;
-    row.systemStaff = nullptr;
-    rows.SetRow(i, row);
-    shown[static_cast<size_t>(i)] = collected.shown;
-  }
-  ApplyNamesAndVoices(transaction, rows, true, true);
-  if (!visibility) return;
-  ApplyStaffVisibility(transaction, rows, shown, nullptr, kScopeAll);
-  part->SetAllBarParams(transaction, kNewDocumentGap, kNewDocumentDistance, kNewDocumentDistance);
-  part->SetAllLineDistances(transaction, kNewDocumentLineSpacing);
 }
 
 }  // namespace
@@ -196,7 +158,7 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddPart(); }, kIdAddPart);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenInstrumentTemplates(); }, kIdInstrumentTemplates);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, kManagerFormatScoreCommand);
+    if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, cmd::kFormatScore);
     EndModal(kResultCancelled);
   }, kIdFormatScore);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
@@ -585,14 +547,8 @@ int CEMFSystemDlgWindow::Apply(bool withResult) {
   IPrevNextHost* host = GetHost();
   CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
   if (!transaction) return 0;
-  {
-    CEditLevel level(*transaction, kManagerChangesLabel);
-    ApplyNamesAndVoices(*transaction, m_rows, partNames, voices);
-    if (visibility && GetApplyTo() != kApplySuperSystem) {
-      ApplyStaffVisibility(*transaction, m_rows, m_inSystem, host->GetCurrentLine(),
-                           GetSystemScopeCode(2 + GetApplyTo()));
-    }
-  }
+  ApplySystemManagerRows(*transaction, m_rows, partNames, voices, visibility && GetApplyTo() != kApplySuperSystem,
+                         m_inSystem, host->GetCurrentLine(), GetSystemScopeCode(2 + GetApplyTo()));
   SetModified(false);
   RefreshView();
   Reload();
@@ -617,7 +573,7 @@ void CEMFSystemDlgWindow::ApplyToNew() {
   const int partIndex = score->IndexOfPart(part);
   const bool visibility = Check(kIdVisibility)->GetValue();
   m_request->SetCollectedChanges([partIndex, staves, visibility](CScore& made, CEditTransaction& transaction) {
-    ApplyCollected(made, transaction, partIndex, staves, visibility);
+    ApplyCollectedStaves(transaction, made, partIndex, staves, visibility);
   });
   EndModal(kResultApplyToNew);
 }
@@ -631,11 +587,7 @@ void CEMFSystemDlgWindow::InsertStaff(bool below) {
   if (IsModified() && !ApplyChanges()) return;
   const int32_t at = grid->IndexOfStaff(m_rows.GetRow(row).staff) + (below ? 1 : 0);
   CStaff* model = grid->GetStaff(std::max(at - 1, 0));
-  CStaff* made = nullptr;
-  {
-    CEditLevel level(*transaction, kManagerCreateStaffLabel);
-    made = part->InsertStaff(*transaction, at, 0, model);
-  }
+  CStaff* made = CreateStaff(*transaction, *part, at, model);
   RefreshView();
   m_controlling->SetSelection(kActive);
   Reload();
@@ -655,11 +607,7 @@ void CEMFSystemDlgWindow::RemoveStaff() {
   CEditTransaction* transaction = GetHost() ? GetHost()->GetTransaction() : nullptr;
   if (row < 0 || !transaction) return;
   if (IsModified() && !ApplyChanges()) return;
-  CStaff* staff = m_rows.GetRow(row).staff;
-  {
-    CEditLevel level(*transaction, kManagerDeleteStaffLabel);
-    if (staff) (void)staff->Delete(*transaction);  // a refused delete leaves the staff
-  }
+  if (CStaff* staff = m_rows.GetRow(row).staff) (void)DeleteStaff(*transaction, *staff);  // a refused delete leaves the staff
   RefreshView();
   Reload();
 }

@@ -6,7 +6,6 @@
 
 constexpr int kZoomSteps = 12;
 constexpr int kNewViewZoomIndex = 7;  // 33 %
-constexpr int kZoomCommandFirst = 40270;
 
 int ZoomPercent(int index);
 // One step in or out from index, held to the table (the zoom tool's right

@@ -5,7 +5,9 @@
 #include <wx/utils.h>
 
 #include "app/application/Varentolio4App.h"
+#include "app/ui/SaveModifiedQuestion.h"
 #include "app/ui/VarentolioApp.h"
+#include "editing/undo/CommandIds.h"
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageRec.h"
 #include "images/ui/ImageDialogs.h"
@@ -19,64 +21,42 @@ wxIMPLEMENT_DYNAMIC_CLASS(CImageDocument, wxDocument);
 
 namespace {
 
-// The commands an image document handles.
-constexpr int kCmdDeletePage = 365;
-constexpr int kCmdNextPage = 32808;
-constexpr int kCmdPreviousPage = 32807;
-constexpr int kCmdUndo = 57643;
-constexpr int kCmdRedo = 57644;
-constexpr int kCmdInvert = 32771;
-constexpr int kCmdRotateByDialog = 141;
-constexpr int kCmdRotateLeft = 142;
-constexpr int kCmdRotateRight = 143;
-constexpr int kCmdToolFirst = 370;
-constexpr int kCmdToolLast = 375;
-constexpr int kCmdBlackPen = 32798;
-constexpr int kCmdWhitePen = 32802;
-constexpr int kCmdToggleBlackWhite = 33173;
-constexpr int kCmdTransparent = 32797;
-constexpr int kCmdOpaque = 32801;
-constexpr int kCmdWidthFirst = 950;
-constexpr int kCmdWidthLast = 960;
-constexpr int kCmdImageInfo = 32815;
-constexpr int kCmdConvertBilevel = 34107;
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CImageDocument, wxDocument)
-  EVT_MENU(kCmdDeletePage, CImageDocument::OnPageCommand)
-  EVT_MENU(kCmdNextPage, CImageDocument::OnPageCommand)
-  EVT_MENU(kCmdPreviousPage, CImageDocument::OnPageCommand)
-  EVT_MENU(kCmdUndo, CImageDocument::OnEditCommand)
-  EVT_MENU(kCmdRedo, CImageDocument::OnEditCommand)
-  EVT_MENU(kCmdInvert, CImageDocument::OnEditCommand)
-  EVT_MENU(kCmdRotateByDialog, CImageDocument::OnDialogCommand)
-  EVT_MENU(kCmdImageInfo, CImageDocument::OnDialogCommand)
-  EVT_MENU(kCmdConvertBilevel, CImageDocument::OnDialogCommand)
-  EVT_UPDATE_UI(kCmdConvertBilevel, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdRotateByDialog, CImageDocument::OnUpdateCommand)
-  EVT_MENU(kCmdRotateLeft, CImageDocument::OnEditCommand)
-  EVT_MENU(kCmdRotateRight, CImageDocument::OnEditCommand)
-  EVT_MENU_RANGE(kCmdToolFirst, kCmdToolLast, CImageDocument::OnTool)
-  EVT_MENU(kCmdBlackPen, CImageDocument::OnPenOrWidth)
-  EVT_MENU(kCmdWhitePen, CImageDocument::OnPenOrWidth)
-  EVT_MENU(kCmdToggleBlackWhite, CImageDocument::OnPenOrWidth)
-  EVT_MENU(kCmdTransparent, CImageDocument::OnPenOrWidth)
-  EVT_MENU(kCmdOpaque, CImageDocument::OnPenOrWidth)
-  EVT_MENU_RANGE(kCmdWidthFirst, kCmdWidthLast, CImageDocument::OnPenOrWidth)
-  EVT_UPDATE_UI_RANGE(kCmdRotateLeft, kCmdRotateRight, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdDeletePage, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI_RANGE(kCmdToolFirst, kCmdToolLast, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdNextPage, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdPreviousPage, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdUndo, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdRedo, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdInvert, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdBlackPen, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdWhitePen, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdToggleBlackWhite, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdTransparent, CImageDocument::OnUpdateCommand)
-  EVT_UPDATE_UI(kCmdOpaque, CImageDocument::OnUpdateCommand)
+  EVT_MENU(cmd::kDeletePage, CImageDocument::OnPageCommand)
+  EVT_MENU(cmd::kNextPage, CImageDocument::OnPageCommand)
+  EVT_MENU(cmd::kPreviousPage, CImageDocument::OnPageCommand)
+  EVT_MENU(cmd::kUndo, CImageDocument::OnEditCommand)
+  EVT_MENU(cmd::kRedo, CImageDocument::OnEditCommand)
+  EVT_MENU(cmd::kInvert, CImageDocument::OnEditCommand)
+  EVT_MENU(cmd::kRotate, CImageDocument::OnDialogCommand)
+  EVT_MENU(cmd::kImageInformation, CImageDocument::OnDialogCommand)
+  EVT_MENU(cmd::kConvertToBlackAndWhite, CImageDocument::OnDialogCommand)
+  EVT_UPDATE_UI(cmd::kConvertToBlackAndWhite, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kRotate, CImageDocument::OnUpdateCommand)
+  EVT_MENU(cmd::kRotateLeft, CImageDocument::OnEditCommand)
+  EVT_MENU(cmd::kRotateRight, CImageDocument::OnEditCommand)
+  EVT_MENU_RANGE(cmd::kImageTools.first, cmd::kImageTools.last, CImageDocument::OnTool)
+  EVT_MENU(cmd::kBlackPen, CImageDocument::OnPenOrWidth)
+  EVT_MENU(cmd::kWhitePen, CImageDocument::OnPenOrWidth)
+  EVT_MENU(cmd::kToggleBlackWhitePen, CImageDocument::OnPenOrWidth)
+  EVT_MENU(cmd::kPasteTransparent, CImageDocument::OnPenOrWidth)
+  EVT_MENU(cmd::kPasteOpaque, CImageDocument::OnPenOrWidth)
+  EVT_MENU_RANGE(cmd::kLineWidths.first, cmd::kLineWidths.last, CImageDocument::OnPenOrWidth)
+  EVT_UPDATE_UI_RANGE(cmd::kRotateLeft, cmd::kRotateRight, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kDeletePage, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI_RANGE(cmd::kImageTools.first, cmd::kImageTools.last, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kNextPage, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kPreviousPage, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kUndo, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kRedo, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kInvert, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kBlackPen, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kWhitePen, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kToggleBlackWhitePen, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kPasteTransparent, CImageDocument::OnUpdateCommand)
+  EVT_UPDATE_UI(cmd::kPasteOpaque, CImageDocument::OnUpdateCommand)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -141,6 +121,8 @@ bool CImageDocument::OnSaveDocument(const wxString& path) {
 bool CImageDocument::Save() { return SaveThrough(m_doc->GetPathName()); }
 
 bool CImageDocument::SaveAs() { return SaveThrough({}); }
+
+bool CImageDocument::OnSaveModified() { return AskToSaveModified(*this); }
 
 bool CImageDocument::SaveThrough(const std::filesystem::path& path) {
   m_doc->SetTitle(GetUserReadableName().utf8_string());
@@ -224,9 +206,9 @@ void CImageDocument::SyncModified() {
 
 void CImageDocument::OnPageCommand(wxCommandEvent& event) {
   switch (event.GetId()) {
-    case kCmdDeletePage: m_doc->DeletePage(); break;
-    case kCmdNextPage: m_doc->NextPage(); break;
-    case kCmdPreviousPage: m_doc->PreviousPage(); break;
+    case cmd::kDeletePage: m_doc->DeletePage(); break;
+    case cmd::kNextPage: m_doc->NextPage(); break;
+    case cmd::kPreviousPage: m_doc->PreviousPage(); break;
     default: break;
   }
   SyncModified();
@@ -235,26 +217,26 @@ void CImageDocument::OnPageCommand(wxCommandEvent& event) {
 void CImageDocument::OnEditCommand(wxCommandEvent& event) {
   // A change that fails leaves the page as it was; there is nothing to add.
   switch (event.GetId()) {
-    case kCmdUndo: m_doc->Undo(); break;
-    case kCmdRedo: m_doc->Redo(); break;
-    case kCmdInvert: (void)m_doc->Invert(); break;
-    case kCmdRotateLeft: (void)m_doc->RotateLeft(); break;
-    case kCmdRotateRight: (void)m_doc->RotateRight(); break;
+    case cmd::kUndo: m_doc->Undo(); break;
+    case cmd::kRedo: m_doc->Redo(); break;
+    case cmd::kInvert: (void)m_doc->Invert(); break;
+    case cmd::kRotateLeft: (void)m_doc->RotateLeft(); break;
+    case cmd::kRotateRight: (void)m_doc->RotateRight(); break;
     default: break;
   }
   SyncModified();
 }
 
-void CImageDocument::OnTool(wxCommandEvent& event) { m_doc->SetTool(event.GetId() - kCmdToolFirst); }
+void CImageDocument::OnTool(wxCommandEvent& event) { m_doc->SetTool(event.GetId() - cmd::kImageTools.first); }
 
 void CImageDocument::OnPenOrWidth(wxCommandEvent& event) {
   const int id = event.GetId();
-  if (id == kCmdBlackPen) m_doc->SetPenColour(kPenBlack);
-  if (id == kCmdWhitePen) m_doc->SetPenColour(kPenWhite);
-  if (id == kCmdToggleBlackWhite) m_doc->ToggleBlackWhite();
-  if (id == kCmdTransparent) m_doc->SetPasteMode(kPasteTransparent);
-  if (id == kCmdOpaque) m_doc->SetPasteMode(kPasteOpaque);
-  if (id >= kCmdWidthFirst && id <= kCmdWidthLast) m_doc->SetLineWidthCommand(id - kCmdWidthFirst);
+  if (id == cmd::kBlackPen) m_doc->SetPenColour(kPenBlack);
+  if (id == cmd::kWhitePen) m_doc->SetPenColour(kPenWhite);
+  if (id == cmd::kToggleBlackWhitePen) m_doc->ToggleBlackWhite();
+  if (id == cmd::kPasteTransparent) m_doc->SetPasteMode(kPasteTransparent);
+  if (id == cmd::kPasteOpaque) m_doc->SetPasteMode(kPasteOpaque);
+  if (cmd::kLineWidths.Contains(id)) m_doc->SetLineWidthCommand(id - cmd::kLineWidths.first);
 }
 
 void CImageDocument::OnUpdateCommand(wxUpdateUIEvent& event) {
@@ -262,26 +244,26 @@ void CImageDocument::OnUpdateCommand(wxUpdateUIEvent& event) {
   const int id = event.GetId();
   const bool noSelection = doc.GetSelectionImage() == nullptr;
   switch (id) {
-    case kCmdDeletePage: event.Enable(doc.CanDeletePage()); break;
-    case kCmdNextPage: event.Enable(doc.CanGoNext()); break;
-    case kCmdPreviousPage: event.Enable(doc.CanGoPrevious()); break;
-    case kCmdUndo: event.Enable(doc.CanUndo()); break;
-    case kCmdRedo: event.Enable(doc.CanRedo()); break;
-    case kCmdConvertBilevel: event.Enable(doc.GetCurrentPage() && !doc.IsCurrentPageBilevel()); break;
-    case kCmdInvert:
-    case kCmdRotateByDialog:
-    case kCmdRotateLeft:
-    case kCmdRotateRight: event.Enable(noSelection); break;
-    case kCmdBlackPen: event.Check(doc.GetPenColour() == kPenBlack); break;
-    case kCmdWhitePen: event.Check(doc.GetPenColour() == kPenWhite); break;
-    case kCmdToggleBlackWhite: event.Check(doc.GetPenColour() != kPenBlack); break;
-    case kCmdTransparent:
-    case kCmdOpaque:
+    case cmd::kDeletePage: event.Enable(doc.CanDeletePage()); break;
+    case cmd::kNextPage: event.Enable(doc.CanGoNext()); break;
+    case cmd::kPreviousPage: event.Enable(doc.CanGoPrevious()); break;
+    case cmd::kUndo: event.Enable(doc.CanUndo()); break;
+    case cmd::kRedo: event.Enable(doc.CanRedo()); break;
+    case cmd::kConvertToBlackAndWhite: event.Enable(doc.GetCurrentPage() && !doc.IsCurrentPageBilevel()); break;
+    case cmd::kInvert:
+    case cmd::kRotate:
+    case cmd::kRotateLeft:
+    case cmd::kRotateRight: event.Enable(noSelection); break;
+    case cmd::kBlackPen: event.Check(doc.GetPenColour() == kPenBlack); break;
+    case cmd::kWhitePen: event.Check(doc.GetPenColour() == kPenWhite); break;
+    case cmd::kToggleBlackWhitePen: event.Check(doc.GetPenColour() != kPenBlack); break;
+    case cmd::kPasteTransparent:
+    case cmd::kPasteOpaque:
       event.Enable(doc.IsCurrentPageBilevel());
-      event.Check(doc.GetPasteMode() == (id == kCmdOpaque ? kPasteOpaque : kPasteTransparent));
+      event.Check(doc.GetPasteMode() == (id == cmd::kPasteOpaque ? kPasteOpaque : kPasteTransparent));
       break;
     default:
-      if (id >= kCmdToolFirst && id <= kCmdToolLast) event.Check(doc.GetTool() == id - kCmdToolFirst);
+      if (cmd::kImageTools.Contains(id)) event.Check(doc.GetTool() == id - cmd::kImageTools.first);
       break;
   }
 }
@@ -296,13 +278,13 @@ void CImageDocument::DropViewSelections() {
 void CImageDocument::OnDialogCommand(wxCommandEvent& event) {
   wxWindow* parent = wxTheApp->GetTopWindow();
   switch (event.GetId()) {
-    case kCmdRotateByDialog: {
+    case cmd::kRotate: {
       CRotateDlg dialog(parent);
       if (dialog.ShowModal() == wxID_OK) (void)m_doc->RotateByDialog(dialog.angle, dialog.mode);
       break;
     }
-    case kCmdImageInfo: ShowPageInfo(); break;
-    case kCmdConvertBilevel: ConvertToBilevel(); break;
+    case cmd::kImageInformation: ShowPageInfo(); break;
+    case cmd::kConvertToBlackAndWhite: ConvertToBilevel(); break;
     default: break;
   }
   SyncModified();

@@ -20,6 +20,8 @@ class CImageDocument : public wxDocument, public IImageDocHost {
   // Saving goes through the document's own format checks and save dialog.
   bool Save() override;
   bool SaveAs() override;
+  // Asks as AskToSaveModified does.
+  bool OnSaveModified() override;
   bool DeleteContents() override;
   CImageDoc& GetImageDoc() { return *m_doc; }
   const CImageDoc& GetImageDoc() const { return *m_doc; }

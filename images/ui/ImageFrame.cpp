@@ -6,6 +6,7 @@
 #include "app/application/StartupPlan.h"
 #include "app/ui/RecognitionCommands.h"
 #include "app/ui/TemplateMenus.h"
+#include "editing/undo/CommandIds.h"
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageViewWindow.h"
 
@@ -16,7 +17,7 @@ bool CImageFrame::CreateFrame(CImageDocument* document, wxView* view, wxMDIParen
   m_view = new CImageViewWindow(this, document);
   m_view->BindCommands(*this);
   Bind(wxEVT_ACTIVATE, &CImageFrame::OnActivate, this);
-  Bind(wxEVT_MENU, &CImageFrame::OnRecognition, this, static_cast<int>(kCmdRecognize));
+  Bind(wxEVT_MENU, &CImageFrame::OnRecognition, this, static_cast<int>(cmd::kRecognition));
   return true;
 }
 
@@ -27,6 +28,10 @@ void CImageFrame::OnRecognition(wxCommandEvent& event) {
   if (!m_document->OnSaveModified()) return;
   const std::string path = m_document->GetFilename().utf8_string();
   (void)RecognisePageFiles(path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
+}
+
+void CImageFrame::DoGiveHelp(const wxString& text, bool show) {
+  if (wxMDIParentFrame* main = GetMDIParent()) main->DoGiveHelp(text, show);
 }
 
 void CImageFrame::ShowPage() {

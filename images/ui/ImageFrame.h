@@ -11,6 +11,9 @@ class CImageFrame : public wxDocMDIChildFrame {
   bool CreateFrame(CImageDocument* document, wxView* view, wxMDIParentFrame* parent);
   void ShowPage();
   CImageViewWindow* GetViewWindow() const { return m_view; }
+  // The prompt of the menu item under the pointer goes to the main window's
+  // status bar: the tab has none.
+  void DoGiveHelp(const wxString& text, bool show) override;
 
  private:
   void OnActivate(wxActivateEvent& event);

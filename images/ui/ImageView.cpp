@@ -5,6 +5,7 @@
 
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImageFrame.h"
+#include "images/ui/ImageViewWindow.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CImageView, wxView);
 
@@ -29,4 +30,9 @@ void CImageView::OnUpdate(wxView* sender, wxObject* hint) {
   (void)sender;
   (void)hint;
   if (auto* frame = dynamic_cast<CImageFrame*>(GetFrame())) frame->ShowPage();
+}
+
+void CImageView::ShowStatusPanes() {
+  auto* frame = dynamic_cast<CImageFrame*>(GetFrame());
+  if (CImageViewWindow* window = frame ? frame->GetViewWindow() : nullptr) window->ShowStatus();
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/ui/ApplicationCommands.h"
+#include "editing/undo/CommandIds.h"
 #include "images/document/ImageDoc.h"
 #include "images/document/ImagePdfWriter.h"
 #include "images/document/PageSurface.h"
@@ -32,17 +33,6 @@ constexpr int kStatusPositionPane = 2;
 constexpr int kStatusSizePane = 3;
 constexpr int kStatusZoomPane = 9;
 constexpr long kStrPageNumber = 24695;
-
-constexpr int kViewCmdCrop = 32805;
-constexpr int kViewCmdErase = 57632;
-constexpr int kViewCmdCopy = 57634;
-constexpr int kViewCmdCut = 57635;
-constexpr int kViewCmdPaste = 57637;
-constexpr int kViewCmdSelectAll = 57642;
-constexpr int kViewCmdPrint = 57607;
-constexpr int kViewCmdLineWidthMenu = 33194;
-constexpr int kViewCmdWidthFirst = 950;
-constexpr int kViewCmdSaveAsPdf = 34106;
 
 struct TSurface {
   cairo_surface_t* surface = nullptr;
@@ -104,13 +94,13 @@ CImageViewWindow::CImageViewWindow(wxWindow* parent, CImageDocument* document)
 }
 
 void CImageViewWindow::BindCommands(wxWindow& frame) {
-  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnZoomCommand, this, kZoomCommandFirst, kZoomCommandFirst + kZoomSteps - 1);
-  frame.Bind(wxEVT_UPDATE_UI, &CImageViewWindow::OnUpdateZoom, this, kZoomCommandFirst,
-             kZoomCommandFirst + kZoomSteps - 1);
-  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnLineWidthMenu, this, kViewCmdLineWidthMenu);
-  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnPrintCommand, this, kViewCmdPrint);
-  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnPrintCommand, this, kViewCmdSaveAsPdf);
-  for (const int id : {kViewCmdCrop, kViewCmdErase, kViewCmdCopy, kViewCmdCut, kViewCmdPaste, kViewCmdSelectAll}) {
+  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnZoomCommand, this, cmd::kZoomPresets.first, cmd::kZoomPresets.first + kZoomSteps - 1);
+  frame.Bind(wxEVT_UPDATE_UI, &CImageViewWindow::OnUpdateZoom, this, cmd::kZoomPresets.first,
+             cmd::kZoomPresets.first + kZoomSteps - 1);
+  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnLineWidthMenu, this, cmd::kLineWidthMenu);
+  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnPrintCommand, this, cmd::kPrint);
+  frame.Bind(wxEVT_MENU, &CImageViewWindow::OnPrintCommand, this, cmd::kSaveAsPdf);
+  for (const int id : {cmd::kCrop, cmd::kErase, cmd::kCopy, cmd::kCut, cmd::kPaste, cmd::kSelectAll}) {
     frame.Bind(wxEVT_MENU, &CImageViewWindow::OnEditCommand, this, id);
     frame.Bind(wxEVT_UPDATE_UI, &CImageViewWindow::OnUpdateEdit, this, id);
   }
@@ -735,20 +725,20 @@ bool CImageViewWindow::SelectAll() {
   return true;
 }
 
-void CImageViewWindow::OnZoomCommand(wxCommandEvent& event) { SetZoom(event.GetId() - kZoomCommandFirst); }
+void CImageViewWindow::OnZoomCommand(wxCommandEvent& event) { SetZoom(event.GetId() - cmd::kZoomPresets.first); }
 
 void CImageViewWindow::OnUpdateZoom(wxUpdateUIEvent& event) {
-  event.Check(event.GetId() - kZoomCommandFirst == m_zoomIndex);
+  event.Check(event.GetId() - cmd::kZoomPresets.first == m_zoomIndex);
 }
 
 void CImageViewWindow::OnEditCommand(wxCommandEvent& event) {
   switch (event.GetId()) {
-    case kViewCmdCrop: (void)Crop(); break;
-    case kViewCmdCopy: (void)Copy(); break;
-    case kViewCmdCut: (void)Cut(); break;
-    case kViewCmdErase: (void)Erase(); break;
-    case kViewCmdPaste: (void)Paste(); break;
-    case kViewCmdSelectAll: (void)SelectAll(); break;
+    case cmd::kCrop: (void)Crop(); break;
+    case cmd::kCopy: (void)Copy(); break;
+    case cmd::kCut: (void)Cut(); break;
+    case cmd::kErase: (void)Erase(); break;
+    case cmd::kPaste: (void)Paste(); break;
+    case cmd::kSelectAll: (void)SelectAll(); break;
     default: event.Skip(); break;
   }
 }
@@ -756,16 +746,16 @@ void CImageViewWindow::OnEditCommand(wxCommandEvent& event) {
 void CImageViewWindow::OnUpdateEdit(wxUpdateUIEvent& event) {
   const bool selected = Doc().GetTool() == kToolSelection && !m_tracker.Rect().Empty();
   switch (event.GetId()) {
-    case kViewCmdCrop:
-    case kViewCmdCopy:
-    case kViewCmdCut: event.Enable(selected); break;
+    case cmd::kCrop:
+    case cmd::kCopy:
+    case cmd::kCut: event.Enable(selected); break;
     default: event.Enable(true); break;
   }
 }
 
 void CImageViewWindow::OnPrintCommand(wxCommandEvent& event) {
   if (!Page()) return;
-  if (event.GetId() == kViewCmdPrint) {
+  if (event.GetId() == cmd::kPrint) {
     wxPrintDialogData data(GetProgramPrintData());
     wxPrinter printer(&data);
     CImagePrintout printout(Doc());
@@ -792,7 +782,7 @@ void CImageViewWindow::OnLineWidthMenu(wxCommandEvent& event) {
   wxMenu menu;
   for (int item = 1; item <= 11; ++item) {
     const int width = LineWidthOfItem(item);
-    menu.AppendCheckItem(kViewCmdWidthFirst + item - 1, wxString::Format("%d", width))->Check(width == Doc().GetLineWidth());
+    menu.AppendCheckItem(cmd::kLineWidths.first + item - 1, wxString::Format("%d", width))->Check(width == Doc().GetLineWidth());
   }
   // The chosen width reaches the document through the frame.
   PopupMenu(&menu, ScreenToClient(wxGetMousePosition()));

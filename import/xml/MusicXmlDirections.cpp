@@ -33,7 +33,7 @@ constexpr double kMostBeatsPerMinute = 1000;
 // lie at steps 0x8000 to 0x8008): a hairpin's middle, its opening reaching
 // two steps either way, clear of the staff and of the notes just outside it.
 constexpr int32_t kHairpinBelowCode = 0x87ff900;
-constexpr int32_t kHairpinAboveCode = 0x880f000;
+constexpr int32_t kHairpinAboveCode = 0x8800f00;
 constexpr int32_t kDynamicsBelowCode = 0x87ffb00;
 
 enum EWedgeKind : int32_t { kWedgeFree = 0, kWedgeCrescendo = 1, kWedgeDiminuendo = 2, kWedgeStop = 3 };

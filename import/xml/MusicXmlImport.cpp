@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "app/document/DocumentOptions.h"
+#include "app/settings/PropertiesOwner.h"
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
@@ -18,6 +21,7 @@
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "notation/SlurChunkData.h"
+#include "score/layout/PageLayout.h"
 #include "score/model/ColumnSpacer.h"
 #include "score/model/ColumnTimesHold.h"
 #include "score/model/Measure.h"
@@ -78,10 +82,34 @@ constexpr long kStrNothingToRead = 9158;
 // Bar-column parameters of the new part's first column (layout units).
 constexpr int32_t kFirstColumnIndent = 9144;
 constexpr int32_t kFirstColumnNameOffset = -2286;
+// A staff's line distance the file may set (layout units: 1/360 mm), from
+// half a millimetre to three.
+constexpr double kLayoutUnitsPerMillimetre = 360;
+constexpr double kSmallestLineDistance = 180;
+constexpr double kLargestLineDistance = 1080;
+// The pages a file may set: from 5 cm to a metre, each known paper within
+// two millimetres (layout units).
+constexpr double kSmallestPage = 18000;
+constexpr double kLargestPage = 360000;
+constexpr double kPaperTolerance = 720;
+// The names' option: long names on the part's first line, short ones after.
+constexpr int32_t kNamesFirstLineShortAfter = 0;
+constexpr int32_t kNamesFirstLineOnly = 1;
+// A name's letter at the names' size, and in the short-name mode, the room
+// of a brace or bracket before the staves, the indent of a first line
+// without names, and the longest name given room (layout units, letters).
+constexpr int32_t kNameLetter = 610;
+constexpr int32_t kShortNameLetter = 460;
+constexpr int32_t kBracketRoom = 1800;
+constexpr int32_t kFirstLineIndent = 3048;
+constexpr int64_t kLongestName = 24;
 // Bracket flags of a MusicXML part's staves.
 constexpr uint32_t kGrandStaffMember = 0x100;
 constexpr uint32_t kGroupStart = 0x200;
 constexpr uint32_t kGroupEnd = 0x400;
+constexpr uint32_t kBracketMember = 0x10;
+constexpr uint32_t kBracketStart = 0x20;
+constexpr uint32_t kBracketEnd = 0x40;
 constexpr uint32_t kBarlineGroupStart = 0x2;
 constexpr uint32_t kBarlineGroupEnd = 0x4;
 
@@ -134,6 +162,8 @@ class CMusicXmlImport::CDocumentReader final : public IRVXmlListener {
     } else if (element.GetName() == "work" || element.GetName() == "movement-title" ||
                element.GetName() == "identification") {
       m_importer.ReadHeader(element);
+    } else if (element.GetName() == "defaults") {
+      m_importer.ReadDefaults(element);
     } else if (element.GetName() == "part") {
       // The bars a saved part cannot hold are said, once for the part.
       if (m_partOpen && m_k > kMaxColumns) m_importer.NoteUnread(ImportTooManyBarsText(m_k));
@@ -303,6 +333,8 @@ void CMusicXmlImport::ReadPartList(const CRVXmlElement& list) {
   for (const CRVXmlElement* child = list.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() == "score-part") {
       ReadScorePart(*child);
+    } else if (child->GetName() == "part-group") {
+      ReadPartGroup(*child);
     } else {
       Skip(list, *child);
     }
@@ -336,6 +368,106 @@ void CMusicXmlImport::ReadHeader(const CRVXmlElement& element) {
   }
 }
 
+void CMusicXmlImport::ReadDefaults(const CRVXmlElement& element) {
+  const auto number = [](const CRVXmlElement& value) { return std::atof(value.Text().c_str()); };
+  for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() == "scaling") {
+      // Millimetres for a number of tenths of the staff's line distance.
+      double millimetres = 0;
+      double tenths = 0;
+      for (const CRVXmlElement* value = child->GetFirstChild(); value; value = value->GetNextSibling()) {
+        if (value->GetName() == "millimeters") millimetres = number(*value);
+        if (value->GetName() == "tenths") tenths = number(*value);
+      }
+      if (!(millimetres > 0) || !(tenths > 0)) continue;
+      m_millimetresPerTenth = millimetres / tenths;
+      const double distance = m_millimetresPerTenth * 10 * kLayoutUnitsPerMillimetre;
+      // A staff of a size no page is printed in says nothing.
+      if (distance >= kSmallestLineDistance && distance <= kLargestLineDistance) {
+        m_lineDistance = static_cast<int32_t>(std::lround(distance));
+      }
+    } else if (child->GetName() == "page-layout") {
+      // The size of the page and the margins of its first kind (both, odd or
+      // even: the pages are all set up alike), in tenths.
+      bool margins = false;
+      for (const CRVXmlElement* value = child->GetFirstChild(); value; value = value->GetNextSibling()) {
+        if (value->GetName() == "page-width") m_filePage.width = number(*value);
+        if (value->GetName() == "page-height") m_filePage.height = number(*value);
+        if (value->GetName() != "page-margins" || margins) continue;
+        margins = true;
+        for (const CRVXmlElement* side = value->GetFirstChild(); side; side = side->GetNextSibling()) {
+          if (side->GetName() == "left-margin") m_filePage.left = number(*side);
+          if (side->GetName() == "right-margin") m_filePage.right = number(*side);
+          if (side->GetName() == "top-margin") m_filePage.top = number(*side);
+          if (side->GetName() == "bottom-margin") m_filePage.bottom = number(*side);
+        }
+      }
+    } else {
+      Skip(element, *child);
+    }
+  }
+}
+
+void CMusicXmlImport::ApplyFilePage() {
+  // A score this import adds to keeps its pages.
+  if (!m_part || m_score->GetPartCount() != 1 || !(m_millimetresPerTenth > 0)) return;
+  const auto units = [this](double tenths) { return tenths * m_millimetresPerTenth * kLayoutUnitsPerMillimetre; };
+  const double width = units(m_filePage.width);
+  const double height = units(m_filePage.height);
+  const double sides[] = {units(m_filePage.left), units(m_filePage.right), units(m_filePage.top),
+                          units(m_filePage.bottom)};
+  // Only a page of a size paper comes in, whose margins leave it room.
+  const auto paper = [](double length) { return length >= kSmallestPage && length <= kLargestPage; };
+  if (!paper(width) || !paper(height)) return;
+  for (double side : sides) {
+    if (!(side >= 0) || side > kLargestPage) return;
+  }
+  if (sides[0] + sides[1] >= width / 2 || sides[2] + sides[3] >= height / 2) return;
+  TPageLayout layout = m_part->GetLayout();
+  const auto near = [](double length, int32_t size) { return std::abs(length - size) <= kPaperTolerance; };
+  const double shortSide = std::min(width, height);
+  const double longSide = std::max(width, height);
+  int32_t kind = kPaperCustom;
+  if (near(shortSide, 75600) && near(longSide, 106920)) kind = kPaperA4;
+  if (near(shortSide, 77724) && near(longSide, 100584)) kind = kPaperLetter;
+  if (near(shortSide, 77724) && near(longSide, 128016)) kind = kPaperLegal;
+  const int32_t orientation = width > height ? kLandscape : kPortrait;
+  for (int32_t slot = 0; slot < static_cast<int32_t>(layout.Fixed.size()); ++slot) {
+    TPageSetup setup = layout.GetFixedSetup(slot);
+    setup.Width = static_cast<int32_t>(std::lround(width));
+    setup.Height = static_cast<int32_t>(std::lround(height));
+    setup.LeftMargin = static_cast<int32_t>(std::lround(sides[0]));
+    setup.RightMargin = static_cast<int32_t>(std::lround(sides[1]));
+    setup.TopMargin = static_cast<int32_t>(std::lround(sides[2]));
+    setup.BottomMargin = static_cast<int32_t>(std::lround(sides[3]));
+    setup.PaperKind = kind;
+    setup.Orientation = orientation;
+    layout.SetFixedSetup(slot, setup);
+  }
+  layout.PaperKind = kind;
+  layout.Orientation = orientation;
+  m_part->SetLayoutDirect(layout);
+}
+
+void CMusicXmlImport::ApplyLineDistance() {
+  CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
+  // A score this import adds to keeps its staves' size.
+  if (!grid || m_lineDistance <= 0 || m_score->GetPartCount() != 1) return;
+  for (int32_t k = 0; k < grid->GetSystemCount(); ++k) {
+    CSystem* column = grid->GetSystem(k);
+    for (int32_t staff = 0; column && staff < column->GetMeasureCount(); ++staff) {
+      CMeasure* measure = column->GetMeasure(staff);
+      if (!measure || measure->GetParam(CMeasure::kParamLineDistance) != CMeasure::kDefaultLineDistance) continue;
+      // The room above and below the staff keeps its share of the staff.
+      for (int index : {CMeasure::kParamTopDistance, CMeasure::kParamBottomDistance}) {
+        measure->SetParam(index, static_cast<int32_t>(int64_t{measure->GetParam(index)} * m_lineDistance /
+                                                      CMeasure::kDefaultLineDistance));
+      }
+      measure->SetParam(CMeasure::kParamLineDistance, m_lineDistance);
+    }
+  }
+}
+
 void CMusicXmlImport::ReadScorePart(const CRVXmlElement& element) {
   auto record = std::make_unique<TMusicXmlPart>();
   element.GetAttribute("id", record->id);
@@ -344,9 +476,14 @@ void CMusicXmlImport::ReadScorePart(const CRVXmlElement& element) {
     const std::string& name = child->GetName();
     if (name == "part-name") {
       record->name = child->Text();
+      std::string printed;
+      if (child->GetAttribute("print-object", printed)) record->nameShown = printed != "no";
       if (first) first->staff->SetName(child->Text());
     } else if (name == "part-abbreviation") {
       if (first) first->staff->SetAbbreviation(child->Text());
+      std::string printed;
+      record->shortNamed = !child->Text().empty() &&
+                           !(child->GetAttribute("print-object", printed) && printed == "no");
     } else if (name == "score-instrument") {
       ReadScoreInstrument(*record, *child);
     } else if (name == "midi-instrument") {
@@ -354,6 +491,109 @@ void CMusicXmlImport::ReadScorePart(const CRVXmlElement& element) {
     }
   }
   m_parts.push_back(std::move(record));
+}
+
+void CMusicXmlImport::ReadPartGroup(const CRVXmlElement& element) {
+  std::string type;
+  std::string number = "1";
+  (void)element.GetAttribute("type", type);  // without a type it says nothing
+  (void)element.GetAttribute("number", number);  // the first group by default
+  if (type == "start") {
+    TPartGroup group;
+    group.number = number;
+    group.first = m_parts.size();
+    for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+      const std::string& text = child->Text();
+      if (child->GetName() == "group-symbol") {
+        group.brace = text == "brace";
+        group.bracket = text == "bracket" || text == "square";
+      } else if (child->GetName() == "group-barline") {
+        group.barline = text == "yes";
+      }
+    }
+    m_partGroups.push_back(std::move(group));
+  } else if (type == "stop") {
+    for (auto it = m_partGroups.rbegin(); it != m_partGroups.rend(); ++it) {
+      if (it->number != number || it->last >= 0) continue;
+      it->last = static_cast<int64_t>(m_parts.size()) - 1;
+      break;
+    }
+  }
+}
+
+void CMusicXmlImport::ApplyPartGroups() {
+  for (const TPartGroup& group : m_partGroups) {
+    if (group.last < static_cast<int64_t>(group.first) || group.last >= static_cast<int64_t>(m_parts.size())) continue;
+    std::vector<CStaff*> staves;
+    for (size_t p = group.first; p <= static_cast<size_t>(group.last); ++p) {
+      for (const auto& record : m_parts[p]->staves) {
+        if (record && record->staff) staves.push_back(record->staff);
+      }
+    }
+    // A group of one staff is drawn as the staff's own.
+    if (staves.size() < 2) continue;
+    for (CStaff* staff : staves) {
+      uint32_t flags = staff->GetBracketFlags();
+      const bool first = staff == staves.front();
+      const bool last = staff == staves.back();
+      if (group.bracket) {
+        flags |= kBracketMember | (first ? kBracketStart : 0) | (last ? kBracketEnd : 0);
+      } else if (group.brace) {
+        flags |= kGrandStaffMember | (first ? kGroupStart : 0) | (last ? kGroupEnd : 0);
+      }
+      if (group.barline) {
+        if (!first) flags &= ~kBarlineGroupStart;
+        if (!last) flags &= ~kBarlineGroupEnd;
+      }
+      staff->SetBracketFlags(*m_transaction, flags);
+    }
+  }
+}
+
+void CMusicXmlImport::ShowPartNames() {
+  CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
+  // A score this import adds to keeps its own names and indents.
+  IPropertiesOwner* options = m_part ? m_part->GetDocumentProperties() : nullptr;
+  if (!grid || grid->GetSystemCount() == 0 || m_score->GetPartCount() != 1) return;
+  // Several named instruments show their names at the systems, as the file
+  // prints them; a single instrument goes unnamed, as printed solo parts are.
+  const auto shown = [](const auto& part) { return part->nameShown && !part->name.empty(); };
+  const bool named = std::count_if(m_parts.begin(), m_parts.end(), shown) >= 2;
+  // The lines after the first show short names when the file gives every
+  // named instrument one; the staves' own short names are no instrument's.
+  const bool shortNames = named && std::all_of(m_parts.begin(), m_parts.end(), [&shown](const auto& part) {
+    return !shown(part) || part->shortNamed;
+  });
+  const int32_t names = shortNames ? kNamesFirstLineShortAfter : kNamesFirstLineOnly;
+  if (named && !(options && options->SetPropInt(doc_option::kPartNames, names))) return;
+  // The longest name of each kind, in letters (a continuation byte of UTF-8
+  // starts none).
+  const auto letters = [](const std::string& text) {
+    return std::min<int64_t>(std::count_if(text.begin(), text.end(),
+                                           [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }),
+                             kLongestName);
+  };
+  int64_t longName = 0;
+  int64_t shortName = 0;
+  for (const auto& part : m_parts) {
+    if (!shown(part) || part->staves.empty() || !part->staves.front()) continue;
+    longName = std::max(longName, letters(part->name));
+    shortName = std::max(shortName, letters(part->staves.front()->staff->GetShortName()));
+  }
+  // Each line is indented by its names, as wide as their letters come at
+  // the names' size, and the brace or bracket beside the staves; the first
+  // line by a few spaces at least, as a piece's first system is.
+  const auto indent = [](int64_t count, int32_t letter) {
+    return static_cast<int32_t>(std::max<int64_t>(count * letter + kFirstColumnNameOffset + kBracketRoom, kBracketRoom));
+  };
+  CSystem* first = grid->GetSystem(0);
+  first->SetParam(kSystemLeftIndent, named ? std::max(indent(longName, kNameLetter), kFirstLineIndent) : kFirstLineIndent);
+  if (!shortNames) return;
+  for (int32_t i = 1; i < grid->GetSystemCount(); ++i) {
+    CSystem* column = grid->GetSystem(i);
+    column->SetParam(kSystemLeftIndent, indent(shortName, kShortNameLetter));
+    column->SetParam(kSystemNameOffset, kFirstColumnNameOffset);
+  }
 }
 
 void CMusicXmlImport::ReadScoreInstrument(TMusicXmlPart& part, const CRVXmlElement& element) {
@@ -674,6 +914,10 @@ void CMusicXmlImport::PostPass() {
       part->staves[i]->staff->SetAbbreviation(shortName);
     }
   }
+  ApplyFilePage();
+  ApplyPartGroups();
+  ShowPartNames();
+  ApplyLineDistance();
   (void)m_score->RebuildPages(nullptr);  // the counter it returns is not needed
   m_score->ResetPageLines();
   m_progress.Step();
@@ -707,12 +951,116 @@ void CMusicXmlImport::LayOutColumns() {
   // Each column takes its natural width, so that a line holds the bars that
   // fit it at their own spacing and the line's justification shares out what
   // is left.
-  eachColumn([this](CSystem& column) {
-    column.Resize(*m_transaction, CColumnSpacer(column, *m_transaction).MeasureNaturalWidth());
+  std::vector<int32_t> tight(static_cast<size_t>(grid->GetSystemCount()));
+  eachColumn([this, &tight](CSystem& column) {
+    CColumnSpacer spacer(column, *m_transaction);
+    column.Resize(*m_transaction, spacer.MeasureNaturalWidth());
+    if (column.GetIndex() >= 0 && static_cast<size_t>(column.GetIndex()) < tight.size()) {
+      tight[static_cast<size_t>(column.GetIndex())] = std::min(spacer.MeasureTightWidth(), column.GetWidth());
+    }
   });
+  FitFileSystems(tight);
   // The times stand as the first spacing left them: neither the places it
   // gave nor the width change a time.
-  eachColumn([this](CSystem& column) { CColumnSpacer(column, *m_transaction).Run(); });
+  // Nor does the spacing widen a bar again: a bar pressed to hold the file's
+  // system keeps the width that makes its line.
+  eachColumn([this](CSystem& column) {
+    CColumnSpacer(column, *m_transaction, 0, CColumnSpacer::kAllStaves, false).Run();
+  });
+}
+
+void CMusicXmlImport::FitFileSystems(const std::vector<int32_t>& tight) {
+  CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
+  if (!grid || m_systemStarts.empty() || grid->GetSystemCount() == 0 ||
+      tight.size() != static_cast<size_t>(grid->GetSystemCount())) {
+    return;
+  }
+  // The narrowest page the part's layout gives its first pages.
+  int32_t content = 0;
+  for (int32_t page = 0; page < 4; ++page) {
+    const TPageSetup setup = m_part->GetLayout().GetSetupForPage(page);
+    const int32_t width = setup.Width - setup.LeftMargin - setup.RightMargin;
+    content = page == 0 ? width : std::min(content, width);
+  }
+  if (content <= 0) return;
+  const auto available = [content, grid](int32_t k) {
+    const CSystem& first = *grid->GetSystem(k);
+    return int64_t{content} - first.GetParam(kSystemLeftIndent) - first.GetParam(kSystemRightIndent);
+  };
+  const auto natural = [grid](int32_t k) { return int64_t{grid->GetSystem(k)->GetWidth()}; };
+  const auto tightest = [&tight](int32_t k) { return int64_t{tight[static_cast<size_t>(k)]}; };
+  // A line's first bar also holds the clef and key the line starts with
+  // (a key it changes to is in its widths already).
+  const auto lineStart = [grid](int32_t k) {
+    const CSystem& column = *grid->GetSystem(k);
+    int64_t widest = 0;
+    for (int32_t staff = 0; staff < column.GetMeasureCount(); ++staff) {
+      const CMeasure* measure = column.GetMeasure(staff);
+      if (!measure) continue;
+      const int32_t space = measure->GetParam(CMeasure::kParamLineDistance);
+      widest = std::max<int64_t>(widest, int64_t{measure->GetClefWidth(space)} + space / 2 +
+                                             std::max(0, measure->GetKeySignatureWidth(space, true) -
+                                                             measure->GetKeySignatureWidth(space, false)));
+    }
+    return widest;
+  };
+  const auto sumOf = [](int32_t first, int32_t end, const auto& width) {
+    int64_t sum = 0;
+    for (int32_t k = first; k < end; ++k) sum += width(k);
+    return sum;
+  };
+  // The columns from first to end make one line as wide as it is: widened
+  // in proportion, or pressed from their natural widths toward their
+  // tightest, each by the same share of its free space.
+  const auto fill = [&](int32_t first, int32_t end) {
+    const int64_t room = available(first) - lineStart(first);
+    const int64_t wide = sumOf(first, end, natural);
+    const int64_t narrow = sumOf(first, end, tightest);
+    // The piece's last line, much shorter than its line, keeps its bars'
+    // widths (the line loosens them a little).
+    if (room <= 0 || wide <= 0 || (end == grid->GetSystemCount() && 2 * wide < room)) return;
+    std::vector<int64_t> widths;
+    for (int32_t k = first; k < end; ++k) {
+      if (wide <= room || wide <= narrow) {
+        widths.push_back(natural(k) * room / wide);
+      } else {
+        const int64_t share = std::clamp<int64_t>(room - narrow, 0, wide - narrow);
+        widths.push_back(tightest(k) + (natural(k) - tightest(k)) * share / (wide - narrow));
+      }
+    }
+    int64_t given = 0;
+    for (size_t i = 0; i + 1 < widths.size(); ++i) given += widths[i];
+    widths.back() = std::max<int64_t>(room - given, 1);
+    widths.front() += lineStart(first);
+    for (int32_t k = first; k < end; ++k) {
+      grid->GetSystem(k)->Resize(*m_transaction, static_cast<int32_t>(std::max<int64_t>(widths[k - first], 1)));
+      ReleaseAppliedOperations();
+    }
+  };
+  int32_t first = 0;
+  while (first < grid->GetSystemCount()) {
+    // The file's system: up to the next column that starts one.
+    int32_t end = first + 1;
+    while (end < grid->GetSystemCount() && !m_systemStarts.contains(end)) ++end;
+    if (sumOf(first, end, tightest) + lineStart(first) <= available(first)) {
+      fill(first, end);
+    } else {
+      // Lines of the bars that fit at their own widths, as the pages would
+      // break them; a bar glued to the one before stays with it.
+      int32_t start = first;
+      int64_t used = lineStart(first);
+      for (int32_t k = first; k < end; ++k) {
+        if (k > start && used + natural(k) > available(start) && !grid->GetSystem(k)->IsKeptWithPrevious()) {
+          fill(start, k);
+          start = k;
+          used = lineStart(k);
+        }
+        used += natural(k);
+      }
+      fill(start, end);
+    }
+    first = end;
+  }
 }
 
 void CMusicXmlImport::PostPassSlurs() {

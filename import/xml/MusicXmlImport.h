@@ -64,6 +64,10 @@ struct TMusicXmlStaff {
 struct TMusicXmlPart {
   std::string id;
   std::string name;
+  // The file prints the name at the systems (it does unless told not to),
+  // and gives a short name for the lines after the first.
+  bool nameShown = true;
+  bool shortNamed = false;
   // Instrument id to its "midi-unpitched" key, 1 to 128.
   std::map<std::string, int32_t> unpitched;
   // Ordered by byte-wise comparison of the ids.
@@ -295,6 +299,19 @@ class CMusicXmlImport {
   void DiscardCancelledImport(int instrumentsBefore);
   void ReadPartList(const CRVXmlElement& list);
   void ReadScorePart(const CRVXmlElement& element);
+  void ReadPartGroup(const CRVXmlElement& element);
+  // The staff size the file prints in ("scaling").
+  void ReadDefaults(const CRVXmlElement& element);
+  // A new score's staves take the file's staff size.
+  void ApplyLineDistance();
+  // A new score's pages take the file's paper and margins.
+  void ApplyFilePage();
+  // The staves of each closed part group take its bracket or brace and share
+  // its barlines.
+  void ApplyPartGroups();
+  // A new score of several named instruments shows their names at the
+  // systems, each line indented for them.
+  void ShowPartNames();
   // A "lyric" of a note of the voice as the syllable of its verse under the
   // column; order: its place among the note's lyrics.
   void ReadLyric(const CRVXmlElement& element, CVerticalEventChunk& column, int32_t voice, int32_t order);
@@ -326,6 +343,12 @@ class CMusicXmlImport {
   // Every bar column laid out, widened to a quarter more than its width, and
   // laid out again in the room it gained.
   void LayOutColumns();
+  // The bars of each system the file sets (its new-system and new-page
+  // marks) share one line of the page when they fit it at their tightest
+  // widths (one a column); a longer system takes lines of the bars that fit
+  // at their natural widths. Each line's bars are widened or pressed to
+  // fill it, so that the pages break the lines where the file does.
+  void FitFileSystems(const std::vector<int32_t>& tight);
   TMusicXmlPart* CurrentPart() const;
   CMeasure* MeasureOf(TMusicXmlPart& part, int32_t staffIndex, int32_t k);
 
@@ -521,6 +544,17 @@ class CMusicXmlImport {
   CStemChunk* m_chordBefore = nullptr;
   int32_t m_graceCounter = 0;
   std::vector<std::unique_ptr<TMusicXmlPart>> m_parts;
+  // A bracket or brace the part list draws over a run of parts, and whether
+  // their barlines run through: parts first to last (-1 while open).
+  struct TPartGroup {
+    std::string number;
+    size_t first = 0;
+    int64_t last = -1;
+    bool brace = false;
+    bool bracket = false;
+    bool barline = false;
+  };
+  std::vector<TPartGroup> m_partGroups;
   int32_t m_firstPartIndex = -1;
   int32_t m_currentPartIndex = -1;
   bool m_firstStaffFree = false;
@@ -530,6 +564,15 @@ class CMusicXmlImport {
   int32_t m_beatType = 0;
   bool m_visible = true;
   bool m_layOutColumns = true;
+  // The bar columns the file starts a system or a page with.
+  std::set<int32_t> m_systemStarts;
+  // The line distance of the file's staves, 0 when it gives none; the
+  // millimetres of the file's tenth and its page, in tenths.
+  int32_t m_lineDistance = 0;
+  double m_millimetresPerTenth = 0;
+  struct TFilePage {
+    double width = 0, height = 0, left = 0, right = 0, top = 0, bottom = 0;
+  } m_filePage;
   int32_t m_lineCount = 5;
   // Open beams by grace flag x 100 + voice, across the measures of a part.
   std::map<int64_t, CBeamChunkData*> m_beams;

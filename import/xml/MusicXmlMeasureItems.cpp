@@ -193,6 +193,7 @@ void CMusicXmlImport::ReadPrint(const CRVXmlElement& element, int32_t k) {
   CSystem* column = m_part->GetGrid()->GetSystem(k);
   CBarlineChunk* barline = column ? column->GetLeftBarline() : nullptr;
   if (!barline) return;
+  if ((hasNewPage && newPage != "no") || newSystem == "yes") m_systemStarts.insert(k);
   int32_t mode = kBreakAuto;
   if (hasNewPage && newPage != "no") {
     mode = kBreakPage;

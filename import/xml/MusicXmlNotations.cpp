@@ -267,7 +267,9 @@ void CMusicXmlImport::ApplyTuplet(CVerticalEventChunk* column, int32_t slot, con
       // What the file's total ratio leaves to this bracket.
       int64_t actual = int64_t{totalActual} * outerNormal;
       int64_t normal = int64_t{totalNormal} * outerActual;
-      const int64_t divisor = std::gcd(actual, normal);
+      // Alone, a bracket shows the file's numbers as written (4 in the time
+      // of 2 is no 2:1); inside others only its share of the ratio is its own.
+      const int64_t divisor = outerActual == 1 && outerNormal == 1 ? 1 : std::gcd(actual, normal);
       actual /= divisor;
       normal /= divisor;
       if (actual == normal || actual > kMaxTupletNumber || normal > kMaxTupletNumber) return;
@@ -365,10 +367,13 @@ void CMusicXmlImport::DropEmptyBeams() {
 void CMusicXmlImport::ApplyTupletBrackets() {
   if (m_bracketlessTuplets == 0) return;
   // The style is the document's: a score of this import alone takes it
-  // from the file; one the import adds to keeps its own.
+  // from the file; one the import adds to keeps its own. Where the file
+  // brackets some tuplets and not others, most of them decide, and the
+  // others are listed.
   IPropertiesOwner* options = m_part ? m_part->GetDocumentProperties() : nullptr;
-  if (m_bracketedTuplets == 0 && m_score->GetPartCount() == 1 && options &&
+  if (m_bracketedTuplets < m_bracketlessTuplets && m_score->GetPartCount() == 1 && options &&
       options->SetPropInt(CTupletChunkData::kAngleOption, CTupletChunkData::kNone)) {
+    if (m_bracketedTuplets > 0) NoteUnread("tuplet bracket=\"yes\"");
     return;
   }
   NoteUnread("tuplet bracket=\"no\"");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/transpose/TransposeJob.h"
 #include "notation/ClefChunk.h"
@@ -14,8 +15,6 @@
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr uint32_t kTransposeLabel = 44184;  // "Transpose"
 
 // The measures of the bar columns first to last, staff by staff within each
 // column; staff -1 takes every staff.
@@ -87,7 +86,7 @@ ETransposeOutcome TransposePart(CPart& part, CEditTransaction& transaction, cons
   CTransposeJob job(nullptr, range, part.GetIndex(), command.from, command.through, command.oldKey, command.newKey,
                     command.staff, command.voice, command.adjustStems, command.transposeSymbols, command.kind,
                     command.strategy, command.oldClef, command.moveRests);
-  transaction.Begin(kTransposeLabel);
+  transaction.Begin(cmd::kStepTranspose);
   switch (command.kind) {
     case TTransposeCommand::kClef:
       job.SetParameters(transaction, command.newClef, command.octaves, command.askChord);

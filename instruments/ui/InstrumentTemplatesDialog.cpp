@@ -17,15 +17,13 @@
 
 #include "app/ui/dialogs/ListBoxCells.h"
 #include "app/ui/dialogs/RVColorDlg.h"
-#include "editing/undo/EditTransaction.h"
-#include "editing/undo/ScoreOperations.h"
+#include "editing/operations/InstrumentEdits.h"
 #include "instruments/templates/NameBanks.h"
 #include "instruments/ui/InstrumentSettingsDialog.h"
 #include "score/model/Score.h"
 
 namespace {
 
-constexpr uint32_t kChangeScoreVoicesLabel = 44091;
 // Where the cells end, in dialog units from a row's left edge; the last
 // runs to the row's right edge.
 constexpr std::array<int, 4> kColumnStops{85, 125, 203, 0};
@@ -471,9 +469,6 @@ bool EditScoreVoices(CScore& score, CEditTransaction& transaction, wxWindow* par
   dialog.m_table = score.GetInstrumentTable();
   dialog.m_pScore = &score;
   if (dialog.ShowModal() != wxID_OK) return false;
-  transaction.Begin(kChangeScoreVoicesLabel);
   // A table that does not apply leaves the score as it was.
-  const bool changed = transaction.Execute(std::make_unique<COpScoreVoicesChange>(&score, dialog.m_table));
-  transaction.End();
-  return changed;
+  return ChangeScoreVoices(transaction, score, dialog.m_table);
 }

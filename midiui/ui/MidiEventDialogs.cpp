@@ -11,7 +11,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "app/ui/ScoreDocument.h"
-#include "editing/undo/EditLevel.h"
+#include "editing/operations/InstrumentEdits.h"
 #include "editing/undo/EditTransaction.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -111,19 +111,14 @@ int CMidiEventDialog::RunModal() { return ShowModal(); }
 void CMidiEventDialog::OnOk(wxCommandEvent& event) {
   (void)event;
   CMidi* midi = m_event ? m_event->GetMidi() : nullptr;
-  CVarentolio4Doc* document = midi ? midi->GetDocument() : nullptr;
   std::vector<CMidiParam*> params;
   for (const std::unique_ptr<CMidiParam>& param : m_params) params.push_back(param.get());
-  {
-    std::unique_ptr<CEditLevel> level;
-    if (document) level = std::make_unique<CEditLevel>(document->GetTransaction(), kLabelChangeMidiEvent);
-    m_changed = ApplyEventParams(m_event, params, [this](CMidiParam& param) {
-      for (size_t i = 0; i < m_params.size(); ++i) {
-        if (m_params[i].get() == &param && m_editors[i]) (void)ReadFromControl(param, m_editors[i]);
-      }
-    });
-    DestroyEditors();
-  }
+  m_changed = ApplyEventParams(m_event, params, [this](CMidiParam& param) {
+    for (size_t i = 0; i < m_params.size(); ++i) {
+      if (m_params[i].get() == &param && m_editors[i]) (void)ReadFromControl(param, m_editors[i]);
+    }
+  });
+  DestroyEditors();
   if (m_changed) UpdateMidiDocumentViews(midi);
   EndModal(wxID_OK);
 }
@@ -150,10 +145,7 @@ void EditMidiEvent(CMidi* midi, CMidiTrackEvent* event, wxWindow* parent, CEditT
     if (transaction) transaction->Abort();
     CVarentolio4Doc* document = midi->GetDocument();
     if (!document) return;
-    {
-      CEditLevel level(document->GetTransaction(), kLabelDeleteMidiEvent);
-      event->DeleteUndoable(document->GetTransaction());
-    }
+    DeleteMidiEvent(document->GetTransaction(), *event);
     UpdateMidiDocumentViews(midi);
   }
 }
@@ -276,10 +268,7 @@ void CMidiTrackDialog::OnOk(wxCommandEvent& event) {
   CMidi* midi = part ? part->GetMidi() : nullptr;
   CVarentolio4Doc* document = midi ? midi->GetDocument() : nullptr;
   const std::string name = m_name ? m_name->GetValue().utf8_string() : std::string();
-  if (m_track && document && name != m_track->GetName()) {
-    CEditLevel level(document->GetTransaction(), kLabelRename);
-    m_track->SetNameUndoable(document->GetTransaction(), name);
-  }
+  if (m_track && document) (void)RenameTrack(document->GetTransaction(), *m_track, name);  // the same name is no step
   UpdateMidiDocumentViews(midi);
   if (IsModal()) {
     EndModal(wxID_OK);

@@ -80,7 +80,6 @@ class CMidiTrackDialog : public wxDialog {
   static constexpr int kPianoRollId = 20486;
   static constexpr int kEventListId = 20487;
   static constexpr int kButton20488 = 20488;
-  static constexpr uint32_t kLabelRename = 44133;
 
   explicit CMidiTrackDialog(wxWindow* parent);
   void SetTrack(CMidiTrack* track) { m_track = track; }

@@ -10,6 +10,7 @@
 #include "display/ui/ScoreViewToolCommands.h"
 #include "display/ui/ScoreViewToolModes.h"
 #include "display/ui/SynchronizeHint.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "midiui/MidiSynchronizeHint.h"
 #include "midi/Midi.h"
@@ -22,45 +23,42 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMidiOverView, wxView);
 
 namespace {
 
-constexpr int kUndoListCommand = 34110;
-constexpr int kRedoListCommand = 34111;
-
 CMainFrame* MainFrame() { return wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr; }
 
 }  // namespace
 
 void CMidiOverView::BindEditCommands() {
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnUndo(); }, kUndoCommand);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnRedo(); }, kRedoCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnUndo(); }, cmd::kUndo);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnRedo(); }, cmd::kRedo);
   const auto history = [this]() -> CUndoHistory* {
     CVarentolio4Doc* document = m_grid->GetDocument();
     return document ? &document->GetUndoHistory() : nullptr;
   };
   Bind(wxEVT_UPDATE_UI, [history](wxUpdateUIEvent& update) { update.Enable(history() && history()->CanUndo()); },
-       kUndoCommand);
-  for (const int id : {kRedoCommand, kRedoListCommand}) {
+       cmd::kUndo);
+  for (const int id : {cmd::kRedo, cmd::kRedoList}) {
     Bind(wxEVT_UPDATE_UI, [history](wxUpdateUIEvent& update) { update.Enable(history() && history()->CanRedo()); }, id);
   }
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (CMainFrame* frame = MainFrame()) (void)frame->ShowUndoRedoList(kUndoCommand, this);
-  }, kUndoListCommand);
+    if (CMainFrame* frame = MainFrame()) (void)frame->ShowUndoRedoList(cmd::kUndo, this);
+  }, cmd::kUndoList);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    if (CMainFrame* frame = MainFrame()) (void)frame->ShowUndoRedoList(kRedoCommand, this);
-  }, kRedoListCommand);
+    if (CMainFrame* frame = MainFrame()) (void)frame->ShowUndoRedoList(cmd::kRedo, this);
+  }, cmd::kRedoList);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     CPaletteBar* palette = GetScorePalette();
     if (!palette) return;
     TogglePaletteToolMode(*palette, TEditMode::kZoom);
     palette->RefreshCheckedTool(false, false, false);
     if (wxDocument* document = GetDocument()) document->UpdateAllViews(nullptr, nullptr);
-  }, kZoomToolCommand);
+  }, cmd::kZoomInOut);
   Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& update) {
     CPaletteBar* palette = GetScorePalette();
     update.Check(palette && IsPaletteToolModeOn(*palette, TEditMode::kZoom));
-  }, kZoomToolCommand);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnShuttleCommand(); }, kShuttleCommand);
-  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& update) { update.Check(CMidiViewBase::IsShuttleOn()); }, kShuttleCommand);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnFileSettingsCommand(); }, kFileSettingsCommand);
+  }, cmd::kZoomInOut);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnShuttleCommand(); }, cmd::kShuttle);
+  Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& update) { update.Check(CMidiViewBase::IsShuttleOn()); }, cmd::kShuttle);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnFileSettingsCommand(); }, cmd::kGlobalSettings);
 }
 
 void CMidiOverView::BindPartCommands() {
@@ -72,37 +70,37 @@ void CMidiOverView::BindPartCommands() {
            id);
     }
   };
-  command(G::kCmdCopy, &G::Copy, &G::HasMarkedEvents);
-  command(G::kCmdCut, &G::Cut, &G::CanEditMarked);
-  command(G::kCmdErase, &G::Erase, &G::CanEditMarked);
-  command(G::kCmdPaste, &G::OnPasteCommand, &G::CanPaste);
-  command(G::kCmdPasteSpecial, &G::OnPasteSpecialCommand, &G::CanPaste);
-  command(G::kCmdSelectAll, &G::OnSelectAll, nullptr);
-  command(G::kCmdDeleteTrack, &G::OnDeleteTrack, &G::CanDeleteTrack);
-  command(G::kCmdVelocitiesDurations, &G::ChangeVelocitiesDurations, &G::CanEditMarked);
+  command(cmd::kCopy, &G::Copy, &G::HasMarkedEvents);
+  command(cmd::kCut, &G::Cut, &G::CanEditMarked);
+  command(cmd::kErase, &G::Erase, &G::CanEditMarked);
+  command(cmd::kPaste, &G::OnPasteCommand, &G::CanPaste);
+  command(cmd::kPasteSpecial, &G::OnPasteSpecialCommand, &G::CanPaste);
+  command(cmd::kSelectAll, &G::OnSelectAll, nullptr);
+  command(cmd::kDeleteTrack, &G::OnDeleteTrack, &G::CanDeleteTrack);
+  command(cmd::kVelocitiesAndDurations, &G::ChangeVelocitiesDurations, &G::CanEditMarked);
   // The view keeps the part the grid moved to.
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     m_grid->OnNextPart();
     SetTargetPart(m_grid->GetPart());
-  }, G::kCmdNextPart);
+  }, cmd::kNextPage);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     m_grid->OnPreviousPart();
     SetTargetPart(m_grid->GetPart());
-  }, G::kCmdPreviousPart);
-  command(G::kCmdShowMasterTrack, &G::OnToggleMasterTrack, &G::IsShowMasterEnabled);
+  }, cmd::kPreviousPage);
+  command(cmd::kShowMasterTrack, &G::OnToggleMasterTrack, &G::IsShowMasterEnabled);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& update) {
     update.Enable(m_grid->IsShowMasterEnabled());
     update.Check(m_grid->IsShowingMasterTrack());
-  }, G::kCmdShowMasterTrack);
+  }, cmd::kShowMasterTrack);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     CMidiSelectionDialog dialog(GetMidi(), m_grid->GetWindow() ? wxGetTopLevelParent(m_grid->GetWindow()) : nullptr,
                                 m_grid.get());
     (void)dialog.RunModal();  // OK marks the events itself
-  }, kSelectCommand);
+  }, cmd::kSelectRange);
 }
 
 CMidiOverView::CMidiOverView() : m_grid(std::make_unique<CMidiWindowGrid>(this)) {
-  const int timeBase = CMidiScrView::kTimeBaseCommand;
+  const int timeBase = cmd::kNotationTimes;
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_grid->OnTimeBaseCommand(); }, timeBase);
   Bind(
       wxEVT_UPDATE_UI,
@@ -111,11 +109,11 @@ CMidiOverView::CMidiOverView() : m_grid(std::make_unique<CMidiWindowGrid>(this))
         update.Check(m_grid->IsTimeBaseCommandChecked());
       },
       timeBase);
-  for (int id = kFirstSnapCommand; id <= kLastSnapCommand; ++id) {
+  for (int id = cmd::kSnapModes.first; id <= cmd::kSnapModes.last; ++id) {
     Bind(wxEVT_MENU, [this, id](wxCommandEvent&) { m_grid->OnOverviewSnapCommand(id); }, id);
     Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& update) { update.Check(m_grid->IsSnapChecked(id)); }, id);
   }
-  const int sync = CMidiScrView::kSyncScrollCommand;
+  const int sync = cmd::kSynchronizedScrolling;
   Bind(
       wxEVT_MENU,
       [](wxCommandEvent&) {

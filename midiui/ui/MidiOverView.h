@@ -12,12 +12,6 @@ class CMidiWindowGrid;
 
 class CMidiOverView : public wxView, public CMidiView {
  public:
-  static constexpr int kUndoCommand = 57643;
-  static constexpr int kRedoCommand = 57644;
-  static constexpr int kZoomToolCommand = 375;
-  static constexpr int kShuttleCommand = 32924;
-  static constexpr int kFileSettingsCommand = 22418;
-  static constexpr int kSelectCommand = 22458;
 
   CMidiOverView();
   ~CMidiOverView() override;

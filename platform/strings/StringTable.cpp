@@ -25,3 +25,10 @@ std::string LoadString(long id) {
 }
 
 bool HasString(long id) { return Find(id) != nullptr; }
+
+std::string LoadPrompt(long id) {
+  std::string text = LoadString(id);
+  const size_t lineFeed = text.find('\n');
+  if (lineFeed != std::string::npos) text.erase(lineFeed);
+  return text;
+}

@@ -13,3 +13,7 @@ struct StringEntry {
 std::string LoadString(long id);
 // True when the table holds the id.
 bool HasString(long id);
+// The prompt of a command for the status bar's message pane: the first line
+// of its string (the second line, after a line feed, is its tool tip);
+// empty when the table has none.
+std::string LoadPrompt(long id);

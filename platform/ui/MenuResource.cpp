@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/paths/ReadFile.h"
+#include "platform/strings/StringTable.h"
 
 namespace {
 
@@ -105,8 +106,10 @@ class CMenuParser {
         item = wxWindow::NewControlId();
         m_commands[item] = static_cast<int>(id);
       }
-      if (keyword == "check") menu.AppendCheckItem(item, wxString::FromUTF8(label));
-      else menu.Append(item, wxString::FromUTF8(label));
+      // The item's prompt shows in the status bar while the item is chosen.
+      const wxString help = wxString::FromUTF8(LoadPrompt(id));
+      if (keyword == "check") menu.AppendCheckItem(item, wxString::FromUTF8(label), help);
+      else menu.Append(item, wxString::FromUTF8(label), help);
       return true;
     }
     if (keyword == "separator") {

@@ -2,9 +2,10 @@
 
 wxDEFINE_EVENT(EVT_PROGRAM_MESSAGE, wxCommandEvent);
 
-void PostCommand(wxEvtHandler* target, int command) {
+void PostCommand(wxEvtHandler* target, int command, int value) {
   if (!target) return;
   auto* event = new wxCommandEvent(wxEVT_MENU, command);
+  event->SetInt(value);
   event->SetEventObject(target);
   wxQueueEvent(target, event);
 }

@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editing/undo/CommandIds.h"
 #include "platform/strings/StringTable.h"
 #include "playback/ui/JukeboxHost.h"
 
@@ -131,7 +132,7 @@ void CJukeboxFloating::OnPause() {
 void CJukeboxFloating::OnStop() {
   if (CJukebox* jukebox = GetProgramJukebox(false)) jukebox->RemoveListenerAndStop(this);
   // The dialog opens again once this window is gone.
-  if (wxWindow* parent = GetParent()) parent->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kCmdJukebox));
+  if (wxWindow* parent = GetParent()) parent->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, cmd::kJukebox));
   if (FloatingInstance() == this) FloatingInstance() = nullptr;
   (void)Destroy();  // a window that is going already goes anyway
 }

@@ -33,7 +33,6 @@ class CJukeboxFloating : public wxDialog, public IJukeboxListener {
   static constexpr long kStringResume = 57355;
   static constexpr long kStringPause = 24615;
   // The main window's jukebox command.
-  static constexpr int kCmdJukebox = 22445;
   static constexpr const char* kNone = "----";
 
   explicit CJukeboxFloating(wxWindow* parent);

@@ -5,6 +5,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -20,9 +21,6 @@
 #include "score/model/Tags.h"
 
 namespace {
-
-// Commands that label undo steps.
-constexpr uint32_t kCmdChangeChunkVisibility = 44115;
 
 // Handle kinds this base interprets.
 constexpr int32_t kHandleHorizontal = 1;
@@ -244,7 +242,7 @@ CVerticalEventChunk* CMeasureChunk::GetPrevColumn(bool withinMeasure, bool skipG
 }
 
 void CMeasureChunk::SetVisibility(CEditTransaction& transaction, bool hidden) {
-  CEditLevel level(transaction, kCmdChangeChunkVisibility);
+  CEditLevel level(transaction, cmd::kStepChangeChunkVisibility);
   // The step names this chunk in its measure, so it applies.
   Change<COpHideChunk>(transaction, this, hidden);
 }

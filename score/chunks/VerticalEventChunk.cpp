@@ -8,6 +8,7 @@
 #include "editing/undo/Change.h"
 #include "editing/undo/ChunkOperations.h"
 #include "editing/undo/ColumnOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -32,8 +33,6 @@ namespace {
 // Stored reference list 2: the four voice ids, then the arpeggio id.
 constexpr size_t kChildIdList = 2;
 constexpr size_t kArpeggioIndex = 4;
-// Commands that label undo steps.
-constexpr uint32_t kCmdDeleteColumn = 44044;
 
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < CVerticalEventChunk::kVoiceCount; }
 
@@ -261,7 +260,7 @@ CDurationChunk* CVerticalEventChunk::DeleteSelected(CEditTransaction& transactio
 }
 
 bool CVerticalEventChunk::Delete(CEditTransaction& transaction, int32_t flag) {
-  CEditLevel level(transaction, kCmdDeleteColumn);
+  CEditLevel level(transaction, cmd::kStepDeleteVerticalEvent);
   DeleteVoices(transaction);
   PrepareUndo(transaction, [&] {
     SetGrace(transaction, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/DurationChunk.h"
 #include "notation/LongChunkData.h"
@@ -18,18 +19,6 @@ constexpr uint32_t kHitColumnTools = 0x10;
 constexpr uint32_t kHitAnyA = 0x1000;
 constexpr uint32_t kHitAnyB = 0x2000;
 constexpr uint32_t kModeNoColumns = 0x2;
-
-// Palette commands.
-constexpr uint32_t kToolRitenuto = 16526;
-constexpr uint32_t kToolAccelerando = 16527;
-constexpr uint32_t kToolDecelerando = 16552;
-constexpr uint32_t kToolLyric = 16530;
-constexpr uint32_t kToolFirstNote = 16400;
-constexpr uint32_t kToolLastNote = 16408;
-constexpr uint32_t kToolFirstGraceNote = 16404;
-constexpr uint32_t kToolLastGraceNote = 16406;
-constexpr uint32_t kToolFirstRest = 16422;
-constexpr uint32_t kToolLastRest = 16430;
 
 // The two horizontal handles above and below the staff.
 constexpr int32_t kHandleHorizontal = 1;
@@ -112,12 +101,12 @@ bool CVerticalEventChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, u
   if (mode & kModeNoColumns) return false;
   if (hitFlags & kHitColumnTools) {
     const bool voiceFree = FindFreeVoice() >= 0;
-    if (toolId == kToolRitenuto || toolId == kToolAccelerando || toolId == kToolDecelerando) return true;
-    if (toolId == kToolLyric) return !IsGrace() && !(GetMeasure() && GetMeasure()->IsOnOssiaStaff());
+    if (toolId == cmd::kToolRitenuto || toolId == cmd::kToolAccelerando || toolId == cmd::kToolDecelerando) return true;
+    if (toolId == cmd::kToolLyric) return !IsGrace() && !(GetMeasure() && GetMeasure()->IsOnOssiaStaff());
     if (IsGrace()) {
-      if (InRange(toolId, kToolFirstGraceNote, kToolLastGraceNote)) return voiceFree;
-      if (InRange(toolId, kToolFirstRest, kToolLastRest)) return false;
-    } else if (InRange(toolId, kToolFirstNote, kToolLastNote) || InRange(toolId, kToolFirstRest, kToolLastRest)) {
+      if (InRange(toolId, cmd::kToolGraceNoteValues.first, cmd::kToolGraceNoteValues.last)) return voiceFree;
+      if (InRange(toolId, cmd::kToolRests.first, cmd::kToolRests.last)) return false;
+    } else if (InRange(toolId, cmd::kToolNotes.first, cmd::kToolNotes.last) || InRange(toolId, cmd::kToolRests.first, cmd::kToolRests.last)) {
       return voiceFree;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "editing/undo/Change.h"
 #include "editing/undo/ColumnOperations.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -16,8 +17,6 @@
 #include "score/model/Measure.h"
 
 namespace {
-// Command that labels the undo step of a lyric change.
-constexpr uint32_t kCmdSetLyric = 44129;
 }  // namespace
 
 TVerticalText CVerticalEventChunk::GetLyric(int32_t verse) const {
@@ -47,7 +46,7 @@ void CVerticalEventChunk::TrimTrailingLyrics() {
 }
 
 void CVerticalEventChunk::SetLyric(CEditTransaction& transaction, int32_t verse, const TVerticalText& entry) {
-  CEditLevel level(transaction, kCmdSetLyric);
+  CEditLevel level(transaction, cmd::kStepSetLyric);
   // The step names this column in its measure, so it applies.
   Change<COpVeLyric>(transaction, this, verse, entry);
 }

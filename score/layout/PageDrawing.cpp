@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings/AppSettings.h"
@@ -56,7 +57,19 @@ int32_t Option(const IPropertiesOwner* options, int32_t id, int32_t fallback) {
   return options ? options->GetPropInt(id) : fallback;
 }
 
-CTextData Text(const std::string& text) { return CTextData({text}, 0); }
+// A title, composer or name written over several lines (a file may break
+// them) is drawn line by line: a line break has no glyph of its own.
+CTextData Text(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find_first_of("\r\n", start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return CTextData(std::move(lines), 0);
+}
 
 std::string Format(const char* format, int value) {
   char buffer[32];
@@ -167,16 +180,40 @@ void CPageLine::Draw(IScorePainter& painter, const CScoreEditController* control
   const int32_t names = Option(options, kOptionStaffNames, 5);
   const bool firstLine = IsPartsFirstLine(*this);
   const int32_t nameX = (m_page ? m_page->GetSetup().LeftMargin : 0) + m_nameOffset;
+  // The staves of one brace that bear the same name (an instrument's
+  // staves) show it once, across them all.
+  struct TName {
+    const CStaffRow* first;
+    const CStaffRow* last;
+    std::string text;
+    bool small;
+  };
+  std::vector<TName> shown;
   for (const auto& row : m_rows) {
     const CStaff* staff = row->GetStaff();
     if (!staff || row->IsOssia()) continue;
+    TName name{row.get(), row.get(), {}, true};
     if ((names == 0 || names == 1) && firstLine) {
-      painter.DrawPartName(row.get(), Text(staff->GetName()), nameX, false);
+      name.text = staff->GetName();
+      name.small = false;
     } else if ((names == 0 && !firstLine) || names == 2 || (names == 3 && firstLine)) {
-      painter.DrawPartName(row.get(), Text(staff->GetShortName()), nameX, true);
+      name.text = staff->GetShortName();
     } else if (names == 4) {
-      painter.DrawPartName(row.get(), Text(Format("%i.", row->GetRegularIndex() + 1)), nameX, true);
+      name.text = Format("%i.", row->GetRegularIndex() + 1);
+    } else {
+      continue;
     }
+    const int32_t flags = row->GetFlags();
+    const bool braced = (flags & CStaffRow::kBrace) && !(flags & CStaffRow::kBraceStart);
+    if (names != 4 && braced && !shown.empty() && shown.back().text == name.text &&
+        (shown.back().last->GetFlags() & CStaffRow::kBrace) && !(shown.back().last->GetFlags() & CStaffRow::kBraceEnd)) {
+      shown.back().last = row.get();
+      continue;
+    }
+    shown.push_back(std::move(name));
+  }
+  for (const TName& name : shown) {
+    if (!name.text.empty()) painter.DrawPartName(name.first, name.last, Text(name.text), nameX, name.small);
   }
   painter.PushCurrentX();
   painter.SetCurrentX(painter.GetCurrentX() + m_leftIndent);

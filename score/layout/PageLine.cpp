@@ -1,14 +1,21 @@
 #include "score/layout/PageLine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
+#include "app/settings/PropertiesOwner.h"
+#include "formatting/styles/ETextStyleMgr.h"
+#include "notation/DynamicsChunkData.h"
 #include "notation/KeySignatureChunk.h"
+#include "notation/LongChunkEnd.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/layout/LayoutUnits.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
+#include "score/model/Part.h"
+#include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/TagCast.h"
@@ -171,28 +178,78 @@ constexpr int32_t kFineMask = 0xffffff;
 constexpr int64_t kMaxContentRoom = 30000;
 
 // A row's spaces above and below its staff hold at least what its chords and
-// rests reach beyond the staff, with a space to spare, so that the notes on
-// ledger lines of neighbouring rows and lines never meet.
+// rests reach beyond the staff, with half a space to spare (the row beside
+// it keeps as much), so that the notes on ledger lines of neighbouring rows
+// and lines never meet.
+// The height of a verse of lyrics as the painter sets it (layout units), 0
+// where the lyrics are not drawn.
+int64_t VerseHeight(const CStaffRow& row) {
+  constexpr int32_t kLyricsHidden = 8247;
+  constexpr int kLyricStyle = 1;
+  const CStaff* staff = row.GetStaff();
+  const CPart* part = staff ? staff->GetPart() : nullptr;
+  const CScore* score = part ? part->GetScore() : nullptr;
+  const IPropertiesOwner* options = part ? part->GetDocumentProperties() : nullptr;
+  if (!score || (options && options->GetPropInt(kLyricsHidden) != 0)) return 0;
+  const CETextStyleMgr& styles = score->GetTextStyles();
+  if (styles.GetSize() == 0) return 0;
+  const int style = styles.GetSize() > kLyricStyle ? kLyricStyle : 0;
+  return std::abs(int64_t{styles.GetAt(style).lf.GetHeight()}) * 127 * 3 / 4;
+}
+
 void FitSpacesToContent(CStaffRow& row) {
   int32_t top = row.GetTopLine() * kFineStep;
   int32_t bottom = row.GetBottomLine() * kFineStep;
+  int32_t verses = 0;
+  // A tablature staff writes its notes as numbers on its lines: the places
+  // of their heads are no ink outside it.
+  const bool tablature = row.IsTablature();
   for (const CMeasure* measure : row.GetMeasures()) {
     for (const CMeasureChunk* chunk : measure->GetChunks()) {
       const auto* column = DynCast<CVerticalEventChunk>(chunk);
-      if (!column || !column->HasAnyVoice()) continue;
+      if (column) verses = std::max(verses, column->GetLyricCount());
+      if (!column || !column->HasAnyVoice() || tablature) continue;
       top = std::max(top, column->GetTopExtent() & kFineMask);
       const int32_t low = column->GetBottomExtent();
       if (low != std::numeric_limits<int32_t>::max()) bottom = std::min(bottom, low & kFineMask);
     }
   }
+  // A hairpin on the line reaches out from the staff as far as its opening,
+  // above the staff as well as below, clear of the lines next to it.
+  const CStaff* staff = row.GetStaff();
+  if (staff && !row.GetMeasures().empty() && !tablature) {
+    const int32_t firstColumn = row.GetMeasures().front()->GetColumnIndex();
+    const int32_t lastColumn = row.GetMeasures().back()->GetColumnIndex();
+    for (const CLongChunkData* span : staff->GetSpans()) {
+      const auto* hairpin = dynamic_cast<const CHairpinChunkData*>(span);
+      if (!hairpin || hairpin->IsHidden() || !hairpin->GetStartMarker() || !hairpin->GetEndMarker()) continue;
+      const CMeasure* start = hairpin->GetStartMarker()->GetMeasure();
+      const CMeasure* end = hairpin->GetEndMarker()->GetMeasure();
+      if (!start || !end) continue;
+      if (end->GetColumnIndex() < firstColumn || start->GetColumnIndex() > lastColumn) continue;
+      const int32_t code = hairpin->GetBasePitch() & kFineMask;
+      const int32_t opening = std::clamp(hairpin->GetProperty0(), 0, kFineMask / 2);
+      top = std::max(top, std::min(code + opening, kFineMask));
+      bottom = std::min(bottom, std::max(code - opening, 0));
+    }
+  }
   const int64_t space = row.GetStaffSpace();
   const auto room = [space](int64_t reach) {
-    return static_cast<int32_t>(std::min<int64_t>(reach * space / (2 * kFineStep) + space, kMaxContentRoom));
+    return static_cast<int32_t>(std::min<int64_t>(reach * space / (2 * kFineStep) + space / 2, kMaxContentRoom));
   };
   const int64_t above = int64_t{top} - int64_t{row.GetTopLine()} * kFineStep;
   const int64_t below = int64_t{row.GetBottomLine()} * kFineStep - bottom;
   if (above > 0) row.SetSpaceAbove(std::max(row.GetSpaceAbove(), room(above)));
   if (below > 0) row.SetSpaceBelow(std::max(row.GetSpaceBelow(), room(below)));
+  // The verses hang one under another from two spaces under the staff, or
+  // lower where the painter sets the first verse's letters (three quarters
+  // of a verse high) half a space below the lowest ink of the row.
+  if (verses > 0) {
+    const int64_t verse = VerseHeight(row);
+    const int64_t ink = std::max<int64_t>(below, 0) * space / (2 * kFineStep);
+    const int64_t lyrics = std::max(2 * space, ink + space / 2 + verse * 3 / 4) + verses * verse + space / 2;
+    row.SetSpaceBelow(std::max<int32_t>(row.GetSpaceBelow(), static_cast<int32_t>(std::min(lyrics, kMaxContentRoom))));
+  }
 }
 
 }  // namespace

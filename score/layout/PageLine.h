@@ -129,6 +129,9 @@ class CPageLine {
 
   int32_t GetColumnsWidth() const { return m_columnsWidth; }
   int32_t GetWidth() const { return m_width; }
+  // A short last line keeps its bars near their own widths, not stretched to
+  // its width.
+  bool KeepsNaturalWidths() const { return m_naturalWidths; }
   int32_t GetLeftIndent() const { return m_leftIndent; }
   int32_t GetRightIndent() const { return m_rightIndent; }
   int32_t GetNameOffset() const { return m_nameOffset; }

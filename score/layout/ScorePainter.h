@@ -218,8 +218,10 @@ class IScorePainter {
   virtual void DrawSystemBracketAcross(const void* rowKey1, const void* rowKey2) = 0;
   // shifted: a bracket lies within the brace.
   virtual void DrawBrace(const void* rowKey1, const void* rowKey2, bool shifted) = 0;
-  // small: the short-name mode.
-  virtual void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) = 0;
+  // small: the short-name mode. The name stands at the middle of the rows
+  // from the first to the last key (the same key for one staff).
+  virtual void DrawPartName(const void* rowKey, const void* lastRowKey, const CTextData& text, int32_t x,
+                            bool small) = 0;
   // The current-line marker and the frames of its rows.
   virtual void DrawRowRangeHighlight(const void* rowKey1, const void* rowKey2) = 0;
   virtual void DrawRowSpacingGuides(const void* rowKey1, const void* rowKey2) = 0;

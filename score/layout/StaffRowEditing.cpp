@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "score/chunks/MeasureChunk.h"
 #include "score/layout/PageLine.h"
@@ -19,8 +20,6 @@ namespace {
 // Tags of the chunks that stay with the line when a row's staff goes: texts,
 // tempo marks and tempo changes.
 constexpr std::array<uint32_t, 3> kLineTags = {tags::kText, tags::kTempoMark, tags::kTempoChange};
-
-constexpr uint32_t kCommandDeleteStaff = 44004;
 
 bool StaysWithLine(const CMeasureChunk* chunk) {
   for (uint32_t tag : kLineTags) {
@@ -54,7 +53,7 @@ void CStaffRow::MoveTextsAndTempoTo(CEditTransaction& transaction, CStaffRow& ot
 }
 
 void CStaffRow::DeleteStaffOnLine(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kCommandDeleteStaff);
+  CEditLevel level(transaction, cmd::kStepDeleteStaff);
   const int32_t index = m_line ? m_line->GetRowIndex(this) : -1;
   if (index >= 0) {
     // Texts and tempo marks stay on the line, with the nearest regular row:

@@ -20,8 +20,14 @@ void CSystemSizeKeeper::Snapshot(bool relayout) {
       const CPageLine* line = page->GetLine(l);
       TColumnWidthRecord record;
       record.LineWidth = line->GetWidth();
+      record.Natural = line->KeepsNaturalWidths();
       record.ColumnWidths.reserve(static_cast<size_t>(line->GetColumnCount()));
-      for (const TLineColumn& entry : line->GetColumns()) record.ColumnWidths.push_back(entry.column->GetLayoutWidth());
+      // A short last line's bars are not shares of its width but their own
+      // widths, loosened: those are kept.
+      for (const TLineColumn& entry : line->GetColumns()) {
+        record.ColumnWidths.push_back(line->KeepsNaturalWidths() ? entry.column->GetWidth()
+                                                                 : entry.column->GetLayoutWidth());
+      }
       m_lines.push_back(std::move(record));
     }
   }
@@ -38,12 +44,14 @@ int CSystemSizeKeeper::Restore(CEditTransaction& transaction) {
       const CPageLine* line = m_part->FindLineByColumnIndex(running);
       if (line && record.LineWidth > 0) {
         const double ratio = static_cast<double>(line->GetWidth()) / record.LineWidth;
+        // Own widths stay as they were; shares follow the line's new width.
+        const bool own = record.Natural;
         int32_t index = running;
         for (int32_t width : record.ColumnWidths) {
           // The part may have lost columns since the snapshot.
           CSystem* column = index < grid->GetSystemCount() ? grid->GetSystem(index) : nullptr;
           if (!column) break;
-          column->Resize(transaction, static_cast<int32_t>(ratio * width));
+          column->Resize(transaction, own ? width : static_cast<int32_t>(ratio * width));
           ++index;
         }
       }

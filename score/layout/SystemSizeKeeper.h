@@ -15,6 +15,8 @@ class CProgressTask;
 struct TColumnWidthRecord {
   int32_t LineWidth = 0;
   std::vector<int32_t> ColumnWidths;  // layout widths, left to right
+  // A short last line's bars at their own widths: kept as they are.
+  bool Natural = false;
 };
 
 class CSystemSizeKeeper {

@@ -3,14 +3,13 @@
 #include <cassert>
 #include <cstddef>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr uint32_t kCommandChangeBracketing = 44106;
 
 bool Has(uint32_t word, uint32_t bit) { return (word & bit) != 0; }
 
@@ -115,7 +114,7 @@ void TBracketLayout::NormaliseAll() {
 }
 
 void TBracketLayout::Apply(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kCommandChangeBracketing);
+  CEditLevel level(transaction, cmd::kStepChangeBracketing);
   for (const TBracketRow& row : m_rows) {
     if (row.staff && row.flags != row.staff->GetBracketFlags()) row.staff->SetBracketFlags(transaction, row.flags);
   }

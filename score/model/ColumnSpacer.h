@@ -46,6 +46,9 @@ class CColumnSpacer {
   // it), and the column's own time signature. At least the width at which
   // the spacer fits the bar on its first try. Collects the entries afresh.
   int32_t MeasureNaturalWidth();
+  // The narrowest the bar is set in: its symbols' room and its own time and
+  // key signatures, with no space of its lengths beyond them.
+  int32_t MeasureTightWidth();
   // The new place of a symbol at x of the staff, kept between the time
   // columns around it as they move; always inside the column.
   int32_t Interpolate(int32_t staff, int32_t x) const;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -27,9 +28,6 @@
 #include "score/model/Tags.h"
 
 namespace {
-
-// Command that labels the undo step of showing or hiding a measure.
-constexpr uint32_t kCmdShowHideMeasure = 44000;
 
 }  // namespace
 
@@ -257,7 +255,7 @@ void CMeasure::CopyFormatFrom(CMeasure* target, CEditTransaction& transaction, b
 // ---- visibility, repeat sign, staff lines, page image ----
 
 void CMeasure::SetVisible(CEditTransaction& transaction, bool visible) {
-  CEditLevel level(transaction, kCmdShowHideMeasure);
+  CEditLevel level(transaction, cmd::kStepShowHideMeasure);
   // The step names this measure in its staff, so it applies.
   Change<COpHideMeasure>(transaction, this, !visible);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/NoteChunk.h"
@@ -17,8 +18,6 @@
 #include "score/model/TagCast.h"
 
 namespace {
-
-constexpr uint32_t kCommandInsertRepeatLast = 44086;
 
 }  // namespace
 
@@ -123,7 +122,7 @@ CNoteChunk* CMeasure::FindNearestNote(int32_t x, int32_t y, bool alsoNeighbours,
 
 bool CMeasure::InsertRepeatLast(CEditTransaction& transaction) {
   if (!ResolvesIdPaths(transaction)) return false;
-  CEditLevel level(transaction, kCommandInsertRepeatLast);
+  CEditLevel level(transaction, cmd::kStepInsertRepeatLastMeasure);
   Clear(transaction, false);
   SetVisible(transaction, true);
   MakeRepeatLast(transaction, true);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
+#include "app/progress/JobProgress.h"
 #include "editing/undo/Change.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
@@ -16,6 +18,7 @@
 #include "score/file/ZidRecords.h"
 #include "score/file/ZidWriter.h"
 #include "score/layout/Page.h"
+#include "score/layout/SystemSizeKeeper.h"
 #include "score/model/LoadedObjects.h"
 #include "score/model/Measure.h"
 #include "score/model/Score.h"
@@ -100,9 +103,20 @@ void CPart::SetName(CEditTransaction& transaction, const std::string& name) {
   Change<COpPartName>(transaction, this, name);
 }
 
-void CPart::SetPageTemplates(CEditTransaction& transaction, const TPageLayout& layout) {
+void CPart::SetPageTemplates(CEditTransaction& transaction, const TPageLayout& layout, bool keepWidths,
+                             CProgressTask* progress) {
+  CProgressStage stage(progress, 3);
+  std::optional<CSystemSizeKeeper> keeper;
+  if (keepWidths) {
+    keeper.emplace(nullptr, this);
+    keeper->Snapshot(true);
+  }
+  (void)stage.Step();  // the change cannot be cancelled part-way
   // The step names this part of the score, so it applies.
   Change<COpPartPageTemplates>(transaction, this, layout);
+  (void)stage.Step();
+  if (keeper) (void)keeper->Restore(transaction);  // it answers the number of lines
+  (void)stage.Step();
 }
 
 void CPart::ScaleLayout(CEditTransaction& transaction, int32_t percent) {

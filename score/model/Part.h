@@ -54,6 +54,8 @@ enum EPartParam : int {
   kPartComposerOffset = 3,
 };
 
+class CProgressTask;
+
 class CPart : public CScoreObject {
  public:
   explicit CPart(uint32_t id);
@@ -109,7 +111,11 @@ class CPart : public CScoreObject {
   void SetLayoutDirect(const TPageLayout& layout) { m_layout = layout; }
   // The layout becomes a copy of the given one: undoable with a recording
   // transaction, at once otherwise.
-  void SetPageTemplates(CEditTransaction& transaction, const TPageLayout& layout);
+  // With keepWidths every page line keeps its bars, each its share of the
+  // line's new width (the width keeper's snapshot and restore around the
+  // change); the progress task, when given, steps three times.
+  void SetPageTemplates(CEditTransaction& transaction, const TPageLayout& layout, bool keepWidths = false,
+                        CProgressTask* progress = nullptr);
   // The page layout scaled by the percent, as SetPageTemplates applies it.
   void ScaleLayout(CEditTransaction& transaction, int32_t percent);
 

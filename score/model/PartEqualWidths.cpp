@@ -30,6 +30,9 @@ void CPart::EqualizeBarWidths(CEditTransaction& transaction, int32_t first, int3
   if (!m_grid || m_grid->GetSystemCount() == 0) return;
   const int32_t n = std::max(perLine, 1);
   last = std::min(last, m_grid->GetSystemCount() - 1);
+  // The lines are read afresh: a change of the same step (an indent, a
+  // margin) moves the columns from the lines the pages were last built with.
+  RebuildPages();
   // Each run starts at the first column of the line holding c and takes the
   // line's width. The lines after it are taken to be as wide, so that all
   // runs are sized at once and the pages rebuilt once; from the first line

@@ -5,6 +5,7 @@
 
 #include "app/progress/JobProgress.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
@@ -14,8 +15,6 @@
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr uint32_t kCommandCreateStaff = 44112;
 
 // Runs the step on every staff, a progress step each.
 template <typename Step>
@@ -34,7 +33,7 @@ CStaff* CPart::InsertStaff(CEditTransaction& transaction, int32_t index, int32_t
   CSystemManager* grid = GetGrid();
   if (!grid) return nullptr;
   index = std::clamp(index, 0, grid->GetStaffCount());
-  CEditLevel level(transaction, kCommandCreateStaff);
+  CEditLevel level(transaction, cmd::kStepCreateStaff);
   // The groups as they stand before the staff arrives.
   TBracketLayout layout(this);
   const uint32_t id = grid->NewId();

@@ -4,6 +4,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
@@ -21,10 +22,6 @@
 #include "score/model/Tags.h"
 
 namespace {
-
-constexpr uint32_t kCommandSetDefaultTempo = 44098;
-constexpr uint32_t kCommandInsertPart = 44121;
-constexpr uint32_t kCommandDeletePart = 44124;
 
 }  // namespace
 
@@ -58,7 +55,7 @@ int32_t CScore::GetDefaultTempoRate() const {
 
 void CScore::SetDefaultTempo(CEditTransaction& transaction, int32_t noteValue, int32_t dots,
                              int32_t beatsPerMinute) {
-  CEditLevel level(transaction, kCommandSetDefaultTempo);
+  CEditLevel level(transaction, cmd::kStepSetDefaultTempo);
   // The step names this score, so it applies.
   Change<COpScoreDefaultTempo>(transaction, this, noteValue, dots, beatsPerMinute);
 }
@@ -207,7 +204,7 @@ TPartSkeletonIds NewSkeletonIds(NewId&& newId) {
 CPart* CScore::InsertPart(CEditTransaction& transaction, int index) {
   const TPartSkeletonIds ids = NewSkeletonIds([&transaction] { return NewObjectId(transaction); });
   if (ids.part == 0) return nullptr;
-  if (!transaction.Execute(std::make_unique<COpPartIns>(index, ids), kCommandInsertPart)) return nullptr;
+  if (!transaction.Execute(std::make_unique<COpPartIns>(index, ids), cmd::kStepInsertPart)) return nullptr;
   return FindPartById(ids.part);
 }
 
@@ -217,7 +214,7 @@ CPart* CScore::AddPartFromTemplate(int index, CEditTransaction& transaction, con
   const TPartSkeletonIds ids = NewSkeletonIds([&] { return NewObjectId(transaction, counter); });
   // A direct transaction without the score's counter has no ids to give.
   if (ids.part == 0) return nullptr;
-  CEditLevel level(transaction, kCommandInsertPart);
+  CEditLevel level(transaction, cmd::kStepInsertPart);
   // A transaction without history (a direct one neither) inserts the part
   // as the operation would.
   if (transaction.HasHistory()) {
@@ -235,7 +232,7 @@ CPart* CScore::AddPartFromTemplate(int index, CEditTransaction& transaction, con
 
 void CScore::DeletePart(CPart* part, CEditTransaction& transaction) {
   if (!part || !ResolvesIdPaths(transaction) || IndexOfPart(part) < 0) return;
-  CEditLevel level(transaction, kCommandDeletePart);
+  CEditLevel level(transaction, cmd::kStepDeletePart);
   part->Delete(transaction);
   IndexParts();
   RebuildPages(nullptr);

@@ -1,6 +1,7 @@
 // Edits of the whole score: each runs over the parts in order, and those that
 // name a command are one undo step however many parts they touch.
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "score/model/Measure.h"
@@ -10,16 +11,6 @@
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr uint32_t kCommandRemoveUselessClefs = 44094;
-constexpr uint32_t kCommandDynamicsProperties = 44104;
-constexpr uint32_t kCommandSlurProperties = 44105;
-constexpr uint32_t kCommandTrillProperties = 44107;
-constexpr uint32_t kCommandAccelerandoProperties = 44108;
-constexpr uint32_t kCommandDynamicSymbolProperties = 44109;
-constexpr uint32_t kCommandTempoProperties = 44111;
-constexpr uint32_t kCommandChangeVelocity = 44130;
-constexpr uint32_t kCommandEditTempo = 63503;
 
 }  // namespace
 
@@ -38,57 +29,57 @@ bool CScore::AnyGrid(Edit&& edit) const {
 }
 
 bool CScore::CompressVelocities(CEditTransaction& transaction, double factor) {
-  CEditLevel level(transaction, kCommandChangeVelocity);
+  CEditLevel level(transaction, cmd::kStepChangeVelocity);
   return AnyGrid([&](CSystemManager& grid) { return grid.CompressVelocities(transaction, factor); });
 }
 
 bool CScore::ResetVelocities(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kCommandChangeVelocity);
+  CEditLevel level(transaction, cmd::kStepChangeVelocity);
   return AnyGrid([&](CSystemManager& grid) { return grid.ResetVelocities(transaction); });
 }
 
 bool CScore::ResetTempoControllers(CEditTransaction& transaction) {
-  CEditLevel level(transaction, kCommandEditTempo);
+  CEditLevel level(transaction, cmd::kStepEditTempo);
   return AnyGrid([&](CSystemManager& grid) { return grid.ResetTempoControllers(transaction); });
 }
 
 bool CScore::CompressTempoControllers(CEditTransaction& transaction, double factor) {
-  CEditLevel level(transaction, kCommandEditTempo);
+  CEditLevel level(transaction, cmd::kStepEditTempo);
   return AnyGrid([&](CSystemManager& grid) { return grid.CompressTempoControllers(transaction, factor); });
 }
 
 void CScore::SetHairpinVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t direction) {
-  CEditLevel level(transaction, kCommandDynamicsProperties);
+  CEditLevel level(transaction, cmd::kStepDynamicsProperties);
   ForEachGrid([&](CSystemManager& grid) { grid.SetHairpinVelocities(transaction, begin, end, direction); });
 }
 
 void CScore::SetCrescendoVelocities(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t direction) {
-  CEditLevel level(transaction, kCommandDynamicsProperties);
+  CEditLevel level(transaction, cmd::kStepDynamicsProperties);
   ForEachGrid([&](CSystemManager& grid) { grid.SetCrescendoVelocities(transaction, begin, end, direction); });
 }
 
 void CScore::SetSlurExtension(CEditTransaction& transaction, int32_t value, bool on) {
-  CEditLevel level(transaction, kCommandSlurProperties);
+  CEditLevel level(transaction, cmd::kStepSlurProperties);
   ForEachGrid([&](CSystemManager& grid) { grid.SetSlurExtension(transaction, value, on); });
 }
 
 void CScore::SetTrillValue(CEditTransaction& transaction, int32_t value) {
-  CEditLevel level(transaction, kCommandTrillProperties);
+  CEditLevel level(transaction, cmd::kStepTrillProperties);
   ForEachGrid([&](CSystemManager& grid) { grid.SetTrillValue(transaction, value); });
 }
 
 void CScore::SetAccelerandoValues(CEditTransaction& transaction, int32_t begin, int32_t end, int32_t kind) {
-  CEditLevel level(transaction, kCommandAccelerandoProperties);
+  CEditLevel level(transaction, cmd::kStepAccelerandoProperties);
   ForEachGrid([&](CSystemManager& grid) { grid.SetAccelerandoValues(transaction, begin, end, kind); });
 }
 
 void CScore::SetDynamicVolume(CEditTransaction& transaction, int32_t volume, int32_t level) {
-  CEditLevel step(transaction, kCommandDynamicSymbolProperties);
+  CEditLevel step(transaction, cmd::kStepDynamicSymbolProperties);
   ForEachGrid([&](CSystemManager& grid) { grid.SetDynamicVolume(transaction, volume, level); });
 }
 
 void CScore::SetTempoMarkTempo(CEditTransaction& transaction, int32_t tempo, int32_t word) {
-  CEditLevel level(transaction, kCommandTempoProperties);
+  CEditLevel level(transaction, cmd::kStepTempoProperties);
   ForEachGrid([&](CSystemManager& grid) { grid.SetTempoMarkTempo(transaction, tempo, word); });
 }
 
@@ -165,7 +156,7 @@ void CScore::RenumberAllBars() {
 }
 
 void CScore::RemoveUselessClefs(CEditTransaction& transaction, CJobProgress progress) {
-  CEditLevel level(transaction, kCommandRemoveUselessClefs);
+  CEditLevel level(transaction, cmd::kStepRemoveUselessClefs);
   // The stage is the score's: the parts step it, not their staves.
   CProgressStage stage(progress, GetPartCount());
   for (const auto& part : m_parts) {

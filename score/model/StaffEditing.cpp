@@ -2,6 +2,7 @@
 // from the grid.
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
@@ -13,9 +14,6 @@
 #include "score/model/SystemManager.h"
 
 namespace {
-
-constexpr uint32_t kCommandDeleteStaff = 44004;
-constexpr uint32_t kCommandChangeDrumSet = 44160;
 
 }  // namespace
 
@@ -37,7 +35,7 @@ void CStaff::SetBracketFlags(CEditTransaction& transaction, uint32_t flags) {
 }
 
 void CStaff::SetPercussionMaps(CEditTransaction& transaction, const TPercussionMaps& maps) {
-  CEditLevel level(transaction, kCommandChangeDrumSet);
+  CEditLevel level(transaction, cmd::kStepChangeDrumSet);
   // The step names this staff of the score, so it applies.
   Change<COpStaffDrumSet>(transaction, this, maps);
 }
@@ -85,7 +83,7 @@ void CStaff::TakeSpacingOf(CStaff* staff, const CStaff* model, CEditTransaction&
 
 bool CStaff::Delete(CEditTransaction& transaction) {
   if (!ResolvesIdPaths(transaction) || !m_manager) return false;
-  CEditLevel level(transaction, kCommandDeleteStaff);
+  CEditLevel level(transaction, cmd::kStepDeleteStaff);
   if (!IsOssia()) {
     // The neighbours are read again after each deletion; one that stays
     // (its removal was refused) ends the walk.

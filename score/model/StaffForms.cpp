@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/progress/JobProgress.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/ClefChunk.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kCommandInsertClef = 44070;
 constexpr int32_t kNylonGuitarTemplate = 9;
 constexpr int32_t kFingeredBassTemplate = 13;
 
@@ -52,7 +52,7 @@ void CStaff::DeleteAllRestsAndChords(CEditTransaction& transaction, CJobProgress
 
 void CStaff::MakePercussionStaff(CEditTransaction& transaction, CJobProgress progress) {
   if (IsPercussionStaff()) return;
-  CEditLevel level(transaction, kCommandInsertClef);
+  CEditLevel level(transaction, cmd::kStepInsertClef);
   CProgressStage stage(progress, 2);
   if (IsTablatureStaff()) ConvertFromTablature(transaction, progress);
   stage.Step();
@@ -64,7 +64,7 @@ void CStaff::MakePercussionStaff(CEditTransaction& transaction, CJobProgress pro
 }
 
 void CStaff::ConvertFromTablature(CEditTransaction& transaction, CJobProgress progress) {
-  CEditLevel level(transaction, kCommandInsertClef);
+  CEditLevel level(transaction, cmd::kStepInsertClef);
   CProgressStage stage(progress, 2);
   const bool wasTablature = IsTablatureStaff();
   const CMeasure* first = GetFirstMeasure();
@@ -91,7 +91,7 @@ bool CStaff::MakeTablatureStaff(CEditTransaction& transaction, int32_t strings, 
                                 bool redoTablature, CJobProgress progress) {
   // The spacing is shared out between strings - 1 gaps.
   if (strings < 2) return false;
-  CEditLevel level(transaction, kCommandInsertClef);
+  CEditLevel level(transaction, cmd::kStepInsertClef);
   CProgressStage stage(progress, 2);
   if (IsPercussionStaff() || (redoTablature && IsTablatureStaff())) ConvertFromTablature(transaction, nullptr);
   PrepareVoicesForConversion();

@@ -1,5 +1,6 @@
 // Part-wide settings that a staff hands to each of its measures.
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "notation/MidiEventChunks.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kCommandChangeController = 44147;
 constexpr int32_t kPanController = 10;
 
 }  // namespace
@@ -41,7 +41,7 @@ void CStaff::SetDurationParams(CEditTransaction& transaction, int index, int32_t
 }
 
 void CStaff::InsertPanEvents(CEditTransaction& transaction, int32_t pan) {
-  CEditLevel level(transaction, kCommandChangeController);
+  CEditLevel level(transaction, cmd::kStepChangeControllerValue);
   CMeasure* first = GetFirstMeasure();
   if (!first) return;
   const int32_t value = (pan & 0x7f) << 7;

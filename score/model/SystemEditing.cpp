@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/undo/Change.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/SystemOperations.h"
@@ -16,8 +17,6 @@
 #include "score/model/Tags.h"
 
 namespace {
-
-constexpr uint32_t kCommandMultiRest = 44088;
 
 // The id of a new time signature on the column.
 uint32_t NewSignatureId(CEditTransaction& transaction, const CSystem& column) {
@@ -72,7 +71,7 @@ void CSystem::ReapplyTimeSignature(CEditTransaction& transaction) {
 }
 
 void CSystem::SetMultiRest(CEditTransaction& transaction, int32_t count) {
-  CEditLevel level(transaction, kCommandMultiRest);
+  CEditLevel level(transaction, cmd::kStepInsertMultiMeasureRest);
   // The step names this column of the grid, so it applies.
   Change<COpSystemSetMultiRest>(transaction, this, count);
 }

@@ -1,6 +1,8 @@
 // Pagination: the grid's bar columns laid out into justified page lines on
 // pages, and each line's horizontal metrics.
 
+#include <string>
+
 #include "notation/LongChunkData.h"
 #include "notation/NotePairSpan.h"
 #include "notation/OssiaChunkData.h"
@@ -52,6 +54,17 @@ bool IsPaperPage(const CPage& page) {
   return page.IsFirstPage() || (page.GetLineCount() > 0 && page.GetLine(0)->StartsWithPageBreak());
 }
 
+// The lines a header text is drawn in: a line break of either kind starts
+// one; a handful at most, as a header holds.
+int32_t LineCountOf(const std::string& text) {
+  constexpr int32_t kMostLines = 8;
+  int32_t lines = 1;
+  for (size_t i = 0; i < text.size() && lines < kMostLines; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+  }
+  return lines;
+}
+
 }  // namespace
 
 void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageLayout& layout, bool scrollView,
@@ -68,8 +81,16 @@ void CSystemManager::Paginate(std::vector<std::unique_ptr<CPage>>& pages, TPageL
   int32_t contentWidth = ContentWidthOf(setup);
   pages.push_back(std::make_unique<CPage>(setup, 0, m_part));
   int32_t nextNumber = 1;
-  if (m_part && m_part->GetParam(kPartShowTitle)) pages.back()->SetTitleHeight(CPage::kTitleHeight);
-  if (m_part && m_part->GetParam(kPartShowComposer)) pages.back()->SetComposerHeight(CPage::kComposerHeight);
+  // A title or composer written over several lines takes the room of a line
+  // for each of them.
+  const CScore* score = m_part ? m_part->GetScore() : nullptr;
+  if (m_part && m_part->GetParam(kPartShowTitle)) {
+    pages.back()->SetTitleHeight(CPage::kTitleHeight * LineCountOf(score ? score->GetTitle() : std::string()));
+  }
+  if (m_part && m_part->GetParam(kPartShowComposer)) {
+    pages.back()->SetComposerHeight(CPage::kComposerHeight *
+                                    LineCountOf(score ? score->GetComposer() : std::string()));
+  }
 
   std::vector<CPageLine*> made;
   std::unique_ptr<CPageLine> line;

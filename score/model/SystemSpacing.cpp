@@ -125,6 +125,27 @@ void CColumnSpacer::CollectMeasure(const CMeasure& measure, int32_t staff) {
   }
 }
 
+int32_t CColumnSpacer::MeasureTightWidth() {
+  // Enough over the rooms that their rounding to whole places still fits.
+  constexpr double kMargin = 1.03;
+  CollectAll();
+  int32_t space = 0;
+  int32_t key = 0;
+  for (int32_t staff = 0; staff < m_column.GetMeasureCount(); ++staff) {
+    if (const CMeasure* measure = SpacedMeasure(staff)) {
+      const int32_t distance = measure->GetParam(CMeasure::kParamLineDistance);
+      space = std::max(space, distance);
+      key = std::max(key, measure->GetKeySignatureWidth(distance, false));
+    }
+  }
+  int64_t rooms = 0;
+  for (const TSpacingEntry& entry : m_entries) rooms += int64_t{entry.leftRoom} + entry.rightRoom;
+  double width = static_cast<double>(rooms) * m_column.GetWidth() / kEnd;
+  if (m_column.OwnsTimeSignature()) width += 2.0 * space;
+  if (key > 0) width += 0.5 * space + key;
+  return static_cast<int32_t>(std::clamp(std::ceil(width * kMargin), 1.0, static_cast<double>(kEnd) * 1024));
+}
+
 int32_t CColumnSpacer::MeasureNaturalWidth() {
   // The space of a quarter beyond its symbols' room, in staff spaces; each
   // halving or doubling of the length divides or multiplies it by the

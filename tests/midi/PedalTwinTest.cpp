@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
@@ -154,7 +155,7 @@ TEST(PedalTwin, LineStepsPlayTheirRolesAndFollowTheirDeletion) {
   EXPECT_EQ(line->GetSegments().size(), 3u);
 
   {
-    CEditLevel level(t, CSimpleMeasureChunk::kCmdDeleteSymbol);
+    CEditLevel level(t, cmd::kStepDeleteSymbol);
     EXPECT_TRUE(inner->Delete(t, 0));
   }
   EXPECT_EQ(counts(), (std::vector<size_t>{8, 4}));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -113,7 +114,7 @@ TEST(MidiEventServices, ApplyEventParamsRecordsOnlyChanges) {
     params.push_back(owned.back().get());
   }
   {
-    CEditLevel level(m.Transaction(), kLabelChangeMidiEvent);
+    CEditLevel level(m.Transaction(), cmd::kStepChangeMidiEvent);
     EXPECT_FALSE(ApplyEventParams(note, params, nullptr));
   }
   EXPECT_EQ(m.History().GetUndoCount(), 0u);
@@ -121,7 +122,7 @@ TEST(MidiEventServices, ApplyEventParamsRecordsOnlyChanges) {
   // The editor's value is taken first.
   int commits = 0;
   {
-    CEditLevel level(m.Transaction(), kLabelChangeMidiEvent);
+    CEditLevel level(m.Transaction(), cmd::kStepChangeMidiEvent);
     EXPECT_TRUE(ApplyEventParams(note, params, [&](CMidiParam& param) {
       ++commits;
       if (dynamic_cast<CMidiPitchParam*>(&param)) (void)param.Parse("64");

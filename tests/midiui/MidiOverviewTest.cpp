@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiClipboard.h"
 #include "midiui/MidiDialogRules.h"
 #include "midiui/MidiGridFixture.h"
 
 namespace {
-
-constexpr uint32_t kUndoListCommand = 57643;
 
 // The overview with its dialogs answered by the test.
 class CAnsweringGrid : public CMidiOverGrid {
@@ -65,7 +64,7 @@ struct Overview {
   }
   std::string LastUndoLabel() {
     std::vector<std::string> lines;
-    model.History().FillList(lines, kUndoListCommand);
+    model.History().FillList(lines, cmd::kUndo);
     return lines.empty() ? std::string() : lines.front();
   }
 

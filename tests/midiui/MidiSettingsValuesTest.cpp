@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
@@ -97,7 +98,7 @@ TEST(MidiSettingsValues, BarAndFileSettingsAreOneUndoStepEach) {
   EXPECT_EQ(m.part->GetSystem(0)->GetDenominator(), 8);
   EXPECT_EQ(m.History().GetUndoCount(), 2u);
   std::vector<std::string> labels;
-  m.History().FillList(labels, kUndoCommandId);
+  m.History().FillList(labels, cmd::kUndo);
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(labels[0], "Chagne file settings");
   EXPECT_EQ(labels[1], "Change key signature");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/undo/CommandIds.h"
 #include "midi/MidiNoteGroup.h"
 #include "midiui/MidiGridFixture.h"
 
@@ -44,15 +45,15 @@ TEST(MidiSnap, TheSnapCommandsCheckTheStoredId) {
   MidiGridModel g({{4, 4}}, 1);
   CMidiOverGrid other;
   other.SetDocument(&g.model.doc);
-  for (int id = CMidiView::kFirstSnapCommand; id <= CMidiView::kLastSnapCommand; ++id) {
+  for (int id = cmd::kSnapModes.first; id <= cmd::kSnapModes.last; ++id) {
     EXPECT_EQ(g.grid.IsSnapChecked(id), id == 22404) << id;
   }
   const int32_t grids[] = {1, 480, 240, 60, 40, 120, 30, 20, 15, 10};
-  for (int id = CMidiView::kFirstSnapCommand; id <= CMidiView::kLastSnapCommand; ++id) {
+  for (int id = cmd::kSnapModes.first; id <= cmd::kSnapModes.last; ++id) {
     g.grid.OnSnapCommand(id);
-    EXPECT_EQ(g.grid.GetSnapTicks(), grids[id - CMidiView::kFirstSnapCommand]) << id;
+    EXPECT_EQ(g.grid.GetSnapTicks(), grids[id - cmd::kSnapModes.first]) << id;
     // The grid is the model's: every view of the document shows it.
-    for (int other_id = CMidiView::kFirstSnapCommand; other_id <= CMidiView::kLastSnapCommand; ++other_id) {
+    for (int other_id = cmd::kSnapModes.first; other_id <= cmd::kSnapModes.last; ++other_id) {
       EXPECT_EQ(other.IsSnapChecked(other_id), other_id == id) << id;
     }
   }

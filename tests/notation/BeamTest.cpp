@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "NoteTestSupport.h"
@@ -10,6 +13,9 @@
 #include "notation/BeamChunk.h"
 #include "notation/BeamChunkData.h"
 #include "notation/BeamGeometry.h"
+#include "notation/RestChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Staff.h"
 #include "../score/RecordingScorePainter.h"
 
 namespace {
@@ -504,4 +510,94 @@ TEST(Beam, APastedCopyJoinsTheCopiedChordsItsLineMovedWithTheirHeads) {
   ASSERT_TRUE(d.Undo());
   EXPECT_EQ(copyA->GetBeam(), nullptr);
   EXPECT_EQ(d.Staff()->GetSpans().size(), 1u);
+}
+
+// The palette's beam tools on a chord between two neighbours in its voice.
+// Each neighbour is missing, a rest, an unbeamed quarter or eighth, an eighth
+// beamed with the chord beyond it, or such a beamed grace eighth.
+TEST(Beam, TheBeamToolsJoinTheChordToItsNeighboursBeamOrBeginOne) {
+  enum ENeighbour { kNone, kRest, kQuarter, kEighth, kBeamed, kGraceBeamed };
+  enum ETool { kPrevious, kNext, kBoth };
+  const struct {
+    ETool tool;
+    ENeighbour before;
+    ENeighbour after;
+    const char* chords;  // the chord's beam afterwards: a0 a | b | c c1
+    int spans;
+  } rows[] = {
+      {kPrevious, kBeamed, kBeamed, "a0 a b", 2},    {kPrevious, kEighth, kNone, "a b", 1},
+      {kPrevious, kQuarter, kNone, "b", 1},          {kPrevious, kRest, kEighth, "b", 1},
+      {kPrevious, kGraceBeamed, kNone, "b", 2},      {kPrevious, kNone, kBeamed, "b", 2},
+      {kNext, kBeamed, kBeamed, "b c c1", 2},        {kNext, kEighth, kEighth, "b c", 1},
+      {kNext, kNone, kNone, "b", 1},                 {kBoth, kBeamed, kBeamed, "a0 a b c c1", 1},
+      {kBoth, kEighth, kEighth, "a b c", 1},         {kBoth, kQuarter, kBeamed, "b c c1", 1},
+      {kBoth, kBeamed, kRest, "a0 a b", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "tool " << row.tool << " before " << row.before << " after " << row.after);
+    BeamDocument d;
+    std::map<std::string, CStemChunk*> named;
+    // One neighbour: "a" before the chord (and "a0" before it when beamed),
+    // or "c" after it ("c1" after that).
+    auto place = [&](ENeighbour kind, const char* name, const char* beyond, int32_t at, int32_t beyondAt) {
+      if (kind == kNone) return;
+      if (kind == kRest) {
+        (void)d.Column(0, at)->AddVoice(std::make_unique<CRestChunk>(d.doc.NewObjectId(), 5, 0));
+        return;
+      }
+      CStemChunk* near = d.ChordAt(0, at, kind == kQuarter ? 4 : 5, {0x88004});
+      named[name] = near;
+      if (kind != kBeamed && kind != kGraceBeamed) return;
+      CStemChunk* far = d.ChordAt(0, beyondAt, 5, {0x88002});
+      named[beyond] = far;
+      if (kind == kGraceBeamed) {
+        near->GetColumn()->SetGraceFlag(true);
+        far->GetColumn()->SetGraceFlag(true);
+      }
+      (void)d.Beam({near, far});
+    };
+    place(row.before, "a", "a0", 0x2000, 0x1000);
+    CStemChunk* b = named["b"] = d.ChordAt(0, 0x3000, 5, {0x88003});
+    place(row.after, "c", "c1", 0x4000, 0x5000);
+    const size_t spansBefore = d.Staff()->GetSpans().size();
+    d.Transaction().Begin(0);
+    CBeamChunkData* beam = row.tool == kPrevious ? b->BeamWithPrevious(d.Undoable())
+                           : row.tool == kNext   ? b->BeamWithNext(d.Undoable())
+                                                 : b->BeamBoth(d.Undoable());
+    d.Transaction().End();
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(b->GetBeam(), beam);
+    std::string chords;
+    for (CStemChunk* chord : beam->GetChords()) {
+      for (const auto& [name, each] : named) {
+        if (each == chord) chords += (chords.empty() ? "" : " ") + name;
+      }
+    }
+    EXPECT_EQ(chords, row.chords);
+    EXPECT_EQ(d.Staff()->GetSpans().size(), static_cast<size_t>(row.spans));
+    // The beam's ends point one way.
+    EXPECT_EQ(beam->GetLastStem()->IsStemDown(), beam->IsFirstStemDown());
+    // One undo takes it all back.
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(b->GetBeam(), nullptr);
+    EXPECT_EQ(d.Staff()->GetSpans().size(), spansBefore);
+  }
+}
+
+// Over the barline: the first chord of a bar joins the beam that ends the
+// bar before; a bar between stops it.
+TEST(Beam, TheBeamToolsReachOverOneBarline) {
+  BeamDocument d(4);
+  CStemChunk* a0 = d.ChordAt(0, 0x4000, 5, {0x88004});
+  CStemChunk* a = d.ChordAt(0, 0x6000, 5, {0x88004});
+  CBeamChunkData* beam = d.Beam({a0, a});
+  CStemChunk* b = d.ChordAt(1, 0x1000, 5, {0x88004});
+  EXPECT_EQ(b->BeamWithPrevious(DirectTransaction()), beam);
+  EXPECT_EQ(beam->GetChords(), (std::vector<CStemChunk*>{a0, a, b}));
+  EXPECT_TRUE(beam->IsCrossMeasure());
+  CStemChunk* far = d.ChordAt(3, 0x1000, 5, {0x88004});
+  CBeamChunkData* alone = far->BeamWithPrevious(DirectTransaction());
+  ASSERT_NE(alone, nullptr);
+  EXPECT_NE(alone, beam);
+  EXPECT_EQ(alone->GetChords(), (std::vector<CStemChunk*>{far}));
 }

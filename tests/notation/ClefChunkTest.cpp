@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../score/MeasureTestSupport.h"
+#include "editing/undo/CommandIds.h"
 #include "notation/SymbolFilter.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST(Clef, DeletingAndUndoingBringsBackKindVisibilityAndStrings) {
   t.End();
   ASSERT_TRUE(clef->Delete(t, 0));
   std::vector<std::string> labels;
-  d.History().FillList(labels, kUndoCommandId);
+  d.History().FillList(labels, cmd::kUndo);
   EXPECT_EQ(labels.front(), "Delete clef");
 
   ASSERT_TRUE(d.History().Undo());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/undo/CommandIds.h"
+
 TEST(ClefKinds, PositionsAndStepsRoundTripForEveryPitchedKind) {
   EXPECT_EQ(ClefStepToPosition(kClefTreble, 0, 5), 32766);
   EXPECT_EQ(ClefPositionToStep(kClefTreble, 32766), kMiddleCStep);
@@ -26,12 +28,12 @@ TEST(ClefKinds, FormsAndCommands) {
   EXPECT_EQ(ClefForm(kClefAlto).glyph, 4);
   EXPECT_EQ(ClefForm(kClefAlto).glyphLine, 32772);
   EXPECT_EQ(ClefForm(kClefBassOctaveDown).glyph, 9);
-  EXPECT_EQ(ClefForm(kClefPercussion).commandId, kPercussionClefCommand);
-  EXPECT_EQ(ClefForm(kClefTablature).commandId, kFirstClefCommand);
+  EXPECT_EQ(ClefForm(kClefPercussion).commandId, cmd::kToolPercussionClef);
+  EXPECT_EQ(ClefForm(kClefTablature).commandId, cmd::kToolClefs.first);
   for (int32_t kind = kClefTreble; kind <= kClefBassOctaveDown; ++kind)
-    EXPECT_EQ(ClefForm(kind).commandId, kClefCommandBase + static_cast<uint32_t>(kind));
+    EXPECT_EQ(ClefForm(kind).commandId, (cmd::kToolClefs.first - 1) + static_cast<uint32_t>(kind));
   EXPECT_EQ(ClefForm(0).glyph, 1);
-  EXPECT_EQ(ClefForm(42).commandId, kFirstClefCommand);
+  EXPECT_EQ(ClefForm(42).commandId, cmd::kToolClefs.first);
 }
 
 TEST(ClefKinds, StringNamesAndWidths) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "notation/RestShapes.h"
 
 TEST(DurationCodes, DottedLengthsAddHalfOfEachPreviousAddition) {
@@ -68,8 +69,8 @@ TEST(DurationCodes, DotChangesStayWithinZeroToSix) {
   EXPECT_EQ(ClampDots(4, 9, false), 6);
   EXPECT_EQ(ClampDots(4, -1, false), 0);
   EXPECT_EQ(ClampDots(0x7fffffff, 1, true), 6);
-  EXPECT_EQ(DotsTool(2), kDoubleDotTool);
-  EXPECT_EQ(DotsTool(3), kDotTool);
+  EXPECT_EQ(DotsTool(2), cmd::kToolDoubleDot);
+  EXPECT_EQ(DotsTool(3), cmd::kToolDot);
   EXPECT_EQ(DotsTool(0), 0u);
 }
 
@@ -78,7 +79,7 @@ TEST(RestShapes, ExtentsToolsAndDots) {
   EXPECT_EQ(RestShape(kDurationWhole).stepsBelow, 0);
   EXPECT_EQ(RestShape(kDuration128th).stepsBelow, 5);
   for (int32_t code = 1; code <= 9; ++code)
-    EXPECT_EQ(RestShape(code).paletteTool, kFirstRestTool + static_cast<uint32_t>(code) - 1) << code;
+    EXPECT_EQ(RestShape(code).paletteTool, cmd::kToolRests.first + static_cast<uint32_t>(code) - 1) << code;
   EXPECT_EQ(RestShape(0).paletteTool, 16403u);
   EXPECT_EQ(RestShape(12).width, 2);
   EXPECT_EQ(RestDotsRaise(6), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../score/MeasureTestSupport.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/KeySignatureOperations.h"
 #include "notation/SymbolFilter.h"
 
@@ -81,7 +82,7 @@ TEST(KeySignature, DeletingAndUndoingRestoresKeyCourtesyAndVisibility) {
   EXPECT_EQ(d.Keys(), std::vector<CKeySignatureChunk*>(4, d.first));
   EXPECT_EQ(d.first->GetNext(), nullptr);
   std::vector<std::string> labels;
-  d.History().FillList(labels, kUndoCommandId);
+  d.History().FillList(labels, cmd::kUndo);
   EXPECT_EQ(labels.front(), "Change key signature");
 
   ASSERT_TRUE(d.History().Undo());

@@ -8,6 +8,7 @@
 
 #include "../score/MeasureTestSupport.h"
 #include "../score/RecordingScorePainter.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
@@ -22,11 +23,9 @@
 
 namespace {
 
-constexpr uint32_t kSymbolsUndoCommandId = 57643;
-
 std::vector<std::string> UndoLines(MeasureDocument& d) {
   std::vector<std::string> lines;
-  d.History().FillList(lines, kSymbolsUndoCommandId);
+  d.History().FillList(lines, cmd::kUndo);
   return lines;
 }
 
@@ -127,7 +126,7 @@ TEST(MeasureSymbols, DeletingAnExpressionAndUndoingItRestoresTextAndWidth) {
   CMeasure* measure = d.Measure(0, 0);
   CExpressionChunk* expression = nullptr;
   {
-    CEditLevel level(d.Transaction(), CExpressionChunk::kCmdInsert);
+    CEditLevel level(d.Transaction(), cmd::kStepInsertExpression);
     expression = InsertExpression(d.Transaction(), measure, 0x1000);
     ASSERT_NE(expression, nullptr);
     expression->SetUncommonName(d.Transaction(), "espressivo");

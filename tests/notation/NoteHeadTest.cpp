@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/CommandIds.h"
 #include "notation/DurationCodes.h"
 #include "notation/DynaSymbolChunk.h"
 #include "notation/GlissChunkData.h"
@@ -180,7 +181,7 @@ TEST(NoteDelete, AClickOnTheAccidentalOnlyClearsIt) {
   ChordDocument d;
   CNoteChunk* head = d.Chord(d.Column(0), 4, {0x88004})->GetFirstHead();
   head->ChangeAccidental(d.Undoable(), kAccidentalCodeSharp | kAccidentalParentheses);
-  EXPECT_EQ(head->GetPaletteTool(CNoteChunk::kAccidentalArea), kToolParentheses);
+  EXPECT_EQ(head->GetPaletteTool(CNoteChunk::kAccidentalArea), cmd::kToolParenthesis);
   head->Delete(d.Undoable(), CNoteChunk::kAccidentalArea);
   EXPECT_EQ(head->GetAccidental(), 0);
   EXPECT_EQ(head->GetStem()->GetHeadCount(), 1);
@@ -285,7 +286,7 @@ TEST(NotePalette, ToolsApplyByWhatTheHeadCanTake) {
   CNoteChunk* head = d.Chord(d.Column(0), 4, {0x88004})->GetFirstHead();
   CNoteChunk* next = d.Chord(d.Column(1), 4, {0x88004})->GetFirstHead();
   const TDisplayItem item;
-  EXPECT_TRUE(head->HitTest(item, 0x10, kToolFlat, 0));
+  EXPECT_TRUE(head->HitTest(item, 0x10, cmd::kToolFlat, 0));
   EXPECT_TRUE(head->HitTest(item, 0x10, 16414, 0));
   EXPECT_FALSE(head->HitTest(item, 0x40, 16414, 0));
   head->TieTo(d.Undoable(), next, false, true);
@@ -294,6 +295,6 @@ TEST(NotePalette, ToolsApplyByWhatTheHeadCanTake) {
   EXPECT_TRUE(head->HitTest(item, 0x10, 16556, 0));
   EXPECT_FALSE(head->HitTest(item, 0x10, 16400, 0));
   head->SetAccidental(kAccidentalCodeDoubleSharp);
-  EXPECT_EQ(head->GetPaletteTool(CNoteChunk::kAccidentalArea), kToolDoubleSharp);
+  EXPECT_EQ(head->GetPaletteTool(CNoteChunk::kAccidentalArea), cmd::kToolDoubleSharp);
   EXPECT_EQ(head->GetHeadShapeTool(), 16568u);
 }

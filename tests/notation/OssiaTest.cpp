@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/PasteAssociationsMap.h"
 #include "editing/undo/UndoHistory.h"
@@ -30,7 +31,7 @@ COssiaChunkData* MakeOssia(MeasureDocument& d, CMeasure* from, int32_t start, CM
 
 std::string LastUndoLabel(CUndoHistory& history) {
   std::vector<std::string> lines;
-  history.FillList(lines, kUndoCommandId);
+  history.FillList(lines, cmd::kUndo);
   return lines.empty() ? std::string("(none)") : lines.front();
 }
 

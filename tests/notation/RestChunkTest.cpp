@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../score/MeasureTestSupport.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DurationChunkOperations.h"
 #include "notation/DurationCodes.h"
 #include "notation/TupletChunkData.h"
@@ -150,17 +151,17 @@ TEST(Rest, ToolsThatApply) {
   const uint32_t removal = CRestChunk::kHitRemoval;
   EXPECT_FALSE(rest.HitTest(item, tools, 16425, 0));  // its own value
   EXPECT_TRUE(rest.HitTest(item, tools, 16426, 0));
-  EXPECT_FALSE(rest.HitTest(item, tools, kDotTool, 0));  // six dots already
+  EXPECT_FALSE(rest.HitTest(item, tools, cmd::kToolDot, 0));  // six dots already
   EXPECT_TRUE(rest.HitTest(item, tools, 16561, 0));
   EXPECT_TRUE(rest.HitTest(item, tools, 16439, 0));
   EXPECT_FALSE(rest.HitTest(item, tools, 16400, 0));
-  EXPECT_TRUE(rest.HitTest(item, removal, kDoubleDotTool, 0));
+  EXPECT_TRUE(rest.HitTest(item, removal, cmd::kToolDoubleDot, 0));
   EXPECT_FALSE(rest.HitTest(item, removal, 16439, 0));  // no fermata
   EXPECT_TRUE(rest.HitTest(item, removal, 16425, 0));
   rest.SetDots(0);
   rest.SetFermata(-1);
-  EXPECT_TRUE(rest.HitTest(item, tools, kDotTool, 0));
-  EXPECT_FALSE(rest.HitTest(item, removal, kDotTool, 0));
+  EXPECT_TRUE(rest.HitTest(item, tools, cmd::kToolDot, 0));
+  EXPECT_FALSE(rest.HitTest(item, removal, cmd::kToolDot, 0));
   EXPECT_TRUE(rest.HitTest(item, removal, 16439, 0));
   EXPECT_FALSE(rest.HitTest(item, 0, 16425, 0));
 }
@@ -250,7 +251,7 @@ TEST(DurationChunk, DotChangesAreHeldToZeroToSixAndUndoAsOneStep) {
     EXPECT_EQ(rest->GetDots(), c.result) << c.start << " " << c.count;
     EXPECT_EQ(d.History().GetUndoCount(), steps + 1);
     std::vector<std::string> labels;
-    d.History().FillList(labels, kUndoCommandId);
+    d.History().FillList(labels, cmd::kUndo);
     EXPECT_EQ(labels.front(), "Change number of dots");
     ASSERT_TRUE(d.History().Undo());
     EXPECT_EQ(rest->GetDots(), c.start);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/settings/AppSettings.h"
 #include "editing/undo/DirectTransaction.h"
@@ -12,6 +14,8 @@
 #include "notation/ArcChunk.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/SlurChunkData.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/StaffRow.h"
 #include "../score/RecordingScorePainter.h"
 #include "NoteTestSupport.h"
 #include "midi/MidiSlur.h"
@@ -233,6 +237,61 @@ TEST(Slur, ASegmentDrawsItsPartOfTheWholeCurveClippedToItself) {
                              std::to_string(segment->GetLeftX()) + " " + std::to_string(segment->GetRightX());
     EXPECT_EQ(painter.calls[1], want);
   }
+}
+
+TEST(Slur, ASlurBrokenByALineBreakDrawsOneArcALineAtItsEndsHeights) {
+  // From the middle of the first bar, on the first line, to the middle of the
+  // third, on the second line; its end lies two steps lower than its start.
+  MeasureDocument d(1, 3);
+  CSlurChunkData* slur = MakeSlur(d, d.Measure(0, 0), 0x4000, d.Measure(0, 2), 0x4000);
+  ASSERT_EQ(slur->GetSegments().size(), 3u);
+  slur->SetPoints(Points(0x8800a00, 375, 375, 0x8800800));
+  CStaffRow first;
+  CStaffRow second;
+  first.GetMeasures() = {d.Measure(0, 0), d.Measure(0, 1)};
+  second.GetMeasures() = {d.Measure(0, 2)};
+  const int32_t s = d.Measure(0, 0)->GetLayoutLineDistance();
+  std::vector<std::vector<int64_t>> arcs;
+  for (CLongChunk* segment : slur->GetSegments()) {
+    TDisplayItem item;
+    item.row = segment->GetMeasure() == d.Measure(0, 2) ? &second : &first;
+    RecordingScorePainter painter;
+    segment->Draw(painter, &item, 0, 0);
+    ASSERT_EQ(painter.calls.size(), 3u);
+    std::istringstream in(painter.calls[1]);
+    std::string name;
+    in >> name;
+    std::vector<int64_t> values;
+    for (int64_t v = 0; in >> v;) values.push_back(v);
+    arcs.push_back(values);
+  }
+  CLongChunk* start = slur->GetSegments()[0];
+  CLongChunk* lineEnd = slur->GetSegments()[1];
+  CLongChunk* end = slur->GetSegments()[2];
+  // The first line's two segments draw one arc (each in its own measure's
+  // x) from the start to the line's end, at the start's height, bent above;
+  // clipped to each segment.
+  const int32_t startWidth = start->GetRightX() - start->GetLeftX();
+  const int32_t lineEndWidth = lineEnd->GetRightX() - lineEnd->GetLeftX();
+  EXPECT_EQ(arcs[0][0], start->GetLeftX());
+  EXPECT_EQ(arcs[0][6], start->GetRightX() + lineEndWidth);
+  EXPECT_EQ(arcs[1][0], lineEnd->GetLeftX() - startWidth);
+  EXPECT_EQ(arcs[1][6], lineEnd->GetRightX());
+  for (int i : {0, 1}) {
+    EXPECT_EQ(arcs[i][1], 0x8800a00) << i;
+    EXPECT_EQ(arcs[i][7], 0x8800a00) << i;
+    EXPECT_GT(arcs[i][3], arcs[i][1]) << i;
+    EXPECT_GT(arcs[i][5], arcs[i][7]) << i;
+  }
+  EXPECT_EQ(arcs[0][8], start->GetLeftX());
+  EXPECT_EQ(arcs[1][9], lineEnd->GetRightX());
+  // The second line's arc starts at its line's start and ends at the end, at
+  // the end's height: no part of it heads for the other line.
+  EXPECT_EQ(arcs[2][0], end->GetLeftX() - s / 2 + d.Measure(0, 2)->GetColumnInset());
+  EXPECT_EQ(arcs[2][6], end->GetRightX());
+  EXPECT_EQ(arcs[2][1], 0x8800800);
+  EXPECT_EQ(arcs[2][7], 0x8800800);
+  EXPECT_GT(arcs[2][3], arcs[2][1]);
 }
 
 TEST(Slur, ItsHandlesBendTheCurveAndDragItsEndsAlong) {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "NoteTestSupport.h"
+#include "../score/RecordingScorePainter.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
@@ -16,6 +19,8 @@
 #include "notation/RestChunk.h"
 #include "notation/SpanAnchors.h"
 #include "notation/TempoChunkData.h"
+#include "score/layout/DisplayItem.h"
+#include "score/layout/StaffRow.h"
 #include "score/model/Staff.h"
 #include "support/SettingsScope.h"
 
@@ -23,7 +28,7 @@ namespace {
 
 std::string LastLinesUndoLabel(CUndoHistory& history) {
   std::vector<std::string> lines;
-  history.FillList(lines, kUndoCommandId);
+  history.FillList(lines, cmd::kUndo);
   return lines.empty() ? std::string() : lines.front();
 }
 
@@ -264,6 +269,49 @@ TEST(Crescendo, UndoingADeletionBringsTheVelocitiesBack) {
   ASSERT_NE(hairpinBack, nullptr);
   EXPECT_EQ(hairpinBack->GetBeginVelocity(), 33);
   EXPECT_EQ(hairpinBack->GetProperty0(), 640);
+}
+
+TEST(Crescendo, AHairpinBrokenByALineBreakOpensAcrossEachLineItStandsOn) {
+  // Bars 1 and 2 on one line, bar 3 on the next; the hairpin runs from the
+  // middle of bar 1 to the middle of bar 3.
+  ChordDocument d(3);
+  auto* hairpin = Make<CHairpinChunkData>(d, CHairpinChunkData::kTag, CDynamicsChunkData::kCrescendo, d.Measure(0, 0),
+                                          0x4000, d.Measure(0, 2), 0x4000);
+  ASSERT_NE(hairpin, nullptr);
+  ASSERT_EQ(hairpin->GetSegments().size(), 3u);
+  CStaffRow first;
+  CStaffRow second;
+  first.GetMeasures() = {d.Measure(0, 0), d.Measure(0, 1)};
+  second.GetMeasures() = {d.Measure(0, 2)};
+  std::vector<std::vector<int64_t>> frames;
+  for (CLongChunk* segment : hairpin->GetSegments()) {
+    TDisplayItem item;
+    item.row = segment->GetMeasure() == d.Measure(0, 2) ? &second : &first;
+    RecordingScorePainter painter;
+    segment->Draw(painter, &item, 0, 0);
+    for (const std::string& call : painter.calls) {
+      if (call.rfind("Hairpin", 0) != 0) continue;
+      std::istringstream in(call.substr(7));
+      std::vector<int64_t> values;
+      for (int64_t v = 0; in >> v;) values.push_back(v);
+      frames.push_back(values);
+    }
+  }
+  ASSERT_EQ(frames.size(), 3u);
+  const CLongChunk* start = hairpin->GetSegments()[0];
+  const CLongChunk* lineEnd = hairpin->GetSegments()[1];
+  const CLongChunk* end = hairpin->GetSegments()[2];
+  // On the first line the wedge runs from its start to the line's end: it
+  // is fully open there, not a sliver of one stretched over both lines.
+  EXPECT_EQ(frames[0][0], start->GetLeftX());
+  EXPECT_EQ(frames[0][3], start->GetRightX() + (lineEnd->GetRightX() - lineEnd->GetLeftX()));
+  EXPECT_EQ(frames[1][3], lineEnd->GetRightX());
+  // On the next line it starts again at the line's first notes.
+  EXPECT_EQ(frames[2][0], end->GetLeftX() + d.Measure(0, 2)->GetColumnInset());
+  EXPECT_EQ(frames[2][3], end->GetRightX() + end->GetUnrolledRight(d.Measure(0, 2)->GetLayoutLineDistance()));
+  // Each part clips to its own segment.
+  EXPECT_EQ(frames[2][1], end->GetLeftX());
+  EXPECT_EQ(frames[2][2], end->GetRightX());
 }
 
 TEST(Crescendo, DraggingTheOpeningKeepsItAtLeast128) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/MidiControlEvent.h"
@@ -142,7 +143,7 @@ TEST_F(MidiRecorderInput, AMidiStopEndsTheRecordingAfterTheRestOfItsBatch) {
   EXPECT_EQ(NotesOf(first), (std::vector<TNote>{{0, 120, 60, 0x50}})) << "the note-off after the stop counts";
   // The recording is one undo step of the document.
   ASSERT_GE(m.doc.GetUndoHistory().GetUndoCount(), 1u);
-  EXPECT_EQ(m.doc.GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+  EXPECT_EQ(m.doc.GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordMidi);
   ASSERT_TRUE(m.doc.GetUndoHistory().Undo());
   EXPECT_TRUE(NotesOf(first).empty());
 }
@@ -222,7 +223,7 @@ TEST_F(MidiRecorderInput, TheDrumKitRecordsOnThePercussionInstrument) {
   EXPECT_TRUE(ControllersOf(first).empty());
   Window().Stop();
   EXPECT_FALSE(GetMidiKeyboardMap()->IsActive());
-  EXPECT_EQ(m.doc.GetUndoHistory().GetUndoCommandId(), kRecordDrumKitLabel);
+  EXPECT_EQ(m.doc.GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordVirtualDrumKit);
 }
 
 // No MIDI input device: the computer keyboard's notes are the input, in step

@@ -259,9 +259,10 @@ class RecordingScorePainter : public IScorePainter {
   void DrawBrace(const void* rowKey1, const void* rowKey2, bool shifted) override {
     calls.push_back("Brace " + Key(rowKey1) + " " + Key(rowKey2) + " " + std::to_string(shifted));
   }
-  void DrawPartName(const void* rowKey, const CTextData& text, int32_t x, bool small) override {
-    calls.push_back("StaffName " + Key(rowKey) + " " + std::to_string(x) + " " + std::to_string(small) + " " +
-                    Joined(text));
+  void DrawPartName(const void* rowKey, const void* lastRowKey, const CTextData& text, int32_t x,
+                    bool small) override {
+    calls.push_back("StaffName " + Key(rowKey) + (lastRowKey != rowKey ? "-" + Key(lastRowKey) : std::string()) +
+                    " " + std::to_string(x) + " " + std::to_string(small) + " " + Joined(text));
   }
   void DrawRowRangeHighlight(const void* rowKey1, const void* rowKey2) override {
     calls.push_back("LineMarker " + Key(rowKey1) + " " + Key(rowKey2));

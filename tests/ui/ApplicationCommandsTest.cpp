@@ -28,6 +28,7 @@
 #include "app/ui/dialogs/SelectPresetsDlg.h"
 #include "app/ui/preferences/DialogPropertiesManager.h"
 #include "app/ui/preferences/PreferenceCommands.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/Paths.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/ProgramMessages.h"
@@ -127,10 +128,10 @@ TEST_F(ApplicationCommandsTest, NewDocumentCommandsMakeWhatTheirRequestBitsAsk) 
     size_t recognitions;
   };
   const TCase cases[] = {
-      {kCmdFileNew, true, true, false, false, {"New Varentolio Document"}, 0},
-      {kCmdNewMidi, true, false, true, false, {}, 0},
-      {kCmdMidiInput, true, false, true, true, {}, 0},
-      {static_cast<int>(kCmdRecognize), false, false, false, false, {}, 1},
+      {cmd::kNew, true, true, false, false, {"New Varentolio Document"}, 0},
+      {cmd::kNewMidi, true, false, true, false, {}, 0},
+      {cmd::kMidiInput, true, false, true, true, {}, 0},
+      {static_cast<int>(cmd::kRecognition), false, false, false, false, {}, 1},
   };
   for (const TCase& c : cases) {
     m_dialogs.shown.clear();
@@ -165,15 +166,15 @@ TEST_F(ApplicationCommandsTest, NewDocumentCommandsMakeWhatTheirRequestBitsAsk) 
   fs::copy_file(SampleScore(), last);
   ASSERT_TRUE(Settings().SetSettingString(kLastDocumentForTest, ""));
   size_t before = OpenCount();
-  Command(kCmdOpenLastDocument);
+  Command(cmd::kOpenLastDocument);
   EXPECT_EQ(OpenCount(), before);
   ASSERT_TRUE(Settings().SetSettingString(kLastDocumentForTest, last));
-  Command(kCmdOpenLastDocument);
+  Command(cmd::kOpenLastDocument);
   ASSERT_EQ(OpenCount(), before + 1);
   EXPECT_EQ(LastDocument()->GetFilename().utf8_string(), last);
 
   // The options dialog.
-  EXPECT_TRUE(DriveCommand<CDialogPropertiesManager>([&] { Command(kCmdProgramOptions); },
+  EXPECT_TRUE(DriveCommand<CDialogPropertiesManager>([&] { Command(cmd::kProgramPreferences); },
                                                      [](CDialogPropertiesManager&) {}));
 }
 
@@ -189,9 +190,9 @@ TEST_F(ApplicationCommandsTest, WithoutAScannerLibraryOnlyTheInterfaceChoicesAre
   };
   const TCase cases[] = {
       {0, 0x196, true},
-      {kCmdScannerScanInterface, 0x19E, false},
-      {kCmdScannerScanInterface, 0x19E, false},
-      {kCmdProgramScanInterface, 0x196, true},
+      {cmd::kScannerScanInterface, 0x19E, false},
+      {cmd::kScannerScanInterface, 0x19E, false},
+      {cmd::kProgramScanInterface, 0x196, true},
   };
   for (const TCase& c : cases) {
     if (c.command) Command(c.command);
@@ -215,7 +216,7 @@ TEST_F(ApplicationCommandsTest, WithoutAScannerLibraryOnlyTheInterfaceChoicesAre
 
 TEST_F(ApplicationCommandsTest, ADisplayModeChangeRedrawsEveryViewOnceAndTheActiveModeNothing) {
   ASSERT_TRUE(Start(SampleScore()));
-  Command(kCmdNewMidi);
+  Command(cmd::kNewMidi);
   ASSERT_EQ(OpenCount(), 2u);
   std::vector<CCountingViewForCommands*> views;
   for (wxDocument* document : App().GetDocManager()->GetDocumentsVector()) {
@@ -232,12 +233,12 @@ TEST_F(ApplicationCommandsTest, ADisplayModeChangeRedrawsEveryViewOnceAndTheActi
     const char* checked[2];
   };
   const TCase cases[] = {
-      {kCmdTimeAsBarBeatTick, 0, 1, 0, {"Time as Measure, Beat and Tick", "Velocity as Number (0-127)"}},
-      {kCmdTimeAsTicks, 1, 1, 1, {"Time as Ticks", "Velocity as Number (0-127)"}},
-      {kCmdTimeAsTicks, 1, 1, 1, {"Time as Ticks", "Velocity as Number (0-127)"}},
-      {kCmdVelocityAsNumber, 1, 1, 1, {"Time as Ticks", "Velocity as Number (0-127)"}},
-      {kCmdVelocityAsPercent, 1, 0, 2, {"Time as Ticks", "Velocity as Percent"}},
-      {kCmdTimeAsBarBeatTick, 0, 0, 3, {"Time as Measure, Beat and Tick", "Velocity as Percent"}},
+      {cmd::kTimeAsBarBeatTick, 0, 1, 0, {"Time as Measure, Beat and Tick", "Velocity as Number (0-127)"}},
+      {cmd::kTimeAsTicks, 1, 1, 1, {"Time as Ticks", "Velocity as Number (0-127)"}},
+      {cmd::kTimeAsTicks, 1, 1, 1, {"Time as Ticks", "Velocity as Number (0-127)"}},
+      {cmd::kVelocityAsNumber, 1, 1, 1, {"Time as Ticks", "Velocity as Number (0-127)"}},
+      {cmd::kVelocityAsPercent, 1, 0, 2, {"Time as Ticks", "Velocity as Percent"}},
+      {cmd::kTimeAsBarBeatTick, 0, 0, 3, {"Time as Measure, Beat and Tick", "Velocity as Percent"}},
   };
   const char* items[] = {"Time as Measure, Beat and Tick", "Time as Ticks", "Velocity as Number (0-127)",
                          "Velocity as Percent"};
@@ -267,16 +268,16 @@ TEST_F(ApplicationCommandsTest, HelpFilesOpenFromTheProgramFolderAndWebPagesGoTo
   SetProgramFolder(folder);
 
   // Neither file there: the manual says where it belongs, the guide nothing.
-  Command(kCmdUserManual);
+  Command(cmd::kUserManual);
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].message,
             "Manual not found in " + folder +
                 " directory.\nReturn to Help > Varentolio Manual (PDF) and select 'Download Using Varentolio Qz4' "
                 "and follow installation directions.");
   m_dialogs.shown.clear();
-  Command(kCmdQuickReferenceGuide);
+  Command(cmd::kQuickReferenceGuidePdf);
   EXPECT_TRUE(m_dialogs.shown.empty());
-  Command(kCmdHomePage);
+  Command(cmd::kHomePage);
   EXPECT_EQ(opener.Wait(1), "https://www.varentolio.example/\nEND\n");
 
   // The program's own files, as the build puts them beside the program.
@@ -284,10 +285,10 @@ TEST_F(ApplicationCommandsTest, HelpFilesOpenFromTheProgramFolderAndWebPagesGoTo
   fs::copy_file(manuals / "Using_Varentolio_Qz4.pdf", fs::path(folder) / "Using_Varentolio_Qz4.pdf");
   fs::copy_file(manuals / "Varentolio_Quick_Reference_Guide.pdf",
                 fs::path(folder) / "Varentolio_Quick_Reference_Guide.pdf");
-  Command(kCmdUserManual);
+  Command(cmd::kUserManual);
   std::string expected = "https://www.varentolio.example/\nEND\n" + folder + "/Using_Varentolio_Qz4.pdf\nEND\n";
   EXPECT_EQ(opener.Wait(2), expected);
-  Command(kCmdQuickReferenceGuide);
+  Command(cmd::kQuickReferenceGuidePdf);
   expected += folder + "/Varentolio_Quick_Reference_Guide.pdf\nEND\n";
   EXPECT_EQ(opener.Wait(3), expected);
   EXPECT_TRUE(m_dialogs.shown.empty());
@@ -304,8 +305,8 @@ TEST_F(ApplicationCommandsTest, HelpFilesOpenFromTheProgramFolderAndWebPagesGoTo
   const struct {
     int command;
     long address;
-  } pages[] = {{kCmdQuickReferenceOnline, 64216}, {kCmdManualOnline, 1178}, {kCmdUpdatesPage, 63042},
-               {kCmdOnlineStore, 63026},          {kCmdOrderPage, 1219}};
+  } pages[] = {{cmd::kQuickReferenceGuideOnTheWeb, 64216}, {cmd::kManualOnTheWeb, 1178}, {cmd::kCheckForUpdates, 63042},
+               {cmd::kOnlineStore, 63026},          {cmd::kPurchase, 1219}};
   int calls = 4;
   for (const auto& page : pages) {
     const std::string address = LoadString(page.address);
@@ -343,12 +344,12 @@ TEST_F(ApplicationCommandsTest, AHelpItemThatNothingShowsTellsWhy) {
     // The opener finds no program for the file (its status 3), or the
     // program fails.
     RecordingOpener opener(Folder("none"), 3);
-    Command(kCmdUserManual);
+    Command(cmd::kUserManual);
     EXPECT_EQ(toldOnce(), std::vector<std::string>{"Nothing opened " + manual + ": no program that shows it is installed" + advice});
   }
   {
     RecordingOpener opener(Folder("failing"), 4);
-    Command(kCmdHomePage);
+    Command(cmd::kHomePage);
     EXPECT_EQ(toldOnce(), std::vector<std::string>{"Nothing opened https://www.varentolio.example/: the program that "
                                                    "shows it failed (xdg-open ended with status 4)" + advice});
   }
@@ -356,7 +357,7 @@ TEST_F(ApplicationCommandsTest, AHelpItemThatNothingShowsTellsWhy) {
   const char* path = std::getenv("PATH");
   const std::string oldPath = path ? path : "";
   ::setenv("PATH", Folder("empty").c_str(), 1);
-  Command(kCmdUserManual);
+  Command(cmd::kUserManual);
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(toldOnce(), std::vector<std::string>{"Nothing opened " + manual + ": xdg-open, which hands files and web pages "
                                                  "to the programs that show them, is not installed" + advice});
@@ -369,7 +370,7 @@ TEST_F(ApplicationCommandsTest, TheDownloadDialogNamesTheProgramFolderAndOpensTh
   SetProgramFolder(folder);
   EXPECT_EQ(GetManualFolder(), folder);
   std::string text;
-  ASSERT_TRUE(DriveCommand<CDownloadManualDlg>([&] { Command(kCmdDownloadManual); },
+  ASSERT_TRUE(DriveCommand<CDownloadManualDlg>([&] { Command(cmd::kDownloadManual); },
                                                [&text](CDownloadManualDlg& dialog) {
                                                  text = dialog.GetText();
                                                  ClickOn(*dialog.FindWindow(wxID_OK));
@@ -393,12 +394,12 @@ TEST_F(ApplicationCommandsTest, AboutDealersAndPrintSetupRunTheirDialogs) {
   int dealers = 0;
   CHookInstaller about(AboutBoxHook(), [&](wxWindow* parent) { aboutParents.push_back(parent); });
   CHookInstaller list(DealersListHook(), [&] { ++dealers; });
-  Command(kCmdAbout);
-  Command(kCmdDealers);
+  Command(cmd::kAbout);
+  Command(cmd::kDealers);
   EXPECT_EQ(aboutParents, std::vector<wxWindow*>{&Frame()});
   EXPECT_EQ(dealers, 1);
   m_dialogs.shown.clear();
-  Command(kCmdPrintSetup);
+  Command(cmd::kPrintSetup);
   EXPECT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_TRUE(MenuItem("File", "Print Setup...").found);
 }
@@ -430,7 +431,7 @@ TEST_F(ApplicationCommandsTest, TheColourChooserSharesOneTableOfCustomColours) {
   // The options dialog's colour fields pick through the same chooser.
   ResetCustomColors();
   m_dialogs.shown.clear();
-  ASSERT_TRUE(DriveCommand<CDialogPropertiesManager>([&] { Command(kCmdProgramOptions); },
+  ASSERT_TRUE(DriveCommand<CDialogPropertiesManager>([&] { Command(cmd::kProgramPreferences); },
                                                      [](CDialogPropertiesManager& dialog) {
                                                        dialog.OnButtonId(kErrorColourItemForTest);
                                                      }));

@@ -26,6 +26,7 @@
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "app/ui/keypad/BtnBmpStatic.h"
 #include "app/ui/keypad/StepRecWnd.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midiui/ui/MidiOverView.h"
@@ -169,7 +170,7 @@ class DocumentRecordingTest : public RunningAppTest {
                                                                         d.m_pTrack1 = track;
                                                                         return true;
                                                                       });
-    Run(document, CScoreDocument::kCmdRecord);
+    Run(document, cmd::kRecord);
   }
   static void Run(wxEvtHandler& handler, int command) {
     wxCommandEvent event(wxEVT_MENU, command);
@@ -244,7 +245,7 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
     ASSERT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
     const size_t steps = document->GetUndoHistory().GetUndoCount();
 
-    Run(*document, CScoreDocument::kCmdPlay);
+    Run(*document, cmd::kPlayPause);
     ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer())) << "Play records";
     const int32_t bar = model.GetPart(0)->GetFirstSystem()->GetLengthTicks();
     const int32_t beat = model.GetDivision();
@@ -258,7 +259,7 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
     ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 3; }));
     switch (end) {
       case EEnd::kStopCommand:
-        Run(*document, CScoreDocument::kCmdStop);
+        Run(*document, cmd::kStop);
         break;
       case EEnd::kMidiStop:
         Play(model, {{at(4 * beat), 0xFC}});
@@ -271,7 +272,7 @@ TEST_F(DocumentRecordingTest, NotesPlayedOnBeatsLandOnThemAsOneUndoStepHoweverTh
     EXPECT_EQ(RecordedNotesOf(*track), (std::vector<TRecordedNote>{{0, 60, 0x50}, {beat, 62, 0x40}, {3 * beat, 64, 0x20}}));
     EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
     ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
-    EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+    EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordMidi);
     ASSERT_TRUE(document->GetUndoHistory().Undo());
     EXPECT_TRUE(RecordedNotesOf(*track).empty()) << "Undo takes the recording back";
     ASSERT_TRUE(App().GetDocManager()->CloseDocument(document, true));
@@ -295,12 +296,12 @@ TEST_F(DocumentRecordingTest, StepTimeRecordingTakesChordsAndTheKeypadsClicks) {
                                                                         d.m_pTrack1 = track;
                                                                         return true;
                                                                       });
-    Run(*document, CScoreDocument::kCmdStepRecording);
+    Run(*document, cmd::kStepTimeRecording);
   }
   ASSERT_TRUE(document->HasRecordTarget());
   ASSERT_EQ(document->m_bStepRecording, 1);
   const size_t steps = document->GetUndoHistory().GetUndoCount();
-  Run(*document, CScoreDocument::kCmdPlay);
+  Run(*document, cmd::kPlayPause);
   ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
   CMidiRecorder* recorder = Recorder(model);
   ASSERT_NE(recorder, nullptr);
@@ -326,12 +327,12 @@ TEST_F(DocumentRecordingTest, StepTimeRecordingTakesChordsAndTheKeypadsClicks) {
   ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == 1; }));
   EXPECT_EQ(RecordedNotesOf(*track)[0].tick, chord[0].tick) << "where the step was taken back to";
 
-  Run(*document, CScoreDocument::kCmdStop);
+  Run(*document, cmd::kStop);
   ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
   EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
   EXPECT_EQ(recorder->GetStepWindow(), nullptr) << "the keypad goes with the recording";
   ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "the one step left";
-  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordStepLabel);
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordStep);
 }
 
 // A score armed from the window records into the voice of the track's staff
@@ -359,14 +360,14 @@ TEST_F(DocumentRecordingTest, AScoreRecordsIntoAFreeVoiceOfTheTracksStaff) {
   ASSERT_EQ(chosen.size(), 1u);
   ASSERT_NE(chosen[0], 0) << "the sample's first voice has notes";
 
-  Run(*document, CScoreDocument::kCmdPlay);
+  Run(*document, cmd::kPlayPause);
   ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
   EXPECT_EQ(recorder->GetVoices(), chosen) << "the recorder's choice of voice stands";
   const size_t before = RecordedNotesOf(*track).size();
   const auto start = static_cast<uint32_t>(2 * model.GetPart(0)->GetFirstSystem()->GetLengthTicks());
   Play(model, {{start, 0x503C90}, {start + 100, 0x3C80}});
   ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > before; }));
-  Run(*document, CScoreDocument::kCmdStop);
+  Run(*document, cmd::kStop);
   ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
   EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
 }
@@ -398,7 +399,7 @@ TEST_F(DocumentRecordingTest, NotesPlayedIntoASequencerPortLandWhereTheyCameWith
   ArmRecording(*document, track);
   ASSERT_TRUE(document->HasRecordTarget());
   const size_t steps = document->GetUndoHistory().GetUndoCount();
-  Run(*document, CScoreDocument::kCmdPlay);
+  Run(*document, cmd::kPlayPause);
   ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
 
   // On each of three beats after the count-in a key, held until the clock
@@ -418,7 +419,7 @@ TEST_F(DocumentRecordingTest, NotesPlayedIntoASequencerPortLandWhereTheyCameWith
     ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > played.size(); }));
     played.emplace_back(earliest, PlayTime(model));
   }
-  Run(*document, CScoreDocument::kCmdStop);
+  Run(*document, cmd::kStop);
   ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
   const std::vector<TRecordedNote> notes = RecordedNotesOf(*track);
   ASSERT_EQ(notes.size(), played.size());
@@ -429,7 +430,7 @@ TEST_F(DocumentRecordingTest, NotesPlayedIntoASequencerPortLandWhereTheyCameWith
     EXPECT_LE(notes[k].tick, played[k].second) << k;
   }
   ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1);
-  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordMidi);
 }
 
 TEST_F(DocumentRecordingTest, ATrackThatGoesTakesTheRecordingArmedOnItAway) {
@@ -446,18 +447,18 @@ TEST_F(DocumentRecordingTest, ATrackThatGoesTakesTheRecordingArmedOnItAway) {
   const auto newTrack = [&] { return InsertMidiTrack(document->GetTransaction(), part, part->GetTrackCount(), "drums"); };
   // Armed on a track that stays: another track's going changes nothing.
   chosen = part->GetTrack(1);
-  Run(*document, CScoreDocument::kCmdRecordDrumKit);
+  Run(*document, cmd::kRecordVirtualDrumKit);
   ASSERT_NE(newTrack(), nullptr);
   ASSERT_TRUE(document->GetUndoHistory().Undo());
   ASSERT_TRUE(document->HasRecordTarget());
   EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), chosen);
-  Run(*document, CScoreDocument::kCmdRecord);
+  Run(*document, cmd::kRecord);
   ASSERT_FALSE(document->HasRecordTarget()) << "Record disarms";
 
   // Armed on a track that Undo takes out again.
   chosen = newTrack();
   ASSERT_NE(chosen, nullptr);
-  Run(*document, CScoreDocument::kCmdRecordDrumKit);
+  Run(*document, cmd::kRecordVirtualDrumKit);
   ASSERT_TRUE(document->HasRecordTarget());
   ASSERT_TRUE(document->GetUndoHistory().Undo());
   ASSERT_EQ(part->GetTrackCount(), 2);
@@ -498,14 +499,14 @@ TEST_F(DocumentRecordingTest, TheComputerKeyboardPlaysTheDrumKitIntoTheChosenTra
     });
     return true;
   };
-  Run(frame, CScoreDocument::kCmdRecordDrumKit);
+  Run(frame, cmd::kRecordVirtualDrumKit);
   m_dialogs.drive = nullptr;
   ASSERT_TRUE(picked);
   ASSERT_TRUE(document->HasRecordTarget());
   EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
   EXPECT_EQ(document->m_bDrumKitRecording, 1);
 
-  ClickConsole(CRVMiniConsole::kCmdPlayPause);
+  ClickConsole(cmd::kConsolePlayPause);
   ASSERT_TRUE(PumpUntil([&] { return Window().IsRecordingFor(model.GetExistingPlayer()); })) << "Play records";
   const size_t steps = document->GetUndoHistory().GetUndoCount();
   wxWindow* view = document->GetFirstView() ? document->GetFirstView()->GetFrame() : nullptr;
@@ -534,7 +535,7 @@ TEST_F(DocumentRecordingTest, TheComputerKeyboardPlaysTheDrumKitIntoTheChosenTra
     ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() > struck.size(); })) << "key " << key;
     struck.push_back({earliest, PlayTime(model)});
   }
-  ClickConsole(CRVMiniConsole::kCmdStop);
+  ClickConsole(cmd::kConsoleStop);
   ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
 
   const std::vector<TRecordedNote> notes = RecordedNotesOf(*track);
@@ -548,10 +549,10 @@ TEST_F(DocumentRecordingTest, TheComputerKeyboardPlaysTheDrumKitIntoTheChosenTra
   EXPECT_FALSE(document->HasRecordTarget()) << "disarmed";
   EXPECT_EQ(document->m_bDrumKitRecording, 0);
   ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
-  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordDrumKitLabel);
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordVirtualDrumKit);
 
   // Edit > Undo in the window takes the notes away.
-  Run(frame, CMidiOverView::kUndoCommand);
+  Run(frame, cmd::kUndo);
   Settle();
   EXPECT_TRUE(RecordedNotesOf(*track).empty());
 }
@@ -605,7 +606,7 @@ TEST_F(DocumentRecordingTest, AScoresRecordingIsWrittenIntoTheStaffAsOneStepThat
   const std::vector<uint8_t> bytes = ScoreBytes(*document->GetScore());
 
   const size_t steps = document->GetUndoHistory().GetUndoCount();
-  Run(*document, CScoreDocument::kCmdPlay);
+  Run(*document, cmd::kPlayPause);
   ASSERT_TRUE(Window().IsRecordingFor(model.GetExistingPlayer()));
   EXPECT_EQ(Recorder(model)->GetVoices(), std::vector<int32_t>{voice});
   const int32_t bar = track->GetPart()->GetFirstSystem()->GetLengthTicks();
@@ -622,7 +623,7 @@ TEST_F(DocumentRecordingTest, AScoresRecordingIsWrittenIntoTheStaffAsOneStepThat
                {at(2 * beat + 1), 0x404390}, {at(2 * beat), 0x404790},                   // G4 and B4
                {at(3 * beat - 1), 0x4380}, {at(3 * beat + 2), 0x4780}});
   ASSERT_TRUE(PumpUntil([&] { return RecordedNotesOf(*track).size() == notesBefore + 4; }));
-  Run(*document, CScoreDocument::kCmdStop);
+  Run(*document, cmd::kStop);
   ASSERT_TRUE(PumpUntil([&] { return !Window().IsRecording(); }));
   Settle();
 
@@ -638,7 +639,7 @@ TEST_F(DocumentRecordingTest, AScoresRecordingIsWrittenIntoTheStaffAsOneStepThat
     }
   }
   ASSERT_EQ(document->GetUndoHistory().GetUndoCount(), steps + 1) << "one undo step";
-  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), kRecordMidiLabel);
+  EXPECT_EQ(document->GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordMidi);
   ASSERT_TRUE(document->GetUndoHistory().Undo());
   EXPECT_EQ(ChordsOf(measure), before);
   // The channel the playback gave the voice that played is the playback's,

@@ -20,6 +20,7 @@
 #include "app/ui/MidiView.h"
 #include "app/ui/ScoreDocument.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
 #include "midi/MidiMeasure.h"
@@ -269,7 +270,7 @@ TEST_F(DocumentRequestsTest, NewDocumentsByRequestBits) {
   EXPECT_EQ(m_dialogs.shown[0].title, "New Varentolio Document");
   EXPECT_EQ(OpenCount(), before);
   m_dialogs.shown.clear();
-  PostCommand(App().GetMainFrame(), kCmdFileNew);
+  PostCommand(App().GetMainFrame(), cmd::kNew);
   Settle();
   ASSERT_EQ(OpenCount(), before + 1);
   auto* score = dynamic_cast<CScoreDocument*>(App().GetDocManager()->GetDocumentsVector().back());
@@ -361,7 +362,7 @@ TEST_F(DocumentRequestsTest, MidiViewsAndTheConsole) {
   ASSERT_EQ(first->GetMidi()->GetPartCount(), 1);
   // One part: the overview opens at once, on that part.
   m_dialogs.shown.clear();
-  PostCommand(first->GetFirstView()->GetFrame(), CScoreDocument::kCmdOpenOverview);
+  PostCommand(first->GetFirstView()->GetFrame(), cmd::kOverview);
   Settle();
   EXPECT_TRUE(m_dialogs.shown.empty());
   std::vector<CMidiOverView*> overviews = ViewsOf<CMidiOverView>(*first);
@@ -457,7 +458,7 @@ TEST_F(DocumentRequestsTest, MidiToScore) {
     });
     m_dialogs.shown.clear();
     const size_t before = OpenCount();
-    PostCommand(midi->GetFirstView()->GetFrame(), CScoreDocument::kCmdMidiToScore);
+    PostCommand(midi->GetFirstView()->GetFrame(), cmd::kMidiToScore);
     Settle();
     ASSERT_FALSE(m_dialogs.shown.empty());
     EXPECT_EQ(m_dialogs.shown[0].title, "MIDI To ZID");

@@ -21,6 +21,7 @@
 #include "app/ui/dialogs/DefaultTempoDialog.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "app/ui/dialogs/TrackToStaff.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
@@ -156,7 +157,7 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
   ASSERT_EQ(App().GetMainFrame()->GetActiveTransport(), static_cast<IDocumentTransport*>(document));
   Console()->Enable(true);
 
-  Click(CRVMiniConsole::kCmdPlayPause);
+  Click(cmd::kConsolePlayPause);
   size_t notesOn = 0;
   PumpUntil([&] {
     notesOn += NoteOns(SoftwareDeviceLog().Take());
@@ -167,12 +168,12 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
   ASSERT_TRUE(model.IsPlaying());
   EXPECT_TRUE(document->IsPlaying());
   EXPECT_GT(notesOn, 0u) << "the score sounds on the software device";
-  EXPECT_TRUE(Console()->GetButton(CRVMiniConsole::kCmdPlayPause)->GetCheck()) << "Play shows that it plays";
+  EXPECT_TRUE(Console()->GetButton(cmd::kConsolePlayPause)->GetCheck()) << "Play shows that it plays";
 
   // Play while playing pauses: the position stays.
-  Click(CRVMiniConsole::kCmdPlayPause);
+  Click(cmd::kConsolePlayPause);
   EXPECT_FALSE(model.IsPlaying());
-  EXPECT_FALSE(Console()->GetButton(CRVMiniConsole::kCmdPlayPause)->GetCheck());
+  EXPECT_FALSE(Console()->GetButton(cmd::kConsolePlayPause)->GetCheck());
   const int32_t paused = PlayTime(model);
   EXPECT_GT(paused, 0);
   Settle();
@@ -183,14 +184,14 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
   EXPECT_EQ(PlayTime(model), paused);
 
   // The next Play goes on from there.
-  Click(CRVMiniConsole::kCmdPlayPause);
+  Click(cmd::kConsolePlayPause);
   ASSERT_TRUE(model.IsPlaying());
   Settle();
   EXPECT_GE(PlayTime(model), paused);
 
   // Stop resets the player to the range start and the sound.
   (void)SoftwareDeviceLog().Take();
-  Click(CRVMiniConsole::kCmdStop);
+  Click(cmd::kConsoleStop);
   EXPECT_FALSE(model.IsPlaying());
   EXPECT_LT(PlayTime(model), paused);
   const std::vector<uint32_t> reset = SoftwareDeviceLog().Take();
@@ -199,9 +200,9 @@ TEST_F(DocumentTransportTest, ConsoleButtonsPlayPauseResumeStopAndRewindTheScore
 
   // Rewind: no resume tick, so the next Play starts at the range start.
   model.SetResumeTick(500);
-  Click(CRVMiniConsole::kCmdToBeginning);
+  Click(cmd::kConsoleToBeginning);
   EXPECT_EQ(model.GetResumeTick(), -1);
-  Click(CRVMiniConsole::kCmdPlayPause);
+  Click(cmd::kConsolePlayPause);
   ASSERT_TRUE(model.IsPlaying());
   EXPECT_LT(PlayTime(model), paused);
   document->OnStop();
@@ -214,19 +215,19 @@ TEST_F(DocumentTransportTest, NothingStartsWhileTheJukeboxPlaysAndNothingHappens
   {
     CPlayingJukebox jukebox;
     CHookInstaller<CJukebox*> installed(JukeboxHook(), &jukebox);
-    EXPECT_FALSE(Enabled(*document, CScoreDocument::kCmdPlay));
+    EXPECT_FALSE(Enabled(*document, cmd::kPlayPause));
     document->OnPlay();
     Settle();
     EXPECT_FALSE(document->GetMidi()->IsPlaying());
   }
-  EXPECT_TRUE(Enabled(*document, CScoreDocument::kCmdPlay));
+  EXPECT_TRUE(Enabled(*document, cmd::kPlayPause));
 
   // A document without a MIDI model: every command does nothing.
   CScoreDocument empty;
   ASSERT_EQ(empty.GetMidi(), nullptr);
-  for (int command : {CScoreDocument::kCmdPlay, CScoreDocument::kCmdStop, CScoreDocument::kCmdRewind,
-                      CScoreDocument::kCmdRecord, CScoreDocument::kCmdRecordNewTrack, CScoreDocument::kCmdRecordDrumKit,
-                      CScoreDocument::kCmdPlayRange, CScoreDocument::kCmdDrumTrackPattern, CScoreDocument::kCmdSwing}) {
+  for (int command : {cmd::kPlayPause, cmd::kStop, cmd::kRewind,
+                      cmd::kRecord, cmd::kRecordNewTrack, cmd::kRecordVirtualDrumKit,
+                      cmd::kMeasureRange, cmd::kAutomaticDrumTrack, cmd::kSwingPlayback}) {
     Run(empty, command);
     EXPECT_FALSE(empty.HasRecordTarget()) << command;
     EXPECT_FALSE(Enabled(empty, command)) << command;
@@ -243,11 +244,11 @@ TEST_F(DocumentTransportTest, RecordingWithoutAnInputDeviceTakesTheComputerKeybo
   // No MIDI input device on this machine: the computer keyboard and the
   // step-record keypad record all the same.
   ASSERT_TRUE(score->CanRecord());
-  for (int command : {CScoreDocument::kCmdRecordNewTrack, CScoreDocument::kCmdStepRecording, CScoreDocument::kCmdRecord}) {
+  for (int command : {cmd::kRecordNewTrack, cmd::kStepTimeRecording, cmd::kRecord}) {
     EXPECT_TRUE(Enabled(*score, command)) << command;
   }
   Console()->Enable(true);
-  wxUpdateUIEvent record(CRVMiniConsole::kCmdRecord);
+  wxUpdateUIEvent record(cmd::kConsoleRecord);
   Console()->OnUpdateTransport(record);
   EXPECT_TRUE(record.GetEnabled());
   // Record New Track arms a new track of the first part.
@@ -256,21 +257,21 @@ TEST_F(DocumentTransportTest, RecordingWithoutAnInputDeviceTakesTheComputerKeybo
   score->OnRecord();
   EXPECT_FALSE(score->HasRecordTarget()) << "Record disarms";
 
-  EXPECT_FALSE(Enabled(*score, CScoreDocument::kCmdRecordDrumKit)) << "a score document";
+  EXPECT_FALSE(Enabled(*score, cmd::kRecordVirtualDrumKit)) << "a score document";
   CScoreDocument* midi = NewMidiDocument();
   ASSERT_NE(midi, nullptr);
   ASSERT_EQ(midi->GetScore(), nullptr);
-  EXPECT_TRUE(Enabled(*midi, CScoreDocument::kCmdRecordDrumKit)) << "a MIDI document";
-  EXPECT_FALSE(Enabled(*midi, CScoreDocument::kCmdSwing)) << "swing needs a score";
+  EXPECT_TRUE(Enabled(*midi, cmd::kRecordVirtualDrumKit)) << "a MIDI document";
+  EXPECT_FALSE(Enabled(*midi, cmd::kSwingPlayback)) << "swing needs a score";
 
   // The recording options toggle the application's options.
-  const bool metronome = Checked(*midi, CScoreDocument::kCmdRecordMetronome);
-  Run(*midi, CScoreDocument::kCmdRecordMetronome);
-  EXPECT_NE(Checked(*midi, CScoreDocument::kCmdRecordMetronome), metronome);
+  const bool metronome = Checked(*midi, cmd::kMetronome);
+  Run(*midi, cmd::kMetronome);
+  EXPECT_NE(Checked(*midi, cmd::kMetronome), metronome);
   EXPECT_EQ(App().GetSettingsApp()->GetSettingBool(1431), !metronome);
-  Run(*midi, CScoreDocument::kCmdExternalTimer);
+  Run(*midi, cmd::kExternalTimer);
   EXPECT_TRUE(App().GetSettingsApp()->GetSettingBool(1430));
-  Run(*midi, CScoreDocument::kCmdExternalTimer);
+  Run(*midi, cmd::kExternalTimer);
   EXPECT_FALSE(App().GetSettingsApp()->GetSettingBool(1430));
 }
 
@@ -289,14 +290,14 @@ TEST_F(DocumentTransportTest, TheDrumKitSwitchArmsThroughTheNewTrackDialogAndTog
                                                                       d.m_pTrack1 = track;
                                                                       return true;
                                                                     });
-  Run(*document, CScoreDocument::kCmdRecordDrumKit);
+  Run(*document, cmd::kRecordVirtualDrumKit);
   EXPECT_EQ(mode, CMidiNewTrackDialog::kDrumKit);
   ASSERT_NE(document->m_pRecordTarget, nullptr);
   EXPECT_EQ(document->m_pRecordTarget->GetTargetTrack(), track);
-  EXPECT_TRUE(Checked(*document, CScoreDocument::kCmdRecordDrumKit));
+  EXPECT_TRUE(Checked(*document, cmd::kRecordVirtualDrumKit));
   EXPECT_TRUE(document->IsRecording()) << "armed: the console's Record shows it";
-  Run(*document, CScoreDocument::kCmdRecordDrumKit);
-  EXPECT_FALSE(Checked(*document, CScoreDocument::kCmdRecordDrumKit));
+  Run(*document, cmd::kRecordVirtualDrumKit);
+  EXPECT_FALSE(Checked(*document, cmd::kRecordVirtualDrumKit));
   EXPECT_NE(document->m_pRecordTarget, nullptr) << "still armed";
   App().SetMidiViewTemplate(CMidiView::kPerTrack, nullptr);
 }
@@ -404,18 +405,18 @@ TEST_F(DocumentTransportTest, PlaybackStylesAndTheDefaultTempoFromTheDocumentsCo
   ASSERT_NE(document, nullptr);
   CMidi& model = *document->GetMidi();
   IPropertiesOwner& options = *document->GetProperties();
-  ASSERT_TRUE(Enabled(*document, CScoreDocument::kCmdSwing));
+  ASSERT_TRUE(Enabled(*document, cmd::kSwingPlayback));
   const bool swing = options.GetPropBool(8322);
-  Run(*document, CScoreDocument::kCmdSwing);
-  Run(*document, CScoreDocument::kCmdSwing);
+  Run(*document, cmd::kSwingPlayback);
+  Run(*document, cmd::kSwingPlayback);
   EXPECT_EQ(options.GetPropBool(8322), swing);
   EXPECT_EQ(model.GetStyles().FindStyle(CStyleSwing::kKind) != nullptr, swing);
-  if (swing) Run(*document, CScoreDocument::kCmdSwing);
+  if (swing) Run(*document, cmd::kSwingPlayback);
   EXPECT_EQ(model.GetStyles().FindStyle(CStyleSwing::kKind), nullptr) << "swing on, then off: no swing style";
 
-  if (options.GetPropBool(8323)) Run(*document, CScoreDocument::kCmdRandomizer);
-  Run(*document, CScoreDocument::kCmdRandomizer);
-  EXPECT_TRUE(Checked(*document, CScoreDocument::kCmdRandomizer));
+  if (options.GetPropBool(8323)) Run(*document, cmd::kRandomizer);
+  Run(*document, cmd::kRandomizer);
+  EXPECT_TRUE(Checked(*document, cmd::kRandomizer));
   ASSERT_TRUE(options.SetPropInt(8324, 7));
   ASSERT_TRUE(options.SetPropInt(8326, 9));
   document->ApplyPlaybackStyles();
@@ -426,7 +427,7 @@ TEST_F(DocumentTransportTest, PlaybackStylesAndTheDefaultTempoFromTheDocumentsCo
   ASSERT_NE(random, nullptr);
   EXPECT_EQ(random->GetTimeRange(), 7);
   EXPECT_EQ(random->GetVelocityRange(), 9);
-  Run(*document, CScoreDocument::kCmdRandomizer);
+  Run(*document, cmd::kRandomizer);
 
   // The default tempo: OK is one undo step.
   int32_t unit = 0;
@@ -441,7 +442,7 @@ TEST_F(DocumentTransportTest, PlaybackStylesAndTheDefaultTempoFromTheDocumentsCo
                                                                      return true;
                                                                    });
   const size_t steps = document->GetUndoHistory().GetUndoCount();
-  Run(*document, CScoreDocument::kCmdDefaultTempo);
+  Run(*document, cmd::kDefaultTempo);
   EXPECT_EQ(shownBpm, bpm);
   int32_t after = 0;
   document->GetScore()->GetDefaultTempo(unit, dots, after);

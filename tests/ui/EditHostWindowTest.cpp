@@ -26,6 +26,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/ui/StemPropWindow.h"
 #include "formatting/ui/TempoDialog.h"
@@ -53,7 +54,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kTempoMarkTool = 16528;
 // The note tool of a duration code is this plus the code (16403 the quarter).
 constexpr int kToolOfDuration = 16399;
 // The tag of a note head's position code.
@@ -134,7 +134,7 @@ TEST_F(EditHostWindowTest, TheTempoMarkToolInsertsAMarkWithTheValuesEntered) {
   ASSERT_NE(row, nullptr);
   CMeasure* measure = row->GetMeasures().front();
   ASSERT_EQ(measure->FindFirstChunk(tags::kTempoMark), nullptr);
-  ChooseTool(kTempoMarkTool, TEditMode::kInsert);
+  ChooseTool(cmd::kToolMetronomeMark, TEditMode::kInsert);
   const int32_t x = measure->GetSystem()->GetLayoutWidth() / 3;
 
   bool answered = false;

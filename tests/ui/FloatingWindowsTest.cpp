@@ -21,6 +21,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/strings/StringTable.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
@@ -29,8 +30,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-
-constexpr int kCmdPlaybackConsole = 32872;
 
 TEST(FloatingPlacesTest, TheConsoleOpensBesideThePageInViewWhereTheScreenHasRoom) {
   const TFloatingArea area =
@@ -129,7 +128,7 @@ class FloatingWindowsTest : public RunningAppTest {
   // The part of the main window the documents' pages show in.
   wxRect Documents() { return Frame().GetActiveChild()->GetScreenRect(); }
   CMidiConsole* OpenConsole() {
-    PostCommand(&Frame(), kCmdPlaybackConsole);
+    PostCommand(&Frame(), cmd::kPlaybackConsole);
     Settle();
     CMidiConsole* console = CMidiConsole::GetInstance();
     if (console) {

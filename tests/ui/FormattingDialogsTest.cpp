@@ -30,6 +30,7 @@
 #include "editing/controller/ClickTools.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/expressions/ExpressionList.h"
 #include "formatting/styles/ETextStyleLib.h"
 #include "formatting/ui/ExpressionDialog.h"
@@ -52,8 +53,6 @@
 
 namespace {
 
-constexpr int kCmdHeader = 32888;
-constexpr int kCmdTextStyles = 33212;
 constexpr uint32_t kExpressionTag = MakeTag("expr");
 // The middle line of a five-line staff, as a fine position.
 constexpr int32_t kMiddleLineFine = 0x88004 << 8;
@@ -253,7 +252,7 @@ TEST_F(FormattingDialogsTest, TheHeaderTicksABoxOnTheFirstLetterAndOkIsOneStepTh
     Click(dialog.FindWindow(wxID_OK));
     done = true;
   });
-  Post(kCmdHeader);
+  Post(cmd::kTitleAndComposer);
   ASSERT_TRUE(done);
   EXPECT_EQ(fonts.runs, 1);
   EXPECT_EQ(Score().GetTitle(), "Song");
@@ -320,7 +319,7 @@ TEST_F(FormattingDialogsTest, DeletingTwoStylesIsOneStepThatMovesTheirTextsAndKe
     Click(dialog.FindWindow(wxID_OK));
     done = true;
   });
-  Post(kCmdTextStyles);
+  Post(cmd::kTextStyles);
   ASSERT_TRUE(done);
   const std::vector<std::string> expectedMessages = {StyleMessageText(34000, "Default"),
                                                      StyleMessageText(34001, "Five"), StyleMessageText(34001, "Six")};
@@ -394,7 +393,7 @@ TEST_F(FormattingDialogsTest, TheLibraryTakesCopiesAsksBeforeOverwritingAndGives
     EXPECT_EQ(list->GetCount(), 8u);
     Click(dialog.FindWindow(wxID_CANCEL));
   });
-  Post(kCmdTextStyles);
+  Post(cmd::kTextStyles);
   const std::vector<std::string> expectedMessages = {StyleMessageText(63063, "Six"), StyleMessageText(63062, "Six")};
   EXPECT_EQ(MessagesShown(), expectedMessages);
   EXPECT_EQ(LibraryNames(), (std::vector<std::string>{"B", "C", "Six", "A"}));
@@ -420,7 +419,7 @@ TEST_F(FormattingDialogsTest, ImportAddsOnlyStylesThatAreMissing) {
     count = static_cast<int>(list->GetCount());
     Click(dialog.FindWindow(wxID_OK));
   });
-  Post(kCmdTextStyles);
+  Post(cmd::kTextStyles);
   EXPECT_EQ(count, 9);
   ASSERT_EQ(Score().GetTextStyles().GetSize(), 9);
   EXPECT_EQ(Score().GetTextStyles().GetAt(8).GetName(), "Fresh");
@@ -441,7 +440,7 @@ TEST_F(FormattingDialogsTest, ALibraryThatCannotBeReadIsReportedAndNeverWritten)
     Click(dialog.FindWindow(CTextStylesDlg::kIdImport));
     Click(dialog.FindWindow(wxID_CANCEL));
   });
-  Post(kCmdTextStyles);
+  Post(cmd::kTextStyles);
   ASSERT_EQ(MessagesShown().size(), 2u);
   EXPECT_NE(MessagesShown()[0].find("cannot be read"), std::string::npos);
   EXPECT_EQ(MessagesShown()[1], MessagesShown()[0]);
@@ -454,7 +453,7 @@ TEST_F(FormattingDialogsTest, TheExpressionToolShowsTheDefinitionAndInsertsTheTe
   ASSERT_EQ(measure->FindFirstChunk(kExpressionTag), nullptr);
   CToolTable& tools = TheToolTable();
   tools.UncheckTools(true);
-  (void)tools.Toggle(TClickTools::kExpression);
+  (void)tools.Toggle(cmd::kToolExpression);
   tools.Live().modeFlags = TEditMode::kInsert;
   CExpressionDialog::SetLanguage(CExpressionList::kGerman);
   std::string definition;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
 #include "images/document/ImageDoc.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
@@ -21,8 +22,6 @@
 #include "tests/images/ImageFixtures.h"
 
 namespace {
-
-constexpr int kImageCmdUndo = 57643;
 
 bool Ink(const TImageRec* page, int x, int y) {
   if (ImageGetType(page) == kPixelBilevel) return fixtures::Bit(page, x, y);
@@ -164,13 +163,13 @@ TEST_F(ImageViewWindowTest, LineAndBrushDrawIntoThePageAndUndoRestoresIt) {
   for (int t = 0; t <= 8; ++t) EXPECT_TRUE(Ink(Page(), 180 - 10 * t, 110 - 5 * t)) << t;
   EXPECT_FALSE(Ink(Page(), 180, 70));
   EXPECT_TRUE(Doc().IsModified());
-  Command(kImageCmdUndo);
+  Command(cmd::kUndo);
   EXPECT_EQ(InkCount(Page(), 0, 0, 200, 120), 400);
 
   Doc().SetTool(kToolBrush);
   Drag({100, 20}, {180, 20});
   for (int x = 100; x <= 180; x += 20) EXPECT_EQ(InkCount(Page(), x - 1, 19, x + 2, 22), 9) << x;
-  Command(kImageCmdUndo);
+  Command(cmd::kUndo);
   EXPECT_EQ(InkCount(Page(), 0, 0, 200, 120), 400);
 }
 
@@ -218,7 +217,7 @@ TEST_F(ImageViewWindowTest, SelectionMovesCopiesAndEscapeDiscards) {
   EXPECT_FALSE(m_window->HasFloating());
   EXPECT_EQ(InkCount(Page(), 120, 30, 140, 50), 0);
   EXPECT_EQ(InkCount(Page(), 0, 0, 200, 120), 400);
-  Command(kImageCmdUndo);
+  Command(cmd::kUndo);
   EXPECT_EQ(InkCount(Page(), 120, 30, 140, 50), 400);
 }
 

@@ -23,6 +23,7 @@
 
 #include "app/ui/CheckedMessageBox.h"
 #include "app/ui/dialogs/ListBoxCells.h"
+#include "editing/undo/CommandIds.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "instruments/templates/NameBanks.h"
 #include "instruments/ui/InstrumentSettingsDialog.h"
@@ -550,7 +551,7 @@ TEST_F(InstrumentCommandsTest, VoicesOkIsOneUndoStepThatUndoTakesBack) {
   const std::string name = score->GetInstrumentTable().GetName(0);
   const uint32_t color = score->GetInstrumentTable().GetRecord(0).color;
   const size_t steps = UndoCount();
-  ASSERT_TRUE(DriveDialog<CInstrumentTemplatesDialog>([this] { Post(CScoreDocument::kCmdVoices); },
+  ASSERT_TRUE(DriveDialog<CInstrumentTemplatesDialog>([this] { Post(cmd::kVoices); },
                                                       [](CInstrumentTemplatesDialog& dialog) {
                                                         dialog.m_table.SetName(0, "Recorder");
                                                         dialog.SetRowColor(0, 0x00FF00FF);
@@ -565,14 +566,14 @@ TEST_F(InstrumentCommandsTest, VoicesOkIsOneUndoStepThatUndoTakesBack) {
   EXPECT_EQ(score->GetInstrumentTable().GetRecord(0).color, color);
 
   // Cancel changes nothing.
-  ASSERT_TRUE(DriveDialog<CInstrumentTemplatesDialog>([this] { Post(CScoreDocument::kCmdVoices); },
+  ASSERT_TRUE(DriveDialog<CInstrumentTemplatesDialog>([this] { Post(cmd::kVoices); },
                                                       [](CInstrumentTemplatesDialog& dialog) { dialog.m_table.SetName(0, "X"); }));
   EXPECT_EQ(score->GetInstrumentTable().GetName(0), name);
 }
 
 TEST_F(InstrumentCommandsTest, InstrumentSettingsOpenOnTheProgramsPorts) {
   bool shown = false;
-  ASSERT_TRUE(DriveDialog<CInstrumentSettingsDialog>([this] { Post(kCmdInstrumentSettings); },
+  ASSERT_TRUE(DriveDialog<CInstrumentSettingsDialog>([this] { Post(cmd::kInstrumentSettings); },
                                                      [&shown](CInstrumentSettingsDialog& dialog) {
                                                        auto& ports = Control<wxChoice>(dialog, CInstrumentSettingsDialog::IDC_PORT);
                                                        shown = ports.GetCount() >= 1;

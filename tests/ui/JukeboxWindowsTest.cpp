@@ -22,6 +22,7 @@
 
 #include "app/ui/MessageFilters.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "playback/Jukebox.h"
@@ -90,7 +91,7 @@ class JukeboxWindowsTest : public RunningAppTest {
     ASSERT_TRUE(DriveDialog<CJukeboxDialog>([] { (void)PostProgramCommand(); }, act));
   }
   static bool PostProgramCommand() {
-    wxCommandEvent command(wxEVT_MENU, CJukeboxFloating::kCmdJukebox);
+    wxCommandEvent command(wxEVT_MENU, cmd::kJukebox);
     return wxGetApp().GetMainFrame()->GetEventHandler()->ProcessEvent(command);
   }
 

@@ -11,8 +11,11 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
@@ -173,6 +176,49 @@ TEST_F(LayoutDialogsTest, FormatScoreFindsTheOptimalScaleAndAppliesTickedSetting
   EXPECT_EQ(Controller().GetCurrentLine()->GetColumnCount(), 2);
   ASSERT_TRUE(Doc().GetUndoHistory().Undo());
   EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(LayoutDialogsTest, FormatScoreWithAnIndentGivesEveryLineItsBars) {
+  ASSERT_TRUE(g_pApp->SetPropInt(kMetricUnits, 0));
+  CFormatScoreDialog dialog(Frame());
+  EXPECT_TRUE(DriveDialog<CFormatScoreDialog>([&] { (void)Controller().OnFormatScore(dialog); },
+                                              [&](CFormatScoreDialog& shown) {
+    Click(shown.FindWindow(CFormatScoreDialog::kIdSetIndents));
+    Type(shown.FindWindow(CFormatScoreDialog::kIdIndent), "1.5");
+    Click(shown.FindWindow(CFormatScoreDialog::kIdSetMeasures));
+    Type(shown.FindWindow(CFormatScoreDialog::kIdMeasures), "2");
+    Click(shown.FindWindow(wxID_OK));
+  }));
+  ASSERT_EQ(UndoCount(), 1u);
+  EXPECT_EQ(Part().GetGrid()->GetSystem(0)->GetParam(kSystemLeftIndent), static_cast<int32_t>(1.5 * 9144));
+  // Two bars on every line, the first, indented, as the others; the last
+  // line may hold what is left.
+  const auto shape = [](const CPart& part) {
+    std::vector<int32_t> counts;
+    for (int32_t p = 0; p < part.GetPageCount(); ++p) {
+      for (int32_t l = 0; l < part.GetPage(p)->GetLineCount(); ++l) {
+        counts.push_back(part.GetPage(p)->GetLine(l)->GetColumnCount());
+      }
+    }
+    return counts;
+  };
+  const std::vector<int32_t> counts = shape(Part());
+  ASSERT_GE(counts.size(), 3u);
+  for (size_t l = 0; l + 1 < counts.size(); ++l) EXPECT_EQ(counts[l], 2) << "line " << l;
+  EXPECT_LE(counts.back(), 2);
+  EXPECT_EQ(Part().GetPage(0)->GetLine(0)->GetLeftIndent(), static_cast<int32_t>(1.5 * 9144));
+  // Saved and opened again, the lines stay as formatted.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("formatted-" + std::to_string(::getpid()) + ".zid")).string();
+  ASSERT_TRUE(Doc().OnSaveDocument(path));
+  {
+    CVarentolio4Doc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(path));
+    ASSERT_NE(reread.GetScore(), nullptr);
+    (void)reread.GetScore()->RebuildPages(nullptr);  // it answers 1
+    EXPECT_EQ(shape(*reread.GetScore()->GetPartAt(0)), counts);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST_F(LayoutDialogsTest, OpenPageSetupClosesFormatScoreAndOpensThePageSetup) {

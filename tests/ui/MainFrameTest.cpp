@@ -19,6 +19,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/UndoHistory.h"
 #include "app/ui/ToolModes.h"
@@ -143,7 +144,7 @@ TEST_F(MainFrameTest, PrintPreviewIsLeftForAScoreOnlyWithForce) {
     // A score asked for without force leaves the console off too.
     EXPECT_FALSE(Frame().IsMiniConsoleEnabled());
   }
-  EXPECT_TRUE(Update(kCmdTogglePrintPreviewBar).GetEnabled());
+  EXPECT_TRUE(Update(cmd::kTogglePrintPreviewToolbar).GetEnabled());
   // Other kinds leave print preview without force.
   Frame().SetToolMode(3, false);
   EXPECT_EQ(Frame().GetToolMode(), 3);
@@ -151,25 +152,25 @@ TEST_F(MainFrameTest, PrintPreviewIsLeftForAScoreOnlyWithForce) {
   Frame().SetToolMode(1, true);
   EXPECT_EQ(Frame().GetToolMode(), 1);
   EXPECT_EQ(Shown(), kDefaultBars.at(1));
-  EXPECT_FALSE(Update(kCmdTogglePrintPreviewBar).GetEnabled());
+  EXPECT_FALSE(Update(cmd::kTogglePrintPreviewToolbar).GetEnabled());
 }
 
 TEST_F(MainFrameTest, AModeReturnsAsLeftUntilResetShowsEveryDefault) {
   ASSERT_TRUE(Start(""));
   Frame().SetToolMode(1, false);
-  Command(kCmdToggleZidBar);
-  Command(kCmdToggleNavigator);
-  EXPECT_FALSE(Update(kCmdToggleZidBar).GetChecked());
+  Command(cmd::kToggleZidToolbar);
+  Command(cmd::kToggleNavigatorWindow);
+  EXPECT_FALSE(Update(cmd::kToggleZidToolbar).GetChecked());
   // The navigator moved to the right edge by the user.
   Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarNavigator)).Right();
-  Command(kCmdToggleNavigator);
+  Command(cmd::kToggleNavigatorWindow);
   TBarsShown left = kDefaultBars.at(1);
   left.zid = false;
   EXPECT_EQ(Shown(), left);
 
   Frame().SetToolMode(3, false);
   EXPECT_EQ(Shown(), kDefaultBars.at(3));
-  Command(kCmdToggleImageBar);
+  Command(cmd::kToggleImageToolbar);
   Frame().SetToolMode(1, false);
   EXPECT_EQ(Shown(), left);
   EXPECT_EQ(Frame().GetDockManager().GetPane(Frame().GetBarWindow(kBarNavigator)).dock_direction, wxAUI_DOCK_RIGHT);
@@ -180,7 +181,7 @@ TEST_F(MainFrameTest, AModeReturnsAsLeftUntilResetShowsEveryDefault) {
   EXPECT_EQ(Shown(), imageLeft);
   EXPECT_FALSE(Frame().IsMiniConsoleEnabled());
 
-  Command(kCmdResetToolsAndPalettes);
+  Command(cmd::kResetToolsAndPalettes);
   EXPECT_EQ(Frame().GetToolMode(), 3);
   EXPECT_EQ(Shown(), kDefaultBars.at(3));
   Frame().SetToolMode(1, false);
@@ -207,7 +208,7 @@ TEST_F(MainFrameTest, PalettesTakeNoPartInAModesLayout) {
   EXPECT_EQ(Shown(), kDefaultBars.at(1));
   dock.GetPane(palette).Show();
   dock.Update();
-  Command(kCmdResetToolsAndPalettes);
+  Command(cmd::kResetToolsAndPalettes);
   EXPECT_TRUE(dock.GetPane(palette).IsShown());
   dock.DetachPane(palette);
   palette->Destroy();
@@ -223,7 +224,7 @@ TEST_F(MainFrameTest, DocumentsSwitchTheBarsAndTheLastClosedLeavesNone) {
   EXPECT_EQ(Shown(), kDefaultBars.at(1));
   EXPECT_NE(Frame().GetCurrentScoreView(), nullptr);
   // The score's layout as the user leaves it.
-  Command(kCmdToggleNavigator);
+  Command(cmd::kToggleNavigatorWindow);
 
   wxDocument* image = App().OpenDocumentFile((files / "Brevane.tif").string());
   ASSERT_NE(image, nullptr);
@@ -250,20 +251,20 @@ TEST_F(MainFrameTest, DocumentsSwitchTheBarsAndTheLastClosedLeavesNone) {
 TEST_F(MainFrameTest, StatusPanesFollowTheActiveViewAndPdfWritersStayDisabled) {
   ASSERT_TRUE(Start(""));
   for (int pane : {16, 40000, 22, 18, 21}) EXPECT_FALSE(Update(pane).GetEnabled()) << pane;
-  for (int command : {kCmdInstallPdfWriter1, kCmdInstallPdfWriter2, kCmdInstallPdfWriter3}) {
+  for (int command : {cmd::kPdfWriter1, cmd::kPdfWriter2, cmd::kPdfWriter3}) {
     EXPECT_FALSE(Update(command).GetEnabled()) << command;
   }
   ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
   Settle();
   for (int pane : {16, 40000, 22, 18, 21}) EXPECT_TRUE(Update(pane).GetEnabled()) << pane;
-  for (int command : {kCmdInstallPdfWriter1, kCmdInstallPdfWriter2, kCmdInstallPdfWriter3}) {
+  for (int command : {cmd::kPdfWriter1, cmd::kPdfWriter2, cmd::kPdfWriter3}) {
     EXPECT_FALSE(Update(command).GetEnabled()) << command;
   }
 }
 
 TEST_F(MainFrameTest, EditingButtonsAreDisabledUntilADocumentTakesThem) {
   ASSERT_TRUE(Start(""));
-  const int edits[] = {kCmdEditCut, kCmdEditCopy, kCmdEditPaste, kCmdUndo, kCmdUndoList, kCmdRedo, kCmdRedoList};
+  const int edits[] = {cmd::kCut, cmd::kCopy, cmd::kPaste, cmd::kUndo, cmd::kUndoList, cmd::kRedo, cmd::kRedoList};
   for (int command : edits) {
     const wxUpdateUIEvent update = Update(command);
     EXPECT_TRUE(update.GetSetEnabled()) << command;
@@ -272,8 +273,8 @@ TEST_F(MainFrameTest, EditingButtonsAreDisabledUntilADocumentTakesThem) {
   ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
   Settle();
   // The score's view cuts, copies and pastes; nothing was done to undo.
-  for (int command : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}) EXPECT_TRUE(Update(command).GetEnabled()) << command;
-  EXPECT_FALSE(Update(kCmdUndo).GetEnabled());
+  for (int command : {cmd::kCut, cmd::kCopy, cmd::kPaste}) EXPECT_TRUE(Update(command).GetEnabled()) << command;
+  EXPECT_FALSE(Update(cmd::kUndo).GetEnabled());
 }
 
 TEST_F(MainFrameTest, AMidiWindowShowsNoPagePlaceOrZoomOfAClosedScore) {
@@ -470,42 +471,42 @@ TEST_F(MainFrameTest, CommandsReachThePluginJukeboxAndTransportWindows) {
 
   // The option follows the check box whichever button ends the set-up.
   const bool before = settings.GetSettingBool(kOptionPluginsForAll);
-  Command(kCmdPluginsSetup);
+  Command(cmd::kPluginsSetup);
   EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), !before);
   calls.setupAnswer = true;
-  Command(kCmdPluginsSetup);
+  Command(cmd::kPluginsSetup);
   EXPECT_EQ(settings.GetSettingBool(kOptionPluginsForAll), before);
   EXPECT_EQ(calls.setups, 2);
 
   // Cancelled, then OK and shown, then brought up.
-  for (int i = 0; i < 3; ++i) Command(kCmdJukebox);
+  for (int i = 0; i < 3; ++i) Command(cmd::kJukebox);
   EXPECT_EQ(calls.dialogs, 2);
   EXPECT_EQ(calls.floatingShown, 1);
   EXPECT_EQ(calls.raised, 1);
 
   // The editor opens and closes; the view's show keeps an open one.
-  Command(kCmdVstEditor);
-  EXPECT_TRUE(Update(kCmdVstEditor).GetChecked());
+  Command(cmd::kVstPluginEditor);
+  EXPECT_TRUE(Update(cmd::kVstPluginEditor).GetChecked());
   Frame().ShowVstEditor(120);
-  Command(kCmdVstEditor);
+  Command(cmd::kVstPluginEditor);
   EXPECT_FALSE(calls.editorVisible);
   Frame().ShowVstEditor(120);
   Frame().HideVstEditor();
   EXPECT_EQ(calls.editorShown, (std::vector<std::optional<int>>{std::nullopt, 120}));
 
   // Without a score nothing plays; with one the command reaches it.
-  Command(kCmdPlayPause);
-  EXPECT_FALSE(Update(kCmdPlayPause).GetEnabled());
+  Command(cmd::kConsolePlayPause);
+  EXPECT_FALSE(Update(cmd::kConsolePlayPause).GetEnabled());
   ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
   Settle();
-  for (int command : {kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}) Command(command);
-  EXPECT_EQ(calls.transport, (std::vector<int>{kCmdPlayPause, kCmdStop, kCmdToBeginning, kCmdRecord}));
-  EXPECT_TRUE(Update(kCmdRecord).GetEnabled());
+  for (int command : {cmd::kConsolePlayPause, cmd::kConsoleStop, cmd::kConsoleToBeginning, cmd::kConsoleRecord}) Command(command);
+  EXPECT_EQ(calls.transport, (std::vector<int>{cmd::kConsolePlayPause, cmd::kConsoleStop, cmd::kConsoleToBeginning, cmd::kConsoleRecord}));
+  EXPECT_TRUE(Update(cmd::kConsoleRecord).GetEnabled());
   // The mini console's buttons ask the same transport.
   auto* console = dynamic_cast<CRVMiniConsole*>(Frame().GetBarWindow(kBarMiniConsole));
   ASSERT_NE(console, nullptr);
-  console->OnTransportCommand(kCmdStop);
-  EXPECT_EQ(calls.transport.back(), kCmdStop);
+  console->OnTransportCommand(cmd::kConsoleStop);
+  EXPECT_EQ(calls.transport.back(), cmd::kConsoleStop);
   // The fake goes with this test.
   TMainFrameServices absent;
   absent.transportOf = [](wxDocument&) -> IDocumentTransport& { return AbsentDocumentTransport(); };
@@ -553,7 +554,7 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   CUndoHistory& history = dynamic_cast<CScoreDocument&>(*view->GetDocument()).GetDoc().GetUndoHistory();
   for (uint32_t label : {44101u, 44102u, 44101u}) history.Add(std::make_unique<CMultiOperation>(label));
   // The program's own list: the drop-down under the Undo button.
-  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 3);
+  EXPECT_EQ(Frame().ShowUndoRedoList(cmd::kUndo, view), 3);
   Settle();
   CDialogUndoRedo* dropDown = nullptr;
   for (wxWindow* window : wxTopLevelWindows) {
@@ -561,32 +562,32 @@ TEST_F(MainFrameTest, VoiceButtonsAndTheUndoList) {
   }
   ASSERT_NE(dropDown, nullptr);
   EXPECT_TRUE(dropDown->IsShown());
-  EXPECT_EQ(dropDown->GetCommand(), kCmdUndo);
+  EXPECT_EQ(dropDown->GetCommand(), cmd::kUndo);
   auto* main = dynamic_cast<CRVToolBox*>(Frame().GetBarWindow(kBarMain));
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(dropDown->GetPosition().y, main->GetButtonScreenRect(kCmdUndo).GetBottom() + 1);
+  EXPECT_EQ(dropDown->GetPosition().y, main->GetButtonScreenRect(cmd::kUndo).GetBottom() + 1);
   dropDown->Hide();
 
   std::vector<CFakeUndoRedoList::TShown> shown;
   TMainFrameServices services;
   services.undoRedoList = std::make_unique<CFakeUndoRedoList>(shown);
   Frame().SetServices(std::move(services));
-  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, nullptr), 0);
+  EXPECT_EQ(Frame().ShowUndoRedoList(cmd::kUndo, nullptr), 0);
   EXPECT_TRUE(shown.empty());
   ASSERT_TRUE(history.Undo());
-  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
-  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdRedo, view), 1);
+  EXPECT_EQ(Frame().ShowUndoRedoList(cmd::kUndo, view), 2);
+  EXPECT_EQ(Frame().ShowUndoRedoList(cmd::kRedo, view), 1);
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].command, kCmdUndo);
+  EXPECT_EQ(shown[0].command, cmd::kUndo);
   EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Relink parts", "Merge systems"}));
   EXPECT_EQ(shown[1].lines, (std::vector<std::string>{"Merge systems"}));
   // The list hangs from its button; without the main tool box shown, from
   // the bar's place.
-  EXPECT_EQ(shown[0].button, main->GetButtonScreenRect(kCmdUndo));
-  EXPECT_EQ(shown[1].button, main->GetButtonScreenRect(kCmdRedo));
+  EXPECT_EQ(shown[0].button, main->GetButtonScreenRect(cmd::kUndo));
+  EXPECT_EQ(shown[1].button, main->GetButtonScreenRect(cmd::kRedo));
   Frame().ShowBar(kBarMain, false);
   Settle();
-  EXPECT_EQ(Frame().ShowUndoRedoList(kCmdUndo, view), 2);
+  EXPECT_EQ(Frame().ShowUndoRedoList(cmd::kUndo, view), 2);
   EXPECT_EQ(shown.back().button, main->GetScreenRect());
 }
 
@@ -670,9 +671,9 @@ TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) 
     const wxRect button = inShot(console->GetButton(command)->GetScreenRect());
     return button.GetPosition() + wxPoint(button.width / 2, button.height / 2);
   };
-  const wxPoint play = middleOf(kCmdPlayPause);
+  const wxPoint play = middleOf(cmd::kConsolePlayPause);
   EXPECT_LT(shot.GetRed(play.x, play.y), 80);
-  EXPECT_TRUE(PumpUntil([&] { return console->GetButton(kCmdRecord)->IsThisEnabled(); }));
+  EXPECT_TRUE(PumpUntil([&] { return console->GetButton(cmd::kConsoleRecord)->IsThisEnabled(); }));
 
   auto* status = dynamic_cast<CRVStatusBar*>(Frame().GetBarWindow(kBarStatus));
   ASSERT_NE(status, nullptr);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "instruments/templates/NameBanks.h"
 #include "midi/MidiNote.h"
 #include "midiui/ui/MidiDeviceDialogs.h"
@@ -152,7 +153,7 @@ TEST_F(MidiDeviceDialogsTest, TheDevicesCommandOfTheMainWindowOpensTheDialog) {
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(DriveDialog<CMidiDeviceDialogWindow>(
       [frame] {
-        wxCommandEvent command(wxEVT_MENU, kCmdMidiDevices);
+        wxCommandEvent command(wxEVT_MENU, cmd::kMidiDevices);
         command.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(command);
       },

@@ -11,6 +11,7 @@
 #include <wx/scrolbar.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -21,6 +22,9 @@
 
 #include "app/ui/Midi2ScoreDialog.h"
 #include "app/ui/ScoreDocument.h"
+#include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
+#include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiChannelEvents.h"
@@ -36,6 +40,7 @@
 #include "midiui/ui/MidiGridWindow.h"
 #include "midiui/ui/MidiOverView.h"
 #include "midiui/ui/MidiParamEditors.h"
+#include "score/model/Score.h"
 #include "platform/ui/MessageBeep.h"
 #include "support/RunningApp.h"
 
@@ -64,7 +69,7 @@ class MidiEditingWindowTest : public RunningAppTest {
   CUndoHistory& History() { return m_document->GetUndoHistory(); }
   std::string LastUndoLabel() {
     std::vector<std::string> labels;
-    History().FillList(labels, kUndoCommandId);
+    History().FillList(labels, cmd::kUndo);
     return labels.empty() ? std::string() : labels.front();
   }
   void Command(int id) {
@@ -238,17 +243,17 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   ASSERT_GT(notes, 0);
   const size_t steps = History().GetUndoCount();
   // Cut, then Undo, brings the notes back.
-  Command(CMidiOverGrid::kCmdSelectAll);
-  Command(CMidiOverGrid::kCmdCut);
+  Command(cmd::kSelectAll);
+  Command(cmd::kCut);
   Settle();
   EXPECT_EQ(CountNotes(), 0);
   EXPECT_EQ(History().GetUndoCount(), steps + 1);
-  Command(CMidiOverView::kUndoCommand);
+  Command(cmd::kUndo);
   Settle();
   EXPECT_EQ(CountNotes(), notes);
 
   // Selection by range, tracks and channels.
-  bool shown = DriveDialog<CMidiSelectionDialog>([&] { Command(CMidiOverView::kSelectCommand); },
+  bool shown = DriveDialog<CMidiSelectionDialog>([&] { Command(cmd::kSelectRange); },
                                                  [&](CMidiSelectionDialog& dialog) {
     EXPECT_EQ(dialog.GetChannelList()->GetItemCount(), 16);
     EXPECT_FALSE(dialog.GetChannelList()->IsShown());
@@ -275,7 +280,7 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
 
   // Velocities and durations: 250 widens the bar, 0 becomes 1.
   const size_t before = History().GetUndoCount();
-  shown = DriveDialog<CMidiVelocityDurationDialog>([&] { Command(CMidiOverGrid::kCmdVelocitiesDurations); },
+  shown = DriveDialog<CMidiVelocityDurationDialog>([&] { Command(cmd::kVelocitiesAndDurations); },
                                                    [&](CMidiVelocityDurationDialog& dialog) {
     TypeInto(*dialog.GetEdit(0), "250");
     dialog.LeaveEdit(0);
@@ -295,8 +300,8 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   EXPECT_EQ(History().GetUndoCount(), before);
 
   // Paste Special keeps its repeat count within 1 to 100.
-  Command(CMidiOverGrid::kCmdCopy);
-  shown = DriveDialog<CMidiPasteDialog>([&] { Command(CMidiOverGrid::kCmdPasteSpecial); },
+  Command(cmd::kCopy);
+  shown = DriveDialog<CMidiPasteDialog>([&] { Command(cmd::kPasteSpecial); },
                                         [&](CMidiPasteDialog& dialog) {
     dialog.StepRepeatCount(-1);
     EXPECT_EQ(dialog.GetRepeat(), 1);
@@ -311,7 +316,7 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
 }
 
 TEST_F(MidiEditingWindowTest, MidiToZidOffersCoupledQuantization) {
-  bool shown = DriveDialog<CMidi2ScoreDialog>([&] { Command(CScoreDocument::kCmdMidiToScore); },
+  bool shown = DriveDialog<CMidi2ScoreDialog>([&] { Command(cmd::kMidiToScore); },
                                               [&](CMidi2ScoreDialog& dialog) {
     auto* noteOn = dynamic_cast<wxChoice*>(dialog.FindWindow(CMidi2ScoreDialog::kNoteOnListId));
     auto* noteEnd = dynamic_cast<wxChoice*>(dialog.FindWindow(CMidi2ScoreDialog::kNoteEndListId));
@@ -347,6 +352,68 @@ TEST_F(MidiEditingWindowTest, MidiToZidOffersCoupledQuantization) {
     EXPECT_EQ(dialog.m_nDurationGrid, dialog.GetNoteEndQuantum());
   });
   ASSERT_TRUE(shown);
+}
+
+// After a recording (the step the recorder makes, as its tests simulate it),
+// its undo and a cut and paste of everything, MIDI To ZID builds the new
+// score on the progress window's job while the windows go on: the new
+// document is busy meanwhile, and its window does not read the half-built
+// score (its cursor would walk pages that the job is changing) however often
+// it is asked to show it; once the score stands, the window shows it.
+TEST_F(MidiEditingWindowTest, MidiToZidAfterRecordingUndoCutAndPasteBuildsTheScoreUnreadUntilItStands) {
+  CMidiTrack* track = Midi().GetPart(0)->GetTrack(1);
+  ASSERT_NE(track, nullptr);
+  CEditTransaction& transaction = m_document->GetTransaction();
+  transaction.Begin(cmd::kStepRecordMidi);
+  for (int32_t tick = 0; tick < 480; tick += 60) {
+    ASSERT_NE(CMidiNote::InsertNoteUndoable(transaction, track->GetFirstMeasure(), track->GetInstrument(), tick, 60,
+                                            60 + tick / 60, 90),
+              nullptr);
+  }
+  transaction.End();
+  const int recorded = CountNotes();
+  ASSERT_TRUE(History().Undo());
+  ASSERT_LT(CountNotes(), recorded);
+  Command(cmd::kSelectAll);
+  Command(cmd::kCut);
+  Command(cmd::kPaste);
+  Settle();
+  ASSERT_GT(CountNotes(), 0) << "the cut notes are back";
+
+  bool sawBusy = false;
+  bool readWhileBusy = false;
+  wxTimer ask;
+  ask.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxDocument* each : App().GetDocManager()->GetDocumentsVector()) {
+      auto* document = dynamic_cast<CScoreDocument*>(each);
+      if (!document || document == m_document || !document->IsBusy()) continue;
+      sawBusy = true;
+      document->UpdateAllViews();
+      for (wxView* view : document->GetViewsVector()) {
+        if (auto* score = dynamic_cast<CVarentolio4View*>(view); score && score->GetController()) readWhileBusy = true;
+      }
+    }
+  });
+  ask.Start(2);
+  const size_t before = App().GetDocManager()->GetDocumentsVector().size();
+  EXPECT_TRUE(DriveDialog<CMidi2ScoreDialog>([&] { Command(cmd::kMidiToScore); }, [&](CMidi2ScoreDialog& dialog) {
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog.FindWindow(wxID_OK));
+    (void)dialog.ProcessWindowEvent(ok);
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return App().GetDocManager()->GetDocumentsVector().size() == before + 1; }));
+  Settle();
+  ask.Stop();
+  EXPECT_TRUE(sawBusy) << "the new document is busy while its score is built";
+  EXPECT_FALSE(readWhileBusy) << "its window read the score the job was building";
+  auto* made = dynamic_cast<CScoreDocument*>(App().GetDocManager()->GetDocumentsVector().back());
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->IsBusy());
+  ASSERT_TRUE(made->HasScore());
+  EXPECT_GT(made->GetScore()->GetPartCount(), 0);
+  auto* view = dynamic_cast<CVarentolio4View*>(made->GetFirstView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(view->GetController(), nullptr) << "the window shows the score once it stands";
 }
 
 }  // namespace

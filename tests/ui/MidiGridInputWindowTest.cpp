@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
@@ -53,7 +54,7 @@ class MidiGridInputWindowTest : public RunningAppTest {
   CMidiWindowGrid& Grid() { return m_view->GetGrid(); }
   std::vector<std::string> UndoLabels() {
     std::vector<std::string> labels;
-    m_document->GetUndoHistory().FillList(labels, kUndoCommandId);
+    m_document->GetUndoHistory().FillList(labels, cmd::kUndo);
     return labels;
   }
   void Drag(wxPoint from, wxPoint to) {
@@ -170,7 +171,7 @@ TEST_F(MidiGridInputWindowTest, TheBarDialogOfTheRulerIsOneStepOfUndo) {
   ASSERT_FALSE(UndoLabels().empty());
   EXPECT_EQ(UndoLabels().front(), "Change key signature");
   // The view's undo puts the bar back and lays the grid out again.
-  Command(CMidiOverView::kUndoCommand);
+  Command(cmd::kUndo);
   Settle();
   EXPECT_EQ(second->GetNumerator(), 4);
   EXPECT_EQ(Grid().GetRowCells(0)[1]->Width(), second->GetBarTicks());
@@ -180,7 +181,7 @@ TEST_F(MidiGridInputWindowTest, TheFileSettingsChangeTheDivisionInOneStep) {
   CMidi& midi = *m_document->GetMidi();
   const int32_t division = midi.GetDivision();
   const size_t steps = m_document->GetUndoHistory().GetUndoCount();
-  bool shown = DriveDialog<CMidiFileDialog>([&] { Command(CMidiOverView::kFileSettingsCommand); },
+  bool shown = DriveDialog<CMidiFileDialog>([&] { Command(cmd::kGlobalSettings); },
                                             [&](CMidiFileDialog& dialog) {
                                               EXPECT_EQ(dialog.GetValues().GetDivision(), division);
                                               dialog.GetDivisionList()->SetValue("960");
@@ -193,7 +194,7 @@ TEST_F(MidiGridInputWindowTest, TheFileSettingsChangeTheDivisionInOneStep) {
   EXPECT_EQ(m_document->GetUndoHistory().GetUndoCount(), steps + 1);
   ASSERT_FALSE(UndoLabels().empty());
   EXPECT_EQ(UndoLabels().front(), "Chagne file settings");
-  Command(CMidiOverView::kUndoCommand);
+  Command(cmd::kUndo);
   Settle();
   EXPECT_EQ(midi.GetDivision(), division);
 }

@@ -14,6 +14,7 @@
 
 #include "app/ui/MidiNewView.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
@@ -115,7 +116,7 @@ TEST_F(MidiGridWindowTest, AMidiFileOpensAsAGridOfItsFirstPartThatFollowsTheDocu
   wxUpdateUIEvent snapState(22407);
   EXPECT_TRUE(frame->ProcessWindowEvent(snapState));
   EXPECT_TRUE(snapState.GetChecked());
-  wxUpdateUIEvent timeBase(CMidiScrView::kTimeBaseCommand);
+  wxUpdateUIEvent timeBase(cmd::kNotationTimes);
   EXPECT_TRUE(frame->ProcessWindowEvent(timeBase));
   EXPECT_FALSE(timeBase.GetEnabled());
 

@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "app/application/Varentolio4App.h"
+#include "app/ui/ChildFrame.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/TrackStrips.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditHost.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
 #include "formatting/ui/NewDizDlg.h"
 #include "formatting/ui/TempoCtrl.h"
@@ -43,8 +45,6 @@
 #include "support/ScreenShot.h"
 
 namespace {
-
-constexpr int kCmdInsertPartBelow = 32829;
 
 void Click(wxWindow* window) {
   ASSERT_NE(window, nullptr);
@@ -306,7 +306,7 @@ TEST_F(NewScoreDialogsTest, CustomNumbersAreCheckedAndKeptWithTheTempoAndPageLay
 TEST_F(NewPartDialogTest, ANewPartOffersSoloAndPianoUnderTheScoresTitle) {
   CScore& score = *m_view->GetScore();
   const int parts = score.GetPartCount();
-  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), kCmdInsertPartBelow); Settle(); },
+  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), cmd::kInsertPartBelow); Settle(); },
                                       [&](CNewDizDlg& shown) {
     EXPECT_EQ(shown.GetTitle(), "New Part Settings");
     EXPECT_EQ(static_cast<wxStaticText*>(shown.FindWindow(CNewDizDlg::kIdSystemTypeLabel))->GetLabel(),
@@ -331,7 +331,7 @@ TEST_F(NewPartDialogTest, ANewPartOffersSoloAndPianoUnderTheScoresTitle) {
 TEST_F(NewScoreDialogsTest, ANewPianoScoreFromTheFileMenuHasTwoStavesTheTitleAndTheTempo) {
   ASSERT_TRUE(Settings().SetSettingInt(224, 0));
   const size_t before = App().GetDocManager()->GetDocumentsVector().size();
-  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), kCmdFileNew); Settle(); }, [&](CNewDizDlg& shown) {
+  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), cmd::kNew); Settle(); }, [&](CNewDizDlg& shown) {
     // The title takes what is typed first, in place of the proposed one.
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == shown.FindWindow(CNewDizDlg::kIdTitle); }));
     wxUIActionSimulator keys;
@@ -353,6 +353,11 @@ TEST_F(NewScoreDialogsTest, ANewPianoScoreFromTheFileMenuHasTwoStavesTheTitleAnd
   ASSERT_TRUE(made->HasScore());
   const CScore& score = *made->GetScore();
   EXPECT_EQ(score.GetTitle(), "Sonatina");
+  // Its window is named by the title, as its file will be, not by a number.
+  EXPECT_EQ(made->GetTitle().utf8_string(), "Sonatina");
+  auto* tab = made->GetFirstView() ? dynamic_cast<CChildFrame*>(made->GetFirstView()->GetFrame()) : nullptr;
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->ComposeTitle(), "Sonatina");
   int32_t unit = 0;
   int32_t dots = 0;
   int32_t bpm = 0;
@@ -369,7 +374,7 @@ TEST_F(NewScoreDialogsTest, ANewPianoScoreFromTheFileMenuHasTwoStavesTheTitleAnd
 
 TEST_F(NewScoreDialogsTest, TheConsoleOfANewSoloScoreShowsItsInstrumentBeforeANoteIsWritten) {
   ASSERT_TRUE(Settings().SetSettingInt(224, 0));
-  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), kCmdFileNew); Settle(); },
+  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), cmd::kNew); Settle(); },
                                       [&](CNewDizDlg& shown) { Click(shown.FindWindow(wxID_OK)); }));
   Settle();
   auto* made = dynamic_cast<CScoreDocument*>(App().GetDocManager()->GetDocumentsVector().back());

@@ -17,6 +17,7 @@
 #include "app/ui/DocTemplates.h"
 #include "app/ui/FileOpenChooser.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "images/library/ImageRec.h"
 #include "images/ui/ImageDoc.h"
 #include "platform/strings/StringTable.h"
@@ -241,7 +242,7 @@ TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
         return !answer.empty();
       });
   // Cancelled: the filter stays.
-  PostCommand(App().GetMainFrame(), kCmdFileOpen);
+  PostCommand(App().GetMainFrame(), cmd::kOpen);
   Settle();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].filterIndex, 4);
@@ -249,7 +250,7 @@ TEST_F(OpeningTest, FileOpenStartsOnTheRememberedFilterAndLeavesAllReadable) {
   EXPECT_EQ(settings.GetSettingInt(kFilterSetting), 5);
   // The image variant presets its filter; what is chosen opens.
   answer = {File("Chorale.zid"), File("Tune.midi")};
-  PostCommand(App().GetMainFrame(), kCmdOpenImage);
+  PostCommand(App().GetMainFrame(), cmd::kOpenImageFile);
   Settle();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].filterIndex, 2);
@@ -285,7 +286,7 @@ TEST_F(OpeningTest, FileOpenListsMusicXmlFilesOfBothExtensions) {
                                             paths = {File("Hymn.musicxml")};
                                             return true;
                                           });
-  PostCommand(App().GetMainFrame(), kCmdFileOpen);
+  PostCommand(App().GetMainFrame(), cmd::kOpen);
   Settle();
   ASSERT_EQ(requests.size(), 1u);
   const struct {
@@ -318,7 +319,7 @@ TEST_F(OpeningTest, EnterInTheImageOpenDialogOpensTheChosenPage) {
   bool stillOpen = true;
   const bool acted = DriveDialog<wxFileDialog>(
       [&] {
-        PostCommand(App().GetMainFrame(), kCmdOpenImage);
+        PostCommand(App().GetMainFrame(), cmd::kOpenImageFile);
         Settle();
       },
       [&](wxFileDialog& dialog) {

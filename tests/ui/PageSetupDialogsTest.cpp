@@ -20,19 +20,20 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/pages/PagePresets.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
 #include "formatting/ui/PagePreviewWnd.h"
 #include "formatting/ui/PageTemplateSettings.h"
+#include "score/layout/Page.h"
+#include "score/layout/PageLine.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "support/OpenScoreView.h"
 #include "support/ScreenShot.h"
 
 namespace {
-
-constexpr int kCmdPageSetup = 32818;
 
 void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
   ASSERT_NE(window, nullptr);
@@ -302,7 +303,7 @@ TEST_F(PageSetupDialogsTest, PageSetupCommandGivesTheChosenPresetsToThePartInOne
   CPart& part = *m_view->GetController()->GetCurrentPart();
   const TPageLayout before = part.GetLayout();
 
-  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), kCmdPageSetup); Settle(); },
+  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), cmd::kPageSetup); Settle(); },
                                                     [&](CDialogDocumentPageSetup& shown) {
     auto* kind = static_cast<wxChoice*>(shown.FindWindow(CDialogDocumentPageSetup::kIdKind));
     Choose(kind, kind->FindString("Facing", true));
@@ -325,4 +326,45 @@ TEST_F(PageSetupDialogsTest, PageSetupCommandGivesTheChosenPresetsToThePartInOne
   EXPECT_EQ(UndoLabels(), std::vector<std::string>{"Document Page Setup"});
   ASSERT_TRUE(m_document->GetDoc().GetUndoHistory().Undo());
   EXPECT_TRUE(part.GetLayout() == before);
+}
+
+TEST_F(PageSetupDialogsTest, AssigningAPresetKeepsTheBarsOfEveryLine) {
+  SetUnits(0);
+  CPart& part = *m_view->GetController()->GetCurrentPart();
+  const auto shape = [&part] {
+    std::vector<int32_t> counts;
+    for (int32_t p = 0; p < part.GetPageCount(); ++p) {
+      for (int32_t l = 0; l < part.GetPage(p)->GetLineCount(); ++l) {
+        counts.push_back(part.GetPage(p)->GetLine(l)->GetColumnCount());
+      }
+    }
+    return counts;
+  };
+  const std::vector<int32_t> before = shape();
+  ASSERT_GE(before.size(), 2u);
+  // A page of other margins: the left page's, wider on its right.
+  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), kCmdPageSetup); Settle(); },
+                                                    [&](CDialogDocumentPageSetup& shown) {
+    auto* kind = static_cast<wxChoice*>(shown.FindWindow(CDialogDocumentPageSetup::kIdKind));
+    Choose(kind, kind->FindString("Loose Leaf", true));
+    Choose(shown.FindWindow(CDialogDocumentPageSetup::kIdPaper), 1);  // Letter
+    Choose(shown.FindWindow(CDialogDocumentPageSetup::kIdOrientation), kPortrait);
+    auto* centred = static_cast<wxChoice*>(shown.FindWindow(CDialogDocumentPageSetup::kIdCentred));
+    const int left = centred->FindString("Default Left (Letter, Portrait)", true);
+    ASSERT_NE(left, wxNOT_FOUND);
+    Choose(centred, left);
+    Click(shown.FindWindow(wxID_OK));
+  }));
+  ASSERT_EQ(part.GetLayout().GetFixedSetup(kRoleCentered).RightMargin, 13716);
+  EXPECT_EQ(shape(), before);
+  // The lines are as wide as the new page lets them be.
+  const TPageSetup& page = part.GetPage(0)->GetSetup();
+  EXPECT_EQ(page.RightMargin, 13716);
+  const CPageLine& second = *part.GetPage(0)->GetLine(1);
+  EXPECT_EQ(second.GetWidth(), page.Width - page.LeftMargin - page.RightMargin - second.GetLeftIndent() -
+                                   second.GetRightIndent());
+  EXPECT_EQ(UndoLabels(), std::vector<std::string>{"Document Page Setup"});
+  ASSERT_TRUE(m_document->GetDoc().GetUndoHistory().Undo());
+  Settle();
+  EXPECT_EQ(shape(), before);
 }

@@ -26,12 +26,12 @@
 #include "support/WindowActions.h"
 
 // Last: the X headers define words as macros.
+#include "editing/undo/CommandIds.h"
 #include "support/ScreenShot.h"
 
 namespace {
 
 constexpr int kNotes = 16384, kArticulations = 16387, kDynamics = 16388, kTempo = 16389;
-constexpr int kQuarter = 16403, kEighth = 16404, kDot = 16432, kRest = 16425, kMultiRest = 16431, kTreble = 16447;
 constexpr int kOptionRecycle = 64, kOptionDocumentPalettes = 68;
 
 // Answers a palette dialog: the first field set to the value, then OK, or
@@ -118,19 +118,19 @@ TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
   ASSERT_TRUE(StartWithScore(SampleScore()));
   wxWindow& notes = Window(kNotes);
   ASSERT_TRUE(WaitShown(notes));
-  CRVToolBoxBtn* quarter = Button(kNotes, kQuarter);
-  CRVToolBoxBtn* dot = Button(kNotes, kDot);
+  CRVToolBoxBtn* quarter = Button(kNotes, cmd::kToolNote1_4);
+  CRVToolBoxBtn* dot = Button(kNotes, cmd::kToolDot);
   ASSERT_NE(quarter, nullptr);
   ASSERT_NE(dot, nullptr);
 
   ClickOn(*quarter);
   ClickOn(*dot);
   Settle();
-  EXPECT_TRUE(Tools().IsChecked(kQuarter));
-  EXPECT_TRUE(Tools().IsChecked(kDot));
+  EXPECT_TRUE(Tools().IsChecked(cmd::kToolNote1_4));
+  EXPECT_TRUE(Tools().IsChecked(cmd::kToolDot));
   EXPECT_TRUE(quarter->GetCheck());
   EXPECT_TRUE(dot->GetCheck());
-  EXPECT_EQ(Palettes().GetCheckedTool(), kQuarter);
+  EXPECT_EQ(Palettes().GetCheckedTool(), cmd::kToolNote1_4);
   // The checked faces: the palette as the user sees it.
   const wxImage shot = ScreenShotOf(*Palettes().GetPaletteBox(0), "palette-notes-checked.png");
   ASSERT_TRUE(shot.IsOk());
@@ -140,16 +140,16 @@ TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
 
   ClickOn(*quarter);
   Settle();
-  EXPECT_FALSE(Tools().IsChecked(kQuarter));
-  EXPECT_TRUE(Tools().IsChecked(kDot));
+  EXPECT_FALSE(Tools().IsChecked(cmd::kToolNote1_4));
+  EXPECT_TRUE(Tools().IsChecked(cmd::kToolDot));
   EXPECT_FALSE(quarter->GetCheck());
   // The editing reads the tools the palettes chose.
-  ASSERT_TRUE(Palettes().SelectTool(kEighth));
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolNote1_8));
   Settle();
-  EXPECT_EQ(Palettes().GetCheckedTool(), kEighth);
-  EXPECT_FALSE(Tools().IsChecked(kDot));
+  EXPECT_EQ(Palettes().GetCheckedTool(), cmd::kToolNote1_8);
+  EXPECT_FALSE(Tools().IsChecked(cmd::kToolDot));
   EXPECT_TRUE(Button(kNotes, 16410)->IsThisEnabled());
-  EXPECT_EQ(TheToolTable().Live().checked[kEighth - CToolTable::kFirstTool], 1);
+  EXPECT_EQ(TheToolTable().Live().checked[cmd::kToolNote1_8 - cmd::kTools.first], 1);
   // The notes' flyout floats beside its button, as large as its buttons.
   quarter->OpenFlyout();
   Settle();
@@ -170,9 +170,9 @@ TEST_F(PaletteBarTest, ToolsShowTheirPaletteExceptTheDotAndOnlyToolIdsAreChosen)
   ASSERT_TRUE(StartWithScore(SampleScore()));
   Palettes().TogglePalette(kNotes, 0);
   ASSERT_FALSE(Palettes().IsPaletteVisible(kNotes));
-  EXPECT_TRUE(Palettes().SelectTool(kDot));
+  EXPECT_TRUE(Palettes().SelectTool(cmd::kToolDot));
   EXPECT_FALSE(Palettes().IsPaletteVisible(kNotes));
-  EXPECT_TRUE(Palettes().SelectTool(kRest));
+  EXPECT_TRUE(Palettes().SelectTool(cmd::kToolRest1_4));
   EXPECT_TRUE(Palettes().IsPaletteVisible(kNotes));
   ASSERT_FALSE(Palettes().IsPaletteVisible(kTempo));
   EXPECT_TRUE(Palettes().SelectTool(16522));
@@ -199,8 +199,8 @@ TEST_F(PaletteBarTest, APalettesMenuThatCannotBeFoundIsReported) {
 
 TEST_F(PaletteBarTest, CursorsComeFromTheProgramsCursorImages) {
   ASSERT_TRUE(StartWithScore(SampleScore()));
-  ASSERT_TRUE(Palettes().SelectTool(kQuarter));
-  EXPECT_EQ(Palettes().GetCursorId(), kQuarter);
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolNote1_4));
+  EXPECT_EQ(Palettes().GetCursorId(), cmd::kToolNote1_4);
   EXPECT_TRUE(Palettes().GetCursor().IsOk());
   EXPECT_EQ(Tools().GetFlags() & CToolTable::kFlagArrowCursor, 0u);
   Palettes().ModifyFlags(0, 0x200000);
@@ -219,21 +219,21 @@ TEST_F(PaletteBarTest, TheMultipleMeasureRestDialogKeepsItsCount) {
   ASSERT_TRUE(StartWithScore(SampleScore()));
   // While a selection is restored no dialog opens.
   Palettes().ModifyFlags(0, CToolTable::kFlagRestoring);
-  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolMultipleMeasureRest));
   EXPECT_EQ(answer.opened, 0);
   Palettes().ModifyFlags(CToolTable::kFlagRestoring, 0);
   Tools().UncheckTools(true);
 
   answer.ok = false;
   answer.value = 9;
-  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolMultipleMeasureRest));
   EXPECT_EQ(answer.opened, 1);
   EXPECT_EQ(Tools().GetCustomValue(CToolTable::kMultiRestCount), 2);
   // Chosen again it is unchecked and asks nothing.
-  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolMultipleMeasureRest));
   EXPECT_EQ(answer.opened, 1);
   answer.ok = true;
-  ASSERT_TRUE(Palettes().SelectTool(kMultiRest));
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolMultipleMeasureRest));
   EXPECT_EQ(answer.opened, 2);
   EXPECT_EQ(Tools().GetCustomValue(CToolTable::kMultiRestCount), 9);
   answer.Unregister();
@@ -264,7 +264,7 @@ TEST_F(PaletteBarTest, RecycledPalettesTakeTheirPlaceAndOthersMoveAside) {
 
   // Without recycling, a palette shown on top of another moves beside it.
   // Switched off by the menu's command.
-  PostCommand(&Frame(), kCmdRecycle);
+  PostCommand(&Frame(), cmd::kRecycleTools);
   Settle();
   ASSERT_FALSE(App().GetSettingsApp()->GetPropBool(kOptionRecycle));
   shiftAndCtrl = false;
@@ -292,7 +292,7 @@ TEST_F(PaletteBarTest, PlacesComeFromTheDefaultsAndTheStoredValueKeptOnTheScreen
   EXPECT_LT(At(16385).y, At(kArticulations).y);
   ExpectPalettesClear("by default");
   // Even all of them shown.
-  PostCommand(&Frame(), kCmdShowAllPalettes);
+  PostCommand(&Frame(), cmd::kShowAllPalettes);
   Settle();
   ExpectPalettesClear("all shown");
   const TGfxRect area = Area();
@@ -326,7 +326,7 @@ TEST_F(PaletteBarTest, EachScoreBringsBackItsOwnToolsAndPlaces) {
   const std::string second = CopyOfSample("Second.zid");
   ASSERT_TRUE(StartWithScore(first));
   wxDocument* firstDoc = App().GetDocManager()->GetCurrentDocument();
-  ASSERT_TRUE(Palettes().SelectTool(kRest));
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolRest1_4));
   Tools().SetCustomValue(CToolTable::kTimeNumerator, 7);
   const TGfxRect area = Area();
   const wxPoint firstPlace(area.left + 300, area.top + 200);
@@ -336,17 +336,17 @@ TEST_F(PaletteBarTest, EachScoreBringsBackItsOwnToolsAndPlaces) {
   ASSERT_NE(secondDoc, nullptr);
   Settle();
   // A score without a record of its own keeps what the palettes showed.
-  EXPECT_EQ(Palettes().GetCheckedTool(), kRest);
-  ASSERT_TRUE(Palettes().SelectTool(kTreble));
+  EXPECT_EQ(Palettes().GetCheckedTool(), cmd::kToolRest1_4);
+  ASSERT_TRUE(Palettes().SelectTool(cmd::kToolTrebleClef));
   Tools().SetCustomValue(CToolTable::kTimeNumerator, 3);
   Window(16385).Move(wxPoint(area.left + 500, area.top + 260));
 
   Activate(firstDoc);
-  EXPECT_EQ(Palettes().GetCheckedTool(), kRest);
+  EXPECT_EQ(Palettes().GetCheckedTool(), cmd::kToolRest1_4);
   EXPECT_EQ(Tools().GetCustomValue(CToolTable::kTimeNumerator), 7);
   EXPECT_EQ(At(16385), firstPlace);
   Activate(secondDoc);
-  EXPECT_EQ(Palettes().GetCheckedTool(), kTreble);
+  EXPECT_EQ(Palettes().GetCheckedTool(), cmd::kToolTrebleClef);
   EXPECT_EQ(Tools().GetCustomValue(CToolTable::kTimeNumerator), 3);
   EXPECT_EQ(At(16385), wxPoint(area.left + 500, area.top + 260));
 
@@ -356,14 +356,14 @@ TEST_F(PaletteBarTest, EachScoreBringsBackItsOwnToolsAndPlaces) {
   CVarentolio4Doc reread;
   ASSERT_TRUE(reread.OnOpenDocument(second));
   ASSERT_TRUE(reread.GetPaletteState().IsValid());
-  EXPECT_EQ(reread.GetPaletteState().checked[kTreble - CToolTable::kFirstTool], 1);
+  EXPECT_EQ(reread.GetPaletteState().checked[cmd::kToolTrebleClef - cmd::kTools.first], 1);
   EXPECT_EQ(reread.GetPaletteState().customValues[CToolTable::kTimeNumerator], 3);
   EXPECT_EQ(reread.GetPaletteState().palettes[1].left, area.left + 500);
 
   // Switched off, the palettes stay as they are.
   ASSERT_TRUE(App().GetSettingsApp()->SetPropBool(kOptionDocumentPalettes, false));
   Activate(firstDoc);
-  EXPECT_EQ(Palettes().GetCheckedTool(), kTreble);
+  EXPECT_EQ(Palettes().GetCheckedTool(), cmd::kToolTrebleClef);
   EXPECT_EQ(At(16385), wxPoint(area.left + 500, area.top + 260));
 }
 

@@ -23,6 +23,7 @@
 
 #include "app/ui/MidiConsole.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/WavFileWaveOutput.h"
@@ -135,7 +136,7 @@ class PlaybackHeardTest : public RunningAppTest {
   }
   // The playback console shown for the document, with the keyboard.
   CMidiConsole* ShowConsole(CScoreDocument& document) {
-    wxCommandEvent show(wxEVT_MENU, CScoreDocument::kCmdPlaybackConsole);
+    wxCommandEvent show(wxEVT_MENU, cmd::kPlaybackConsole);
     (void)document.ProcessEvent(show);
     CMidiConsole* console = CMidiConsole::GetInstance();
     if (console) WaitShown(*console);

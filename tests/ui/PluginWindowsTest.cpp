@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/ui/MainFrame.h"
+#include "editing/undo/CommandIds.h"
 #include "playback/vst/NativeEffectParamsLayout.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/NativeSoundsPlayer.h"
@@ -141,7 +142,7 @@ class PluginWindowsTest : public RunningAppTest {
   bool RunSetup(const std::function<void(CNativePlaybackSetupDialog&)>& act) {
     return DriveDialog<CNativePlaybackSetupDialog>(
         [] {
-          PostCommand(App().GetMainFrame(), kCmdPluginsSetup);
+          PostCommand(App().GetMainFrame(), cmd::kPluginsSetup);
           Settle();
         },
         act);
@@ -220,7 +221,6 @@ TEST_F(PluginWindowsTest, EditorsTakeTheirSizeAndParameterRowsFollowSliderScroll
     Settle();
     EXPECT_EQ(Label(dialog, SetupDialog::IDC_SHOW_PARAMETERS), "Show Parameters");
   }));
-
 
   // Parameter dialogs of three and of ten parameters.
   ASSERT_TRUE(Player().ShowParameters(2));

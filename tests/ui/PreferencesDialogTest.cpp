@@ -36,6 +36,7 @@
 #include "app/ui/preferences/SpinArrows.h"
 #include "app/ui/preferences/ValueStatic.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "notation/BarlineChunk.h"
 #include "platform/strings/StringTable.h"
 #include "score/model/Part.h"
@@ -144,7 +145,7 @@ void CollectRehearsalButtons(wxWindow* window, std::vector<CRVToolBoxBtn*>& foun
 
 TEST_F(PreferencesDialogTest, ProgramPagesListInDeclarationOrderWithTheirControlsInPlace) {
   ASSERT_TRUE(Start(""));
-  const bool acted = DriveCommand(kCmdProgramOptions, [&](CDialogPropertiesManager& dialog) {
+  const bool acted = DriveCommand(cmd::kProgramPreferences, [&](CDialogPropertiesManager& dialog) {
     EXPECT_EQ(dialog.GetTitle().utf8_string(), "Program Preferences");
     std::vector<std::string> titles;
     for (unsigned i = 0; i < dialog.GetPageList().GetCount(); ++i) {
@@ -278,13 +279,13 @@ void ExpectControlsClear(CDialogPropertiesManager& dialog, const char* which) {
 
 TEST_F(PreferencesDialogTest, NoControlCoversAnotherAndTheFontListsShowTheirFace) {
   ASSERT_TRUE(Start(SampleScore()));
-  EXPECT_TRUE(DriveCommand(kCmdProgramOptions, [](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kProgramPreferences, [](CDialogPropertiesManager& dialog) {
     ExpectControlsClear(dialog, "program");
     dialog.SelectPage(5);
     Settle();
     (void)ScreenShotOf(dialog, "preferences-midi-clear.png");
   }));
-  EXPECT_TRUE(DriveCommand(kCmdDocumentOptions, [](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kDocumentPreferences, [](CDialogPropertiesManager& dialog) {
     ExpectControlsClear(dialog, "document");
     // The text symbols' faces: the installed faces to choose from, the
     // score's own face shown even where this computer lacks it.
@@ -339,7 +340,7 @@ TEST_F(PreferencesDialogTest, CancelAfterApplyKeepsTheAppliedValuesAndRestoreSho
   EXPECT_EQ(Stored(65), 1);
 
   // Restore default shows the declared default, not the applied value.
-  EXPECT_TRUE(DriveCommand(kCmdProgramOptions, [&](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kProgramPreferences, [&](CDialogPropertiesManager& dialog) {
     EXPECT_TRUE(Control<wxCheckBox>(dialog, 65)->GetValue());
     Click(dialog.FindWindow(CDialogPropertiesManager::kIdRestoreDefault));
     EXPECT_FALSE(Control<wxCheckBox>(dialog, 65)->GetValue());
@@ -350,7 +351,7 @@ TEST_F(PreferencesDialogTest, CancelAfterApplyKeepsTheAppliedValuesAndRestoreSho
 
 TEST_F(PreferencesDialogTest, TheUnitListConvertsTheCalibrationAndSpinsStepFromTheirOwnPosition) {
   ASSERT_TRUE(Start(""));
-  EXPECT_TRUE(DriveCommand(kCmdProgramOptions, [&](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kProgramPreferences, [&](CDialogPropertiesManager& dialog) {
     ShowPageTitled(dialog, 50000);
     Type(dialog.FindWindow(49), "10");
     Choose(dialog.FindWindow(48), 1);
@@ -371,7 +372,7 @@ TEST_F(PreferencesDialogTest, TheUnitListConvertsTheCalibrationAndSpinsStepFromT
   }));
   EXPECT_EQ(Program().GetPropInt(70), 60);
   EXPECT_DOUBLE_EQ(Program().GetPropDouble(49), 10.0);
-  EXPECT_TRUE(DriveCommand(kCmdProgramOptions, [&](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kProgramPreferences, [&](CDialogPropertiesManager& dialog) {
     ShowPageTitled(dialog, 52046);
     auto* spin = Control<CSpinArrows>(dialog, 71);
     EXPECT_EQ(spin->GetValue(), 60);
@@ -414,7 +415,7 @@ TEST_F(PreferencesDialogTest, AScoresOptionsRenumberItsBarsAndGiveTheRehearsalFa
   auto* view = dynamic_cast<CVarentolio4View*>(GetActiveView(*App().GetDocManager()));
   ASSERT_NE(view, nullptr);
   const int renders = view->GetRenderCount();
-  EXPECT_TRUE(DriveCommand(kCmdDocumentOptions, [&](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kDocumentPreferences, [&](CDialogPropertiesManager& dialog) {
     EXPECT_EQ(dialog.GetTitle().utf8_string(), "Document Preferences");
     std::vector<std::string> titles;
     for (unsigned i = 0; i < dialog.GetPageList().GetCount(); ++i) {
@@ -456,7 +457,7 @@ TEST_F(PreferencesDialogTest, ADocumentsRestoreDefaultFallsBackToTheProgramsStor
   IPropertiesOwner& options = *Doc().GetProperties();
   ASSERT_TRUE(options.SetPropInt(8240, 0));
   ASSERT_TRUE(options.SetPropInt(8320, 0));
-  EXPECT_TRUE(DriveCommand(kCmdDocumentOptions, [&](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kDocumentPreferences, [&](CDialogPropertiesManager& dialog) {
     EXPECT_EQ(Control<wxChoice>(dialog, 8240)->GetSelection(), 0);
     EXPECT_EQ(Control<wxChoice>(dialog, 8320)->GetSelection(), 0);
     // A slider's value text follows its position.
@@ -483,7 +484,7 @@ TEST_F(PreferencesDialogTest, ChoosingAPrinterOfTheServerSetsTheOtherDriver) {
   ASSERT_TRUE(Start(""));
   ASSERT_EQ(Program().GetPropInt(8336), 3);
   std::vector<std::string> listed;
-  EXPECT_TRUE(DriveCommand(kCmdProgramOptions, [&](CDialogPropertiesManager& dialog) {
+  EXPECT_TRUE(DriveCommand(cmd::kProgramPreferences, [&](CDialogPropertiesManager& dialog) {
     ShowPageTitled(dialog, 50049);
     EXPECT_EQ(Control<wxChoice>(dialog, 8336)->GetSelection(), 3);
     m_dialogs.drive = [&](wxDialog* shown) {

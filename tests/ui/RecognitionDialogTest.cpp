@@ -26,6 +26,7 @@
 #include "app/ui/dialogs/RecognitionDlg.h"
 #include "app/ui/dialogs/SummaryAfterRecogDlg.h"
 #include "display/pages/ScorePages.h"
+#include "editing/undo/CommandIds.h"
 #include "images/ImageFixtures.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageFiles.h"
@@ -420,7 +421,7 @@ TEST_F(RecognitionDialogTest, CancellingBeginRecognitionMakesNoDocumentAndClears
   const size_t before = App().GetDocManager()->GetDocumentsVector().size();
   App().GetSettingsApp()->m_nDocRequestFlags |= 0x2000;
   m_dialogs.answers = {wxID_CANCEL};
-  PostCommand(App().GetMainFrame(), static_cast<int>(kCmdRecognize));
+  PostCommand(App().GetMainFrame(), static_cast<int>(cmd::kRecognition));
   Settle();
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, "Begin Recognition");
@@ -458,7 +459,7 @@ TEST_F(RecognitionDialogTest, ADrawnPageBecomesANewScoreThroughTheRecognizeComma
     return true;
   };
   const size_t before = App().GetDocManager()->GetDocumentsVector().size();
-  PostCommand(App().GetMainFrame(), static_cast<int>(kCmdRecognize));
+  PostCommand(App().GetMainFrame(), static_cast<int>(cmd::kRecognition));
   for (int i = 0; i < 600 && App().GetDocManager()->GetDocumentsVector().size() == before; ++i) {
     Settle();
   }

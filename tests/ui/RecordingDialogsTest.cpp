@@ -12,6 +12,7 @@
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/dialogs/MidiNewTrackDialog.h"
 #include "app/ui/dialogs/MidiPlayRangeDialog.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
@@ -48,7 +49,7 @@ TEST_F(RecordingDialogsTest, ThePlaybackRangeIsCheckedAppliedAndResetAsTheButton
   ASSERT_GE(bars, 3);
   model.SetWholePiece(true);
   model.SetLoop(true);
-  Run(*document, CScoreDocument::kCmdPlayRange);
+  Run(*document, cmd::kMeasureRange);
   CMidiPlayRangeDialog* dialog = CMidiPlayRangeDialog::GetInstance();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitShown(*dialog));
@@ -78,7 +79,7 @@ TEST_F(RecordingDialogsTest, ThePlaybackRangeIsCheckedAppliedAndResetAsTheButton
   // A part of the piece, then "|<", ">|" and Play: the whole piece plays.
   model.SetWholePiece(false);
   model.SetPlayRangeBars(1, 2);
-  Run(*document, CScoreDocument::kCmdPlayRange);
+  Run(*document, cmd::kMeasureRange);
   dialog = CMidiPlayRangeDialog::GetInstance();
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(WaitShown(*dialog));

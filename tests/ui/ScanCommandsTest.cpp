@@ -15,6 +15,7 @@
 #include "app/ui/RecogniseScannedPages.h"
 #include "app/ui/ScanCommands.h"
 #include "app/ui/ScoreDocument.h"
+#include "editing/undo/CommandIds.h"
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
@@ -66,7 +67,7 @@ class ScanCommandsTest : public RunningAppTest {
                                                                  : flags & ~kThroughSourceInterface));
   }
   void Acquire() {
-    PostCommand(App().GetMainFrame(), static_cast<int>(kCmdAcquire));
+    PostCommand(App().GetMainFrame(), static_cast<int>(cmd::kScan));
     Settle();
   }
   std::vector<std::string> Titles() const {

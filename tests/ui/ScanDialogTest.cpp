@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/application/StartupPlan.h"
+#include "editing/undo/CommandIds.h"
 #include "images/gear/GearHandle.h"
 #include "images/scan/ScanAcquire.h"
 #include "images/scan/SkewEstimate.h"
@@ -104,7 +105,7 @@ TEST_F(ScanDialogTest, TheScanCommandOpensTheScanDialog) {
   // The scanner was chosen on an earlier run.
   ASSERT_TRUE(App().GetSettingsApp()->SetSettingBool(215, false));
   m_dialogs.answers = {wxID_CANCEL};
-  PostCommand(App().GetMainFrame(), static_cast<int>(kCmdAcquire));
+  PostCommand(App().GetMainFrame(), static_cast<int>(cmd::kScan));
   Settle();
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, "Scan");

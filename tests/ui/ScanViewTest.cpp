@@ -15,6 +15,7 @@
 #include "app/ui/ZoomWnd.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "images/library/ImageRec.h"
 #include "platform/ui/ProgramMessages.h"
 #include "score/model/Score.h"
@@ -22,10 +23,6 @@
 #include "support/WindowActions.h"
 
 namespace {
-
-constexpr int kCmdShowHideScanView = 288;
-constexpr int kCmdScanZoomNormal = 285;
-constexpr int kCmdScanZoom25 = 287;
 
 bool IsScanPaper(const wxImage& shot, int x, int y) {
   return shot.GetRed(x, y) > 240 && shot.GetGreen(x, y) > 240 && shot.GetBlue(x, y) > 170 && shot.GetBlue(x, y) < 210;
@@ -91,7 +88,7 @@ class ScanViewTest : public OpenScoreViewTest {
 };
 
 TEST_F(ScanViewTest, ThePageUnderThePointerShowsAtTheWindowsZoom) {
-  Command(kCmdShowHideScanView, [this] { return m_scanView->IsVisible(); });
+  Command(cmd::kShowHideScanView, [this] { return m_scanView->IsVisible(); });
   ASSERT_TRUE(m_scanView->IsVisible());
   ASSERT_TRUE(WaitShown(*m_scanView->GetWindow()));
   EXPECT_EQ(m_scanView->GetFirstClient(), m_view->GetWindow());
@@ -100,7 +97,7 @@ TEST_F(ScanViewTest, ThePageUnderThePointerShowsAtTheWindowsZoom) {
   EXPECT_GT(Share(ShotAfter([](const wxImage& s) { return Share(s, IsScanPaper) > 0.3; }, "scan-view-shown.png"),
                   IsScanPaper),
             0.3);
-  Command(kCmdScanZoomNormal, [this] { return m_scanView->GetZoomPercent() == 100; });
+  Command(cmd::kZoomNormal, [this] { return m_scanView->GetZoomPercent() == 100; });
   ASSERT_EQ(m_scanView->GetZoomPercent(), 100);
 
   // Over the middle of the page's visible part: the scan around the point
@@ -132,7 +129,7 @@ TEST_F(ScanViewTest, ThePageUnderThePointerShowsAtTheWindowsZoom) {
   EXPECT_GT(agree, pixels * 98 / 100);
 
   // At 25 % near the page's corner: the scan reduced, from its corner.
-  Command(kCmdScanZoom25, [this] { return m_scanView->GetZoomPercent() == 25; });
+  Command(cmd::kZoom25Percent, [this] { return m_scanView->GetZoomPercent() == 25; });
   ASSERT_EQ(m_scanView->GetZoomPercent(), 25);
   m_view->HandleMouseMove(0, OverFirstPage(0.02, 0.02));
   const wxImage quarter = ShotAfter([](const wxImage& s) { return Share(s, IsScanPaper) > 0.2; }, "scan-view-25.png");

@@ -36,6 +36,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreCommandHost.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "images/library/ImageFiles.h"
@@ -97,10 +98,9 @@ class ScoreDialogsTest : public OpenScoreViewTest {
   wxWindow* Frame() { return App().GetMainFrame(); }
   std::string TopUndoLabel() {
     std::vector<std::string> lines;
-    Doc().GetUndoHistory().FillList(lines, kUndoCommandId);
+    Doc().GetUndoHistory().FillList(lines, cmd::kUndo);
     return lines.empty() ? std::string() : lines.front();
   }
-
 
   static void Click(wxWindow* window, wxPoint at = wxDefaultPosition) {
     ASSERT_NE(window, nullptr);

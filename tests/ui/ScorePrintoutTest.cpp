@@ -20,6 +20,7 @@
 #include "display/pages/ScorePages.h"
 #include "display/ui/ScorePrintout.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "platform/gfx/DeviceContext.h"
 #include "score/model/Score.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int kCmdPrint = 57607;
-constexpr int kCmdPrintSetup = 57606;
 constexpr int32_t kPrintColorsOption = 1539;
 
 bool Ink(unsigned char r, unsigned char g, unsigned char b) { return std::min({r, g, b}) < 160; }
@@ -230,7 +229,7 @@ TEST_F(ScorePrintoutTest, SelectedNotesAndColouredTextsPrintInBlackUnlessPrintCo
 }
 
 TEST_F(ScorePrintoutTest, PrintRunsThePrintDialogOverThePagesWithThePrintSetupChoice) {
-  wxUpdateUIEvent state(kCmdPrint);
+  wxUpdateUIEvent state(cmd::kPrint);
   (void)App().GetMainFrame()->ProcessWindowEvent(state);
   EXPECT_TRUE(state.GetEnabled());
   wxMenuBar* bar = m_view->GetScoreFrame()->GetMenuBar();
@@ -246,7 +245,7 @@ TEST_F(ScorePrintoutTest, PrintRunsThePrintDialogOverThePagesWithThePrintSetupCh
     setup->GetPageSetupDialogData().GetPrintData().SetOrientation(wxLANDSCAPE);
     return false;  // answered OK by the recorder
   };
-  PostCommand(App().GetMainFrame(), kCmdPrintSetup);
+  PostCommand(App().GetMainFrame(), cmd::kPrintSetup);
   Settle();
   ASSERT_EQ(GetProgramPrintData().GetOrientation(), wxLANDSCAPE);
 
@@ -259,7 +258,7 @@ TEST_F(ScorePrintoutTest, PrintRunsThePrintDialogOverThePagesWithThePrintSetupCh
     seen = print->GetPrintDialogData();
     return false;
   };
-  PostCommand(App().GetMainFrame(), kCmdPrint);
+  PostCommand(App().GetMainFrame(), cmd::kPrint);
   Settle();
   m_dialogs.drive = nullptr;
   ASSERT_EQ(dialogs, 1);

@@ -24,6 +24,7 @@
 #include "display/ui/EMFSplitter.h"
 #include "display/ui/ScoreViewAfterOpen.h"
 #include "display/ui/SynchronizeHint.h"
+#include "editing/undo/CommandIds.h"
 #include "images/ImageFixtures.h"
 #include "images/library/ImageFiles.h"
 #include "platform/gfx/GfxTypes.h"
@@ -33,14 +34,12 @@
 
 namespace {
 
-constexpr int kCmdZoom50 = 40278;
 constexpr int32_t kReportAfterRecognitionOption = 8249;
 constexpr int32_t kUnifyAfterRecognitionOption = 530;
 constexpr int32_t kShowConsoleOption = 83;
 constexpr int32_t kPresetsHintSetting = 546;
 constexpr int32_t kOverlayQuestionSetting = 1809;
 constexpr int32_t kOverlayDefaultOption = 73;
-constexpr int kCmdUnifySignatures = 32853;
 
 class ScoreSplitterTest : public OpenScoreViewTest {
  protected:
@@ -106,7 +105,7 @@ class ScoreSplitterTest : public OpenScoreViewTest {
 // own picture.
 TEST_F(ScoreSplitterTest, SplittingPutsTheScanOnTopAndKeepsTheScoresView) {
   AttachScan();
-  Post(CEMFFrame::kCmdSplitEvenly);
+  Post(cmd::kSplitEvenly);
   ASSERT_TRUE(Splitter().IsSplit());
   EXPECT_EQ(Splitter().GetOrientation(), CEMFSplitter::kStacked);
   CVarentolio4View* image = ImagePane();
@@ -122,9 +121,9 @@ TEST_F(ScoreSplitterTest, SplittingPutsTheScanOnTopAndKeepsTheScoresView) {
   EXPECT_EQ(image->GetSiblingPane(), m_view);
   EXPECT_EQ(image->GetScorePane(), m_view);
   EXPECT_EQ(ScoreViewCount(), 2);
-  EXPECT_TRUE(Checked(CEMFFrame::kCmdSplitEvenly));
-  EXPECT_FALSE(Checked(CEMFFrame::kCmdShowOnlyScore));
-  EXPECT_TRUE(Checked(CEMFFrame::kCmdSplitStacked));
+  EXPECT_TRUE(Checked(cmd::kSplitEvenly));
+  EXPECT_FALSE(Checked(cmd::kShowOnlyScore));
+  EXPECT_TRUE(Checked(cmd::kSplitStacked));
 
   // The top half of the scan is ink over the page; the score is mostly
   // paper.
@@ -136,7 +135,7 @@ TEST_F(ScoreSplitterTest, SplittingPutsTheScanOnTopAndKeepsTheScoresView) {
 
 TEST_F(ScoreSplitterTest, ScannedPagesSplitANewWindowOfTheScore) {
   AttachScan();
-  Post(kCmdWindowNew);
+  Post(cmd::kNewWindow);
   Settle();
   // The new window's first update found the scan and asked for the split.
   CEMFFrame* second = nullptr;
@@ -153,14 +152,14 @@ TEST_F(ScoreSplitterTest, ScannedPagesSplitANewWindowOfTheScore) {
 
 TEST_F(ScoreSplitterTest, SwitchingOrientationKeepsEachViewAndItsPlace) {
   AttachScan();
-  Post(CEMFFrame::kCmdSplitEvenly);
+  Post(cmd::kSplitEvenly);
   CVarentolio4View* image = ImagePane();
   ASSERT_NE(image, nullptr);
   image->SetZoom(image->GetZoom() * 1.25, 0, 0);
   const double imageZoom = image->GetZoom();
   const double scoreZoom = m_view->GetZoom();
   ASSERT_NE(imageZoom, scoreZoom);
-  Post(CEMFFrame::kCmdSplitSideBySide);
+  Post(cmd::kSplitSideBySide);
   EXPECT_EQ(Splitter().GetOrientation(), CEMFSplitter::kSideBySide);
   EXPECT_EQ(Splitter().GetSplitMode(), wxSPLIT_VERTICAL);
   // The image on the right, the score on the left: the same two views.
@@ -171,21 +170,21 @@ TEST_F(ScoreSplitterTest, SwitchingOrientationKeepsEachViewAndItsPlace) {
   EXPECT_EQ(m_view->GetPaneIndex(), 1);
   EXPECT_DOUBLE_EQ(image->GetZoom(), imageZoom);
   EXPECT_DOUBLE_EQ(m_view->GetZoom(), scoreZoom);
-  EXPECT_TRUE(Checked(CEMFFrame::kCmdSplitSideBySide));
-  EXPECT_FALSE(Checked(CEMFFrame::kCmdSplitStacked));
+  EXPECT_TRUE(Checked(cmd::kSplitSideBySide));
+  EXPECT_FALSE(Checked(cmd::kSplitStacked));
   EXPECT_EQ(ScoreViewCount(), 2);
 
-  Post(CEMFFrame::kCmdSplitStacked);
+  Post(cmd::kSplitStacked);
   EXPECT_EQ(Splitter().GetSplitMode(), wxSPLIT_HORIZONTAL);
   EXPECT_EQ(Splitter().GetWindow1(), image->GetWindow());
   EXPECT_EQ(Splitter().GetWindow2(), m_view->GetWindow());
   // Side by side, "Show only scanned image" leaves the score a column.
-  Post(CEMFFrame::kCmdSplitSideBySide);
-  Post(CEMFFrame::kCmdShowOnlyImage);
+  Post(cmd::kSplitSideBySide);
+  Post(cmd::kShowOnlyImage);
   ASSERT_TRUE(Splitter().IsSplit());
   EXPECT_EQ(Splitter().GetWindow1(), m_view->GetWindow());
   EXPECT_LE(m_view->GetWindow()->GetSize().x, 20);
-  EXPECT_TRUE(Checked(CEMFFrame::kCmdShowOnlyImage));
+  EXPECT_TRUE(Checked(cmd::kShowOnlyImage));
 }
 
 // Whichever pane closes, by command or by the user dragging the bar away,
@@ -199,7 +198,7 @@ TEST_F(ScoreSplitterTest, ClosingEitherPaneKeepsTheScoresView) {
   };
   for (const TCase c : {TCase{"score pane", true, false}, TCase{"image pane", false, false},
                         TCase{"score pane by the user", true, true}, TCase{"image pane by the user", false, true}}) {
-    Post(CEMFFrame::kCmdSplitEvenly);
+    Post(cmd::kSplitEvenly);
     ASSERT_TRUE(Splitter().IsSplit()) << c.name;
     CVarentolio4View* image = ImagePane();
     // The image pane has the keyboard: the window's commands go to it.
@@ -232,7 +231,7 @@ TEST_F(ScoreSplitterTest, ClosingEitherPaneKeepsTheScoresView) {
 // them.
 TEST_F(ScoreSplitterTest, ClosingASplitWindowClosesItsDocument) {
   AttachScan();
-  Post(CEMFFrame::kCmdSplitEvenly);
+  Post(cmd::kSplitEvenly);
   ASSERT_TRUE(Splitter().IsSplit());
   ImagePane()->OnPaneFocus();
   m_document->Modify(false);
@@ -245,14 +244,14 @@ TEST_F(ScoreSplitterTest, ClosingASplitWindowClosesItsDocument) {
 
 TEST_F(ScoreSplitterTest, AResizeKeepsTheBarInTheMiddleAndTheImageTakesAllButAStrip) {
   AttachScan();
-  Post(CEMFFrame::kCmdShowOnlyImage);
+  Post(cmd::kShowOnlyImage);
   ASSERT_TRUE(Splitter().IsSplit());
   const int height = Splitter().GetClientSize().y;
   EXPECT_EQ(Splitter().GetWindow1(), ImagePane()->GetWindow());
   EXPECT_EQ(Splitter().GetSashPosition(), height - 40);
   EXPECT_EQ(ImagePane()->GetWindow()->GetSize().y, height - 40);
-  EXPECT_TRUE(Checked(CEMFFrame::kCmdShowOnlyImage));
-  EXPECT_FALSE(Checked(CEMFFrame::kCmdSplitEvenly));
+  EXPECT_TRUE(Checked(cmd::kShowOnlyImage));
+  EXPECT_FALSE(Checked(cmd::kSplitEvenly));
 
   wxFrame* main = App().GetMainFrame();
   main->SetSize(main->GetSize() - wxSize(0, 120));
@@ -262,20 +261,20 @@ TEST_F(ScoreSplitterTest, AResizeKeepsTheBarInTheMiddleAndTheImageTakesAllButASt
   const int top = Splitter().GetWindow1()->GetSize().y;
   const int bottom = Splitter().GetWindow2()->GetSize().y;
   EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
-  EXPECT_TRUE(Checked(CEMFFrame::kCmdSplitEvenly));
+  EXPECT_TRUE(Checked(cmd::kSplitEvenly));
 
-  Post(CEMFFrame::kCmdShowOnlyScore);
+  Post(cmd::kShowOnlyScore);
   EXPECT_FALSE(Splitter().IsSplit());
-  EXPECT_TRUE(Checked(CEMFFrame::kCmdShowOnlyScore));
+  EXPECT_TRUE(Checked(cmd::kShowOnlyScore));
 }
 
 TEST_F(ScoreSplitterTest, StackedPanesZoomTogetherAndScrollTogetherUpAndDown) {
   AttachScan();
-  Post(CEMFFrame::kCmdSplitEvenly);
+  Post(cmd::kSplitEvenly);
   CVarentolio4View* image = ImagePane();
   ASSERT_NE(image, nullptr);
   EXPECT_DOUBLE_EQ(image->GetZoom(), m_view->GetZoom());
-  image->OnZoomCommand(kCmdZoom50);
+  image->OnZoomCommand(cmd::kZoom50Percent);
   Settle();
   EXPECT_NEAR(m_view->GetZoomPercent(), 50.0, 1.0);
   EXPECT_DOUBLE_EQ(image->GetZoom(), m_view->GetZoom());
@@ -297,7 +296,7 @@ TEST_F(ScoreSplitterTest, ARecognisedScoreReportsOnceWhenReady) {
   ASSERT_TRUE(Settings().SetPropBool(kReportAfterRecognitionOption, true));
   ASSERT_TRUE(Settings().SetPropBool(kUnifyAfterRecognitionOption, true));
   int unified = 0;
-  m_view->Bind(wxEVT_MENU, [&unified](wxCommandEvent&) { ++unified; }, kCmdUnifySignatures);
+  m_view->Bind(wxEVT_MENU, [&unified](wxCommandEvent&) { ++unified; }, cmd::kUnifySignatures);
   m_document->m_bMadeByRecognition = 1;
   m_document->m_bAfterRecognitionDone = 0;
   const size_t documents = App().GetDocManager()->GetDocumentsVector().size();
@@ -375,12 +374,12 @@ TEST_F(ScoreSplitterTest, TheConsoleAndThePresetsHintFollowTheOpening) {
 TEST_F(ScoreSplitterTest, CloseOverlayAsksOnceThenStacks) {
   ASSERT_TRUE(Settings().SetSettingBool(kOverlayQuestionSetting, true));
   AttachScan();
-  Post(CEMFFrame::kCmdSplitEvenly);
-  Post(CEMFFrame::kCmdSplitSideBySide);
+  Post(cmd::kSplitEvenly);
+  Post(cmd::kSplitSideBySide);
   m_dialogs.shown.clear();
   m_dialogs.tickCheckBoxes = true;
   m_dialogs.answers = {wxID_NO};
-  Post(CEMFFrame::kCmdCloseOverlay);
+  Post(cmd::kCloseOverlay);
   ASSERT_EQ(m_dialogs.shown.size(), 1u);
   EXPECT_EQ(m_dialogs.shown[0].title, "Overlay");
   EXPECT_EQ(m_dialogs.shown[0].checkBox, "Don't show this window again");
@@ -388,7 +387,7 @@ TEST_F(ScoreSplitterTest, CloseOverlayAsksOnceThenStacks) {
   EXPECT_FALSE(Settings().GetSettingBool(kOverlayQuestionSetting));
   EXPECT_EQ(Splitter().GetOrientation(), CEMFSplitter::kStacked);
   EXPECT_EQ(Splitter().GetWindow1(), ImagePane()->GetWindow());
-  Post(CEMFFrame::kCmdCloseOverlay);
+  Post(cmd::kCloseOverlay);
   EXPECT_EQ(m_dialogs.shown.size(), 1u);
 }
 
@@ -396,7 +395,7 @@ TEST_F(ScoreSplitterTest, CloseOverlayAsksOnceThenStacks) {
 // scanned page moves from the pane into the Scan View window.
 TEST_F(ScoreSplitterTest, AScanViewPresetTakesThePageOutOfThePane) {
   AttachScan();
-  Post(CEMFFrame::kCmdSplitEvenly);
+  Post(cmd::kSplitEvenly);
   CVarentolio4View* image = ImagePane();
   ASSERT_NE(image, nullptr);
   image->OnPaneFocus();
@@ -416,7 +415,7 @@ TEST_F(ScoreSplitterTest, AScanViewPresetTakesThePageOutOfThePane) {
   (void)m_view->ProcessEvent(shown);
   EXPECT_TRUE(shown.GetChecked());
   // Shown already, a preset only zooms.
-  Post(CEMFFrame::kCmdSplitEvenly);
+  Post(cmd::kSplitEvenly);
   Post(285);
   EXPECT_EQ(scanView->GetZoomPercent(), 100);
   EXPECT_TRUE(Splitter().IsSplit());

@@ -32,6 +32,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/EditSelection.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/ui/EMFSystemDlg.h"
 #include "formatting/ui/ENFSpacingDlg.h"
@@ -116,7 +117,7 @@ TEST_F(ScoreViewCommandsTest, AutoSpacingAndAutoBeamingAreSwitchedByTheirButtons
   const struct {
     int id;
     uint32_t bit;
-  } rows[] = {{63505, TEditMode::kAutoSpacing}, {63506, TEditMode::kAutoBeaming}};
+  } rows[] = {{cmd::kAutoSpacing, TEditMode::kAutoSpacing}, {cmd::kAutoBeaming, TEditMode::kAutoBeaming}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
     const bool before = (Palette().ModifyFlags(0, 0) & row.bit) != 0;
@@ -149,21 +150,19 @@ TEST_F(ScoreViewCommandsTest, NudgePressedTwiceReturnsToTheModeBefore) {
 }
 
 TEST_F(ScoreViewCommandsTest, APaletteToolIsCheckedInInsertModeAndLyricsFollowTheirOption) {
-  constexpr int kQuarterNote = 16403;
-  constexpr int kLyric = 16530;
   Palette().GetTools().UncheckTools(true);
   Command(32836);
-  Command(kQuarterNote);
+  Command(cmd::kToolNote1_4);
   EXPECT_EQ(ToolMode(), TEditMode::kInsert);
-  EXPECT_TRUE(Palette().IsToolCheckedAndEnabled(kQuarterNote));
-  EXPECT_TRUE(Update(*m_view, kQuarterNote).GetChecked());
-  EXPECT_TRUE(Update(*m_view, kQuarterNote).GetEnabled());
+  EXPECT_TRUE(Palette().IsToolCheckedAndEnabled(cmd::kToolNote1_4));
+  EXPECT_TRUE(Update(*m_view, cmd::kToolNote1_4).GetChecked());
+  EXPECT_TRUE(Update(*m_view, cmd::kToolNote1_4).GetEnabled());
 
   IPropertiesOwner& options = *m_document->GetDoc().GetProperties();
   ASSERT_TRUE(options.SetPropInt(8247, 0));
-  EXPECT_TRUE(Update(*m_view, kLyric).GetEnabled());
+  EXPECT_TRUE(Update(*m_view, cmd::kToolLyric).GetEnabled());
   ASSERT_TRUE(options.SetPropInt(8247, 1));
-  EXPECT_FALSE(Update(*m_view, kLyric).GetEnabled());
+  EXPECT_FALSE(Update(*m_view, cmd::kToolLyric).GetEnabled());
 }
 
 TEST_F(ScoreViewCommandsTest, HiddenSymbolsModeFlipsAndItsHintCanBeTurnedOff) {

@@ -29,6 +29,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/EditSelection.h"
 #include "editing/controller/TagText.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
 #include "instruments/ui/TransposeSheet.h"
@@ -155,8 +156,6 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
 // instruments still played once an output setting changed); redo gives the
 // erased score again.
 TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithItsChannels) {
-  constexpr int kErase = 57632;
-  constexpr int kSelectAll = 57642;
   for (const bool outputsChanged : {false, true}) {
     SCOPED_TRACE(outputsChanged ? "outputs changed" : "outputs as loaded");
     Controller().SelectAll();
@@ -164,8 +163,8 @@ TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithIts
     const std::string channelsBefore = VoiceChannels();
     ASSERT_NE(channelsBefore, "");
     if (outputsChanged) Doc().GetInstrumentSet().MarkAllForCheck();
-    Post(kSelectAll);
-    Post(kErase);
+    Post(cmd::kSelectAll);
+    Post(cmd::kErase);
     ASSERT_EQ(UndoLabels().front(), LoadString(44043));
     const std::vector<uint8_t> erased = Bytes();
     ASSERT_TRUE(Doc().GetUndoHistory().Undo());
@@ -185,12 +184,10 @@ TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithIts
 // An edit, its undo and its redo each leave the score unlike its file, so
 // that closing it offers to save; a save, and a file opened, are unchanged.
 TEST_F(ScoreViewEditCommandsTest, AnEditLeavesTheDocumentModifiedUntilItIsSaved) {
-  constexpr int kErase = 57632;
-  constexpr int kSelectAll = 57642;
   ASSERT_FALSE(m_document->IsModified());
-  Post(kSelectAll);
+  Post(cmd::kSelectAll);
   EXPECT_FALSE(m_document->IsModified());
-  Post(kErase);
+  Post(cmd::kErase);
   ASSERT_EQ(UndoLabels().front(), LoadString(44043));
   EXPECT_TRUE(m_document->IsModified());
   const wxString saved = wxString::FromUTF8(Folder("files") + "/Erased.zid");
@@ -208,12 +205,10 @@ TEST_F(ScoreViewEditCommandsTest, AnEditLeavesTheDocumentModifiedUntilItIsSaved)
 // The arrow beside Undo drops the list of what can be undone, as the one
 // beside Redo drops what can be redone.
 TEST_F(ScoreViewEditCommandsTest, TheArrowsBesideUndoAndRedoDropTheirLists) {
-  constexpr int kUndoList = 34110;
-  constexpr int kRedoList = 34111;
   Post(57642);
   Post(57632);
-  ASSERT_TRUE(Enabled(kUndoList));
-  EXPECT_FALSE(Enabled(kRedoList));
+  ASSERT_TRUE(Enabled(cmd::kUndoList));
+  EXPECT_FALSE(Enabled(cmd::kRedoList));
   const auto shownList = [] {
     for (wxWindow* window : wxTopLevelWindows) {
       auto* list = dynamic_cast<CDialogUndoRedo*>(window);
@@ -221,14 +216,14 @@ TEST_F(ScoreViewEditCommandsTest, TheArrowsBesideUndoAndRedoDropTheirLists) {
     }
     return static_cast<CDialogUndoRedo*>(nullptr);
   };
-  Post(kUndoList);
+  Post(cmd::kUndoList);
   CDialogUndoRedo* list = shownList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetCommand(), 57643);
   list->Hide();
   ASSERT_TRUE(Doc().GetUndoHistory().Undo());
   Settle();
-  Post(kRedoList);
+  Post(cmd::kRedoList);
   list = shownList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetCommand(), 57644);
@@ -284,23 +279,21 @@ int SelectionPixels(const wxImage& shot) {
 // Erasing drops the selection: nothing that stays, nor anything that undo or
 // redo brings back, is selected or drawn so.
 TEST_F(ScoreViewEditCommandsTest, EraseLeavesNothingSelectedAndUndoBringsNothingBackSelected) {
-  constexpr int kErase = 57632;
-  constexpr int kSelectAll = 57642;
   const CScore& score = *m_view->GetScore();
   ASSERT_EQ(SelectionFlagsLeft(score), "");
   ASSERT_EQ(SelectionPixels(Shot("erase-before-select.png")), 0);
-  Post(kSelectAll);
+  Post(cmd::kSelectAll);
   ASSERT_NE(SelectionFlagsLeft(score), "");
   ASSERT_GT(SelectionPixels(Shot("erase-all-selected.png")), 0) << "the colours counted are those drawn";
-  Post(kErase);
+  Post(cmd::kErase);
   ASSERT_EQ(UndoLabels().front(), LoadString(44043));
   EXPECT_EQ(SelectionFlagsLeft(score), "");
   EXPECT_EQ(SelectionPixels(Shot("erase-erased.png")), 0);
-  Post(kCmdUndo);
+  Post(cmd::kUndo);
   EXPECT_EQ(SelectionFlagsLeft(score), "");
   EXPECT_EQ(SelectionPixels(Shot("erase-undone.png")), 0);
   EXPECT_TRUE(Controller().GetSelection().IsEmpty());
-  Post(kCmdRedo);
+  Post(cmd::kRedo);
   EXPECT_EQ(SelectionFlagsLeft(score), "");
   EXPECT_EQ(SelectionPixels(Shot("erase-redone.png")), 0);
 }

@@ -28,6 +28,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreClipboard.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/clipboard/Clipboard.h"
 #include "score/layout/StaffRow.h"
 #include "support/OpenScoreView.h"
@@ -39,10 +40,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t kToolModes = TEditMode::kExclusive;
-constexpr int kDotKeyTool = 16432;
-constexpr int kQuarterRest = 16425;
-constexpr int kNatural = 16420;
-constexpr int kTextTool = 16529;
 
 // The menu commands that reach a handler, with the object they came from.
 class CCommandRecorder : public wxEventFilter {
@@ -104,9 +101,9 @@ struct TKeyStep {
 
 TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays) {
   const std::vector<TKeyStep> steps = {
-      {"D: the Dot tool in insert mode", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kInsert},
-      {"D again: deleting dots", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kDelete},
-      {"D once more: inserting again", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kInsert},
+      {"D: the Dot tool in insert mode", [](auto& k) { k.Char('d'); }, cmd::kToolDot, TEditMode::kInsert},
+      {"D again: deleting dots", [](auto& k) { k.Char('d'); }, cmd::kToolDot, TEditMode::kDelete},
+      {"D once more: inserting again", [](auto& k) { k.Char('d'); }, cmd::kToolDot, TEditMode::kInsert},
       {"Shift held: no tool, the shape tool for the time", [](auto& k) { k.KeyDown(WXK_SHIFT); }, 0,
        TEditMode::kShapeEdit | TEditMode::kTemporaryShape},
       {"Shift+3: Shift stays the temporary mode",
@@ -121,9 +118,9 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays
          k.KeyUp('7');
        },
        0, TEditMode::kShapeEdit | TEditMode::kTemporaryShape},
-      {"Shift up: the quarter rest chosen under it, inserting", [](auto& k) { k.KeyUp(WXK_SHIFT); }, kQuarterRest,
+      {"Shift up: the quarter rest chosen under it, inserting", [](auto& k) { k.KeyUp(WXK_SHIFT); }, cmd::kToolRest1_4,
        TEditMode::kInsert},
-      {"Ctrl+1: Natural", [](auto& k) { k.Char('1', wxMOD_CONTROL); }, kNatural, TEditMode::kInsert},
+      {"Ctrl+1: Natural", [](auto& k) { k.Char('1', wxMOD_CONTROL); }, cmd::kToolNatural, TEditMode::kInsert},
       {"F4: its palette shows",
        [this](auto& k) {
          if (Palette().IsPaletteVisible(16386)) Palette().TogglePalette(16386, 0);
@@ -131,8 +128,8 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays
          Focus();
          k.Char(WXK_F4);
        },
-       kNatural, TEditMode::kInsert, 0, 16386},
-      {"F4 again: the palette stays", [](auto& k) { k.Char(WXK_F4); }, kNatural, TEditMode::kInsert, 0, 16386},
+       cmd::kToolNatural, TEditMode::kInsert, 0, 16386},
+      {"F4 again: the palette stays", [](auto& k) { k.Char(WXK_F4); }, cmd::kToolNatural, TEditMode::kInsert, 0, 16386},
       {"Esc: the properties tool, no palette tool", [](auto& k) { k.Char(WXK_ESCAPE); }, 0,
        TEditMode::kProperties},
       {"X: delete by group type", [](auto& k) { k.Char('x'); }, 0, TEditMode::kDelete},
@@ -141,10 +138,10 @@ TEST_F(ScoreViewInputTest, KeysChooseToolsModesAndPalettesAsTheShortcutTableSays
       {"A again: the middle beam", [](auto& k) { k.Char('a'); }, 16404, std::nullopt, 16411},
       {"Z: the cluster", [](auto& k) { k.Char('z'); }, 16409, std::nullopt},
       {"Z again: back to the eighth", [](auto& k) { k.Char('z'); }, 16404, std::nullopt},
-      {"D: the Dot alone, inserting", [](auto& k) { k.Char('d'); }, kDotKeyTool, TEditMode::kInsert},
-      {"X: deleting dots", [](auto& k) { k.Char('x'); }, kDotKeyTool, TEditMode::kDelete},
+      {"D: the Dot alone, inserting", [](auto& k) { k.Char('d'); }, cmd::kToolDot, TEditMode::kInsert},
+      {"X: deleting dots", [](auto& k) { k.Char('x'); }, cmd::kToolDot, TEditMode::kDelete},
       {"X again: deleting by group type", [](auto& k) { k.Char('x'); }, 0, TEditMode::kDelete},
-      {"X once more: the Dot back", [](auto& k) { k.Char('x'); }, kDotKeyTool, TEditMode::kDelete},
+      {"X once more: the Dot back", [](auto& k) { k.Char('x'); }, cmd::kToolDot, TEditMode::kDelete},
   };
   for (const TKeyStep& step : steps) {
     step.keys(m_sim);
@@ -170,7 +167,7 @@ TEST_F(ScoreViewInputTest, AfterShiftThreeAClickInsertsAQuarterRest) {
   Settle();
   m_sim.KeyUp(WXK_SHIFT);
   Settle();
-  ASSERT_EQ(CheckedTool(), kQuarterRest);
+  ASSERT_EQ(CheckedTool(), cmd::kToolRest1_4);
   const wxPoint staff = IntoFirstStaff();
   ASSERT_FALSE(HasFailure());
   const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
@@ -210,11 +207,11 @@ TEST_F(ScoreViewInputTest, KeysInTheImagePaneActOnTheScorePane) {
   ASSERT_EQ(m_view->GetSiblingPane(), image.get());
   EXPECT_EQ(image->HandleKeyDown('D', false, false), CVarentolio4View::EKeyResult::kHandled);
   Settle();
-  EXPECT_EQ(CheckedTool(), kDotKeyTool);
+  EXPECT_EQ(CheckedTool(), cmd::kToolDot);
   EXPECT_EQ(image->HandleKeyDown(0x10, true, false), CVarentolio4View::EKeyResult::kHandled);
   EXPECT_EQ(ToolMode(), TEditMode::kShapeEdit | TEditMode::kTemporaryShape);
   EXPECT_TRUE(image->HandleKeyUp(0x10));
-  EXPECT_EQ(CheckedTool(), kDotKeyTool);
+  EXPECT_EQ(CheckedTool(), cmd::kToolDot);
   EXPECT_EQ(ToolMode(), TEditMode::kInsert);
 }
 
@@ -393,9 +390,9 @@ TEST_F(ScoreViewInputTest, CtrlCInTheTextToolsEditorCopiesTheEditorsText) {
   CEditController& c = *m_view->GetController();
   ASSERT_TRUE(SetClipboardText("before"));
   // The Text tool's click on the first staff opens a new text.
-  PostCommand(App().GetMainFrame(), kTextTool);
+  PostCommand(App().GetMainFrame(), cmd::kToolText);
   Settle();
-  ASSERT_EQ(CheckedTool(), kTextTool);
+  ASSERT_EQ(CheckedTool(), cmd::kToolText);
   const wxPoint staff = IntoFirstStaff();
   ASSERT_FALSE(HasFailure());
   m_sim.MouseMove(Client(staff));

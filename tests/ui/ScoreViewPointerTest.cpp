@@ -26,6 +26,7 @@
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/BarlineChunk.h"
 #include "notation/NoteChunk.h"
@@ -51,8 +52,6 @@
 #include "support/ScreenShot.h"
 
 namespace {
-
-constexpr int kLegato = 16436;
 
 class ScoreViewPointerTest : public OpenScoreViewTest {
  protected:
@@ -110,7 +109,7 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
 
   CToolTable& tools = TheToolTable();
   tools.UncheckTools(true);
-  (void)tools.Toggle(kLegato);
+  (void)tools.Toggle(cmd::kToolLegato);
   tools.Live().modeFlags = TEditMode::kInsert;
   const wxImage before = Shot("pointer-before-slur.png");
   ASSERT_TRUE(before.IsOk());
@@ -138,7 +137,7 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
   EXPECT_FALSE(slur->IsCurvedDown()) << "dragged upward, the slur goes above";
   ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
   std::vector<std::string> labels;
-  history.FillList(labels, kUndoCommandId);
+  history.FillList(labels, cmd::kUndo);
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels.front(), "Insert legato");
   EXPECT_EQ(c.GetDragState(), EDragState::kNone);
@@ -153,7 +152,6 @@ TEST_F(ScoreViewPointerTest, ABandDraggedWithTheLegatoToolMakesASlurInOneStep) {
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(staff->GetSpans().size(), spansBefore);
 }
-
 
 // The Delete key is the accelerator of "Erase": a chord chosen with the
 // select tool goes in one step, as Edit > Erase takes it, and Ctrl+Z brings
@@ -198,7 +196,7 @@ TEST_F(ScoreViewPointerTest, TheDeleteKeyErasesTheChordChosenWithTheSelectToolAn
   Settle();
   ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
   std::vector<std::string> labels;
-  history.FillList(labels, kUndoCommandId);
+  history.FillList(labels, cmd::kUndo);
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels.front(), "Delete selection");
   // The pages were laid out again: their rows are new.
@@ -463,7 +461,7 @@ TEST_F(ScoreViewPointerTest, PastedBarsGoInAsNewBarsAtTheClickedBarline) {
   }
   ASSERT_EQ(history.GetUndoCount(), undoBefore + 1);
   std::vector<std::string> labels;
-  history.FillList(labels, kUndoCommandId);
+  history.FillList(labels, cmd::kUndo);
   EXPECT_EQ(labels.front(), "Paste");
   (void)Shot("pointer-after-bar-paste.png");
 }

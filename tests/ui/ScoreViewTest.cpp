@@ -17,6 +17,7 @@
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/NoteChunk.h"
 #include "notation/StemChunk.h"
@@ -200,7 +201,7 @@ TEST_F(ScoreViewTest, TheControllerComesWithAScoreAndFollowsAReopenedOne) {
   doc.SetScore(nullptr);
   m_document->UpdateAllViews();
   EXPECT_EQ(m_view->GetController(), nullptr);
-  PostCommand(App().GetMainFrame(), kCmdWindowNew);
+  PostCommand(App().GetMainFrame(), cmd::kNewWindow);
   Settle();
   ASSERT_EQ(m_document->GetViewsVector().size(), 2u);
   auto* second = dynamic_cast<CVarentolio4View*>(m_document->GetViewsVector()[1]);

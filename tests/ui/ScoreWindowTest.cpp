@@ -17,6 +17,7 @@
 #include "display/ui/EMFFrame.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
@@ -48,7 +49,7 @@ TEST_F(ScoreWindowTest, ASecondWindowIsNumbered) {
   CScoreDocument* document = OnlyDocument();
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(FrameTitles(*document), std::vector<std::string>{"Chorale.zid"});
-  PostCommand(App().GetMainFrame(), kCmdWindowNew);
+  PostCommand(App().GetMainFrame(), cmd::kNewWindow);
   Settle();
   EXPECT_EQ(FrameTitles(*document), (std::vector<std::string>{"Chorale.zid:1", "Chorale.zid:2"}));
   document->SetViewTitleSuffix(document->GetViewsVector()[1], "Upper");

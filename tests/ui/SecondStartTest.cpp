@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <wx/mdi.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/application/StartupPlan.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/instance/InstanceChannel.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
@@ -62,6 +65,33 @@ TEST_F(SecondStartTest, AQuotedPathOpensInTheRunningProgram) {
   EXPECT_TRUE(App().GetMainFrame()->IsShown());
 }
 
+// A file open already is brought forward, named from the starting folder
+// or from the root: a second document of the same file would have two
+// windows whose saves overwrite each other.
+TEST_F(SecondStartTest, AFileOpenAlreadyComesForwardRatherThanOpeningTwice) {
+  ASSERT_TRUE(Start(SampleScore()));
+  ASSERT_EQ(OpenDocuments(), 1u);
+  wxDocument* sample = App().GetDocManager()->GetCurrentDocument();
+  wxDocument* other = App().OpenDocumentFile(std::string(TEST_RESOURCE_DIR) + "/samples/Chorale.tif");
+  ASSERT_NE(other, nullptr);
+  Settle();
+  const auto bringOtherForward = [other] {
+    if (auto* frame = dynamic_cast<wxMDIChildFrame*>(other->GetFirstView()->GetFrame())) frame->Activate();
+    Settle();
+  };
+  ASSERT_EQ(OpenDocuments(), 2u);
+  ASSERT_NE(App().GetDocManager()->GetCurrentDocument(), sample);
+
+  const std::string relative = std::filesystem::relative(SampleScore()).string();
+  for (const std::string& named : {SampleScore(), relative}) {
+    EXPECT_EQ(StartAgain({named}), 0) << named;
+    EXPECT_EQ(OpenDocuments(), 2u) << named;
+    EXPECT_EQ(App().GetDocManager()->GetCurrentDocument(), sample) << named;
+    bringOtherForward();
+    ASSERT_EQ(App().GetDocManager()->GetCurrentDocument(), other) << named;
+  }
+}
+
 TEST_F(SecondStartTest, DashRRecognisesAndNothingOpensNothing) {
   ASSERT_TRUE(Start(""));
   m_posted.posted.clear();
@@ -69,7 +99,7 @@ TEST_F(SecondStartTest, DashRRecognisesAndNothingOpensNothing) {
   EXPECT_EQ(OpenDocuments(), 0u);
   EXPECT_TRUE(m_posted.posted.empty());
   EXPECT_EQ(StartAgain({"-r"}), 0);
-  EXPECT_EQ(m_posted.posted, std::vector<int>{static_cast<int>(kCmdRecognize)});
+  EXPECT_EQ(m_posted.posted, std::vector<int>{static_cast<int>(cmd::kRecognition)});
 }
 
 // While a minimised window is restored the toolkit may draw it once at a

@@ -10,6 +10,7 @@
 #include "app/application/StartupPlan.h"
 #include "app/application/Varentolio4App.h"
 #include "app/ui/QuickReferencePrompt.h"
+#include "editing/undo/CommandIds.h"
 #include "support/RunningApp.h"
 #include "support/SaneTestDevice.h"
 
@@ -40,12 +41,12 @@ TEST_F(StartupWindowTest, CommandLineTable) {
     std::vector<int> posted;
   };
   const TCase cases[] = {
-      {"-r", false, {static_cast<int>(kCmdRecognize)}},
+      {"-r", false, {static_cast<int>(cmd::kRecognition)}},
       // One question at a time: the quick reference guide waits while the
       // task window comes.
-      {"", false, {static_cast<int>(kCmdTaskWindow)}},
+      {"", false, {static_cast<int>(cmd::kShowTaskWindow)}},
       {"", true, {static_cast<int>(kMsgOfferRecovery)}},
-      {"-s", true, {static_cast<int>(kCmdAcquire), static_cast<int>(kMsgOfferRecovery)}},
+      {"-s", true, {static_cast<int>(cmd::kScan), static_cast<int>(kMsgOfferRecovery)}},
   };
   for (const TCase& c : cases) {
     const std::filesystem::path recovery = std::filesystem::path(Folder("state")) / "varentolio" / "Autosave" / "recover0003.zid";
@@ -157,7 +158,7 @@ TEST_F(StartupWindowTest, QuickReferenceQuestionUntilTheBoxIsTicked) {
   m_dialogs.answers = {wxID_YES};
   ASSERT_TRUE(Start(""));
   EXPECT_TRUE(asked());
-  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdQuickReference), kCmdQuickReferenceGuide}));
+  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(cmd::kQuickReferenceGuide), cmd::kQuickReferenceGuidePdf}));
   EXPECT_TRUE(App().GetSettingsApp()->GetSettingBool(kQuickReferenceSetting));
   Stop();
 
@@ -167,7 +168,7 @@ TEST_F(StartupWindowTest, QuickReferenceQuestionUntilTheBoxIsTicked) {
   m_dialogs.answers = {wxID_NO};
   ASSERT_TRUE(Start(""));
   EXPECT_TRUE(asked());
-  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(kCmdQuickReference)}));
+  EXPECT_EQ(m_posted.posted, (std::vector<int>{static_cast<int>(cmd::kQuickReferenceGuide)}));
   EXPECT_FALSE(App().GetSettingsApp()->GetSettingBool(kQuickReferenceSetting));
   Stop();
 

@@ -17,6 +17,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/bars/StatusBar.h"
 #include "app/ui/bars/ToolBitmaps.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/registry/RegistryFile.h"
 #include "support/ScratchUserFolders.h"
 #include "support/ScreenShot.h"
@@ -246,8 +247,8 @@ TEST_F(StatusBarTest, TheZoomMenuPopsUpReturnsAndPostsTheChosenZoom) {
   keys.Stop();
   const std::vector<int> posted = Posted();
   ASSERT_EQ(posted.size(), 1u);
-  EXPECT_GE(posted[0], CRVStatusBar::kZoomCommand);
-  EXPECT_LE(posted[0], CRVStatusBar::kZoomCommand + 15);
+  EXPECT_GE(posted[0], cmd::kZoom8Percent);
+  EXPECT_LE(posted[0], cmd::kZoom8Percent + 15);
 }
 
 TEST(FindMenuWithCommand, SearchesSubmenusDepthFirst) {

@@ -1,7 +1,8 @@
 // The task window as the user meets it: the Recent score choice only with a
 // last document, descriptions that follow the pointer from button to button,
 // a click that posts its command only when pressed and released on the same
-// button, and a file handed over by a second start closing it first.
+// button, a file handed over by a second start closing it first, and the
+// program's Exit key closing the program while the window is up.
 
 #include <wx/uiaction.h>
 
@@ -13,6 +14,7 @@
 #include "app/ui/FileOpenChooser.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/dialogs/TaskDlg.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/instance/InstanceChannel.h"
 #include "support/RunningApp.h"
 #include "support/WindowActions.h"
@@ -104,14 +106,14 @@ TEST_F(TaskWindowTest, OnlyAPressAndReleaseOnTheSameButtonPostsItsCommand) {
   MoveTo(EmptyArea());
   mouse.MouseUp();
   PumpFor(200ms);
-  EXPECT_FALSE(Posted(static_cast<int>(kCmdOpenAllReadable)));
+  EXPECT_FALSE(Posted(static_cast<int>(cmd::kOpenAllReadableFiles)));
   EXPECT_TRUE(m_window->IsShown());
   EXPECT_EQ(g_pTaskDlg, m_window.get());
 
   MoveTo(CentreOf(kBrowse));
   mouse.MouseClick();
-  PumpUntil([&] { return Posted(static_cast<int>(kCmdOpenAllReadable)) && g_pTaskDlg == nullptr; });
-  EXPECT_TRUE(Posted(static_cast<int>(kCmdOpenAllReadable)));
+  PumpUntil([&] { return Posted(static_cast<int>(cmd::kOpenAllReadableFiles)) && g_pTaskDlg == nullptr; });
+  EXPECT_TRUE(Posted(static_cast<int>(cmd::kOpenAllReadableFiles)));
   EXPECT_EQ(g_pTaskDlg, nullptr) << "a click closes the window";
 }
 
@@ -128,7 +130,7 @@ TEST_F(TaskWindowTest, AFileHandedOverByASecondStartClosesTheWindowFirst) {
     });
     return true;
   };
-  PostCommand(App().GetMainFrame(), static_cast<int>(kCmdTaskWindow));
+  PostCommand(App().GetMainFrame(), static_cast<int>(cmd::kShowTaskWindow));
   PumpUntil([&] { return App().GetDocManager()->GetCurrentDocument() != nullptr; });
   PumpFor(200ms);
   m_dialogs.drive = nullptr;
@@ -137,6 +139,42 @@ TEST_F(TaskWindowTest, AFileHandedOverByASecondStartClosesTheWindowFirst) {
   EXPECT_EQ(g_pTaskDlg, nullptr);
   ASSERT_NE(App().GetDocManager()->GetCurrentDocument(), nullptr);
   EXPECT_EQ(App().GetDocManager()->GetCurrentDocument()->GetFilename().utf8_string(), SampleScore());
+}
+
+// The window is modal, as at the first start, and the main window's keys do
+// not reach it: Ctrl+Q closes it and brings the program's Exit to the main
+// window (caught here, so that the test's program goes on).
+TEST_F(TaskWindowTest, CtrlQClosesTheModalWindowAndTheProgramsExitFollows) {
+  struct TExitCatcher : wxEventFilter {
+    int exits = 0;
+    int FilterEvent(wxEvent& event) override {
+      if (event.GetEventType() != wxEVT_MENU || event.GetId() != static_cast<int>(cmd::kExit) ||
+          event.GetEventObject() != static_cast<wxObject*>(wxGetApp().GetMainFrame())) {
+        return Event_Skip;
+      }
+      ++exits;
+      return Event_Processed;
+    }
+  } catcher;
+  wxEvtHandler::AddFilter(&catcher);
+  bool wasModal = false;
+  m_dialogs.drive = [&](wxDialog* dialog) {
+    if (!dynamic_cast<CTaskDlg*>(dialog)) return false;
+    dialog->CallAfter([&wasModal, dialog] {
+      WaitShown(*dialog);
+      wasModal = dialog->IsModal();
+      wxUIActionSimulator keys;
+      keys.Char('q', wxMOD_CONTROL);
+    });
+    return true;
+  };
+  PostCommand(App().GetMainFrame(), static_cast<int>(cmd::kShowTaskWindow));
+  PumpUntil([&] { return catcher.exits > 0; });
+  m_dialogs.drive = nullptr;
+  wxEvtHandler::RemoveFilter(&catcher);
+  EXPECT_TRUE(wasModal);
+  EXPECT_EQ(catcher.exits, 1);
+  EXPECT_EQ(g_pTaskDlg, nullptr) << "the window closed first";
 }
 
 }  // namespace

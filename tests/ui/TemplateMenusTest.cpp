@@ -28,6 +28,7 @@
 #include "display/ui/VoiceColorMenu.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditModes.h"
+#include "editing/undo/CommandIds.h"
 #include "formatting/ui/EMFSystemDlg.h"
 #include "platform/hooks/ProgramHook.h"
 #include "platform/ui/MenuResource.h"
@@ -319,8 +320,8 @@ void TemplateMenusTest::CheckImageMenus() {
   }
   // Its shared commands reach the main window's handlers as its own
   // menus' do: Close closes the image.
-  EXPECT_TRUE(Enabled(Entry(entries, kCmdFileClose)));
-  EXPECT_TRUE(Choose(Entry(entries, kCmdFileClose)));
+  EXPECT_TRUE(Enabled(Entry(entries, cmd::kClose)));
+  EXPECT_TRUE(Choose(Entry(entries, cmd::kClose)));
   PumpUntil([&] { return App().GetDocManager()->GetDocumentsVector().size() == 1; });
   ASSERT_EQ(App().GetDocManager()->GetDocumentsVector().size(), 1u);
   PumpUntil([&] { return m_frame->GetMenuBar()->IsShownOnScreen(); });

@@ -17,6 +17,7 @@
 #include "app/ui/MidiConsole.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/TrackStrips.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "midi/Midi.h"
 #include "midi/MidiInstrument.h"
@@ -106,7 +107,7 @@ class TrackStripsTest : public RunningAppTest {
   }
   std::string LastUndoLabel() const {
     std::vector<std::string> labels;
-    m_document->GetUndoHistory().FillList(labels, kUndoCommandId);
+    m_document->GetUndoHistory().FillList(labels, cmd::kUndo);
     return labels.empty() ? std::string() : labels.front();
   }
 
@@ -180,7 +181,7 @@ TEST_F(TrackStripsTest, AMidiFileHasARowPerInstrumentOfEachTrackThatEditsIt) {
 
   // Space types in the name edit and plays elsewhere.
   int plays = 0;
-  m_document->Bind(wxEVT_MENU, [&plays](wxCommandEvent&) { ++plays; }, CScoreDocument::kCmdPlay);
+  m_document->Bind(wxEVT_MENU, [&plays](wxCommandEvent&) { ++plays; }, cmd::kPlayPause);
   auto& name = Column<wxTextCtrl>(first, CTrackStrip::kNameEdit);
   Space(name);
   EXPECT_EQ(plays, 0);

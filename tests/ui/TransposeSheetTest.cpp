@@ -20,6 +20,7 @@
 
 #include "app/application/Varentolio4App.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "instruments/ui/ThumbKey.h"
 #include "instruments/ui/TransposePages.h"
@@ -38,8 +39,6 @@
 
 namespace {
 
-constexpr int kCmdTranspose = 32851;
-
 class TransposeSheetTest : public OpenScoreViewTest {
  protected:
   void SetUp() override { OpenSample(false); }
@@ -52,7 +51,7 @@ class TransposeSheetTest : public OpenScoreViewTest {
   // The command with the sheet driven by act; OK is pressed after it unless
   // asked not to.
   bool Transpose(const std::function<void(CTransposeSheet&)>& act, bool ok = true) {
-    return DriveDialog<CTransposeSheet>([this] { Post(kCmdTranspose); },
+    return DriveDialog<CTransposeSheet>([this] { Post(cmd::kTranspose); },
                                         [&](CTransposeSheet& sheet) {
                                           act(sheet);
                                           if (ok) sheet.EndModal(wxID_OK);

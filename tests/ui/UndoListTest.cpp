@@ -15,6 +15,7 @@
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditSelection.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MeasureOperations.h"
 #include "editing/undo/UndoHistory.h"
@@ -59,7 +60,7 @@ class UndoListTest : public RunningAppTest {
   void ShowFor(int command) {
     std::vector<std::string> lines;
     History().FillList(lines, static_cast<uint32_t>(command));
-    const size_t count = command == static_cast<int>(kUndoCommandId) ? History().GetUndoCount()
+    const size_t count = command == static_cast<int>(cmd::kUndo) ? History().GetUndoCount()
                                                                       : History().GetRedoCount();
     m_dropDown->Fill(std::move(lines), command);
     m_dropDown->Place(wxRect(100, 100, 30, 40), count);
@@ -79,7 +80,7 @@ class UndoListTest : public RunningAppTest {
 
 TEST_F(UndoListTest, FortyStepsShowFifteenRowsAndTheHoverTexts) {
   m_current = m_document;
-  ShowFor(static_cast<int>(kUndoCommandId));
+  ShowFor(static_cast<int>(cmd::kUndo));
   const int height = m_dropDown->GetList().GetLineHeight();
   EXPECT_EQ(m_dropDown->GetList().GetLineCount(), 40u);
   EXPECT_EQ(m_dropDown->GetList().GetSize().y, 15 * height);
@@ -106,7 +107,7 @@ TEST_F(UndoListTest, FortyStepsShowFifteenRowsAndTheHoverTexts) {
   list.OnMouseMove(Row(1));
   EXPECT_EQ(list.CountSelected(), 2);
   // The last row of a short list selects all; below it, still all.
-  m_dropDown->Fill({"a", "b", "c"}, static_cast<int>(kRedoCommandId));
+  m_dropDown->Fill({"a", "b", "c"}, static_cast<int>(cmd::kRedo));
   m_dropDown->Place(wxRect(100, 100, 30, 40), 3);
   list.OnMouseMove(Row(2));
   EXPECT_EQ(list.CountSelected(), 3);
@@ -118,7 +119,7 @@ TEST_F(UndoListTest, FortyStepsShowFifteenRowsAndTheHoverTexts) {
 
 TEST_F(UndoListTest, ChoosingTheThirdRowUndoesThreeStepsAndRedoBringsThemBack) {
   m_current = m_document;
-  ShowFor(static_cast<int>(kUndoCommandId));
+  ShowFor(static_cast<int>(cmd::kUndo));
   m_dropDown->GetList().OnMouseMove(Row(2));
   m_dropDown->GetList().OnLButtonUp(Row(2));
   EXPECT_EQ(History().GetUndoCount(), 37u);
@@ -126,7 +127,7 @@ TEST_F(UndoListTest, ChoosingTheThirdRowUndoesThreeStepsAndRedoBringsThemBack) {
   EXPECT_FALSE(m_dropDown->IsShown());
   EXPECT_EQ(m_dropDown->GetReturnCode(), CDialogUndoRedo::kClosedChosen);
 
-  ShowFor(static_cast<int>(kRedoCommandId));
+  ShowFor(static_cast<int>(cmd::kRedo));
   EXPECT_EQ(m_dropDown->GetList().GetLineCount(), 3u);
   m_dropDown->GetList().OnLButtonUp(Row(1));
   EXPECT_EQ(History().GetUndoCount(), 39u);
@@ -150,7 +151,7 @@ TEST_F(UndoListTest, AnEraseTakenBackFromTheListLeavesNothingSelected) {
   ASSERT_GT(selectedCount(), 0u);
   controller.EraseSelection();
   ASSERT_EQ(History().GetUndoCount(), 41u);
-  ShowFor(static_cast<int>(kUndoCommandId));
+  ShowFor(static_cast<int>(cmd::kUndo));
   m_dropDown->GetList().OnLButtonUp(Row(0));
   EXPECT_EQ(History().GetUndoCount(), 40u);
   EXPECT_EQ(selectedCount(), 0u);
@@ -158,7 +159,7 @@ TEST_F(UndoListTest, AnEraseTakenBackFromTheListLeavesNothingSelected) {
 }
 
 TEST_F(UndoListTest, WithoutADocumentOrASelectionNothingChanges) {
-  ShowFor(static_cast<int>(kUndoCommandId));
+  ShowFor(static_cast<int>(cmd::kUndo));
   m_dropDown->GetList().OnLButtonUp(Row(2));  // no current score view
   EXPECT_EQ(History().GetUndoCount(), 40u);
   EXPECT_TRUE(m_dropDown->IsShown());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ui/ZoomWnd.h"
+#include "editing/undo/CommandIds.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
 #include "platform/registry/ProfileValues.h"
@@ -240,7 +241,7 @@ TEST_F(ZoomWndTest, ItsClientPaintsItAndClosingGoesToTheClient) {
   // The close box asks the view to switch the window off.
   window.Close();
   Settle();
-  EXPECT_EQ(view->commands, std::vector<int>{CZoomWnd::kCmdShowHide});
+  EXPECT_EQ(view->commands, std::vector<int>{cmd::kShowHideScanView});
   EXPECT_TRUE(m_zoom->IsVisible());
   // Without a live client it hides.
   view->Destroy();

@@ -25,7 +25,6 @@ namespace {
 constexpr int kFirstToolFace = 42000;
 constexpr int kNudgeFace = kFirstToolFace + 4 * 200;
 constexpr int kFirstRehearsalFace = 41577;
-constexpr int kNudgeCommand = 32957;
 
 struct TSize {
   int width, height;

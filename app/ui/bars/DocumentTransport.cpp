@@ -1,4 +1,5 @@
 #include "app/ui/bars/DocumentTransport.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ class CAbsentDocumentTransport : public IDocumentTransport {
 
 void RunTransportCommand(IDocumentTransport& transport, int command) {
   switch (command) {
-    case kCmdTransportToBeginning: transport.OnRewind(); break;
-    case kCmdTransportStop: transport.OnStop(); break;
-    case kCmdTransportPlay: transport.OnPlay(); break;
-    case kCmdTransportRecord: transport.OnRecord(); break;
+    case cmd::kConsoleToBeginning: transport.OnRewind(); break;
+    case cmd::kConsoleStop: transport.OnStop(); break;
+    case cmd::kConsolePlayPause: transport.OnPlay(); break;
+    case cmd::kConsoleRecord: transport.OnRecord(); break;
     default: break;
   }
 }

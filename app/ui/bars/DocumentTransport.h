@@ -29,9 +29,6 @@ class IDocumentTransport {
   virtual bool IsRecording() const = 0;
 };
 
-// The transport commands.
-enum : int { kCmdTransportToBeginning = 1171, kCmdTransportStop = 1172, kCmdTransportPlay = 1173, kCmdTransportRecord = 1174 };
-
 // Runs the transport command (1171 to 1174) on the transport; other
 // commands do nothing.
 void RunTransportCommand(IDocumentTransport& transport, int command);

@@ -2,18 +2,19 @@
 
 #include "app/ui/bars/ToolBoxBtn.h"
 #include "app/ui/bars/ToolBoxSlider.h"
+#include "editing/undo/CommandIds.h"
 
 CRVMiniConsole::CRVMiniConsole(wxWindow* parent, int id, TActiveTransport activeTransport, wxWindow* commandTarget)
     : CRVToolBox(parent, id, commandTarget), m_activeTransport(std::move(activeTransport)) {
   // The buttons are the console's own, not the tool box's list.
-  auto* play = new CRVToolBoxBtn(*this, kCmdPlayPause, {653, 655, 654, 652}, 29, 24);
-  auto* stop = new CRVToolBoxBtn(*this, kCmdStop, {665, 667, 666, 664}, 29, 24);
-  auto* begin = new CRVToolBoxBtn(*this, kCmdToBeginning, {661, 663, 662, 660}, 31, 24);
-  auto* record = new CRVToolBoxBtn(*this, kCmdRecord, {657, 659, 658, 656}, 31, 24);
+  auto* play = new CRVToolBoxBtn(*this, cmd::kConsolePlayPause, {653, 655, 654, 652}, 29, 24);
+  auto* stop = new CRVToolBoxBtn(*this, cmd::kConsoleStop, {665, 667, 666, 664}, 29, 24);
+  auto* begin = new CRVToolBoxBtn(*this, cmd::kConsoleToBeginning, {661, 663, 662, 660}, 31, 24);
+  auto* record = new CRVToolBoxBtn(*this, cmd::kConsoleRecord, {657, 659, 658, 656}, 31, 24);
   m_buttons = {begin, stop, play, record};
   m_slider = new CRVTempoToolBoxSlider(this, GetCommandTarget());
   LayOut();
-  Bind(wxEVT_MENU, &CRVMiniConsole::OnCommand, this, kCmdToBeginning, kCmdRecord);
+  Bind(wxEVT_MENU, &CRVMiniConsole::OnCommand, this, cmd::kConsoleToBeginning, cmd::kConsoleRecord);
   Enable(false);
 }
 
@@ -59,13 +60,13 @@ void CRVMiniConsole::OnUpdateTransport(wxUpdateUIEvent& update) {
     update.Enable(false);
     return;
   }
-  update.Enable(update.GetId() == kCmdRecord ? transport->CanRecord() : m_enabled);
+  update.Enable(update.GetId() == cmd::kConsoleRecord ? transport->CanRecord() : m_enabled);
 }
 
 void CRVMiniConsole::UpdateTransport(IDocumentTransport* transport, int hint) {
   if (hint != kHintPlaybackState || !transport || !transport->HasMidi()) return;
-  CRVToolBoxBtn* play = GetButton(kCmdPlayPause);
-  CRVToolBoxBtn* record = GetButton(kCmdRecord);
+  CRVToolBoxBtn* play = GetButton(cmd::kConsolePlayPause);
+  CRVToolBoxBtn* record = GetButton(cmd::kConsoleRecord);
   play->SetCheck(transport->IsPlaying());
   record->SetCheck(transport->IsRecording());
   play->Refresh(false);

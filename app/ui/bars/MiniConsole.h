@@ -18,12 +18,6 @@ class CRVMiniConsole : public CRVToolBox {
  public:
   static constexpr int kWidth = 124;
   static constexpr int kHeight = 44;
-  enum : int {
-    kCmdToBeginning = kCmdTransportToBeginning,
-    kCmdStop = kCmdTransportStop,
-    kCmdPlayPause = kCmdTransportPlay,
-    kCmdRecord = kCmdTransportRecord
-  };
   // The playback state changed (the document's view update code).
   static constexpr int kHintPlaybackState = 13;
 

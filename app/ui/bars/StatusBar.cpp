@@ -11,6 +11,7 @@
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
 #include "app/ui/bars/ToolBitmaps.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/Paths.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -23,15 +24,6 @@ constexpr int kPanePage = 1;
 constexpr int kPanePosition = 2;
 constexpr int kPaneRecognised = 3;
 constexpr int kPaneZoom = 9;
-// Commands of the panes.
-constexpr int kCmdGoTo = 32876;
-constexpr int kCmdPageSetup = 32818;
-constexpr int kCmdImageInfo = 32815;
-constexpr int kCmdAddPage = 906;
-constexpr int kCmdLongView = 902;
-constexpr int kCmdFacingPages = 903;
-constexpr int kCmdHorizontalPaging = 904;
-constexpr int kCmdVerticalPaging = 905;
 // The Go To dialog opens on the page (0x200) or on the measure (0x300).
 constexpr uint32_t kGoToPage = 0x200;
 constexpr uint32_t kGoToMeasure = 0x300;
@@ -39,6 +31,13 @@ constexpr long kStringNoMenu = 114;
 // Tooltips of the icon panes 0 to 4.
 constexpr std::array<long, 5> kIconTips = {63519, 63521, 63522, 63520, 63523};
 constexpr const char* kIconPaneSizing = "         ";
+// The widest texts the windows write into the text panes, where the text of
+// the pane's id is narrower: a page count of three digits, a mouse position
+// of tens of inches (the pane's own text leaves out the decimals and the
+// leading space) and a zoom of four digits.
+constexpr std::array<const char*, CRVStatusBar::kPaneCount> kWidestTexts = {
+    "", "Page 000 / 000", " 00.00,00.00 inches", "", "", "", "", "", "", "1600%"};
+constexpr long kStringReady = 57345;
 
 void SetDocRequestBits(uint32_t bits) {
   if (g_pApp) g_pApp->m_nDocRequestFlags |= bits;
@@ -95,7 +94,8 @@ void CRVStatusBar::Setup() {
   for (int index = 1; index < kPaneCount; ++index) {
     const bool icon = index >= kFirstIconPane && index < kFirstIconPane + kIconPanes;
     const std::string text = icon ? std::string(kIconPaneSizing) : LoadString(kPaneIds[static_cast<size_t>(index)]);
-    int width = GetTextExtent(wxString::FromUTF8(text)).x + 8;
+    int width = std::max(GetTextExtent(wxString::FromUTF8(text)).x,
+                         GetTextExtent(wxString::FromUTF8(kWidestTexts[static_cast<size_t>(index)])).x) + 8;
     if (icon) {
       width = std::max(width, 30 + 4);
       styles[static_cast<size_t>(index)] = wxSB_FLAT;
@@ -106,6 +106,7 @@ void CRVStatusBar::Setup() {
   SetStatusStyles(kPaneCount, styles.data());
   SetMinHeight(kMinHeight);
   SetMinSize(wxSize(-1, kMinHeight));
+  SetStatusText(wxString::FromUTF8(LoadString(kStringReady)), 0);
   RefreshIcons();
 }
 
@@ -193,25 +194,25 @@ bool CRVStatusBar::OnLButtonDown(wxPoint point) {
   const auto iconHit = [&](int id) { return !m_iconDisabled[static_cast<size_t>(id - 360)] && hit(id); };
   if (hit(22)) {
     SetDocRequestBits(kGoToPage);
-    SendToFrame(kCmdGoTo, true);
+    SendToFrame(cmd::kGoTo, true);
   } else if (hit(40000)) {
     SetDocRequestBits(kGoToMeasure);
-    SendToFrame(kCmdGoTo, true);
+    SendToFrame(cmd::kGoTo, true);
   } else if (hit(18)) {
     // An image window has no page set-up: it shows the image information.
-    wxCommandEvent setup(wxEVT_MENU, kCmdPageSetup);
+    wxCommandEvent setup(wxEVT_MENU, cmd::kPageSetup);
     setup.SetEventObject(this);
-    if (!ProcessWindowEvent(setup)) SendToFrame(kCmdImageInfo, true);
+    if (!ProcessWindowEvent(setup)) SendToFrame(cmd::kImageInformation, true);
   } else if (iconHit(360)) {
-    SendToFrame(kCmdAddPage, true);
+    SendToFrame(cmd::kAddEmptyPages, true);
   } else if (iconHit(364)) {
-    SendToFrame(kCmdLongView, true);
+    SendToFrame(cmd::kLongView, true);
   } else if (iconHit(362)) {
-    SendToFrame(kCmdVerticalPaging, true);
+    SendToFrame(cmd::kVerticalPaging, true);
   } else if (iconHit(361)) {
-    SendToFrame(kCmdHorizontalPaging, true);
+    SendToFrame(cmd::kHorizontalPaging, true);
   } else if (iconHit(363)) {
-    SendToFrame(kCmdFacingPages, true);
+    SendToFrame(cmd::kFacingPages, true);
   } else if (hit(16)) {
     OpenZoomMenu(point);
   } else {
@@ -237,7 +238,7 @@ void CRVStatusBar::OpenZoomMenu(wxPoint point) {
   std::unique_ptr<wxMenuBar> bar(LoadMenuBar(m_zoomMenuFile, error, commands));
   wxMenu* zoom = nullptr;
   for (size_t i = 0; bar && !zoom && i < bar->GetMenuCount(); ++i) {
-    zoom = FindMenuWithCommand(bar->GetMenu(i), kZoomCommand, commands);
+    zoom = FindMenuWithCommand(bar->GetMenu(i), cmd::kZoom8Percent, commands);
   }
   // Kept until the next menu: the chosen item may arrive after the menu
   // has closed.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "editing/undo/CommandIds.h"
 #include "platform/ui/MenuResource.h"
 
 class wxMenu;
@@ -32,8 +33,7 @@ class CRVStatusBar : public wxStatusBar {
   // The indicator ids of the panes.
   static constexpr std::array<int, kPaneCount> kPaneIds = {0, 22, 40000, 18, 360, 361, 362, 363, 364, 16};
   // The command whose submenu the zoom pane opens.
-  static constexpr int kZoomCommand = 40270;
-  // The image window's menu bar, whose Zoom menu holds kZoomCommand.
+  // The image window's menu bar, whose Zoom menu holds cmd::kZoom8Percent.
   static constexpr const char* kZoomMenuFile = "resources/menus/image.menu";
 
   // The bar's own id (kWindowId) is above the toolkit's window ids.

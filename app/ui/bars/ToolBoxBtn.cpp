@@ -1,6 +1,7 @@
 #include "app/ui/bars/ToolBoxBtn.h"
 
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/minifram.h>
 #include <wx/settings.h>
 
@@ -152,14 +153,16 @@ void CRVToolBoxBtn::Release() {
   m_state = kNormal;
   Refresh(false);
   const int command = m_commandId;
+  const bool checked = m_checked;
   m_box.TakeOverFace(*this, true);
   m_timer.Stop();
   m_armed = false;
-  PostCommand(m_box.GetCommandTarget(), command);
+  PostCommand(m_box.GetCommandTarget(), command, checked ? kCommandFromCheckedButton : 0);
 }
 
 void CRVToolBoxBtn::OnMouseMove(bool leftHeld) {
   if (!Reacts()) return;
+  if (m_state == kNormal) GiveHelp(true);
   m_state = leftHeld ? kPressed : kHot;
   Refresh(false);
 }
@@ -169,6 +172,13 @@ void CRVToolBoxBtn::OnMouseLeave() {
   if (m_flyout && m_armed) OpenFlyout();
   m_state = kNormal;
   Refresh(false);
+  GiveHelp(false);
+}
+
+void CRVToolBoxBtn::GiveHelp(bool show) {
+  auto* frame = dynamic_cast<wxFrame*>(m_box.GetCommandTarget());
+  if (!frame || m_commandId <= 0) return;
+  frame->DoGiveHelp(show ? wxString::FromUTF8(LoadPrompt(m_commandId)) : wxString(), show);
 }
 
 void CRVToolBoxBtn::OnFlyoutTimer() {

@@ -55,6 +55,10 @@ class CRVToolBoxBtn : public CRVToolBoxCtrl {
   void OnLeftUp();
   void OnMouseMove(bool leftHeld);
   void OnMouseLeave();
+  // The command's prompt in the command target's message pane while the
+  // pointer is on the button (show), and what the pane showed before once
+  // it leaves.
+  void GiveHelp(bool show);
   void OnFlyoutTimer();
 
  protected:

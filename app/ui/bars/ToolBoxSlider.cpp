@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/ui/bars/ToolBitmaps.h"
+#include "editing/undo/CommandIds.h"
 #include "midi/ports/MidiPlaybackEngine.h"
 #include "platform/ui/ProgramMessages.h"
 
@@ -127,5 +128,5 @@ void CRVTempoToolBoxSlider::SetSliderPosition(int value) {
 void CRVTempoToolBoxSlider::OnLeftUp() {
   EndDrag();
   SetSliderPosition(kMiddle);
-  PostCommand(GetOwner(), kCommand);
+  PostCommand(GetOwner(), cmd::kConsoleTempo);
 }

@@ -8,6 +8,7 @@
 #include <wx/weakref.h>
 
 #include "app/ui/bars/ToolBoxCtrl.h"
+#include "editing/undo/CommandIds.h"
 
 class CRVToolBoxSlider : public CRVToolBoxCtrl {
  public:
@@ -60,10 +61,9 @@ class CRVToolBoxSlider : public CRVToolBoxCtrl {
 
 class CRVTempoToolBoxSlider : public CRVToolBoxSlider {
  public:
-  static constexpr int kCommand = 1175;
   static constexpr int kMiddle = 50;
 
-  CRVTempoToolBoxSlider(wxWindow* parent, wxWindow* owner) : CRVToolBoxSlider(parent, kCommand, owner) {}
+  CRVTempoToolBoxSlider(wxWindow* parent, wxWindow* owner) : CRVToolBoxSlider(parent, cmd::kConsoleTempo, owner) {}
 
   void SetSliderPosition(int value) override;
   void OnLeftUp() override;

@@ -8,14 +8,13 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "app/ui/NoticeBoxes.h"
 #include "app/ui/ScrollListBox.h"
 #include "editing/controller/EditController.h"
+#include "editing/operations/StructureEdits.h"
 #include "editing/undo/EditTransaction.h"
-#include "editing/undo/PartOperations.h"
 #include "formatting/ui/ApplyToScope.h"
 #include "platform/ui/MessageBox.h"
 #include "score/layout/PageLine.h"
@@ -29,8 +28,6 @@ namespace {
 
 constexpr long kRelinkCheckMore = 78;
 constexpr long kRelinkUncheckSome = 79;
-constexpr uint32_t kRelinkPartsLabel = 44102;
-constexpr uint32_t kMergeSystemsLabel = 44101;
 constexpr int kRelinkSystemScope = 128;
 constexpr int kRelinkBoxColumn = 22;
 
@@ -170,14 +167,7 @@ bool CRelinkDlg::Apply() {
   for (size_t s = 0; s < m_checked.size(); ++s) {
     if (m_checked[s]) order.push_back(static_cast<int32_t>(s));
   }
-  m_transaction.Begin(kRelinkPartsLabel);
-  // The measures change staves: each staff's signatures, clefs and spans
-  // follow its own measures again, also after undo and redo.
-  (void)m_transaction.Execute(std::make_unique<COpRelinkStaves>(part));  // a part that is there always relinks
-  line->ReorderStaves(order.data(), static_cast<int32_t>(order.size()), m_transaction,
-                      GetApplyToScope(m_scope->GetSelection()));
-  (void)m_transaction.Execute(std::make_unique<COpRelinkStaves>(part));
-  m_transaction.End();
+  if (!RelinkParts(m_transaction, *part, *line, order, GetApplyToScope(m_scope->GetSelection()))) return false;
   m_checkedAsFilled = m_checked;
   return true;
 }
@@ -232,13 +222,7 @@ bool CRelinkDlg::MergeSystem(bool next) {
   if (!line) return false;
   CNoticeBoxes notices(this);
   if (!(next ? line->CanMergeWithNext(notices) : line->CanMergeWithPrevious(notices))) return false;
-  m_transaction.Begin(kMergeSystemsLabel);
-  const bool merged = next ? line->MergeWithNext(m_transaction) : line->MergeWithPrevious(m_transaction);
-  if (next && !merged) {
-    m_transaction.Abort();
-  } else {
-    m_transaction.End();
-  }
+  (void)MergeSystems(m_transaction, *line, next);  // a merge that fails leaves the lines as they were
   controller->EnsureCursorValid();
   controller->RedrawView();
   UpdateNavigationButtons(true);

@@ -1,5 +1,6 @@
 #include "app/ui/dialogs/TaskDlg.h"
 
+#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -10,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/VarentolioApp.h"
 #include "app/ui/bars/ToolBitmaps.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/ProgramMessages.h"
 
@@ -35,14 +37,14 @@ struct TTaskEntry {
 };
 
 constexpr TTaskEntry kTaskEntries[CTaskDlg::kButtonCount] = {
-    {"Recent score", {41712, 41713, 41714}, 63534, 63529},
-    {"Browse for Files", {41697, 41698, 41699}, 63535, 32914},
-    {"Scan Music", {41721, 41722, 41723}, 63531, 32867},
-    {"Recognize Scans", {41718, 41719, 41720}, 63532, 32863},
-    {"New ZID file", {41709, 41710, 41711}, 63536, 57600},
-    {"MIDI to ZID", {41706, 41707, 41708}, 63537, 63530},
+    {"Recent score", {41712, 41713, 41714}, 63534, cmd::kOpenLastDocument},
+    {"Browse for Files", {41697, 41698, 41699}, 63535, cmd::kOpenAllReadableFiles},
+    {"Scan Music", {41721, 41722, 41723}, 63531, cmd::kScan},
+    {"Recognize Scans", {41718, 41719, 41720}, 63532, cmd::kRecognition},
+    {"New ZID file", {41709, 41710, 41711}, 63536, cmd::kNew},
+    {"MIDI to ZID", {41706, 41707, 41708}, 63537, cmd::kOpenMidiFile},
     {"MIDI Record", {41703, 41704, 41705}, 63538, 0},
-    {"Image Editor", {41700, 41701, 41702}, 63533, 63528},
+    {"Image Editor", {41700, 41701, 41702}, 63533, cmd::kOpenImageFile},
 };
 
 // Where each label lies: two rows of four, each with its button above it.
@@ -143,6 +145,7 @@ wxBEGIN_EVENT_TABLE(CTaskDlg, wxDialog)
   EVT_COMMAND(wxID_ANY, EVT_TASK_BUTTON_HOVER, CTaskDlg::OnHover)
   EVT_BUTTON(wxID_OK, CTaskDlg::OnCancelOrOk)
   EVT_BUTTON(wxID_CANCEL, CTaskDlg::OnCancelOrOk)
+  EVT_MENU(cmd::kExit, CTaskDlg::OnExit)
 wxEND_EVENT_TABLE()
 
 CTaskDlg::CTaskDlg(wxWindow* parent, const IPropertiesOwner& settings)
@@ -183,6 +186,11 @@ void CTaskDlg::OnInitDialog() {
                                        wxST_NO_AUTORESIZE);
   new wxStaticText(this, wxID_ANY, "Press Ctrl+W to show this window at any time.", wxPoint(16, 318));
   if (first) first->SetFocus();
+  // The window is modal, so the main window's keys do not reach it: the
+  // program's own Exit key is taken here, so that the program can be
+  // closed while the window is up.
+  wxAcceleratorEntry exit(wxACCEL_CTRL, 'Q', cmd::kExit);
+  SetAcceleratorTable(wxAcceleratorTable(1, &exit));
   const auto hide = [this](int index) {
     FindWindow(kIdFirstButton + index)->Hide();
     FindWindow(kIdFirstLabel + index)->Hide();
@@ -224,6 +232,14 @@ void CTaskDlg::OnButton(wxCommandEvent& event) {
   if (!entry || entry->command == 0) return;
   PostCommand(wxGetApp().GetMainFrame(), entry->command);
   Finish(0);
+}
+
+void CTaskDlg::OnExit(wxCommandEvent& event) {
+  (void)event;
+  // The main window runs Exit once this window is gone and the main window
+  // takes input again.
+  PostCommand(wxGetApp().GetMainFrame(), cmd::kExit);
+  Finish(wxID_CANCEL);
 }
 
 void CTaskDlg::OnCancelOrOk(wxCommandEvent& event) {

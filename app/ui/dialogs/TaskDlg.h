@@ -65,6 +65,8 @@ class CTaskDlg : public wxDialog {
   void OnButton(wxCommandEvent& event);
   void OnHover(wxCommandEvent& event);
   void OnCancelOrOk(wxCommandEvent& event);
+  // Ctrl+Q: the window closes and the program's Exit follows.
+  void OnExit(wxCommandEvent& event);
   std::string DescriptionOf(int id) const;
   void Finish(int result);
 

@@ -14,6 +14,7 @@
 #include "app/ui/preferences/DialogPropertiesManager.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -72,7 +73,7 @@ void RefreshPaletteTool() {
 void InstallPreferences(CMainFrame& frame) {
   (void)ThePropertiesDialogRunner().Exchange(RunPropertiesDialog);
   (void)ThePaletteBarLink().Exchange(TPaletteBarLink{SetPaletteRehearsalStyle, RefreshPaletteTool});
-  frame.Bind(wxEVT_MENU, OnProgramOptions, kCmdProgramOptions);
-  frame.Bind(wxEVT_MENU, OnDocumentOptions, kCmdDocumentOptions);
-  frame.Bind(wxEVT_UPDATE_UI, OnUpdateDocumentOptions, kCmdDocumentOptions);
+  frame.Bind(wxEVT_MENU, OnProgramOptions, cmd::kProgramPreferences);
+  frame.Bind(wxEVT_MENU, OnDocumentOptions, cmd::kDocumentPreferences);
+  frame.Bind(wxEVT_UPDATE_UI, OnUpdateDocumentOptions, cmd::kDocumentPreferences);
 }

@@ -4,9 +4,6 @@
 
 class CMainFrame;
 
-inline constexpr int kCmdProgramOptions = 35023;
-inline constexpr int kCmdDocumentOptions = 35024;
-
 // The two commands reach the main window; the settings stores open their
 // dialogs through the property-grid dialog, and the documents reach the
 // palette bar. Installed once the main window exists; each looks the main

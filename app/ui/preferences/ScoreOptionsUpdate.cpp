@@ -6,26 +6,14 @@
 #include "app/ui/DocTemplates.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
-#include "editing/undo/EditTransaction.h"
-#include "score/model/Part.h"
-#include "score/model/Score.h"
+#include "editing/operations/StructureEdits.h"
 
 void UpdateActiveScoreAfterOptions() {
   wxDocManager* manager = wxDocManager::GetDocumentManager();
   auto* view = manager ? dynamic_cast<CVarentolio4View*>(GetActiveView(*manager)) : nullptr;
   CVarentolio4Doc* doc = view ? view->GetDoc() : nullptr;
   if (!doc) return;
-  if (CScore* score = doc->GetScore()) {
-    score->RenumberAllBars();
-    score->UpdateAllBarColumns();
-    score->UpdateAllSystemManagers();
-    // A staff's clefs may change with the options: that is an edit the
-    // user can take back.
-    CEditTransaction& transaction = doc->GetTransaction();
-    transaction.Begin(0);
-    for (int32_t i = 0; i < score->GetPartCount(); ++i) score->GetPartAt(i)->UpdateAllStaves(transaction, nullptr);
-    transaction.End();
-  }
+  if (CScore* score = doc->GetScore()) ApplyScoreOptions(doc->GetTransaction(), *score);
   doc->ApplyPlaybackStyles();
   doc->ApplyRehearsalMarkStyle();
   if (CEditController* controller = view->GetController()) controller->EnsureCursorValid();

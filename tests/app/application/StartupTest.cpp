@@ -18,6 +18,7 @@
 #include "app/application/StartupPlan.h"
 #include "app/application/Varentolio4App.h"
 #include "app/application/ZidFileType.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/paths/ReadFile.h"
 #include "platform/process/RunAndWait.h"
 #include "platform/registry/RegistryFile.h"
@@ -36,15 +37,15 @@ TEST(StartPlan, CommandLineTable) {
     std::vector<uint32_t> posted;
   };
   const TCase cases[] = {
-      {"-r", false, true, "", {kCmdRecognize}},
-      {"-s", false, true, "", {kCmdAcquire}},
-      {"-r x", false, true, "-r x", {kCmdTaskWindow, kCmdQuickReference}},
-      {"-R", false, false, "-R", {kCmdQuickReference}},
-      {"", false, true, "", {kCmdTaskWindow, kCmdQuickReference}},
-      {"", false, false, "", {kCmdQuickReference}},
+      {"-r", false, true, "", {cmd::kRecognition}},
+      {"-s", false, true, "", {cmd::kScan}},
+      {"-r x", false, true, "-r x", {cmd::kShowTaskWindow, cmd::kQuickReferenceGuide}},
+      {"-R", false, false, "-R", {cmd::kQuickReferenceGuide}},
+      {"", false, true, "", {cmd::kShowTaskWindow, cmd::kQuickReferenceGuide}},
+      {"", false, false, "", {cmd::kQuickReferenceGuide}},
       {"", true, true, "", {kMsgOfferRecovery}},
-      {"-r", true, true, "", {kCmdRecognize, kMsgOfferRecovery}},
-      {"/home/u/a b.zid", false, false, "/home/u/a b.zid", {kCmdQuickReference}},
+      {"-r", true, true, "", {cmd::kRecognition, kMsgOfferRecovery}},
+      {"/home/u/a b.zid", false, false, "/home/u/a b.zid", {cmd::kQuickReferenceGuide}},
   };
   for (const TCase& c : cases) {
     const TStartPlan plan = PlanStart(c.line, c.recovery, c.taskWindow);
@@ -53,6 +54,37 @@ TEST(StartPlan, CommandLineTable) {
   }
   EXPECT_EQ(JoinCommandLine({"-r", "x"}), "-r x");
   EXPECT_EQ(JoinCommandLine({}), "");
+}
+
+// A second start hands its line to a program that runs in a folder of its
+// own: a file named from the starting folder must arrive named from the
+// root, and the running program knows it open already by what it names.
+TEST(StartPlan, AHandedOverFileIsNamedFromTheRootAndKnownOpenByWhatItNames) {
+  struct TCase {
+    const char* line;
+    const char* handed;
+  };
+  const TCase cases[] = {
+      {"Chorale.zid", "/home/u/scores/Chorale.zid"},
+      {"\"sub/a b.zid\"", "/home/u/scores/sub/a b.zid"},
+      {"../Chorale.zid", "/home/u/Chorale.zid"},
+      {"/tmp/x.zid", "/tmp/x.zid"},
+      {"\"/tmp/x y.zid\"", "\"/tmp/x y.zid\""},
+      {"-r", "-r"},
+      {"-s", "-s"},
+      {"", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CommandLineFromFolder(c.line, "/home/u/scores"), c.handed) << c.line;
+  EXPECT_EQ(CommandLineFromFolder("a.zid", ""), "a.zid") << "no folder leaves the name";
+
+  ScratchUserFolders folders;
+  const fs::path file = folders.Root() / "one.zid";
+  std::ofstream(file) << "ZID ";
+  fs::create_symlink(file, folders.Root() / "link.zid");
+  EXPECT_TRUE(IsSameFile(file.string(), (folders.Root() / "." / "one.zid").string()));
+  EXPECT_TRUE(IsSameFile(file.string(), (folders.Root() / "link.zid").string())) << "the same file on disk";
+  EXPECT_FALSE(IsSameFile(file.string(), (folders.Root() / "two.zid").string()));
+  EXPECT_TRUE(IsSameFile("/gone/a/../b.zid", "/gone/b.zid")) << "names of files not there compare as names";
 }
 
 // The program folder with the five sample images, the documents folder and

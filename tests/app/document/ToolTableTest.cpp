@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "app/document/ToolTable.h"
+#include "editing/undo/CommandIds.h"
 
 namespace {
 
-constexpr int kQuarter = 16403, kEighth = 16404, kSixteenth = 16405, kSixtyFourth = 16407;
-constexpr int kRightBeam = 16410, kMiddleBeam = 16411, kLeftBeam = 16412, kGrace = 16413, kDot = 16432;
-
 std::vector<int> Checked(const CToolTable& table) {
   std::vector<int> ids;
-  for (int id = CToolTable::kFirstTool; id <= CToolTable::kLastTool; ++id) {
+  for (int id = cmd::kTools.first; id <= cmd::kTools.last; ++id) {
     if (table.IsChecked(id)) ids.push_back(id);
   }
   return ids;
@@ -28,8 +26,8 @@ TEST(ToolTable, EntriesStartAsTheTableSays) {
     int id, palette;
     bool exclusive, enabled;
   };
-  for (const Case& k : std::vector<Case>{{16400, 0, true, true},   {kRightBeam, 0, false, false},
-                                         {kGrace, 0, false, false}, {16421, 0, false, true},
+  for (const Case& k : std::vector<Case>{{16400, 0, true, true},   {cmd::kToolRightBeam, 0, false, false},
+                                         {cmd::kToolGraceNote, 0, false, false}, {16421, 0, false, true},
                                          {16433, 0, true, true},   {16446, 3, true, true},
                                          {16455, 2, true, true},   {16473, 1, true, true},
                                          {16497, 2, true, true},   {16503, 0, true, true},
@@ -44,7 +42,7 @@ TEST(ToolTable, EntriesStartAsTheTableSays) {
   }
   EXPECT_TRUE(Checked(table).empty());
   EXPECT_EQ(table.GetFlags(), 0x10u);
-  EXPECT_EQ(table.GetLastDurationTool(), kQuarter);
+  EXPECT_EQ(table.GetLastDurationTool(), cmd::kToolNote1_4);
   EXPECT_EQ(table.GetCustomValue(CToolTable::kMultiRestCount), 2);
   EXPECT_EQ(table.GetCustomValue(CToolTable::kGroupValue), 1);
 }
@@ -58,29 +56,29 @@ TEST(ToolTable, ChoicesCheckAndEnableAsOneTable) {
     bool beamsEnabled, graceEnabled;
   };
   const std::vector<Case> cases = {
-      {{kQuarter, kDot}, {kQuarter, kDot}, false, false},
-      {{kQuarter, kDot, kQuarter}, {kDot}, false, false},
-      {{kQuarter, kDot, kEighth}, {kEighth}, true, true},
-      {{kRightBeam}, {kRightBeam}, false, false},
-      {{kRightBeam, kSixteenth}, {kSixteenth, kRightBeam}, true, true},
-      {{kSixtyFourth}, {kSixtyFourth}, true, false},
-      {{kSixtyFourth, kLeftBeam}, {kSixtyFourth, kLeftBeam}, true, true},
+      {{cmd::kToolNote1_4, cmd::kToolDot}, {cmd::kToolNote1_4, cmd::kToolDot}, false, false},
+      {{cmd::kToolNote1_4, cmd::kToolDot, cmd::kToolNote1_4}, {cmd::kToolDot}, false, false},
+      {{cmd::kToolNote1_4, cmd::kToolDot, cmd::kToolNote1_8}, {cmd::kToolNote1_8}, true, true},
+      {{cmd::kToolRightBeam}, {cmd::kToolRightBeam}, false, false},
+      {{cmd::kToolRightBeam, cmd::kToolNote1_16}, {cmd::kToolNote1_16, cmd::kToolRightBeam}, true, true},
+      {{cmd::kToolNote1_64}, {cmd::kToolNote1_64}, true, false},
+      {{cmd::kToolNote1_64, cmd::kToolLeftBeam}, {cmd::kToolNote1_64, cmd::kToolLeftBeam}, true, true},
       // The beams are one group; a second choice of a beam unchecks it.
-      {{kEighth, kRightBeam, kMiddleBeam}, {kEighth, kMiddleBeam}, true, true},
-      {{kEighth, kMiddleBeam, kMiddleBeam}, {kEighth}, true, true},
+      {{cmd::kToolNote1_8, cmd::kToolRightBeam, cmd::kToolMiddleBeam}, {cmd::kToolNote1_8, cmd::kToolMiddleBeam}, true, true},
+      {{cmd::kToolNote1_8, cmd::kToolMiddleBeam, cmd::kToolMiddleBeam}, {cmd::kToolNote1_8}, true, true},
       // A rest keeps its dot when chosen again, a clef drops both.
-      {{16425, kDot, 16425}, {kDot}, false, false},
-      {{16425, kDot, 16447}, {16447}, false, false},
+      {{16425, cmd::kToolDot, 16425}, {cmd::kToolDot}, false, false},
+      {{16425, cmd::kToolDot, 16447}, {16447}, false, false},
       // The parenthesis is no exclusive tool: it only toggles.
-      {{kQuarter, 16421}, {kQuarter, 16421}, false, false},
+      {{cmd::kToolNote1_4, 16421}, {cmd::kToolNote1_4, 16421}, false, false},
   };
   for (const Case& k : cases) {
     CToolTable table;
     for (int id : k.chosen) ASSERT_TRUE(table.Toggle(id)) << id;
     const std::string row = ::testing::PrintToString(k.chosen);
     EXPECT_EQ(Checked(table), k.checked) << row;
-    for (int beam : {kRightBeam, kMiddleBeam, kLeftBeam}) EXPECT_EQ(table.IsEnabled(beam), k.beamsEnabled) << row;
-    EXPECT_EQ(table.IsEnabled(kGrace), k.graceEnabled) << row;
+    for (int beam : {cmd::kToolRightBeam, cmd::kToolMiddleBeam, cmd::kToolLeftBeam}) EXPECT_EQ(table.IsEnabled(beam), k.beamsEnabled) << row;
+    EXPECT_EQ(table.IsEnabled(cmd::kToolGraceNote), k.graceEnabled) << row;
   }
   CToolTable table;
   EXPECT_FALSE(table.Toggle(16574));
@@ -110,7 +108,7 @@ TEST(ToolTable, CustomDialogsOpenOnlyForACheckedToolAndNotWhileRestoring) {
 
 TEST(ToolTable, ASavedSelectionComesBackWithItsFlagsBeamAndDot) {
   CToolTable table;
-  for (int id : {kEighth, kRightBeam, kDot}) ASSERT_TRUE(table.Toggle(id));
+  for (int id : {cmd::kToolNote1_8, cmd::kToolRightBeam, cmd::kToolDot}) ASSERT_TRUE(table.Toggle(id));
   table.ModifyFlags(0xffffffffu, 0x100 | 0x2);
   table.SaveSelection();
   ASSERT_TRUE(table.Toggle(16447));
@@ -126,9 +124,9 @@ TEST(ToolTable, ASavedSelectionComesBackWithItsFlagsBeamAndDot) {
   EXPECT_TRUE(table.CheckTemporaryTool(true, false, select));
   EXPECT_TRUE(selected.empty());
   EXPECT_FALSE(table.CheckTemporaryTool(false, false, select));
-  EXPECT_EQ(selected, (std::vector<int>{kEighth, kRightBeam, kDot}));
+  EXPECT_EQ(selected, (std::vector<int>{cmd::kToolNote1_8, cmd::kToolRightBeam, cmd::kToolDot}));
   EXPECT_NE(flagsWhileSelecting & CToolTable::kFlagRestoring, 0u);
-  EXPECT_EQ(Checked(table), (std::vector<int>{kEighth, kRightBeam, kDot}));
+  EXPECT_EQ(Checked(table), (std::vector<int>{cmd::kToolNote1_8, cmd::kToolRightBeam, cmd::kToolDot}));
   // The tool-mode bits come back; the others (0x1) stay; 0x8 is cleared.
   EXPECT_EQ(table.GetFlags(), 0x100u | 0x1u);
   EXPECT_TRUE(table.CheckTemporaryTool(false, true, select));
@@ -176,15 +174,15 @@ TEST(ToolTable, CursorsFollowTheToolAndTheFlags) {
   }
   // An eighth with the right beam checked takes the beamed cursor (+768).
   CToolTable beamed;
-  for (int id : {kEighth, kRightBeam}) ASSERT_TRUE(beamed.Toggle(id));
-  EXPECT_EQ(beamed.ChooseCursor(kEighth, false, false, false, has), 17172);
-  EXPECT_EQ(beamed.ChooseCursor(kEighth, true, true, false, has), 221);
-  EXPECT_EQ(beamed.ChooseCursor(kEighth, true, false, false, has), 0);
+  for (int id : {cmd::kToolNote1_8, cmd::kToolRightBeam}) ASSERT_TRUE(beamed.Toggle(id));
+  EXPECT_EQ(beamed.ChooseCursor(cmd::kToolNote1_8, false, false, false, has), 17172);
+  EXPECT_EQ(beamed.ChooseCursor(cmd::kToolNote1_8, true, true, false, has), 221);
+  EXPECT_EQ(beamed.ChooseCursor(cmd::kToolNote1_8, true, false, false, has), 0);
 }
 
 TEST(ToolTable, ADocumentsCopyTakesTheChecksValuesAndFlags) {
   CToolTable table;
-  for (int id : {kEighth, kLeftBeam}) ASSERT_TRUE(table.Toggle(id));
+  for (int id : {cmd::kToolNote1_8, cmd::kToolLeftBeam}) ASSERT_TRUE(table.Toggle(id));
   table.SetCustomValue(CToolTable::kTimeNumerator, 7);
   table.ModifyFlags(0xffffffffu, 0x200000);
   CPaletteState record;
@@ -193,11 +191,11 @@ TEST(ToolTable, ADocumentsCopyTakesTheChecksValuesAndFlags) {
 
   CToolTable other;
   other.ApplyFrom(record);
-  EXPECT_EQ(Checked(other), (std::vector<int>{kEighth, kLeftBeam}));
+  EXPECT_EQ(Checked(other), (std::vector<int>{cmd::kToolNote1_8, cmd::kToolLeftBeam}));
   EXPECT_EQ(other.GetCustomValue(CToolTable::kTimeNumerator), 7);
   EXPECT_EQ(other.GetFlags(), 0x200000u);
-  EXPECT_TRUE(other.IsEnabled(kLeftBeam));
-  EXPECT_TRUE(other.IsToolCheckedAndEnabled(kLeftBeam));
+  EXPECT_TRUE(other.IsEnabled(cmd::kToolLeftBeam));
+  EXPECT_TRUE(other.IsToolCheckedAndEnabled(cmd::kToolLeftBeam));
 }
 
 }  // namespace

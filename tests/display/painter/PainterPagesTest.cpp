@@ -131,7 +131,7 @@ TEST_F(PainterPagesTest, HeaderTextsFallBackToTheFirstStyle) {
     } else {
       painter.DrawTitle(0, text);
     }
-    painter.DrawPartName(&m_page, text, 0, false);  // no row of that key: nothing
+    painter.DrawPartName(&m_page, &m_page, text, 0, false);  // no row of that key: nothing
     painter.EndPaint();
     return FindInk(dc, IsDark);
   };
@@ -146,15 +146,56 @@ TEST_F(PainterPagesTest, HeaderTextsFallBackToTheFirstStyle) {
   EXPECT_NEAR(composer.right, Device(3600 + kPageWidth - 1000), 4);
 }
 
-TEST_F(PainterPagesTest, PartNameIsCentredOnItsStaff) {
+TEST_F(PainterPagesTest, EveryLineOfAHeaderKeepsItsAlignment) {
+  for (bool composer : {false, true}) {
+    SCOPED_TRACE(composer ? "composer" : "title");
+    CDeviceContext dc(900, 800);
+    Begin(dc);
+    // A short line over a long one: each is centred, or set against the
+    // right margin, on its own.
+    const CTextData text({"Op. 1", "Sonata in G"}, 0);
+    if (composer) {
+      m_painter.DrawComposer(2000, text);
+    } else {
+      m_painter.DrawTitle(2000, text);
+    }
+    End();
+    const TInkBox all = FindInk(dc, IsDark);
+    ASSERT_FALSE(all.Empty());
+    const CSurfacePixels pixels(dc);
+    const int middle = static_cast<int>(all.CentreY());
+    const TInkBox upper = FindInkWithin(pixels, 0, 0, pixels.Width(), middle, IsDark);
+    const TInkBox lower = FindInkWithin(pixels, 0, middle, pixels.Width(), pixels.Height(), IsDark);
+    ASSERT_FALSE(upper.Empty());
+    ASSERT_FALSE(lower.Empty());
+    EXPECT_LT(upper.Width(), lower.Width() / 2);
+    // Within the slant of an italic letter's side.
+    if (composer) {
+      EXPECT_NEAR(upper.right, lower.right, 5);
+    } else {
+      EXPECT_NEAR(upper.CentreX(), lower.CentreX(), 5);
+    }
+  }
+}
+
+TEST_F(PainterPagesTest, PartNameIsCentredOnItsStaffOrItsStaves) {
   CDeviceContext dc(900, 800);
   Begin(dc);
-  m_painter.DrawPartName(&m_rows[1], CTextData({"Violin"}, 0), kLeftMargin, false);
+  m_painter.DrawPartName(&m_rows[1], &m_rows[1], CTextData({"Violin"}, 0), kLeftMargin, false);
   End();
   const TInkBox ink = FindInk(dc, IsInk);
   ASSERT_FALSE(ink.Empty());
   EXPECT_NEAR(ink.CentreY(), RowTop(1) + 2 * S, S / 2);
   EXPECT_NEAR(ink.left, Device(3600 + kLeftMargin), 3);
+
+  // An instrument of two staves: its name between them.
+  CDeviceContext both(900, 800);
+  Begin(both);
+  m_painter.DrawPartName(&m_rows[0], &m_rows[1], CTextData({"Piano"}, 0), kLeftMargin, false);
+  End();
+  const TInkBox across = FindInk(both, IsInk);
+  ASSERT_FALSE(across.Empty());
+  EXPECT_NEAR(across.CentreY(), (RowTop(0) + RowTop(1) + 4 * S) / 2, S / 2);
 }
 
 TEST_F(PainterPagesTest, PageImageLeavesWhiteTransparentAndCutsToTheVisibleRect) {

@@ -148,4 +148,31 @@ TEST_F(LyricLineTest, CopiesFillTheSpace) {
   EXPECT_GT(many.Width(), 4 * t);
 }
 
+TEST_F(LyricLineTest, SyllablesOnOneNoteAreJoinedByATieNotABox) {
+  const auto draw = [this](const std::string& text, CDeviceContext& dc) {
+    m_painter.BeginPaint(&dc, true, false);
+    m_painter.SetCurrentObject(&m_key);
+    m_painter.DrawLyric(6000, 0x7ffc00 | (CScorePainter::kCurrentRow << 8), 0, 0, text);
+    m_painter.EndPaint();
+    return FindInk(dc, IsDark);
+  };
+  CDeviceContext single(600, 200);
+  const TInkBox one = draw("la", single);
+  CDeviceContext joined(600, 200);
+  const TInkBox both = draw("la\u203fla", joined);
+  ASSERT_FALSE(one.Empty());
+  ASSERT_FALSE(both.Empty());
+  // Centred as one: the pair is wider than two syllables by the gap alone.
+  EXPECT_NEAR(both.CentreX(), one.CentreX(), 2);
+  EXPECT_GT(both.Width(), 2 * one.Width());
+  EXPECT_LT(both.Width(), 4 * one.Width());
+  // Between the syllables only the tie's low arc, no glyph's box as tall as
+  // the letters.
+  const CSurfacePixels pixels(joined);
+  const TInkBox gap = FindInkWithin(pixels, both.left + one.Width() + 1, 0, both.right - one.Width(), pixels.Height(),
+                                    IsDark);
+  ASSERT_FALSE(gap.Empty());
+  EXPECT_GT(gap.top, both.top + both.Height() / 2);
+}
+
 }  // namespace

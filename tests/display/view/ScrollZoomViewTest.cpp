@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/view/ScrollZoomView.h"
+#include "editing/undo/CommandIds.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace {
@@ -200,11 +201,11 @@ TEST(ScrollZoomView, SmallBandZoomsInAboutItsMiddleAndALargeOneFillsTheWindow) {
   // Fit the page width: 21000 units over 1000 pixels, the page top at the window top.
   view.SetZoom(1.0, 0, 0);
   view.OnUpdate();
-  view.OnZoomCommand(CScrollZoomView::kFitWidthCommand);
+  view.OnZoomCommand(cmd::kFitPageWidth);
   EXPECT_DOUBLE_EQ(view.GetZoom(), 1000.0 / 21000 * 100);
   EXPECT_EQ(view.GetScrollPosition().y, 0);
   // Fit the whole page: 29700 units over 800 pixels.
-  view.OnZoomCommand(CScrollZoomView::kFitPageCommand);
+  view.OnZoomCommand(cmd::kFitWholePage);
   EXPECT_DOUBLE_EQ(view.GetZoom(), 800.0 / 29700 * 100);
 }
 

@@ -10,6 +10,7 @@
 #include "TestPointerHost.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/controller/EditSelection.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
@@ -25,20 +26,6 @@
 #include "score/model/TagCast.h"
 
 namespace {
-
-constexpr int kLegato = 16436;
-constexpr int kCrescendo = 16504;
-constexpr int kCrescendoLine = 16506;
-constexpr int kAccelerando = 16527;
-constexpr int kOttava = 16546;
-constexpr int kTrill = 16440;
-constexpr int kTriplet = 16499;
-constexpr int kDuplet = 16498;
-constexpr int kCustomGroup = 16503;
-constexpr int kArpeggio = 16556;
-constexpr int kTie = 16414;
-constexpr int kGlissando = 16557;
-constexpr int kQuarter = 16403;
 
 struct BandClicks : SampleClicks {
   BandClicks() {
@@ -123,17 +110,17 @@ TEST(BandSpans, EachKindTakesItsPlaceFromTheBandsDirection) {
     int32_t (*expected)(int32_t top, int32_t bottom);
   };
   const Case cases[] = {
-      {kLegato, true, "Insert legato", nullptr},
-      {kLegato, false, "Insert legato", nullptr},
-      {kCrescendo, true, "Insert crescendo", [](int32_t, int32_t b) { return std::min(b - 1280, 0x87FFA00); }},
-      {kCrescendo, false, "Insert crescendo", [](int32_t t, int32_t) { return std::max(t + 1280, 0x8800E00); }},
-      {kCrescendoLine, true, "Insert crescendo", [](int32_t, int32_t b) { return std::min(b - 768, 0x87FFA00); }},
-      {kCrescendoLine, false, "Insert crescendo", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
-      {kOttava, true, "Insert ottava alto", [](int32_t, int32_t b) { return std::min(b - 1280, 0x87FFA00); }},
-      {kOttava, false, "Insert ottava alto", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
-      {kTrill, true, "Insert trill", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
-      {kTrill, false, "Insert trill", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
-      {kAccelerando, false, "Insert accelerando", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
+      {cmd::kToolLegato, true, "Insert legato", nullptr},
+      {cmd::kToolLegato, false, "Insert legato", nullptr},
+      {cmd::kToolCrescendo, true, "Insert crescendo", [](int32_t, int32_t b) { return std::min(b - 1280, 0x87FFA00); }},
+      {cmd::kToolCrescendo, false, "Insert crescendo", [](int32_t t, int32_t) { return std::max(t + 1280, 0x8800E00); }},
+      {cmd::kToolCrescendoWords, true, "Insert crescendo", [](int32_t, int32_t b) { return std::min(b - 768, 0x87FFA00); }},
+      {cmd::kToolCrescendoWords, false, "Insert crescendo", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
+      {cmd::kToolOttavaAlto, true, "Insert ottava alto", [](int32_t, int32_t b) { return std::min(b - 1280, 0x87FFA00); }},
+      {cmd::kToolOttavaAlto, false, "Insert ottava alto", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
+      {cmd::kToolTrill, true, "Insert trill", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
+      {cmd::kToolTrill, false, "Insert trill", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
+      {cmd::kToolAccelerando, false, "Insert accelerando", [](int32_t t, int32_t) { return std::max(t + 768, 0x8800E00); }},
   };
   for (const Case& k : cases) {
     BandClicks s;
@@ -149,7 +136,7 @@ TEST(BandSpans, EachKindTakesItsPlaceFromTheBandsDirection) {
     CLongChunkData* span = s.NewSpan<CLongChunkData>(s.Treble(), before);
     ASSERT_NE(span, nullptr);
     EXPECT_TRUE(s.c->WasBandUpward() == k.upward);
-    EXPECT_EQ(span->GetVoice(), k.tool == kAccelerando ? -1 : 0);
+    EXPECT_EQ(span->GetVoice(), k.tool == cmd::kToolAccelerando ? -1 : 0);
     if (auto* slur = dynamic_cast<CSlurChunkData*>(span)) {
       EXPECT_EQ(slur->IsCurvedDown(), !k.upward);
     } else {
@@ -170,8 +157,8 @@ TEST(BandSpans, TooSmallABandOrOneOverABarlineMakesNothing) {
     bool twoMeasures;
     const char* what;
   };
-  for (const Case& k : {Case{kLegato, false, "a slur over one chord"}, Case{kCrescendo, false, "a hairpin over one"},
-                        Case{kTriplet, true, "a tuplet across a barline"}}) {
+  for (const Case& k : {Case{cmd::kToolLegato, false, "a slur over one chord"}, Case{cmd::kToolCrescendo, false, "a hairpin over one"},
+                        Case{cmd::kToolTriplet, true, "a tuplet across a barline"}}) {
     BandClicks s;
     s.Tools({k.tool});
     const ScoreState before = s.State();
@@ -183,7 +170,7 @@ TEST(BandSpans, TooSmallABandOrOneOverABarlineMakesNothing) {
   }
   // One chord is enough for an octave line.
   BandClicks s;
-  s.Tools({kOttava});
+  s.Tools({cmd::kToolOttavaAlto});
   const ScoreState before = s.State();
   s.Band({s.Chord(1, 2)}, false);
   ExpectOneStep(s, before, "Insert ottava alto");
@@ -198,8 +185,8 @@ TEST(BandSpans, TupletsTakeTheToolsNumbersAndTheCustomGroupItsOwn) {
     int32_t normal;
     const char* text;
   };
-  for (const Case& k : {Case{kTriplet, 0, 0, 3, 2, "3"}, Case{kDuplet, 0, 0, 2, 3, "2"},
-                        Case{kCustomGroup, 5, 4, 5, 4, "5:4"}}) {
+  for (const Case& k : {Case{cmd::kToolTriplet, 0, 0, 3, 2, "3"}, Case{cmd::kToolDuplet, 0, 0, 2, 3, "2"},
+                        Case{cmd::kToolCustomRhythmicGroup, 5, 4, 5, 4, "5:4"}}) {
     BandClicks s;
     s.Tools({k.tool});
     if (k.first) {
@@ -222,7 +209,7 @@ TEST(BandSpans, TupletsTakeTheToolsNumbersAndTheCustomGroupItsOwn) {
 TEST(BandSpans, ARepeatedTupletOffersItselfForSimilarGroupsWhileTheOptionIsOn) {
   BandClicks s;
   s.SetAutoTuplets(true);
-  s.Tools({kTriplet});
+  s.Tools({cmd::kToolTriplet});
   // Quarter notes alone: the same rhythm twice, then a half note, then a
   // quarter again.
   s.Band({s.Chord(1, 0)}, false);
@@ -243,7 +230,7 @@ TEST(BandSpans, ARepeatedTupletOffersItselfForSimilarGroupsWhileTheOptionIsOn) {
   BandClicks t;
   t.SetAutoTuplets(true);
   t.pointer.tick = true;
-  t.Tools({kTriplet});
+  t.Tools({cmd::kToolTriplet});
   t.Band({t.Chord(1, 0)}, false);
   t.Band({t.Chord(1, 2)}, false);
   ASSERT_EQ(t.pointer.questions.size(), 1u);
@@ -266,7 +253,7 @@ TEST(BandSpans, ArpeggiosOverThreeStavesWithSimultaneousColumnsLinkInOneStep) {
   for (int32_t i = 0; i < added->GetMeasureCount(); ++i) added->GetMeasure(i)->SetVisibleDirect(true);
   (void)s.d->score->RebuildPages(nullptr);
   s.Draw();
-  s.Tools({kQuarter});
+  s.Tools({cmd::kToolNote1_4});
   std::vector<CNoteChunk*> notes;
   for (int32_t staff : {0, 1, 2}) {
     CMeasure* measure = s.Measure(s.r.piano, staff, 3);
@@ -278,12 +265,12 @@ TEST(BandSpans, ArpeggiosOverThreeStavesWithSimultaneousColumnsLinkInOneStep) {
   }
   s.History().DeleteAll();
   s.Draw();
-  s.Tools({kArpeggio});
+  s.Tools({cmd::kToolArpeggio});
   CEditSelection selection;
   for (CNoteChunk* note : notes) selection.Add(note);
   s.CursorOn(s.RowOf(s.Measure(s.r.piano, 0, 3)));
   const ScoreState before = s.State();
-  ASSERT_TRUE(s.c->CreateArpeggiosFromSelection(selection, kArpeggio, false));
+  ASSERT_TRUE(s.c->CreateArpeggiosFromSelection(selection, cmd::kToolArpeggio, false));
   CArpeggioChunk* top = notes[0]->GetStem()->GetColumn()->GetArpeggio();
   ASSERT_NE(top, nullptr);
   ASSERT_NE(top->GetArpeggioBelow(), nullptr);
@@ -310,7 +297,7 @@ TEST(BandSpans, APedalBandTakesItsHeightFromTheBandsDrop) {
 }
 
 TEST(BandSpans, TieAndGlissandoClicksJoinATouchedNoteToTheNext) {
-  for (int tool : {kTie, kGlissando}) {
+  for (int tool : {cmd::kToolTie, cmd::kToolGlissando}) {
     BandClicks s;
     // The B flat 4 and the B 4 after it, not tied.
     CNoteChunk* note = s.Chord(0, 1)->GetFirstHead();
@@ -322,7 +309,7 @@ TEST(BandSpans, TieAndGlissandoClicksJoinATouchedNoteToTheNext) {
     ASSERT_EQ(s.c->GetTouchedItem()->chunk, note);
     const ScoreState before = s.State();
     s.c->InsertWithTool(point, true);
-    if (tool == kTie) {
+    if (tool == cmd::kToolTie) {
       EXPECT_EQ(note->GetTiedNext(), next);
       ExpectOneStep(s, before, "Insert tie");
     } else {

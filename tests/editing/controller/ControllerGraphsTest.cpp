@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SampleClicks.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/NoteBaseChunk.h"
 #include "notation/NoteChunk.h"
@@ -12,13 +13,6 @@
 #include "score/layout/DisplayItem.h"
 
 namespace {
-
-constexpr int kInvisible = 32980;
-constexpr int kBackground = 32981;
-constexpr int kFilled = 32982;
-constexpr int kLineView = 32983;
-constexpr int kVelocity = 32988;
-constexpr int kTempo = 32989;
 
 TEST(ControllerGraphs, KindCommandsToggleAndSwitchKeepingTheMode) {
   struct Case {
@@ -30,12 +24,12 @@ TEST(ControllerGraphs, KindCommandsToggleAndSwitchKeepingTheMode) {
     int modeAfter;
   };
   const Case cases[] = {
-      {"velocity from nothing shows line view", 0, 0, kVelocity, true, 3},
-      {"velocity twice from line view hides", 0, kVelocity, kVelocity, true, 0},
-      {"velocity twice from background shows line view", kBackground, kVelocity, kVelocity, true, 3},
-      {"velocity twice from filled shows line view", kFilled, kVelocity, kVelocity, true, 3},
-      {"tempo after velocity keeps filled view", kFilled, kVelocity, kTempo, false, 2},
-      {"tempo after hidden velocity shows line view", kInvisible, kVelocity, kTempo, false, 3},
+      {"velocity from nothing shows line view", 0, 0, cmd::kControllersVelocity, true, 3},
+      {"velocity twice from line view hides", 0, cmd::kControllersVelocity, cmd::kControllersVelocity, true, 0},
+      {"velocity twice from background shows line view", cmd::kControllersBackground, cmd::kControllersVelocity, cmd::kControllersVelocity, true, 3},
+      {"velocity twice from filled shows line view", cmd::kControllersFilledView, cmd::kControllersVelocity, cmd::kControllersVelocity, true, 3},
+      {"tempo after velocity keeps filled view", cmd::kControllersFilledView, cmd::kControllersVelocity, cmd::kControllersTempo, false, 2},
+      {"tempo after hidden velocity shows line view", cmd::kControllersInvisible, cmd::kControllersVelocity, cmd::kControllersTempo, false, 3},
   };
   for (const Case& k : cases) {
     CommandScore s(2, 1, 30000);
@@ -52,7 +46,7 @@ TEST(ControllerGraphs, KindCommandsToggleAndSwitchKeepingTheMode) {
     EXPECT_EQ(c.GetControllerMode(), k.modeAfter) << k.name;
     EXPECT_EQ(c.AreControllersShown(), k.modeAfter != 0) << k.name;
     EXPECT_EQ(c.IsControllerCommandChecked(k.command), k.modeAfter != 0) << k.name;
-    EXPECT_TRUE(c.IsControllerCommandChecked(kInvisible + k.modeAfter)) << k.name;
+    EXPECT_TRUE(c.IsControllerCommandChecked(cmd::kControllersInvisible + k.modeAfter)) << k.name;
     EXPECT_EQ(c.ShowsVelocityLine(), k.velocity && k.modeAfter != 0) << k.name;
   }
 }
@@ -63,16 +57,16 @@ TEST(ControllerGraphs, EditingModesPutThePalettesToolsAside) {
   const int tool = 16403;
   ASSERT_TRUE(s.view.tools.Toggle(tool));
   ASSERT_EQ(s.view.tools.GetCheckedTool(), tool);
-  ASSERT_TRUE(c.OnControllerCommand(kVelocity));
+  ASSERT_TRUE(c.OnControllerCommand(cmd::kControllersVelocity));
   // Line view edits the controllers: no tool, no exclusive mode.
   EXPECT_EQ(s.view.tools.GetCheckedTool(), 0);
   EXPECT_EQ(s.view.palette.modeFlags & TEditMode::kExclusive, 0u);
   const int refreshes = s.view.paletteRefreshes;
   // The mode already set does nothing, not even to the palette.
-  EXPECT_TRUE(c.OnControllerCommand(kLineView));
+  EXPECT_TRUE(c.OnControllerCommand(cmd::kControllersLineView));
   EXPECT_EQ(s.view.paletteRefreshes, refreshes);
   // Background view gives the tools back.
-  EXPECT_TRUE(c.OnControllerCommand(kBackground));
+  EXPECT_TRUE(c.OnControllerCommand(cmd::kControllersBackground));
   EXPECT_EQ(s.view.tools.GetCheckedTool(), tool);
   EXPECT_EQ(c.GetControllerMode(), 1);
   EXPECT_FALSE(c.OnControllerCommand(32990));
@@ -115,7 +109,6 @@ TEST(ControllerGraphs, NormaliseByAPercentPassesItsFactor) {
   EXPECT_EQ(DescribeScore(*command.d->score), normalised);
 }
 
-
 // The tempo line's tempo at a line x: the last of its points there, else
 // the tempo the line starts with.
 int32_t LineTempoAt(CStaffRow& row, int32_t x) {
@@ -131,7 +124,7 @@ int32_t LineTempoAt(CStaffRow& row, int32_t x) {
 
 TEST(ControllerGraphs, ATempoDragSetsTheTempoLineAlongTheColumnsItPasses) {
   SampleClicks s;
-  ASSERT_TRUE(s.c->OnControllerCommand(kTempo));
+  ASSERT_TRUE(s.c->OnControllerCommand(cmd::kControllersTempo));
   CStaffRow* row = s.RowOf(s.Measure(s.r.piano, 0, 0));
   ASSERT_NE(row, nullptr);
   ASSERT_EQ(row->GetLine()->GetFirstRow(), row);

@@ -18,6 +18,7 @@
 #include "editing/controller/EditModes.h"
 #include "editing/controller/ScoreClipboard.h"
 #include "editing/controller/TextEditor.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "formatting/styles/ETextStyleMgr.h"
@@ -48,7 +49,7 @@ struct DocumentCommandScore : ShownColumnsDocument {
   CMeasure* At(int32_t staff, int32_t column) const { return grid->GetSystem(column)->GetMeasure(staff); }
   std::string TopUndoLabel() {
     std::vector<std::string> lines;
-    doc.GetUndoHistory().FillList(lines, kUndoCommandId);
+    doc.GetUndoHistory().FillList(lines, cmd::kUndo);
     return lines.empty() ? std::string() : lines.front();
   }
 

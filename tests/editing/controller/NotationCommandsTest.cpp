@@ -6,6 +6,7 @@
 #include "TestCommandHost.h"
 #include "editing/controller/EditModes.h"
 #include "editing/controller/EditSelection.h"
+#include "editing/undo/CommandIds.h"
 #include "score/layout/Page.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -77,7 +78,7 @@ TEST(NotationCommands, SelectAllSelectsTheWholePartOrNothing) {
   EXPECT_EQ(s.Measure(1, 2)->GetWholeBarRest(), nullptr);
   EXPECT_TRUE(c.GetSelection().IsEmpty());
   std::vector<std::string> labels;
-  s.History().FillList(labels, kUndoCommandId);
+  s.History().FillList(labels, cmd::kUndo);
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(labels[0], "Delete selection");
   ASSERT_TRUE(s.History().Undo());

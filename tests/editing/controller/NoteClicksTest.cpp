@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "SampleClicks.h"
+#include "editing/undo/CommandIds.h"
 #include "notation/BeamChunkData.h"
 #include "notation/LongTremoloChunkData.h"
 #include "notation/NoteChunk.h"
@@ -17,15 +18,10 @@
 
 namespace {
 
-constexpr int kQuarterClick = 16403;
-constexpr int kEighth = 16404;
-constexpr int kLeftBeam = 16412;
-constexpr int kRightBeam = 16410;
 constexpr int32_t kA4 = 0x88003;
 constexpr int32_t kE4 = 0x88000;
 constexpr int32_t kB4 = 0x88004;
 constexpr int32_t kC5 = 0x88005;
-
 
 CStemChunk* ChordOf(CVerticalEventChunk* column) { return DynCast<CStemChunk>(column->GetVoiceChunk(0)); }
 
@@ -39,7 +35,7 @@ TEST(NoteClicks, AToolOfTheChordsValueAddsAHeadAtANewPitchAndChangesTheChordAtAn
     SampleClicks s;
     CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
     ASSERT_NE(chord, nullptr);
-    s.Tools({kQuarterClick});
+    s.Tools({cmd::kToolNote1_4});
     TDisplayItem* outline = SampleClicks::ItemOf(chord);
     ASSERT_NE(outline, nullptr);
     const TViewPoint point = s.PointAt(outline->row, (outline->left + outline->right) / 2, k.step << 8);
@@ -54,7 +50,7 @@ TEST(NoteClicks, AToolOfTheChordsValueAddsAHeadAtANewPitchAndChangesTheChordAtAn
   // The added head sounds through the player's preview.
   SampleClicks s;
   CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
-  s.Tools({kQuarterClick});
+  s.Tools({cmd::kToolNote1_4});
   TDisplayItem* outline = SampleClicks::ItemOf(chord);
   const TViewPoint point = s.PointAt(outline->row, (outline->left + outline->right) / 2, kA4 << 8);
   (void)s.c->HitTest(point, false, false);
@@ -66,7 +62,7 @@ TEST(NoteClicks, ARightClickOnAChordFlipsItsStem) {
   SampleClicks s;
   CStemChunk* chord = ChordOf(SampleClicks::FirstColumn(s.Measure(s.r.piano, 0, 0)));
   const int32_t length = chord->GetStoredStemLength();
-  s.Tools({kQuarterClick});
+  s.Tools({cmd::kToolNote1_4});
   const TViewPoint point = s.Touch(SampleClicks::ItemOf(chord));
   ASSERT_EQ(s.c->GetTouchedItem()->chunk, chord);
   const ScoreState before = s.State();
@@ -87,7 +83,7 @@ TEST(NoteClicks, ANewNoteAtTheLeftEdgeStandsAtPositionOneAndItsStepChoosesTheSte
     SampleClicks s;
     CMeasure* empty = s.Measure(s.r.piano, 0, 3);
     ASSERT_EQ(empty->CountColumns(), 0);
-    s.Tools({kQuarterClick});
+    s.Tools({cmd::kToolNote1_4});
     CStaffRow* row = s.RowOf(empty);
     ASSERT_NE(row, nullptr);
     // The click lands a head's offset and one screen pixel into the bar: a
@@ -112,16 +108,16 @@ TEST(NoteClicks, ANewNoteAtTheLeftEdgeStandsAtPositionOneAndItsStepChoosesTheSte
 TEST(NoteClicks, LeftAndRightBeamSwapAfterEachNote) {
   SampleClicks s;
   CMeasure* empty = s.Measure(s.r.piano, 0, 3);
-  s.Tools({kEighth, kLeftBeam});
-  ASSERT_TRUE(s.view.tools.IsToolCheckedAndEnabled(kLeftBeam));
+  s.Tools({cmd::kToolNote1_8, cmd::kToolLeftBeam});
+  ASSERT_TRUE(s.view.tools.IsToolCheckedAndEnabled(cmd::kToolLeftBeam));
   const int32_t width = empty->GetSystem()->GetLayoutWidth();
   s.c->InsertWithTool(s.Empty(empty, width / 4, kB4), true);
-  EXPECT_TRUE(s.view.tools.IsChecked(kRightBeam));
-  EXPECT_FALSE(s.view.tools.IsChecked(kLeftBeam));
+  EXPECT_TRUE(s.view.tools.IsChecked(cmd::kToolRightBeam));
+  EXPECT_FALSE(s.view.tools.IsChecked(cmd::kToolLeftBeam));
   s.Draw();
   s.c->InsertWithTool(s.Empty(empty, width / 2, kB4), true);
-  EXPECT_TRUE(s.view.tools.IsChecked(kLeftBeam));
-  EXPECT_FALSE(s.view.tools.IsChecked(kRightBeam));
+  EXPECT_TRUE(s.view.tools.IsChecked(cmd::kToolLeftBeam));
+  EXPECT_FALSE(s.view.tools.IsChecked(cmd::kToolRightBeam));
   std::vector<CStemChunk*> chords;
   for (CMeasureChunk* chunk : empty->GetChunks()) {
     if (auto* column = DynCast<CVerticalEventChunk>(chunk)) chords.push_back(ChordOf(column));
@@ -132,11 +128,56 @@ TEST(NoteClicks, LeftAndRightBeamSwapAfterEachNote) {
   EXPECT_EQ(s.History().GetUndoCount(), 2u);
 }
 
+// "Right Beam" after an eighth without a beam beams the two; "Middle Beam"
+// between two beams makes them one.
+TEST(NoteClicks, RightBeamTakesTheEighthBeforeAndMiddleBeamJoinsTwoBeams) {
+  SampleClicks s;
+  CMeasure* empty = s.Measure(s.r.piano, 0, 3);
+  const int32_t width = empty->GetSystem()->GetLayoutWidth();
+  auto chords = [&] {
+    std::vector<CStemChunk*> found;
+    for (CMeasureChunk* chunk : empty->GetChunks()) {
+      if (auto* column = DynCast<CVerticalEventChunk>(chunk)) found.push_back(ChordOf(column));
+    }
+    return found;
+  };
+  s.Tools({cmd::kToolNote1_8});
+  s.c->InsertWithTool(s.Empty(empty, width / 8, kB4), true);
+  s.Draw();
+  s.Tools({cmd::kToolNote1_8, cmd::kToolRightBeam});
+  s.c->InsertWithTool(s.Empty(empty, width / 4, kB4), true);
+  std::vector<CStemChunk*> made = chords();
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_NE(made[0]->GetBeam(), nullptr);
+  EXPECT_EQ(made[0]->GetBeam(), made[1]->GetBeam());
+  // Two more beamed after a gap, then one between with "Middle Beam".
+  s.Draw();
+  s.Tools({cmd::kToolNote1_8, cmd::kToolLeftBeam});
+  s.c->InsertWithTool(s.Empty(empty, width * 5 / 8, kB4), true);
+  s.Draw();
+  s.c->InsertWithTool(s.Empty(empty, width * 3 / 4, kB4), true);
+  made = chords();
+  ASSERT_EQ(made.size(), 4u);
+  ASSERT_NE(made[2]->GetBeam(), nullptr);
+  ASSERT_NE(made[2]->GetBeam(), made[0]->GetBeam());
+  s.Draw();
+  s.Tools({cmd::kToolNote1_8, cmd::kToolMiddleBeam});
+  s.History().DeleteAll();
+  const ScoreState before = s.State();
+  s.c->InsertWithTool(s.Empty(empty, width * 7 / 16, kB4), true);
+  made = chords();
+  ASSERT_EQ(made.size(), 5u);
+  CBeamChunkData* beam = made[0]->GetBeam();
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(beam->GetChords(), made);
+  ExpectOneStep(s, before, "Insert note");
+}
+
 TEST(NoteClicks, AFullColumnAStepOffTheStaffOrAPlaceOutsideEveryMeasureRecordNothing) {
   SampleClicks s;
   CMeasure* first = s.Measure(s.r.piano, 0, 0);
   CVerticalEventChunk* column = SampleClicks::FirstColumn(first);
-  s.Tools({kQuarterClick});
+  s.Tools({cmd::kToolNote1_4});
   // Voices 2 and 3 fill the column.
   ASSERT_TRUE(s.c->InsertNoteInColumn(column, 4, kB4, 0, true, false));
   ASSERT_TRUE(s.c->InsertNoteInColumn(column, 4, kA4, 0, true, false));

@@ -13,6 +13,7 @@
 #include "TestEditHost.h"
 #include "TestViewServices.h"
 #include "editing/controller/EditController.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "score/chunks/Chunk.h"
 #include "score/layout/DisplayItem.h"
@@ -163,7 +164,7 @@ struct SampleClicks {
   CUndoHistory& History() { return d->doc.GetUndoHistory(); }
   std::vector<std::string> Labels() {
     std::vector<std::string> labels;
-    History().FillList(labels, kUndoCommandId);
+    History().FillList(labels, cmd::kUndo);
     return labels;
   }
   ScoreState State() { return StateOf(*d); }

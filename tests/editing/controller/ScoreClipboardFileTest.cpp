@@ -12,6 +12,7 @@
 
 #include "app/document/Varentolio4Doc.h"
 #include "editing/controller/ScoreClipboard.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/UndoHistory.h"
@@ -122,7 +123,7 @@ TEST(ScoreClipboardFile, PastesIntoTheRichSampleUndoAndRedoExactly) {
     if (atBarline) {
       clipboard.PasteBars(grid, 2, d->doc.GetTransaction(), 0);
     } else {
-      CEditLevel level(d->doc.GetTransaction(), CScoreClipboard::kPasteLabel);
+      CEditLevel level(d->doc.GetTransaction(), cmd::kStepPaste);
       clipboard.PasteAtPosition(*grid.GetSystem(0)->GetMeasure(0), 0x2000, d->doc.GetTransaction(), 1);
     }
     ASSERT_EQ(d->doc.GetUndoHistory().GetUndoCount(), 1U) << atBarline;

@@ -13,6 +13,7 @@
 #include "editing/controller/ScoreClipboard.h"
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
 #include "notation/TextChunk.h"
@@ -204,7 +205,7 @@ TEST(ScoreClipboard, ReplaceInsideAMeasureTakesOutOnlyWhatLiesUnderThePastedRang
     ClipDocument target(1, 1);
     for (int32_t at : {0x0800, 0x2800, 0x3800, 0x6000}) target.Event(0, 0, at);
     {
-      CEditLevel level(target.Transaction(), CScoreClipboard::kPasteLabel);
+      CEditLevel level(target.Transaction(), cmd::kStepPaste);
       clipboard.PasteAtPosition(*target.Measure(0, 0), 0x3000, target.Transaction(), replace);
     }
     // The copy's first event lands on the click; replace takes out what lay
@@ -228,7 +229,7 @@ TEST(ScoreClipboard, AClickBeforeTheCopysFirstContentStillLandsItThere) {
   ClipDocument target(1, 3);
   target.Event(0, 0, 0x7800);
   {
-    CEditLevel level(target.Transaction(), CScoreClipboard::kPasteLabel);
+    CEditLevel level(target.Transaction(), cmd::kStepPaste);
     clipboard.PasteAtPosition(*target.Measure(0, 1), 0x0800, target.Transaction(), 1);
   }
   // The bar before the click is left as it was; the copy's range runs on
@@ -259,7 +260,7 @@ TEST(ScoreClipboard, ACopyStartsAndEndsWithItsSelectedNotes) {
 
   ClipDocument target(1, 3);
   {
-    CEditLevel level(target.Transaction(), CScoreClipboard::kPasteLabel);
+    CEditLevel level(target.Transaction(), cmd::kStepPaste);
     clipboard.PasteAtPosition(*target.Measure(0, 1), 0x0800, target.Transaction(), 0);
   }
   std::vector<int32_t> got = ClipEvents(target.Measure(0, 1));
@@ -280,7 +281,7 @@ TEST(ScoreClipboard, EmptyLeadingColumnsMoveThePasteBackABarEach) {
 
   ClipDocument target(1, 4);
   {
-    CEditLevel level(target.Transaction(), CScoreClipboard::kPasteLabel);
+    CEditLevel level(target.Transaction(), cmd::kStepPaste);
     clipboard.PasteAtPosition(*target.Measure(0, 3), 0x1800, target.Transaction(), 0);
   }
   // Two columns without content before the event: the paste starts two bars

@@ -12,6 +12,7 @@
 #include "app/progress/ProgressTask.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/ScoreCommandHost.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "platform/hooks/ProgramHook.h"
 #include "score/layout/PageLayout.h"
@@ -129,7 +130,7 @@ struct CommandScore : ShownColumnsDocument {
   }
   std::vector<std::string> UndoLabels() {
     std::vector<std::string> labels;
-    History().FillList(labels, kUndoCommandId);
+    History().FillList(labels, cmd::kUndo);
     return labels;
   }
 

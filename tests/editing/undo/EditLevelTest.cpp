@@ -8,6 +8,7 @@
 
 #include "TestOperations.h"
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/UndoHistory.h"
 
@@ -27,7 +28,7 @@ class EditLevelTest : public ::testing::Test {
   }
   std::vector<std::string> UndoLines() {
     std::vector<std::string> lines;
-    history.FillList(lines, kUndoCommandId);
+    history.FillList(lines, cmd::kUndo);
     return lines;
   }
 

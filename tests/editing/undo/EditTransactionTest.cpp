@@ -5,6 +5,7 @@
 
 #include "TestOperations.h"
 #include "app/document/Varentolio4Doc.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/UndoHistory.h"
@@ -18,7 +19,7 @@ class EditTransactionTest : public ::testing::Test {
   }
   std::vector<std::string> UndoLines() {
     std::vector<std::string> lines;
-    history.FillList(lines, kUndoCommandId);
+    history.FillList(lines, cmd::kUndo);
     return lines;
   }
 

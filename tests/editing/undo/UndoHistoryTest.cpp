@@ -6,6 +6,7 @@
 #include "TestOperations.h"
 #include "app/document/Varentolio4Doc.h"
 #include "editing/undo/AutosaveTick.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/MultiOperation.h"
 #include "editing/undo/UndoHistory.h"
@@ -27,11 +28,6 @@ class CountingAutosave : public IAutosaveTick {
   int* m_ticks;
   const TestStore* m_store;
 };
-
-constexpr uint32_t kA = 44009;  // "Insert note"
-constexpr uint32_t kB = 44040;  // "Delete symbol"
-constexpr uint32_t kC = 44093;  // "Paste"
-constexpr uint32_t kD = 44183;  // "Cut"
 
 class UndoHistoryTest : public ::testing::Test {
  protected:
@@ -59,44 +55,44 @@ TEST_F(UndoHistoryTest, UndoAndRedoWalkTheSteps) {
   EXPECT_FALSE(history.Undo());
   EXPECT_FALSE(history.Redo());
 
-  Command(kA, 1);
-  Command(kB, 2);
-  Command(kC, 3);
+  Command(cmd::kStepInsertNote, 1);
+  Command(cmd::kStepDeleteSymbol, 2);
+  Command(cmd::kStepPaste, 3);
   EXPECT_FALSE(history.CanRedo());
   ASSERT_TRUE(history.Undo());
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(store.values.at(1), 1);
   EXPECT_EQ(history.GetUndoCount(), 1u);
   EXPECT_EQ(history.GetRedoCount(), 2u);
-  EXPECT_EQ(Lines(kRedoCommandId), (std::vector<std::string>{"Delete symbol", "Paste"}));
-  EXPECT_EQ(Lines(kUndoCommandId), std::vector<std::string>{"Insert note"});
+  EXPECT_EQ(Lines(cmd::kRedo), (std::vector<std::string>{"Delete symbol", "Paste"}));
+  EXPECT_EQ(Lines(cmd::kUndo), std::vector<std::string>{"Insert note"});
   EXPECT_TRUE(Lines(12345).empty());
 
-  Command(kD, 4);
+  Command(cmd::kStepCut, 4);
   EXPECT_EQ(history.GetRedoCount(), 0u);
-  EXPECT_EQ(Lines(kUndoCommandId), (std::vector<std::string>{"Cut", "Insert note"}));
+  EXPECT_EQ(Lines(cmd::kUndo), (std::vector<std::string>{"Cut", "Insert note"}));
 }
 
 TEST_F(UndoHistoryTest, UndoingEveryStepLeavesThemAllToRedo) {
-  Command(kA, 1);
-  Command(kB, 2);
-  Command(kC, 3);
+  Command(cmd::kStepInsertNote, 1);
+  Command(cmd::kStepDeleteSymbol, 2);
+  Command(cmd::kStepPaste, 3);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.Undo());
   EXPECT_EQ(store.values.at(1), 0);
   EXPECT_FALSE(history.CanUndo());
   EXPECT_FALSE(history.Undo());
   EXPECT_TRUE(history.CanRedo());
   EXPECT_EQ(history.GetRedoCount(), 3u);
-  EXPECT_TRUE(Lines(kUndoCommandId).empty());
-  EXPECT_EQ(Lines(kRedoCommandId), (std::vector<std::string>{"Insert note", "Delete symbol", "Paste"}));
+  EXPECT_TRUE(Lines(cmd::kUndo).empty());
+  EXPECT_EQ(Lines(cmd::kRedo), (std::vector<std::string>{"Insert note", "Delete symbol", "Paste"}));
   ASSERT_TRUE(history.Redo());
   EXPECT_EQ(store.values.at(1), 1);
 
   ASSERT_TRUE(history.Undo());
-  Command(kD, 9);
+  Command(cmd::kStepCut, 9);
   EXPECT_EQ(history.GetUndoCount(), 1u);
   EXPECT_EQ(history.GetRedoCount(), 0u);
-  EXPECT_EQ(Lines(kUndoCommandId), std::vector<std::string>{"Cut"});
+  EXPECT_EQ(Lines(cmd::kUndo), std::vector<std::string>{"Cut"});
 }
 
 TEST_F(UndoHistoryTest, ListsHoldTheNearestThousandSteps) {
@@ -107,7 +103,7 @@ TEST_F(UndoHistoryTest, ListsHoldTheNearestThousandSteps) {
     if (i == 200) id = 44093;
     history.Add(std::make_unique<CMultiOperation>(id));
   }
-  std::vector<std::string> undo = Lines(kUndoCommandId);
+  std::vector<std::string> undo = Lines(cmd::kUndo);
   ASSERT_EQ(undo.size(), 1000u);
   EXPECT_EQ(undo.front(), "Delete selection");
   EXPECT_EQ(undo[1], "");
@@ -115,7 +111,7 @@ TEST_F(UndoHistoryTest, ListsHoldTheNearestThousandSteps) {
 
   while (history.Undo()) {
   }
-  std::vector<std::string> redo = Lines(kRedoCommandId);
+  std::vector<std::string> redo = Lines(cmd::kRedo);
   ASSERT_EQ(redo.size(), 1000u);
   EXPECT_EQ(redo[199], "Paste");
   EXPECT_EQ(redo[200], "Delete legato");
@@ -127,7 +123,7 @@ TEST_F(UndoHistoryTest, AutosaveTicksOnAddAndOnUndoRedoThatCanRun) {
   doc.SetAutosave(std::make_unique<CountingAutosave>(&ticks));
   EXPECT_FALSE(history.Undo());
   EXPECT_EQ(ticks, 0);
-  Command(kA, 1);
+  Command(cmd::kStepInsertNote, 1);
   EXPECT_EQ(ticks, 1);
   EXPECT_FALSE(history.Redo());
   EXPECT_EQ(ticks, 1);
@@ -145,8 +141,8 @@ TEST_F(UndoHistoryTest, AutosaveTicksAfterTheStepSoThatTheCopyHoldsIt) {
   auto autosave = std::make_unique<CountingAutosave>(&ticks, &store);
   const CountingAutosave& counting = *autosave;
   doc.SetAutosave(std::move(autosave));
-  Command(kA, 5);
-  Command(kB, 7);
+  Command(cmd::kStepInsertNote, 5);
+  Command(cmd::kStepDeleteSymbol, 7);
   ASSERT_TRUE(history.Undo());
   ASSERT_TRUE(history.Redo());
   EXPECT_EQ(counting.seen, (std::vector<int>{5, 7, 5, 7}));
@@ -155,12 +151,12 @@ TEST_F(UndoHistoryTest, AutosaveTicksAfterTheStepSoThatTheCopyHoldsIt) {
 TEST_F(UndoHistoryTest, AutosaveTicksOnlyForADocumentWithAScore) {
   int ticks = 0;
   doc.SetAutosave(std::make_unique<CountingAutosave>(&ticks));
-  Command(kA, 1);
+  Command(cmd::kStepInsertNote, 1);
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(ticks, 0);
 
   CUndoHistory unowned;
-  unowned.Add(std::make_unique<CMultiOperation>(kA));
+  unowned.Add(std::make_unique<CMultiOperation>(cmd::kStepInsertNote));
   EXPECT_TRUE(unowned.Undo());
 }
 
@@ -169,7 +165,7 @@ TEST_F(UndoHistoryTest, DeletedObjectComesBackWithItsIdForLaterSteps) {
   transaction.Begin(44009);
   EXPECT_TRUE(transaction.Execute(std::make_unique<TestInsert>(&store, 7, 100)));
   transaction.End();
-  Command(kB, 5);
+  Command(cmd::kStepDeleteSymbol, 5);
   transaction.Begin(44090);
   EXPECT_TRUE(transaction.Execute(std::make_unique<TestMove>(&store, 7, 100, 150)));
   transaction.End();
@@ -202,7 +198,7 @@ TEST_F(UndoHistoryTest, PartlyFailingUndoChangesNothingAndKeepsTheStep) {
   EXPECT_FALSE(history.Undo());
   EXPECT_EQ(store.values.at(2), 20);
   EXPECT_EQ(history.GetUndoCount(), 1u);
-  EXPECT_EQ(Lines(kUndoCommandId), std::vector<std::string>{"Delete selection"});
+  EXPECT_EQ(Lines(cmd::kUndo), std::vector<std::string>{"Delete selection"});
 
   store.values[1] = 10;
   ASSERT_TRUE(history.Undo());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "formatting/styles/TextStyleWorkSet.h"
 #include "notation/TextChunk.h"
 #include "score/MeasureTestSupport.h"
@@ -66,7 +67,7 @@ TEST(TextStyleWorkSet, DeletingTwoExistingStylesMovesOnlyTheirTextsAndKeepsTheSt
   EXPECT_EQ(d.score->GetTextStyles().GetSize(), 8);
   ASSERT_EQ(d.History().GetUndoCount(), 1u);
   std::vector<std::string> labels;
-  d.History().FillList(labels, kUndoCommandId);
+  d.History().FillList(labels, cmd::kUndo);
   EXPECT_EQ(labels.front(), "Change text styles");
   ASSERT_TRUE(d.History().Undo());
   EXPECT_EQ(d.Styles(), (std::vector<int>{5, 6, 7, 2}));

@@ -283,14 +283,19 @@ TEST(MusicXmlDirections, HairpinsAndDynamicsStandBelowTheStaffUnlessPlacedAbove)
             1);
   const std::vector<CHairpinChunkData*> hairpins = Hairpins(d.grid->GetStaff(0));
   ASSERT_EQ(hairpins.size(), 2U);
-  // Its opening reaches two steps either way of its middle, clear of the lines.
+  // Its opening reaches two steps either way of its middle, clear of the
+  // lines, and stands as near the staff above as below: within five spaces
+  // of it, not up in the page's margin.
+  constexpr int32_t kFiveSpaces = 10 << 8;
   for (const CHairpinChunkData* hairpin : hairpins) {
     const int32_t code = hairpin->GetBasePitch() & 0xFFFFFF;
     SCOPED_TRACE(hairpin->GetKind());
     if (hairpin->GetKind() == CDynamicsChunkData::kCrescendo) {
       EXPECT_LT(code + hairpin->GetProperty0(), kBottomLine);
+      EXPECT_GT(code - hairpin->GetProperty0(), kBottomLine - kFiveSpaces);
     } else {
       EXPECT_GT(code - hairpin->GetProperty0(), kTopLine);
+      EXPECT_LT(code + hairpin->GetProperty0(), kTopLine + kFiveSpaces);
     }
   }
   std::vector<std::pair<int32_t, bool>> dynamics;

@@ -23,7 +23,8 @@ TEST(MusicXmlDriver, APartWiseFileBecomesOneNewPart) {
   EXPECT_EQ(d.grid->GetStaffCount(), 1);
   EXPECT_EQ(d.grid->GetSystemCount(), 3);
   EXPECT_EQ(d.grid->GetStaff(0)->GetName(), "Flute");
-  EXPECT_EQ(d.grid->GetSystem(0)->GetParam(kSystemLeftIndent), 9144);
+  // A single instrument goes unnamed: its first line is indented a little.
+  EXPECT_EQ(d.grid->GetSystem(0)->GetParam(kSystemLeftIndent), 3048);
   EXPECT_EQ(d.grid->GetSystem(0)->GetParam(kSystemNameOffset), -2286);
   CTimeSignatureChunk* time = d.grid->GetSystem(0)->GetTimeSignature();
   ASSERT_NE(time, nullptr);

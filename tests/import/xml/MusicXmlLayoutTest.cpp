@@ -20,7 +20,9 @@
 #include "notation/StemChunk.h"
 #include "notation/TupletChunkData.h"
 #include "score/layout/Page.h"
+#include "score/layout/PageLayout.h"
 #include "score/layout/PageLine.h"
+#include "score/layout/StaffRow.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ScoreFileTestSupport.h"
 #include "score/model/ColumnSpacer.h"
@@ -367,5 +369,152 @@ TEST(MusicXmlLayout, TheImportedScoreOpensAsImported) {
     ASSERT_TRUE(opened.OnOpenDocument(path.string()));
     EXPECT_EQ(DescribeScore(*opened.GetScore()), DescribeScore(*d.score));
     EXPECT_EQ(ScoreBytes(*opened.GetScore()), saved);
+  }
+}
+
+TEST(MusicXmlLayout, PartGroupsBracketOrBraceTheirStaves) {
+  const std::string bar = std::string(kFourFour) + LayoutNote("C", 16, "whole");
+  const auto group = [](const char* type, const char* number, const std::string& inside = {}) {
+    return std::string("<part-group type=\"") + type + "\" number=\"" + number + "\">" + inside + "</part-group>";
+  };
+  // A string trio under a bracket whose barlines run through, then a piano
+  // in two parts under a brace, and a last part on its own.
+  const std::string list =
+      group("start", "1", "<group-symbol>bracket</group-symbol><group-barline>yes</group-barline>") +
+      ScorePart("P1", "Violin") + ScorePart("P2", "Viola") + ScorePart("P3", "Cello") + group("stop", "1") +
+      group("start", "2", "<group-symbol>brace</group-symbol>") + ScorePart("P4", "Right") + ScorePart("P5", "Left") +
+      group("stop", "2") + ScorePart("P6", "Drum");
+  std::string parts;
+  for (int p = 1; p <= 6; ++p) parts += Part("P" + std::to_string(p), {bar});
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(PartWise(list, parts)), 1);
+  ASSERT_EQ(d.grid->GetStaffCount(), 6);
+  const auto flags = [&d](int staff) { return d.grid->GetStaff(staff)->GetBracketFlags(); };
+  constexpr uint32_t kBracket = 0x10, kBracketStart = 0x20, kBracketEnd = 0x40;
+  constexpr uint32_t kBrace = 0x100, kBraceStart = 0x200, kBraceEnd = 0x400;
+  constexpr uint32_t kBarlineStart = 0x2, kBarlineEnd = 0x4;
+  const uint32_t groups = kBracket | kBracketStart | kBracketEnd | kBrace | kBraceStart | kBraceEnd;
+  EXPECT_EQ(flags(0) & groups, kBracket | kBracketStart);
+  EXPECT_EQ(flags(1) & groups, kBracket);
+  EXPECT_EQ(flags(2) & groups, kBracket | kBracketEnd);
+  EXPECT_EQ(flags(3) & groups, kBrace | kBraceStart);
+  EXPECT_EQ(flags(4) & groups, kBrace | kBraceEnd);
+  EXPECT_EQ(flags(5) & groups, 0u);
+  // The trio's barlines run from its first staff to its last; the piano's
+  // parts keep their own.
+  EXPECT_EQ(flags(0) & (kBarlineStart | kBarlineEnd), kBarlineStart);
+  EXPECT_EQ(flags(1) & (kBarlineStart | kBarlineEnd), 0u);
+  EXPECT_EQ(flags(2) & (kBarlineStart | kBarlineEnd), kBarlineEnd);
+  EXPECT_EQ(flags(3) & (kBarlineStart | kBarlineEnd), kBarlineStart | kBarlineEnd);
+  // Laid out, the first line draws the bracket over the trio.
+  const CPageLine& line = *d.part->GetPage(0)->GetLine(0);
+  EXPECT_TRUE(line.GetRow(0)->GetFlags() & CStaffRow::kBracketStart);
+  EXPECT_TRUE(line.GetRow(2)->GetFlags() & CStaffRow::kBracketEnd);
+}
+
+TEST(MusicXmlLayout, SeveralNamedInstrumentsShowTheirNamesAtTheSystems) {
+  const std::string bar = std::string(kFourFour) + LayoutNote("C", 16, "whole");
+  const auto parts = [&bar](int count) {
+    std::string text;
+    for (int p = 1; p <= count; ++p) {
+      std::vector<std::string> bars(40, bar);
+      std::string measures;
+      for (size_t k = 0; k < bars.size(); ++k) {
+        measures += "<measure number=\"" + std::to_string(k + 1) + "\">" + bars[k] + "</measure>";
+      }
+      text += "<part id=\"P" + std::to_string(p) + "\">" + measures + "</part>";
+    }
+    return text;
+  };
+  const std::string violin = ScorePart("P1", "Violin", "<part-abbreviation>Vln.</part-abbreviation>");
+  const std::string cello = ScorePart("P2", "Violoncello", "<part-abbreviation>Vc.</part-abbreviation>");
+  const std::string unshort = ScorePart("P2", "Violoncello");
+  const std::string hidden = "<score-part id=\"P2\"><part-name print-object=\"no\">Cello</part-name></score-part>";
+  const struct {
+    const char* what;
+    std::string list;
+    int count;
+    int32_t names;  // the option's value; 5 names nothing
+    bool indented;  // the lines after the first make room for short names
+  } rows[] = {{"two with short names", violin + cello, 2, 0, true},
+              {"one without a short name", violin + unshort, 2, 1, false},
+              {"one name not printed", violin + hidden, 2, 5, false},
+              {"one instrument", violin, 1, 5, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    XmlImportDocument d;
+    ASSERT_TRUE(d.doc.GetProperties()->SetPropInt(8240, 5));
+    ASSERT_EQ(d.Import(PartWise(row.list, parts(row.count))), 1);
+    EXPECT_EQ(d.doc.GetProperties()->GetPropInt(8240), row.names);
+    ASSERT_GE(d.part->GetPage(0)->GetLineCount(), 2);
+    const CPageLine& second = *d.part->GetPage(0)->GetLine(1);
+    if (row.indented) {
+      // Room for "Vln." and the bracket's place, less than the first line's.
+      EXPECT_GT(second.GetLeftIndent(), 0);
+      EXPECT_LT(second.GetLeftIndent(), d.part->GetPage(0)->GetLine(0)->GetLeftIndent());
+    } else {
+      EXPECT_EQ(second.GetLeftIndent(), 0);
+    }
+  }
+}
+
+TEST(MusicXmlLayout, TheFilesPageStaffSizeAndSystemsAreKept) {
+  // A4 at 7 mm a staff (1.75 mm a line distance: 40 tenths are 7 mm), bars
+  // of four quarters, systems of three, three and four bars, and a system
+  // of twenty that no line holds.
+  const std::string defaults =
+      "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
+      "<page-height>1697.14</page-height><page-width>1200</page-width><page-margins type=\"both\">"
+      "<left-margin>80</left-margin><right-margin>80</right-margin><top-margin>80</top-margin>"
+      "<bottom-margin>80</bottom-margin></page-margins></page-layout></defaults>";
+  std::string measures;
+  for (int bar = 1; bar <= 30; ++bar) {
+    measures += "<measure number=\"" + std::to_string(bar) + "\">";
+    if (bar == 4 || bar == 7 || bar == 11) measures += "<print new-system=\"yes\"/>";
+    if (bar == 1) measures += kFourFour;
+    for (const char* step : {"C", "D", "E", "F"}) measures += LayoutNote(step, 4, "quarter");
+    measures += "</measure>";
+  }
+  std::string xml = PartWise(ScorePart("P1", "Flute"), "<part id=\"P1\">" + measures + "</part>");
+  xml.insert(xml.find("<part-list>"), defaults);
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(xml), 1);
+
+  const TPageSetup& page = d.part->GetLayout().GetFixedSetup(0);
+  EXPECT_EQ(page.PaperKind, kPaperA4);
+  EXPECT_EQ(page.Orientation, kPortrait);
+  EXPECT_NEAR(page.Width, 75600, 2);
+  EXPECT_NEAR(page.Height, 106920, 2);
+  EXPECT_EQ(page.LeftMargin, 5040);
+  EXPECT_EQ(page.TopMargin, 5040);
+  EXPECT_EQ(d.Measure(0, 0)->GetParam(CMeasure::kParamLineDistance), 630);
+  EXPECT_EQ(d.Measure(0, 29)->GetParam(CMeasure::kParamLineDistance), 630);
+
+  std::vector<int> counts;
+  std::vector<const CPageLine*> lines;
+  for (int32_t p = 0; p < d.part->GetPageCount(); ++p) {
+    for (int32_t l = 0; l < d.part->GetPage(p)->GetLineCount(); ++l) {
+      lines.push_back(d.part->GetPage(p)->GetLine(l));
+      counts.push_back(lines.back()->GetColumnCount());
+    }
+  }
+  std::string shape;
+  for (int count : counts) shape += std::to_string(count) + " ";
+  ASSERT_GE(counts.size(), 5u) << shape;
+  // The file's systems are the lines; its long one is broken where bars no
+  // longer fit, every line of it as full as its bars make it.
+  EXPECT_EQ(counts[0], 3) << shape;
+  EXPECT_EQ(counts[1], 3) << shape;
+  EXPECT_EQ(counts[2], 4) << shape;
+  int rest = 0;
+  for (size_t l = 3; l < counts.size(); ++l) rest += counts[l];
+  EXPECT_EQ(rest, 20) << shape;
+  for (size_t l = 3; l + 1 < counts.size(); ++l) EXPECT_GT(counts[l], 4) << shape;
+  // Each line's bars, and its indent, make the page's width exactly.
+  const int32_t content = page.Width - page.LeftMargin - page.RightMargin;
+  for (size_t l = 0; l + 1 < lines.size(); ++l) {
+    int64_t used = lines[l]->GetLeftIndent() + lines[l]->GetRightIndent();
+    for (int32_t c = 0; c < lines[l]->GetColumnCount(); ++c) used += lines[l]->GetSystem(c)->GetWidth();
+    EXPECT_EQ(used, content) << "line " << l;
   }
 }

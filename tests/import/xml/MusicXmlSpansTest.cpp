@@ -306,6 +306,27 @@ TEST(MusicXmlSpans, ATupletShowsTheNumberTheFileAsksFor) {
   }
 }
 
+TEST(MusicXmlSpans, ALoneTupletKeepsTheNumbersOfTheFile) {
+  const struct {
+    int32_t actual, normal;
+    const char* text;
+  } rows[] = {{4, 2, "4:2"}, {6, 2, "6:2"}, {6, 4, "6"}, {3, 2, "3"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    std::string group = SpanEighth(Triplet(row.actual, row.normal, "<tuplet type=\"start\" number=\"1\"/>"));
+    for (int i = 2; i < row.actual; ++i) group += SpanEighth(Triplet(row.actual, row.normal, ""));
+    group += SpanEighth(Triplet(row.actual, row.normal, "<tuplet type=\"stop\" number=\"1\"/>"));
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + group})), 1);
+    const std::vector<CTupletChunkData*> tuplets = SpansOf<CTupletChunkData>(d.grid->GetStaff(0));
+    ASSERT_EQ(tuplets.size(), 1U);
+    EXPECT_EQ(tuplets[0]->GetActual(), row.actual);
+    EXPECT_EQ(tuplets[0]->GetNormal(), row.normal);
+    EXPECT_EQ(tuplets[0]->GetText(), row.text);
+    EXPECT_EQ(tuplets[0]->GetChunks().size(), static_cast<size_t>(row.actual));
+  }
+}
+
 TEST(MusicXmlSpans, ASecondVoicesSlurWithoutPlacementLiesUnderItsNotes) {
   auto eighth = [](int voice, const char* step, const std::string& extra) {
     return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration>" +
@@ -407,29 +428,40 @@ TEST(MusicXmlSpans, ASlurToANoteBeamedAcrossToTheStaffBelowKeepsItsArcBetweenThe
   for (int control : {1, 2}) EXPECT_LE(std::abs(slur->GetPoint(control, true)), 768) << control;
 }
 
-TEST(MusicXmlSpans, TupletsThatAllGoWithoutABracketSetTheNewScoresStyle) {
+TEST(MusicXmlSpans, TupletsThatMostlyGoWithoutABracketSetTheNewScoresStyle) {
   const auto triplet = [](const char* bracket) {
     return SpanEighth(Triplet(3, 2, std::string("<tuplet type=\"start\" number=\"1\"") + bracket + "/>")) +
            SpanEighth(Triplet(3, 2, "")) + SpanEighth(Triplet(3, 2, "<tuplet type=\"stop\" number=\"1\"/>"));
   };
+  const char* no = " bracket=\"no\"";
+  const char* yes = " bracket=\"yes\"";
   const struct {
-    const char* first;
-    const char* second;
+    std::vector<const char*> brackets;
     int32_t style;
-  } rows[] = {{" bracket=\"no\"", " bracket=\"no\"", CTupletChunkData::kNone},
-              {" bracket=\"no\"", "", CTupletChunkData::kNone},
-              {" bracket=\"no\"", " bracket=\"yes\"", CTupletChunkData::kFlat},
-              {"", "", CTupletChunkData::kFlat}};
+    // What is listed as not followed: the brackets of the other kind.
+    const char* unread;
+  } rows[] = {{{no, no}, CTupletChunkData::kNone, nullptr},
+              {{no, ""}, CTupletChunkData::kNone, nullptr},
+              {{no, yes}, CTupletChunkData::kFlat, "tuplet bracket=\"no\""},
+              {{no, no, yes, no}, CTupletChunkData::kNone, "tuplet bracket=\"yes\""},
+              {{yes, no, yes, ""}, CTupletChunkData::kFlat, "tuplet bracket=\"no\""},
+              {{"", ""}, CTupletChunkData::kFlat, nullptr}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.first) + "," + row.second);
+    std::string bars;
+    std::string trace;
+    for (size_t i = 0; i < row.brackets.size(); ++i) {
+      // Four triplets of eighths fill two bars.
+      if (i % 2 == 0) bars += i == 0 ? std::string(kFourFour) : "</measure><measure number=\"2\">";
+      bars += triplet(row.brackets[i]);
+      trace += std::string(row.brackets[i]) + ",";
+    }
+    SCOPED_TRACE(trace);
     XmlImportDocument d;
-    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + triplet(row.first) + triplet(row.second)})), 1);
-    ASSERT_EQ(SpansOf<CTupletChunkData>(d.grid->GetStaff(0)).size(), 2U);
+    ASSERT_EQ(d.Import(OnePart({bars})), 1);
+    ASSERT_EQ(SpansOf<CTupletChunkData>(d.grid->GetStaff(0)).size(), row.brackets.size());
     EXPECT_EQ(SpansOf<CTupletChunkData>(d.grid->GetStaff(0))[0]->GetStyle(), row.style);
-    // Where the style cannot follow the file, the brackets are listed.
-    EXPECT_EQ(d.importer->GetSkipped().count("tuplet bracket=\"no\""), row.style == CTupletChunkData::kFlat &&
-                                                                           std::string(row.first).size() > 0
-                                                                       ? 1U
-                                                                       : 0U);
+    for (const char* kind : {"tuplet bracket=\"no\"", "tuplet bracket=\"yes\""}) {
+      EXPECT_EQ(d.importer->GetSkipped().count(kind), row.unread && std::string(row.unread) == kind ? 1U : 0U) << kind;
+    }
   }
 }

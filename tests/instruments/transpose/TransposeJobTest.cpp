@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kTransposeLabel = 44184;
 constexpr int32_t kKind = TTransposeState::kKeyChange;
 constexpr int32_t kPitch = TTransposeState::kPitchChange;
 constexpr int32_t kClef = TTransposeState::kClefChange;
@@ -72,7 +72,7 @@ struct TransposeDocument : ChordDocument {
     CTransposeJob job(nullptr, range, 0, 1, 1, 0, 0, -1, voice, adjustStems, true, kind, strategy, CClefChunk::kTreble,
                       false);
     CEditTransaction& transaction = Transaction();
-    transaction.Begin(kTransposeLabel);
+    transaction.Begin(cmd::kStepTranspose);
     job.SetParameters(transaction, amount, direction, false);
     EXPECT_EQ(job.RunWithProgress(), 1);
     if (job.IsFailed()) {
@@ -245,7 +245,7 @@ TEST(TransposeJob, HeadsOnTheOtherStaffAreReadUnderItsClef) {
     ASSERT_EQ(pitches, (std::vector<int32_t>{64, 59, 59}));
     CTransposeJob job(nullptr, {d.Measure(0, 0), d.Measure(1, 0)}, 0, 1, 1, 0, 0, -1, -1, true, true, kPitch,
                       CTransposeJob::kLinkAccidentalsToKey, CClefChunk::kTreble, false);
-    d.Transaction().Begin(kTransposeLabel);
+    d.Transaction().Begin(cmd::kStepTranspose);
     job.SetParameters(d.Transaction(), semitones, 0, false);
     ASSERT_EQ(job.RunWithProgress(), 1);
     ASSERT_FALSE(job.IsFailed());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -265,7 +266,7 @@ TEST(MeasureChunk, VisibilityIsOneCommand) {
   chunk->SetVisibility(d.Transaction(), true);
   EXPECT_TRUE(chunk->IsHidden());
   std::vector<std::string> lines;
-  d.doc.GetUndoHistory().FillList(lines, kUndoCommandId);
+  d.doc.GetUndoHistory().FillList(lines, cmd::kUndo);
   EXPECT_EQ(lines, (std::vector<std::string>{"Change chunk visibility"}));
   ASSERT_TRUE(d.doc.GetUndoHistory().Undo());
   EXPECT_FALSE(chunk->IsHidden());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -195,7 +196,7 @@ TEST(TimeColumn, RecordedLyricChangesUndo) {
   EXPECT_EQ(Texts(*column), (std::vector<std::string>{"b", "c"}));
   // One step per stored entry, each named after the lyric command.
   std::vector<std::string> lines;
-  d.doc.GetUndoHistory().FillList(lines, kUndoCommandId);
+  d.doc.GetUndoHistory().FillList(lines, cmd::kUndo);
   EXPECT_EQ(lines, (std::vector<std::string>(3, "Set lyric")));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(d.doc.GetUndoHistory().Undo());
   EXPECT_EQ(Texts(*column), (std::vector<std::string>{"a", "b", "c"}));

@@ -458,6 +458,13 @@ TEST(PageDrawing, TitlesNameThePartOnlyAmongSeveralParts) {
   EXPECT_EQ(Matching(alone, "Title"), std::vector<std::string>{"Title 500 Song"});
   EXPECT_EQ(Matching(alone, "Composer"), std::vector<std::string>{"Composer 800 Writer"});
 
+  // Lines the file broke are drawn as lines, not as a box for the break.
+  d.score->SetComposer("Words: one\r\nMusic: two");
+  RecordingScorePainter broken;
+  page.Draw(broken, nullptr);
+  EXPECT_EQ(Matching(broken, "Composer"), std::vector<std::string>{"Composer 800 Words: one|Music: two"});
+  d.score->SetComposer("Writer");
+
   CPart* second = d.AddPart("");
   RecordingScorePainter named;
   page.Draw(named, nullptr);
@@ -467,6 +474,38 @@ TEST(PageDrawing, TitlesNameThePartOnlyAmongSeveralParts) {
   RecordingScorePainter bare;
   unnamed.Draw(bare, nullptr);
   EXPECT_EQ(Matching(bare, "Title"), std::vector<std::string>{"Title 500 Song"});
+}
+
+TEST(PageDrawing, AnInstrumentsBracedStavesShowItsNameOnceAcrossThem) {
+  // A piano of two staves under a brace, then a cello.
+  DrawnPart d(4, 20000, 3);
+  const uint32_t brace[] = {0x100 | 0x200 | 7, 0x100 | 0x400 | 7, 7};
+  const char* names[] = {"Piano", "Piano", "Cello"};
+  const char* shortNames[] = {"Pno.", "Pno.", "Vc."};
+  for (int s = 0; s < 3; ++s) {
+    d.grid->GetStaff(s)->SetBracketFlagsDirect(brace[s]);
+    d.grid->GetStaff(s)->SetName(names[s]);
+    d.grid->GetStaff(s)->SetAbbreviation(shortNames[s]);
+  }
+  d.SetOption(8240, 0);
+  d.Paginate();
+  CPageLine& first = *d.Line(0, 0);
+  ASSERT_EQ(first.GetRowCount(), 3);
+  RecordingScorePainter painter;
+  first.Draw(painter, nullptr);
+  const std::vector<std::string> drawn = Matching(painter, "StaffName");
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_NE(drawn[0].find("-"), std::string::npos) << drawn[0];  // from the first row to the second
+  EXPECT_NE(drawn[0].find(" 0 Piano"), std::string::npos) << drawn[0];
+  EXPECT_EQ(drawn[1].find("-"), std::string::npos) << drawn[1];
+  EXPECT_NE(drawn[1].find(" 0 Cello"), std::string::npos) << drawn[1];
+
+  // Names broken over lines in the file come as lines.
+  d.grid->GetStaff(2)->SetName("Violon-\ncello");
+  RecordingScorePainter broken;
+  first.Draw(broken, nullptr);
+  EXPECT_NE(Matching(broken, "StaffName")[1].find("Violon-|cello"), std::string::npos)
+      << Matching(broken, "StaffName")[1];
 }
 
 TEST(PageDrawing, WithoutAControllerNoPaperMarginsOrMarkersAndOssiaRowsGetNoNames) {

@@ -285,6 +285,20 @@ TEST(EqualBarWidths, RunsOfColumnsShareTheirLinesWidth) {
   EXPECT_EQ(d.Width(6), 10000);
 }
 
+TEST(EqualBarWidths, AnIndentSetInTheSameStepNarrowsOnlyTheFirstLine) {
+  // Format Score sets the first line's indent and then the bars a line in
+  // one step, with no new layout between them.
+  LineDocument d(1, std::vector<int32_t>(6, 10000), 70000);
+  d.Step([&](CEditTransaction& t) {
+    d.part->SetLineIndents(t, 10000);
+    d.part->EqualizeBarWidths(t, 0, INT_MAX, 2);
+  });
+  EXPECT_EQ(d.LineColumns(), (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(d.Width(0), 30000);
+  EXPECT_EQ(d.Width(1), 30000);
+  for (int c = 2; c < 6; ++c) EXPECT_EQ(d.Width(c), 35000) << "column " << c;
+}
+
 TEST(EqualBarWidths, ARunGoesOnPastTheEndOfAShortLine) {
   LineDocument d(1, {23000, 23000, 23000, 30000, 30000}, 70000);
   ASSERT_EQ(d.LineColumns(), (std::vector<int>{3, 2}));
@@ -370,6 +384,35 @@ TEST(SystemSizeKeeper, RestoreKeepsOrScalesTheRecordedShares) {
     EXPECT_EQ(d.LineColumns(), before);
     EXPECT_EQ(d.History().GetUndoCount(), 1U);
     ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(KeeperWidths(d), widths);
+  }
+}
+
+TEST(SystemSizeKeeper, ANewPageLayoutKeepsEveryLinesBarsWhenAsked) {
+  // Lines of three, two and two bars, and a short last line of one bar that
+  // keeps near its own width.
+  const std::vector<int32_t> widths{30000, 30000, 40000, 50000, 50000, 45000, 55000, 20000};
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    LineDocument d(1, widths);
+    const std::vector<int> before = d.LineColumns();
+    ASSERT_EQ(before, (std::vector<int>{3, 2, 2, 1}));
+    const int32_t lastWidth = d.Width(7);
+    // A page a fifth narrower.
+    TPageLayout narrower = d.part->GetLayout();
+    narrower.Setups.front().Width = 80000;
+    d.Step([&](CEditTransaction& t) { d.part->SetPageTemplates(t, narrower, keep); });
+    if (keep) {
+      EXPECT_EQ(d.LineColumns(), before);
+      EXPECT_EQ(d.Width(0), 24000);
+      // The short last line's bar keeps its own width: the line loosens it.
+      EXPECT_EQ(d.Width(7), lastWidth);
+    } else {
+      EXPECT_NE(d.LineColumns(), before);
+    }
+    EXPECT_EQ(d.History().GetUndoCount(), 1U);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.LineColumns(), before);
     EXPECT_EQ(KeeperWidths(d), widths);
   }
 }

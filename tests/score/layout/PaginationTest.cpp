@@ -7,9 +7,11 @@
 
 #include "editing/undo/EditLevel.h"
 #include "notation/ClefChunk.h"
+#include "notation/DynamicsChunkData.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "notation/NoteTestSupport.h"
 #include "score/MeasureTestSupport.h"
 #include "score/chunks/StoredMeasureChunk.h"
 #include "score/model/Tags.h"
@@ -230,6 +232,14 @@ TEST(Pagination, LinesFillPagesByHeight) {
   EXPECT_EQ(d.part->GetPage(0)->GetComposerHeight(), 3048);
   EXPECT_EQ(d.part->GetPage(1)->GetTitleHeight(), 0);
   EXPECT_EQ(d.part->GetPage(1)->GetComposerHeight(), 0);
+
+  // A composer written over three lines (a file breaks them) takes the room
+  // of three, and a title over two that of two.
+  d.part->GetScore()->SetComposer("Words: one\nMusic: two\r\nArranged: three");
+  d.part->GetScore()->SetTitle("Song\nof songs");
+  (void)d.Paginate();
+  EXPECT_EQ(d.part->GetPage(0)->GetComposerHeight(), 3 * 3048);
+  EXPECT_EQ(d.part->GetPage(0)->GetTitleHeight(), 2 * 4572);
 }
 
 TEST(Pagination, OverlongLineShrinksItsSpacesOnAnEmptyPage) {
@@ -459,4 +469,117 @@ TEST(Pages, MovedLineTakesItsRowsAndSlots) {
   EXPECT_EQ(moved.GetLastRow()->GetLine(), &moved);
   EXPECT_EQ(moved.GetStaffSlot(1)->line, &moved);
   EXPECT_EQ(moved.GetColumnCount(), 1);
+}
+
+TEST(Pagination, ARowMakesRoomUnderItsStaffForItsVerses) {
+  // Two staves; the lower one has lyrics of three verses in its second bar
+  // (the upper one has the distance to the next staff under it already).
+  constexpr int kLyricsHidden = 8247;
+  PagedPart d(2, 30000);
+  d.doc.GetProperties()->DeclareInt(kLyricsHidden, false, 0);
+  d.Columns({10000, 10000});
+  CMeasure& sung = *d.grid->GetSystem(1)->GetMeasure(1);
+  CVerticalEventChunk* column = AddColumn(sung, d.doc.NewObjectId(), 0x2000);
+  // A quarter on the middle line, its stem within the staff's room.
+  (void)AddChordOf(*column, d.doc.NewObjectId(), 0, 4, {0x8004}, 900000);
+  const auto rowOf = [&d](int staff) { return d.Line(0, 0)->GetRow(staff); };
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  const int32_t upper = rowOf(0)->GetSpaceBelow();
+  const int32_t plain = rowOf(1)->GetSpaceBelow();
+  {
+    CEditLevel level(d.Transaction(), 1);
+    for (int32_t verse = 0; verse < 3; ++verse) column->SetLyricText(d.Transaction(), verse, "la", ' ');
+  }
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  // The first verse's letters stand three quarters of a verse (the lyric
+  // style's 13 points: 13 x 127 x 3 / 4 layout units) and half a space
+  // under the staff, but two spaces at least; then three verses, and half a
+  // space.
+  const int32_t space = rowOf(1)->GetStaffSpace();
+  constexpr int32_t kVerse = 13 * 127 * 3 / 4;
+  EXPECT_EQ(rowOf(1)->GetSpaceBelow(), std::max(2 * space, space / 2 + kVerse * 3 / 4) + 3 * kVerse + space / 2);
+  EXPECT_GT(rowOf(1)->GetSpaceBelow(), plain);
+  EXPECT_EQ(rowOf(0)->GetSpaceBelow(), upper);
+  // Hidden lyrics take no room.
+  d.SetOption(kLyricsHidden, 1);
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  EXPECT_EQ(rowOf(1)->GetSpaceBelow(), plain);
+  // Under a note far below the staff the verses start below its ink.
+  CVerticalEventChunk* low = AddColumn(sung, d.doc.NewObjectId(), 0x4000);
+  (void)AddChordOf(*low, d.doc.NewObjectId(), 0, 4, {0x7ff0}, 910000);
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  const int32_t notes = rowOf(1)->GetSpaceBelow();
+  EXPECT_GT(notes, plain);
+  d.SetOption(kLyricsHidden, 0);
+  ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+  EXPECT_GE(rowOf(1)->GetSpaceBelow(), notes + 3 * kVerse);
+}
+
+TEST(Pagination, ATablatureRowTakesNoRoomForThePlacesOfItsHeads) {
+  // The same chord, a head sixteen steps under the bottom line, on a
+  // five-line staff and on a tablature staff, each the lower of two.
+  for (const bool tablature : {false, true}) {
+    SCOPED_TRACE(tablature);
+    PagedPart d(2, 30000);
+    d.Columns({10000});
+    CMeasure& measure = *d.grid->GetSystem(0)->GetMeasure(1);
+    if (tablature) {
+      measure.ChangeStartClefKind(d.Transaction(), CClefChunk::kTablature);
+      ASSERT_TRUE(d.grid->GetStaff(1)->IsTablatureStaff());
+    }
+    ASSERT_EQ(d.Paginate(), (TShape{{1}}));
+    const int32_t plain = d.Line(0, 0)->GetRow(1)->GetSpaceBelow();
+    CVerticalEventChunk* column = AddColumn(measure, d.doc.NewObjectId(), 0x2000);
+    (void)AddChordOf(*column, d.doc.NewObjectId(), 0, 4, {0x7ff0}, 900000);
+    ASSERT_EQ(d.Paginate(), (TShape{{1}}));
+    const int32_t below = d.Line(0, 0)->GetRow(1)->GetSpaceBelow();
+    if (tablature) {
+      EXPECT_EQ(below, plain);
+    } else {
+      EXPECT_GT(below, plain);
+    }
+  }
+}
+
+TEST(Pagination, AHairpinAboveOrBelowTheStaffTakesRoomOnItsSide) {
+  // A hairpin over both bars, its middle seven steps outside the staff and
+  // its opening two steps either way: nine steps reach out, and half a
+  // space spare makes five spaces.
+  struct TCase {
+    int32_t code;
+    bool hidden;
+    bool above;
+  };
+  for (const TCase& c : {TCase{0x8800f00, false, true}, TCase{0x87ff900, false, false},
+                         TCase{0x8800f00, true, true}}) {
+    SCOPED_TRACE(c.code);
+    PagedPart d(1, 30000);
+    d.Columns({10000, 10000});
+    ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+    const int32_t plainAbove = d.Line(0, 0)->GetRow(0)->GetSpaceAbove();
+    const int32_t plainBelow = d.Line(0, 0)->GetRow(0)->GetSpaceBelow();
+    CHairpinChunkData* hairpin = nullptr;
+    {
+      CEditLevel level(d.Transaction(), 1);
+      hairpin = CreateHairpinSpan(d.Transaction(), d.grid->GetSystem(0)->GetMeasure(0), 0x100,
+                                  d.grid->GetSystem(1)->GetMeasure(0), 0x7000, CDynamicsChunkData::kCrescendo);
+    }
+    ASSERT_NE(hairpin, nullptr);
+    hairpin->SetBasePitch(c.code);
+    hairpin->SetHidden(c.hidden);
+    ASSERT_EQ(d.Paginate(), (TShape{{2}}));
+    const CStaffRow* row = d.Line(0, 0)->GetRow(0);
+    const int32_t space = row->GetStaffSpace();
+    const int32_t reach = 9 * space / 2 + space / 2;
+    if (c.hidden) {
+      EXPECT_EQ(row->GetSpaceAbove(), plainAbove);
+      EXPECT_EQ(row->GetSpaceBelow(), plainBelow);
+    } else if (c.above) {
+      EXPECT_EQ(row->GetSpaceAbove(), std::max(plainAbove, reach));
+      EXPECT_GT(row->GetSpaceAbove(), plainAbove);
+    } else {
+      EXPECT_EQ(row->GetSpaceBelow(), std::max(plainBelow, reach));
+      EXPECT_GT(row->GetSpaceBelow(), plainBelow);
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
@@ -145,7 +146,7 @@ TEST(Measure, ShowingAndHidingIsOneUndoStep) {
   measure->SetVisible(d.Transaction(), false);
   EXPECT_FALSE(measure->IsVisible());
   std::vector<std::string> lines;
-  d.doc.GetUndoHistory().FillList(lines, kUndoCommandId);
+  d.doc.GetUndoHistory().FillList(lines, cmd::kUndo);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "Show / hide measure");
   ASSERT_TRUE(d.doc.GetUndoHistory().Undo());

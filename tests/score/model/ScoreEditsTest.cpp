@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/progress/ProgressTask.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/UndoHistory.h"
 #include "notation/ClefChunk.h"
@@ -20,7 +21,7 @@ namespace {
 
 std::vector<std::string> UndoLabels(CUndoHistory& history) {
   std::vector<std::string> lines;
-  history.FillList(lines, kUndoCommandId);
+  history.FillList(lines, cmd::kUndo);
   return lines;
 }
 

@@ -15,6 +15,7 @@
 #include "display/ui/EMFFrame.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
 #include "support/RichSampleScore.h"
 #include "support/RunningApp.h"
@@ -68,7 +69,7 @@ class OpenScoreViewTest : public RunningAppTest {
   // The undo history's labels, the next undo first.
   std::vector<std::string> UndoLabels() {
     std::vector<std::string> labels;
-    m_document->GetDoc().GetUndoHistory().FillList(labels, kUndoCommandId);
+    m_document->GetDoc().GetUndoHistory().FillList(labels, cmd::kUndo);
     return labels;
   }
 
