@@ -7,6 +7,7 @@
 #include "app/ui/ToolModes.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/bars/MiniConsole.h"
+#include "editing/undo/CommandIds.h"
 #include "display/ui/Varentolio4View.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramMessages.h"
@@ -40,5 +41,5 @@ void CProgramPlaybackNotices::OfferOutputChoice(const std::string& text) {
   auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
   if (ShowMessage(text, EMessageIcon::kExclamation, EMessageButtons::kYesNo, frame) != EMessageAnswer::kYes) return;
   // The set-up runs once the command that played has returned.
-  if (frame) PostCommand(frame, kCmdMidiDevices);
+  if (frame) PostCommand(frame, cmd::kMidiDevices);
 }
