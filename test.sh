@@ -22,11 +22,12 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVARENTOLIO_SANITIZE=ON -DVARENTOLIO_WERROR=ON -DVARENTOLIO_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
+mark build
 # The batches hide a source's missing include behind an earlier source's: the
 # sources and headers changed of late are compiled on their own too, the 30
 # newest (each takes about five CPU-seconds to parse alone).
 python3 tools/check-own-compile.py "$BUILD" -j "$JOBS" --max-files 30
-mark build
+mark own-compile
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each test program runs as one shard per job (cmake/GTestShards.cmake).

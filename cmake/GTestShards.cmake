@@ -32,6 +32,14 @@ else()
   endif()
 endif()
 
+# With VARENTOLIO_TEST_CPU_LOG=FILE, each test adds its CPU time to FILE
+# under the program's name (tools/test-cpu.sh; tools/ci-time.sh reads it).
+set(_timer "")
+if(NOT "$ENV{VARENTOLIO_TEST_CPU_LOG}" STREQUAL "")
+  set(_timer bash "${CMAKE_CURRENT_LIST_DIR}/../tools/test-cpu.sh" "$ENV{VARENTOLIO_TEST_CPU_LOG}"
+             "${GTEST_SHARDS_PREFIX}")
+endif()
+
 # A program that is missing shows as a failing test, never as a run with
 # nothing in it.
 if(NOT EXISTS "${GTEST_SHARDS_EXE}")
@@ -85,7 +93,7 @@ endif()
 foreach(_suite IN LISTS _suite_filters)
   string(REPLACE "/" "_" _label "${_suite}")
   set(_name "${GTEST_SHARDS_PREFIX}:${_label}")
-  add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 "--gtest_filter=${_suite}.*")
+  add_test("${_name}" ${_timer} ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 "--gtest_filter=${_suite}.*")
   # Started before the shards: these are the long ones. A suite that ran no
   # test is missing.
   math(EXPR _suite_cost "${GTEST_SHARDS_COST} * 4")
@@ -104,7 +112,7 @@ foreach(_index RANGE ${_last})
   set(_name "${GTEST_SHARDS_PREFIX}:${_number}/${_shards}")
   # Brief output: a failing shard prints its failed cases with their messages
   # and the list of them, not a line for every case that passed.
-  add_test("${_name}" ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 ${_others})
+  add_test("${_name}" ${_timer} ${GTEST_SHARDS_LAUNCHER} "${GTEST_SHARDS_EXE}" --gtest_brief=1 ${_others})
   set_tests_properties("${_name}" PROPERTIES
     ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}"
     TIMEOUT "${GTEST_SHARDS_TIMEOUT}"

@@ -300,9 +300,7 @@ void CMidiNote::UpdateEndEvent() {
   if (needsEnd && !last->GetEndEvent() && last->GetMeasure()) last->SetEndEvent(last->NewEndEvent());
 }
 
-std::string FormatNoteName(int32_t pitch) {
-  return FormatPitchClassName(pitch) + "-" + std::to_string(pitch / 12);
-}
+std::string GetMidiNoteName(int32_t pitch) { return FormatPitchClassName(pitch) + "-" + std::to_string(pitch / 12); }
 
 std::string FormatPitchClassName(int32_t pitch) {
   const TNoteLetter name = NoteLetter(pitch);

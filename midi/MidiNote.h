@@ -13,7 +13,9 @@ class CMidiNoteGroup;
 class CNoteBaseChunk;
 
 // "C-5" for 60, "C#-5" for 61: letter, sharp, octave (pitch / 12).
-std::string FormatNoteName(int32_t pitch);
+std::string GetMidiNoteName(int32_t pitch);
+// The same name, as the MIDI views ask for it.
+inline std::string FormatNoteName(int32_t pitch) { return GetMidiNoteName(pitch); }
 // The same without the octave.
 std::string FormatPitchClassName(int32_t pitch);
 

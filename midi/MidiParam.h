@@ -102,10 +102,10 @@ class CMidiNumericBoundParam : public CMidiNumericParam {
   void SetValue(int32_t value) override;
   int32_t GetMinimum() const { return m_minimum; }
   int32_t GetMaximum() const { return m_maximum; }
-
- protected:
+  // The value shown as a percentage of the range, as the option chooses.
   bool ShowsPercent() const;
 
+ protected:
  private:
   int32_t m_minimum;
   int32_t m_maximum;

@@ -68,7 +68,23 @@ std::string CMidiOverGrid::GetTipText(const CMidiRect* rect) const {
   return rect && rect->GetEvent() ? rect->GetEvent()->GetText() : std::string();
 }
 
+void CMidiOverGrid::DrawRowHeaders(CDeviceContext& dc) {
+  const CMidiPart* part = GetPart();
+  if (!m_headerFitted && part && dc.GetFont()) {
+    m_headerFitted = true;
+    int32_t widest = 0;
+    for (int i = std::max(GetFirstRow(), 0); i < part->GetTrackCount(); ++i) {
+      widest = std::max(widest, dc.GetTextExtent(part->GetTrack(i)->GetTitle(true)).cx);
+    }
+    // The names' margins as DrawRowHeader leaves them.
+    const int32_t needed = std::min(widest + 8, kWidestFittedHeader);
+    if (needed > GetHeaderWidth()) SetHeaderWidth(needed);
+  }
+  CMidiViewBase::DrawRowHeaders(dc);
+}
+
 void CMidiOverGrid::SetPart(CMidiPart* part) {
+  if (part != GetPart()) m_headerFitted = false;
   CMidiViewBase::SetPart(part);
   // Without master tracks the first track is an ordinary one.
   const CMidi* midi = GetMidi();

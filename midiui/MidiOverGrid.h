@@ -64,6 +64,9 @@ class CMidiOverGrid : public CMidiViewBase {
   void FillMeasureRect(CMidiMeasureRect& cell, CMidiMeasure* measure, int row) override;
   void RebuildLayout() override;
   void DrawRowHeader(CDeviceContext& dc, int32_t top, int32_t bottom, int row) override;
+  // The header column widens once a part to its longest track name (up to
+  // kWidestFittedHeader); what the user drags it to afterwards stays.
+  void DrawRowHeaders(CDeviceContext& dc) override;
   void SetPart(CMidiPart* part) override;
   // Off a note the tool tip goes.
   void HandleMouseMove(uint32_t flags, TGfxPoint point) override;
@@ -128,4 +131,6 @@ class CMidiOverGrid : public CMidiViewBase {
   CMidiTrack* HeaderTrackAt(int32_t x, int32_t y) const;
 
   bool m_showMasterTrack = false;
+  bool m_headerFitted = false;
+  static constexpr int32_t kWidestFittedHeader = 240;
 };

@@ -76,7 +76,10 @@ TMidiSettingsValues FileSettingsOf(const CMidiPart* part) {
     char text[16];
     (void)std::snprintf(text, sizeof text, "%d", midi->GetDivision());
     v.division = text;
-    v.tempo = TempoOf(midi->GetTempoEvent());
+    // The tempo the piece starts in: a file's own tempo event at its start,
+    // else the model's first (a file without one plays at that).
+    const CMidiTempo* tempo = midi->FindTempoAt(1);
+    v.tempo = TempoOf(tempo ? tempo : midi->GetTempoEvent());
     if (const CScore* score = midi->GetScore()) v.nameBank = score->GetInstrumentTable().GetInstrumentBank();
   }
   TakeBar(v, part ? part->GetFirstSystem() : nullptr);

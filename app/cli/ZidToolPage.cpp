@@ -12,7 +12,6 @@
 
 #include "app/cli/ZidToolCommands.h"
 #include "images/library/ImageFiles.h"
-#include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/PageAnalysisStandIns.h"
@@ -84,23 +83,24 @@ int DescribePageFile(const std::vector<std::string>& args) {
   const bool stages = args.size() == 2 && args[1] == "--stages";
   if (args.size() != 1 && !stages) return Usage();
   const std::string& in = args[0];
-  TImageList* loaded = nullptr;
+  // Only the headers: each page is read when it is recognised, as the
+  // page list reads it.
+  std::vector<TImagePageInfo> pages;
   int format = 0;
-  const TLoadResult result = LoadImageFileChecked(in.c_str(), &loaded, &format);
-  const TImageListPtr list(loaded);
+  const TLoadResult result = ListImagePages(in.c_str(), pages, &format);
   if (!result.Ok()) {
     PrintLoadFailure(in, result);
     return kExitFailed;
   }
   std::printf("File:     %s\n", in.c_str());
   std::printf("Format:   %d\n", format);
-  std::printf("Pages:    %d\n", list->count);
+  std::printf("Pages:    %zu\n", pages.size());
   bool allRecognised = true;
-  for (int i = 0; i < list->count; ++i) {
-    const TImageRec* page = ImageListGet(list.get(), i);
-    std::printf("  page %d: %d x %d pixels, %d bits, %d dpi\n", i + 1, ImageGetWidth(page), ImageGetHeight(page),
-                ImageGetBitCount(page), ImageGetXDpi(page));
-    if (stages && !PrintPageStages(in, i + 1)) allRecognised = false;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const TImagePageInfo& page = pages[i];
+    std::printf("  page %zu: %d x %d pixels, %d bits, %d dpi\n", i + 1, page.width, page.height, page.bitCount,
+                ImageDpiOfPpm(page.xPixelsPerMetre));
+    if (stages && !PrintPageStages(in, static_cast<int>(i) + 1)) allRecognised = false;
   }
   // A page whose stages did not recognise it fails the command, as a
   // resumed page state does.

@@ -72,6 +72,15 @@ CDialogUndoRedo::CDialogUndoRedo(wxWindow* parent, std::function<CScoreDocument*
 
 void CDialogUndoRedo::Fill(std::vector<std::string> lines, int command) {
   m_command = command;
+  // As wide as the longest step's name (with the list's margins and a
+  // scroll bar), the status line's longest text, and at least kWidth.
+  m_width = kWidth;
+  const auto widen = [this](const wxWindow& window, const std::string& text) {
+    m_width = std::max(m_width, window.GetTextExtent(wxString::FromUTF8(text)).x + kTextMargins);
+  };
+  for (const std::string& line : lines) widen(*m_list, line);
+  widen(*m_text, UndoListStatusText(command, std::max(static_cast<int>(lines.size()) - 1, 0)));
+  m_width = std::min(m_width, kWidestList);
   m_list->SetLines(std::move(lines));
   m_text->SetLabel(wxString());
 }
@@ -79,9 +88,9 @@ void CDialogUndoRedo::Fill(std::vector<std::string> lines, int command) {
 void CDialogUndoRedo::Place(const wxRect& button, size_t count) {
   const int rows = static_cast<int>(std::min(count, kMaxRows));
   const int height = m_list->GetLineHeight();
-  SetSize(button.GetLeft(), button.GetBottom() + 1, kWidth, height * (rows + 1) + 19);
-  m_list->SetSize(0, 0, kWidth, height * rows);
-  m_text->SetSize(0, height * rows + 8, kWidth, 14);
+  SetSize(button.GetLeft(), button.GetBottom() + 1, m_width, height * (rows + 1) + 19);
+  m_list->SetSize(0, 0, m_width, height * rows);
+  m_text->SetSize(0, height * rows + 8, m_width, 14);
 }
 
 wxString CDialogUndoRedo::GetStatusText() const { return m_text->GetLabel(); }

@@ -22,6 +22,10 @@ class CDialogUndoRedo : public wxDialog {
   static constexpr int kListId = 35018;
   static constexpr int kTextId = 35019;
   static constexpr int kWidth = 150;
+  // The text's margins in the list with its scroll bar, and the widest the
+  // list grows for long names.
+  static constexpr int kTextMargins = 3 + 6 + 20;
+  static constexpr int kWidestList = 600;
   static constexpr size_t kMaxRows = 15;
   // How the drop-down ended: a choice made, or another window activated.
   enum : int { kClosedChosen = 1, kClosedDeactivated = 2 };
@@ -56,6 +60,7 @@ class CDialogUndoRedo : public wxDialog {
   CMenuListBox* m_list;
   wxStaticText* m_text;
   int m_command = 0;
+  int m_width = kWidth;
 };
 
 // The main window's undo list: a CDialogUndoRedo, child of owner, made at

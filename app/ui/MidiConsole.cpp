@@ -330,8 +330,22 @@ void CMidiConsole::BuildHeader() {
   // Its command id is beyond the toolkit's window ids.
   m_partNameButton = new wxButton(m_header, wxID_ANY, "Part Name", at(48), wxDefaultSize, wxBU_EXACTFIT);
   m_partNameButton->Hide();
-  new wxButton(m_header, kIdSetInstrument, "Set Instrument ...", at(160), wxDefaultSize, wxBU_EXACTFIT);
+  auto* setInstrument =
+      new wxButton(m_header, kIdSetInstrument, "Set Instrument ...", at(160), wxDefaultSize, wxBU_EXACTFIT);
   m_lock = new wxCheckBox(m_header, kIdLock, "Lock", at(140));
+  // The box stands over the strips' lock column; its label needs the room
+  // the button would otherwise take.
+  const int afterLock = m_lock->GetPosition().x + m_lock->GetBestSize().x + 4;
+  if (setInstrument->GetPosition().x < afterLock) setInstrument->Move(afterLock, setInstrument->GetPosition().y);
+  // Nor may it cover the "Mute" heading: in the small font it fits between.
+  if (const wxWindow* mute = m_header->FindWindow(1134)) {
+    const int room = mute->GetPosition().x - 2 - setInstrument->GetPosition().x;
+    if (setInstrument->GetBestSize().x > room) {
+      setInstrument->SetFont(*wxSMALL_FONT);
+      setInstrument->InvalidateBestSize();
+      setInstrument->SetSize(std::min(setInstrument->GetBestSize().x, room), setInstrument->GetBestSize().y);
+    }
+  }
   m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     if (m_midi) m_midi->SetNativePlayerMode(m_lock->GetValue());
     RefreshStripColumns(CTrackStrip::kLock, CTrackStrip::kLock);

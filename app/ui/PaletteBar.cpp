@@ -124,9 +124,10 @@ void CPaletteBar::FloatPalette(int index, wxPoint at) {
     box->SetSize(size);
     // Held to the buttons' size: the window is resizable only so that the
     // toolkit takes a size other than its first.
-    window->SetMinClientSize(size);
-    window->SetMaxClientSize(size);
-    window->SetClientSize(size);
+    const wxSize client = PaletteClientSize(*window, size);
+    window->SetMinClientSize(client);
+    window->SetMaxClientSize(client);
+    window->SetClientSize(client);
   }
   window->Move(at);
 }

@@ -10,6 +10,7 @@
 // skipped.
 
 #include <wx/cursor.h>
+#include <wx/gdicmn.h>
 
 #include <array>
 #include <cstdint>
@@ -142,6 +143,9 @@ class CPaletteBar {
   void OnCaptureChanged(wxWindow& palette);
 
   const std::array<uint32_t, kPaletteCount>& GetPositions() const { return m_positions; }
+  // A palette window's client size for its buttons: wide enough for its
+  // whole title beside the close box.
+  static wxSize PaletteClientSize(const wxWindow& frame, wxSize buttons);
 
  private:
   [[nodiscard]] bool CreatePalette(int index);

@@ -1,7 +1,9 @@
 // The palettes' buttons and flyouts, and the pictures of their faces.
 
+#include <wx/dcscreen.h>
 #include <wx/minifram.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ui/PaletteBar.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kNoFlyout = 0;
+constexpr int kPaletteCloseBoxWidth = 18;
 constexpr int kPlace = CRVToolBoxBtn::kPlaceHolder;
 constexpr int kRehearsalFlyout = 16366;
 constexpr int kKeySignatureFlyout = 16380;
@@ -100,6 +103,15 @@ std::array<int, 4> PaletteButtonFaces(int commandId, bool rehearsalNumbers) {
   return {first, first + 1, first + 2, first + 3};
 }
 
+wxSize CPaletteBar::PaletteClientSize(const wxWindow& frame, wxSize buttons) {
+  // The small frame is as wide as its title at least: the toolkit writes the
+  // title in the small font six pixels in, the close box in the last 18.
+  wxScreenDC measure;
+  measure.SetFont(*wxSMALL_FONT);
+  const int titleWidth = 6 + measure.GetTextExtent(frame.GetLabel()).x + 4 + kPaletteCloseBoxWidth;
+  return {std::max(buttons.x, titleWidth), buttons.y};
+}
+
 bool CPaletteBar::CreatePalettes(wxWindow* mainWindow) {
   m_mainWindow = mainWindow;
   if (!mainWindow) return false;
@@ -132,7 +144,7 @@ bool CPaletteBar::CreatePalette(int index) {
   }
   const wxSize size = box->LayoutRows();
   box->SetSize(size);
-  frame->SetClientSize(size);
+  frame->SetClientSize(PaletteClientSize(*frame, size));
   box->Bind(wxEVT_CONTEXT_MENU, [this, box](wxContextMenuEvent& event) {
     const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
     OnContextMenu(*box, at);

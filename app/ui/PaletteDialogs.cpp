@@ -1,14 +1,13 @@
 #include "app/ui/PaletteDialogs.h"
 
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 #include <string>
 
 #include "app/ui/PaletteCountDialogs.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -20,12 +19,19 @@ constexpr long kStringNumerator = 1147;
 constexpr long kStringDenominator = 1148;
 constexpr long kStringDivisions = 1149;
 constexpr long kStringValue = 1150;
-constexpr long kStringIntegerRange = 1151;
-// The group's fields take any 16-bit number; OK checks the range.
 constexpr int kGroupLow = 1;
 constexpr int kGroupHigh = 64;
 
 wxString PaletteDialogText(long id) { return wxString::FromUTF8(LoadString(id)); }
+
+// A label as the message names its field: without the mnemonic and colon.
+std::string PaletteFieldName(long id) {
+  wxString name = PaletteDialogText(id);
+  name.Replace("&", wxString());
+  name.Trim().Trim(false);
+  if (name.EndsWith(":")) name.RemoveLast();
+  return name.utf8_string();
+}
 
 }  // namespace
 
@@ -35,9 +41,8 @@ CPalCustomDialog::CPalCustomDialog(wxWindow* parent, long titleId, long firstLab
   auto* grid = new wxFlexGridSizer(2, 6, 6);
   const auto field = [&](long label, int id, int value) {
     grid->Add(new wxStaticText(this, wxID_ANY, PaletteDialogText(label)), 0, wxALIGN_CENTER_VERTICAL);
-    auto* spin = new wxSpinCtrl(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, low, high,
-                                value);
-    grid->Add(spin, 1, wxEXPAND);
+    auto* spin = new CSpinNumberField(this, id, PaletteFieldName(label), low, high, value);
+    grid->Add(spin->MakeRow(), 1, wxEXPAND);
     return spin;
   };
   m_first = field(firstLabel, kIdFirst, first);
@@ -49,9 +54,11 @@ CPalCustomDialog::CPalCustomDialog(wxWindow* parent, long titleId, long firstLab
   CentreOnParent();
 }
 
-int16_t CPalCustomDialog::GetFirst() const { return static_cast<int16_t>(m_first->GetValue()); }
+bool CPalCustomDialog::Validate() { return CheckNumberFields(*this); }
 
-int16_t CPalCustomDialog::GetSecond() const { return m_second ? static_cast<int16_t>(m_second->GetValue()) : 0; }
+int16_t CPalCustomDialog::GetFirst() const { return static_cast<int16_t>(m_first->GetNumber(0)); }
+
+int16_t CPalCustomDialog::GetSecond() const { return m_second ? static_cast<int16_t>(m_second->GetNumber(0)) : 0; }
 
 CPalCustomRestDlg::CPalCustomRestDlg(wxWindow* parent, int measures)
     : CPalCustomDialog(parent, kStringRestTitle, kStringMeasures, 0, measures, 0, 1, 127) {}
@@ -60,17 +67,8 @@ CPalCustomTimeSignatureDlg::CPalCustomTimeSignatureDlg(wxWindow* parent, int num
     : CPalCustomDialog(parent, kStringTimeTitle, kStringNumerator, kStringDenominator, numerator, denominator, 1, 64) {}
 
 CPalCustomRhytmicGroupDlg::CPalCustomRhytmicGroupDlg(wxWindow* parent, int divisions, int value)
-    : CPalCustomDialog(parent, kStringGroupTitle, kStringDivisions, kStringValue, divisions, value, -32768, 32767) {}
-
-bool CPalCustomRhytmicGroupDlg::TransferDataFromWindow() {
-  for (int value : {GetFirst(), GetSecond()}) {
-    if (value < kGroupLow || value > kGroupHigh) {
-      (void)ShowMessageId(kStringIntegerRange, EMessageIcon::kExclamation, EMessageButtons::kOk, {}, this);  // one answer: OK
-      return false;
-    }
-  }
-  return wxDialog::TransferDataFromWindow();
-}
+    : CPalCustomDialog(parent, kStringGroupTitle, kStringDivisions, kStringValue, divisions, value, kGroupLow,
+                       kGroupHigh) {}
 
 bool RunMultiRestCountDialog(wxWindow* parent, int32_t& count) {
   CPalCustomRestDlg dialog(parent, count);

@@ -7,13 +7,15 @@
 
 #include <cstdint>
 
-class wxSpinCtrl;
+class CSpinNumberField;
 
 class CPalCustomDialog : public wxDialog {
  public:
   static constexpr int kIdFirst = 1152;
   static constexpr int kIdSecond = 1153;
 
+  // OK takes the numbers only within the fields' range.
+  bool Validate() override;
   int16_t GetFirst() const;
   int16_t GetSecond() const;
 
@@ -24,8 +26,8 @@ class CPalCustomDialog : public wxDialog {
                    int low, int high);
 
  private:
-  wxSpinCtrl* m_first = nullptr;
-  wxSpinCtrl* m_second = nullptr;
+  CSpinNumberField* m_first = nullptr;
+  CSpinNumberField* m_second = nullptr;
 };
 
 // Dialog 146: the measure count, 1 to 127.
@@ -40,9 +42,8 @@ class CPalCustomTimeSignatureDlg : public CPalCustomDialog {
   CPalCustomTimeSignatureDlg(wxWindow* parent, int numerator, int denominator);
 };
 
-// Dialog 148: divisions and value; OK takes them only from 1 to 64.
+// Dialog 148: divisions and value, 1 to 64.
 class CPalCustomRhytmicGroupDlg : public CPalCustomDialog {
  public:
   CPalCustomRhytmicGroupDlg(wxWindow* parent, int divisions, int value);
-  bool TransferDataFromWindow() override;
 };

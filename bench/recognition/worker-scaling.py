@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """How the recognition driver's workers scale: 1, 2 and 4 workers on the
-same pages, as the README's table gives them.
+same pages, as the table of docs/performance.md gives them.
 
 Two sets of twelve pages, made in OUT from the pages of speed-pages.py:
 

@@ -83,6 +83,7 @@ void RunSystemManager(CVarentolio4View& received, bool insertStaff) {
   CEMFSystemDlg dialog(DialogParent(view));
   dialog.SetEditController(view.GetController());
   dialog.SetInsertStaff(insertStaff);
+  dialog.SetWheelTarget(view.GetWindow());
   int result = CEMFSystemDlg::kCancelled;
   {
     CDialogRunningScope running(view, false);

@@ -7,6 +7,7 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/PartOperations.h"
 #include "score/layout/PageLine.h"
+#include "score/layout/SystemSizeKeeper.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
@@ -83,10 +84,14 @@ bool MergeSystems(CEditTransaction& transaction, CPageLine& line, bool next) {
 }
 
 void ApplySystemManagerRows(CEditTransaction& transaction, const CStaffRowTable& rows, bool partNames, bool voices,
-                            bool visibility, const std::vector<uint8_t>& shown, const CPageLine* line, int32_t scope) {
+                            bool visibility, const std::vector<uint8_t>& shown,
+                            const std::vector<std::array<uint8_t, 4>>& voicesShown, const CPageLine* line,
+                            int32_t scope) {
   CEditLevel level(transaction, cmd::kStepSystemManagerChanges);
   ApplyNamesAndVoices(transaction, rows, partNames, voices);
-  if (visibility) ApplyStaffVisibility(transaction, rows, shown, line, scope);
+  if (!visibility) return;
+  ApplyVoiceVisibility(transaction, rows, MakeVoiceFlags(rows, voicesShown), line, scope);
+  ApplyStaffVisibility(transaction, rows, shown, line, scope);
 }
 
 CStaff* CreateStaff(CEditTransaction& transaction, CPart& part, int32_t index, CStaff* model) {
@@ -108,6 +113,7 @@ void ApplyCollectedStaves(CEditTransaction& transaction, CScore& score, int32_t 
   CStaffRowTable rows;
   rows.LoadPart(*part);
   std::vector<uint8_t> shown(static_cast<size_t>(rows.GetSize()), 1);
+  std::vector<std::array<uint8_t, 4>> voices(static_cast<size_t>(rows.GetSize()), {1, 1, 1, 1});
   for (const TCollectedStaff& collected : staves) {
     const int i = rows.Find(grid->GetStaff(collected.staffIndex));
     if (i < 0) continue;
@@ -116,10 +122,17 @@ void ApplyCollectedStaves(CEditTransaction& transaction, CScore& score, int32_t 
     row.systemStaff = nullptr;
     rows.SetRow(i, row);
     shown[static_cast<size_t>(i)] = collected.shown;
+    voices[static_cast<size_t>(i)] = collected.voices;
   }
+  // The systems keep their proportions through the changes.
+  CSystemSizeKeeper keeper(nullptr, part);
+  keeper.Snapshot(false);
+  ApplyVoiceVisibility(transaction, rows, MakeVoiceFlags(rows, voices), nullptr, kScopeScorePart);
   ApplyNamesAndVoices(transaction, rows, true, true);
-  if (!visibility) return;
-  ApplyStaffVisibility(transaction, rows, shown, nullptr, kScopeAll);
-  part->SetAllBarParams(transaction, kNewDocumentGap, kNewDocumentDistance, kNewDocumentDistance);
-  part->SetAllLineDistances(transaction, kNewDocumentLineSpacing);
+  if (visibility) {
+    ApplyStaffVisibility(transaction, rows, shown, nullptr, kScopeAll);
+    part->SetAllBarParams(transaction, kNewDocumentGap, kNewDocumentDistance, kNewDocumentDistance);
+    part->SetAllLineDistances(transaction, kNewDocumentLineSpacing);
+  }
+  (void)keeper.Restore(transaction);  // the count of lines restored is of no use here
 }

@@ -6,6 +6,7 @@
 // gathered; the windows gather the values and call these, and the tests
 // call them alike.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -44,10 +45,13 @@ bool RelinkParts(CEditTransaction& transaction, CPart& part, CPageLine& line, co
 bool MergeSystems(CEditTransaction& transaction, CPageLine& line, bool next);
 
 // "System manager changes": the rows' names and voices (with partNames,
-// voices) into their staves and, with visibility, each row's staff shown
-// or hidden (shown, one flag a row) over the scope from the line.
+// voices) into their staves and, with visibility, each row's voices
+// (voicesShown, four flags a row) and staff (shown, one flag a row) shown or
+// hidden over the scope from the line.
 void ApplySystemManagerRows(CEditTransaction& transaction, const CStaffRowTable& rows, bool partNames, bool voices,
-                            bool visibility, const std::vector<uint8_t>& shown, const CPageLine* line, int32_t scope);
+                            bool visibility, const std::vector<uint8_t>& shown,
+                            const std::vector<std::array<uint8_t, 4>>& voicesShown, const CPageLine* line,
+                            int32_t scope);
 
 // "Create staff": a staff inserted into the part at the index, made like
 // the model; the new staff, or null.
@@ -63,6 +67,7 @@ struct TCollectedStaff {
   int32_t staffIndex = -1;
   TStaffRow row;
   uint8_t shown = 1;
+  std::array<uint8_t, 4> voices{1, 1, 1, 1};
 };
 
 // "System manager changes" in the new copy of a score: each collected

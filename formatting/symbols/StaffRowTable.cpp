@@ -221,6 +221,28 @@ void ApplyNamesAndVoices(CEditTransaction& transaction, const CStaffRowTable& ro
   }
 }
 
+std::vector<uint8_t> MakeVoiceFlags(const CStaffRowTable& rows, const std::vector<std::array<uint8_t, 4>>& shown) {
+  const CPart* part = rows.GetPart();
+  const CSystemManager* grid = part ? part->GetGrid() : nullptr;
+  std::vector<uint8_t> flags(grid ? static_cast<size_t>(grid->GetStaffCount()) * 4 : 0, 1);
+  for (int i = 0; i < rows.GetSize() && i < static_cast<int>(shown.size()); ++i) {
+    const int32_t staff = grid ? grid->IndexOfStaff(rows.GetRow(i).staff) : -1;
+    if (staff < 0) continue;
+    for (size_t v = 0; v < 4; ++v) flags[static_cast<size_t>(staff) * 4 + v] = shown[static_cast<size_t>(i)][v];
+  }
+  return flags;
+}
+
+void ApplyVoiceVisibility(CEditTransaction& transaction, const CStaffRowTable& rows,
+                          const std::vector<uint8_t>& voiceFlags, CPageLine* line, int32_t scope) {
+  if (std::all_of(voiceFlags.begin(), voiceFlags.end(), [](uint8_t flag) { return flag != 0; })) return;
+  if (scope == kScopeSystem || scope == kScopeSystemOn) {
+    if (line) line->HideVoices(transaction, voiceFlags, scope == kScopeSystemOn);
+    return;
+  }
+  if (CPart* part = rows.GetPart()) part->HideVoices(transaction, voiceFlags);
+}
+
 void ApplyStaffVisibility(CEditTransaction& transaction, const CStaffRowTable& rows, const std::vector<uint8_t>& shown,
                           const CPageLine* line, int32_t scope) {
   const CSystem* first = line ? line->GetFirstSystem() : nullptr;

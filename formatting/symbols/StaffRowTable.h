@@ -107,6 +107,17 @@ std::vector<uint8_t> BuildLineFlags(const std::vector<int>& stavesPerPart, int c
 // names; with voices the four voice instruments.
 void ApplyNamesAndVoices(CEditTransaction& transaction, const CStaffRowTable& rows, bool partNames, bool voices);
 
+// The voices of the part's staves that the rows leave shown: four flags a
+// staff of the part's grid (staff index × 4 + voice), 1 for every voice of
+// a staff without a row.
+std::vector<uint8_t> MakeVoiceFlags(const CStaffRowTable& rows, const std::vector<std::array<uint8_t, 4>>& shown);
+
+// Every voice whose flag is 0 hidden over the scope: on the line
+// (kScopeSystem), from the line to the part's end (kScopeSystemOn), or in
+// the whole part (kScopeScorePart and kScopeAll).
+void ApplyVoiceVisibility(CEditTransaction& transaction, const CStaffRowTable& rows,
+                          const std::vector<uint8_t>& voiceFlags, CPageLine* line, int32_t scope);
+
 // Each row's staff shown (flag 1) or hidden over the scope: the line's
 // measures (kScopeSystem), from the line to the part's end (kScopeSystemOn),
 // or the whole staff (kScopeScorePart). kScopeAll deletes the hidden staves

@@ -30,6 +30,10 @@ class CEMFSystemDlg {
   void SetInsertStaff(bool insert) { m_insertStaff = insert; }
   bool IsInsertStaff() const { return m_insertStaff; }
   wxWindow* GetParent() const { return m_parent; }
+  // The window the mouse wheel scrolls while the dialog is open: the score
+  // view's.
+  void SetWheelTarget(wxWindow* target) { m_wheelTarget = target; }
+  wxWindow* GetWheelTarget() const { return m_wheelTarget; }
 
   int DoModal();
   // After "Apply to New": the collected changes into the first part of the
@@ -42,6 +46,7 @@ class CEMFSystemDlg {
 
  private:
   wxWindow* m_parent;
+  wxWindow* m_wheelTarget = nullptr;
   CEditController* m_controller = nullptr;
   bool m_insertStaff = false;
   std::function<void(CScore&, CEditTransaction&)> m_collected;

@@ -10,10 +10,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "editing/undo/CommandIds.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberField.h"
 #include "platform/ui/ProgramMessages.h"
 
 namespace {
@@ -24,6 +25,16 @@ constexpr int kFormatOverLabel = 2083;
 constexpr int kFormatBelowLabel = 2084;
 constexpr int kFormatBetweenLabel = 2085;
 constexpr int kFormatPercentLabel = 2128;
+// The spins' ranges.
+constexpr int kFormatFewestMeasures = 1;
+constexpr int kFormatMostMeasures = 10;
+constexpr int kFormatLeastScale = 10;
+constexpr int kFormatGreatestScale = 300;
+// No distance is longer than the largest sheet.
+constexpr long kFormatInchesText = 52000;
+constexpr long kFormatCentimetresText = 52001;
+constexpr double kFormatLongestInches = 16.0;
+constexpr double kFormatLongestCentimetres = 40.0;
 
 // Up to three decimals, without trailing zeros.
 wxString FormatLength(double value) {
@@ -39,11 +50,15 @@ wxString FormatLength(double value) {
 
 CFormatScoreDialog::CFormatScoreDialog(wxWindow* parent) : wxDialog(parent, kTemplateId, "Format Score") {
   auto* grid = new wxFlexGridSizer(4, wxSize(8, 6));
-  const auto edit = [this](int id) { return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1)); };
+  // The distances' ranges follow the unit the caller sets.
+  const auto edit = [this](int id, const char* name, double low, double high, int decimals) {
+    return MakeNumberField(new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1)), name, low, high,
+                           decimals);
+  };
   const auto label = [this](int id, const char* text) { return new wxStaticText(this, id, text); };
 
   grid->Add(new wxCheckBox(this, kIdSetMeasures, "Set num of measures per system to"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(edit(kIdMeasures));
+  grid->Add(edit(kIdMeasures, "Measures per system", kFormatFewestMeasures, kFormatMostMeasures, 0));
   grid->Add(new wxSpinButton(this, kIdMeasuresSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxEXPAND);
   grid->AddSpacer(0);
 
@@ -52,7 +67,7 @@ CFormatScoreDialog::CFormatScoreDialog(wxWindow* parent) : wxDialog(parent, kTem
   grid->AddSpacer(0);
   grid->AddSpacer(0);
   grid->Add(label(kFormatIndentLabel, "Indent of first system:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
-  grid->Add(edit(kIdIndent));
+  grid->Add(edit(kIdIndent, "Indent of first system", 0, 0, 3));
   grid->Add(label(kFormatUnitStatics[0], ""), 0, wxALIGN_CENTER_VERTICAL);
   grid->AddSpacer(0);
 
@@ -63,20 +78,22 @@ CFormatScoreDialog::CFormatScoreDialog(wxWindow* parent) : wxDialog(parent, kTem
   const struct {
     int label;
     const char* text;
+    const char* name;
     int edit;
     int unit;
-  } distances[] = {{kFormatOverLabel, "Over staff:", kIdOverStaff, kFormatUnitStatics[1]},
-                   {kFormatBelowLabel, "Below staff:", kIdBelowStaff, kFormatUnitStatics[2]},
-                   {kFormatBetweenLabel, "Between systems:", kIdBetweenSystems, kFormatUnitStatics[3]}};
+  } distances[] = {
+      {kFormatOverLabel, "Over staff:", "Over staff", kIdOverStaff, kFormatUnitStatics[1]},
+      {kFormatBelowLabel, "Below staff:", "Below staff", kIdBelowStaff, kFormatUnitStatics[2]},
+      {kFormatBetweenLabel, "Between systems:", "Between systems", kIdBetweenSystems, kFormatUnitStatics[3]}};
   for (const auto& row : distances) {
     grid->Add(label(row.label, row.text), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
-    grid->Add(edit(row.edit));
+    grid->Add(edit(row.edit, row.name, 0, 0, 3));
     grid->Add(label(row.unit, ""), 0, wxALIGN_CENTER_VERTICAL);
     grid->AddSpacer(0);
   }
 
   grid->Add(new wxCheckBox(this, kIdScaleScore, "Scale entire score"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(edit(kIdScale));
+  grid->Add(edit(kIdScale, "Scale", kFormatLeastScale, kFormatGreatestScale, 0));
   grid->Add(new wxSpinButton(this, kIdScaleSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxEXPAND);
   auto* percent = new wxBoxSizer(wxHORIZONTAL);
   percent->Add(label(kFormatPercentLabel, "%"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -95,15 +112,18 @@ CFormatScoreDialog::CFormatScoreDialog(wxWindow* parent) : wxDialog(parent, kTem
   SetSizerAndFit(top);
   CentreOnParent();
 
-  static_cast<wxSpinButton*>(FindWindow(kIdMeasuresSpin))->SetRange(1, 10);
-  static_cast<wxSpinButton*>(FindWindow(kIdScaleSpin))->SetRange(10, 300);
+  static_cast<wxSpinButton*>(FindWindow(kIdMeasuresSpin))->SetRange(kFormatFewestMeasures, kFormatMostMeasures);
+  static_cast<wxSpinButton*>(FindWindow(kIdScaleSpin))->SetRange(kFormatLeastScale, kFormatGreatestScale);
   for (const int box : {int(kIdSetMeasures), int(kIdPunctuation), int(kIdSetIndents), int(kIdSetSpacing),
                         int(kIdScaleScore)}) {
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-      // A box's click keeps what was typed so far.
-      (void)ExchangeFromControls();
-      UpdateEnabled();
-    }, box);
+    Bind(
+        wxEVT_CHECKBOX,
+        [this](wxCommandEvent&) {
+          // A box's click keeps what was typed so far; OK checks it.
+          (void)ExchangeFromControls(false);
+          UpdateEnabled();
+        },
+        box);
   }
   const struct {
     int spin;
@@ -135,45 +155,32 @@ void CFormatScoreDialog::ExchangeToControls() {
   Box(kIdSetSpacing)->SetValue(setSpacing);
   Box(kIdScaleScore)->SetValue(scaleScore);
   const wxString unit = unitTextId != 0 ? wxString::FromUTF8(LoadString(unitTextId)) : wxString("mm");
+  const double longest = unitTextId == kFormatInchesText        ? kFormatLongestInches
+                         : unitTextId == kFormatCentimetresText ? kFormatLongestCentimetres
+                                                                : kFormatLongestCentimetres * 10;
+  for (const int id : {int(kIdIndent), int(kIdOverStaff), int(kIdBelowStaff), int(kIdBetweenSystems)}) {
+    GetNumberValidator(Edit(id))->SetRange(0, longest);
+  }
   for (const int id : kFormatUnitStatics) FindWindow(id)->SetLabel(unit);
   static_cast<wxSpinButton*>(FindWindow(kIdMeasuresSpin))->SetValue(measuresPerSystem);
   static_cast<wxSpinButton*>(FindWindow(kIdScaleSpin))->SetValue(scale);
 }
 
-bool CFormatScoreDialog::ExchangeFromControls() {
+bool CFormatScoreDialog::ExchangeFromControls(bool check) {
+  if (check && !CheckNumberFields(*this)) return false;
   setMeasures = Box(kIdSetMeasures)->GetValue();
   applyPunctuation = Box(kIdPunctuation)->GetValue();
   setIndents = Box(kIdSetIndents)->GetValue();
   setSpacing = Box(kIdSetSpacing)->GetValue();
   scaleScore = Box(kIdScaleScore)->GetValue();
-  const struct {
-    int id;
-    int32_t* value;
-  } integers[] = {{kIdMeasures, &measuresPerSystem}, {kIdScale, &scale}};
-  for (const auto& field : integers) {
-    long parsed = 0;
-    if (!Edit(field.id)->GetValue().Trim().Trim(false).ToLong(&parsed) || parsed < INT32_MIN || parsed > INT32_MAX) {
-      (void)ShowMessage("Please enter an integer.", EMessageIcon::kExclamation, EMessageButtons::kOk, this);
-      Edit(field.id)->SetFocus();
-      return false;
-    }
-    *field.value = static_cast<int32_t>(parsed);
+  // A field that holds no number in its range keeps the value it had.
+  for (const auto& [id, value] : {std::pair{int(kIdMeasures), &measuresPerSystem}, std::pair{int(kIdScale), &scale}}) {
+    *value = static_cast<int32_t>(NumberFieldValue(*Edit(id), *value));
   }
-  const struct {
-    int id;
-    double* value;
-  } reals[] = {{kIdIndent, &firstSystemIndent},
-               {kIdOverStaff, &overStaff},
-               {kIdBelowStaff, &belowStaff},
-               {kIdBetweenSystems, &betweenSystems}};
-  for (const auto& field : reals) {
-    double parsed = 0;
-    if (!Edit(field.id)->GetValue().Trim().Trim(false).ToCDouble(&parsed) || parsed > 1.0e5 || parsed < -1.0e5) {
-      (void)ShowMessage("Please enter a number.", EMessageIcon::kExclamation, EMessageButtons::kOk, this);
-      Edit(field.id)->SetFocus();
-      return false;
-    }
-    *field.value = parsed;
+  for (const auto& [id, value] :
+       {std::pair{int(kIdIndent), &firstSystemIndent}, std::pair{int(kIdOverStaff), &overStaff},
+        std::pair{int(kIdBelowStaff), &belowStaff}, std::pair{int(kIdBetweenSystems), &betweenSystems}}) {
+    *value = NumberFieldDouble(*Edit(id), *value);
   }
   return true;
 }
@@ -196,13 +203,13 @@ void CFormatScoreDialog::UpdateEnabled() {
 }
 
 void CFormatScoreDialog::OnFindOptimal() {
-  if (!ExchangeFromControls()) return;
+  if (!ExchangeFromControls(true)) return;
   scale = optimalScale;
   ExchangeToControls();
 }
 
 void CFormatScoreDialog::OnOK() {
-  if (!ExchangeFromControls()) return;
+  if (!ExchangeFromControls(true)) return;
   EndModal(wxID_OK);
 }
 

@@ -40,9 +40,10 @@ class CFormatScoreDialog : public wxDialog, public CFormatScoreDlg {
   // back; true for OK.
   bool DoModal() override;
 
-  // Between the members and the controls; false (after telling the user)
-  // when an edit holds no number.
-  bool ExchangeFromControls();
+  // Between the members and the controls. With check the number fields are
+  // checked first: false (after telling the user) when one holds no number
+  // in its range; without, such a field keeps its member as it was.
+  bool ExchangeFromControls(bool check);
   void ExchangeToControls();
   // Each edit follows its box.
   void UpdateEnabled();

@@ -8,27 +8,20 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
 #include "formatting/ui/DialogDocumentPageSetup.h"
 #include "formatting/ui/TempoDialog.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberField.h"
 #include "score/model/Score.h"
 
 namespace {
 
 constexpr long kNewPartCaptionString = 43;
 constexpr long kNewPartTypeLabelString = 42;
-constexpr long kNewScoreEnterIntegerString = 30506;
-constexpr long kNewScoreRangeString = 61714;
-
-std::string ReplaceMessageArgument(std::string text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
-  return text;
-}
 
 const char* NewScoreFieldLabel(CNewScoreRules::EField field) {
   switch (field) {
@@ -72,10 +65,13 @@ CNewDizDlg::CNewDizDlg(wxWindow* parent)
     const auto field = static_cast<CNewScoreRules::EField>(f);
     const int id = kFieldIds[static_cast<size_t>(f)];
     numbers->Add(new wxStaticText(this, wxID_ANY, NewScoreFieldLabel(field)), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(80, -1));
+    const auto& ranges = CNewScoreRules::Ranges();
+    const auto range = std::find_if(ranges.begin(), ranges.end(),
+                                    [field](const CNewScoreRules::TFieldRange& r) { return r.field == field; });
+    auto* edit = MakeNumberField(new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(80, -1)),
+                                 NewScoreFieldLabel(field), range->lowest, range->highest);
     auto* spin = new wxSpinButton(this, id + kSpinOffset, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    const CNewScoreRules::TFieldRange& range = CNewScoreRules::Ranges()[static_cast<size_t>(f)];
-    spin->SetRange(range.lowest, range.highest);
+    spin->SetRange(range->lowest, range->highest);
     // The spin sets its edit's number, as a buddy does.
     spin->Bind(wxEVT_SPIN, [edit, spin](wxSpinEvent&) { edit->ChangeValue(std::to_string(spin->GetValue())); });
     m_numbers[static_cast<size_t>(f)] = edit;
@@ -163,31 +159,11 @@ bool CNewDizDlg::TransferDataToWindow() {
 
 bool CNewDizDlg::TransferDataFromWindow() {
   TNewScoreInfo& info = m_rules.Info();
-  std::array<int32_t, CNewScoreRules::kFieldCount> values{};
-  for (int f = 0; f < CNewScoreRules::kFieldCount; ++f) {
-    wxTextCtrl* edit = m_numbers[static_cast<size_t>(f)];
-    long value = 0;
-    if (!edit->GetValue().Trim().Trim(false).ToLong(&value) || value < INT32_MIN || value > INT32_MAX) {
-      (void)ShowMessageId(kNewScoreEnterIntegerString, EMessageIcon::kExclamation, EMessageButtons::kOk, std::string(), this);
-      edit->SetFocus();
-      edit->SelectAll();
-      return false;
-    }
-    values[static_cast<size_t>(f)] = static_cast<int32_t>(value);
-  }
+  if (!CheckNumberFields(*this)) return false;
   TPartInfo checked = info.part;
   for (int f = 0; f < CNewScoreRules::kFieldCount; ++f) {
-    CNewScoreRules::FieldValue(checked, static_cast<CNewScoreRules::EField>(f)) = values[static_cast<size_t>(f)];
-  }
-  for (const CNewScoreRules::TFieldRange& range : CNewScoreRules::Ranges()) {
-    const int32_t value = CNewScoreRules::FieldValue(checked, range.field);
-    if (value >= range.lowest && value <= range.highest) continue;
-    std::string text = ReplaceMessageArgument(LoadString(kNewScoreRangeString), "%1", std::to_string(range.lowest));
-    (void)ShowMessage(ReplaceMessageArgument(text, "%2", std::to_string(range.highest)), EMessageIcon::kExclamation,
-                      EMessageButtons::kOk, this);
-    NumberEdit(range.field)->SetFocus();
-    NumberEdit(range.field)->SelectAll();
-    return false;
+    int32_t& value = CNewScoreRules::FieldValue(checked, static_cast<CNewScoreRules::EField>(f));
+    value = static_cast<int32_t>(NumberFieldValue(*m_numbers[static_cast<size_t>(f)], value));
   }
   info.part = checked;
   info.title = m_title->GetValue().utf8_string();

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "app/settings/AppSettings.h"
 #include "formatting/pages/PagePreview.h"
 #include "formatting/ui/PagePreviewWnd.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -27,11 +29,11 @@ constexpr const char* kLengthLabels[6] = {"Width:", "Height:", "Left:", "Right:"
 constexpr int32_t kA4Width = 75600, kA4Height = 106920, kLetterWidth = 77724, kLetterHeight = 100584,
                   kLegalHeight = 128016;
 
-// What the edit's text reads as: a number as far as it goes, else 0.
-double ReadNumber(const wxTextCtrl& edit) {
-  const std::string text = edit.GetValue().utf8_string();
-  return std::strtod(text.c_str(), nullptr);
-}
+constexpr const char* kLengthNames[6] = {"Width",        "Height",     "Left margin",
+                                         "Right margin", "Top margin", "Bottom margin"};
+// The paper a Custom set-up may have: 10 to 40 cm a side, in inches the
+// same sheet (the size spin's own range stops short of the Letter height).
+constexpr double kPaperSideMinCm = 10.0, kPaperSideMaxCm = 40.0, kPaperSideMinIn = 4.0, kPaperSideMaxIn = 16.0;
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -65,7 +67,8 @@ CPageTemplateSettings::CPageTemplateSettings(wxWindow* parent)
   const std::string unit = LoadString(m_metric ? kStringCm : kStringInches);
   for (int i = 0; i < 6; ++i) {
     grid->Add(new wxStaticText(this, wxID_ANY, kLengthLabels[i]), 0, wxALIGN_CENTER_VERTICAL);
-    m_edits[i] = new wxTextCtrl(this, kIdWidth + i, wxString(), wxDefaultPosition, wxSize(80, -1));
+    m_edits[i] = MakeNumberField(new wxTextCtrl(this, kIdWidth + i, wxString(), wxDefaultPosition, wxSize(80, -1)),
+                                 kLengthNames[i], 0, 0, 1);
     m_spins[i] = new wxSpinButton(this, kIdWidthSpin + i, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
     grid->Add(m_edits[i], 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_spins[i], 0, wxEXPAND);
@@ -126,8 +129,14 @@ void CPageTemplateSettings::ShowLength(int index) {
   SetSpin(index);
 }
 
-void CPageTemplateSettings::ReadLength(int index) {
-  Field(index) = static_cast<int32_t>(ReadNumber(*m_edits[index]) * (m_metric ? kUnitsPerCm : kUnitsPerInch));
+bool CPageTemplateSettings::ReadLength(int index) {
+  // A text that holds no length yet (being typed, or out of range) leaves
+  // the set-up as it was: OK names the field.
+  const CNumberValidator* checker = GetNumberValidator(m_edits[index]);
+  const std::optional<double> shown = checker ? checker->Read() : std::nullopt;
+  if (!shown) return false;
+  Field(index) = static_cast<int32_t>(*shown * (m_metric ? kUnitsPerCm : kUnitsPerInch));
+  return true;
 }
 
 void CPageTemplateSettings::SetSpin(int index) {
@@ -182,6 +191,12 @@ void CPageTemplateSettings::RefreshSettings() {
   for (int i = 0; i < 6; ++i) {
     m_spinRanges[i] = i < 2 ? std::pair{sizeMin, sizeMax} : std::pair{0, marginMax};
     m_spins[i]->SetRange(m_spinRanges[i].first, m_spinRanges[i].second);
+    if (i < 2) {
+      GetNumberValidator(m_edits[i])
+          ->SetRange(m_metric ? kPaperSideMinCm : kPaperSideMinIn, m_metric ? kPaperSideMaxCm : kPaperSideMaxIn);
+    } else {
+      GetNumberValidator(m_edits[i])->SetRange(0, marginMax / 10.0);
+    }
     ShowLength(i);
   }
   m_updateFlags |= kSelectingCombo;
@@ -218,8 +233,7 @@ void CPageTemplateSettings::OnOrientation(wxCommandEvent& event) {
 void CPageTemplateSettings::OnEdit(wxCommandEvent& event) {
   if (m_updateFlags & kWritingEdit) return;
   const int index = event.GetId() - kIdWidth;
-  if (index < 0 || index >= 6) return;
-  ReadLength(index);
+  if (index < 0 || index >= 6 || !ReadLength(index)) return;
   SetSpin(index);
   UpdatePreview();
 }
@@ -233,7 +247,7 @@ void CPageTemplateSettings::OnSpinStep(wxSpinEvent& event) {
     m_updateFlags |= kWritingEdit;
     m_edits[index]->ChangeValue(wxString::Format("%.1f", position / 10.0));
     m_updateFlags &= ~kWritingEdit;
-    ReadLength(index);
+    (void)ReadLength(index);  // the text just written is a length
     // The toolkit moves the spin by this same step once the event returns:
     // setting it here as well would make it report a step back.
     m_spinPositions[index] = position;
@@ -245,6 +259,10 @@ void CPageTemplateSettings::OnSpinStep(wxSpinEvent& event) {
 }
 
 void CPageTemplateSettings::OnOk(wxCommandEvent&) {
+  if (!CheckNumberFields(*this)) return;
+  for (int i = 0; i < 6; ++i) {
+    if (m_edits[i]->IsEnabled()) (void)ReadLength(i);  // checked above
+  }
   TransferDataFromWindow();
   m_setup.Name = m_name;
   EndModal(wxID_OK);

@@ -70,7 +70,9 @@ class CPageTemplateSettings : public wxDialog {
   // The six lengths in the order of their edits.
   int32_t& Field(int index);
   void ShowLength(int index);
-  void ReadLength(int index);
+  // The edit into its field; false, nothing stored, when it holds no
+  // length in its range.
+  bool ReadLength(int index);
   void SetSpin(int index);
   void UpdatePreview();
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
@@ -17,6 +18,7 @@
 #include "app/ui/dialogs/ListBoxCells.h"
 #include "editing/undo/EditTransaction.h"
 #include "formatting/ui/ENFSpacingDlg.h"
+#include "platform/ui/NumberField.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
@@ -54,10 +56,30 @@ std::string FormatNumber(const char* format, double value) {
   return text;
 }
 
-bool ParseNumber(wxString text, double& value) {
-  double parsed = 0;
-  if (!text.Trim().Trim(false).ToCDouble(&parsed)) return false;
-  value = parsed;
+// What the user may type, in the unit shown: the spins' ranges, but a
+// system spacing as long as a staff's distances, and a distance of nothing
+// (the last system of a page has none below it).
+struct TSpacingField {
+  int edit;
+  const char* name;
+  double low;
+  double high;
+  int decimals;
+};
+constexpr TSpacingField kSpacingFields[] = {
+    {CENFSpacingDlgWindow::kIdTop, "Top distance", 0, 100, 1},
+    {CENFSpacingDlgWindow::kIdBottom, "Bottom distance", 0, 100, 1},
+    {CENFSpacingDlgWindow::kIdLine, "Line distance", 0.01, 10, 2},
+    {CENFSpacingDlgWindow::kIdSystemSpacing, "System Spacing", 0, 100, 1},
+    {CENFSpacingDlgWindow::kIdTopOffset, "System Top offset", -3200, 3200, 0},
+};
+
+// The field's number when it holds one in its range; else the value stays.
+bool ParseNumber(const wxTextCtrl& edit, double& value) {
+  const CNumberValidator* checker = GetNumberValidator(&edit);
+  const std::optional<double> read = checker ? checker->Read() : std::nullopt;
+  if (!read) return false;
+  value = *read;
   return true;
 }
 
@@ -67,9 +89,16 @@ CENFSpacingDlgWindow::CENFSpacingDlgWindow(wxWindow* parent)
     : CEMFPrevNextDialog(parent, kTemplateId, "Spacing") {
   m_table = new CScrollListBox(this, kIdTable, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE);
   m_table->SetMinClientSize(wxSize(DialogUnitsToPixelsX(*this, 300), 8 * m_table->GetCharHeight()));
-  for (int id : {int(kIdBottom), int(kIdLine)}) (new wxTextCtrl(this, id))->Hide();
-  auto* spacing = new wxTextCtrl(this, kIdSystemSpacing);
-  auto* offset = new wxTextCtrl(this, kIdTopOffset);
+  // The top distance is edited in the base's cell edit; the bottom and line
+  // distances in edits of their own. The three show over the table's cell
+  // being edited.
+  for (const TSpacingField& field : kSpacingFields) {
+    wxWindow* edit = field.edit == kIdTop ? FindWindow(kIdTop) : new wxTextCtrl(this, field.edit);
+    edit->SetValidator(CNumberValidator(field.name, field.low, field.high, field.decimals));
+  }
+  for (int id : {int(kIdBottom), int(kIdLine)}) FindWindow(id)->Hide();
+  wxWindow* spacing = FindWindow(kIdSystemSpacing);
+  wxWindow* offset = FindWindow(kIdTopOffset);
   for (size_t i = 0; i < m_spins.size(); ++i) {
     const TSpacingSpin& spin = kSpacingSpins[i];
     m_spins[i] = new wxSpinButton(this, kIdFirstSpin + static_cast<int>(i), wxDefaultPosition, wxDefaultSize,
@@ -187,12 +216,12 @@ void CENFSpacingDlgWindow::FillTable() {
 }
 
 bool CENFSpacingDlgWindow::ExchangeFromControls() {
-  bool ok = ParseNumber(Edit(kIdSystemSpacing)->GetValue(), m_systemSpacing);
-  ok = ParseNumber(Edit(kIdTopOffset)->GetValue(), m_topOffset) && ok;
+  bool ok = ParseNumber(*Edit(kIdSystemSpacing), m_systemSpacing);
+  ok = ParseNumber(*Edit(kIdTopOffset), m_topOffset) && ok;
   if (m_editedRow >= 0) {
-    ok = ParseNumber(Edit(kIdTop)->GetValue(), m_topDistance) && ok;
-    ok = ParseNumber(Edit(kIdBottom)->GetValue(), m_bottomDistance) && ok;
-    ok = ParseNumber(Edit(kIdLine)->GetValue(), m_lineDistance) && ok;
+    ok = ParseNumber(*Edit(kIdTop), m_topDistance) && ok;
+    ok = ParseNumber(*Edit(kIdBottom), m_bottomDistance) && ok;
+    ok = ParseNumber(*Edit(kIdLine), m_lineDistance) && ok;
   }
   return ok;
 }
@@ -307,6 +336,7 @@ void CENFSpacingDlgWindow::ApplySpacing(int mode) {
 }
 
 void CENFSpacingDlgWindow::Copy() {
+  if (!CheckNumberFields(*this)) return;
   (void)ExchangeFromControls();
   IPrevNextHost* host = GetHost();
   if (m_copy == kCopyAllSystems) {
@@ -319,17 +349,19 @@ void CENFSpacingDlgWindow::Copy() {
     ApplySpacing(1);
   }
   RefreshView();
-  (void)CanLeave();  // it always lets go
+  (void)CanLeave();  // the numbers were checked above: it lets go
   Reload();
 }
 
 bool CENFSpacingDlgWindow::CanLeave() {
+  if (!CheckNumberFields(*this)) return false;
   EndDistanceEdit();
   EndStep();
   return true;
 }
 
 void CENFSpacingDlgWindow::OnOK() {
+  if (!CheckNumberFields(*this)) return;
   if (m_editedRow >= 0) {
     EndDistanceEdit();
     return;

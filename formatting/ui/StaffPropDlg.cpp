@@ -7,8 +7,8 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
-#include <wx/textctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -20,6 +20,7 @@
 #include "instruments/ui/CustTabDlg.h"
 #include "instruments/ui/DrumSetDlg.h"
 #include "notation/ClefChunk.h"
+#include "platform/ui/NumberField.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -72,7 +73,8 @@ CStaffPropDlg::CStaffPropDlg(wxWindow* parent) : wxDialog(parent, kTemplateId, "
   m_setMeasures = new wxCheckBox(this, kIdSetMeasures, "Set number of measures");
   measuresRow->Add(m_setMeasures, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   // A plain edit: a number out of range stays as typed, for OK to refuse.
-  m_measures = new wxTextCtrl(this, kIdMeasures, "4", wxDefaultPosition, wxSize(60, -1));
+  m_measures = MakeNumberField(new wxTextCtrl(this, kIdMeasures, "4", wxDefaultPosition, wxSize(60, -1)),
+                               "Number of measures", staffprop::kMinMeasures, staffprop::kMaxMeasures);
   m_measuresSpin = new wxSpinButton(this, kIdMeasuresSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
   m_measuresSpin->SetRange(staffprop::kMinMeasures, staffprop::kMaxMeasures);
   measuresRow->Add(m_measures, 0, wxALIGN_CENTER_VERTICAL);
@@ -108,8 +110,6 @@ CStaffPropDlg::CStaffPropDlg(wxWindow* parent) : wxDialog(parent, kTemplateId, "
 int CStaffPropDlg::ShowModal() {
   m_values.tablature = m_values.SelectedRow().kind == TStaffTypeRow::kTablature;
   TransferToControls();
-  // It stays as the caller set it.
-  m_applyType->Disable();
   Enable();
   return wxDialog::ShowModal();
 }
@@ -197,18 +197,11 @@ void CStaffPropDlg::OnCustomTab(wxCommandEvent&) {
 void CStaffPropDlg::OnOpenSpacing(wxCommandEvent&) { EndModal(kResultOpenSpacing); }
 
 void CStaffPropDlg::OnOk(wxCommandEvent&) {
-  if (!Validate()) return;
-  // The range check of the measures: a number outside 1..20 keeps the
-  // dialog open.
-  const wxString typed = m_measures->GetValue();
-  long measures = 0;
-  if (!typed.ToLong(&measures) || measures < staffprop::kMinMeasures || measures > staffprop::kMaxMeasures) {
-    wxBell();
-    m_measures->SetFocus();
-    return;
-  }
+  // A number of measures outside 1..20 keeps the dialog open; one that is
+  // not asked for (the box unticked) is not taken.
+  if (!CheckNumberFields(*this)) return;
   TransferFromControls();
-  m_values.measures = static_cast<int32_t>(measures);
+  m_values.measures = static_cast<int32_t>(NumberFieldValue(*m_measures, m_values.measures));
   IPropertiesOwner* options = GetAppSettings();
   if (m_values.visibility && m_values.hideOrShow == 0 && options && options->GetPropBool(kOptionAskBeforeHiding)) {
     int check = 0;
@@ -239,8 +232,10 @@ void FillFromRow(const CStaffRow& row, TStaffPropValues& values) {
     const CClefChunk* clef = measure->GetClefAt(0);
     const std::vector<int32_t> pitches = clef ? clef->GetStringPitches() : std::vector<int32_t>();
     if (!pitches.empty()) {
+      // The clef keeps the strings from the lowest up; the tuning lists the
+      // first (highest) string first.
       values.tuning.count = ClampStringCount(static_cast<int64_t>(pitches.size()));
-      std::copy_n(pitches.begin(), values.tuning.count, values.tuning.keys);
+      std::copy_n(pitches.rbegin(), values.tuning.count, values.tuning.keys);
       values.staffType = staffprop::kCustomTabRow;
     } else if (!values.FindStaffType(lines, reference, hidden, TStaffTypeRow::kTablature)) {
       values.staffType = 1;

@@ -6,7 +6,6 @@
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -18,6 +17,7 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "formatting/symbols/SymbolPropValues.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -27,6 +27,8 @@ constexpr int32_t kTrillSetting = 1030;
 constexpr int32_t kTrillFactory = 8;
 constexpr int32_t kTrillMinimum = 1;
 constexpr int32_t kTrillMaximum = 32;
+constexpr int kTupletLeast = 1;
+constexpr int kTupletMost = 100;
 
 wxChoice* ListOf(wxWindow* parent, int id, std::initializer_list<const char*> texts) {
   wxArrayString items;
@@ -44,6 +46,7 @@ void FinishDialog(wxDialog& dialog, wxSizer* rows, const std::function<void()>& 
   dialog.Bind(
       wxEVT_BUTTON,
       [&dialog, take](wxCommandEvent&) {
+        if (!CheckNumberFields(dialog)) return;
         take();
         dialog.EndModal(wxID_OK);
       },
@@ -52,10 +55,15 @@ void FinishDialog(wxDialog& dialog, wxSizer* rows, const std::function<void()>& 
   dialog.CentreOnParent();
 }
 
-wxSizer* Labelled(wxWindow* parent, int labelId, const char* label, wxWindow* control) {
+// held: a sizer that holds the control (with what stands beside it).
+wxSizer* Labelled(wxWindow* parent, int labelId, const char* label, wxWindow* control, wxSizer* held = nullptr) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(parent, labelId, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-  row->Add(control, 1);
+  if (held) {
+    row->Add(held, 1);
+  } else {
+    row->Add(control, 1);
+  }
   return row;
 }
 
@@ -248,10 +256,10 @@ CTupletPropertiesWindow::CTupletPropertiesWindow(wxWindow* parent, const CTuplet
     : wxDialog(parent, wxID_ANY, "Tuplet Properties:"), m_values(dialog) {
   auto* rows = new wxBoxSizer(wxVERTICAL);
   // The numbers as typed; the caller makes one of what is below it.
-  auto* division = new wxSpinCtrl(this, kIdPropSpinDivision, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxSP_ARROW_KEYS, 0, 100, std::clamp(m_values.first, 0, 100));
-  auto* value = new wxSpinCtrl(this, kIdPropSpinValue, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                               0, 100, std::clamp(m_values.second, 0, 100));
+  auto* division = new CSpinNumberField(this, kIdPropSpinDivision, "Division", kTupletLeast, kTupletMost,
+                                        std::clamp(m_values.first, kTupletLeast, kTupletMost));
+  auto* value = new CSpinNumberField(this, kIdPropSpinValue, "Value", kTupletLeast, kTupletMost,
+                                     std::clamp(m_values.second, kTupletLeast, kTupletMost));
   auto* hideValue = new wxCheckBox(this, kIdPropCheck1, "Value Number");
   hideValue->SetValue(m_values.singleNumber);
   auto* numbersTo = ListOf(this, kIdPropList1, {"Only this symbol", "All symbols"});
@@ -260,16 +268,16 @@ CTupletPropertiesWindow::CTupletPropertiesWindow(wxWindow* parent, const CTuplet
   hideSymbol->SetValue(!m_values.visible);
   auto* symbolTo = ListOf(this, kIdPropList2, {"Only this symbol", "All subsequent symbols"});
   symbolTo->SetSelection(m_values.scope == CTupletPropertiesDlg::kFollowingTuplets ? 1 : 0);
-  rows->Add(Labelled(this, wxID_ANY, "Division:", division), 0, wxEXPAND | wxALL, 8);
-  rows->Add(Labelled(this, wxID_ANY, "Value:", value), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  rows->Add(Labelled(this, wxID_ANY, "Division:", division, division->MakeRow()), 0, wxEXPAND | wxALL, 8);
+  rows->Add(Labelled(this, wxID_ANY, "Value:", value, value->MakeRow()), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   rows->Add(new wxStaticText(this, wxID_ANY, "Hide:"), 0, wxALL, 8);
   rows->Add(hideValue, 0, wxLEFT | wxRIGHT, 8);
   rows->Add(Labelled(this, wxID_ANY, "Apply to:", numbersTo), 0, wxEXPAND | wxALL, 8);
   rows->Add(hideSymbol, 0, wxLEFT | wxRIGHT, 8);
   rows->Add(Labelled(this, wxID_ANY, "Apply to:", symbolTo), 0, wxEXPAND | wxALL, 8);
   FinishDialog(*this, rows, [this, division, value, hideValue, numbersTo, hideSymbol, symbolTo] {
-    m_values.first = TupletNumber(division->GetValue());
-    m_values.second = TupletNumber(value->GetValue());
+    m_values.first = TupletNumber(division->GetNumber(m_values.first));
+    m_values.second = TupletNumber(value->GetNumber(m_values.second));
     m_values.singleNumber = hideValue->GetValue();
     m_values.applyToAll = numbersTo->GetSelection() == 1;
     m_values.visible = !hideSymbol->GetValue();

@@ -14,7 +14,6 @@ class wxCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxSlider;
-class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
 

@@ -96,17 +96,12 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
     voices->Add(m_voiceBoxes[static_cast<size_t>(v)], 0, wxRIGHT, 6);
     Bind(wxEVT_CHECKBOX, [this, v](wxCommandEvent&) { OnVoiceBox(v); }, kIdFirstVoiceBox + v);
   }
-  auto* heads = new wxBoxSizer(wxHORIZONTAL);
-  heads->Add(new wxStaticText(this, wxID_ANY, "Part Name    &&    Abbr"), 0,
-             wxLEFT | wxRIGHT, kManagerBoxColumn + DialogUnitsToPixelsX(*this, 12));
-  heads->AddSpacer(DialogUnitsToPixelsX(*this, 40));
-  for (int v = 1; v <= 4; ++v) {
-    heads->Add(new wxStaticText(this, wxID_ANY, wxString::Format("Voice %d", v)), 0, wxRIGHT,
-               DialogUnitsToPixelsX(*this, 30));
-  }
+  // The headings stand over their columns: PlaceBoxes puts each at its
+  // column's tab stop; the sizer keeps their height free above the table.
+  m_headings.push_back(new wxStaticText(this, wxID_ANY, "Part Name    &&    Abbr"));
+  for (int v = 1; v <= 4; ++v) m_headings.push_back(new wxStaticText(this, wxID_ANY, wxString::Format("Voice %d", v)));
   auto* table = new wxBoxSizer(wxVERTICAL);
-  table->Add(heads);
-  table->AddSpacer(4);
+  table->AddSpacer(m_headings.front()->GetBestSize().y + 4);
   table->Add(m_table, 1, wxLEFT | wxEXPAND, kManagerBoxColumn);
 
   auto* side = new wxBoxSizer(wxVERTICAL);
@@ -163,6 +158,18 @@ CEMFSystemDlgWindow::CEMFSystemDlgWindow(wxWindow* parent, CEMFSystemDlg* reques
   }, kIdFormatScore);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+  // The wheel scrolls the score behind the dialog; the table scrolls itself.
+  Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+    wxWindow* view = m_request ? m_request->GetWheelTarget() : nullptr;
+    if (!view) {
+      event.Skip();
+      return;
+    }
+    wxMouseEvent passed(event);
+    passed.SetEventObject(view);
+    passed.SetId(view->GetId());
+    view->GetEventHandler()->ProcessEvent(passed);
+  });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
     CallAfter([this] { PlaceBoxes(); });
@@ -352,6 +359,14 @@ void CEMFSystemDlgWindow::PlaceBoxes() {
   if (wxWindow* label = FindWindow(kIdBoxLabel)) {
     label->SetSize(origin.x - kManagerBoxColumn, below + 4, label->GetBestSize().x, label->GetBestSize().y);
   }
+  // The name heading over column 1, the voices' over columns 3 to 6.
+  const int headingColumns[] = {kNameColumn, kFirstVoiceColumn, kFirstVoiceColumn + 1, kFirstVoiceColumn + 2,
+                                kFirstVoiceColumn + 3};
+  for (size_t h = 0; h < m_headings.size() && h < std::size(headingColumns); ++h) {
+    const int stop = DialogUnitsToPixelsX(*this, kManagerTabStops[headingColumns[h] - 1]);
+    const wxSize size = m_headings[h]->GetBestSize();
+    m_headings[h]->SetSize(origin.x + stop, origin.y - size.y - 4, size.x, size.y);
+  }
 }
 
 int CEMFSystemDlgWindow::SelectedRow() const {
@@ -404,6 +419,8 @@ void CEMFSystemDlgWindow::OnBox(int index) {
   flags = static_cast<uint8_t>(ticked ? flags | kLineVisible : flags & ~kLineVisible);
   if (!ticked) m_staffTakenOut = true;
   SetModified(true);
+  // What the box shows is what the user wants applied.
+  Check(kIdVisibility)->SetValue(true);
   (void)m_table->ReplaceItemText(line, LineText(line));
   UpdateButtons();
 }
@@ -415,6 +432,7 @@ void CEMFSystemDlgWindow::OnVoiceBox(int voice) {
   m_voicesShown[static_cast<size_t>(row)][static_cast<size_t>(voice)] = ticked ? 1 : 0;
   if (!ticked) m_staffTakenOut = true;
   SetModified(true);
+  Check(kIdVisibility)->SetValue(true);
   (void)m_table->ReplaceItemText(m_firstPartLine + row, LineText(m_firstPartLine + row));
   UpdateButtons();
 }
@@ -548,7 +566,7 @@ int CEMFSystemDlgWindow::Apply(bool withResult) {
   CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
   if (!transaction) return 0;
   ApplySystemManagerRows(*transaction, m_rows, partNames, voices, visibility && GetApplyTo() != kApplySuperSystem,
-                         m_inSystem, host->GetCurrentLine(), GetSystemScopeCode(2 + GetApplyTo()));
+                         m_inSystem, m_voicesShown, host->GetCurrentLine(), GetSystemScopeCode(2 + GetApplyTo()));
   SetModified(false);
   RefreshView();
   Reload();
@@ -568,6 +586,7 @@ void CEMFSystemDlgWindow::ApplyToNew() {
     collected.staffIndex = grid->IndexOfStaff(m_rows.GetRow(i).staff);
     collected.row = m_rows.GetRow(i);
     collected.shown = m_addPart ? 1 : m_inSystem[static_cast<size_t>(i)];
+    collected.voices = m_voicesShown[static_cast<size_t>(i)];
     staves.push_back(collected);
   }
   const int partIndex = score->IndexOfPart(part);

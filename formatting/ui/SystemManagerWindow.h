@@ -16,6 +16,7 @@ class CEMFSystemDlg;
 class CScrollListEvent;
 class wxCheckBox;
 class wxChoice;
+class wxStaticText;
 
 class CEMFSystemDlgWindow : public CEMFPrevNextDialog {
  public:
@@ -75,6 +76,8 @@ class CEMFSystemDlgWindow : public CEMFPrevNextDialog {
 
   CScrollListBox& GetTable() const { return *m_table; }
   wxCheckBox& GetBox(int index) const { return *m_boxes[static_cast<size_t>(index)]; }
+  // Heading 0 names the staves, 1 to 4 the voices.
+  wxStaticText& GetHeading(int index) const { return *m_headings.at(static_cast<size_t>(index)); }
   const CStaffRowTable& GetRows() const { return m_rows; }
   // The line of the table where the current part's rows begin.
   int GetFirstPartLine() const { return m_firstPartLine; }
@@ -118,6 +121,8 @@ class CEMFSystemDlgWindow : public CEMFPrevNextDialog {
   CScrollListBox* m_table;
   std::array<wxCheckBox*, kBoxCount> m_boxes{};
   std::array<wxCheckBox*, 4> m_voiceBoxes{};
+  // The column headings: the name, then voices 1 to 4.
+  std::vector<wxStaticText*> m_headings;
   wxChoice* m_controlling;
   wxChoice* m_applyTo;
   CStaffRowTable m_system;

@@ -15,6 +15,7 @@
 #include "editing/controller/EditHost.h"
 #include "formatting/newscore/TempoValues.h"
 #include "formatting/ui/TempoCtrl.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ CTempoDialog::CTempoDialog(wxWindow* parent) : wxDialog(parent, kTemplateId, "Te
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "&Tempo value"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-  m_value = new wxTextCtrl(this, kIdValue, wxString(), wxDefaultPosition, wxSize(70, -1));
+  m_value = MakeNumberField(new wxTextCtrl(this, kIdValue, wxString(), wxDefaultPosition, wxSize(70, -1)),
+                            "Tempo value", kTempoLowest, kTempoHighest);
   row->Add(m_value, 0, wxALIGN_CENTER_VERTICAL);
   m_spin = new wxSpinButton(this, kIdSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
   row->Add(m_spin, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
@@ -132,7 +134,7 @@ void CTempoDialog::UpdatePreview() {
 }
 
 void CTempoDialog::OnOk() {
-  if (!ready) return;
+  if (!ready || !CheckNumberFields(*this)) return;
   const int item = m_baseNote->GetSelection();
   if (item >= 0) {
     const auto data =

@@ -1,23 +1,31 @@
 #pragma once
-// The image document without its window: up to 32 page records of one file,
-// the floating selection, one step of undo and redo of the current page, the
+// The image document without its window: the pages of one file, read one at
+// a time when they are shown (a page of a PDF file rendered then), the
+// floating selection, one step of undo and redo of the current page, the
 // tool and pen settings, and opening and saving through the image library.
 // What needs the user (messages, the save dialog, the PDF questions, views
 // and the status bar) goes through IImageDocHost, which the window layer or a
 // test supplies.
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
 #include "images/pdf/PdfToTiff.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
+// The pages a caller may add to a document (scanned pages, held in memory).
+// A file opened brings all its pages, which are read when shown.
 constexpr int kImageDocMaxPages = 32;
+// The pages read from the file that are held besides the current one and
+// those changed since they were read: the ones shown last. The others are
+// read again when they are shown again.
+constexpr int kImageDocKeptPages = 2;
 
 // Tools; the command that selects tool t is 370 + t.
 constexpr int kToolNone = 0;
@@ -40,6 +48,9 @@ constexpr int kDocFormatTiffLzw = 5;
 constexpr int kDocFormatTiffPackBits = 32773;
 constexpr int kDocFormatBmp = 1024;
 constexpr int kDocFormatBmpRefused = 1025;
+// Pages of a file the document cannot write back (a PDF file's): a save
+// asks for a file type.
+constexpr int kDocFormatNone = 0;
 
 // The settings a document starts with and hands back when it closes
 // (options 194 tool, 195 line width, 197 pen colour, 196 paste mode, and 268
@@ -97,8 +108,12 @@ class CImageDoc {
   // The settings to keep for the next document.
   TImageDocSettings GetSettings() const { return m_settings; }
 
-  // Files.
+  // Files. A TIFF or BMP file opens with its pages' headers read and its
+  // first page's pixels; a PDF file opens with its first page rendered. A
+  // refusal names its reason.
   [[nodiscard]] bool OnOpenDocument(const std::filesystem::path& path);
+  // Writes every page, those not held read (or rendered) for the save one
+  // at a time; afterwards the pages are read from the saved file.
   [[nodiscard]] bool OnSaveDocument(const std::filesystem::path& path);
   // An empty path is Save As; with replace the saved path becomes the
   // document's.
@@ -121,7 +136,12 @@ class CImageDoc {
   // Pages.
   int GetPageCount() const { return m_count; }
   int GetCurrentIndex() const { return m_current; }
+  // The page, read from its file when it is not held (other pages read
+  // earlier may be let go); null for an index outside the pages or a page
+  // that cannot be read.
   TImageRec* GetPage(int index) const;
+  // Whether the page's pixels are in memory now.
+  bool IsPageHeld(int index) const;
   TImageRec* GetCurrentPage() const { return GetPage(m_current); }
   [[nodiscard]] bool SetCurrentPage(int index);
   // Takes the page; false (the page freed) when 32 are held or it is null.
@@ -184,17 +204,52 @@ class CImageDoc {
   [[nodiscard]] bool NormalizePages();
 
  private:
-  TImageRecPtr& Slot(int index) { return m_pages[static_cast<size_t>(index)]; }
+  // One page: its pixels while they are held, and where they are read from
+  // when they are not.
+  struct TPageSlot {
+    TImageRecPtr record;
+    // The file the page is read from and its page there (from 0); no file
+    // for a page that exists only as its record (a scanned one).
+    std::filesystem::path file;
+    int filePage = 0;
+    // A PDF file's page, rendered when shown.
+    bool rendered = false;
+    // Its header, known without its pixels.
+    TImagePageInfo info;
+    // Changed since it was read: held until it is saved.
+    bool changed = false;
+    // Its read failed (and was told once): not tried again.
+    bool unreadable = false;
+    uint64_t lastUse = 0;
+  };
+
+  // The record of a page about to change: the page is held from now on.
+  TImageRecPtr& Slot(int index);
+  // Reads a page not held; false, with the reason kept, when it cannot be.
+  bool ReadPage(int index) const;
+  // Lets go of the pages read from the file beyond those kept.
+  void DropUnusedPages(int reading) const;
+  // After the current page changed: reads it, telling the user once when
+  // it cannot be read, and updates the views.
+  void ShowCurrentPage();
+  // The reason a page or the file could not be read, for the user.
+  void ShowReadFailure(long stringId, const std::string& detail);
   // The rectangle clipped to the current page, or false when nothing is left.
   bool ClipToPage(int& left, int& top, int& right, int& bottom) const;
   TImageRecPtr ExtractRect(int left, int top, int right, int bottom) const;
   [[nodiscard]] bool ConvertPastedImage();
   void PageChanged();
-  void OpenPdf(const std::filesystem::path& path);
+  bool OpenPdf(const std::filesystem::path& path);
 
   IImageDocHost& m_host;
   TImageDocSettings m_settings;
-  std::array<TImageRecPtr, kImageDocMaxPages> m_pages;
+  mutable std::vector<TPageSlot> m_pages;
+  mutable uint64_t m_uses = 0;
+  // Why the last page read failed.
+  mutable std::string m_readFailure;
+  // Whether the current page was changed before a threshold preview took
+  // its slot.
+  bool m_previewAsideChanged = false;
   TImageRecPtr m_selection;
   TImageRecPtr m_undo;
   TImageRecPtr m_redo;
@@ -206,4 +261,7 @@ class CImageDoc {
   std::filesystem::path m_path;
   std::string m_title;
   bool m_modified = false;
+  // The last save failed with the user told already, or was cancelled:
+  // no second box says it failed.
+  bool m_saveAnswered = false;
 };

@@ -18,6 +18,8 @@ bool CImageDoc::PrepareUndo() {
   TImageRecPtr copy(ImageNew());
   if (!page || !copy || ImageCopy(copy.get(), page) != kImageOk) return false;
   m_undo = std::move(copy);
+  // The page is about to change: it is held until it is saved.
+  (void)Slot(m_current);
   return true;
 }
 
@@ -185,6 +187,7 @@ bool CImageDoc::ShowThresholdPreview(int level) {
   TImageRecPtr preview(ImageNew());
   if (!page || !preview || ImageThreshold(preview.get(), page, level) != kImageOk) return false;
   CImageDocWaitStatus wait(m_host);
+  m_previewAsideChanged = m_pages[static_cast<size_t>(m_current)].changed;
   m_previewAside = std::move(Slot(m_current));
   Slot(m_current) = std::move(preview);
   m_host.UpdateAllViews();
@@ -194,6 +197,8 @@ bool CImageDoc::ShowThresholdPreview(int level) {
 void CImageDoc::EndThresholdPreview() {
   if (!m_previewAside) return;
   Slot(m_current) = std::move(m_previewAside);
+  // The page is as it was read again.
+  m_pages[static_cast<size_t>(m_current)].changed = m_previewAsideChanged;
   m_host.UpdateAllViews();
 }
 
@@ -206,9 +211,12 @@ bool CImageDoc::ConvertToBilevel(int level, bool allPages) {
   const int first = allPages ? 0 : m_current;
   const int last = allPages ? m_count - 1 : m_current;
   for (int i = first; i <= last && complete; ++i) {
-    if (ImageBitCountOf(GetPage(i)) == 1) continue;
+    // A bilevel page not held is known by its header and not read.
+    const TPageSlot& slot = m_pages[static_cast<size_t>(i)];
+    if ((slot.record ? ImageBitCountOf(slot.record.get()) : slot.info.bitCount) == 1) continue;
+    const TImageRec* page = GetPage(i);
     TImageRecPtr bilevel(ImageNew());
-    complete = bilevel && ImageThreshold(bilevel.get(), GetPage(i), level) == kImageOk;
+    complete = page && bilevel && ImageThreshold(bilevel.get(), page, level) == kImageOk;
     if (complete) {
       Slot(i) = std::move(bilevel);
       ++replaced;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "images/library/BmpFile.h"
 #include "images/library/ImageConvert.h"
@@ -191,8 +192,16 @@ int DpiToPpmInt(double dpi) { return static_cast<int>(DpiToPpm(dpi)); }
 
 int CountImagePages(const char* path, int* count) {
   int formatCode = 0;
-  const TImageListPtr pages(LoadImageFileBilevel(path, &formatCode, 0));
-  if (!pages) return formatCode == kFormatBmpCompressed ? kImageErrCompressedBmp : kImageErrGeneral;
-  if (count) *count = pages->count;
+  std::vector<TImagePageInfo> headers;
+  const TLoadResult listed = ListImagePages(path, headers, &formatCode);
+  if (formatCode == kFormatBmpCompressed) return kImageErrCompressedBmp;
+  if (!listed) return kImageErrGeneral;
+  // A bitmap's one page must be one that can be made bilevel; every page a
+  // TIFF file's headers accept can be, and is counted without being read.
+  if (formatCode == kFormatBmp) {
+    const TImageListPtr page(LoadImageFileBilevel(path, &formatCode, 0));
+    if (!page) return kImageErrGeneral;
+  }
+  if (count) *count = static_cast<int>(headers.size());
   return kImageOk;
 }

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageDib.h"
+#include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "images/library/PageFileLimits.h"
@@ -53,9 +55,9 @@ void ReadInfoHeader(CByteCursor& cursor, TBitmapInfoHeader& h) {
 }
 
 // The info header of an acceptable file, or what refuses it and where: the
-// field found wrong, or where the file breaks off.
-TLoadResult CheckBmp(const std::vector<uint8_t>& bytes, TBitmapInfoHeader& info, uint32_t& offBits) {
-  const size_t size = bytes.size();
+// field found wrong, or where the file breaks off. bytes holds at least the
+// file's headers; size is the whole file's.
+TLoadResult CheckBmp(const std::vector<uint8_t>& bytes, uint64_t size, TBitmapInfoHeader& info, uint32_t& offBits) {
   CByteCursor cursor(bytes, EByteOrder::kLittleEndian);
   const bool magic = cursor.ReadU8() == 'B' && cursor.ReadU8() == 'M';
   const uint32_t fileSize = cursor.ReadU32();
@@ -135,13 +137,51 @@ TLoadResult LoadBmpChecked(const char* path, TImageList** list, int* formatCode)
   if (TLoadResult read = ReadWholeFileResult(path, bytes); !read.Ok()) return read;
   TBitmapInfoHeader info{};
   uint32_t offBits = 0;
-  TLoadResult verdict = CheckBmp(bytes, info, offBits);
+  TLoadResult verdict = CheckBmp(bytes, bytes.size(), info, offBits);
   if (formatCode) *formatCode = FormatCodeOf(verdict);
   if (!verdict.Ok()) return verdict;
   TImageRecPtr record(RecordFromBmp(bytes, info, offBits));
   *list = record ? SinglePageList(std::move(record)) : nullptr;
   // The library has no pixel type for the bit count (or no memory for the page).
   if (!*list) return TLoadResult::AtByte(ELoadStatus::kUnsupported, kStringBmpPixelsUnread, kBitCountAt);
+  return verdict;
+}
+
+TLoadResult CheckBmpPage(const char* path, TImagePageInfo& info, int* formatCode) {
+  if (!path) return TLoadResult::CannotOpen(EINVAL);
+  std::vector<uint8_t> head;
+  if (!ReadFileStart(path, kFileHeaderSize + sizeof(TBitmapInfoHeader), head)) {
+    TLoadResult why = ReadWholeFileResult(path, head, 0);
+    return why.Ok() ? TLoadResult::CannotRead(EIO) : why;
+  }
+  if (formatCode) *formatCode = kFormatBmp;
+  if (head.size() < 2 || head[0] != 'B' || head[1] != 'M') {
+    return TLoadResult::AtByte(ELoadStatus::kWrongFormat, kStringNotImageFile, 0);
+  }
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return TLoadResult::CannotRead(error.value());
+  TBitmapInfoHeader header{};
+  uint32_t offBits = 0;
+  TLoadResult verdict = CheckBmp(head, size, header, offBits);
+  if (verdict.Ok()) {
+    switch (header.biBitCount) {
+      case 1:
+      case 4:
+      case 8:
+      case 16:
+      case 24:
+      case 32: break;
+      default: verdict = TLoadResult::AtByte(ELoadStatus::kUnsupported, kStringBmpPixelsUnread, kBitCountAt);
+    }
+  }
+  if (formatCode) *formatCode = FormatCodeOf(verdict);
+  if (!verdict.Ok()) return verdict;
+  info.width = header.biWidth;
+  info.height = header.biHeight;
+  info.bitCount = header.biBitCount;
+  info.xPixelsPerMetre = header.biXPelsPerMeter;
+  info.yPixelsPerMetre = header.biYPelsPerMeter;
   return verdict;
 }
 
@@ -163,7 +203,11 @@ TImageList* LoadBmpBilevel(const char* path, int* formatCode) {
 
 int SaveBmp(const char* path, const TImageList* list) {
   if (!path || !list || list->count < 1) return kImageErrBadArgument;
-  const TImageRec* page = ImageListGet(list, 0);
+  return SaveBmpPage(path, ImageListGet(list, 0));
+}
+
+int SaveBmpPage(const char* path, const TImageRec* page) {
+  if (!path || !page || !page->header) return kImageErrBadArgument;
   const TBitmapInfoHeader& info = *page->header;
   const uint32_t tableEntries = info.biBitCount <= 8 ? 1u << info.biBitCount : 0;
   const size_t pixelBytes = static_cast<size_t>(page->stride) * static_cast<size_t>(info.biHeight);

@@ -5,6 +5,8 @@
 #include "platform/io/LoadResult.h"
 
 struct TImageList;
+struct TImagePageInfo;
+struct TImageRec;
 
 // Format codes the BMP loader reports.
 constexpr int kFormatBmp = 1024;
@@ -24,9 +26,14 @@ TImageList* LoadBmp(const char* path, int* formatCode);
 // bitmap (kWrongFormat), or a refused one with the offset of the field found
 // wrong or where the file breaks off (compressed: kUnsupported).
 TLoadResult LoadBmpChecked(const char* path, TImageList** list, int* formatCode);
+// The header of a bitmap file checked as LoadBmpChecked checks it (the
+// pixels must be there), without reading the pixels.
+TLoadResult CheckBmpPage(const char* path, TImagePageInfo& info, int* formatCode);
 // As LoadBmp, with a grey page thresholded at its automatic level; other
 // non-bilevel pages are refused.
 TImageList* LoadBmpBilevel(const char* path, int* formatCode);
 // Writes the first page: 0, -2 when the file cannot be created or written
 // (the old file stays), -4 for an empty list.
 [[nodiscard]] int SaveBmp(const char* path, const TImageList* list);
+// Writes the page as SaveBmp writes a list's first page.
+[[nodiscard]] int SaveBmpPage(const char* path, const TImageRec* page);

@@ -141,6 +141,52 @@ TLoadResult LoadImagePage(const char* path, int page, int ask, TImageRecPtr& out
   return result;
 }
 
+TLoadResult ListImagePages(const char* path, std::vector<TImagePageInfo>& pages, int* formatCode) {
+  pages.clear();
+  int code = 0;
+  TImagePageInfo bmp;
+  TLoadResult result = CheckBmpPage(path, bmp, &code);
+  if (result.Ok()) {
+    pages.push_back(bmp);
+  } else if (result.status == ELoadStatus::kWrongFormat && StartsAsTiff(path)) {
+    result = ReadTiff(path, &code, [&](TTiffFile* file) {
+      const TTiffMessages walk;
+      TLoadResult listed = ReadTiffPageInfos(file, pages);
+      // A directory chain broken off ends the walk as its end would: the
+      // library said so.
+      const bool said = !walk.error.empty() || (!listed && !walk.warning.empty());
+      if (said && (listed || listed.stringId == kStringTiffUnreadable)) listed = Explained(walk, file, path);
+      return listed;
+    });
+    if (!result) pages.clear();
+  }
+  if (formatCode) *formatCode = code;
+  return result;
+}
+
+TLoadResult CheckImagePage(const char* path, int page, TImagePageInfo& info, int* pageCount, int* formatCode) {
+  if (pageCount) *pageCount = 0;
+  int code = 0;
+  TLoadResult result = CheckBmpPage(path, info, &code);
+  if (result.Ok()) {
+    if (pageCount) *pageCount = 1;
+    if (page != 0) result = TLoadResult::Failed(ELoadStatus::kCorrupted, kStringNoSuchPage, std::to_string(page + 1));
+  } else if (result.status == ELoadStatus::kWrongFormat && StartsAsTiff(path)) {
+    result = ReadTiff(path, &code, [&](TTiffFile* file) {
+      const int count = TiffCountPages(file);
+      if (pageCount) *pageCount = count;
+      if (count > kMaxFilePages) return TLoadResult::Failed(ELoadStatus::kUnsupported, kStringTooManyPages);
+      if (page < 0 || page >= count) {
+        return TLoadResult::Failed(ELoadStatus::kCorrupted, kStringNoSuchPage, std::to_string(page + 1));
+      }
+      if (!TiffSelectPage(file, page)) return TLoadResult::Failed(ELoadStatus::kCorrupted, kStringTiffUnreadable);
+      return ReadTiffPageInfo(file, page, info);
+    });
+  }
+  if (formatCode) *formatCode = code;
+  return result;
+}
+
 TImageList* LoadImageFile(const char* path, int* formatCode) {
   TImageList* list = nullptr;
   // The format code and the list say what the callers of this form need.
@@ -163,6 +209,29 @@ int SaveImageList(const char* path, const TImageList* list, int formatCode) {
   const int compression = TiffCompressionOfFormat(formatCode);
   if (compression == 0) return kImageErrBadArgument;
   return SaveTiffPages(path, list, compression);
+}
+
+int SaveImagePages(const char* path, int count, int formatCode, const TPageSupplier& supplier) {
+  if (!path || count < 1 || !supplier) return kImageErrBadArgument;
+  if (formatCode == kFormatBmp) {
+    TImageRecPtr keep;
+    const TImageRec* page = supplier(0, keep);
+    return page ? SaveBmpPage(path, page) : kImageErrGeneral;
+  }
+  const int compression = TiffCompressionOfFormat(formatCode);
+  if (compression == 0) return kImageErrBadArgument;
+  CAtomicFile target(path);
+  TTiffFile* file = TiffOpenWriteDescriptor(target.Descriptor(), target.TempPath().c_str(), TiffSoftwareName().Get());
+  if (!file) return compression == COMPRESSION_CCITTFAX4 ? kImageErrGeneral : kImageErrTiffCreate;
+  int status = kImageOk;
+  for (int i = 0; i < count && status == kImageOk; ++i) {
+    TImageRecPtr keep;
+    const TImageRec* page = supplier(i, keep);
+    status = page ? TiffWritePage(page, file, compression) : kImageErrGeneral;
+  }
+  TiffCloseFile(file);
+  if (status == kImageOk && !target.Commit()) status = kImageErrGeneral;
+  return status;
 }
 
 int SaveImages(const char* path, const TImageRec* const* records, int count, int formatCode) {

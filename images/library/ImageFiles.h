@@ -9,10 +9,23 @@
 //   1025, 1026         BMP refused on loading (compressed, damaged)
 // On loading a TIFF reports its Compression tag as stored.
 
+#include <functional>
+#include <vector>
+
 #include "images/library/ImageRec.h"
 #include "platform/io/LoadResult.h"
 
 struct TImageList;
+
+// What a page's header says, read without its pixels: the record a read of
+// the page makes has these sides, bits a pixel and resolution.
+struct TImagePageInfo {
+  int width = 0;
+  int height = 0;
+  int bitCount = 0;
+  int xPixelsPerMetre = 0;
+  int yPixelsPerMetre = 0;
+};
 
 constexpr int kFormatTiffNone = 40;
 constexpr int kFormatTiffGroup4 = 262184;
@@ -34,6 +47,15 @@ TLoadResult LoadImageFileChecked(const char* path, TImageList** list, int* forma
 // TIFF pages); no other page's pixels are read. pageCount receives the
 // file's number of pages (0 when it is not known).
 TLoadResult LoadImagePage(const char* path, int page, int ask, TImageRecPtr& out, int* pageCount, int* formatCode);
+// The header of every page of a BMP or TIFF file, each checked as reading
+// the page checks it (its sides and bytes within the limits of
+// PageFileLimits.h), without reading any page's pixels: a file of many
+// pages is looked at in the time of a few. The first page refused, and
+// why, ends it.
+TLoadResult ListImagePages(const char* path, std::vector<TImagePageInfo>& pages, int* formatCode);
+// One page's header (from 0) in the same way; pageCount receives the
+// file's number of pages (0 when it is not known).
+TLoadResult CheckImagePage(const char* path, int page, TImagePageInfo& info, int* pageCount, int* formatCode);
 // Every page made bilevel (ask lets the user pick the threshold of grey pages).
 TImageList* LoadImageFileBilevel(const char* path, int* formatCode, int ask);
 // TIFF only, every page bilevel.
@@ -42,6 +64,14 @@ TImageList* LoadTiffFileBilevel(const char* path, int ask);
 // Saves a list by format code: 0, the first failure, or -4 for an unknown code.
 // Every save writes a temporary file renamed over the target once complete.
 [[nodiscard]] int SaveImageList(const char* path, const TImageList* list, int formatCode);
+// A page to save, asked for in order: the record, which stays the caller's,
+// or one it reads for the save into keep, which the save frees once the page
+// is written. Null fails the save.
+using TPageSupplier = std::function<const TImageRec*(int index, TImageRecPtr& keep)>;
+// Saves count pages by format code as SaveImageList does, holding no more
+// than one page it was handed at a time: 0, the first failure, -4 for an
+// unknown code or a null path, -1 for a page the supplier did not give.
+[[nodiscard]] int SaveImagePages(const char* path, int count, int formatCode, const TPageSupplier& supplier);
 // Copies the records into a list and saves it. -4 for a null path or array.
 [[nodiscard]] int SaveImages(const char* path, const TImageRec* const* records, int count, int formatCode);
 // One page: code 40 uncompressed, any other code Group 4.

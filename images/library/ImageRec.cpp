@@ -203,6 +203,7 @@ int ImageGetSize(const TImageRec* record, int* width, int* height) {
 }
 
 int ImageGetXDpi(const TImageRec* record) { return DpiOf(record->header->biXPelsPerMeter); }
+int ImageDpiOfPpm(int32_t pixelsPerMetre) { return DpiOf(pixelsPerMetre); }
 int ImageGetYDpi(const TImageRec* record) { return DpiOf(record->header->biYPelsPerMeter); }
 void ImageSetXDpi(TImageRec* record, int dpi) { record->header->biXPelsPerMeter = ClampPpm(int64_t{dpi} * 39); }
 void ImageSetYDpi(TImageRec* record, int dpi) { record->header->biYPelsPerMeter = ClampPpm(int64_t{dpi} * 39); }

@@ -136,6 +136,8 @@ int ImageGetSize(const TImageRec* record, int* width, int* height);
 // Dots per inch = pixels per metre / 39. A record whose resolution is missing or
 // zero reads as 200 dpi, so no caller divides by a zero resolution.
 int ImageGetXDpi(const TImageRec* record);
+// Whole dots per inch of a resolution as a record keeps it (200 for none).
+int ImageDpiOfPpm(int32_t pixelsPerMetre);
 int ImageGetYDpi(const TImageRec* record);
 // Stores dpi * 39 pixels per metre.
 void ImageSetXDpi(TImageRec* record, int dpi);

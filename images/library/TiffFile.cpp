@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "images/library/ImageConvert.h"
+#include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "images/library/ImageReport.h"
@@ -162,6 +163,26 @@ TTiffFile* TiffOpenRead(const char* path) {
   if (!path) return nullptr;
   tiff* tif = TIFFOpen(path, "r");
   if (!tif) return nullptr;
+  auto* file = new (std::nothrow) TTiffFile{tif, 0, {}};
+  if (!file) TIFFClose(tif);
+  return file;
+}
+
+TTiffFile* TiffOpenReadDescriptor(int fd, const char* name) {
+  TiffInstallHandlers();
+  const int own = fd >= 0 ? ::dup(fd) : -1;
+  if (own < 0) return nullptr;
+  // The header is read from where the file stands: its writer left it at
+  // the end.
+  if (::lseek(own, 0, SEEK_SET) != 0) {
+    ::close(own);
+    return nullptr;
+  }
+  tiff* tif = TIFFFdOpen(own, name ? name : "", "r");
+  if (!tif) {
+    ::close(own);
+    return nullptr;
+  }
   auto* file = new (std::nothrow) TTiffFile{tif, 0, {}};
   if (!file) TIFFClose(tif);
   return file;
@@ -350,6 +371,10 @@ TLoadResult ReadCurrent(TTiffFile* file, int index, int ask, TImageRecPtr& out) 
 
 }  // namespace
 
+TLoadResult ReadTiffCurrentPage(TTiffFile* file, int index, int ask, TImageRecPtr& out) {
+  return ReadCurrent(file, index, ask, out);
+}
+
 TLoadResult ReadTiffPageAt(TTiffFile* file, int index, int ask, TImageRecPtr& out, int* pageCount) {
   const int count = TiffCountPages(file);
   if (pageCount) *pageCount = count;
@@ -390,6 +415,42 @@ TLoadResult ReadTiffPageList(TTiffFile* file, int ask, TImageList** list) {
     ++index;
   } while (NextTIFFImage(file) == 1);
   *list = pages.release();
+  return TLoadResult::Loaded();
+}
+
+TLoadResult ReadTiffPageInfo(TTiffFile* file, int index, TImagePageInfo& info) {
+  TiffInstallHandlers();
+  tiff* tif = file->handle;
+  TPageLayout page;
+  const ETiffPageFit fit = ReadLayout(tif, page);
+  if (fit == ETiffPageFit::kTooLarge) return PageRefused(file, index);
+  if (fit != ETiffPageFit::kFits) {
+    return TLoadResult::AtByte(ELoadStatus::kCorrupted, kStringTiffUnreadable,
+                               static_cast<int64_t>(TIFFCurrentDirOffset(tif)));
+  }
+  double xdpi = 0, ydpi = 0;
+  ReadResolution(tif, page.width, xdpi, ydpi);
+  info.width = static_cast<int>(page.width);
+  info.height = static_cast<int>(page.height);
+  info.bitCount = page.bitsPerSample * page.samples;
+  // As a read page's record keeps them: whole dots per inch, 39 pixels per
+  // metre each.
+  info.xPixelsPerMetre = static_cast<int>(xdpi) * 39;
+  info.yPixelsPerMetre = static_cast<int>(ydpi) * 39;
+  return TLoadResult::Loaded();
+}
+
+TLoadResult ReadTiffPageInfos(TTiffFile* file, std::vector<TImagePageInfo>& pages) {
+  pages.clear();
+  int index = 0;
+  do {
+    if (index >= kMaxFilePages) return TooManyPages();
+    TImagePageInfo info;
+    const TLoadResult read = ReadTiffPageInfo(file, index, info);
+    if (!read) return read;
+    pages.push_back(info);
+    ++index;
+  } while (NextTIFFImage(file) == 1);
   return TLoadResult::Loaded();
 }
 

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "images/library/ImageRec.h"
 #include "platform/hooks/ProgramHook.h"
 #include "platform/io/LoadResult.h"
 
 struct TImageList;
+struct TImagePageInfo;
 struct tiff;
 
 struct TTiffFile {
@@ -30,6 +32,9 @@ void TiffInstallHandlers();
 
 // Null when the file cannot be opened.
 TTiffFile* TiffOpenRead(const char* path);
+// Reading from an open file (a temporary one without a name); the descriptor
+// stays the caller's.
+TTiffFile* TiffOpenReadDescriptor(int fd, const char* name);
 // Writing goes into an open file (a temporary file made exclusively, never
 // a path that could be a planted link); the descriptor stays the caller's.
 TTiffFile* TiffOpenWriteDescriptor(int fd, const char* name, std::string software);
@@ -82,9 +87,17 @@ bool MakePageBilevel(TImageRec* record, int ask);
 // bilevel; only its directory and pixels are read. pageCount receives the
 // file's number of pages.
 TLoadResult ReadTiffPageAt(TTiffFile* file, int index, int ask, TImageRecPtr& out, int* pageCount);
+// The current page (index from 0, for the reason of a refusal) as
+// ReadTiffPageAt reads it.
+TLoadResult ReadTiffCurrentPage(TTiffFile* file, int index, int ask, TImageRecPtr& out);
 // Every page from the current one on, as ReadTiffPageAt makes each, within
 // the limit on a whole file's pixels.
 TLoadResult ReadTiffPageList(TTiffFile* file, int ask, TImageList** list);
+// The current page's header (index from 0, for the reason of a refusal),
+// checked as reading the page would check it, without its pixels.
+TLoadResult ReadTiffPageInfo(TTiffFile* file, int index, TImagePageInfo& info);
+// Every page's header from the current one on, in the same way.
+TLoadResult ReadTiffPageInfos(TTiffFile* file, std::vector<TImagePageInfo>& pages);
 
 // Writes the record as the current page's tags and rows: bilevel pages with
 // Photometric 0 (set bit = black), grey pages with Photometric 1. -4 for other

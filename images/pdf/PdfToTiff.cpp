@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -48,6 +49,13 @@ constexpr int kRendererTiffFd = 4;
 bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath, int dpi,
                          EPdfTiffCommit commit, std::string* error, const TPdfPageProgress& progress,
                          std::chrono::milliseconds pageLimit);
+
+// The pages a renderer draws, from 0, last included; a last page of -1 is
+// the file's last.
+struct TPdfPageRange {
+  int first = 0;
+  int last = -1;
+};
 
 // Poppler's own complaints about a damaged file, kept for the error text
 // instead of going to the standard error stream.
@@ -245,16 +253,21 @@ std::string LimitText(std::chrono::milliseconds limit) {
   return text;
 }
 
-// The rendering process's work: every page into the open TIFF file.
-int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::string& tiffName, int dpi, int report) {
+// The rendering process's work: the range's pages into the open TIFF file.
+int RenderPages(const std::filesystem::path& pdfPath, int tiffFd, const std::string& tiffName, int dpi, int report,
+                TPdfPageRange range) {
   std::string error;
   const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, &error);
   if (!document) return Tell(report, "E " + error) ? 1 : 2;
+  const int pages = document->pages();
+  const int last = range.last < 0 ? pages - 1 : range.last;
+  if (range.first < 0 || range.first > last || last >= pages) {
+    return Tell(report, "E the file has no page " + std::to_string(std::max(range.first, last) + 1)) ? 1 : 2;
+  }
   TTiffFile* file = TiffOpenWriteDescriptor(tiffFd, tiffName.c_str(), TiffSoftwareName().Get());
   if (!file) return Tell(report, "E the TIFF file cannot be created") ? 1 : 2;
-  const int pages = document->pages();
   bool written = true;
-  for (int index = 0; index < pages && written; ++index) {
+  for (int index = range.first; index <= last && written; ++index) {
     if (!Tell(report, "P " + std::to_string(index) + " " + std::to_string(pages))) return 2;
     const TImageRecPtr page = RenderPage(*document, index, dpi, &error);
     // Drawing is what the limit is for; writing the page is bounded by its
@@ -300,9 +313,11 @@ void ExecRenderer(const char* const* argv, int reportFd, int tiffFd) {
 
 // Runs the rendering in a child process and follows it: a page that takes
 // longer than the limit, or a cancel, ends it at once, and what it
-// allocated goes with it. True once it has written every page.
-bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, int dpi, std::string* error,
-                   const TPdfPageProgress& progress, std::chrono::milliseconds pageLimit) {
+// allocated goes with it. True once it has written every page of the range
+// into the file open as tiffFd.
+bool RenderInChild(const std::filesystem::path& pdfPath, int tiffFd, const std::string& tiffName, int dpi,
+                   TPdfPageRange range, std::string* error, const TPdfPageProgress& progress,
+                   std::chrono::milliseconds pageLimit) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     *error = "the renderer cannot be started";
@@ -313,13 +328,15 @@ bool RenderInChild(const std::filesystem::path& pdfPath, CAtomicFile& target, in
   const std::string renderer = FindPdfRenderer();
   const std::string pdfArgument = pdfPath.string();
   const std::string dpiArgument = std::to_string(dpi);
-  const std::string tiffArgument = target.TempPath();
-  const char* argv[] = {renderer.c_str(), pdfArgument.c_str(), tiffArgument.c_str(), dpiArgument.c_str(), nullptr};
+  const std::string firstArgument = std::to_string(range.first);
+  const std::string lastArgument = std::to_string(range.last);
+  const char* argv[] = {renderer.c_str(),      pdfArgument.c_str(),   tiffName.c_str(), dpiArgument.c_str(),
+                        firstArgument.c_str(), lastArgument.c_str(), nullptr};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
-    if (!renderer.empty()) ExecRenderer(argv, report[1], target.Descriptor());
-    ::_exit(RenderPages(pdfPath, target.Descriptor(), target.TempPath(), dpi, report[1]));
+    if (!renderer.empty()) ExecRenderer(argv, report[1], tiffFd);
+    ::_exit(RenderPages(pdfPath, tiffFd, tiffName, dpi, report[1], range));
   }
   ::close(report[1]);
   if (child < 0) {
@@ -409,7 +426,10 @@ bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesy
     const uintmax_t bytes = std::filesystem::file_size(pdfPath, code);
     pageLimit = PdfPageTimeLimit(code ? kSmallPdfBytes : bytes);
   }
-  if (!RenderInChild(pdfPath, target, dpi, error, progress, pageLimit)) return false;
+  if (!RenderInChild(pdfPath, target.Descriptor(), target.TempPath(), dpi, TPdfPageRange{}, error, progress,
+                     pageLimit)) {
+    return false;
+  }
   if (!(commit == EPdfTiffCommit::kReplace ? target.Commit() : target.CommitAsNew())) {
     *error = commit == EPdfTiffCommit::kReplace ? "the TIFF file cannot be saved"
                                                 : "the TIFF file cannot be saved (is a file of its name there now?)";
@@ -421,7 +441,7 @@ bool RenderPdfToTiffFile(const std::filesystem::path& pdfPath, const std::filesy
 }  // namespace
 
 int RunPdfRenderer(int argc, char** argv) {
-  if (argc != 4) {
+  if (argc != 4 && argc != 6) {
     std::fprintf(stderr, "%s: renders a PDF file's pages for the program that started it\n", argc > 0 ? argv[0] : kPdfRendererProgram);
     return 2;
   }
@@ -431,7 +451,20 @@ int RunPdfRenderer(int argc, char** argv) {
     (void)Tell(kRendererReportFd, "E the resolution is out of range");
     return 1;
   }
-  return RenderPages(argv[1], kRendererTiffFd, argv[2], static_cast<int>(dpi), kRendererReportFd);
+  TPdfPageRange range;
+  if (argc == 6) {
+    char* firstEnd = nullptr;
+    char* lastEnd = nullptr;
+    const long first = std::strtol(argv[4], &firstEnd, 10);
+    const long last = std::strtol(argv[5], &lastEnd, 10);
+    if (*firstEnd != '\0' || *lastEnd != '\0' || first < 0 || first > kMaxFilePages || last < -1 ||
+        last > kMaxFilePages) {
+      (void)Tell(kRendererReportFd, "E the pages are out of range");
+      return 1;
+    }
+    range = {static_cast<int>(first), static_cast<int>(last)};
+  }
+  return RenderPages(argv[1], kRendererTiffFd, argv[2], static_cast<int>(dpi), kRendererReportFd, range);
 }
 
 std::filesystem::path FreePathBeside(const std::filesystem::path& path) {
@@ -444,6 +477,31 @@ std::filesystem::path FreePathBeside(const std::filesystem::path& path) {
         path.parent_path() / (stem + " (" + std::to_string(n) + ")" + extension);
     if (!std::filesystem::exists(candidate, code) && !std::filesystem::is_symlink(candidate, code)) return candidate;
   }
+}
+
+bool RunPdfWorkWithProgress(IPdfConvertHost& host, const std::function<bool(const TPdfPageProgress&)>& work) {
+  // The pages render on a worker thread; this one shows how far it got and
+  // passes a cancel on, which takes effect before the next page.
+  std::atomic<int> done{0};
+  std::atomic<int> total{0};
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> finished{false};
+  bool result = false;
+  std::thread worker([&] {
+    const TPdfPageProgress progress = [&](int index, int count) {
+      done = index;
+      total = count;
+      return !cancel.load();
+    };
+    result = work(progress);
+    finished = true;
+  });
+  while (!finished.load()) {
+    if (!cancel.load() && !host.ShowProgress(done.load(), total.load())) cancel = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  worker.join();
+  return result;
 }
 
 bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::path& tiffPath,
@@ -460,32 +518,97 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdfPath, std::filesystem::pat
   // conversion: it is never written over.
   const std::filesystem::path target = FreePathBeside(tiffPath);
   host.BeginProgress(pdfPath, target);
-  // The pages render on a worker thread; this one shows how far it got and
-  // passes a cancel on, which takes effect before the next page.
-  std::atomic<int> done{0};
-  std::atomic<int> total{0};
-  std::atomic<bool> cancel{false};
-  std::atomic<bool> finished{false};
   std::string error;
-  bool converted = false;
-  std::thread worker([&] {
-    const TPdfPageProgress progress = [&](int index, int count) {
-      done = index;
-      total = count;
-      return !cancel.load();
-    };
-    converted = RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error, progress,
-                                    std::chrono::milliseconds::zero());
-    finished = true;
+  const bool converted = RunPdfWorkWithProgress(host, [&](const TPdfPageProgress& progress) {
+    return RenderPdfToTiffFile(pdfPath, target, kPdfRenderDpi, EPdfTiffCommit::kAsNew, &error, progress,
+                               std::chrono::milliseconds::zero());
   });
-  while (!finished.load()) {
-    if (!cancel.load() && !host.ShowProgress(done.load(), total.load())) cancel = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  worker.join();
   if (converted) tiffPath = target;
   host.EndProgress();
   // The user who cancelled needs no box saying so.
   if (!converted && error != kPdfCancelled) host.ShowError(kStringConversionFailed, pdfPath.string() + ": " + error);
   return converted;
+}
+
+int CountPdfPages(const std::filesystem::path& pdfPath, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  const std::unique_ptr<poppler::document> document = OpenPdf(pdfPath, error);
+  return document ? document->pages() : 0;
+}
+
+CRenderedPdfPages::~CRenderedPdfPages() { Close(); }
+
+void CRenderedPdfPages::Close() {
+  if (m_file) TiffCloseFile(m_file);
+  m_file = nullptr;
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+bool CRenderedPdfPages::Render(const std::filesystem::path& pdfPath, int first, int last, int dpi, std::string* error,
+                               const TPdfPageProgress& progress) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  error->clear();
+  Close();
+  if (first < 0 || last < first) {
+    *error = "no pages to render";
+    return false;
+  }
+  // The pages go to a file that loses its name at once: nothing is left
+  // behind however the rendering or the program ends.
+  std::error_code code;
+  std::string name = (std::filesystem::temp_directory_path(code) / "varentolio-pdf-XXXXXX").string();
+  m_fd = ::mkstemp(name.data());
+  if (m_fd < 0) {
+    *error = "no temporary file can be made for the pages";
+    return false;
+  }
+  ::unlink(name.c_str());
+  const uintmax_t bytes = std::filesystem::file_size(pdfPath, code);
+  const std::chrono::milliseconds limit = PdfPageTimeLimit(code ? kSmallPdfBytes : bytes);
+  if (!RenderInChild(pdfPath, m_fd, name, dpi, TPdfPageRange{first, last}, error, progress, limit)) {
+    Close();
+    return false;
+  }
+  m_file = TiffOpenReadDescriptor(m_fd, name.c_str());
+  if (!m_file) {
+    *error = "the rendered pages cannot be read";
+    Close();
+    return false;
+  }
+  m_first = first;
+  m_last = last;
+  m_next = first;
+  return true;
+}
+
+TImageRecPtr CRenderedPdfPages::Next(std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  const std::string where = "page " + std::to_string(m_next + 1) + ": ";
+  if (!m_file || m_next > m_last) {
+    *error = where + "was not rendered";
+    return nullptr;
+  }
+  if (m_next > m_first && NextTIFFImage(m_file) != 1) {
+    *error = where + "is missing from the rendered pages";
+    return nullptr;
+  }
+  TImageRecPtr page;
+  const TLoadResult read = ReadTiffCurrentPage(m_file, m_next - m_first, -1, page);
+  if (!read) {
+    *error = where + "the rendered page cannot be read";
+    return nullptr;
+  }
+  ++m_next;
+  return page;
+}
+
+TImageRecPtr RenderPdfPageAlone(const std::filesystem::path& pdfPath, int pageIndex, int dpi, std::string* error,
+                                const TPdfPageProgress& progress) {
+  CRenderedPdfPages pages;
+  if (!pages.Render(pdfPath, pageIndex, pageIndex, dpi, error, progress)) return nullptr;
+  return pages.Next(error);
 }

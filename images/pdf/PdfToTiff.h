@@ -13,6 +13,8 @@
 
 #include "images/library/ImageRec.h"
 
+struct TTiffFile;
+
 // What to do with a TIFF file that is already at the target path.
 enum class EExistingTiff { kConvertAgain, kUseExisting, kCancel };
 
@@ -86,6 +88,49 @@ TImageRecPtr RenderPdfPage(const std::filesystem::path& pdfPath, int pageIndex, 
 // The first name beside path that no file has: path itself, else the stem
 // with " (2)", " (3)" ... before the extension.
 std::filesystem::path FreePathBeside(const std::filesystem::path& path);
+
+// The number of pages of the PDF file; 0 with the reason when it is not one
+// that is rendered (unreadable, protected, without pages or with more than a
+// page file may hold).
+int CountPdfPages(const std::filesystem::path& pdfPath, std::string* error);
+
+// Pages of a PDF file rendered as a conversion renders them (in the renderer
+// process, each page under the file's time limit) into a temporary TIFF
+// file without a name, then read back one at a time, in order: a range of
+// pages costs the memory of one.
+class CRenderedPdfPages {
+ public:
+  CRenderedPdfPages() = default;
+  ~CRenderedPdfPages();
+  CRenderedPdfPages(const CRenderedPdfPages&) = delete;
+  CRenderedPdfPages& operator=(const CRenderedPdfPages&) = delete;
+
+  // Renders pages first to last (from 0) at dpi; false with the reason
+  // (kPdfCancelled when progress answered false).
+  [[nodiscard]] bool Render(const std::filesystem::path& pdfPath, int first, int last, int dpi, std::string* error,
+                            const TPdfPageProgress& progress = {});
+  // The next rendered page in order, as an 8-bit grey record; null with the
+  // reason when none is left or it cannot be read.
+  TImageRecPtr Next(std::string* error);
+
+ private:
+  void Close();
+
+  int m_fd = -1;
+  TTiffFile* m_file = nullptr;
+  int m_first = 0;
+  int m_last = -1;
+  int m_next = 0;
+};
+
+// One page (from 0) rendered as above; null with the reason.
+TImageRecPtr RenderPdfPageAlone(const std::filesystem::path& pdfPath, int pageIndex, int dpi, std::string* error,
+                                const TPdfPageProgress& progress = {});
+
+// Runs work on a worker thread while this one shows the host's progress
+// about twenty times a second; once the host's Cancel was pressed, the
+// progress the work is handed answers false. The work's answer.
+bool RunPdfWorkWithProgress(IPdfConvertHost& host, const std::function<bool(const TPdfPageProgress&)>& work);
 
 // The whole step: asks about an existing TIFF file, shows the progress and
 // converts on a worker thread, which the host's progress may cancel. An existing file is never replaced: converting again writes a

@@ -9,7 +9,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valnum.h>
 
 #include <algorithm>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "images/library/ThresholdAsk.h"
 #include "images/ui/PreviewWnd.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -170,8 +170,9 @@ CRotateDlg::CRotateDlg(wxWindow* parent) : wxDialog(parent, 11006, "Rotate") {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxStaticText(this, wxID_ANY, "Angle:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  wxFloatingPointValidator<double> validator(1, &angle, wxNUM_VAL_NO_TRAILING_ZEROES);
-  m_angle = new wxTextCtrl(this, kIdAngle, wxString(), wxDefaultPosition, wxSize(80, -1), 0, validator);
+  // A turn either way; the document cuts it to whole degrees.
+  m_angle = MakeNumberField(new wxTextCtrl(this, kIdAngle, wxString(), wxDefaultPosition, wxSize(80, -1)), "Angle",
+                            -360, 360, 1);
   row->Add(m_angle, 0);
   top->Add(row, 0, wxALL, 8);
   top->Add(new wxRadioButton(this, kIdClip, "&Clip image", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
@@ -182,8 +183,15 @@ CRotateDlg::CRotateDlg(wxWindow* parent) : wxDialog(parent, 11006, "Rotate") {
   dynamic_cast<wxRadioButton*>(FindWindow(kIdExpand))->SetValue(true);
 }
 
+bool CRotateDlg::TransferDataToWindow() {
+  m_angle->ChangeValue(wxString::FromCDouble(angle, 1));
+  return true;
+}
+
+bool CRotateDlg::Validate() { return CheckNumberFields(*this); }
+
 bool CRotateDlg::TransferDataFromWindow() {
-  if (!wxDialog::TransferDataFromWindow()) return false;
+  angle = NumberFieldDouble(*m_angle, angle);
   mode = dynamic_cast<wxRadioButton*>(FindWindow(kIdClip))->GetValue() ? 0 : 1;
   return true;
 }

@@ -68,6 +68,8 @@ class CRotateDlg : public wxDialog {
   static constexpr int kIdExpand = 1057;
 
   explicit CRotateDlg(wxWindow* parent);
+  bool TransferDataToWindow() override;
+  bool Validate() override;
   bool TransferDataFromWindow() override;
 
   double angle = 45.0;

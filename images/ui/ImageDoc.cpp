@@ -195,6 +195,14 @@ void CImageDocument::EndProgress() {
   m_progress = nullptr;
 }
 
+bool CImageDocument::ShowProgress(int pagesDone, int pageCount) {
+  if (!m_progress) return true;
+  m_progress->ShowPages(pagesDone, pageCount);
+  // Only the note takes input meanwhile: the document waits for its pages.
+  if (wxTheApp) (void)wxTheApp->SafeYieldFor(m_progress, wxEVT_CATEGORY_ALL);
+  return !m_progress->IsCancelled();
+}
+
 void CImageDocument::ShowError(long stringId, const std::string& detail) {
   // The message has only an OK button: there is no answer to act on.
   (void)::ShowMessage(LoadString(stringId) + "\n" + detail, EMessageIcon::kStop);

@@ -39,6 +39,8 @@ class CImageDocument : public wxDocument, public IImageDocHost {
   EExistingTiff AskExistingTiff(const std::filesystem::path& tiffPath) override;
   void BeginProgress(const std::filesystem::path& pdfPath, const std::filesystem::path& tiffPath) override;
   void EndProgress() override;
+  // The pages done, and the note's Cancel: false once it was pressed.
+  bool ShowProgress(int pagesDone, int pageCount) override;
   void ShowError(long stringId, const std::string& detail) override;
 
  private:

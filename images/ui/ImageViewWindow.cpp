@@ -4,9 +4,9 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -25,6 +25,7 @@
 #include "images/ui/ImageDoc.h"
 #include "images/ui/ImagePrintout.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/ProgramMessages.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ wxImage SurfaceImage(cairo_surface_t* surface) {
   return image;
 }
 
-wxImage RecordImage(const TImageRec* record) {
+// The page record as a picture, 1:1: the page the tools draw into and the
+// picture the view scales.
+wxImage RenderPageBitmap(const TImageRec* record) {
   if (!record) return wxImage();
   TSurface surface(PageToSurface(record));
   return surface.Ok() ? SurfaceImage(surface.surface) : wxImage();
@@ -133,9 +136,14 @@ void CImageViewWindow::UpdateFromDocument() {
     Refresh();
     return;
   }
-  RenderPage();
-  const int percent = GetZoomPercent();
-  SetVirtualSize(ZoomedSize(m_page.GetWidth(), percent), ZoomedSize(m_page.GetHeight(), percent));
+  // A grey page is offered its conversion to black and white, once a view:
+  // the recogniser reads black and white pages.
+  if (!m_offered && !Doc().IsCurrentPageBilevel()) {
+    m_offered = true;
+    if (wxWindow* main = wxTheApp->GetTopWindow()) PostCommand(main, cmd::kConvertToBlackAndWhite);
+  }
+  RenderZoomed();
+  SetVirtualSize(ZoomedPageRect().GetSize());
   if (Doc().GetTool() != kToolSelection) m_tracker.Clear();
   if (Doc().GetSelectionImage() && m_tracker.Rect().Empty()) (void)Doc().DropSelection();
   RenderFloating();
@@ -143,13 +151,25 @@ void CImageViewWindow::UpdateFromDocument() {
   Refresh();
   if (m_centrePending) {
     m_centrePending = false;
-    const wxSize client = GetClientSize();
-    Scroll(std::max(0, ZoomedSize(m_centre.x, percent) - client.x / 2),
-           std::max(0, ZoomedSize(m_centre.y, percent) - client.y / 2));
+    CentreOn(m_centre.x, m_centre.y);
   }
 }
 
-void CImageViewWindow::RenderPage() { m_page = RecordImage(Page()); }
+wxRect CImageViewWindow::ZoomedPageRect() const {
+  const int percent = GetZoomPercent();
+  return {0, 0, ZoomedSize(m_page.GetWidth(), percent), ZoomedSize(m_page.GetHeight(), percent)};
+}
+
+void CImageViewWindow::CentreOn(int x, int y) {
+  if (!Page()) return;
+  const int percent = GetZoomPercent();
+  const wxSize client = GetClientSize();
+  Scroll(std::max(0, ZoomedSize(x, percent) - client.x / 2), std::max(0, ZoomedSize(y, percent) - client.y / 2));
+}
+
+// The page is kept 1:1; the paint handler scales the part in sight, as a
+// page at 400 % would not fit in memory whole.
+void CImageViewWindow::RenderZoomed() { m_page = RenderPageBitmap(Page()); }
 
 void CImageViewWindow::RenderFloating() {
   const TImageRec* selection = Doc().GetSelectionImage();
@@ -163,12 +183,12 @@ void CImageViewWindow::RenderFloating() {
     // A grey piece over a bilevel page shows as it will be put down.
     TImageRecPtr bilevel(ImageNew());
     if (bilevel && ImageThreshold(bilevel.get(), selection, ImageAutoThreshold(selection)) == kImageOk) {
-      m_floating = RecordImage(bilevel.get());
+      m_floating = RenderPageBitmap(bilevel.get());
       m_converted = true;
       return;
     }
   }
-  m_floating = RecordImage(selection);
+  m_floating = RenderPageBitmap(selection);
   m_converted = false;
 }
 
@@ -182,31 +202,41 @@ void CImageViewWindow::SetStatusPane(int pane, const std::string& text) {
 void CImageViewWindow::ShowStatus() {
   const TImageRec* page = Page();
   if (!page) return;
-  SetStatusPane(kStatusZoomPane, ZoomText(GetZoomPercent()));
+  ShowZoom();
+  ShowPageNumber();
+  ShowSize(ImageGetWidth(page), ImageGetHeight(page), false);
+}
+
+void CImageViewWindow::ShowZoom() { SetStatusPane(kStatusZoomPane, ZoomText(GetZoomPercent())); }
+
+void CImageViewWindow::ShowPageNumber() {
   std::string format = LoadString(kStrPageNumber);
   if (!format.empty() && format.front() != ' ') format.insert(0, " ");  // the pane's text starts one space in
   SetStatusPane(kStatusPagePane, PageNumberText(format, Doc().GetCurrentIndex(), Doc().GetPageCount()));
-  SetStatusPane(kStatusSizePane, SizeText(ImageGetWidth(page), ImageGetHeight(page), false));
+}
+
+void CImageViewWindow::ShowPosition(int x, int y) { SetStatusPane(kStatusPositionPane, PositionText(x, y)); }
+
+void CImageViewWindow::ShowSize(int width, int height, bool displacement) {
+  SetStatusPane(kStatusSizePane, SizeText(width, height, displacement));
 }
 
 void CImageViewWindow::ShowDragStatus() {
   const int percent = GetZoomPercent();
   const TTrackRect& r = m_tracker.Rect();
   if (HasFloating()) {
-    SetStatusPane(kStatusSizePane, SizeText(ViewToImage(r.left - m_liftOrigin.x, percent),
-                                            ViewToImage(r.top - m_liftOrigin.y, percent), true));
+    ShowSize(ViewToImage(r.left - m_liftOrigin.x, percent), ViewToImage(r.top - m_liftOrigin.y, percent), true);
     return;
   }
   const int tool = Doc().GetTool();
   if (tool == kToolSelection) {
     const int left = std::min(r.left, r.right), top = std::min(r.top, r.bottom);
     if (r.left == r.right || r.top == r.bottom) return;
-    SetStatusPane(kStatusPositionPane, PositionText(ViewToImage(left, percent), ViewToImage(top, percent)));
-    SetStatusPane(kStatusSizePane, SizeText(ViewToImage(r.right - r.left, percent),
-                                            ViewToImage(r.bottom - r.top, percent), false));
+    ShowPosition(ViewToImage(left, percent), ViewToImage(top, percent));
+    ShowSize(ViewToImage(r.right - r.left, percent), ViewToImage(r.bottom - r.top, percent), false);
   } else if (tool == kToolLine || tool == kToolDeskew) {
     if (r.left == r.right && r.top == r.bottom) return;
-    SetStatusPane(kStatusPositionPane, PositionText(ViewToImage(r.left, percent), ViewToImage(r.top, percent)));
+    ShowPosition(ViewToImage(r.left, percent), ViewToImage(r.top, percent));
     SetStatusPane(kStatusSizePane, PositionText(ViewToImage(r.right, percent), ViewToImage(r.bottom, percent)));
   }
 }
@@ -239,27 +269,38 @@ void CImageViewWindow::OnPaint(wxPaintEvent& event) {
                     ZoomedSize(left, percent) - origin.x, ZoomedSize(top, percent) - origin.y);
     }
   }
-  const TTrackRect& r = m_tracker.Rect();
-  auto toClient = [&](int x, int y) { return wxPoint(x - origin.x, y - origin.y); };
-  const int tool = Doc().GetTool();
   if (HasFloating()) {
-    const wxPoint at = toClient(r.left, r.top);
-    const int width = std::max(1, r.right - r.left - 2), height = std::max(1, r.bottom - r.top - 2);
-    wxImage piece = m_floating.Scale(width, height, wxIMAGE_QUALITY_NORMAL);
-    if (Doc().GetPasteMode() == kPasteTransparent) piece.SetMaskColour(255, 255, 255);
-    dc.DrawBitmap(wxBitmap(piece), at.x + 1, at.y + 1, true);
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(at.x, at.y, r.right - r.left, r.bottom - r.top);
-  } else if (tool == kToolSelection && (r.right != r.left || r.bottom != r.top)) {
-    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SHORT_DASH));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    const wxPoint a = toClient(std::min(r.left, r.right), std::min(r.top, r.bottom));
-    dc.DrawRectangle(a.x, a.y, std::abs(r.right - r.left), std::abs(r.bottom - r.top));
+    DrawWithFloating(dc);
+  } else {
+    DrawFeedback(dc);
+  }
+}
+
+// The floating piece at its place over the page, in a black frame.
+void CImageViewWindow::DrawWithFloating(wxDC& dc) {
+  const TTrackRect& r = m_tracker.Rect();
+  const wxPoint at = ClientOf(r.left, r.top);
+  const int width = std::max(1, r.right - r.left - 2), height = std::max(1, r.bottom - r.top - 2);
+  wxImage piece = m_floating.Scale(width, height, wxIMAGE_QUALITY_NORMAL);
+  if (Doc().GetPasteMode() == kPasteTransparent) piece.SetMaskColour(255, 255, 255);
+  dc.DrawBitmap(wxBitmap(piece), at.x + 1, at.y + 1, true);
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(at.x, at.y, r.right - r.left, r.bottom - r.top);
+}
+
+// What the tool being dragged shows: the selection's outline, the line or
+// the deskew line, the brush's stroke so far.
+void CImageViewWindow::DrawFeedback(wxDC& dc) {
+  const TTrackRect& r = m_tracker.Rect();
+  const int percent = GetZoomPercent();
+  const int tool = Doc().GetTool();
+  if (tool == kToolSelection && (r.right != r.left || r.bottom != r.top)) {
+    DrawFrame(dc, r);
   } else if ((tool == kToolLine || tool == kToolDeskew) && m_tracker.DragCode() != kTrackNone) {
     const int width = tool == kToolLine ? ZoomedPenWidth(Doc().GetLineWidth(), percent) : 1;
     dc.SetPen(wxPen(tool == kToolLine ? *wxBLACK : *wxRED, width));
-    dc.DrawLine(toClient(r.left, r.top), toClient(r.right, r.bottom));
+    dc.DrawLine(ClientOf(r.left, r.top), ClientOf(r.right, r.bottom));
   }
   if (tool == kToolBrush && m_brushPoints.size() > 1) {
     const uint32_t colour = Doc().GetPenColour();
@@ -267,10 +308,24 @@ void CImageViewWindow::OnPaint(wxPaintEvent& event) {
                     ZoomedPenWidth(Doc().GetLineWidth(), percent)));
     for (size_t i = 1; i < m_brushPoints.size(); ++i) {
       const wxPoint a = m_brushPoints[i - 1], b = m_brushPoints[i];
-      dc.DrawLine(toClient(ZoomedSize(a.x, percent), ZoomedSize(a.y, percent)),
-                  toClient(ZoomedSize(b.x, percent), ZoomedSize(b.y, percent)));
+      dc.DrawLine(ClientOf(ZoomedSize(a.x, percent), ZoomedSize(a.y, percent)),
+                  ClientOf(ZoomedSize(b.x, percent), ZoomedSize(b.y, percent)));
     }
   }
+}
+
+// The selection rectangle's outline, dashed so that it shows on black and
+// on white.
+void CImageViewWindow::DrawFrame(wxDC& dc, const TTrackRect& r) const {
+  dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SHORT_DASH));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  const wxPoint a = ClientOf(std::min(r.left, r.right), std::min(r.top, r.bottom));
+  dc.DrawRectangle(a.x, a.y, std::abs(r.right - r.left), std::abs(r.bottom - r.top));
+}
+
+wxPoint CImageViewWindow::ClientOf(int x, int y) const {
+  const wxPoint origin = ClientToView({0, 0});
+  return {x - origin.x, y - origin.y};
 }
 
 // ---- drawing into the page ----
@@ -398,7 +453,7 @@ void CImageViewWindow::OnLeftDown(wxMouseEvent& event) {
     case kToolSelection: {
       const int hit = m_tracker.HitTest(p.x, p.y);
       if (hit == kTrackNone) {
-        if (HasFloating()) (void)PutDown();
+        if (HasFloating()) (void)CommitTool(kToolSelection, m_tracker.Rect());
         m_tracker.BeginTrack(p.x, p.y, kTrackNone);
       } else if (hit == kTrackMove) {
         if (!HasFloating()) {
@@ -477,7 +532,7 @@ void CImageViewWindow::OnMotion(wxMouseEvent& event) {
   const int percent = GetZoomPercent();
   wxPoint p = ClientToView(event.GetPosition());
   if (!event.Dragging() || !HasCapture()) {
-    SetStatusPane(kStatusPositionPane, PositionText(ViewToImage(p.x, percent), ViewToImage(p.y, percent)));
+    ShowPosition(ViewToImage(p.x, percent), ViewToImage(p.y, percent));
     return;
   }
   AutoScroll(event.GetPosition());
@@ -485,13 +540,12 @@ void CImageViewWindow::OnMotion(wxMouseEvent& event) {
   const int tool = Doc().GetTool();
   if (tool == kToolSelection) {
     m_tracker.TrackTo(p.x, p.y);
-    if (HasFloating())
-      SetStatusPane(kStatusPositionPane, PositionText(ViewToImage(p.x, percent), ViewToImage(p.y, percent)));
+    if (HasFloating()) ShowPosition(ViewToImage(p.x, percent), ViewToImage(p.y, percent));
     ShowDragStatus();
   } else if (tool == kToolBrush && event.LeftIsDown()) {
     m_tracker.TrackTo(p.x, p.y);
     m_brushPoints.push_back({ViewToImage(p.x, percent), ViewToImage(p.y, percent)});
-    SetStatusPane(kStatusPositionPane, PositionText(m_brushPoints.back().x, m_brushPoints.back().y));
+    ShowPosition(m_brushPoints.back().x, m_brushPoints.back().y);
   } else if ((tool == kToolLine || tool == kToolDeskew) && event.LeftIsDown()) {
     m_tracker.TrackTo(p.x, p.y);
     ShowDragStatus();
@@ -524,39 +578,49 @@ void CImageViewWindow::OnLeftUp(wxMouseEvent& event) {
         r = {std::max(r.left, -1), std::max(r.top, -1), std::min(r.right, width + 1), std::min(r.bottom, height + 1)};
         if (r.Empty()) r = TTrackRect{};
         m_tracker.SetRect(r);
-        if (!r.Empty())
-          SetStatusPane(kStatusPositionPane, PositionText(ViewToImage(r.left, percent), ViewToImage(r.top, percent)));
+        if (!r.Empty()) ShowPosition(ViewToImage(r.left, percent), ViewToImage(r.top, percent));
       }
       break;
     }
-    case kToolLine: {
-      wxBusyCursor wait;
-      EndDrag();
-      if (!DrawPolyline({{ViewToImage(line.left, percent), ViewToImage(line.top, percent)},
-                       {ViewToImage(line.right, percent), ViewToImage(line.bottom, percent)}}))
-        return;
-      m_tracker.Clear();
+    case kToolLine:
+    case kToolBrush:
+    case kToolDeskew:
+      if (!CommitTool(tool, line)) return;
       break;
-    }
-    case kToolBrush: {
-      wxBusyCursor wait;
+    default:
       EndDrag();
-      if (!DrawPolyline(m_brushPoints)) return;
-      m_tracker.Clear();
       break;
-    }
-    case kToolDeskew: {
-      wxBusyCursor wait;
-      EndDrag();
-      m_tracker.Clear();
-      (void)Doc().DeskewByLine(ViewToImage(line.left, percent), ViewToImage(line.top, percent),
-                               ViewToImage(line.right, percent), ViewToImage(line.bottom, percent));
-      break;
-    }
-    default: EndDrag(); break;
   }
   m_rightDrag = false;
   Refresh();
+}
+
+bool CImageViewWindow::CommitTool(int tool, const TTrackRect& line) {
+  if (tool == kToolSelection) return PutDown();
+  const int percent = GetZoomPercent();
+  wxBusyCursor wait;
+  EndDrag();
+  switch (tool) {
+    case kToolLine:
+      // The line keeps the direction it was drawn in.
+      if (!DrawPolyline({{ViewToImage(line.left, percent), ViewToImage(line.top, percent)},
+                         {ViewToImage(line.right, percent), ViewToImage(line.bottom, percent)}})) {
+        return false;
+      }
+      break;
+    case kToolBrush:
+      if (!DrawPolyline(m_brushPoints)) return false;
+      break;
+    case kToolDeskew:
+      m_tracker.Clear();
+      (void)Doc().DeskewByLine(ViewToImage(line.left, percent), ViewToImage(line.top, percent),
+                               ViewToImage(line.right, percent), ViewToImage(line.bottom, percent));
+      return true;
+    default:
+      return false;
+  }
+  m_tracker.Clear();
+  return true;
 }
 
 void CImageViewWindow::OnRightUp(wxMouseEvent& event) {

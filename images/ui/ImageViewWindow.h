@@ -14,6 +14,7 @@
 #include "images/document/ImageViewRules.h"
 
 class CImageDocument;
+class wxDC;
 class CImageDoc;
 struct TImageRec;
 
@@ -27,6 +28,17 @@ class CImageViewWindow : public wxScrolledCanvas {
   void UpdateFromDocument();
   // The status bar shows the view's zoom, page and size.
   void ShowStatus();
+  void ShowZoom();
+  void ShowPageNumber();
+  // A point and a size in page pixels; a displacement shows its sign.
+  void ShowPosition(int x, int y);
+  void ShowSize(int width, int height, bool displacement);
+  // The page's size at the zoom, from the view's origin.
+  wxRect ZoomedPageRect() const;
+  // Scrolls so that the page point is in the middle of the window.
+  void CentreOn(int x, int y);
+  // Whether this view has offered to turn a grey page black and white.
+  bool HasOfferedConversion() const { return m_offered; }
 
   int GetZoomIndex() const { return m_zoomIndex; }
   int GetZoomPercent() const { return ZoomPercent(m_zoomIndex); }
@@ -49,6 +61,10 @@ class CImageViewWindow : public wxScrolledCanvas {
   bool SaveAsPdf(const std::string& path);
   // Puts a floating piece down on the page.
   bool PutDown();
+  // What a tool's drag made goes into the page: the floating piece put down
+  // (the selection), the line or the brush's stroke drawn, the page turned
+  // by the deskew line. False when nothing could be drawn.
+  bool CommitTool(int tool, const TTrackRect& line);
   // The page changed under the piece.
   void DropFloating();
 
@@ -60,7 +76,12 @@ class CImageViewWindow : public wxScrolledCanvas {
  private:
   CImageDoc& Doc() const;
   const TImageRec* Page() const;
-  void RenderPage();
+  void RenderZoomed();
+  void DrawWithFloating(wxDC& dc);
+  void DrawFeedback(wxDC& dc);
+  void DrawFrame(wxDC& dc, const TTrackRect& rect) const;
+  // A view point (with the scroll position) in the window.
+  wxPoint ClientOf(int x, int y) const;
   void RenderFloating();
   bool MakeFloating(bool lift);
   bool EraseRect(int left, int top, int right, int bottom);
@@ -98,6 +119,7 @@ class CImageViewWindow : public wxScrolledCanvas {
   // The selection image at 1:1, as shown.
   wxImage m_floating;
   bool m_converted = false;
+  bool m_offered = false;
   CImageTracker m_tracker;
   std::vector<wxPoint> m_brushPoints;  // page pixels
   wxPoint m_liftOrigin;                // view pixels

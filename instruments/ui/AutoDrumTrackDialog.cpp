@@ -5,16 +5,21 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <tuple>
 
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
+
+// The begin and end of an entry, in its measures.
+constexpr int kDrumEntryMost = 999;
 
 constexpr long kDrumPatternColumn = 61498;
 constexpr long kStyleColumn = 61497;
@@ -48,9 +53,8 @@ CAutoDrumTrackDialog::CAutoDrumTrackDialog(wxWindow* parent, const CAutoDrumTrac
   insertRow->Add(new wxButton(this, IDC_INSERT, "Insert"), 0, wxALL, 2);
   insertRow->Add(new wxButton(this, IDC_INSERT_SILENCE, "Insert Silents"), 0, wxALL, 2);
   insertRow->Add(new wxStaticText(this, wxID_ANY, "from measure no."), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-  m_from = new wxSpinCtrl(this, IDC_FROM, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                          CDrumTrackEditor::kMaxInsertMeasure, 1);
-  insertRow->Add(m_from, 0, wxALL, 2);
+  m_from = new CSpinNumberField(this, IDC_FROM, "From measure no.", 1, CDrumTrackEditor::kMaxInsertMeasure, 1);
+  insertRow->Add(m_from->MakeRow(), 0, wxALL, 2);
   left->Add(insertRow);
   columns->Add(left, 1, wxEXPAND);
 
@@ -71,11 +75,11 @@ CAutoDrumTrackDialog::CAutoDrumTrackDialog(wxWindow* parent, const CAutoDrumTrac
   right->Add(swaps);
   auto* limits = new wxFlexGridSizer(2, 2, 2);
   limits->Add(new wxStaticText(this, wxID_ANY, "Begin:"), 0, wxALIGN_CENTER_VERTICAL);
-  m_begin = new wxSpinCtrl(this, IDC_BEGIN, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 999, 1);
-  limits->Add(m_begin);
+  m_begin = new CSpinNumberField(this, IDC_BEGIN, "Begin", 1, kDrumEntryMost, 1);
+  limits->Add(m_begin->MakeRow());
   limits->Add(new wxStaticText(this, wxID_ANY, "End:"), 0, wxALIGN_CENTER_VERTICAL);
-  m_end = new wxSpinCtrl(this, IDC_END, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 999, 1);
-  limits->Add(m_end);
+  m_end = new CSpinNumberField(this, IDC_END, "End", 1, kDrumEntryMost, 1);
+  limits->Add(m_end->MakeRow());
   right->Add(limits, 0, wxALL, 4);
   columns->Add(right, 0, wxEXPAND);
   top->Add(columns, 1, wxEXPAND);
@@ -115,8 +119,8 @@ CAutoDrumTrackDialog::CAutoDrumTrackDialog(wxWindow* parent, const CAutoDrumTrac
     m_editor.SelectLine(m_entries->GetSelection());
     UpdateControls();
   }, IDC_ENTRIES);
-  Bind(wxEVT_SPINCTRL, &CAutoDrumTrackDialog::OnBegin, this, IDC_BEGIN);
-  Bind(wxEVT_SPINCTRL, &CAutoDrumTrackDialog::OnEnd, this, IDC_END);
+  Bind(wxEVT_TEXT, &CAutoDrumTrackDialog::OnBegin, this, IDC_BEGIN);
+  Bind(wxEVT_TEXT, &CAutoDrumTrackDialog::OnEnd, this, IDC_END);
   Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_partIndex = std::max(m_part->GetSelection(), 0); }, IDC_PART);
   Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { OnColumnClick(event.GetColumn()); }, IDC_STYLES);
   m_initialised = true;
@@ -146,17 +150,16 @@ void CAutoDrumTrackDialog::UpdateControls() {
   const TDrumEntryControls controls = m_editor.GetControls();
   const bool wasInitialised = m_initialised;
   m_initialised = false;  // the values written here are no edits
-  m_begin->Show(controls.beginShown);
-  m_begin->Enable(controls.beginShown);
-  if (controls.beginShown) {
-    m_begin->SetRange(controls.beginMin, std::max(controls.beginMax, controls.beginMin));
-    m_begin->SetValue(controls.begin);
-  }
-  m_end->Show(controls.endShown);
-  m_end->Enable(controls.endShown);
-  if (controls.endShown) {
-    m_end->SetRange(controls.endMin, std::max(controls.endMax, controls.endMin));
-    m_end->SetValue(controls.end);
+  for (auto [field, shown, low, high, value] :
+       {std::tuple{m_begin, controls.beginShown, controls.beginMin, controls.beginMax, controls.begin},
+        std::tuple{m_end, controls.endShown, controls.endMin, controls.endMax, controls.end}}) {
+    field->Show(shown);
+    field->GetArrows()->Show(shown);
+    field->Enable(shown);
+    if (!shown) continue;
+    field->SetRange(low, std::max(high, low));
+    // The number being typed stays; the entry's own is shown otherwise.
+    if (field->GetNumber(value - 1) != value) field->SetNumber(value);
   }
   m_swapPrevious->Enable(controls.previousEnabled);
   m_swapNext->Enable(controls.nextEnabled);
@@ -170,8 +173,11 @@ std::string CAutoDrumTrackDialog::SelectedStyle() const {
   return m_list->GetItemText(item, 0).ToStdString(wxConvUTF8);
 }
 
+bool CAutoDrumTrackDialog::Validate() { return CheckNumberFields(*this); }
+
 void CAutoDrumTrackDialog::OnInsert(bool silence) {
-  const int32_t measure = m_from->GetValue();
+  if (!CheckNumberFields(*m_from)) return;
+  const int32_t measure = m_from->GetNumber(1);
   if (silence) {
     m_editor.InsertSilence(measure);
   } else if (const std::string name = SelectedStyle(); !name.empty()) {
@@ -180,15 +186,19 @@ void CAutoDrumTrackDialog::OnInsert(bool silence) {
   RefreshEntries();
 }
 
-void CAutoDrumTrackDialog::OnBegin(wxSpinEvent& event) {
-  if (!m_initialised) return;
-  m_editor.SetBegin(event.GetPosition());
+// A number in the entry's range takes effect as it is typed; any other
+// waits, and OK names it.
+void CAutoDrumTrackDialog::OnBegin(wxCommandEvent&) {
+  const int32_t begin = m_begin->GetNumber(0);
+  if (!m_initialised || begin < 1) return;
+  m_editor.SetBegin(begin);
   RefreshEntries();
 }
 
-void CAutoDrumTrackDialog::OnEnd(wxSpinEvent& event) {
-  if (!m_initialised) return;
-  m_editor.SetEnd(event.GetPosition());
+void CAutoDrumTrackDialog::OnEnd(wxCommandEvent&) {
+  const int32_t end = m_end->GetNumber(0);
+  if (!m_initialised || end < 1) return;
+  m_editor.SetEnd(end);
   RefreshEntries();
 }
 

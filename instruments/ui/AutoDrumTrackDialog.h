@@ -16,8 +16,7 @@ class wxButton;
 class wxChoice;
 class wxListBox;
 class wxListCtrl;
-class wxSpinCtrl;
-class wxSpinEvent;
+class CSpinNumberField;
 class wxStaticText;
 
 class CAutoDrumTrackDialog : public wxDialog {
@@ -46,6 +45,8 @@ class CAutoDrumTrackDialog : public wxDialog {
   const CAutoDrumTrack& GetTrack() const { return m_editor.GetTrack(); }
   int32_t GetPartIndex() const { return m_partIndex; }
   const std::vector<TDrumPatternInfo>& GetStyles() const { return m_styles; }
+  // OK takes the entries only with their numbers in range.
+  bool Validate() override;
 
  private:
   void FillStyles();
@@ -53,8 +54,8 @@ class CAutoDrumTrackDialog : public wxDialog {
   void UpdateControls();
   std::string SelectedStyle() const;
   void OnInsert(bool silence);
-  void OnBegin(wxSpinEvent& event);
-  void OnEnd(wxSpinEvent& event);
+  void OnBegin(wxCommandEvent& event);
+  void OnEnd(wxCommandEvent& event);
   void OnColumnClick(int column);
 
   CDrumTrackEditor m_editor;
@@ -62,10 +63,10 @@ class CAutoDrumTrackDialog : public wxDialog {
   int32_t m_partIndex = 0;
   bool m_initialised = false;
   wxListCtrl* m_list = nullptr;
-  wxSpinCtrl* m_from = nullptr;
+  CSpinNumberField* m_from = nullptr;
   wxListBox* m_entries = nullptr;
-  wxSpinCtrl* m_begin = nullptr;
-  wxSpinCtrl* m_end = nullptr;
+  CSpinNumberField* m_begin = nullptr;
+  CSpinNumberField* m_end = nullptr;
   wxButton* m_swapPrevious = nullptr;
   wxButton* m_swapNext = nullptr;
   wxChoice* m_part = nullptr;

@@ -3,13 +3,13 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
 
 #include "instruments/ui/TabTemplateDlgs.h"
 #include "midi/MidiNote.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -24,12 +24,11 @@ CCustTabDlg::CCustTabDlg(wxWindow* parent)
   auto* column = new wxBoxSizer(wxVERTICAL);
   auto* countRow = new wxBoxSizer(wxHORIZONTAL);
   countRow->Add(new wxStaticText(this, wxID_ANY, "Number of Strings"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  m_count = new wxSpinCtrl(this, kIdCount, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                           TTabTuning::kMaxStrings, 6);
-  countRow->Add(m_count);
+  m_count = new CSpinNumberField(this, kIdCount, "Number of Strings", 1, TTabTuning::kMaxStrings, 6);
+  countRow->Add(m_count->MakeRow());
   column->Add(countRow, 0, wxALL, 10);
   wxArrayString names;
-  for (int key = TTabTuning::kMaxKey; key >= TTabTuning::kMinKey; --key) names.Add(FormatNoteName(key));
+  for (int key = TTabTuning::kMaxKey; key >= TTabTuning::kMinKey; --key) names.Add(GetMidiNoteName(key));
   auto* grid = new wxFlexGridSizer(4, 4, 8);
   for (int i = 0; i < TTabTuning::kMaxStrings; ++i) {
     m_labels[i] = new wxStaticText(this, kIdFirstLabel + i, std::to_string(i + 1));
@@ -47,7 +46,6 @@ CCustTabDlg::CCustTabDlg(wxWindow* parent)
   column->Add(templates, 0, wxALL | wxEXPAND, 10);
   column->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
   SetSizer(column);
-  Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { OnCount(); }, kIdCount);
   Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCount(); }, kIdCount);
   Bind(wxEVT_TIMER, &CCustTabDlg::OnTimer, this, kKeyTimerId);
   Bind(wxEVT_BUTTON, &CCustTabDlg::OnLoad, this, kIdLoad);
@@ -71,13 +69,14 @@ std::string CCustTabDlg::GetMatchText() const { return m_match->GetLabel().utf8_
 void CCustTabDlg::LoadControls() {
   const bool was = m_initialised;
   m_initialised = false;  // the count's own change event is not the user's
-  m_count->SetValue(m_tuning.count);
+  m_count->SetNumber(m_tuning.count);
   for (int i = 0; i < TTabTuning::kMaxStrings; ++i) m_keys[i]->SetSelection(KeyToPosition(m_tuning.keys[i]));
   m_initialised = was;
 }
 
 void CCustTabDlg::ReadControls() {
-  m_tuning.count = ClampStringCount(m_count->GetValue());
+  // A count being typed (or past the range) leaves the rows as they are.
+  m_tuning.count = ClampStringCount(m_count->GetNumber(m_tuning.count));
   for (int i = 0; i < TTabTuning::kMaxStrings; ++i) {
     const int position = m_keys[i]->GetSelection();
     if (position != wxNOT_FOUND) m_tuning.keys[i] = TTabTuning::kMaxKey - position;
@@ -125,6 +124,7 @@ void CCustTabDlg::OnLoad(wxCommandEvent&) {
 }
 
 void CCustTabDlg::OnSave(wxCommandEvent&) {
+  if (!CheckNumberFields(*this)) return;
   ReadControls();
   CCustTabSaveTemplateDlg dialog(this);
   if (dialog.ShowModal() == wxID_OK && !dialog.GetTemplateName().empty()) {
@@ -138,6 +138,7 @@ void CCustTabDlg::OnSave(wxCommandEvent&) {
 }
 
 void CCustTabDlg::OnOk(wxCommandEvent&) {
+  if (!CheckNumberFields(*this)) return;
   m_initialised = false;
   m_timer.Stop();
   ReadControls();

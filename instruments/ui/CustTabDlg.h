@@ -9,7 +9,7 @@
 #include "instruments/tab/TabTemplates.h"
 
 class wxChoice;
-class wxSpinCtrl;
+class CSpinNumberField;
 class wxStaticText;
 
 class CCustTabDlg : public wxDialog {
@@ -32,7 +32,7 @@ class CCustTabDlg : public wxDialog {
 
   int ShowModal() override;
   // What the user sees, for the window tests.
-  wxSpinCtrl* GetCountCtrl() const { return m_count; }
+  CSpinNumberField* GetCountCtrl() const { return m_count; }
   wxChoice* GetKeyChoice(int string) const { return m_keys[string]; }
   std::string GetMatchText() const;
   const TTabTemplateMap& GetTemplates() const { return m_templates; }
@@ -52,7 +52,7 @@ class CCustTabDlg : public wxDialog {
   void OnOk(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
 
-  wxSpinCtrl* m_count = nullptr;
+  CSpinNumberField* m_count = nullptr;
   wxChoice* m_keys[TTabTuning::kMaxStrings] = {};
   wxStaticText* m_labels[TTabTuning::kMaxStrings] = {};
   wxStaticText* m_match = nullptr;

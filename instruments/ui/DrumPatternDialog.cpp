@@ -3,12 +3,12 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "instruments/drums/DrumPatternGenerator.h"
 #include "midi/Midi.h"
@@ -16,6 +16,7 @@
 #include "midi/MidiTrack.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -61,13 +62,12 @@ CDrumPatternDialog::CDrumPatternDialog(wxWindow* parent, CMidi* midi, const std:
   m_tracks->SetSelection(m_tracks->Append(PatternText(LoadString(kAllTracks)), static_cast<void*>(nullptr)));
   sourceGrid->Add(m_tracks, 1, wxEXPAND);
   sourceGrid->Add(new wxStaticText(source->GetStaticBox(), wxID_ANY, "Begining measure:"), 0, wxALIGN_CENTER_VERTICAL);
-  m_begin = new wxSpinCtrl(source->GetStaticBox(), IDC_BEGIN, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 1, 1);
-  sourceGrid->Add(m_begin);
+  m_begin = new CSpinNumberField(source->GetStaticBox(), IDC_BEGIN, "Begining measure", 1, 1, 1);
+  sourceGrid->Add(m_begin->MakeRow());
   sourceGrid->Add(new wxStaticText(source->GetStaticBox(), wxID_ANY, "Length (in measures):"), 0,
                   wxALIGN_CENTER_VERTICAL);
-  m_length = new wxSpinCtrl(source->GetStaticBox(), IDC_LENGTH, "1", wxDefaultPosition, wxDefaultSize,
-                            wxSP_ARROW_KEYS, 1, 1, 1);
-  sourceGrid->Add(m_length);
+  m_length = new CSpinNumberField(source->GetStaticBox(), IDC_LENGTH, "Length (in measures)", 1, 1, 1);
+  sourceGrid->Add(m_length->MakeRow());
   source->Add(sourceGrid, 0, wxALL, 6);
   top->Add(source, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
@@ -78,12 +78,14 @@ CDrumPatternDialog::CDrumPatternDialog(wxWindow* parent, CMidi* midi, const std:
   top->Add(buttons, 0, wxEXPAND | wxALL, 4);
   SetSizerAndFit(top);
 
-  m_length->SetRange(1, std::max(length, 1));
-  m_length->SetValue(std::max(length, 1));
-  UpdateLimits();
-  Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { UpdateLimits(); }, IDC_BEGIN);
-  Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { UpdateLimits(); }, IDC_LENGTH);
-  Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateLimits(); }, IDC_TRACK);
+  m_length->SetNumber(std::max(length, 1));
+  UpdateLimits(true);
+  // What is typed sets the ranges only; another track brings the numbers
+  // into its measures.
+  Bind(
+      wxEVT_TEXT, [this](wxCommandEvent&) { UpdateLimits(false); }, IDC_BEGIN);
+  Bind(
+      wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateLimits(true); }, IDC_TRACK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (Generate()) EndModal(wxID_OK);
   }, wxID_OK);
@@ -95,15 +97,22 @@ CMidiTrack* CDrumPatternDialog::SelectedTrack() const {
   return item == wxNOT_FOUND ? nullptr : static_cast<CMidiTrack*>(m_tracks->GetClientData(item));
 }
 
-void CDrumPatternDialog::UpdateLimits() {
+void CDrumPatternDialog::UpdateLimits(bool clampShown) {
   const int32_t count = m_midi ? CountDrumPatternMeasures(*m_midi, SelectedTrack()) : 0;
-  int32_t begin = m_begin->GetValue();
-  int32_t length = m_length->GetValue();
-  ClampDrumPatternRange(count, begin, length);
   m_begin->SetRange(1, std::max(count, 1));
-  m_begin->SetValue(begin);
+  if (clampShown) {
+    const auto typed = [](const CSpinNumberField& field) {
+      const std::optional<double> number = CNumberValidator::Parse(CNumberValidator::TextOf(field), 0);
+      return number ? static_cast<int32_t>(std::clamp(*number, -1.0e9, 1.0e9)) : 1;
+    };
+    int32_t begin = typed(*m_begin);
+    int32_t length = typed(*m_length);
+    ClampDrumPatternRange(count, begin, length);
+    m_begin->SetNumber(begin);
+    m_length->SetNumber(length);
+  }
+  const int32_t begin = m_begin->GetNumber(1);
   m_length->SetRange(1, std::max(count - begin + 1, 1));
-  m_length->SetValue(length);
 }
 
 bool CDrumPatternDialog::Generate() {
@@ -114,8 +123,9 @@ bool CDrumPatternDialog::Generate() {
   request.category =
       item == wxNOT_FOUND ? 0 : static_cast<int32_t>(reinterpret_cast<intptr_t>(m_categories->GetClientData(item)));
   request.track = SelectedTrack();
-  request.begin = m_begin->GetValue();
-  request.length = m_length->GetValue();
+  if (!CheckNumberFields(*this)) return false;
+  request.begin = m_begin->GetNumber(1);
+  request.length = m_length->GetNumber(1);
   if (request.name.empty()) {
     ShowMessageId(static_cast<long>(EDrumPatternResult::kNoName), EMessageIcon::kStop, EMessageButtons::kOk, {}, this);
     return false;

@@ -11,7 +11,7 @@
 class CMidi;
 class CMidiTrack;
 class wxChoice;
-class wxSpinCtrl;
+class CSpinNumberField;
 class wxTextCtrl;
 
 class CDrumPatternDialog : public wxDialog {
@@ -35,7 +35,8 @@ class CDrumPatternDialog : public wxDialog {
 
  private:
   CMidiTrack* SelectedTrack() const;
-  void UpdateLimits();
+  // clampShown: the numbers shown are brought into the track's measures.
+  void UpdateLimits(bool clampShown);
 
   CMidi* m_midi;
   std::string m_name;
@@ -44,6 +45,6 @@ class CDrumPatternDialog : public wxDialog {
   wxTextCtrl* m_nameEdit = nullptr;
   wxChoice* m_categories = nullptr;
   wxChoice* m_tracks = nullptr;
-  wxSpinCtrl* m_begin = nullptr;
-  wxSpinCtrl* m_length = nullptr;
+  CSpinNumberField* m_begin = nullptr;
+  CSpinNumberField* m_length = nullptr;
 };

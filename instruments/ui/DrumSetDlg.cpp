@@ -70,6 +70,13 @@ CDrumSetDlg::CDrumSetDlg(wxWindow* parent) : wxDialog(parent, kTemplateId, "Perc
   Bind(wxEVT_BUTTON, &CDrumSetDlg::OnOk, this, wxID_OK);
 }
 
+CDrumSetDlg::~CDrumSetDlg() {
+  // The toolkit would delete its children only once the dialog's own maps
+  // were gone; the control stops its sound and lets go of them first.
+  delete m_map;
+  m_map = nullptr;
+}
+
 int CDrumSetDlg::ShowModal() {
   LoadDrumSetTemplates(m_templates);
   ShowName(FindDrumSetTemplateName(m_templates, m_resultMaps));

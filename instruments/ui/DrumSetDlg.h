@@ -25,6 +25,8 @@ class CDrumSetDlg : public wxDialog {
   static constexpr int kTemplateId = 102;
 
   explicit CDrumSetDlg(wxWindow* parent);
+  // The map control goes before the maps it points into.
+  ~CDrumSetDlg() override;
 
   // Set before ShowModal; read after OK.
   TPercussionMaps m_resultMaps;

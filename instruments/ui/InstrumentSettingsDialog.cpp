@@ -25,6 +25,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberField.h"
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/devices/BankNameEntries.h"
 
@@ -80,8 +81,9 @@ void CInstrumentSettingsDialog::CreateControls() {
   portRow->Add(m_pPort, 0, wxRIGHT, 12);
   m_pBankLabel = new wxStaticText(this, IDC_BANK_LABEL, "Bank:");
   portRow->Add(m_pBankLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  m_pBank = new wxTextCtrl(this, IDC_BANK, wxString(), wxDefaultPosition,
-                           wxSize(ConvertDialogToPixels(wxSize(36, 0)).x, -1));
+  m_pBank = MakeNumberField(
+      new wxTextCtrl(this, IDC_BANK, wxString(), wxDefaultPosition, wxSize(ConvertDialogToPixels(wxSize(36, 0)).x, -1)),
+      "Bank", 0, kMaxMidiBank);
   portRow->Add(m_pBank, 0, wxALIGN_CENTER_VERTICAL);
   m_pBankScroll = new wxSpinButton(this, IDC_BANK_SCROLL, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   m_pBankScroll->SetRange(0, 2);
@@ -242,7 +244,9 @@ void CInstrumentSettingsDialog::OnBankKillFocus(wxFocusEvent& event) {
   event.Skip();
   if (!m_pBank->IsEnabled()) return;
   (void)CheckBankText();
-  // A bank beyond the MIDI range would grow the port's list without bound.
+  // A bank beyond the MIDI range stays as typed, for OK to refuse: it would
+  // grow the port's list without bound.
+  if (NumberFieldValue(*m_pBank, -1) < 0) return;
   m_nBank = ParseMidiBank(m_pBank->GetValue().utf8_string());
   ShowCurrentEntry();
   UpdateEnabledStates();
@@ -254,6 +258,7 @@ void CInstrumentSettingsDialog::ApplyToPort(int port, const TMidiChannelGroup& v
 }
 
 void CInstrumentSettingsDialog::OnOK() {
+  if (!CheckNumberFields(*this)) return;
   // A bank typed and not yet left counts as the user sees it.
   if (m_pBank->IsEnabled() && IsBankDigits(m_pBank->GetValue())) m_nBank = ParseMidiBank(m_pBank->GetValue().utf8_string());
   m_nDrumMask = 0;
@@ -311,7 +316,11 @@ void CInstrumentSettingsDialog::OnLoad() {
 
 void CInstrumentSettingsDialog::OnEdit() {
   CInstrumentSettingsDialogCustomWnd custom(nullptr);
-  (void)custom.ShowModal();
+  if (custom.ShowModal() != wxID_OK) return;
+  // Names just edited are the names the user wants to see: the custom banks
+  // are chosen, as after loading a names file.
+  m_pInstrumentBank->SetSelection(kCustomPosition);
+  m_pDrumBank->SetSelection(kCustomPosition);
 }
 
 bool RunInstrumentSettingsDialog(wxWindow* parent, std::vector<TMidiOutDevice>& devices, uint32_t outputMask) {

@@ -18,6 +18,7 @@
 #include "editing/controller/EditController.h"
 #include "instruments/ui/ThumbKey.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
@@ -40,12 +41,9 @@ constexpr int32_t kLastClefKind = 9;
 constexpr int32_t kMaxKey = 7;
 constexpr int kVoiceCount = 4;
 
-long ReadNumber(const wxTextCtrl* edit) {
-  long number = 0;
-  // Text that is no number reads as 0, as a number field gives it.
-  if (!edit->GetValue().ToLong(&number)) number = 0;
-  return number;
-}
+// OK checks the fields first; a page changed before that (another kind,
+// another range) keeps a field that holds no number as 0.
+long ReadNumber(const wxTextCtrl* edit) { return NumberFieldValue(*edit, 0); }
 
 void SetNumber(wxTextCtrl* edit, long number) { edit->ChangeValue(wxString::Format("%ld", number)); }
 
@@ -152,7 +150,8 @@ CTransposeTypePage::CTransposeTypePage(wxWindow* parent, CTransposeRangePage* li
   kinds->Add(directions, 0, wxLEFT | wxBOTTOM, 12);
   auto* octaves = new wxBoxSizer(wxHORIZONTAL);
   octaves->Add(new wxStaticText(box, wxID_ANY, "No. of &Octaves\n(from -2 to 2)"), 0, wxALIGN_CENTER_VERTICAL);
-  m_octaveEdit = new wxTextCtrl(box, kIdOctaves, "0", wxDefaultPosition, wxSize(50, -1));
+  m_octaveEdit = MakeNumberField(new wxTextCtrl(box, kIdOctaves, "0", wxDefaultPosition, wxSize(50, -1)),
+                                 "No. of Octaves", -kMaxOctaves, kMaxOctaves);
   m_octaveSpin = new wxSpinButton(box, kIdOctaveSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   octaves->Add(m_octaveEdit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
   octaves->Add(m_octaveSpin, 0, wxEXPAND);
@@ -165,7 +164,8 @@ CTransposeTypePage::CTransposeTypePage(wxWindow* parent, CTransposeRangePage* li
   auto* semitones = new wxBoxSizer(wxHORIZONTAL);
   semitones->Add(new wxStaticText(pitchBox, wxID_ANY, "No. of 1/2 &Steps\n(from -12 to 12)"), 0,
                  wxALIGN_CENTER_VERTICAL);
-  m_semitoneEdit = new wxTextCtrl(pitchBox, kIdSemitones, "0", wxDefaultPosition, wxSize(50, -1));
+  m_semitoneEdit = MakeNumberField(new wxTextCtrl(pitchBox, kIdSemitones, "0", wxDefaultPosition, wxSize(50, -1)),
+                                   "No. of 1/2 Steps", -kMaxSemitones, kMaxSemitones);
   m_semitoneSpin = new wxSpinButton(pitchBox, kIdSemitoneSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   semitones->Add(m_semitoneEdit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
   semitones->Add(m_semitoneSpin, 0, wxEXPAND);
@@ -373,12 +373,14 @@ CTransposeRangePage::CTransposeRangePage(wxWindow* parent, CEditController* cont
   for (wxRadioButton* button : m_ranges) range->Add(button, 0, wxALL, 3);
   auto* numbers = new wxBoxSizer(wxHORIZONTAL);
   numbers->Add(new wxStaticText(box, wxID_ANY, "&from"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
-  m_fromEdit = new wxTextCtrl(box, kIdFrom, "1", wxDefaultPosition, wxSize(60, -1));
+  m_fromEdit =
+      MakeNumberField(new wxTextCtrl(box, kIdFrom, "1", wxDefaultPosition, wxSize(60, -1)), "Measure from", 1, 1);
   m_fromSpin = new wxSpinButton(box, kIdFromSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   numbers->Add(m_fromEdit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
   numbers->Add(m_fromSpin, 0, wxEXPAND);
   numbers->Add(new wxStaticText(box, wxID_ANY, "&through"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
-  m_throughEdit = new wxTextCtrl(box, kIdThrough, "1", wxDefaultPosition, wxSize(60, -1));
+  m_throughEdit =
+      MakeNumberField(new wxTextCtrl(box, kIdThrough, "1", wxDefaultPosition, wxSize(60, -1)), "Measure through", 1, 1);
   m_throughSpin = new wxSpinButton(box, kIdThroughSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   numbers->Add(m_throughEdit, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
   numbers->Add(m_throughSpin, 0, wxEXPAND);
@@ -426,6 +428,8 @@ CPart* CTransposeRangePage::Part() const { return m_controller ? m_controller->G
 void CTransposeRangePage::OnInitDialog() {
   m_fromSpin->SetRange(m_firstNumber, m_lastNumber);
   m_throughSpin->SetRange(m_firstNumber, m_lastNumber);
+  GetNumberValidator(m_fromEdit)->SetRange(m_firstNumber, m_lastNumber);
+  GetNumberValidator(m_throughEdit)->SetRange(m_firstNumber, m_lastNumber);
   if (m_range == kSelectedArea && !m_hasSelection) m_range = kEntireScore;
   EnableControls();
   WriteControls();
@@ -449,6 +453,11 @@ void CTransposeRangePage::ReadControls() {
   m_through = static_cast<int32_t>(std::clamp<long>(ReadNumber(m_throughEdit), m_from, m_lastNumber));
   m_staff = std::max(m_staffList->GetSelection(), 0);
   m_voice = std::max(m_voiceList->GetSelection(), 0);
+}
+
+void CTransposeRangePage::LimitThrough() {
+  const long from = NumberFieldValue(*m_fromEdit, m_firstNumber);
+  GetNumberValidator(m_throughEdit)->SetRange(static_cast<double>(from), m_lastNumber);
 }
 
 void CTransposeRangePage::EnableControls() {

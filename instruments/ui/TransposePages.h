@@ -180,6 +180,9 @@ class CTransposeRangePage : public wxPanel {
   void ReadControls();
   void WriteControls();
   void EnableControls();
+  // The last measure may not lie before the first: its range starts at
+  // the first typed.
+  void LimitThrough();
   // The staff list's entry: 0 "All Parts", then staff index + 1.
   void SelectStaff(int32_t entry);
   int32_t GetStaffEntry();

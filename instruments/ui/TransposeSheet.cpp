@@ -10,6 +10,7 @@
 #include "editing/controller/ScoreSelection.h"
 #include "instruments/ui/TransposePages.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
@@ -51,6 +52,14 @@ CTransposeSheet::CTransposeSheet(wxWindow* parent, CEditController* controller, 
   book->AddPage(m_range, "Limits");
   CreateButtons(wxOK | wxCANCEL);
   LayoutDialog();
+  // Both pages' numbers are checked before the sheet closes.
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent& event) {
+        m_range->LimitThrough();
+        if (CheckNumberFields(*this)) event.Skip();
+      },
+      wxID_OK);
 }
 
 void CTransposeSheet::InitPages() {

@@ -17,10 +17,13 @@
 #include "midiui/ui/MidiPortCombo.h"
 #include "playback/devices/MidiDeviceNames.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
 constexpr unsigned kInvalidTypingBeep = 0xFFFFFFFFu;
+// The velocities and the count-in are MIDI data bytes.
+constexpr int kMetronomeNumberHighest = 127;
 
 void FillList(wxListBox& list, const std::vector<TMidiDeviceEntry>& entries, uint32_t mask, bool outputs) {
   list.Clear();
@@ -149,10 +152,11 @@ CMidiMetronomeDialog::CMidiMetronomeDialog(wxWindow* parent, const std::vector<T
     : wxDialog(parent, kTemplateId, "Metronome"), m_settings(TMetronomeSettings::Load()), m_devices(devices) {
   auto* grid = new wxFlexGridSizer(4, wxSize(8, 6));
   auto label = [this, grid](const char* text) { grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
-  auto number = [this, grid](int edit, int spin, int value) {
+  auto number = [this, grid](int edit, int spin, int value, const char* name) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxTextCtrl(this, edit, wxString::Format("%u", static_cast<unsigned>(value)), wxDefaultPosition,
-                            wxSize(56, -1)));
+    row->Add(MakeNumberField(new wxTextCtrl(this, edit, wxString::Format("%u", static_cast<unsigned>(value)),
+                                            wxDefaultPosition, wxSize(56, -1)),
+                             name, 0, kMetronomeNumberHighest));
     auto* buttons = new wxSpinButton(this, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
     buttons->SetRange(-1000, 1000);
     row->Add(buttons);
@@ -190,12 +194,12 @@ CMidiMetronomeDialog::CMidiMetronomeDialog(wxWindow* parent, const std::vector<T
   m_note1 = new wxChoice(this, kIdNote1);
   grid->Add(m_note1);
   label("Velocity:");
-  number(kIdVelocity1, kIdVelocity1Spin, m_settings.velocity1);
+  number(kIdVelocity1, kIdVelocity1Spin, m_settings.velocity1, "First click velocity");
   grid->Add(new wxCheckBox(this, kIdClick2, "Second click"));
   m_note2 = new wxChoice(this, kIdNote2);
   grid->Add(m_note2);
   label("Velocity:");
-  number(kIdVelocity2, kIdVelocity2Spin, m_settings.velocity2);
+  number(kIdVelocity2, kIdVelocity2Spin, m_settings.velocity2, "Second click velocity");
   static_cast<wxCheckBox*>(FindWindow(kIdClick1))->SetValue(m_settings.click1);
   static_cast<wxCheckBox*>(FindWindow(kIdClick2))->SetValue(m_settings.click2);
   top->Add(grid, 0, wxALL, 6);
@@ -207,7 +211,7 @@ CMidiMetronomeDialog::CMidiMetronomeDialog(wxWindow* parent, const std::vector<T
   recording->Add(new wxStaticText(this, wxID_ANY, "Count-in measures:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   auto* countIn = new wxFlexGridSizer(2);
   std::swap(grid, countIn);
-  number(kIdCountIn, kIdCountInSpin, m_settings.countIn);
+  number(kIdCountIn, kIdCountInSpin, m_settings.countIn, "Count-in measures");
   std::swap(grid, countIn);
   recording->Add(countIn);
   top->Add(recording, 0, wxALL, 6);
@@ -260,7 +264,7 @@ void CMidiMetronomeDialog::ShowNumber(int id, int value) {
 void CMidiMetronomeDialog::OnNumberStep(wxSpinEvent& event, int id, int step) {
   event.Veto();
   int* value = NumberOf(id);
-  const int next = std::clamp(*value + step, 0, 127);
+  const int next = std::clamp(*value + step, 0, kMetronomeNumberHighest);
   if (id == kIdCountIn) {
     m_settings.SetCountIn(next);
     m_startOnFirst->SetValue(m_settings.startOnFirstMessage);
@@ -275,6 +279,8 @@ void CMidiMetronomeDialog::OnNumberText(int id) {
   auto* text = static_cast<wxTextCtrl*>(FindWindow(id));
   int* value = NumberOf(id);
   const wxString typed = text->GetValue();
+  // An emptied field waits for what is typed next, or for OK to refuse it.
+  if (typed.empty()) return;
   if (!IsDigits(typed)) {
     MessageBeep(kInvalidTypingBeep);
     ShowNumber(id, *value);
@@ -282,8 +288,9 @@ void CMidiMetronomeDialog::OnNumberText(int id) {
     return;
   }
   long number = 0;
-  (void)typed.ToLong(&number);  // digits only: it reads
-  const int next = static_cast<int>(std::min<long>(number, 127));
+  // A number past the field's range stays as typed, for OK to refuse.
+  if (!typed.ToLong(&number) || number > kMetronomeNumberHighest) return;
+  const int next = static_cast<int>(number);
   if (id == kIdCountIn) {
     m_settings.SetCountIn(next);
     m_startOnFirst->SetValue(m_settings.startOnFirstMessage);
@@ -293,6 +300,7 @@ void CMidiMetronomeDialog::OnNumberText(int id) {
 }
 
 void CMidiMetronomeDialog::OnOk() {
+  if (!CheckNumberFields(*this)) return;
   m_settings.duringRecording = m_duringRecording->GetValue();
   m_settings.click1 = static_cast<wxCheckBox*>(FindWindow(kIdClick1))->GetValue();
   m_settings.click2 = static_cast<wxCheckBox*>(FindWindow(kIdClick2))->GetValue();

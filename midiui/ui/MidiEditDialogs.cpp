@@ -26,6 +26,7 @@
 #include "midiui/ui/MidiEventDialogs.h"
 #include "midiui/ui/MidiParamEditors.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ void BindSpin(wxScrollBar* bar, const std::function<void(int)>& step) {
     step(-1);
   });
 }
+
+constexpr int32_t kMostPercent = 1000;
 
 void SelectTextOnFocus(wxTextCtrl* edit) {
   edit->Bind(wxEVT_SET_FOCUS, [edit](wxFocusEvent& event) {
@@ -287,7 +290,8 @@ void CMidiPasteDialog::Prepare() {
   m_position = new wxTextCtrl(this, kPositionId, wxEmptyString, wxDefaultPosition, wxSize(140, -1));
   m_positionBar = SpinBar(this, kPositionBarId);
   sizer->Add(DialogRow(this, "Position:", m_position, m_positionBar), 0, wxALL | wxEXPAND, 6);
-  m_repeatEdit = new wxTextCtrl(this, kRepeatId, "1", wxDefaultPosition, wxSize(60, -1));
+  m_repeatEdit = MakeNumberField(new wxTextCtrl(this, kRepeatId, "1", wxDefaultPosition, wxSize(60, -1)), "Times",
+                                 kMinRepeat, kMaxRepeat);
   m_repeatBar = SpinBar(this, kRepeatBarId);
   sizer->Add(DialogRow(this, "Times:", m_repeatEdit, m_repeatBar), 0, wxLEFT | wxRIGHT | wxEXPAND, 6);
   m_tracks = new wxChoice(this, kTracksId);
@@ -372,8 +376,9 @@ void CMidiPasteDialog::OnRepeatText() {
     ShowRepeat();
     return;
   }
-  m_repeat = std::atoi(text.c_str());
   m_lastRepeat = text;
+  // A count past the range stays as typed, for OK to refuse.
+  if (const long count = NumberFieldValue(*m_repeatEdit, 0); count > 0) m_repeat = static_cast<int32_t>(count);
 }
 
 void CMidiPasteDialog::StepRepeatCount(int32_t delta) {
@@ -390,6 +395,7 @@ void CMidiPasteDialog::ShowRepeat() {
 
 void CMidiPasteDialog::OnOk(wxCommandEvent& event) {
   (void)event;
+  if (!CheckNumberFields(*this)) return;
   LeavePosition();
   m_trackIndex = std::max(m_tracks->GetSelection(), 0);
   m_mode = std::max(m_modeBox->GetSelection(), 0);
@@ -410,7 +416,9 @@ CMidiVelocityDurationDialog::CMidiVelocityDurationDialog(wxWindow* parent)
   const int editIds[2] = {kFirstId, kSecondId};
   const int barIds[2] = {kFirstBarId, kSecondBarId};
   for (int i = 0; i < 2; ++i) {
-    m_edits[i] = new wxTextCtrl(this, editIds[i], "100", wxDefaultPosition, wxSize(70, -1));
+    // The bar widens to any percentage typed, up to ten times the value.
+    m_edits[i] = MakeNumberField(new wxTextCtrl(this, editIds[i], "100", wxDefaultPosition, wxSize(70, -1)),
+                                 i == 0 ? "Velocity (%)" : "Duration (%)", 1, kMostPercent);
     m_bars[i] = new wxScrollBar(this, barIds[i], wxDefaultPosition, wxSize(200, -1), wxSB_HORIZONTAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, labels[i], wxDefaultPosition, wxSize(110, -1)), 0,
@@ -462,6 +470,8 @@ void CMidiVelocityDurationDialog::OnText(int index) {
 
 void CMidiVelocityDurationDialog::LeaveEdit(int index) {
   int32_t value = 0;
+  // A percentage past the field's range stays as typed, for OK to refuse.
+  if (NumberFieldValue(*m_edits[index], 0) < 1 && !m_edits[index]->IsEmpty()) return;
   if (ReadLeadingNumber(m_edits[index]->GetValue().utf8_string(), value)) {
     SetValue(index, value);
     return;
@@ -492,6 +502,7 @@ void CMidiVelocityDurationDialog::OnScroll(int index, wxScrollEvent& event) {
 }
 
 void CMidiVelocityDurationDialog::OnOk(wxCommandEvent& event) {
+  if (!CheckNumberFields(*this)) return;
   // A value typed and not yet left counts as left.
   for (int i = 0; i < 2; ++i) LeaveEdit(i);
   event.Skip();

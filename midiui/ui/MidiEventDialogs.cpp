@@ -24,6 +24,7 @@
 #include "midiui/MidiEventServices.h"
 #include "midiui/ui/MidiParamEditors.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -80,7 +81,15 @@ void CMidiEventDialog::Build() {
     new wxStaticText(this, kFrameIds[row], wxEmptyString, rect.GetPosition(), rect.GetSize());
     new wxStaticText(this, kLabelIds[row], wxString::FromUTF8(m_event->GetColumnTitle(i)),
                      wxPoint(kMargin, rect.y + 4), wxSize(kLabelWidth - 8, kRowHeight - 4));
-    m_editors[static_cast<size_t>(i)] = CreateEditor(*param, this, i + 3, rect);
+    wxWindow* editor = CreateEditor(*param, this, i + 3, rect);
+    m_editors[static_cast<size_t>(i)] = editor;
+    // A number with bounds, typed as a plain number, is checked against
+    // them before OK takes it; a percentage is of its range already.
+    const auto* bound = dynamic_cast<const CMidiNumericBoundParam*>(param);
+    if (bound && bound->GetRadix() == 10 && !bound->ShowsPercent() && dynamic_cast<wxTextCtrl*>(editor)) {
+      editor->SetValidator(CNumberValidator(m_event->GetColumnTitle(i), bound->GetMinimum(),
+                                            std::max(bound->GetMinimum(), bound->GetMaximum())));
+    }
   }
   // The dialog ends below the lowest row in use.
   const int buttonsTop = kMargin + std::max(m_rowsInUse, 1) * kRowPitch;
@@ -110,6 +119,7 @@ int CMidiEventDialog::RunModal() { return ShowModal(); }
 
 void CMidiEventDialog::OnOk(wxCommandEvent& event) {
   (void)event;
+  if (!CheckNumberFields(*this)) return;
   CMidi* midi = m_event ? m_event->GetMidi() : nullptr;
   std::vector<CMidiParam*> params;
   for (const std::unique_ptr<CMidiParam>& param : m_params) params.push_back(param.get());

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/NumberField.h"
+
 namespace {
 
 // From seven flats to seven sharps.
@@ -22,6 +24,9 @@ const char* const kKeyNames[TMidiSettingsValues::kKeyCount] = {
     "D major / B minor (2 sharps)",   "A major / F# minor (3 sharps)", "E major / C# minor (4 sharps)",
     "B major / G# minor (5 sharps)",  "F# major / D# minor (6 sharps)", "C# major / A# minor (7 sharps)"};
 const char* const kDivisions[] = {"24", "48", "96", "120", "192", "240", "384", "480", "960"};
+constexpr int kFastestTempo = 60000000;
+// A file's division is 15 bits.
+constexpr int kMostTicksPerQuarter = 32767;
 const char* const kNameBanks[] = {"General MIDI", "Names 2", "Names 3", "Names 4", "Names 5", "Your own names"};
 
 wxSizer* Row(wxWindow* parent, const char* label, wxWindow* control) {
@@ -67,7 +72,9 @@ void CMidiSettingsDialog::Build() {
   modes->Add(m_major, 0, wxRIGHT, 12);
   modes->Add(m_minor);
   sizer->Add(modes, 0, wxALL, 8);
-  m_tempo = new wxTextCtrl(this, kTempoId, "", wxDefaultPosition, wxSize(80, -1));
+  // Any tempo the model keeps: a quarter note of one microsecond at most.
+  m_tempo =
+      MakeNumberField(new wxTextCtrl(this, kTempoId, "", wxDefaultPosition, wxSize(80, -1)), "Tempo", 1, kFastestTempo);
   sizer->Add(Row(this, "Tempo (beats per minute):", m_tempo), 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
   m_scroll = new wxScrollBar(this, kTempoBarId, wxDefaultPosition, wxSize(260, -1), wxSB_HORIZONTAL);
   sizer->Add(m_scroll, 0, wxALL | wxEXPAND, 8);
@@ -140,6 +147,8 @@ void CMidiSettingsDialog::OnTempoLeave(wxFocusEvent& event) {
     RejectTempoText();
     return;
   }
+  // A tempo the model cannot keep stays as typed, for OK to refuse.
+  if (NumberFieldValue(*m_tempo, 0) < 1) return;
   SetTempo(ParseTempoText(text));
 }
 
@@ -156,6 +165,7 @@ void CMidiSettingsDialog::OnTempoScroll(wxScrollEvent& event) {
 }
 
 void CMidiSettingsDialog::OnOk(wxCommandEvent& event) {
+  if (!CheckNumberFields(*this)) return;
   // A tempo typed and not yet left counts as left.
   const std::string text = m_tempo->GetValue().utf8_string();
   if (IsTempoTextFinal(text)) SetTempo(ParseTempoText(text));
@@ -174,7 +184,8 @@ CMidiFileDialog::CMidiFileDialog(CMidiPart* part, wxWindow* parent)
     : CMidiSettingsDialog(parent, kTemplateId, "Global Settings", FileSettingsOf(part)) {}
 
 void CMidiFileDialog::AddOwnControls(wxSizer& sizer) {
-  m_division = new wxComboBox(this, kDivisionId, wxString::FromUTF8(m_values.division));
+  m_division = MakeNumberField(new wxComboBox(this, kDivisionId, wxString::FromUTF8(m_values.division)),
+                               "Ticks per quarter note", 1, kMostTicksPerQuarter);
   for (const char* division : kDivisions) m_division->Append(division);
   m_division->SetValue(wxString::FromUTF8(m_values.division));
   sizer.Add(Row(this, "Ticks per quarter note:", m_division), 0, wxALL | wxEXPAND, 8);

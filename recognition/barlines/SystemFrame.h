@@ -2,6 +2,7 @@
 // Mapping x between the staves of a system and its first stave.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "recognition/page/StaveTable.h"
@@ -19,7 +20,11 @@ inline int RoundDiv(int a, int b) {
 // The shift of x on stave s against the first stave when the staves are
 // aligned: the start and end offsets interpolated along the stave.
 inline int AlignedShift(const TStaveRecord& s, int x) {
-  const int length = s.xEnd - s.xStart;
+  const int64_t length = int64_t{s.xEnd} - s.xStart;
   if (length == 0) return s.startOffset;
-  return (s.startOffset * std::max(0, s.xEnd - x) + s.endOffset * std::max(0, x - s.xStart)) / length;
+  // Two products of page coordinates together leave 32 bits.
+  const int64_t shift = (int64_t{s.startOffset} * std::max<int64_t>(0, int64_t{s.xEnd} - x) +
+                         int64_t{s.endOffset} * std::max<int64_t>(0, int64_t{x} - s.xStart)) /
+                        length;
+  return static_cast<int>(std::clamp<int64_t>(shift, INT32_MIN, INT32_MAX));
 }

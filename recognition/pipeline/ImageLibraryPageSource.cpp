@@ -60,6 +60,16 @@ int32_t CImageLibraryPageSource::LoadPage(const std::string& path, int32_t page,
   return count;
 }
 
+int32_t CImageLibraryPageSource::CheckPage(const std::string& path, int32_t page, TPageImageHeader& out) {
+  out = {};
+  TImagePageInfo info;
+  int count = 0;
+  const TLoadResult checked = CheckImagePage(path.c_str(), page, info, &count, nullptr);
+  if (!checked && count <= 0) return -1;
+  if (checked) out = {info.width, info.height, info.xPixelsPerMetre * kInchesPerMetre};
+  return count;
+}
+
 bool CImageLibraryPageSource::Scale(const TBilevelPage& page, int32_t width, int32_t height, TBilevelPage& out) {
   TImageRecPtr source = ToRecord(page);
   if (!source) return false;

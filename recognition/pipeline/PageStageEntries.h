@@ -28,12 +28,10 @@ EStageOutcome OssiaCheck(TPageStageContext& context);
 // The stave-to-block map and the measure table over the staves the ossia
 // check left.
 EStageOutcome MeasureTable(TPageStageContext& context);
-// Stand-ins: the barline columns of the measure table, the starts' first,
-// are not examined yet, nor the vertical strokes at each system's start.
-EStageOutcome StaveStartColumns(TPageStageContext& context);
 // The staves divided into measures once slot 0 holds every start.
 EStageOutcome Measures(TPageStageContext& context);
-EStageOutcome BarlineColumns(TPageStageContext& context);
+// The vertical strokes at each system's start, on its first stave, into the
+// run's start verticals.
 EStageOutcome StaveStartVerticals(TPageStageContext& context);
 // What the signs pass left, shown to the music-symbol net.
 EStageOutcome NetSymbols(TPageStageContext& context);

@@ -20,7 +20,6 @@ constexpr EPageData kLocPage = EPageData::kLocPage;
 constexpr EPageData kSymbolRun = EPageData::kSymbolRun;
 // What most symbol steps read and write: the localiser page and the run.
 constexpr EPageData kLocRun = kLocPage | kSymbolRun;
-constexpr bool kStandIn = true;
 
 // The row that opens the symbol run.
 constexpr size_t kFirstSymbolStage = 6;
@@ -44,11 +43,9 @@ constexpr TPageStage kStages[] = {
     {"start key signatures", kStaveTable | kLocRun, kLocRun, symbolstep::StartKeySignatures},
     {"time signatures", kStaveTable | kLocRun, kLocRun, symbolstep::TimeSignatures},
     {"clef changes", kStaveTable | kLocRun, kLocRun, symbolstep::ClefChanges},
-    {"stave start columns", kStaveTable | kSymbolRun, kSymbolRun, pagestage::StaveStartColumns, kStandIn},
     {"measures", kStaveTable | kBarlineTables | kSymbolRun, kSymbolRun, pagestage::Measures},
-    {"barline columns", kStaveTable | kBarlineTables | kSymbolRun, kBarlineTables | kSymbolRun,
-     pagestage::BarlineColumns, kStandIn},
-    {"stave start verticals", kStaveTable | kSymbolRun, kSymbolRun, pagestage::StaveStartVerticals, kStandIn},
+    {"stave start verticals", kPageBits | kRunLengths | kStaveTable | kSymbolRun, kSymbolRun,
+     pagestage::StaveStartVerticals},
     {"stave scans", kPageBits | kRunLengths | kStaveTable | kLocRun, kLocRun, symbolstep::StaveScans},
     {"stem widths", kLocPage, kLocPage, symbolstep::StemWidths},
     {"cross-stave stems", kLocPage, kLocPage, symbolstep::CrossStaveStems},

@@ -2,17 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/RecogList.h"
 
 namespace {
 
 constexpr std::array<uint8_t, 4> kMagic = {'V', 'P', 'G', 'S'};
 // A page of 600 dpi on the largest paper the driver takes fits well inside.
 constexpr uint32_t kMostPageBytes = 64U << 20;
-constexpr uint32_t kMostBarlineItems = 100000;
+// The localiser page takes the barlines of the two tables' rows, a gap
+// piece once for each barline near it, and the systems' traced barlines.
+constexpr uint32_t kMostBarlineItems = 4 * kMaxStaves * kBarlineRowEntries;
+// Pages enlarged before recognition are enlarged a few times at most.
+constexpr double kLargestImageScale = 64;
 constexpr size_t kLongestStageName = 64;
 // Bits of a row of the file's run lists alternate from a clear run.
 constexpr int kRowRepeated = 0;
@@ -61,8 +68,10 @@ class CStateReader {
   CStateReader(std::span<const uint8_t> bytes, std::string& error)
       : m_bytes(bytes), m_error(error), m_end(bytes.size()) {}
 
-  bool Fail(const std::string& what) {
-    if (m_error.empty()) m_error = m_section + ": " + what + " (byte " + std::to_string(m_at) + ")";
+  bool Fail(const std::string& what) { return FailAt(m_at, what); }
+  // A record found wrong once read: the byte where it starts.
+  bool FailAt(size_t at, const std::string& what) {
+    if (m_error.empty()) m_error = m_section + ": " + what + " (byte " + std::to_string(at) + ")";
     return false;
   }
   bool Bytes(void* out, size_t size) {
@@ -124,6 +133,7 @@ class CStateReader {
   }
   void Section(const char* name) { m_section = name; }
   size_t Left() const { return m_end - m_at; }
+  size_t At() const { return m_at; }
 
  private:
   std::span<const uint8_t> m_bytes;
@@ -230,8 +240,80 @@ void WriteStaves(CStateWriter& w, const TStaveTable& table, int32_t current) {
   }
 }
 
-bool ReadStaves(CStateReader& r, TStaveTable& table, int32_t& current) {
+// What the later stages index the page and its tables with: every place on
+// the page lies on it, every length fits in it, so that no stage reads
+// outside the page and no product of two of them leaves 32 bits.
+struct TPageExtent {
+  int32_t width = 0;
+  int32_t height = 0;
+
+  bool HoldsX(int64_t x) const { return x >= 0 && x <= width; }
+  bool HoldsY(int64_t y) const { return y >= 0 && y <= height; }
+  bool HoldsRow(int64_t y) const { return y >= 0 && y < height; }
+};
+
+std::string Pair(int64_t a, int64_t b) { return std::to_string(a) + ", " + std::to_string(b); }
+
+// A sample in use: its lines on the page, top to bottom.
+bool CheckSample(CStateReader& r, size_t at, const std::string& where, const TStaffLines& sample,
+                 const TPageExtent& page) {
+  if (sample.count < 1) return r.FailAt(at, where + " has no lines");
+  if (!page.HoldsX(sample.x)) return r.FailAt(at, where + " lies at x " + std::to_string(sample.x) + ", off the page");
+  for (int j = 0; j < sample.count; ++j) {
+    if (!page.HoldsRow(sample.y[j]) || (j > 0 && sample.y[j] < sample.y[j - 1])) {
+      return r.FailAt(at, where + " has line " + std::to_string(j) + " at y " + std::to_string(sample.y[j]) +
+                              ", off the page or above the line before it");
+    }
+  }
+  if (!page.HoldsY(sample.extra)) return r.FailAt(at, where + " has an extra length of " + std::to_string(sample.extra));
+  return true;
+}
+
+// A stave record against the page. Records past the table's count are kept
+// as a stage left them and checked alike, but may hold no samples.
+bool CheckStave(CStateReader& r, size_t at, uint32_t n, const TStaveRecord& stave, bool counted,
+                const TPageExtent& page) {
+  const std::string name = "stave " + std::to_string(n);
+  if (stave.sampleCount < (counted ? 1 : 0) || stave.sampleCount > kMaxStaveSamples) {
+    return r.FailAt(at, name + " has " + std::to_string(stave.sampleCount) + " samples");
+  }
+  for (const TStaffLines& sample : stave.samples) {
+    if (sample.count < 0 || sample.count > kMaxStaffLines) {
+      return r.FailAt(at, name + " has a sample of " + std::to_string(sample.count) + " lines");
+    }
+  }
+  if (!page.HoldsX(stave.xStart) || !page.HoldsX(stave.xEnd) || stave.xStart > stave.xEnd) {
+    return r.FailAt(at, name + " runs from x " + Pair(stave.xStart, stave.xEnd) + ", not along the page");
+  }
+  if (!page.HoldsY(stave.lineSpacing) || !page.HoldsY(stave.lineWeight)) {
+    return r.FailAt(at, name + " has lines " + std::to_string(stave.lineWeight) + " thick and " +
+                            std::to_string(stave.lineSpacing) + " apart");
+  }
+  // The drift is a rise over the stave's length, or the level stave's mark.
+  if (std::abs(int64_t{stave.drift}) > kMaxPageExtent) {
+    return r.FailAt(at, name + " has a drift of " + std::to_string(stave.drift));
+  }
+  if (std::abs(int64_t{stave.startOffset}) > page.width || std::abs(int64_t{stave.endOffset}) > page.width) {
+    return r.FailAt(at, name + " is offset by " + Pair(stave.startOffset, stave.endOffset) + " from its system");
+  }
+  // The trims are columns of the stave's end, or the one left of the page.
+  for (const int32_t trim : stave.endTrim) {
+    if (trim < -1 || trim > page.width) return r.FailAt(at, name + " is trimmed at x " + std::to_string(trim));
+  }
+  int32_t x = 0;
+  for (int k = 0; k < stave.sampleCount; ++k) {
+    const TStaffLines& sample = stave.samples[k];
+    const std::string where = name + " sample " + std::to_string(k);
+    if (!CheckSample(r, at, where, sample, page)) return false;
+    if (sample.x < x) return r.FailAt(at, where + " lies left of the sample before it");
+    x = sample.x;
+  }
+  return true;
+}
+
+bool ReadStaves(CStateReader& r, TStaveTable& table, int32_t& current, const TPageExtent& page) {
   uint32_t records = 0;
+  const size_t start = r.At();
   if (!r.I32(current)) return false;
   if (current < -1 || current >= kMaxStaves) return r.Fail("current stave " + std::to_string(current));
   if (!r.I32(table.count) || !r.I32(table.previous) || !r.I32(table.current) || !r.I32(table.next) ||
@@ -239,8 +321,19 @@ bool ReadStaves(CStateReader& r, TStaveTable& table, int32_t& current) {
     return false;
   }
   if (table.count < 0 || table.count > kMaxStaves) return r.Fail("stave count " + std::to_string(table.count));
+  // The stave the stages take the lines of, and its neighbours.
+  if (table.current < 0 || table.current >= kMaxStaves || table.previous < -1 || table.previous > kMaxStaves ||
+      table.next < -1 || table.next > kMaxStaves) {
+    return r.FailAt(start, "staves " + std::to_string(table.previous) + ", " + std::to_string(table.current) +
+                               ", " + std::to_string(table.next) + " around the current one");
+  }
+  if (std::abs(int64_t{table.skew}) > kMaxPageExtent || !std::isfinite(table.skewExact) ||
+      std::abs(table.skewExact) > kMaxPageExtent) {
+    return r.FailAt(start, "a skew of " + std::to_string(table.skew));
+  }
   if (records > static_cast<uint32_t>(kMaxStaves)) return r.Fail(std::to_string(records) + " stave records");
   for (uint32_t n = 0; n < records; ++n) {
+    const size_t at = r.At();
     uint32_t used = 0;
     if (!r.U32(used)) return false;
     if (used > kStaveWords) return r.Fail("stave " + std::to_string(n) + " has " + std::to_string(used) + " words");
@@ -250,14 +343,11 @@ bool ReadStaves(CStateReader& r, TStaveTable& table, int32_t& current) {
     }
     TStaveRecord& stave = table.staves[n];
     std::memcpy(static_cast<void*>(&stave), flat.data(), sizeof(TStaveRecord));
-    if (stave.sampleCount < 0 || stave.sampleCount > kMaxStaveSamples) {
-      return r.Fail("stave " + std::to_string(n) + " has " + std::to_string(stave.sampleCount) + " samples");
-    }
-    for (const TStaffLines& sample : stave.samples) {
-      if (sample.count < 0 || sample.count > kMaxStaffLines) {
-        return r.Fail("stave " + std::to_string(n) + " has a sample of " + std::to_string(sample.count) + " lines");
-      }
-    }
+    if (!CheckStave(r, at, n, stave, n < static_cast<uint32_t>(table.count), page)) return false;
+  }
+  // A counted stave with no record would have no samples.
+  if (records < static_cast<uint32_t>(table.count)) {
+    return r.Fail(std::to_string(table.count) + " staves but " + std::to_string(records) + " records");
   }
   table.currentRecord = nullptr;
   return true;
@@ -274,12 +364,13 @@ void WriteBarlineTable(CStateWriter& w, const TBarlineTable& table) {
   }
 }
 
-bool ReadBarlineTable(CStateReader& r, TBarlineTable& table) {
+bool ReadBarlineTable(CStateReader& r, TBarlineTable& table, const TPageExtent& page) {
   uint32_t rows = 0;
   if (!r.U32(rows)) return false;
   if (rows > static_cast<uint32_t>(kMaxStaves)) return r.Fail(std::to_string(rows) + " rows");
   table.assign(rows, TBarlineRow{});
   for (uint32_t n = 0; n < rows; ++n) {
+    const size_t at = r.At();
     uint32_t used = 0;
     if (!r.U32(used)) return false;
     if (used > kRowValues) return r.Fail("row " + std::to_string(n) + " has " + std::to_string(used) + " values");
@@ -287,10 +378,21 @@ bool ReadBarlineTable(CStateReader& r, TBarlineTable& table) {
     for (uint32_t i = 0; i < used; ++i) {
       if (!r.I16(flat[i])) return false;
     }
-    std::memcpy(static_cast<void*>(&table[n]), flat.data(), sizeof(TBarlineRow));
-    const int count = table[n].Count();
+    TBarlineRow& row = table[n];
+    std::memcpy(static_cast<void*>(&row), flat.data(), sizeof(TBarlineRow));
+    const int count = row.Count();
     if (count < 0 || count > kBarlineRowEntries) {
-      return r.Fail("row " + std::to_string(n) + " counts " + std::to_string(count) + " entries");
+      return r.FailAt(at, "row " + std::to_string(n) + " counts " + std::to_string(count) + " entries");
+    }
+    // The entries in use; those after them are what a stage left behind and
+    // is never read.
+    for (int k = 1; k < count; ++k) {
+      const TBarlineEntry& e = row.entries[k];
+      if (!page.HoldsX(e.x0) || !page.HoldsX(e.x1) || !page.HoldsY(e.y0) || !page.HoldsY(e.y1) || e.x0 > e.x1 ||
+          e.y0 > e.y1) {
+        return r.FailAt(at, "row " + std::to_string(n) + " entry " + std::to_string(k) + " from " +
+                                Pair(e.x0, e.y0) + " to " + Pair(e.x1, e.y1) + " is not a rectangle of the page");
+      }
     }
   }
   return true;
@@ -374,24 +476,42 @@ bool ReadPageState(std::span<const uint8_t> bytes, TSavedPageState& state, std::
     return false;
   }
   if (state.dpi <= 0 || state.unit <= 0 || state.sixth < 0) return r.Fail("resolution or lengths out of range");
+  if (!std::isfinite(state.imageScale) || state.imageScale < 0 || state.imageScale > kLargestImageScale) {
+    return r.Fail("an image scale of " + std::to_string(state.imageScale));
+  }
   if (!DescribePageBitmap(width, height, stride, bitmap, polarity) || bitmap.size > kMostPageBytes) {
     return r.Fail("a page of " + std::to_string(width) + " x " + std::to_string(height) + " pixels, stride " +
                   std::to_string(stride));
   }
+  // A page recognition would refuse to read is refused as a state too: its
+  // stages would take the time and memory of such a page.
+  if (int64_t{width} * height > kMaxRecognisedPagePixels) {
+    return r.Fail("a page of " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+                  std::to_string(kMaxRecognisedPagePixels / 1000000) + " million recognition takes");
+  }
+  const TPageExtent page{width, height};
   if (!ReadRows(r, bitmap, state.bits) || !r.Close()) return false;
-  if (!r.Open("staves") || !ReadStaves(r, *state.staves, state.currentRecord) || !r.Close()) return false;
-  if (!r.Open("stave barlines") || !ReadBarlineTable(r, state.staveBarlines) || !r.Close()) return false;
-  if (!r.Open("gap barlines") || !ReadBarlineTable(r, state.gapBarlines) || !r.Close()) return false;
+  if (!r.Open("staves") || !ReadStaves(r, *state.staves, state.currentRecord, page) || !r.Close()) return false;
+  if (!r.Open("stave barlines") || !ReadBarlineTable(r, state.staveBarlines, page) || !r.Close()) return false;
+  if (!r.Open("gap barlines") || !ReadBarlineTable(r, state.gapBarlines, page) || !r.Close()) return false;
   if (!r.Open("barline items")) return false;
   uint32_t count = 0;
   if (!r.U32(count)) return false;
   if (count > kMostBarlineItems) return r.Fail(std::to_string(count) + " barlines");
   state.barlines.assign(count, TSavedBarline{});
   for (TSavedBarline& b : state.barlines) {
+    const size_t at = r.At();
     for (int32_t* v : {&b.stave, &b.left, &b.top, &b.right, &b.bottom, &b.type, &b.skip}) {
       if (!r.I32(*v)) return false;
     }
-    if (b.stave < 0 || b.stave >= kMaxStaves) return r.Fail("a barline of stave " + std::to_string(b.stave));
+    if (b.stave < 0 || b.stave >= state.staves->count) {
+      return r.FailAt(at, "a barline of stave " + std::to_string(b.stave));
+    }
+    if (!page.HoldsX(b.left) || !page.HoldsX(b.right) || !page.HoldsY(b.top) || !page.HoldsY(b.bottom) ||
+        b.left > b.right || b.top > b.bottom) {
+      return r.FailAt(at, "a barline from " + Pair(b.left, b.top) + " to " + Pair(b.right, b.bottom) +
+                              " is not a rectangle of the page");
+    }
   }
   return r.Close();
 }

@@ -1,6 +1,5 @@
-// The stage entries of the steps of the symbol run that examine the barline
-// columns of the measure table and trace the vertical strokes at each
-// system's start, over their stand-ins.
+// The stage entry of the step of the symbol run that traces the vertical
+// strokes at each system's start.
 
 #include <algorithm>
 
@@ -9,33 +8,20 @@
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageStageEntries.h"
 #include "recognition/pipeline/SymbolRun.h"
-#include "recognition/systems/MeasureTable.h"
-#include "recognition/systems/StaveStartStandIns.h"
+#include "recognition/systems/StaveStartVerticals.h"
 
 namespace pagestage {
-
-EStageOutcome StaveStartColumns(TPageStageContext& context) {
-  TSymbolRun& run = *context.symbols;
-  if (!run.measures.empty()) CStaveStartStandIns(context.page).AnalyseBarlineColumn(run.measures.front(), run.staves);
-  return EStageOutcome::kNext;
-}
-
-EStageOutcome BarlineColumns(TPageStageContext& context) {
-  TSymbolRun& run = *context.symbols;
-  const int columns = std::min(LargestBarlineCount(run.staveBarlines, run.map), static_cast<int>(run.measures.size()));
-  const CStaveStartStandIns standIns(context.page);
-  for (int l = 1; l < columns; ++l) {
-    standIns.AnalyseBarlineColumn(run.measures[static_cast<size_t>(l)], run.staves);
-  }
-  return EStageOutcome::kNext;
-}
 
 EStageOutcome StaveStartVerticals(TPageStageContext& context) {
   TSymbolRun& run = *context.symbols;
   const TStaveTable& staves = run.staves;
   const int unit = context.page.unit;
-  const CStaveStartStandIns standIns(context.page);
-  for (int d = 0; d < std::min(staves.count, kMaxStaves); ++d) {
+  TStrokeBuffers buffers(std::max(context.page.bitmap.width, context.page.bitmap.height));
+  CStaveStartVerticals verticals(context.page, buffers);
+  TStartVerticals& found = run.startVerticals;
+  found = TStartVerticals();
+  const int count = std::min(staves.count, kMaxStaves);
+  for (int d = 0; d < count; ++d) {
     // Only a system's first stave: the one before it closes its own system.
     if (d > 0 && (staves.staves[d - 1].groupFlags & kGroupContinues)) continue;
     TStaveRefs refs;
@@ -43,8 +29,14 @@ EStageOutcome StaveStartVerticals(TPageStageContext& context) {
     if (d > 0) refs.previous = &staves.staves[d - 1];
     if (d + 1 < staves.count) refs.next = &staves.staves[d + 1];
     const int startX = staves.staves[d].xStart + unit;
-    standIns.PrepareStaveStart(refs, startX);
-    standIns.TraceStaveStartVerticals(refs, startX);
+    const auto first = static_cast<int16_t>(found.entries.End());
+    verticals.PrepareStaveStart(refs, startX);
+    verticals.TraceStaveStartVerticals(refs, startX, found.entries);
+    // Every stave of the system finds the system's strokes.
+    for (int e = d; e < count; ++e) {
+      found.firstEntry[static_cast<size_t>(e)] = first;
+      if (!(staves.staves[e].groupFlags & kGroupContinues)) break;
+    }
   }
   return EStageOutcome::kNext;
 }

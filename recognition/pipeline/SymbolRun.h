@@ -17,6 +17,7 @@
 #include "recognition/page/RleRect.h"
 #include "recognition/systems/MeasureColumns.h"
 #include "recognition/systems/MeasureTable.h"
+#include "recognition/systems/StaveStartVerticals.h"
 
 class CLocPage;
 struct TPageBitmap;
@@ -93,4 +94,6 @@ struct TSymbolRun {
   std::vector<TRleRect> keyExtents;
   std::vector<int> keyCodes;
   std::vector<int> timeCodes;
+  // The vertical strokes at each system's start.
+  TStartVerticals startVerticals;
 };

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "recognition/page/RleRect.h"
 #include "recognition/page/StaveScan.h"
@@ -53,6 +54,20 @@ class CStaveZoneFinder {
   const TPageState* m_page;
 };
 
+// The work of the stroke measurements of a stave: two profile buffers as
+// long as the page's longer side, the strokes found, and the rectangles
+// already accounted for above and below the stave.
+struct TStrokeBuffers {
+  explicit TStrokeBuffers(int pageLength);
+  std::vector<uint16_t> profile;
+  std::vector<uint16_t> partProfile;
+  // Entries (x, width, value, extra) from word 1 on.
+  TRunList runs;
+  // Entries (left, top, right, bottom), from word 4 to the end.
+  TRunList above;
+  TRunList below;
+};
+
 // The column-run lists of a stave's zones on the page.
 class CStaveRunLists {
  public:
@@ -74,6 +89,18 @@ class CStaveRunLists {
   // The runs from index first cut at the steep rises and falls of the
   // band's profile into strokes of their own. 1.
   int SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& band, TRunList* list, const uint16_t* profile) const;
+  // The strokes standing above the stave that reach more than two line
+  // spacings into the band over it (zone A, up to the stave above): each a
+  // new entry of the buffers' runs (x, width, top row, height), one stroke
+  // each, widened over the columns as dark as its darkest. 1.
+  int FindTallStrokesAbove(const TStaveRefs& staves, TStrokeBuffers& buffers, const TStaveZones* zones) const;
+  // The runs from the buffers' first index, measured over zones A and C
+  // with the accounted-for rectangles left out: each run widened over the
+  // columns darker than the band's ink threshold (runs that then meet are
+  // joined), then a copy of it appended for every vertical stretch of ink
+  // in its columns longer than half a line spacing (value the stretch's
+  // length, extra its middle row). 1.
+  int MeasureStrokeRuns(const TStaveRefs& staves, TStrokeBuffers& buffers, const TStaveZones* zones) const;
 
  private:
   const TPageState* m_page;

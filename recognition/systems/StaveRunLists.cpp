@@ -6,6 +6,10 @@
 #include <algorithm>
 
 #include "recognition/page/PageState.h"
+#include "recognition/page/RleRect.h"
+#include "recognition/page/StaffLines.h"
+#include "recognition/page/StaveTable.h"
+#include "recognition/page/WinRect.h"
 #include "recognition/staves/StaveZones.h"
 #include "recognition/systems/MeasureColumns.h"
 
@@ -117,6 +121,207 @@ int CStaveRunLists::SplitRunsIntoStrokes(int16_t h, int first, const TRleRect& b
     PutEntry(*list, at + 4, stop, end - stop, value, extra);
     at += 4;
     from = std::max(stop - 2, static_cast<int>(band.left));
+  }
+  return 1;
+}
+
+// ---- strokes above and around a stave ----
+
+namespace {
+
+// The lines of a stave at column x; a table without samples gives the
+// default lines at 0.
+TStaffLines StrokeLinesAt(const TStaveRecord& stave, int x) {
+  TStaffLines lines;
+  lines.x = x;
+  lines.count = 5;
+  if (stave.sampleCount > 0) (void)InterpolateStaffLines(lines, stave);  // past the ends a sample is copied
+  return lines;
+}
+
+void ClipRectToPageOf(const TPageState& page, TRleRect& rect) {
+  rect.Set(std::max<int>(rect.left, 0), std::max<int>(rect.top, 0), std::min<int>(rect.right, page.bitmap.width),
+           std::min<int>(rect.bottom, page.bitmap.height));
+}
+
+void AppendEntry(TRunList& list, int x, int width, int value, int extra) {
+  if (list.End() + 4 > TRunList::kShortCapacity) return;
+  int16_t* e = list.Entry(list.End());
+  e[0] = static_cast<int16_t>(x), e[1] = static_cast<int16_t>(width);
+  e[2] = static_cast<int16_t>(std::clamp(value, -32767, 32767));
+  e[3] = static_cast<int16_t>(std::clamp(extra, -32767, 32767));
+  list.values[0] = static_cast<int16_t>(list.End() + 4);
+}
+
+// The rectangles of a list, up to its end or its sentinel.
+template <class Visit>
+void ForEachRect(const TRunList& list, Visit&& visit) {
+  for (int at = 4; at + 4 <= list.End(); at += 4) {
+    const int16_t* e = list.Entry(at);
+    if (e[0] == TRunList::kSentinel) return;
+    TRleRect rect;
+    rect.Set(e[0], e[1], e[2], e[3]);
+    visit(rect);
+  }
+}
+
+}  // namespace
+
+TStrokeBuffers::TStrokeBuffers(int pageLength)
+    : profile(static_cast<size_t>(std::max(pageLength, 1)) + 1), partProfile(profile.size()) {}
+
+int CStaveRunLists::FindTallStrokesAbove(const TStaveRefs& staves, TStrokeBuffers& buffers,
+                                         const TStaveZones* zones) const {
+  if (!staves.current || !zones) return 1;
+  const TStaveRecord& stave = *staves.current;
+  const CRleImage& rle = m_page->rleImage;
+  const int u = std::max<int>(m_page->unit, 1);
+  const int sp = stave.lineSpacing;
+  const int width = m_page->bitmap.width;
+  const int height = m_page->bitmap.height;
+  const TStaffLines left = StrokeLinesAt(stave, stave.xStart);
+  const TStaffLines right = StrokeLinesAt(stave, stave.xEnd);
+  int limit = 0;
+  if (staves.previous) {
+    limit = std::max(BottomLine(StrokeLinesAt(*staves.previous, staves.previous->xStart)),
+                     BottomLine(StrokeLinesAt(*staves.previous, staves.previous->xEnd)));
+  }
+  const int bottom = (TopLine(left) + TopLine(right)) / 2 - u;
+  const int top = std::max(limit, std::min<int>(zones->above.top, bottom - 2 * (BottomLine(left) - TopLine(left))));
+  TRleRect band;
+  band.Set(stave.xStart, top, std::min(width, stave.xEnd + sp), bottom);
+  ClipRectToPageOf(*m_page, band);
+  TRunList& list = buffers.runs;
+  list.values[1] = static_cast<int16_t>(list.End());
+  if (band.IsEmpty() || static_cast<size_t>(band.right - band.left) > buffers.profile.size()) return 1;
+  int least = 0, most = 0, mean = 0;
+  (void)rle.GetColumnProfile(band, least, most, mean, buffers.profile.data());  // the spread is not needed
+  (void)FindProfileRuns(static_cast<int16_t>(sp / 4 + 2 * sp), band, buffers.profile.data(), &list);
+  (void)SplitRunsIntoStrokes(static_cast<int16_t>(sp), list.First(), band, &list, buffers.profile.data());
+  for (int at = list.First(); at + 4 <= list.End(); at += 4) {
+    int16_t* e = list.Entry(at);
+    int x = e[0], w = std::max<int>(e[1], 1);
+    // The stroke's reach within the band, short gaps bridged.
+    TRleRect stroke;
+    stroke.Set(x, band.top, std::min<int>(x + w, band.right), band.bottom);
+    POINT topEnd{x, band.top};
+    POINT bottomEnd{x, band.top};
+    (void)rle.TraceVerticalLine(stroke, u, topEnd, bottomEnd);  // it always answers 1
+    const int strokeTop = std::clamp<int>(topEnd.y, band.top, band.bottom);
+    const int strokeHeight = std::clamp<int>(bottomEnd.y, strokeTop, band.bottom) - strokeTop;
+    // Widened over the columns nearly as dark as the darkest beside it.
+    TRleRect box;
+    box.Set(std::max(x - 4 * u, 0), std::max(strokeTop - u / 2, 0), std::min(width, x + w + 4 * u),
+            std::min(height, strokeTop + strokeHeight + u / 2));
+    if (!box.IsEmpty()) {
+      (void)rle.GetColumnProfile(box, least, most, mean, buffers.partProfile.data());  // most is what is used
+      const int keep = most - (most + 8) / 16;
+      const auto count = [&](int column) {
+        return static_cast<int>(buffers.partProfile[static_cast<size_t>(column - box.left)]);
+      };
+      while (x > box.left && count(x - 1) > keep) --x, ++w;
+      while (x + w < box.right && count(x + w) > keep) ++w;
+    }
+    e[0] = static_cast<int16_t>(x);
+    e[1] = static_cast<int16_t>(w);
+    e[2] = static_cast<int16_t>(strokeTop);
+    e[3] = static_cast<int16_t>(strokeHeight);
+  }
+  return 1;
+}
+
+int CStaveRunLists::MeasureStrokeRuns(const TStaveRefs& staves, TStrokeBuffers& buffers,
+                                      const TStaveZones* zones) const {
+  if (!staves.current || !zones) return 1;
+  const TStaveRecord& stave = *staves.current;
+  const CRleImage& rle = m_page->rleImage;
+  const int sp = stave.lineSpacing;
+  TRleRect band;
+  if (!UnionRleRects(band, zones->above, zones->below)) band = zones->above.IsEmpty() ? zones->below : zones->above;
+  ClipRectToPageOf(*m_page, band);
+  if (band.IsEmpty() ||
+      static_cast<size_t>(std::max(band.right - band.left, band.bottom - band.top)) > buffers.profile.size()) {
+    return 1;
+  }
+  uint16_t* profile = buffers.profile.data();
+  int least = 0, most = 0, mean = 0;
+  (void)rle.GetColumnProfile(band, least, most, mean, profile);  // the band's statistics set the threshold
+  // What is accounted for already does not count as a stroke's ink.
+  const auto subtract = [&](const TRunList& objects, bool above) {
+    ForEachRect(objects, [&](TRleRect object) {
+      object.Set(object.left - sp, object.top, object.right + sp, object.bottom);
+      ClipRectToPageOf(*m_page, object);
+      TRleRect part;
+      if (!IntersectRleRects(part, object, band)) return;
+      if (above) {
+        part.top = band.top;
+      } else {
+        part.bottom = band.bottom;
+      }
+      int l = 0, h = 0, m = 0;
+      (void)rle.GetColumnProfile(part, l, h, m, buffers.partProfile.data());  // only the counts are used
+      (void)SubtractProfile(band, profile, part, buffers.partProfile.data());
+    });
+  };
+  subtract(buffers.above, true);
+  subtract(buffers.below, false);
+  const int threshold = std::max(mean + (most - mean) / 4, stave.lineWeight + sp);
+  const auto P = [&](int column) { return static_cast<int>(profile[static_cast<size_t>(column - band.left)]); };
+  TRunList& list = buffers.runs;
+  // Each run over the dark columns beside it; runs that meet are joined.
+  for (int at = std::max(list.First(), 4); at + 4 <= list.End();) {
+    int16_t* e = list.Entry(at);
+    int x = std::clamp<int>(e[0], band.left, band.right), w = std::max(0, std::min<int>(e[0] + e[1], band.right) - x);
+    while (x + w < band.right && P(x + w) >= threshold) ++w;
+    while (x > band.left && P(x - 1) >= threshold) --x, ++w;
+    e[0] = static_cast<int16_t>(x);
+    e[1] = static_cast<int16_t>(w);
+    if (at > std::max(list.First(), 4)) {
+      int16_t* before = list.Entry(at - 4);
+      if (before[0] + before[1] > x) {
+        const int joinedRight = std::max(before[0] + before[1], x + w);
+        before[0] = static_cast<int16_t>(std::min<int>(before[0], x));
+        before[1] = static_cast<int16_t>(joinedRight - before[0]);
+        RemoveEntry(list, at);
+        continue;
+      }
+    }
+    at += 4;
+  }
+  // The vertical stretches of ink in each run's columns.
+  const int runsEnd = list.End();
+  const int shortest = sp - sp / 2;
+  for (int at = std::max(list.First(), 4); at + 4 <= runsEnd && list.End() < TRunList::kShortCapacity; at += 4) {
+    const int16_t* e = list.Entry(at);
+    const int x = e[0], w = e[1];
+    TRleRect box;
+    box.Set(x, band.top, x + w, band.bottom);
+    ForEachRect(buffers.above, [&](const TRleRect& object) {
+      if (RleRectsOverlapHorizontally(object, box)) box.top = std::max(box.top, object.bottom);
+    });
+    ForEachRect(buffers.below, [&](const TRleRect& object) {
+      if (RleRectsOverlapHorizontally(object, box)) box.bottom = std::min(box.bottom, object.top);
+    });
+    if (box.IsEmpty()) continue;
+    int l = 0, h = 0, m = 0;
+    (void)rle.GetRowProfile(box, l, h, m, buffers.partProfile.data());  // the rows' counts are what is used
+    const int rows = box.bottom - box.top;
+    int start = -1;
+    int empty = 0;
+    const auto close = [&](int end) {
+      if (start >= 0 && end - start > shortest) AppendEntry(list, x, w, end - start, box.top + (start + end) / 2);
+      start = -1;
+    };
+    for (int r = 0; r < rows; ++r) {
+      if (buffers.partProfile[static_cast<size_t>(r)] > 0) {
+        if (start < 0) start = r;
+        empty = 0;
+        continue;
+      }
+      // One empty row does not end a stretch; two do.
+      if (++empty == 2 && start >= 0) close(r - 1);
+    }
+    if (start >= 0) close(rows - empty);
   }
   return 1;
 }

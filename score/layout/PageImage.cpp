@@ -135,13 +135,16 @@ bool TPageImage::Load(const std::string& scoreFolder, const std::string& scorePa
   path = found;
   IPageImageSource* source = GetPageImageSource();
   if (!source) return false;
-  TBilevelPage read;
-  pageCount = source->LoadPage(path, page, read);
+  // The header alone: a score names many pages, each read when it is drawn.
+  TPageImageHeader header;
+  pageCount = source->CheckPage(path, page, header);
   if (pageCount < 0) pageCount = -1;
-  if (page < 0 || page >= pageCount) return false;
-  resolution = read.dpi > 0 ? read.dpi : kDefaultDpi;
-  loaded = CreateDisplayBitmap(read);
-  return loaded;
+  if (page < 0 || page >= pageCount || header.width < 1 || header.height < 1) return false;
+  width = header.width;
+  height = header.height;
+  resolution = header.dpi > 0 ? header.dpi : kDefaultDpi;
+  loaded = true;
+  return true;
 }
 
 bool TPageImage::CreateDisplayBitmap(const TBilevelPage& image) {
@@ -164,21 +167,112 @@ double TPageImage::LayoutUnitsPerPixel(int32_t pageWidth, int32_t pageHeight) co
 }
 
 std::unique_ptr<CBitmap> TPageImage::DrawScaled(int32_t zoom, int32_t pageWidth, int32_t pageHeight) const {
-  if (!loaded) {
+  std::shared_ptr<const TBilevelPage> pixels;
+  if (loaded) {
+    pixels = displayBitmap && !displayBitmap->IsEmpty()
+                 ? std::shared_ptr<const TBilevelPage>(std::shared_ptr<const TBilevelPage>{}, &displayBitmap->GetPage())
+                 : CPageImageCache::Instance().Get(path, page);
+  }
+  if (!pixels) {
     char text[1024];
     std::snprintf(text, sizeof text, LoadString(kImageNotFoundText).c_str(), path.c_str(), page + 1);
     const TScaledSize size(pageWidth, pageHeight, zoom);
     return MakePlaceholder(size.scaledWidth, size.scaledHeight, text);
   }
   const double scale = LayoutUnitsPerPixel(pageWidth, pageHeight);
-  const int32_t outWidth = ScaledSide(scale * width, zoom);
-  const int32_t outHeight = ScaledSide(scale * height, zoom);
+  // The pixels' own sides: a file written since the page was checked may
+  // hold a page of another size.
+  const int32_t outWidth = ScaledSide(scale * pixels->width, zoom);
+  const int32_t outHeight = ScaledSide(scale * pixels->height, zoom);
   IPageImageSource* source = GetPageImageSource();
   TBilevelPage scaled;
-  if (!source || !displayBitmap || displayBitmap->IsEmpty() || outWidth < 1 || outHeight < 1 ||
-      outWidth > kMaxBitmapSide || outHeight > kMaxBitmapSide ||
-      !source->Scale(displayBitmap->GetPage(), outWidth, outHeight, scaled)) {
+  if (!source || outWidth < 1 || outHeight < 1 || outWidth > kMaxBitmapSide || outHeight > kMaxBitmapSide ||
+      !source->Scale(*pixels, outWidth, outHeight, scaled)) {
     return std::make_unique<CBitmap>();
   }
   return std::make_unique<CBitmap>(std::move(scaled));
+}
+
+namespace {
+
+uint64_t PixelBytesOf(const TBilevelPage& page) { return page.bits.size(); }
+
+// The file's size and time of change; a size of -1 when it is not there.
+void FileStampOf(const std::string& path, int64_t& size, int64_t& modified) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    size = -1;
+    modified = 0;
+    return;
+  }
+  size = static_cast<int64_t>(info.st_size);
+  modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+CPageImageCache& CPageImageCache::Instance() {
+  static CPageImageCache cache;
+  return cache;
+}
+
+std::shared_ptr<const TBilevelPage> CPageImageCache::Get(const std::string& path, int32_t page) {
+  int64_t size = 0;
+  int64_t modified = 0;
+  FileStampOf(path, size, modified);
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto at = m_entries.begin(); at != m_entries.end(); ++at) {
+      if (at->path != path || at->page != page) continue;
+      if (at->size == size && at->modified == modified) {
+        m_entries.splice(m_entries.begin(), m_entries, at);
+        return m_entries.front().pixels;
+      }
+      m_held -= PixelBytesOf(*at->pixels);
+      m_entries.erase(at);
+      break;
+    }
+  }
+  IPageImageSource* source = GetPageImageSource();
+  if (!source || size < 0) return nullptr;
+  auto read = std::make_shared<TBilevelPage>();
+  const int32_t count = source->LoadPage(path, page, *read);
+  if (page < 0 || page >= count || read->width < 1 || read->height < 1) return nullptr;
+  std::shared_ptr<const TBilevelPage> pixels = std::move(read);
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_reads;
+  m_entries.push_front({path, page, size, modified, pixels});
+  m_held += PixelBytesOf(*pixels);
+  Trim();
+  return pixels;
+}
+
+void CPageImageCache::Trim() {
+  // The page just read stays, even alone beyond the budget: it is drawn now.
+  while (m_held > m_budget && m_entries.size() > 1) {
+    m_held -= PixelBytesOf(*m_entries.back().pixels);
+    m_entries.pop_back();
+  }
+}
+
+uint64_t CPageImageCache::GetHeldBytes() const {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  return m_held;
+}
+
+uint64_t CPageImageCache::GetReads() const {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  return m_reads;
+}
+
+void CPageImageCache::Clear() {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_entries.clear();
+  m_held = 0;
+}
+
+void CPageImageCache::SetBudget(uint64_t bytes) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_budget = bytes;
+  Trim();
 }

@@ -24,6 +24,13 @@ bool TBilevelPage::Resize(int32_t newWidth, int32_t newHeight) {
   return true;
 }
 
+int32_t IPageImageSource::CheckPage(const std::string& path, int32_t page, TPageImageHeader& out) {
+  TBilevelPage read;
+  const int32_t count = LoadPage(path, page, read);
+  out = {read.width, read.height, read.dpi};
+  return count;
+}
+
 IPageImageSource* SetPageImageSource(IPageImageSource* source) {
   IPageImageSource* before = g_source;
   g_source = source;

@@ -23,12 +23,24 @@ struct TBilevelPage {
   bool Resize(int32_t newWidth, int32_t newHeight);
 };
 
+// What a page's header says: the sides and resolution the page has once
+// read; no side for a page that would not be read.
+struct TPageImageHeader {
+  int32_t width = 0;
+  int32_t height = 0;
+  double dpi = 0;  // horizontal resolution
+};
+
 class IPageImageSource {
  public:
   virtual ~IPageImageSource() = default;
   // The number of pages of the file, -1 when it cannot be read; the page is
   // read into out when it is below that count.
   virtual int32_t LoadPage(const std::string& path, int32_t page, TBilevelPage& out) = 0;
+  // As LoadPage, but the page's header only, checked as reading the page
+  // would check it, without its pixels. A source that cannot tell reads the
+  // page.
+  virtual int32_t CheckPage(const std::string& path, int32_t page, TPageImageHeader& out);
   // The page at the size; false when it cannot be scaled.
   virtual bool Scale(const TBilevelPage& page, int32_t width, int32_t height, TBilevelPage& out) = 0;
 };

@@ -157,6 +157,10 @@ class CPageLine {
   void SetStaffSpacing(CEditTransaction& transaction, int32_t rowIndex, int32_t above, int32_t below,
                        int32_t lineDistance, bool toEnd);
   void ShowStaff(CEditTransaction& transaction, int32_t staffIndex, bool toEnd);
+  // Every chord and rest of a voice whose flag (staff index × 4 + voice) is
+  // 0 (ShownVoicesOf) is hidden on this line, or from it to the end of each staff. Flags
+  // past the end of the list count as 1.
+  void HideVoices(CEditTransaction& transaction, const std::vector<uint8_t>& voiceFlags, bool toEnd);
   // Empties and hides the staff with the ossias directly above and below it.
   void ClearStaff(CEditTransaction& transaction, int32_t staffIndex, bool toEnd);
   // Four entries a staff (voices 1 to 4) for up to 100 staves, staff-major:
@@ -240,3 +244,8 @@ class CPageLine {
   // line's rows were handed over.
   void PublishColumnLayouts(IScorePainter& painter) const;
 };
+
+// The voices of the staff that voice flags (staff index × 4 + voice) leave
+// shown, a bit each (1 << voice); flags past the end of the list count as
+// shown.
+uint32_t ShownVoicesOf(const std::vector<uint8_t>& voiceFlags, int32_t staffIndex);

@@ -100,6 +100,27 @@ void CPageLine::ShowStaff(CEditTransaction& transaction, int32_t staffIndex, boo
   ForStaffOnLine(m_columns, *staff, toEnd, [&](CMeasure& measure) { measure.SetVisible(transaction, true); });
 }
 
+uint32_t ShownVoicesOf(const std::vector<uint8_t>& voiceFlags, int32_t staffIndex) {
+  uint32_t shown = 0;
+  for (int32_t voice = 0; voice < 4; ++voice) {
+    const size_t at = static_cast<size_t>(staffIndex) * 4 + static_cast<size_t>(voice);
+    if (staffIndex < 0 || at >= voiceFlags.size() || voiceFlags[at] != 0) shown |= 1u << voice;
+  }
+  return shown;
+}
+
+void CPageLine::HideVoices(CEditTransaction& transaction, const std::vector<uint8_t>& voiceFlags, bool toEnd) {
+  const CSystem* first = GetFirstSystem();
+  const CSystemManager* grid = first ? first->GetManager() : nullptr;
+  if (!grid) return;
+  for (int32_t s = 0; s < grid->GetStaffCount(); ++s) {
+    CStaff* staff = grid->GetStaff(s);
+    const uint32_t shown = ShownVoicesOf(voiceFlags, s);
+    if (!staff || shown == 0xFu) continue;
+    ForStaffOnLine(m_columns, *staff, toEnd, [&](CMeasure& measure) { measure.HideVoices(transaction, shown); });
+  }
+}
+
 void CPageLine::ClearStaff(CEditTransaction& transaction, int32_t staffIndex, bool toEnd) {
   const CSystem* first = GetFirstSystem();
   CStaff* staff = StaffAt(first, staffIndex);

@@ -450,6 +450,9 @@ class CMeasure : public CScoreObject {
   void CountChunksByTag(std::map<uint32_t, int32_t>& counts) const;
   bool HasNoContent() const;
   bool IsVoiceUsed(int32_t voice) const;
+  // Every chord and rest of the voices whose bit (1 << voice) is clear in
+  // shown becomes hidden, one undoable change each.
+  void HideVoices(CEditTransaction& transaction, uint32_t shown);
   void GetUsedVoices(std::array<bool, 4>& used) const;
   int32_t CountUsedVoices() const;
   // One record per time column, in list order.

@@ -259,3 +259,15 @@ void CMeasure::MeasureTexts(const ITextMeasure& measure) {
     if (auto* text = DynCast<CTextChunk>(chunk)) text->Measure(measure);
   }
 }
+
+void CMeasure::HideVoices(CEditTransaction& transaction, uint32_t shown) {
+  for (CVerticalEventChunk* column : ColumnsOf(m_chunks)) {
+    for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
+      CDurationChunk* chunk = column->GetVoiceChunk(slot);
+      if (!chunk || chunk->IsHidden()) continue;
+      const int32_t voice = chunk->GetVoice();
+      if (voice < 0 || voice > 3 || ((shown >> voice) & 1u) != 0) continue;
+      chunk->ChangeVisibility(transaction, true);
+    }
+  }
+}

@@ -136,6 +136,9 @@ class CPart : public CScoreObject {
   bool HasPageImages() const { return !m_pageImages.IsEmpty(); }
 
   void RebuildPages();
+  // Every chord and rest of a voice whose flag (staff index × 4 + voice) is
+  // 0 is hidden in the whole part, then the pages are built again.
+  void HideVoices(CEditTransaction& transaction, const std::vector<uint8_t>& voiceFlags);
   void AdvanceLayoutCounter();
   // Lays the grid out into new pages, with the score's layout pools; nothing
   // without a score.

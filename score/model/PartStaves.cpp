@@ -9,7 +9,9 @@
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/OperationSupport.h"
 #include "editing/undo/StaffOperations.h"
+#include "score/layout/PageLine.h"
 #include "score/model/BracketLayout.h"
+#include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
@@ -59,4 +61,18 @@ void CPart::UpdateStaffGroups(CEditTransaction& transaction) {
   TBracketLayout layout(this);
   layout.NormaliseAll();
   layout.Apply(transaction);
+}
+
+void CPart::HideVoices(CEditTransaction& transaction, const std::vector<uint8_t>& voiceFlags) {
+  CSystemManager* grid = GetGrid();
+  if (!grid) return;
+  for (int32_t s = 0; s < grid->GetStaffCount(); ++s) {
+    CStaff* staff = grid->GetStaff(s);
+    const uint32_t shown = ShownVoicesOf(voiceFlags, s);
+    if (!staff || shown == 0xFu) continue;
+    for (int32_t c = 0; c < staff->GetMeasureCount(); ++c) {
+      if (CMeasure* measure = staff->GetMeasure(c)) measure->HideVoices(transaction, shown);
+    }
+  }
+  RebuildPages();
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiPart.h"
+#include "midi/MidiTrack.h"
 #include "midiui/MidiGridFixture.h"
 
 namespace {
@@ -275,6 +277,33 @@ TEST(MidiGridDrawing, APaintAtTheScrolledEndDrawsTheLastBars) {
   auto dc = g.Paint();
   // Bar 10 starts at pixel 1080; its note covers 60 pixels.
   EXPECT_EQ(dc->GetPixel(GridClientX(1080 + 20 - scroll.x), GridClientY(56)), kNoteRed);
+}
+
+// The track names' column widens on the first paint of a part to its
+// longest name, at most to a limit; a width the user set afterwards stays.
+TEST(MidiGridDrawing, TheHeaderColumnWidensToTheLongestTrackName) {
+  MidiGridModel g({{4, 4}}, 2);
+  const int32_t narrow = g.grid.GetHeaderWidth();
+  g.Show();
+  (void)g.Paint();
+  EXPECT_EQ(g.grid.GetHeaderWidth(), narrow) << "short names keep the column";
+
+  MidiGridModel named({{4, 4}}, 2);
+  named.model.part->GetTrack(1)->SetName("Violoncello and Contrabass");
+  named.Show();
+  (void)named.Paint();
+  const int32_t widened = named.grid.GetHeaderWidth();
+  EXPECT_GT(widened, narrow + 40);
+  EXPECT_LE(widened, 240);
+  named.grid.SetHeaderWidth(narrow);
+  (void)named.Paint();
+  EXPECT_EQ(named.grid.GetHeaderWidth(), narrow) << "the user's width stays";
+
+  MidiGridModel endless({{4, 4}}, 1);
+  endless.model.part->GetTrack(0)->SetName(std::string(200, 'W'));
+  endless.Show();
+  (void)endless.Paint();
+  EXPECT_EQ(endless.grid.GetHeaderWidth(), 240);
 }
 
 }  // namespace

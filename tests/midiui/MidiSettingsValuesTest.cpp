@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
+#include "midi/MidiMeasure.h"
 #include "midi/MidiMetaEvents.h"
 #include "midi/MidiModelFixture.h"
+#include "midi/MidiPart.h"
 #include "midi/MidiTempo.h"
+#include "midi/MidiTrack.h"
 #include "midiui/MidiSettingsValues.h"
 
 namespace {
@@ -36,6 +40,21 @@ TEST(MidiSettingsValues, ABarShowsItsMetreKeyAndTempoAsListEntries) {
   EXPECT_EQ(file.GetNumerator(), 4);
   EXPECT_EQ(file.division, "120");
   EXPECT_EQ(file.GetDivision(), 120);
+}
+
+// A file's own tempo at its start is what the file's settings show, not the
+// model's own tempo event (a file that has no tempo plays at that).
+TEST(MidiSettingsValues, TheFileShowsTheTempoItStartsIn) {
+  MidiDocumentModel m({{4, 4}, {4, 4}});
+  m.root->EnsureTempoEvent();
+  ASSERT_EQ(FileSettingsOf(m.part).tempo, 100);
+  // The tempo event a file read puts at its start.
+  auto tempo = std::make_unique<CMidiTempo>(m.root->NewObjectId());
+  tempo->SetPosition(0, 0);
+  tempo->SetBeatsPerMinute(72);
+  m.part->GetFirstTrack()->GetFirstMeasure()->InsertEvent(std::move(tempo));
+  EXPECT_EQ(FileSettingsOf(m.part).tempo, 72);
+  EXPECT_EQ(BarSettingsOf(m.part->GetSystem(0)).tempo, 72);
 }
 
 TEST(MidiSettingsValues, TheTempoBarWidensToAnyTempoAndTheEditTakesDigitsOnly) {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +17,13 @@
 #include "app/ui/ControlBarFactory.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ToolModes.h"
+#include "app/ui/bars/ButtonPictures.h"
+#include "app/ui/bars/ToolBitmaps.h"
 #include "app/ui/bars/ToolBox.h"
 #include "app/ui/bars/ToolBoxBtn.h"
 #include "app/ui/dialogs/TaskDlg.h"
 #include "support/RunningApp.h"
+#include "support/ScratchUserFolders.h"
 
 // Last: the X headers define words as macros.
 #include "support/ScreenShot.h"
@@ -119,6 +127,46 @@ TEST_F(ButtonPicturesTest, EveryTaskChoiceShowsAPictureOfItsOwn) {
   wxWindow* close = window->FindWindow(wxID_CANCEL);
   EXPECT_GE(close->GetSize().x, close->GetBestSize().x);
   EXPECT_LE(close->GetRect().GetRight(), window->GetClientSize().x);
+}
+
+// A picture is made once and shared by every button that shows it, however
+// many windows ask; what one button draws into its copy, another never sees,
+// and a picture file that changes is read again.
+TEST(ToolBitmaps, APictureIsMadeOnceAndSharedButAChangedFileIsReadAgain) {
+  const int face = ControlBarButtonFaces(kBarMain, 0)[0];
+  const wxBitmap drawn = LoadToolBitmap(face);
+  ASSERT_TRUE(drawn.IsOk());
+  EXPECT_TRUE(LoadToolBitmap(face).IsSameAs(drawn));
+  const wxImage before = drawn.ConvertToImage();
+  {
+    wxBitmap copy = LoadToolBitmap(face);
+    wxMemoryDC dc(copy);
+    dc.SetBackground(*wxRED_BRUSH);
+    dc.Clear();
+  }
+  EXPECT_TRUE(SamePixels(LoadToolBitmap(face).ConvertToImage(), before));
+
+  // An id the program does not draw comes from its file.
+  constexpr int kFilePicture = 999001;
+  ASSERT_FALSE(DrawButtonPicture(kFilePicture).IsOk());
+  ScratchUserFolders folders;
+  const std::filesystem::path file = folders.Root() / (std::to_string(kFilePicture) + ".png");
+  SetToolBitmapFolder(folders.Root().string() + "/");
+  struct TRestoreFolder {
+    ~TRestoreFolder() { SetToolBitmapFolder(std::string()); }
+  } restore;
+  EXPECT_FALSE(LoadToolBitmap(kFilePicture).IsOk());
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+  ASSERT_TRUE(wxImage(12, 10).SaveFile(file.string(), wxBITMAP_TYPE_PNG));
+  const wxBitmap first = LoadToolBitmap(kFilePicture);
+  ASSERT_TRUE(first.IsOk());
+  EXPECT_EQ(first.GetSize(), wxSize(12, 10));
+  EXPECT_TRUE(LoadToolBitmap(kFilePicture).IsSameAs(first));
+  // Written anew with other contents, the file is another picture.
+  ASSERT_TRUE(wxImage(20, 16).SaveFile(file.string(), wxBITMAP_TYPE_PNG));
+  EXPECT_EQ(LoadToolBitmap(kFilePicture).GetSize(), wxSize(20, 16));
+  std::filesystem::remove(file);
+  EXPECT_FALSE(LoadToolBitmap(kFilePicture).IsOk());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
-#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -89,7 +88,7 @@ TEST_F(DrumTrackDialogsTest, TheEditorLaysAStyleFromAMeasureOn) {
     DrumClick(d, CAutoDrumTrackDialog::IDC_INSERT);
     EXPECT_EQ(DrumLines(entries), (std::vector<std::string>{"  1 - ...\t"}));
     styles.SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    DrumControl<wxSpinCtrl>(d, CAutoDrumTrackDialog::IDC_FROM).SetValue(5);
+    DrumControl<wxTextCtrl>(d, CAutoDrumTrackDialog::IDC_FROM).SetValue("5");
     DrumClick(d, CAutoDrumTrackDialog::IDC_INSERT);
     EXPECT_EQ(DrumLines(entries), (std::vector<std::string>{"  1 - 4  \t", "  5 - ...\tRock"}));
     DrumSelectEntry(entries, 1);

@@ -49,9 +49,14 @@ class ImageViewWindowTest : public RunningAppTest {
     const TImageRec* records[] = {page.get()};
     ASSERT_EQ(SaveImages(path.c_str(), records, 1, kFormatTiffNone), kImageOk);
     ASSERT_TRUE(Start(""));
+    // A grey page is offered its conversion: these tests keep it grey.
+    if (grey) m_dialogs.answers.push_back(wxID_CANCEL);
     m_document = dynamic_cast<CImageDocument*>(App().OpenDocumentFile(path));
     ASSERT_NE(m_document, nullptr);
     Settle();
+    if (grey) {
+      ASSERT_TRUE(PumpUntil([this] { return m_dialogs.answers.empty(); }));
+    }
     auto* frame = dynamic_cast<CImageFrame*>(m_document->GetFirstView()->GetFrame());
     ASSERT_NE(frame, nullptr);
     frame->Maximize();

@@ -380,14 +380,14 @@ TEST_F(InstrumentSettingsTest, ABankBeyondThePortsEntriesAddsFreshOnesUpToIt) {
   EXPECT_TRUE(SameEntry(ports[0].channelGroups[1], 1, 7, 0x0001));
 }
 
-TEST_F(InstrumentSettingsTest, TheBankStaysInTheMidiRangeAndAClearedEditComesBackWithABeep) {
+TEST_F(InstrumentSettingsTest, ABankPastTheMidiRangeIsRefusedAndAClearedEditComesBackWithABeep) {
   std::vector<TMidiOutDevice> ports = ThreePorts();
   int beeps = 0;
   CHookInstaller<std::function<void(unsigned)>> beep(MessageBeepHook(), [&beeps](unsigned type) {
     EXPECT_EQ(type, MB_ICONHAND);
     ++beeps;
   });
-  ASSERT_TRUE(Settings(ports, [&beeps](CInstrumentSettingsDialog& dialog) {
+  ASSERT_TRUE(Settings(ports, [this, &beeps](CInstrumentSettingsDialog& dialog) {
     ChoosePortB(dialog);
     // The down arrow at 0 stays there; through the button as its click sends it.
     wxSpinButton& arrows = Control<wxSpinButton>(dialog, CInstrumentSettingsDialog::IDC_BANK_SCROLL);
@@ -406,9 +406,13 @@ TEST_F(InstrumentSettingsTest, TheBankStaysInTheMidiRangeAndAClearedEditComesBac
     TypeBank(dialog, "16383");
     dialog.OnBankScroll(CInstrumentSettingsDialog::kLineUp);
     EXPECT_EQ(dialog.m_nBank, 16383);
+    // A bank past the MIDI range stays as typed and OK refuses it.
     TypeBank(dialog, "99999");
     EXPECT_EQ(dialog.m_nBank, 16383);
-    EXPECT_EQ(Bank(dialog).GetValue(), "16383");
+    EXPECT_EQ(Bank(dialog).GetValue(), "99999");
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Bank must be a whole number from 0 to 16383."});
+    TypeBank(dialog, "16383");
 
     EXPECT_EQ(beeps, 0);
     Bank(dialog).SetValue("");
@@ -451,6 +455,45 @@ TEST_F(InstrumentSettingsTest, CustomNamesGoToACifFileAndComeBack) {
   EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Cannot load instrument names from file:\n" + missing});
   EXPECT_EQ(LoadInstrumentName(9, kCustomInstrumentBank), "Glockenspiel Two");
   EXPECT_EQ(LoadBankEntryName(36, kCustomDrumBank), "Big Kick");
+  ResetCustomNames();
+}
+
+// Custom names edited and taken with OK are shown: the dialog chooses the
+// custom banks for the ports, as loading a names file does; Cancel in the
+// editor leaves the banks as they were.
+TEST_F(InstrumentSettingsTest, CustomNamesEditedChooseTheCustomBanks) {
+  ResetCustomNames();
+  SetCustomInstrumentName(9, "Glockenspiel Two");
+  std::vector<TMidiOutDevice> ports = ThreePorts();
+  const auto editor = [this](int answer) {
+    m_dialogs.drive = [answer](wxDialog* shown) {
+      auto* names = dynamic_cast<CInstrumentSettingsDialogCustomWnd*>(shown);
+      if (!names) return false;
+      names->CallAfter([names, answer] {
+        WaitShown(*names);
+        Press(*names, answer);
+      });
+      return true;
+    };
+  };
+  const auto instruments = [](wxWindow& dialog) -> wxChoice& {
+    return Control<wxChoice>(dialog, CInstrumentSettingsDialog::IDC_INSTRUMENT_BANK);
+  };
+  ASSERT_TRUE(Settings(ports, [&](CInstrumentSettingsDialog& dialog) {
+    ChoosePortB(dialog);
+    ASSERT_NE(instruments(dialog).GetSelection(), 5);
+    editor(wxID_CANCEL);
+    Press(dialog, CInstrumentSettingsDialog::IDC_EDIT);
+    EXPECT_NE(instruments(dialog).GetSelection(), 5) << "the editor cancelled";
+    editor(wxID_OK);
+    Press(dialog, CInstrumentSettingsDialog::IDC_EDIT);
+    EXPECT_EQ(instruments(dialog).GetSelection(), 5);
+    EXPECT_EQ(Control<wxChoice>(dialog, CInstrumentSettingsDialog::IDC_DRUM_BANK).GetSelection(), 5);
+    m_dialogs.drive = nullptr;
+    Press(dialog, wxID_OK);
+  }));
+  EXPECT_EQ(ports[1].channelGroups[0].instrumentBank, kCustomInstrumentBank);
+  EXPECT_EQ(LoadInstrumentName(9, ports[1].channelGroups[0].instrumentBank), "Glockenspiel Two");
   ResetCustomNames();
 }
 

@@ -458,7 +458,6 @@ TEST_F(LayoutDialogsTest, SystemManagerHidingAStaffOffersANewDocumentAndRefusesN
       for (int j = 0; j < shown.GetRows().GetSize() && j < CEMFSystemDlgWindow::kBoxCount; ++j) {
         if (shown.GetBox(shown.GetFirstPartLine() + j).GetValue()) Click(&shown.GetBox(shown.GetFirstPartLine() + j));
       }
-      Click(shown.FindWindow(CEMFSystemDlgWindow::kIdVisibility));
       Click(shown.FindWindow(CEMFSystemDlgWindow::kIdApply));
       Click(shown.FindWindow(wxID_CANCEL));
     }));
@@ -472,16 +471,16 @@ TEST_F(LayoutDialogsTest, SystemManagerHidingAStaffOffersANewDocumentAndRefusesN
   const std::string described = DescribeScore(Score());
   const int32_t staves = Part().GetGrid()->CountRegularStaves();
   m_dialogs.answers.push_back(wxID_YES);
-  EXPECT_TRUE(DriveDialog<CEMFSystemDlgWindow>([&] {
-    wxCommandEvent command(wxEVT_MENU, 32819);
-    wxPostEvent(App().GetMainFrame(), command);
-    Settle();
-  },
-                                               [&](CEMFSystemDlgWindow& shown) {
-    Click(&shown.GetBox(shown.GetFirstPartLine() + 1));
-    Click(shown.FindWindow(CEMFSystemDlgWindow::kIdVisibility));
-    Click(shown.FindWindow(wxID_OK));
-  }));
+  EXPECT_TRUE(DriveDialog<CEMFSystemDlgWindow>(
+      [&] {
+        wxCommandEvent command(wxEVT_MENU, 32819);
+        wxPostEvent(App().GetMainFrame(), command);
+        Settle();
+      },
+      [&](CEMFSystemDlgWindow& shown) {
+        Click(&shown.GetBox(shown.GetFirstPartLine() + 1));
+        Click(shown.FindWindow(wxID_OK));
+      }));
   ASSERT_EQ(m_dialogs.shown.size(), 2u);
   EXPECT_EQ(m_dialogs.shown[1].message, LoadString(47));
   EXPECT_EQ(DescribeScore(Score()), described);

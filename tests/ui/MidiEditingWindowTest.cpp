@@ -238,6 +238,18 @@ TEST_F(MidiEditingWindowTest, EventAndTrackDialogsRecordOnlyChanges) {
   EXPECT_EQ(track->GetName(), "Melody");
 }
 
+// The Delete key erases what is marked in the part overview, as Erase does.
+TEST_F(MidiEditingWindowTest, TheDeleteKeyErasesWhatTheOverviewMarks) {
+  ASSERT_GT(CountNotes(), 0);
+  Command(CMidiOverGrid::kCmdSelectAll);
+  wxWindow* grid = dynamic_cast<CMidiBaseFrame*>(m_view->GetFrame())->GetGridWindow();
+  grid->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return grid->HasFocus(); }));
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return CountNotes() == 0; }));
+}
+
 TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   const int notes = CountNotes();
   ASSERT_GT(notes, 0);
@@ -278,7 +290,7 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
   Settle();
   EXPECT_TRUE(Midi().GetPart(0)->HasMark());
 
-  // Velocities and durations: 250 widens the bar, 0 becomes 1.
+  // Velocities and durations: 250 widens the bar, 0 stays as typed for OK to refuse.
   const size_t before = History().GetUndoCount();
   shown = DriveDialog<CMidiVelocityDurationDialog>([&] { Command(cmd::kVelocitiesAndDurations); },
                                                    [&](CMidiVelocityDurationDialog& dialog) {
@@ -289,7 +301,8 @@ TEST_F(MidiEditingWindowTest, OverviewCommandsAndTheirDialogs) {
     EXPECT_EQ(dialog.GetScrollBar(0)->GetRange(), 251);
     dialog.GetEdit(1)->ChangeValue("0");
     dialog.LeaveEdit(1);
-    EXPECT_EQ(dialog.GetSecond(), 1);
+    EXPECT_EQ(dialog.GetEdit(1)->GetValue(), "0");
+    EXPECT_EQ(dialog.GetSecond(), 100);
     // Both back to 100: OK changes nothing.
     dialog.GetEdit(0)->ChangeValue("100");
     dialog.GetEdit(1)->ChangeValue("100");

@@ -247,9 +247,9 @@ TEST_F(NewScoreDialogsTest, CustomNumbersAreCheckedAndKeptWithTheTempoAndPageLay
       int field;
       const char* typed;
       const char* message;
-    } refused[] = {{CNewDizDlg::kIdSystems, "33", "Please enter an integer between 1 and 32."},
-                   {CNewDizDlg::kIdMeasures, "17", "Please enter an integer between 1 and 16."},
-                   {CNewDizDlg::kIdStaves, "65", "Please enter an integer between 1 and 64."}};
+    } refused[] = {{CNewDizDlg::kIdSystems, "33", "Systems must be a whole number from 1 to 32."},
+                   {CNewDizDlg::kIdMeasures, "17", "Measures per system must be a whole number from 1 to 16."},
+                   {CNewDizDlg::kIdStaves, "65", "Staves per system must be a whole number from 1 to 64."}};
     for (const auto& r : refused) {
       const std::string before = Text(shown.FindWindow(r.field));
       Type(shown.FindWindow(r.field), r.typed);

@@ -103,10 +103,11 @@ TEST_F(OpeningTest, TemplateByExtension) {
   // do not open through the score template say nothing of their own.
   ASSERT_EQ(m_dialogs.shown.size(), 2u);
   EXPECT_EQ(m_dialogs.shown[0].message.rfind(File("Torn.nif") + ": ", 0), 0u) << m_dialogs.shown[0].message;
-  EXPECT_EQ(m_dialogs.shown[1].message, LoadString(63052));
+  EXPECT_EQ(m_dialogs.shown[1].message.rfind(LoadString(9271) + "\n" + File("Page.tiff") + ": ", 0), 0u)
+      << m_dialogs.shown[1].message;
 }
 
-TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
+TEST_F(OpeningTest, PdfOpensWithItsPagesRenderedAsTheConversionRendersThem) {
   ASSERT_TRUE(Start(""));
   // A one-page PDF file with a black box, drawn as a PDF writer draws it.
   cairo_surface_t* surface = cairo_pdf_surface_create(File("scan.PDF").c_str(), 72, 72);
@@ -118,16 +119,20 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   wxDocManager& manager = *App().GetDocManager();
   CVarentolio4App& settings = *App().GetSettingsApp();
   ASSERT_TRUE(settings.SetSettingInt(195, 7));
-  // The document made for the PDF file goes; the TIFF file opens in its place.
-  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  // The PDF file's pages open, rendered as the conversion renders them; no
+  // TIFF file is written until they are saved. The page is grey as the PDF
+  // writer draws it: its conversion is offered and cancelled.
+  m_dialogs.answers = {wxID_CANCEL};
+  auto* image = dynamic_cast<CImageDocument*>(App().OpenDocumentFile(File("scan.PDF")));
   Settle();
-  EXPECT_TRUE(std::filesystem::exists(File("scan.tif")));
-  ASSERT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
-  auto* image = dynamic_cast<CImageDocument*>(manager.GetDocumentsVector().back());
   ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(File("scan.tif")));
+  ASSERT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   EXPECT_EQ(image->GetImageDoc().GetPageCount(), 1);
   EXPECT_EQ(ImageGetWidth(image->GetImageDoc().GetCurrentPage()), 350);
-  EXPECT_TRUE(m_dialogs.shown.empty());
+  ASSERT_EQ(m_dialogs.shown.size(), 1u);
+  EXPECT_EQ(m_dialogs.shown[0].title, "Thresholding");
+  m_dialogs.shown.clear();
   // Invert and Undo through the document's commands, sent to its window.
   wxWindow* frame = image->GetFirstView()->GetFrame();
   ASSERT_NE(frame, nullptr);
@@ -148,8 +153,8 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   EXPECT_EQ(settings.GetSettingInt(195), 30);
 
   // With scan.tif there, the question comes: Cancel keeps it and opens
-  // nothing; OK (its first choice) converts the PDF file again, into a new
-  // file beside it.
+  // nothing; OK (its first choice) opens the PDF file's pages again, and
+  // the file there is never replaced.
   std::ofstream(File("scan.tif")) << "old";
   m_dialogs.answers = {wxID_CANCEL};
   EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
@@ -157,12 +162,13 @@ TEST_F(OpeningTest, PdfOpensAsTheTiffFileItBecomes) {
   EXPECT_EQ(m_dialogs.shown[0].title, "PDF to Tiff conversion");
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 0);
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u);
-  EXPECT_EQ(App().OpenDocumentFile(File("scan.PDF")), nullptr);
+  EXPECT_NE(App().OpenDocumentFile(File("scan.PDF")), nullptr);
   Settle();
-  EXPECT_EQ(m_dialogs.shown.size(), 2u);
+  ASSERT_EQ(m_dialogs.shown.size(), 3u);
+  EXPECT_EQ(m_dialogs.shown[2].title, "Thresholding");
   EXPECT_EQ(CountOpenDocuments(manager, kImageTemplateMask), 1);
   EXPECT_EQ(std::filesystem::file_size(File("scan.tif")), 3u) << "never replaced";
-  EXPECT_GT(std::filesystem::file_size(File("scan (2).tif")), 3u);
+  EXPECT_FALSE(std::filesystem::exists(File("scan (2).tif")));
 }
 
 TEST_F(OpeningTest, OpenTwiceGivesTwoDocumentsUnlessModified) {

@@ -139,14 +139,11 @@ TEST_F(PageSetupDialogsTest, MarginsFollowPaperAndOrientationAndSpinsKeepTheirRa
     EXPECT_EQ(shown.m_setup.Height, 77724);
     EXPECT_TRUE(shown.FindWindow(CPageTemplateSettings::kIdWidth)->IsEnabled());
     EXPECT_TRUE(shown.FindWindow(CPageTemplateSettings::kIdHeight + 16)->IsEnabled());
-    // A page of no width draws no page and maps no pointer.
+    // A width of no paper is not taken while typed: the set-up and its
+    // preview keep the page (OK names the field).
     Type(shown.FindWindow(CPageTemplateSettings::kIdWidth), "0");
-    EXPECT_EQ(shown.m_setup.Width, 0);
-    EXPECT_FALSE(shown.GetPreview().GetGeometry().HasPage());
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(shown.GetPreview().ClientToScreen(wxPoint(30, 30)));
-    Settle();
-    EXPECT_EQ(shown.GetDragEdges(), 0);
+    EXPECT_EQ(shown.m_setup.Width, 128016);
+    EXPECT_TRUE(shown.GetPreview().GetGeometry().HasPage());
     Type(shown.FindWindow(CPageTemplateSettings::kIdWidth), "8");
     Type(shown.FindWindow(CPageTemplateSettings::kIdName), "Wide");
     Click(shown.FindWindow(wxID_OK));
@@ -343,7 +340,7 @@ TEST_F(PageSetupDialogsTest, AssigningAPresetKeepsTheBarsOfEveryLine) {
   const std::vector<int32_t> before = shape();
   ASSERT_GE(before.size(), 2u);
   // A page of other margins: the left page's, wider on its right.
-  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), kCmdPageSetup); Settle(); },
+  EXPECT_TRUE(DriveDialog<CDialogDocumentPageSetup>([&] { PostCommand(Frame(), cmd::kPageSetup); Settle(); },
                                                     [&](CDialogDocumentPageSetup& shown) {
     auto* kind = static_cast<wxChoice*>(shown.FindWindow(CDialogDocumentPageSetup::kIdKind));
     Choose(kind, kind->FindString("Loose Leaf", true));

@@ -3,12 +3,14 @@
 // numbers, and each score brings back its own tools and palette places.
 
 #include <gtest/gtest.h>
+#include <wx/dcscreen.h>
 #include <wx/docview.h>
+#include <wx/menu.h>
 #include <wx/minifram.h>
-#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -47,7 +49,9 @@ class CPaletteDialogAnswer : public wxModalDialogHook {
     if (!dynamic_cast<CPalCustomDialog*>(dialog)) return wxID_NONE;
     ++opened;
     if (!ok) return wxID_CANCEL;
-    if (auto* field = dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CPalCustomDialog::kIdFirst))) field->SetValue(value);
+    if (auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CPalCustomDialog::kIdFirst))) {
+      field->SetValue(std::to_string(value));
+    }
     return wxID_OK;
   }
   void Exit(wxDialog*) override {}
@@ -61,6 +65,13 @@ class PaletteBarTest : public RunningAppTest {
   wxWindow& Window(int paletteId) { return *Palettes().GetPaletteWindow(paletteId - kNotes); }
   wxPoint At(int paletteId) { return Window(paletteId).GetPosition(); }
   static TGfxRect Area() { return GetDesktopWorkArea(); }
+  // Palettes as wide as their titles differ in width: a column lines up
+  // their outer edges, the left or the right one.
+  bool InOneColumn(int paletteId, int otherId) {
+    const wxRect a = Window(paletteId).GetRect();
+    const wxRect b = Window(otherId).GetRect();
+    return a.GetLeft() == b.GetLeft() || a.GetRight() == b.GetRight();
+  }
   CRVToolBoxBtn* Button(int paletteId, int tool) {
     CRVToolBox* box = Palettes().GetPaletteBox(paletteId - kNotes);
     return box ? dynamic_cast<CRVToolBoxBtn*>(box->FindControl(tool)) : nullptr;
@@ -164,6 +175,45 @@ TEST_F(PaletteBarTest, ClickedButtonsChooseToolsAndShowTheirChecks) {
   CRVToolBox* box = Palettes().GetPaletteBox(0);
   EXPECT_NE(box->FindControl(16427), nullptr);
   EXPECT_EQ(box->GetControls()[2]->GetCommandId(), 16427);
+}
+
+// Every palette shows its whole title, also once it floated at its place;
+// the View menu names it by that title; a flyout of a palette at the main
+// window's right edge opens inside the main window.
+TEST_F(PaletteBarTest, PalettesShowTheirTitlesWholeAndFlyoutsStayInTheMainWindow) {
+  ASSERT_TRUE(StartWithScore(SampleScore()));
+  Palettes().ShowAll(true);
+  Settle();
+  wxScreenDC measure;
+  measure.SetFont(*wxSMALL_FONT);
+  wxMenuBar* bar = Frame().GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  for (int i = 0; i < CPaletteBar::kPaletteCount; ++i) {
+    wxWindow& palette = Window(kNotes + i);
+    const wxString title = palette.GetLabel();
+    EXPECT_GE(palette.GetClientSize().x, measure.GetTextExtent(title).x + 18) << title;
+    const wxMenuItem* item = bar->FindItem(kNotes + i);
+    ASSERT_NE(item, nullptr) << title;
+    EXPECT_EQ(item->GetItemLabelText(), title);
+  }
+
+  // The articulations beside the main window's right edge; the eight-tool
+  // flyout does not fit right of its button.
+  wxWindow& articulations = Window(kArticulations);
+  const wxRect main = Frame().GetScreenRect();
+  articulations.Move(main.GetRight() + 1 - articulations.GetSize().x, main.GetTop() + 150);
+  Settle();
+  CRVToolBoxBtn* opener = Button(kArticulations, 16443);
+  ASSERT_NE(opener, nullptr);
+  opener->OpenFlyout();
+  Settle();
+  CRVToolBox* flyout = opener->GetFlyout();
+  ASSERT_NE(flyout, nullptr);
+  ASSERT_TRUE(flyout->IsFlyoutShown());
+  const wxRect opened = flyout->GetFloatingFrame()->GetScreenRect();
+  EXPECT_TRUE(main.Contains(opened)) << "flyout at " << opened.x << "," << opened.y << " " << opened.width << "x"
+                                     << opened.height << ", main window " << main.x << "," << main.y << " "
+                                     << main.width << "x" << main.height;
 }
 
 TEST_F(PaletteBarTest, ToolsShowTheirPaletteExceptTheDotAndOnlyToolIdsAreChosen) {
@@ -286,7 +336,7 @@ TEST_F(PaletteBarTest, PlacesComeFromTheDefaultsAndTheStoredValueKeptOnTheScreen
   // Articulations), the others hidden.
   for (const int shown : {kNotes, 16385, 16386, kArticulations}) EXPECT_TRUE(Palettes().IsPaletteVisible(shown)) << shown;
   EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
-  EXPECT_EQ(At(16386).x, At(kNotes).x);
+  EXPECT_TRUE(InOneColumn(16386, kNotes));
   EXPECT_LT(At(kNotes).y, At(16386).y);
   EXPECT_LT(At(16386).y, At(16385).y);
   EXPECT_LT(At(16385).y, At(kArticulations).y);
@@ -398,7 +448,7 @@ TEST_F(PaletteBarTest, AScoreWithAWrongPaletteRecordOpensWithTheDefaultPlaces) {
   EXPECT_FALSE(Palettes().GetAttachedState()->IsValid());
   // Not the record's place: the defaults, stacked down a column.
   EXPECT_NE(At(kNotes), wxPoint(10, 20));
-  EXPECT_EQ(At(16385).x, At(kNotes).x);
+  EXPECT_TRUE(InOneColumn(16385, kNotes));
   EXPECT_LT(At(kNotes).y, At(16385).y);
   EXPECT_FALSE(Palettes().IsPaletteVisible(kDynamics));
   ExpectPalettesClear("the default places");

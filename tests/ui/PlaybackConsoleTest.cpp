@@ -117,6 +117,23 @@ TEST_F(PlaybackConsoleTest, TransportSitsSideBySideAndButtonsShowTheirLooks) {
   SaveShot(*m_console, "console");
 }
 
+// The strips' headings are read whole: the Lock box's label is not covered
+// by the Set Instrument button beside it, nor the Mute heading.
+TEST_F(PlaybackConsoleTest, TheLockHeadingIsNotUnderTheSetInstrumentButton) {
+  wxWindow* lock = m_console->FindWindow(CMidiConsole::kIdLock);
+  wxWindow* setInstrument = m_console->FindWindow(CMidiConsole::kIdSetInstrument);
+  ASSERT_NE(lock, nullptr);
+  ASSERT_NE(setInstrument, nullptr);
+  ASSERT_EQ(lock->GetParent(), setInstrument->GetParent());
+  const wxRect label(lock->GetPosition(), lock->GetBestSize());
+  EXPECT_FALSE(label.Intersects(setInstrument->GetRect()))
+      << "Lock " << label.x << "+" << label.width << ", button at " << setInstrument->GetPosition().x;
+  // Nor does the button cover the heading after it.
+  wxWindow* mute = setInstrument->GetParent()->FindWindow(1134);
+  ASSERT_NE(mute, nullptr);
+  EXPECT_LT(setInstrument->GetRect().GetRight(), mute->GetPosition().x);
+}
+
 TEST_F(PlaybackConsoleTest, TranspositionListReplacesTheStandardComboAndReachesTheModel) {
   CMCComboBox* combo = m_console->GetTranspositionCombo();
   ASSERT_NE(combo, nullptr);

@@ -39,6 +39,7 @@
 #include "editing/undo/CommandIds.h"
 #include "notation/BarlineChunk.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/System.h"
@@ -382,20 +383,27 @@ TEST_F(PreferencesDialogTest, TheUnitListConvertsTheCalibrationAndSpinsStepFromT
   }));
 }
 
-TEST_F(PreferencesDialogTest, TextThatIsNoNumberStopsTheReadingAndKeepsTheDialogOpen) {
+// A field that holds no number keeps the dialog open and takes nothing:
+// neither the options changed before it nor those after it are applied.
+TEST_F(PreferencesDialogTest, TextThatIsNoNumberKeepsTheDialogOpenAndAppliesNothing) {
   ASSERT_TRUE(Start(""));
+  const int32_t units = Program().GetPropInt(48);
+  const bool option64 = Program().GetPropBool(64);
   int result = 0;
   EXPECT_TRUE(Drive([&] { result = Program().ShowPropertiesDialog(nullptr, false, -1); },
                     [&](CDialogPropertiesManager& dialog) {
                       // 48 is read before 49, 64 after it.
                       Click(dialog.FindWindow(64));
                       ShowPageTitled(dialog, 50000);
-                      Choose(dialog.FindWindow(48), 1);
+                      Choose(dialog.FindWindow(48), 1 - units);
                       Type(dialog.FindWindow(49), "abc");
                       Click(dialog.FindWindow(wxID_APPLY));
-                      EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Please enter a number."});
-                      EXPECT_EQ(Program().GetPropInt(48), 1);
-                      EXPECT_TRUE(Program().GetPropBool(64));
+                      const CNumberValidator* checker = GetNumberValidator(dialog.FindWindow(49));
+                      ASSERT_NE(checker, nullptr);
+                      EXPECT_EQ(checker->Message(), checker->GetName() + " must be a number.");
+                      EXPECT_EQ(MessagesShown(), std::vector<std::string>{checker->Message()});
+                      EXPECT_EQ(Program().GetPropInt(48), units);
+                      EXPECT_EQ(Program().GetPropBool(64), option64);
                       EXPECT_DOUBLE_EQ(Program().GetPropDouble(49), 4.3);
                       Click(dialog.FindWindow(wxID_OK));
                       EXPECT_TRUE(dialog.IsModal());
@@ -403,8 +411,8 @@ TEST_F(PreferencesDialogTest, TextThatIsNoNumberStopsTheReadingAndKeepsTheDialog
                       Click(dialog.FindWindow(wxID_CANCEL));
                     }));
   EXPECT_EQ(result, 2);
-  EXPECT_EQ(Program().GetPropInt(48), 1);
-  EXPECT_EQ(Stored(48), 1);
+  EXPECT_EQ(Program().GetPropInt(48), units);
+  EXPECT_EQ(Program().GetPropBool(64), option64);
 }
 
 TEST_F(PreferencesDialogTest, AScoresOptionsRenumberItsBarsAndGiveTheRehearsalFaces) {

@@ -64,7 +64,7 @@ TEST_F(RecordingDialogsTest, ThePlaybackRangeIsCheckedAppliedAndResetAsTheButton
   const size_t shownBefore = m_dialogs.shown.size();
   Click(*dialog, CMidiPlayRangeDialog::kIdClose);
   ASSERT_EQ(m_dialogs.shown.size(), shownBefore + 1);
-  EXPECT_EQ(m_dialogs.shown.back().message, "Please enter an integer between 3 and " + std::to_string(bars) + ".");
+  EXPECT_EQ(m_dialogs.shown.back().message, "To must be a whole number from 3 to " + std::to_string(bars) + ".");
   EXPECT_EQ(CMidiPlayRangeDialog::GetInstance(), dialog) << "still open";
   EXPECT_TRUE(model.IsWholePiece());
 

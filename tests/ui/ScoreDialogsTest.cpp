@@ -190,11 +190,13 @@ class ScoreDialogsTest : public OpenScoreViewTest {
 
 // ---- Go To ----
 
-TEST_F(ScoreDialogsTest, GoToHoldsTheTypedNumberToTheKindsRange) {
+// A number outside the range is refused (the walk over every dialog's
+// number fields shows how); the ends and what lies between are taken.
+TEST_F(ScoreDialogsTest, GoToTakesTheTypedNumberWithinTheKindsRange) {
   struct TCase {
     const char* typed;
     int32_t page;
-  } cases[] = {{"0", 1}, {"99", 12}, {"7", 7}, {"-3", 1}};
+  } cases[] = {{"1", 1}, {"12", 12}, {"7", 7}, {" 3 ", 3}};
   for (const TCase& c : cases) {
     TGotoValues values;
     values.partCount = 1;
@@ -274,11 +276,11 @@ TEST_F(ScoreDialogsTest, EmptyPagesAddedInOneStepThenGoToReachesTheLastPage) {
     EXPECT_EQ(dialog.GetSystemsSpin().GetMax(), 100);
     EXPECT_EQ(dialog.GetMeasuresSpin().GetMin(), 1);
     EXPECT_EQ(dialog.GetMeasuresSpin().GetMax(), 10);
-    // Beyond the spin's range a typed number is taken as it is.
-    Type(dialog.FindWindow(CAddEmptyPagesDlg::kIdMeasures), "12");
+    // The spin's range is the field's: its end is taken.
+    Type(dialog.FindWindow(CAddEmptyPagesDlg::kIdMeasures), "10");
     Click(dialog.FindWindow(wxID_OK));
   }));
-  EXPECT_EQ(fresh.m_nMeasures, 12);
+  EXPECT_EQ(fresh.m_nMeasures, 10);
 
   const int32_t pagesBefore = Part().GetPageCount();
   AddPages("6", "2");
@@ -290,10 +292,10 @@ TEST_F(ScoreDialogsTest, EmptyPagesAddedInOneStepThenGoToReachesTheLastPage) {
   const int32_t last = static_cast<int32_t>(Score().GetPages().size());
   CGotoDlg::SetLastKind(CGotoDlg::kPage);
   EXPECT_TRUE(DriveDialog<CGotoDlg>([&] { EXPECT_TRUE(Controller().GoToDialog(host)); },
-                              [&](CGotoDlg& dialog) {
-                                Type(dialog.FindWindow(CGotoDlg::kIdNumber), "999");
-                                Click(dialog.FindWindow(wxID_OK));
-                              }));
+                                    [&](CGotoDlg& dialog) {
+                                      Type(dialog.FindWindow(CGotoDlg::kIdNumber), std::to_string(last));
+                                      Click(dialog.FindWindow(wxID_OK));
+                                    }));
   EXPECT_EQ(Controller().GetPageIndex(), last - 1);
 
   ASSERT_TRUE(Doc().GetUndoHistory().Undo());

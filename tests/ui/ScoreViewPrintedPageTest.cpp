@@ -22,28 +22,28 @@ namespace {
 // Pixels of the page inside the view's frame line and shadow.
 constexpr int kPageBorder = 3;
 
-bool InkAt(const wxImage& image, int x, int y) {
+bool PrintedPageInkAt(const wxImage& image, int x, int y) {
   return std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 160;
 }
 
-bool InkAt(const CDeviceContext& dc, int x, int y) {
+bool PrintedPageInkAt(const CDeviceContext& dc, int x, int y) {
   const COLORREF c = dc.GetPixel(x, y);
   return std::min({c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff}) < 160;
 }
 
 template <typename Picture>
-bool InkNear(const Picture& picture, int x, int y, int width, int height) {
+bool PrintedPageInkNear(const Picture& picture, int x, int y, int width, int height) {
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       const int px = x + dx;
       const int py = y + dy;
-      if (px >= 0 && py >= 0 && px < width && py < height && InkAt(picture, px, py)) return true;
+      if (px >= 0 && py >= 0 && px < width && py < height && PrintedPageInkAt(picture, px, py)) return true;
     }
   }
   return false;
 }
 
-struct TInkComparison {
+struct TPrintedPageInkComparison {
   int rendered = 0;  // ink pixels of the rendered page inside the compared area
   int missing = 0;   // of them, those with no ink of the view's within a pixel
   int extra = 0;     // ink of the view's with no rendered ink within a pixel
@@ -69,7 +69,7 @@ class ScoreViewPrintedPageTest : public OpenScoreViewTest {
 
   // The first page as the view shows it now against the same page drawn by
   // the renderer at the view's zoom.
-  TInkComparison CompareFirstPage(const std::string& name) {
+  TPrintedPageInkComparison CompareFirstPage(const std::string& name) {
     const wxImage shot = Shot(name + "-view.png");
     EXPECT_TRUE(shot.IsOk());
     CScorePainter& painter = m_view->GetController()->GetPainter();
@@ -85,7 +85,7 @@ class ScoreViewPrintedPageTest : public OpenScoreViewTest {
     pages.Draw(0, rendered);
     (void)rendered.WritePng(std::string(UI_SCREENSHOT_DIR) + "/" + name + "-rendered.png");
 
-    TInkComparison result;
+    TPrintedPageInkComparison result;
     const int x0 = std::max(kPageBorder, m_view->GetLeftMargin() - left);
     const int y0 = std::max(kPageBorder, m_view->GetTopMargin() - top);
     const int x1 = std::min(size.cx - kPageBorder, shot.GetWidth() - left);
@@ -94,20 +94,20 @@ class ScoreViewPrintedPageTest : public OpenScoreViewTest {
     EXPECT_GT(y1 - y0, 200) << name;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        const bool inkRendered = InkAt(rendered, x, y);
-        const bool inkShown = InkAt(shot, left + x, top + y);
+        const bool inkRendered = PrintedPageInkAt(rendered, x, y);
+        const bool inkShown = PrintedPageInkAt(shot, left + x, top + y);
         if (inkRendered) {
           ++result.rendered;
-          if (!InkNear(shot, left + x, top + y, shot.GetWidth(), shot.GetHeight())) ++result.missing;
+          if (!PrintedPageInkNear(shot, left + x, top + y, shot.GetWidth(), shot.GetHeight())) ++result.missing;
         }
-        if (inkShown && !InkNear(rendered, x, y, size.cx, size.cy)) ++result.extra;
+        if (inkShown && !PrintedPageInkNear(rendered, x, y, size.cx, size.cy)) ++result.extra;
       }
     }
     return result;
   }
 
   void ExpectSamePage(const std::string& name) {
-    const TInkComparison c = CompareFirstPage(name);
+    const TPrintedPageInkComparison c = CompareFirstPage(name);
     ASSERT_GT(c.rendered, 2000) << name;
     // One stem of a half note is some twenty pixels of ink at 100 %.
     EXPECT_LT(c.missing, 10) << name << ": " << c.missing << " of " << c.rendered << " ink pixels not shown";

@@ -32,6 +32,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/paths/Paths.h"
+#include "platform/ui/NumberField.h"
 #include "support/RunningApp.h"
 
 namespace {
@@ -174,11 +175,8 @@ TEST_F(StaffTypeDialogsTest, TablatureRowsFollowTheCountAndSavedTuningsMatch) {
   CCustTabDlg dialog(nullptr);
   ASSERT_TRUE(Run<CCustTabDlg>(dialog, [this](CCustTabDlg& shown) {
     EXPECT_EQ(shown.GetMatchText(), "");
-    wxSpinCtrl& count = *shown.GetCountCtrl();
-    count.SetValue(4);
-    wxSpinEvent spin(wxEVT_SPINCTRL, count.GetId());
-    spin.SetEventObject(&count);
-    count.GetEventHandler()->ProcessEvent(spin);
+    CSpinNumberField& count = *shown.GetCountCtrl();
+    count.SetValue("4");
     Settle();
     EXPECT_TRUE(shown.GetKeyChoice(3)->IsShown());
     for (int i = 4; i < TTabTuning::kMaxStrings; ++i) EXPECT_FALSE(shown.GetKeyChoice(i)->IsShown()) << i;

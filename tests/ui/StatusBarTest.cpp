@@ -152,6 +152,14 @@ TEST_F(StatusBarTest, PanesDrawTheirTextsAndIcons) {
   EXPECT_GT(dark, 20);
 }
 
+// An image file opens with all its pages: the page pane is wide enough for
+// the number of a file of the most pages read.
+TEST_F(StatusBarTest, ThePagePaneHoldsTheNumbersOfTheLongestFile) {
+  wxRect page;
+  ASSERT_TRUE(m_bar->GetFieldRect(1, page));
+  EXPECT_GE(page.width, m_bar->GetTextExtent(" Page 10000 / 10000").x) << page.width;
+}
+
 TEST_F(StatusBarTest, ClicksPostThePanesCommands) {
   m_bar->SetIconPanesEnabled(true, true, true, true, true);
   struct TCase {

@@ -10,7 +10,6 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -355,14 +354,14 @@ TEST(SymbolPropWindows, ThreeFlatsOpenOnTheirEntryAndTheDashStoresNone) {
   EXPECT_EQ(window.GetValues().position, 7);
 }
 
-TEST(SymbolPropWindows, ATupletDivisionOfNoneIsStoredAsOne) {
+TEST(SymbolPropWindows, ATupletDivisionStepsDownToOne) {
   CTupletPropertiesDlg tuplet;
   CTupletPropertiesWindow window(nullptr, tuplet);
   ASSERT_EQ(RunDriven<CTupletPropertiesWindow>(window,
                                                [](CTupletPropertiesWindow& w) {
-                                                 auto& division = Control<wxSpinCtrl>(w, kIdPropSpinDivision);
+                                                 auto& division = Control<wxTextCtrl>(w, kIdPropSpinDivision);
                                                  Keys(division, {WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_DOWN});
-                                                 EXPECT_EQ(division.GetValue(), 0);
+                                                 EXPECT_EQ(division.GetValue(), "1");
                                                  PressOk(w);
                                                }),
             wxID_OK);

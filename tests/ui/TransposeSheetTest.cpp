@@ -151,7 +151,7 @@ TEST_F(TransposeSheetTest, StoredStrategiesAreReadAsTheListHasThem) {
   }
 }
 
-TEST_F(TransposeSheetTest, APitchChangeIsOneUndoStepAndItsNumbersAreHeldToTheirRanges) {
+TEST_F(TransposeSheetTest, APitchChangeIsOneUndoStepAndAClefChangeKeepsItsOctaves) {
   CNoteChunk* note = FirstNote();
   ASSERT_NE(note, nullptr);
   const int32_t pitch = note->GetMidiPitch(false);
@@ -162,7 +162,7 @@ TEST_F(TransposeSheetTest, APitchChangeIsOneUndoStepAndItsNumbersAreHeldToTheirR
     Click(Control<wxRadioButton>(type, CTransposeTypePage::kIdPitch));
     EXPECT_TRUE(Control<wxTextCtrl>(type, CTransposeTypePage::kIdSemitones).IsEnabled());
     EXPECT_FALSE(Control<wxCheckBox>(type, CTransposeTypePage::kIdMoveNotes).IsEnabled());
-    Control<wxTextCtrl>(type, CTransposeTypePage::kIdSemitones).ChangeValue("20");
+    Control<wxTextCtrl>(type, CTransposeTypePage::kIdSemitones).ChangeValue("12");
     Check(Control<wxCheckBox>(type, CTransposeTypePage::kIdAdjustStems), false);
     Check(Control<wxCheckBox>(type, CTransposeTypePage::kIdMoveRests), true);
   }));
@@ -183,7 +183,7 @@ TEST_F(TransposeSheetTest, APitchChangeIsOneUndoStepAndItsNumbersAreHeldToTheirR
     wxWindow& type = sheet.GetTypePage();
     Click(Control<wxRadioButton>(type, CTransposeTypePage::kIdClef));
     EXPECT_TRUE(Control<wxTextCtrl>(type, CTransposeTypePage::kIdOctaves).IsEnabled());
-    Control<wxTextCtrl>(type, CTransposeTypePage::kIdOctaves).ChangeValue("-5");
+    Control<wxTextCtrl>(type, CTransposeTypePage::kIdOctaves).ChangeValue("-2");
   }));
   EXPECT_EQ(Settings().GetSettingInt(TTransposeSettings::kOctavesSetting), -2);
   EXPECT_EQ(Settings().GetSettingInt(TTransposeSettings::kKindSetting), CTransposeTypePage::kClef);

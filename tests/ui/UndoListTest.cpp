@@ -117,6 +117,23 @@ TEST_F(UndoListTest, FortyStepsShowFifteenRowsAndTheHoverTexts) {
   EXPECT_EQ(list.GetHoverLine(), 2);
 }
 
+// A step with a long name widens the list so that the name is read whole;
+// short names keep the narrow list, and a list filled again narrows.
+TEST_F(UndoListTest, ALongStepNameWidensTheListToShowItWhole) {
+  const std::string longName = "Change the bar parameters of the selected measures in every staff";
+  m_dropDown->Fill({longName, "b"}, static_cast<int>(kUndoCommandId));
+  m_dropDown->Place(wxRect(100, 100, 30, 40), 2);
+  CMenuListBox& list = m_dropDown->GetList();
+  const int textWidth = list.GetTextExtent(wxString::FromUTF8(longName)).x;
+  ASSERT_GT(textWidth, CDialogUndoRedo::kWidth);
+  EXPECT_GE(list.GetSize().x, textWidth + 20);
+  EXPECT_EQ(m_dropDown->GetSize().x, list.GetSize().x);
+
+  m_dropDown->Fill({"a", "b"}, static_cast<int>(kUndoCommandId));
+  m_dropDown->Place(wxRect(100, 100, 30, 40), 2);
+  EXPECT_EQ(m_dropDown->GetSize().x, CDialogUndoRedo::kWidth);
+}
+
 TEST_F(UndoListTest, ChoosingTheThirdRowUndoesThreeStepsAndRedoBringsThemBack) {
   m_current = m_document;
   ShowFor(static_cast<int>(cmd::kUndo));

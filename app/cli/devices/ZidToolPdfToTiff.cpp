@@ -6,12 +6,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "app/cli/ZidToolCommands.h"
 #include "images/library/ImageFiles.h"
-#include "images/library/ImageList.h"
 #include "images/library/ImageRec.h"
 #include "images/pdf/PdfToTiff.h"
+#include "platform/io/LoadResult.h"
 #include "platform/strings/StringTable.h"
 
 namespace zidtool {
@@ -59,17 +60,18 @@ int ConvertPdfFile(const std::vector<std::string>& args) {
   const auto start = std::chrono::steady_clock::now();
   if (!ConvertPdfToTiff(pdf, tiff, host)) return kExitFailed;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  int format = 0;
-  const TImageListPtr pages(LoadImageFile(tiff.c_str(), &format));
-  if (!pages) {
-    std::fprintf(stderr, "%s: the TIFF file cannot be read back\n", tiff.c_str());
+  // Read back as the program opens it: every page's header, no pixels.
+  std::vector<TImagePageInfo> pages;
+  const TLoadResult read = ListImagePages(tiff.c_str(), pages, nullptr);
+  if (!read) {
+    std::fprintf(stderr, "%s: the TIFF file cannot be read back: %s\n", tiff.c_str(), LoadResultMessage(read).c_str());
     return kExitFailed;
   }
-  std::printf("Pages:    %d (%.2f s)\n", pages->count, seconds);
-  for (int i = 0; i < pages->count; ++i) {
-    const TImageRec* page = ImageListGet(pages.get(), i);
-    std::printf("  page %d: %d x %d pixels, %d bits, %d dpi\n", i + 1, ImageGetWidth(page), ImageGetHeight(page),
-                ImageGetBitCount(page), ImageGetXDpi(page));
+  std::printf("Pages:    %zu (%.2f s)\n", pages.size(), seconds);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const TImagePageInfo& page = pages[i];
+    std::printf("  page %zu: %d x %d pixels, %d bits, %d dpi\n", i + 1, page.width, page.height, page.bitCount,
+                ImageDpiOfPpm(page.xPixelsPerMetre));
   }
   return 0;
 }

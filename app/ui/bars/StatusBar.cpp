@@ -12,6 +12,7 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/bars/ToolBitmaps.h"
 #include "editing/undo/CommandIds.h"
+#include "images/document/ImageViewRules.h"
 #include "platform/paths/Paths.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -28,6 +29,8 @@ constexpr int kPaneZoom = 9;
 constexpr uint32_t kGoToPage = 0x200;
 constexpr uint32_t kGoToMeasure = 0x300;
 constexpr long kStringNoMenu = 114;
+// "Page %d / %d", as the views fill the page pane.
+constexpr long kStringPageNumber = 24695;
 // Tooltips of the icon panes 0 to 4.
 constexpr std::array<long, 5> kIconTips = {63519, 63521, 63522, 63520, 63523};
 constexpr const char* kIconPaneSizing = "         ";
@@ -96,6 +99,12 @@ void CRVStatusBar::Setup() {
     const std::string text = icon ? std::string(kIconPaneSizing) : LoadString(kPaneIds[static_cast<size_t>(index)]);
     int width = std::max(GetTextExtent(wxString::FromUTF8(text)).x,
                          GetTextExtent(wxString::FromUTF8(kWidestTexts[static_cast<size_t>(index)])).x) + 8;
+    // An image file may hold up to 10000 pages: the page pane takes the
+    // widest number its format can show.
+    if (index == kPanePage) {
+      const std::string widest = " " + PageNumberText(LoadString(kStringPageNumber), 9999, 10000);
+      width = std::max(width, GetTextExtent(wxString::FromUTF8(widest)).x + 8);
+    }
     if (icon) {
       width = std::max(width, 30 + 4);
       styles[static_cast<size_t>(index)] = wxSB_FLAT;

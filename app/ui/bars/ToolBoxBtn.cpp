@@ -90,15 +90,22 @@ void CRVToolBoxBtn::OpenFlyout() {
   if (caption < 0) caption = 0;
   const wxPoint topRight = ClientToScreen(wxPoint(GetCtrlWidth(), 0));
   wxPoint at(topRight.x, topRight.y - caption);
-  // Beside the button where the screen has room: a palette at the screen's
-  // right edge opens its flyouts to its left.
+  // Beside the button where the main window has room (and the screen): a
+  // palette at the window's right edge opens its flyouts to its left.
   const wxWindow* frame = flyout->GetFloatingFrame();
   const wxSize edges = frame ? frame->GetSize() - frame->GetClientSize() : wxSize();
   const wxSize size = flyout->LayoutRows() + edges;
-  const TGfxRect work = GetDesktopWorkArea();
+  TGfxRect work = GetDesktopWorkArea();
+  if (const wxWindow* main = frame ? frame->GetParent() : nullptr; main && main->IsShownOnScreen()) {
+    const wxRect inside = main->GetScreenRect();
+    work = {std::max(work.left, inside.GetLeft()), std::max(work.top, inside.GetTop()),
+            std::min(work.right, inside.GetRight() + 1), std::min(work.bottom, inside.GetBottom() + 1)};
+  }
   if (at.x + size.x > work.right) {
     const wxWindow* holder = wxGetTopLevelParent(this);
     at.x = (holder ? holder->GetScreenRect().GetLeft() : ClientToScreen(wxPoint(0, 0)).x) - size.x;
+    // Nor out at the left: it covers the palette rather than leave the window.
+    at.x = std::max(at.x, work.left);
   }
   at.y = std::max(work.top, std::min(at.y, work.bottom - size.y));
   flyout->FloatAt(at);

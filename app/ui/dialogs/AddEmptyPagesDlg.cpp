@@ -5,29 +5,31 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/ui/NumberField.h"
+
 namespace {
 
-// A number typed as the user wants it; text that is no number reads 0.
-int32_t ReadEmptyPagesNumber(const wxTextCtrl& field) {
-  long value = 0;
-  if (!field.GetValue().ToLong(&value)) value = 0;
-  return static_cast<int32_t>(value);
-}
+constexpr int kMostSystemsPerPage = 100;
+constexpr int kMostMeasuresPerSystem = 10;
 
 }  // namespace
 
 CAddEmptyPagesDlg::CAddEmptyPagesDlg(wxWindow* parent) : wxDialog(parent, kTemplateId, "Add empty pages") {
   auto* grid = new wxFlexGridSizer(3, 6, 6);
-  const auto row = [&](const char* text, int fieldId, int spinId, wxTextCtrl*& field, wxSpinButton*& spin) {
+  const auto row = [&](const char* text, const char* name, int most, int fieldId, int spinId, wxTextCtrl*& field,
+                       wxSpinButton*& spin) {
     grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
-    field = new wxTextCtrl(this, fieldId, wxString(), wxDefaultPosition, wxSize(70, -1));
+    field =
+        MakeNumberField(new wxTextCtrl(this, fieldId, wxString(), wxDefaultPosition, wxSize(70, -1)), name, 1, most);
     spin = new wxSpinButton(this, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     grid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(spin, 0, wxEXPAND);
     Bind(wxEVT_SPIN, &CAddEmptyPagesDlg::OnSpin, this, spinId);
   };
-  row("Systems per page:", kIdSystems, kIdSystemsSpin, m_systems, m_systemsSpin);
-  row("Measures per system:", kIdMeasures, kIdMeasuresSpin, m_measures, m_measuresSpin);
+  row("Systems per page:", "Systems per page", kMostSystemsPerPage, kIdSystems, kIdSystemsSpin, m_systems,
+      m_systemsSpin);
+  row("Measures per system:", "Measures per system", kMostMeasuresPerSystem, kIdMeasures, kIdMeasuresSpin, m_measures,
+      m_measuresSpin);
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(grid, 0, wxALL, 10);
   column->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
@@ -35,8 +37,8 @@ CAddEmptyPagesDlg::CAddEmptyPagesDlg(wxWindow* parent) : wxDialog(parent, kTempl
 }
 
 int CAddEmptyPagesDlg::ShowModal() {
-  m_systemsSpin->SetRange(1, 100);
-  m_measuresSpin->SetRange(1, 10);
+  m_systemsSpin->SetRange(1, kMostSystemsPerPage);
+  m_measuresSpin->SetRange(1, kMostMeasuresPerSystem);
   m_systemsSpin->SetValue(m_nSystems);
   m_measuresSpin->SetValue(m_nMeasures);
   return wxDialog::ShowModal();
@@ -48,9 +50,11 @@ bool CAddEmptyPagesDlg::TransferDataToWindow() {
   return true;
 }
 
+bool CAddEmptyPagesDlg::Validate() { return CheckNumberFields(*this); }
+
 bool CAddEmptyPagesDlg::TransferDataFromWindow() {
-  m_nSystems = ReadEmptyPagesNumber(*m_systems);
-  m_nMeasures = ReadEmptyPagesNumber(*m_measures);
+  m_nSystems = static_cast<int32_t>(NumberFieldValue(*m_systems, m_nSystems));
+  m_nMeasures = static_cast<int32_t>(NumberFieldValue(*m_measures, m_nMeasures));
   return true;
 }
 

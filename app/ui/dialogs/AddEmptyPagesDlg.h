@@ -20,6 +20,7 @@ class CAddEmptyPagesDlg : public wxDialog {
 
   int ShowModal() override;
   bool TransferDataToWindow() override;
+  bool Validate() override;
   bool TransferDataFromWindow() override;
 
   int32_t m_nSystems = 3;

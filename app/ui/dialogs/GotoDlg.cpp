@@ -13,6 +13,7 @@
 #include "app/application/ProgramGlobals.h"
 #include "app/application/Varentolio4App.h"
 #include "editing/controller/ScoreCommandHost.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ CGotoDlg::CGotoDlg(wxWindow* parent) : wxDialog(parent, kTemplateId, "Go To ..."
   m_label = new wxStaticText(this, kIdNumberLabel, "&number:");
   number->Add(m_label, 0, wxBOTTOM, 4);
   auto* field = new wxBoxSizer(wxHORIZONTAL);
-  m_number = new wxTextCtrl(this, kIdNumber, wxString(), wxDefaultPosition, wxSize(80, -1));
+  m_number =
+      MakeNumberField(new wxTextCtrl(this, kIdNumber, wxString(), wxDefaultPosition, wxSize(80, -1)), "Number", 0, 0);
   m_spin = new wxSpinButton(this, kIdSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
   field->Add(m_number, 0, wxALIGN_CENTER_VERTICAL);
   field->Add(m_spin, 0, wxEXPAND);
@@ -85,6 +87,7 @@ void CGotoDlg::ShowKind() {
   m_kinds[kind]->SetValue(true);
   m_range->SetLabel(wxString::Format("%d ... %d", m_nMin[kind], m_nMax[kind]));
   m_spin->SetRange(m_nMin[kind], m_nMax[kind]);
+  GetNumberValidator(m_number)->SetRange(m_nMin[kind], std::max(m_nMin[kind], m_nMax[kind]));
   m_number->ChangeValue(wxString::Format("%d", m_nValue[kind]));
   m_spin->SetValue(m_nValue[kind]);
 }
@@ -98,9 +101,10 @@ int CGotoDlg::SelectedKind() const {
 
 void CGotoDlg::ReadValue() {
   const auto kind = static_cast<size_t>(std::clamp(GetLastKind(), kScorePart, kMeasure));
-  long number = 0;
-  // Text that is no number reads as 0, as a number field gives it.
-  if (!m_number->GetValue().ToLong(&number)) number = 0;
+  // OK checks the number first; a kind changed before that keeps a number
+  // out of range at its nearest end.
+  const std::optional<double> typed = CNumberValidator::Parse(CNumberValidator::TextOf(*m_number), 0);
+  const long number = typed ? static_cast<long>(*typed) : m_nValue[kind];
   const long limited = std::clamp<long>(number, m_nMin[kind], std::max(m_nMin[kind], m_nMax[kind]));
   m_nValue[kind] = static_cast<int32_t>(limited);
   m_bNewView = m_newView->GetValue() ? 1 : 0;
@@ -117,6 +121,7 @@ void CGotoDlg::OnKind(wxCommandEvent& /*event*/) {
 void CGotoDlg::OnSpin(wxSpinEvent& event) { m_number->ChangeValue(wxString::Format("%d", event.GetPosition())); }
 
 void CGotoDlg::OnOK(wxCommandEvent& /*event*/) {
+  if (!CheckNumberFields(*this)) return;
   SetLastKind(SelectedKind());
   ReadValue();
   EndModal(wxID_OK);

@@ -12,26 +12,11 @@
 
 #include "app/ui/ScoreDocument.h"
 #include "midi/Midi.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
 CMidiPlayRangeDialog* g_playRangeDialog = nullptr;
-
-// A whole number of the text, or nothing.
-bool ParseNumber(const wxString& text, int& value) {
-  long number = 0;
-  if (!text.Strip(wxString::both).ToLong(&number) || number < INT32_MIN || number > INT32_MAX) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
-bool CheckRange(const wxString& text, int low, int high, int& value) {
-  if (ParseNumber(text, value) && value >= low && value <= high) return true;
-  (void)ShowMessage("Please enter an integer between " + std::to_string(low) + " and " + std::to_string(high) + ".",
-                    EMessageIcon::kExclamation);  // OK is the only answer
-  return false;
-}
 
 CScoreDocument* DocumentOf(CMidi* midi) { return midi ? dynamic_cast<CScoreDocument*>(midi->GetDocument()) : nullptr; }
 
@@ -43,9 +28,9 @@ CMidiPlayRangeDialog::CMidiPlayRangeDialog(CMidi* midi, wxWindow* parent)
   g_playRangeDialog = this;
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* range = new wxBoxSizer(wxHORIZONTAL);
-  m_fromEdit = new wxTextCtrl(this, kIdFrom, "1", wxDefaultPosition, wxSize(60, -1));
+  m_fromEdit = MakeNumberField(new wxTextCtrl(this, kIdFrom, "1", wxDefaultPosition, wxSize(60, -1)), "From", 1, 1);
   m_fromSpin = new wxSpinButton(this, kIdFromSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-  m_toEdit = new wxTextCtrl(this, kIdTo, "1", wxDefaultPosition, wxSize(60, -1));
+  m_toEdit = MakeNumberField(new wxTextCtrl(this, kIdTo, "1", wxDefaultPosition, wxSize(60, -1)), "To", 1, 1);
   m_toSpin = new wxSpinButton(this, kIdToSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
   range->Add(new wxButton(this, kIdFirst, "|<", wxDefaultPosition, wxSize(36, -1)), 0, wxRIGHT, 4);
   range->Add(new wxStaticText(this, wxID_ANY, "&From"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -110,6 +95,8 @@ void CMidiPlayRangeDialog::SetMidi(CMidi* midi) {
   m_loop->SetValue(midi->IsLoop());
   m_fromSpin->SetRange(1, m_highest);
   m_toSpin->SetRange(1, m_highest);
+  GetNumberValidator(m_fromEdit)->SetRange(1, m_highest);
+  GetNumberValidator(m_toEdit)->SetRange(1, m_highest);
   ShowValues();
 }
 
@@ -122,10 +109,12 @@ void CMidiPlayRangeDialog::ShowValues() {
 
 bool CMidiPlayRangeDialog::Apply() {
   if (!m_pMidi) return false;
-  int from = 0;
-  int to = 0;
-  if (!CheckRange(m_fromEdit->GetValue(), 1, m_highest, from)) return false;
-  if (!CheckRange(m_toEdit->GetValue(), from, m_highest, to)) return false;
+  GetNumberValidator(m_fromEdit)->SetRange(1, m_highest);
+  // The last bar played is the first or one after it.
+  GetNumberValidator(m_toEdit)->SetRange(static_cast<double>(NumberFieldValue(*m_fromEdit, 1)), m_highest);
+  if (!CheckNumberFields(*this)) return false;
+  const int from = static_cast<int>(NumberFieldValue(*m_fromEdit));
+  const int to = static_cast<int>(NumberFieldValue(*m_toEdit));
   m_from = from;
   m_to = to;
   m_pMidi->SetPlayRangeBars(from - 1, to - 1);

@@ -17,6 +17,7 @@
 #include "app/ui/preferences/SelectPdfPrinterDlg.h"
 #include "app/ui/preferences/SpinArrows.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -50,8 +51,24 @@ TFontRecord GridFontRecord(const wxFont& font, TFontRecord record) {
 
 }  // namespace
 
+bool CDialogPropertiesManager::CheckPageNumbers() {
+  for (size_t page = 0; page < m_pageWindows.size(); ++page) {
+    for (wxWindow* window : m_pageWindows[page]) {
+      CNumberValidator* checker = GetNumberValidator(window);
+      if (!checker || checker->Read()) continue;
+      // The field's page comes up so that the field the message names shows.
+      if (static_cast<int>(page) != GetSelectedPage()) SelectPage(static_cast<int>(page));
+      return checker->Validate(this);
+    }
+  }
+  return true;
+}
+
 bool CDialogPropertiesManager::Apply() {
   RefreshValueDisplays();
+  // Nothing is taken while a number field of any page holds no number in
+  // its range.
+  if (!CheckPageNumbers()) return false;
   const bool read = ExchangeData(true);
   m_set.SyncEditCopies(true);
   // A settings file that cannot be written keeps the values for this session.

@@ -7,7 +7,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -19,40 +18,13 @@
 #include "app/ui/preferences/SpinArrows.h"
 #include "app/ui/preferences/ValueStatic.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
-constexpr int kStringEnterInteger = 30506;
-constexpr int kStringEnterNumber = 30507;
 constexpr double kCentimetresPerInch = 2.54;
 
 wxColour GridColour(uint32_t colour) { return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
-
-bool IsGridBlankTail(const char* end) {
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0';
-}
-
-// The whole text as a number; leading and trailing blanks allowed.
-bool ParseGridInt(const std::string& text, int32_t& value) {
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || errno != 0 || !IsGridBlankTail(end)) return false;
-  if (parsed < std::numeric_limits<int32_t>::min() || parsed > std::numeric_limits<int32_t>::max()) return false;
-  value = static_cast<int32_t>(parsed);
-  return true;
-}
-
-bool ParseGridDouble(const std::string& text, double& value) {
-  errno = 0;
-  char* end = nullptr;
-  const double parsed = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || errno != 0 || !IsGridBlankTail(end)) return false;
-  value = parsed;
-  return true;
-}
 
 std::string FormatGridDouble(double value) {
   char text[64];
@@ -60,12 +32,13 @@ std::string FormatGridDouble(double value) {
   return text;
 }
 
-// Tells the user the field holds no number and puts the caret there.
-void ReportNotANumber(wxTextCtrl& field, bool integer) {
-  (void)ShowMessageId(integer ? kStringEnterInteger : kStringEnterNumber, EMessageIcon::kExclamation,
-                      EMessageButtons::kOk, std::string(), field.GetParent());
-  field.SetFocus();
-  field.SelectAll();
+// The field's number when it holds one in its range; otherwise the user is
+// told (naming the field and its range) and the caret put there.
+bool ReadCheckedNumber(wxTextCtrl& field, double& value) {
+  CNumberValidator* checker = GetNumberValidator(&field);
+  if (!checker || !checker->Validate(wxGetTopLevelParent(&field))) return false;
+  value = *checker->Read();
+  return true;
 }
 
 bool ExchangeEdit(CPropertyItem& item, wxTextCtrl& field, wxWindow* spin, bool read) {
@@ -78,10 +51,7 @@ bool ExchangeEdit(CPropertyItem& item, wxTextCtrl& field, wxWindow* spin, bool r
         return true;
       }
       double value = 0.0;
-      if (!ParseGridDouble(text, value)) {
-        ReportNotANumber(field, false);
-        return false;
-      }
+      if (!ReadCheckedNumber(field, value)) return false;
       number.SetEditCopy(value);
       return true;
     }
@@ -93,12 +63,9 @@ bool ExchangeEdit(CPropertyItem& item, wxTextCtrl& field, wxWindow* spin, bool r
         if (arrows && arrows->GetValue() != number.GetEditCopy()) arrows->SetValue(number.GetEditCopy());
         return true;
       }
-      int32_t value = 0;
-      if (!ParseGridInt(text, value)) {
-        ReportNotANumber(field, true);
-        return false;
-      }
-      number.SetEditCopy(value);
+      double value = 0.0;
+      if (!ReadCheckedNumber(field, value)) return false;
+      number.SetEditCopy(static_cast<int32_t>(value));
       return true;
     }
     case CPropertyItem_string::kKind:

@@ -12,17 +12,20 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "app/settings/PropertiesOwner.h"
 #include "app/settings/PropertyGridPage.h"
 #include "app/settings/PropertyItem.h"
+#include "app/settings/PropertyItemKinds.h"
 #include "app/settings/PropertySet.h"
 #include "app/ui/preferences/PageRows.h"
 #include "app/ui/preferences/SpinArrows.h"
 #include "app/ui/preferences/ValueStatic.h"
 #include "platform/gfx/GfxFont.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/NumberField.h"
 
 namespace {
 
@@ -44,6 +47,34 @@ constexpr int kGridTitleX = 9;
 constexpr int kGridTitleY = 8;
 
 wxString GridText(int id) { return wxString::FromUTF8(LoadString(id)); }
+
+// An edit of a number option is a number field: its label names it, the
+// range of the spin beside it (where it has one) bounds it.
+void MakePropertyNumberField(const CPropertyItem& item, const TPropertyControl& edit, wxTextCtrl& field) {
+  const bool whole = item.GetKind() == CPropertyItem_int::kKind;
+  if (!whole && item.GetKind() != CPropertyItem_double::kKind) return;
+  // The label on the edit's row names it; without one, the shortest text.
+  wxString name;
+  bool onRow = false;
+  for (const TPropertyControl& control : item.GetControls()) {
+    if (control.kind != TPropertyControl::kStaticText || control.texts.empty() || control.texts.front().empty())
+      continue;
+    const wxString text = wxString::FromUTF8(control.texts.front());
+    const bool row = control.rect.top < edit.rect.bottom && control.rect.bottom > edit.rect.top;
+    if (name.empty() || (row && !onRow) || (row == onRow && text.length() < name.length())) {
+      name = text;
+      onRow = row;
+    }
+  }
+  name.Replace("&", wxString());
+  name.Trim().Trim(false);
+  if (name.EndsWith(":")) name.RemoveLast();
+  if (name.empty()) name = "The value";
+  const bool spin = edit.companion == TPropertyControl::kSpin && edit.maximum > edit.minimum;
+  const double low = spin ? edit.minimum : whole ? std::numeric_limits<int32_t>::min() : -1.0e9;
+  const double high = spin ? edit.maximum : whole ? std::numeric_limits<int32_t>::max() : 1.0e9;
+  field.SetValidator(CNumberValidator(name.utf8_string(), low, high, whole ? 0 : 3));
+}
 
 // The page header: the selected page's title in white on navy in a black frame.
 class CGridPageHeader : public wxWindow {
@@ -229,7 +260,9 @@ void CDialogPropertiesManager::BuildControl(CPropertyItem& item, const TProperty
       const bool button = control.companion == TPropertyControl::kCompanionButton && !control.texts.empty();
       // The arrows take the right end of the box.
       if (spin) editSize.x = std::max(8, companionRect.left - rect.left);
-      Place(new wxTextCtrl(this, id, wxString(), at, editSize, wxTE_LEFT), page);
+      auto* edit = new wxTextCtrl(this, id, wxString(), at, editSize, wxTE_LEFT);
+      Place(edit, page);
+      MakePropertyNumberField(item, control, *edit);
       if (spin) {
         Place(new CSpinArrows(this, id + 1, GridCorner(companionRect, corner), GridExtent(companionRect),
                               control.minimum, control.maximum),

@@ -101,6 +101,9 @@ class CDialogPropertiesManager : public wxDialog {
                     std::vector<wxWindow*>& page);
   void Place(wxWindow* window, std::vector<wxWindow*>& page);
   void ShowSelectedPage();
+  // Every page's number fields: false (the first failing one shown, with
+  // its message) when one holds no number in its range.
+  bool CheckPageNumbers();
   void OnInit();
   void OnButton(wxCommandEvent& event);
   void OnSpin(wxSpinEvent& event);

@@ -23,6 +23,9 @@ class CFakeImageDocHost : public IImageDocHost {
   std::vector<std::string> errors;
   int progressShown = 0;
   int progressEnded = 0;
+  // Progress reports after which Cancel is pressed; -1 never.
+  int cancelAfter = -1;
+  int progressReports = 0;
   int waitDepth = 0;
   int updates = 0;
 
@@ -57,6 +60,12 @@ class CFakeImageDocHost : public IImageDocHost {
     ++progressShown;
   }
   void EndProgress() override { ++progressEnded; }
+  bool ShowProgress(int pagesDone, int pageCount) override {
+    (void)pagesDone;
+    (void)pageCount;
+    ++progressReports;
+    return cancelAfter < 0 || progressReports <= cancelAfter;
+  }
   void ShowError(long stringId, const std::string& detail) override {
     messages.push_back(stringId);
     errors.push_back(detail);

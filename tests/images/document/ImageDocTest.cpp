@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "images/library/ImageConvert.h"
 #include "images/library/ImageFiles.h"
@@ -59,6 +60,28 @@ void WritePages(const std::string& path, const std::vector<TImageRecPtr>& pages,
   ASSERT_EQ(SaveImages(path.c_str(), records.data(), static_cast<int>(records.size()), format), kImageOk);
 }
 
+// A file whose first page is a real grey page of the side given and whose
+// other pages declare their sides over a strip of a few bytes that is not
+// what their compression makes.
+void WriteDeclaredPages(const std::string& path, const std::vector<uint32_t>& sides) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  for (size_t page = 0; page < sides.size(); ++page) {
+    const uint32_t side = sides[page];
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t{8});
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_MINISBLACK});
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<uint16_t>(page == 0 ? COMPRESSION_NONE : COMPRESSION_LZW));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
+    std::vector<uint8_t> strip(page == 0 ? size_t{side} * side : 16, 200);
+    ASSERT_GE(TIFFWriteRawStrip(tif, 0, strip.data(), static_cast<tmsize_t>(strip.size())), 0);
+    ASSERT_TRUE(TIFFWriteDirectory(tif));
+  }
+  TIFFClose(tif);
+}
+
 class ImageDocTest : public ::testing::Test {
  protected:
   CFakeImageDocHost host;
@@ -84,19 +107,66 @@ class ImageDocTest : public ::testing::Test {
   }
 };
 
-TEST_F(ImageDocTest, FortyPageTiffOpensWithItsFirstThirtyTwoPages) {
+// Every page of a file opens, each read when it is shown: the document holds
+// the page shown and the few shown before it, and reads the others again.
+TEST_F(ImageDocTest, AFileOfManyPagesOpensWithEveryPageAndHoldsOnlyThoseShown) {
   std::vector<TImageRecPtr> pages;
   for (int i = 0; i < 40; ++i) pages.push_back(MakePattern(24, 8, i));
   const std::string path = dir.File("forty.tif");
   WritePages(path, pages, kDocFormatTiffG4);
   ASSERT_TRUE(doc.OnOpenDocument(path));
-  EXPECT_EQ(doc.GetPageCount(), 32);
+  EXPECT_EQ(doc.GetPageCount(), 40);
   EXPECT_EQ(doc.GetFileFormat(), kDocFormatTiffG4);
-  EXPECT_TRUE(SamePixels(doc.GetPage(31), pages[31].get()));
-  EXPECT_EQ(doc.GetPage(32), nullptr);
   EXPECT_TRUE(host.messages.empty());
-  // Pages beyond 32 are refused to callers adding them.
+  const auto held = [this] {
+    int count = 0;
+    for (int i = 0; i < doc.GetPageCount(); ++i) count += doc.IsPageHeld(i) ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(held(), 1);
+  // The save format's check answers from the pages' headers.
+  EXPECT_TRUE(doc.AreAllPagesBilevel());
+  EXPECT_EQ(held(), 1);
+  for (int i = 0; i < 39; ++i) doc.NextPage();
+  EXPECT_EQ(doc.GetCurrentIndex(), 39);
+  EXPECT_TRUE(SamePixels(doc.GetCurrentPage(), pages[39].get()));
+  EXPECT_EQ(held(), 1 + kImageDocKeptPages);
+  EXPECT_FALSE(doc.IsPageHeld(5));
+  EXPECT_TRUE(SamePixels(doc.GetPage(5), pages[5].get()));
+  EXPECT_EQ(doc.GetPage(40), nullptr);
+  EXPECT_TRUE(host.messages.empty());
+  // Pages are added (scanned) only while fewer than 32 are there.
   EXPECT_FALSE(doc.AddPage(MakePattern(8, 8)));
+}
+
+// Saved over its own file, a document writes every page, the changed ones
+// as they were changed, and reads its pages from the saved file afterwards.
+TEST_F(ImageDocTest, SavingOverItsFileWritesEveryPageWithTheChangedOnes) {
+  std::vector<TImageRecPtr> pages;
+  for (int i = 0; i < 36; ++i) pages.push_back(MakeGreyPage(20, 10, i));
+  const std::string path = dir.File("grey.tif");
+  WritePages(path, pages, kDocFormatTiffPackBits);
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  doc.NextPage();
+  doc.NextPage();
+  ASSERT_TRUE(doc.Invert());
+  const TImageRecPtr inverted = CopyOf(doc.GetCurrentPage());
+  for (int i = 2; i < 35; ++i) doc.NextPage();
+  // The changed page stays held while the others go.
+  EXPECT_TRUE(doc.IsPageHeld(2));
+  EXPECT_FALSE(doc.IsPageHeld(20));
+  ASSERT_TRUE(doc.DoSave(path, true));
+  EXPECT_FALSE(doc.IsModified());
+  CFakeImageDocHost host2;
+  CImageDoc reopened(host2, TImageDocSettings{});
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  ASSERT_EQ(reopened.GetPageCount(), 36);
+  EXPECT_TRUE(SamePixels(reopened.GetPage(2), inverted.get()));
+  EXPECT_TRUE(SamePixels(reopened.GetPage(35), pages[35].get()));
+  EXPECT_TRUE(SamePixels(reopened.GetPage(20), pages[20].get()));
+  for (int i = 0; i < 33; ++i) doc.PreviousPage();
+  EXPECT_TRUE(SamePixels(doc.GetCurrentPage(), inverted.get()));
+  EXPECT_TRUE(SamePixels(doc.GetPage(30), pages[30].get()));
 }
 
 TEST_F(ImageDocTest, UnreadableFilesShowWhyAndLeaveNoPages) {
@@ -114,41 +184,116 @@ TEST_F(ImageDocTest, UnreadableFilesShowWhyAndLeaveNoPages) {
   rle[26] = 1, rle[28] = 8;
   put32(30, 1);
   fixtures::WriteFile(dir.File("rle.bmp"), rle);
+  WriteDeclaredPages(dir.File("huge.tif"), {100, 32768});
   struct Case {
     const char* name;
     long message;
+    const char* reason;
   };
-  for (const Case& c : {Case{"junk.tif", 63052}, Case{"missing.tif", 63052}, Case{"rle.bmp", 63057}}) {
+  for (const Case& c : {Case{"junk.tif", 9271, "TIFF file"}, Case{"missing.tif", 9271, "cannot be opened"},
+                        Case{"rle.bmp", 63057, ""}, Case{"huge.tif", 9271, "Page 2 (32768 x 32768 pixels) is larger than is read"}}) {
     host.messages.clear();
+    host.errors.clear();
     EXPECT_FALSE(doc.OnOpenDocument(dir.File(c.name))) << c.name;
     EXPECT_EQ(host.messages, std::vector<long>{c.message}) << c.name;
+    if (*c.reason) {
+      ASSERT_EQ(host.errors.size(), 1u) << c.name;
+      EXPECT_EQ(host.errors[0].rfind(dir.File(c.name), 0), 0u) << host.errors[0];
+      EXPECT_NE(host.errors[0].find(c.reason), std::string::npos) << host.errors[0];
+    }
     EXPECT_EQ(doc.GetPageCount(), 0);
     EXPECT_EQ(doc.GetCurrentPage(), nullptr);
   }
 }
 
-TEST_F(ImageDocTest, PdfOpensAsTheTiffBesideIt) {
+// Pages whose pixels together are far more than any one page opens (only
+// the page shown is read); a page that cannot be read says why when it is
+// shown, once.
+TEST_F(ImageDocTest, PagesLargeTogetherOpenAndADamagedPageSaysWhyWhenShown) {
+  const std::string path = dir.File("scans.tif");
+  WriteDeclaredPages(path, {16, 12000, 12000, 12000});
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(doc.GetPageCount(), 4);
+  EXPECT_TRUE(host.messages.empty());
+  doc.NextPage();
+  EXPECT_EQ(doc.GetCurrentPage(), nullptr);
+  EXPECT_EQ(host.messages, std::vector<long>{9272});
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("scans.tif, page 2"), std::string::npos) << host.errors[0];
+  EXPECT_EQ(host.waitDepth, 0);
+  doc.PreviousPage();
+  doc.NextPage();
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_FALSE(doc.Invert());
+}
+
+// A PDF file opens with its first page rendered and the others rendered when
+// shown; no TIFF file is written until the pages are saved, which renders
+// the rest with the progress shown.
+TEST_F(ImageDocTest, APdfFileOpensWithItsPagesRenderedWhenShown) {
   const std::string pdf = dir.File("notes.final.pdf");
-  ASSERT_TRUE(fixtures::WritePdf(pdf, 72, 72, {{10, 10, 20, 20}, {40, 40, 20, 20}}));
-  EXPECT_FALSE(doc.OnOpenDocument(pdf));  // the document made for the PDF is dropped
-  ASSERT_EQ(host.opened.size(), 1u);
-  EXPECT_EQ(host.opened[0], std::filesystem::path(dir.File("notes.final.tif")));
-
-  // The application opens the TIFF file as a new document.
+  ASSERT_TRUE(fixtures::WritePdf(pdf, 72, 72, {{10, 10, 20, 20}, {40, 40, 20, 20}, {10, 40, 20, 20}}));
+  ASSERT_TRUE(doc.OnOpenDocument(pdf));
+  EXPECT_EQ(doc.GetPageCount(), 3);
+  EXPECT_TRUE(doc.IsPageHeld(0));
+  EXPECT_FALSE(doc.IsPageHeld(1));
+  EXPECT_EQ(ImageGetWidth(doc.GetPage(0)), 350);
+  EXPECT_EQ(ImageBitCountOf(doc.GetPage(0)), 8);
+  EXPECT_EQ(doc.GetPathName(), std::filesystem::path(pdf));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("notes.final.tif")));
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_EQ(host.waitDepth, 0);
+  doc.NextPage();
+  EXPECT_TRUE(doc.IsPageHeld(1));
+  const TImageRecPtr second = CopyOf(doc.GetCurrentPage());
+  EXPECT_LT(ImageGetRow(second.get(), 50 * 350 / 72)[50 * 350 / 72], 20);  // inside the box
+  // Save asks for a file type; the pages not rendered are rendered for it.
+  // Cancelled while they render, it writes nothing and says nothing more.
+  const std::filesystem::path tiff = dir.File("notes.final.tif");
+  host.cancelAfter = 0;
+  host.saveAnswers = {TSaveDialogAnswer{tiff, 1}};
+  EXPECT_FALSE(doc.DoSave(doc.GetPathName(), true));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.progressEnded, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("notes.final.TIF")));
+  EXPECT_EQ(doc.GetPathName(), std::filesystem::path(pdf));
+  // Save again asks again: the PDF file is never written over.
+  const std::vector<uint8_t> pdfBytes = fixtures::ReadFile(pdf);
+  host.cancelAfter = -1;
+  host.progressShown = host.progressEnded = 0;
+  host.saveAnswers = {TSaveDialogAnswer{tiff, 1}};
+  ASSERT_TRUE(doc.DoSave(doc.GetPathName(), true));
+  EXPECT_EQ(host.saveRequests.size(), 2u);
+  EXPECT_EQ(fixtures::ReadFile(pdf), pdfBytes);
+  EXPECT_EQ(host.progressShown, 1);
+  EXPECT_EQ(host.progressEnded, 1);
+  EXPECT_EQ(doc.GetPathName(), std::filesystem::path(dir.File("notes.final.TIF")));
   CFakeImageDocHost host2;
-  CImageDoc tiffDoc(host2, TImageDocSettings{});
-  ASSERT_TRUE(tiffDoc.OnOpenDocument(host.opened[0]));
-  EXPECT_EQ(tiffDoc.GetPageCount(), 2);
-  EXPECT_EQ(ImageGetWidth(tiffDoc.GetPage(0)), 350);
+  CImageDoc reopened(host2, TImageDocSettings{});
+  ASSERT_TRUE(reopened.OnOpenDocument(doc.GetPathName()));
+  ASSERT_EQ(reopened.GetPageCount(), 3);
+  EXPECT_TRUE(SamePixels(reopened.GetPage(1), second.get()));
+  EXPECT_LT(ImageGetRow(reopened.GetPage(2), 50 * 350 / 72)[15 * 350 / 72], 20);
 
-  // A damaged PDF gives the conversion's message and keeps the TIFF file.
-  const std::vector<uint8_t> before = fixtures::ReadFile(dir.File("notes.final.tif"));
+  // With the TIFF file there, the question comes first: "just use this
+  // file" opens it instead, Cancel opens nothing.
+  const std::filesystem::path besides = dir.File("notes.final.tif");
+  std::filesystem::copy_file(doc.GetPathName(), besides);
+  CFakeImageDocHost host3;
+  CImageDoc third(host3, TImageDocSettings{});
+  host3.existingAnswer = EExistingTiff::kUseExisting;
+  EXPECT_FALSE(third.OnOpenDocument(pdf));
+  EXPECT_EQ(host3.opened, std::vector<std::filesystem::path>{besides});
+  host3.existingAnswer = EExistingTiff::kCancel;
+  EXPECT_FALSE(third.OnOpenDocument(pdf));
+  EXPECT_EQ(host3.existingQuestions.size(), 2u);
+
+  // A damaged PDF gives the conversion's message and no pages.
   fixtures::WriteFile(pdf, {'%', 'P', 'D', 'F'});
-  host.existingAnswer = EExistingTiff::kConvertAgain;
-  EXPECT_FALSE(doc.OnOpenDocument(pdf));
-  EXPECT_EQ(host.messages, std::vector<long>{63044});
-  EXPECT_EQ(host.opened.size(), 1u);
-  EXPECT_EQ(fixtures::ReadFile(dir.File("notes.final.tif")), before);
+  host3.existingAnswer = EExistingTiff::kConvertAgain;
+  EXPECT_FALSE(third.OnOpenDocument(pdf));
+  EXPECT_EQ(host3.messages, std::vector<long>{63044});
+  EXPECT_EQ(third.GetPageCount(), 0);
 }
 
 TEST_F(ImageDocTest, SaveRefusesFormatsThePagesCannotTakeAndOffersTheDialogAgain) {
@@ -437,10 +582,7 @@ TEST_F(ImageDocTest, DrawnSurfaceReplacesThePageOnlyWhenItCanBeRead) {
 TEST_F(ImageDocTest, PdfPageCleanedUpAndSavedReopensAlike) {
   const std::string pdf = dir.File("scan.PDF");
   ASSERT_TRUE(fixtures::WritePdf(pdf, 72, 36, {{9, 9, 18, 9}}));
-  EXPECT_FALSE(doc.OnOpenDocument(pdf));
-  ASSERT_EQ(host.opened.size(), 1u);
-  EXPECT_EQ(host.opened[0].filename(), "scan.tif");
-  ASSERT_TRUE(doc.OnOpenDocument(host.opened[0]));
+  ASSERT_TRUE(doc.OnOpenDocument(pdf));
   ASSERT_TRUE(doc.ConvertToBilevel(doc.AutoThresholdOfCurrentPage(), false));
   ASSERT_TRUE(doc.RotateLeft());
   const TImageRec* page = doc.GetCurrentPage();
@@ -450,9 +592,11 @@ TEST_F(ImageDocTest, PdfPageCleanedUpAndSavedReopensAlike) {
   const auto [x, y] = InkCentre(page);
   EXPECT_NEAR(x, 13.5 * 350 / 72.0 - 0.5, 3);
   EXPECT_NEAR(y, 350 - 18 * 350 / 72.0 - 0.5, 3);
-  // Saved with Save (the LZW format asks for another, G4 for a bilevel page).
-  host.saveAnswers = {TSaveDialogAnswer{host.opened[0], 2}};
-  ASSERT_TRUE(doc.DoSave(host.opened[0], true));
+  // Saved with Save (a PDF file's pages ask for a TIFF file, G4 for a
+  // bilevel page).
+  const std::filesystem::path tiff = dir.File("scan.tif");
+  host.saveAnswers = {TSaveDialogAnswer{tiff, 2}};
+  ASSERT_TRUE(doc.DoSave(doc.GetPathName(), true));
   CFakeImageDocHost host2;
   CImageDoc reopened(host2, TImageDocSettings{});
   ASSERT_TRUE(reopened.OnOpenDocument(doc.GetPathName()));

@@ -10,6 +10,7 @@
 
 #include "images/ImageFixtures.h"
 #include "images/gear/Gear.h"
+#include "images/gear/GearHandle.h"
 #include "images/library/BmpFile.h"
 #include "images/library/ImageFiles.h"
 #include "images/library/ImageList.h"
@@ -433,4 +434,83 @@ TEST(TiffFile, SavesKeepPermissionsFollowLinksAndRefuseReadOnlyFiles) {
   EXPECT_NE(SaveImages(target.c_str(), one, 1, kFormatTiffGroup4), kImageOk);
   EXPECT_NE(SaveImages(target.c_str(), one, 1, kFormatBmp), kImageOk);
   EXPECT_EQ(ReadFile(target), before);
+}
+
+namespace {
+
+// A file of grey pages of the sides given whose strips hold a few bytes
+// only: their tags declare what reading them would allocate.
+void WriteLargeGreyPages(const std::string& path, const std::vector<uint32_t>& sides) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  for (const uint32_t side : sides) {
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t{8});
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_MINISBLACK});
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t{COMPRESSION_LZW});
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0);
+    std::vector<uint8_t> strip(16, 200);
+    ASSERT_GE(TIFFWriteRawStrip(tif, 0, strip.data(), static_cast<tmsize_t>(strip.size())), 0);
+    ASSERT_TRUE(TIFFWriteDirectory(tif));
+  }
+  TIFFClose(tif);
+}
+
+}  // namespace
+
+// The headers of a file's pages are read without their pixels: forty pages
+// of 100 MB each (4 GB, far beyond what the whole file's pixels may take
+// together) are listed and counted, each page read alone later; a page
+// beyond the limit on one page is named.
+TEST(TiffFile, PageHeadersAreListedWithoutThePixels) {
+  TempDir dir;
+  const std::string path = dir.File("scans.tif");
+  WriteLargeGreyPages(path, std::vector<uint32_t>(40, 10000));
+  std::vector<TImagePageInfo> pages;
+  int code = 0;
+  const TLoadResult listed = ListImagePages(path.c_str(), pages, &code);
+  ASSERT_TRUE(listed.Ok()) << FormatLoadResult(path, listed);
+  EXPECT_EQ(code, COMPRESSION_LZW);
+  ASSERT_EQ(pages.size(), 40u);
+  EXPECT_EQ(pages[39].width, 10000);
+  EXPECT_EQ(pages[39].height, 10000);
+  EXPECT_EQ(pages[39].bitCount, 8);
+  EXPECT_EQ(pages[39].xPixelsPerMetre, 300 * 39);
+  int count = 0;
+  EXPECT_EQ(CountImagePages(path.c_str(), &count), kImageOk);
+  EXPECT_EQ(count, 40);
+  TImagePageInfo info;
+  ASSERT_TRUE(CheckImagePage(path.c_str(), 39, info, &count, &code).Ok());
+  EXPECT_EQ(info.width, 10000);
+  EXPECT_EQ(CheckImagePage(path.c_str(), 40, info, &count, &code).stringId, kStringNoSuchPage);
+
+  const std::string huge = dir.File("huge.tif");
+  WriteLargeGreyPages(huge, {100, 100, 32768});
+  const TLoadResult refused = ListImagePages(huge.c_str(), pages, &code);
+  EXPECT_EQ(refused.stringId, kStringPageTooLarge);
+  EXPECT_EQ(refused.detail, "3 (32768 x 32768 pixels)");
+  EXPECT_TRUE(pages.empty());
+  EXPECT_TRUE(CheckImagePage(huge.c_str(), 1, info, &count, &code).Ok());
+  EXPECT_EQ(CheckImagePage(huge.c_str(), 2, info, &count, &code).stringId, kStringPageTooLarge);
+
+  // A bitmap's one page, from its header; a compressed one is refused as
+  // reading it would refuse it.
+  const std::string bmp = dir.File("page.bmp");
+  RecordPtr page = MakePattern(40, 10);
+  const TImageRec* records[] = {page.get()};
+  ASSERT_EQ(SaveImages(bmp.c_str(), records, 1, kFormatBmp), kImageOk);
+  ASSERT_TRUE(ListImagePages(bmp.c_str(), pages, &code).Ok());
+  EXPECT_EQ(code, kFormatBmp);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].width, 40);
+  EXPECT_EQ(pages[0].bitCount, 1);
+  auto bytes = ReadFile(bmp);
+  bytes[30] = 1;  // compressed
+  WriteFile(bmp, bytes);
+  EXPECT_EQ(ListImagePages(bmp.c_str(), pages, &code).status, ELoadStatus::kUnsupported);
+  EXPECT_EQ(code, kFormatBmpCompressed);
 }

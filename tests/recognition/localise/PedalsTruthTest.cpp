@@ -83,7 +83,7 @@ TEST(PedalsTruth, MeasureRepeatsOfDrawnPagesMarkTheirMeasures) {
 
 // The lines are offered to the tracker as soon as the page's staves and
 // measures stand; the symbol steps after them find nothing the tally reads.
-constexpr std::string_view kLinesLastStage = "barline columns";
+constexpr std::string_view kLinesLastStage = "measures";
 
 // Measured on the clean page: 38 of 38 lines, every notch a break (76 of 76
 // over the benchmark's two).

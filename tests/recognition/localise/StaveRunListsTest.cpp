@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "StemFixtures.h"
+#include "recognition/page/PageState.h"
 #include "recognition/staves/StaveZones.h"
 
 namespace {
@@ -63,6 +65,45 @@ TEST(StaveRunLists, ARunThatRisesAndFallsTwiceSteeplyBecomesTwoStrokes) {
   EXPECT_EQ(runs.Entry(4)[1], 2);
   EXPECT_EQ(runs.Entry(8)[0], 6);
   EXPECT_EQ(runs.Entry(8)[1], 2);
+}
+
+// A stroke standing more than two spacings above the first stave is found
+// with its reach; a shorter one is not. Measured over the bands above and
+// below the stave, each stretch of its ink longer than half a spacing is
+// added, the stave's one-row lines are not, and what lies under a known
+// object above is left out.
+TEST(StaveRunLists, TallStrokesAboveAStaveAreFoundAndMeasuredAroundIt) {
+  stemfixtures::TDrawnPage page(600, 400);
+  const int stave = page.AddStave(150);  // lines 150 to 230, spacing 20
+  page.Fill(300, 40, 303, 148);          // tall, above the stave
+  page.Fill(400, 120, 402, 148);         // short, above it
+  page.Fill(300, 240, 303, 300);         // the tall one's part below the stave
+  page.Build();
+  // The strokes are read from the page state's own run-length page, as the
+  // stages build it.
+  TPageState& state = page.pageRun.State();
+  state.rleImage.Init(state.bitmap, state.sixth, state.unit);
+  ASSERT_TRUE(state.rleImage.Build(state.bitmap, page.drawn.Bits()));
+  const TStaveZones zones = page.Zones(stave);
+  TStrokeBuffers buffers(600);
+  const TStaveRefs refs = page.Context(stave).staves;
+  ASSERT_EQ(CStaveRunLists(state).FindTallStrokesAbove(refs, buffers, &zones), 1);
+  // The band stops a unit above the top line: the stroke's top and height.
+  EXPECT_EQ(Entries(buffers.runs), (std::vector<std::vector<int>>{{300, 3, 40, 106}}));
+
+  TStrokeBuffers measured = buffers;
+  ASSERT_EQ(CStaveRunLists(state).MeasureStrokeRuns(refs, measured, &zones), 1);
+  EXPECT_EQ(Entries(measured.runs),
+            (std::vector<std::vector<int>>{{300, 3, 40, 106}, {300, 3, 108, 94}, {300, 3, 60, 270}}));
+
+  // A known object above over the stroke's top: only the rows below it.
+  TStrokeBuffers covered = buffers;
+  const int16_t object[4] = {290, 0, 310, 100};
+  std::copy(object, object + 4, covered.above.Entry(4));
+  covered.above.values[0] = 8;
+  ASSERT_EQ(CStaveRunLists(state).MeasureStrokeRuns(refs, covered, &zones), 1);
+  EXPECT_EQ(Entries(covered.runs),
+            (std::vector<std::vector<int>>{{300, 3, 40, 106}, {300, 3, 48, 124}, {300, 3, 60, 270}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,6 +97,68 @@ TEST_F(PageImageTest, AScoresPagesAreReadWhenFirstAskedForAndOnlyOnce) {
   WritePage(scan, 64, 48, 300);
   EXPECT_FALSE(list.GetImage(1)->loaded);
   EXPECT_TRUE(list.GetImage(2)->loaded);
+}
+
+// Opening a score checks each entry's page by its header alone: entries
+// naming a page far larger than any scan, with no pixels behind its header,
+// cost nothing until drawn. Drawn, a page is read once for all the entries
+// naming it, and the pages read stay within the budget.
+TEST_F(PageImageTest, EntriesAreCheckedByTheirHeadersAndEachPageIsReadOnceWhenDrawn) {
+  const fs::path scan = m_root / "moved" / "scan.tif";
+  WritePage(scan, 64, 48, 300);
+  const fs::path huge = m_root / "moved" / "huge.tif";
+  {
+    TIFF* tif = TIFFOpen(huge.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t{30000});
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t{30000});
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t{1});
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t{PHOTOMETRIC_MINISWHITE});
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t{COMPRESSION_PACKBITS});
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t{30000});
+    std::vector<uint8_t> strip(16, 0x55);
+    ASSERT_GE(TIFFWriteRawStrip(tif, 0, strip.data(), static_cast<tmsize_t>(strip.size())), 0);
+    ASSERT_TRUE(TIFFWriteDirectory(tif));
+    TIFFClose(tif);
+  }
+  TPageImageList written;
+  for (int32_t slot = 0; slot < 3; ++slot) (void)written.SetImage(slot, scan.string(), 0);
+  for (int32_t slot = 3; slot < 6; ++slot) (void)written.SetImage(slot, huge.string(), 0);
+  CZidWriter writer;
+  written.Write(writer);
+  CZidReader reader((m_root / "moved" / "song.zid").string());
+  reader.InitFromWriter(writer);
+  TPageImageList list;
+  list.Read(reader);
+  CPageImageCache& cache = CPageImageCache::Instance();
+  cache.Clear();
+  const uint64_t reads = cache.GetReads();
+  EXPECT_TRUE(list.AllLoaded());
+  EXPECT_EQ(list.GetImage(4)->width, 30000);
+  EXPECT_EQ(cache.GetReads(), reads);
+  EXPECT_EQ(cache.GetHeldBytes(), 0u);
+  for (int32_t slot = 0; slot < 3; ++slot) {
+    const auto bitmap = list.GetPageBitmap(slot, 10, 9144, 9144);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 196);  // 64 pixels at 297 dpi: 0.215 inch
+    EXPECT_TRUE(bitmap->GetText().empty());
+  }
+  EXPECT_EQ(cache.GetReads(), reads + 1);
+  EXPECT_EQ(cache.GetHeldBytes(), 8u * 48);
+  // The page whose strip holds far fewer bytes than its header says draws
+  // as missing.
+  EXPECT_NE(list.GetPageBitmap(3, 1, 9144, 9144)->GetText().find("Image not found."), std::string::npos);
+  // A budget of one page keeps the page drawn last only.
+  const fs::path other = m_root / "moved" / "other.tif";
+  WritePage(other, 32, 16, 300);
+  ASSERT_TRUE(list.SetImage(6, other.string(), 0));
+  cache.SetBudget(1);
+  (void)list.GetPageBitmap(6, 10, 9144, 9144);
+  EXPECT_EQ(cache.GetHeldBytes(), 4u * 16);
+  (void)list.GetPageBitmap(0, 10, 9144, 9144);
+  EXPECT_EQ(cache.GetReads(), reads + 3);
+  cache.SetBudget(kPageImageCacheBytes);
+  cache.Clear();
 }
 
 TEST_F(PageImageTest, AStalePathFindsAnImageNamedAfterTheScoreWithACapitalExtension) {

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -275,6 +277,47 @@ TEST(SavedPageState, ADamagedStateIsRefusedWithWhereItFails) {
        "gap barlines: row 0 counts 999 entries"},
       {"a barline of stave 99", {}, SmallState([](TSavedPageState& s) { s.barlines[0].stave = 99; }),
        "barline items: a barline of stave 99"},
+      // Places and lengths the later stages index the page and its tables with.
+      {"a committed state with a line far below its page",
+       [](std::vector<uint8_t>& b) { std::fill(b.begin() + 3088, b.begin() + 3092, 0xFF); },
+       ReadBytes(DataFile(kStates[0].state)), "staves: stave 0 sample 1 has line 4 at y -16776999"},
+      {"a sample right of the page", {}, SmallState([](TSavedPageState& s) { s.staves->staves[0].samples[0].x = 40000; }),
+       "stave 0 sample 0 lies at x 40000, off the page"},
+      {"lines upside down", {}, SmallState([](TSavedPageState& s) { s.staves->staves[0].samples[0].y[1] = -1; }),
+       "stave 0 sample 0 has line 1 at y -1"},
+      {"a counted stave without samples", {}, SmallState([](TSavedPageState& s) { s.staves->staves[0].sampleCount = 0; }),
+       "stave 0 has 0 samples"},
+      {"samples out of order", {},
+       SmallState([](TSavedPageState& s) {
+         TStaveRecord& stave = s.staves->staves[0];
+         stave.xEnd = 30, stave.sampleCount = 2, stave.samples[0].x = 20, stave.samples[1] = stave.samples[0];
+         stave.samples[1].x = 10;
+       }),
+       "stave 0 sample 1 lies left of the sample before it"},
+      {"a stave longer than the page", {}, SmallState([](TSavedPageState& s) { s.staves->staves[0].xEnd = 33; }),
+       "stave 0 runs from x 0, 33"},
+      {"a current stave past the table", {}, SmallState([](TSavedPageState& s) { s.staves->current = kMaxStaves; }),
+       "around the current one"},
+      {"a barline entry wider than the page", {},
+       SmallState([](TSavedPageState& s) {
+         s.staveBarlines[0].entries[0].x0 = 2;
+         s.staveBarlines[0].entries[1] = {4, 0, 40, 4, 1};
+       }),
+       "stave barlines: row 0 entry 1 from 4, 0 to 40, 4 is not a rectangle of the page"},
+      {"a barline below the page", {}, SmallState([](TSavedPageState& s) { s.barlines[0].bottom = 5; }),
+       "barline items: a barline from 10, 0 to 12, 5 is not a rectangle of the page"},
+      {"a barline of a stave not counted", {}, SmallState([](TSavedPageState& s) { s.barlines[0].stave = 1; }),
+       "barline items: a barline of stave 1"},
+      {"an image scale that is no number", {},
+       SmallState([](TSavedPageState& s) { s.imageScale = std::numeric_limits<double>::quiet_NaN(); }),
+       "page: an image scale of"},
+      // A blank page of 16000 x 16000 pixels takes 17 KB as a state.
+      {"a page larger than recognition takes", {},
+       SmallState([](TSavedPageState& s) {
+         ASSERT_TRUE(DescribePageBitmap(16000, 16000, 2000, s.bitmap, 1));
+         s.bits.assign(s.bitmap.size, 0);
+       }),
+       "page: a page of 16000 x 16000 pixels, more than the 150 million recognition takes"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -104,3 +104,31 @@ TEST(StaffLines, CurrentStaveOfTheTable) {
   EXPECT_TRUE(GetCurrentStaveLinesAt(&holder, record));
   EXPECT_EQ(record.y[0], 310);
 }
+
+// Products of two places far apart do not wrap; a stave without samples
+// gives no lines, one with a single sample gives that sample's lines.
+TEST(StaffLines, FarPlacesAndFewSamples) {
+  TStaveRecord stave;
+  stave.xStart = 0;
+  stave.xEnd = 200000;
+  stave.sampleCount = 2;
+  stave.samples[0] = Lines(0, {0, 10});
+  stave.samples[1] = Lines(200000, {200000, 200010});
+  TStaffLines record = Lines(150000, {});
+  EXPECT_TRUE(InterpolateStaffLines(record, stave));
+  EXPECT_EQ(record.y[0], 150000);
+  EXPECT_EQ(record.y[1], 150010);
+  EXPECT_EQ(Lines(0, {0, 1000000000}).GetLineY(3), 2147483647);  // clamped, not wrapped
+
+  stave.sampleCount = 1;
+  record = Lines(100, {});
+  EXPECT_TRUE(InterpolateStaffLines(record, stave));
+  EXPECT_EQ(record.count, 2);
+  EXPECT_EQ(record.y[1], 10);
+  EXPECT_EQ(record.x, 100);
+
+  stave.sampleCount = 0;
+  record = Lines(100, {1, 2, 3});
+  EXPECT_FALSE(InterpolateStaffLines(record, stave));
+  EXPECT_EQ(record.count, 0);
+}

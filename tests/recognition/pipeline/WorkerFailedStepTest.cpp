@@ -106,15 +106,12 @@ class FailingStep : public ::testing::Test {
   }
 };
 
-TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderWithTheStandInsAsRowsOfTheirOwn) {
+TEST_F(FailingStep, EveryStepOfAPageRunsInTheTableOrderAndNoneIsAStandIn) {
   WorkerRig rig(kPageWidth, kPageHeight);
   ASSERT_EQ(rig.Recognise(), EPageResult::kRecognised);
   std::vector<std::string> expected = PageStageNames();
   EXPECT_EQ(StepsTimed(rig), expected);
-  // The steps that find nothing yet, in the order their work has in the
-  // sequence.
-  EXPECT_EQ(PageStageNames(true),
-            (std::vector<std::string>{"stave start columns", "barline columns", "stave start verticals"}));
+  EXPECT_EQ(PageStageNames(true), std::vector<std::string>());
   EXPECT_TRUE(rig.Recogniser().GetFailedStep().empty());
   EXPECT_TRUE(rig.Recogniser().GetFailure().empty());
 }

@@ -7,10 +7,15 @@
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DirectTransaction.h"
+#include "editing/undo/EditTransaction.h"
+#include "notation/DurationChunk.h"
 #include "notation/DurationCodes.h"
 #include "notation/NoteChunk.h"
-#include "notation/StemChunk.h"
 #include "notation/NoteTestSupport.h"
+#include "notation/StemChunk.h"
+#include "score/chunks/VerticalEventChunk.h"
+#include "score/model/Part.h"
+#include "score/model/Tags.h"
 
 namespace {
 
@@ -234,4 +239,34 @@ TEST(MeasureVoices, ColumnsLeftWithoutVoicesGo) {
   m->ClearVoices(d.Transaction());
   m->DeleteEmptyColumns(d.Transaction());
   EXPECT_EQ(m->CountColumns(), 0);
+}
+
+// Voice 1 unticked for the staff: its chords are hidden in every bar of the
+// part, voice 0 keeps its own, and one undo shows them all again.
+TEST(MeasureVoices, AVoiceHiddenOverThePartComesBackWithUndo) {
+  StaffOfBars d(3);
+  const auto hiddenPerVoice = [&d] {
+    std::string out;
+    for (int32_t bar = 0; bar < 3; ++bar) {
+      const auto* column = dynamic_cast<CVerticalEventChunk*>(d.Measure(0, bar)->FindFirstChunk(tags::kVertical));
+      for (int32_t slot = 0; slot < 2; ++slot) {
+        const CDurationChunk* chord = column->GetVoiceChunk(slot);
+        out += chord->IsHidden() ? std::to_string(chord->GetVoice()) : "-";
+      }
+    }
+    return out;
+  };
+  ASSERT_EQ(hiddenPerVoice(), "------");
+  CEditTransaction& transaction = d.Undoable();
+  transaction.Begin(0);
+  d.part->HideVoices(transaction, {1, 0, 1, 1});
+  transaction.End();
+  EXPECT_EQ(hiddenPerVoice(), "-1-1-1");
+  ASSERT_TRUE(d.Undo());
+  EXPECT_EQ(hiddenPerVoice(), "------");
+  // Flags past the list's end leave their voices shown.
+  transaction.Begin(0);
+  d.part->HideVoices(transaction, {});
+  transaction.End();
+  EXPECT_EQ(hiddenPerVoice(), "------");
 }
