@@ -203,6 +203,11 @@ void CMidi::RemoveAllParts() {
 
 CMidiRangeSelectionObject* CMidi::GetRangeChild(int index) const { return GetPart(index); }
 
+void CMidi::SetDrumPart(CMidiPart* part) {
+  m_drumPart = part;
+  SetDrumTrackPart(part);
+}
+
 void CMidi::SetDrumTrackPart(CMidiPart* part) {
   for (const auto& other : m_parts) {
     if (other.get() != part) other->RemoveDrumTrack();

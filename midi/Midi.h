@@ -82,7 +82,10 @@ class CMidi : public CMidiRangeSelectionObject {
   bool InsertPartTwin(int index, CMidiPart* part);
   std::unique_ptr<CMidiPart> RemovePartTwin(CMidiPart* part, bool destroy);
   // The part that plays the score's automatic drum track, or null.
-  void SetDrumPart(CMidiPart* part) { m_drumPart = part; }
+  // The part twin that plays the score's automatic drum track, or none:
+  // every other part drops its drum track and this one makes (or fills
+  // again) its own.
+  void SetDrumPart(CMidiPart* part);
   CMidiPart* GetDrumPart() const { return m_drumPart; }
   // Only the given part keeps an automatic drum track; null removes them all.
   void SetDrumTrackPart(CMidiPart* part);
@@ -116,6 +119,8 @@ class CMidi : public CMidiRangeSelectionObject {
 
   // The snap grid of the MIDI views, by the command id of its mode.
   void SetSnapMode(int32_t id);
+  // The name the MIDI views know it by.
+  void SetSnap(int32_t id) { SetSnapMode(id); }
   int32_t GetSnapMode() const { return m_snapMode; }
   int32_t GetSnapStep() const { return m_snapStep; }
   // Semitones, kept within -24..24.
@@ -182,6 +187,12 @@ class CMidi : public CMidiRangeSelectionObject {
   // Every structural edit calls this first; paused playback is left alone.
   void StopPlaybackForEdit();
   void StopAndResetSound();
+  // Scrubbing: the player made and attached to the playback window when
+  // needed, switched to shuttle mode and started; it then plays what
+  // CMidiPlayer::ShuttleTo passes.
+  void StartShuttle();
+  // The player exists, plays and runs in shuttle mode.
+  bool IsShuttling() const;
   void SetNativePlayerMode(bool on);
   bool IsNativePlayerMode() const { return m_nativePlayerMode != 0; }
 

@@ -123,6 +123,12 @@ class CMidiInstrument : public CMidiObject {
   // instrument, its first event of the controller from the tick on takes
   // the value, or one is made at the tick.
   void ChangeControllerUndoable(CEditTransaction& transaction, int32_t tick, int32_t controller, int32_t value);
+  // The names the MIDI views and the playback console know these by.
+  void SetControllerUndoable(CEditTransaction& transaction, int32_t tick, int32_t controller, int32_t value) {
+    ChangeControllerUndoable(transaction, tick, controller, value);
+  }
+  int GetSoundIndex() const { return GetTransposition(); }
+  void SetSoundIndex(int value) { SetTransposition(value); }
 
  private:
   // The linked staff's current template, or null.

@@ -133,13 +133,15 @@ bool CMidiInstrumentSet::CheckChannels() {
       if (allocator->HoldsInstrument(instrument.get())) return false;
     }
   }
+  // Without an allocator there are no channels to give: the flags wait.
+  if (!allocator) return true;
   if (!TakeDirtyFlags()) return true;
   std::stable_sort(m_instruments.begin(), m_instruments.end(),
                    [](const std::unique_ptr<CMidiInstrument>& a, const std::unique_ptr<CMidiInstrument>& b) {
                      return MidiInstrumentGoesBefore(a.get(), b.get());
                    });
   CMidi* root = m_document->GetMidi() ? m_document->GetMidi() : m_root;
-  if (!root || !allocator || m_channelHolds > 0) return true;
+  if (!root || m_channelHolds > 0) return true;
   return allocator->ReassignChannels(root);
 }
 

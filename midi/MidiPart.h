@@ -79,6 +79,8 @@ class CMidiPart : public CMidiRangeSelectionObject {
   // change in force for its port and channel, in its track or else in the
   // part.
   void AssignInstrumentsFromProgramChanges(CEditTransaction& transaction);
+  // The name the MIDI views know it by.
+  void RebindEventInstruments(CEditTransaction& transaction) { AssignInstrumentsFromProgramChanges(transaction); }
 
   // Playback styles of the part and of its tracks.
   CMidiStylesGroup& GetStyles() { return *m_styles; }

@@ -79,6 +79,18 @@ void CMidi::StopAndResetSound() {
   if (CMidiInstrumentSet* set = GetInstrumentSet()) set->SendSustainOffAll();
 }
 
+void CMidi::StartShuttle() {
+  if (!GetPlayer(false)) return;
+  CMidiPlayback* playback = AttachToPlayback();
+  if (!playback) return;
+  m_player->SetShuttleMode(true);
+  playback->Play();
+  // A shuttle that did not start leaves the player as it was.
+  if (!IsPlaying()) m_player->SetShuttleMode(false);
+}
+
+bool CMidi::IsShuttling() const { return m_player && IsPlaying() && m_player->IsShuttleMode(); }
+
 void CMidi::SetNativePlayerMode(bool on) {
   m_nativePlayerMode = on ? 1 : 0;
   for (const auto& part : m_parts) {

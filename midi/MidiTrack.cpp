@@ -648,3 +648,8 @@ void CMidiTrack::MarkRange(int32_t from, int32_t to, uint32_t channelMask) {
     measure->MarkRange(from < 0 ? from : from - start, to < 0 ? to : to - start, channelMask);
   }
 }
+
+CMidiInstrument* CMidiTrack::FindProgramInstrument(int32_t tick, int channel, int port) const {
+  const CMidiProgramChange* change = FindProgramChangeBefore(tick, channel, port);
+  return change ? change->GetInstrument() : nullptr;
+}

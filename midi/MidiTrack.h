@@ -95,6 +95,8 @@ class CMidiTrack : public CMidiRangeSelectionObject {
   // The latest program change at or before the tick whose instrument plays
   // on the channel and port.
   CMidiProgramChange* FindProgramChangeBefore(int32_t tick, int channel, int port) const;
+  // The instrument of that program change; null when there is none.
+  CMidiInstrument* FindProgramInstrument(int32_t tick, int channel, int port) const;
   void CollectEvents(std::vector<CMidiTrackEvent*>& events) const;
 
   // Moving without undo. A note keeps its tied length unless given one.

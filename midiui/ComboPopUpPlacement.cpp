@@ -1,6 +1,7 @@
 #include "midiui/ComboPopUpPlacement.h"
 
 #include <algorithm>
+#include <cctype>
 
 TComboPopUpPlace PlaceComboPopUp(const TGfxRect& combo, int32_t clientWidth, int32_t count, int32_t selection,
                                  int32_t itemHeight, const TGfxRect& workArea) {
@@ -25,4 +26,27 @@ TComboPopUpPlace PlaceComboPopUp(const TGfxRect& combo, int32_t clientWidth, int
   const int32_t width = clientWidth + (place.scrolling ? kComboPopUpSliderWidth : 0);
   place.rect = {combo.left, top, combo.left + width, top + height};
   return place;
+}
+
+namespace {
+
+std::string Folded(const std::string& text) {
+  std::string folded;
+  for (const char c : text) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t first = folded.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : folded.substr(first);
+}
+
+}  // namespace
+
+int32_t FindTypedComboEntry(const std::vector<std::string>& entries, const std::string& typed) {
+  const std::string wanted = Folded(typed);
+  if (wanted.empty()) return -1;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (Folded(entries[k]) == wanted) return static_cast<int32_t>(k);
+  }
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (Folded(entries[k]).starts_with(wanted)) return static_cast<int32_t>(k);
+  }
+  return -1;
 }

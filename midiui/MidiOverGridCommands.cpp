@@ -87,7 +87,7 @@ void CMidiOverGrid::FinishEdit(CEditTransaction& transaction, bool fromClipboard
     }
     part->RebuildScorePages();
   } else {
-    part->AssignInstrumentsFromProgramChanges(transaction);
+    part->RebindEventInstruments(transaction);
   }
 }
 

@@ -136,7 +136,7 @@ void ApplyBarSettings(CEditTransaction& transaction, CMidiSystem* bar, int32_t t
   if (!bar) return;
   CEditLevel level(transaction, cmd::kStepChangeKeySignature);
   WriteBar(transaction, bar, trackIndex, values);
-  if (CMidiPart* part = bar->GetPart()) part->AssignInstrumentsFromProgramChanges(transaction);
+  if (CMidiPart* part = bar->GetPart()) part->RebindEventInstruments(transaction);
 }
 
 void ApplyFileSettings(CEditTransaction& transaction, CMidiPart* part, int32_t trackIndex,
@@ -146,5 +146,5 @@ void ApplyFileSettings(CEditTransaction& transaction, CMidiPart* part, int32_t t
   if (CMidiSystem* bar = part->GetFirstSystem()) WriteBar(transaction, bar, trackIndex, values);
   const int32_t division = values.GetDivision();
   if (CMidi* midi = part->GetMidi(); midi && division > 0) midi->ChangeDivisionUndoable(transaction, division);
-  part->AssignInstrumentsFromProgramChanges(transaction);
+  part->RebindEventInstruments(transaction);
 }

@@ -32,7 +32,7 @@ bool CMidiView::IsEventShown(const CMidiTrackEvent* event) const {
 }
 
 void CMidiView::OnSnapCommand(int id) const {
-  if (CMidi* midi = GetMidi()) midi->SetSnapMode(id);
+  if (CMidi* midi = GetMidi()) midi->SetSnap(id);
 }
 
 bool CMidiView::IsSnapChecked(int id) const {

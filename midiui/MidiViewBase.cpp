@@ -8,7 +8,6 @@
 #include "midi/Midi.h"
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
-#include "midiui/MidiShuttleStandIn.h"
 
 namespace {
 
@@ -43,8 +42,7 @@ int32_t LimitFontHeight(int32_t asked, int32_t maxPoints, int32_t dpi) {
 
 CMidiViewBase::CMidiViewBase()
     : m_rowFontSpec(DefaultGuiFont()),
-      m_rulerFontSpec(DefaultGuiFont()),
-      m_shuttle(std::make_unique<CMidiShuttleStandIn>()) {
+      m_rulerFontSpec(DefaultGuiFont()) {
   SetMargins(kInitialHeaderWidth, kInitialRulerHeight);
   m_rowFont = CGfxFont::Create(m_rowFontSpec);
   m_rulerFont = m_rowFont;

@@ -28,7 +28,6 @@ class CDeviceContext;
 class CGfxFont;
 class CMidiMeasure;
 class CMidiSystem;
-class CMidiShuttleStandIn;
 class CMidiTrackEvent;
 
 // The pixel height of a font asked at asked pixels that may be at most
@@ -168,7 +167,6 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   CMidiRect* GetHotRect() const { return m_hot; }
   // Where the players are scrubbed; the stand-in until the player has a
   // shuttle of its own.
-  CMidiShuttleStandIn& GetShuttle() { return *m_shuttle; }
 
   // Application-wide switches: the shuttle (a drag scrubs the player).
   static bool IsShuttleOn();
@@ -324,5 +322,4 @@ class CMidiViewBase : public CMidiScrView, public CMidiPerPartView {
   bool m_rubberBand = false;
   bool m_firstFrame = false;
   bool m_shuttleDragging = false;
-  std::unique_ptr<CMidiShuttleStandIn> m_shuttle;
 };

@@ -12,7 +12,6 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "midi/MidiTrackEvent.h"
-#include "midiui/MidiShuttleStandIn.h"
 #include "midiui/MidiSynchronizeHint.h"
 #include "midiui/MidiViewBase.h"
 #include "playback/PlayHints.h"

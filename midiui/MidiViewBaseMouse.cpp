@@ -11,7 +11,7 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiSystem.h"
 #include "midi/MidiTrackEvent.h"
-#include "midiui/MidiShuttleStandIn.h"
+#include "midi/ports/MidiPlayer.h"
 #include "midiui/MidiViewBase.h"
 #include "playback/Jukebox.h"
 
@@ -105,11 +105,11 @@ void CMidiViewBase::OnLButtonDown(int32_t x, int32_t y) {
   } else if (IsShuttleOn() && x > GetHeaderWidth()) {
     CMidi* midi = GetMidi();
     if (midi && !IsJukeboxPlaying()) {
-      if (!m_shuttle->IsShuttling(midi)) {
+      if (!midi->IsShuttling()) {
         midi->StopAndResetSound();
-        m_shuttle->StartShuttle(midi);
+        midi->StartShuttle();
       }
-      m_shuttle->SetPosition(ClientToModel(x, y).x);
+      if (CMidiPlayer* player = midi->GetExistingPlayer()) player->SetPosition(ClientToModel(x, y).x);
       m_shuttleDragging = true;
       CaptureMouse();
     }
@@ -160,9 +160,9 @@ void CMidiViewBase::HandleMouseMove(uint32_t flags, TGfxPoint point) {
       y -= step.y;
     }
     CMidi* midi = GetMidi();
-    if (m_shuttle->IsShuttling(midi)) {
+    if (midi && midi->IsShuttling()) {
       const int32_t tick = ClientToModel(x, y).x;
-      m_shuttle->ShuttleTo(tick);
+      midi->GetExistingPlayer()->ShuttleTo(tick);
       SetPlayCursor(tick, false, 2);
     }
   }
@@ -242,11 +242,10 @@ void CMidiViewBase::OnLButtonUp(int32_t x, int32_t y) {
   } else if (!zoomTool) {
     if (m_shuttleDragging) {
       CMidi* midi = GetMidi();
-      if (m_shuttle->IsShuttling(midi)) {
-        const int32_t tick = m_shuttle->GetCurrentTick();
+      if (midi && midi->IsShuttling()) {
+        const int32_t tick = midi->GetExistingPlayer()->GetCurrentTick();
         midi->StopAndResetSound();
-        m_shuttle->SetPosition(tick);
-        m_shuttle->Stop();
+        midi->GetExistingPlayer()->SetPosition(tick);
       }
       m_shuttleDragging = false;
     } else if (!m_rubberBand && !m_borderDragging) {

@@ -130,9 +130,12 @@ void CMidiEventFeeder::Start() {
   CreateIterator(m_player->IsFollowMode(), m_player->GetPlayTime());
   ResetPartNotes();
   if (m_player->IsFollowMode()) {
+    // Nothing is played before the pointer moves: with the whole piece as
+    // its window, the library's first call for more (its buffer runs empty
+    // at once) would have the whole piece put, and played at once.
     m_followPos = m_player->GetPlayTime();
-    m_followMin = INT32_MIN;
-    m_followMax = INT32_MAX;
+    m_followMin = m_followPos;
+    m_followMax = m_followPos;
   } else {
     const auto recordTime = static_cast<uint32_t>(m_player->GetPlayTime() - m_player->GetRecordOffset());
     Put(recordTime, 0, 0, 0, 0);

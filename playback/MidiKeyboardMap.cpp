@@ -75,6 +75,7 @@ bool CMidiKeyboardMap::FilterMessage(uint32_t message, uint32_t keyCode) {
   if (message != kKeyDownMessage && message != kKeyUpMessage) return false;
   const uint32_t key = keyCode & kVirtualKeyBits;
   if (key == kSpaceBarKey) return false;
+  if (m_mode == kInputKeyboardMode && NoteOf(keyCode) < 0 && !m_held.contains(key)) return false;
   if (message == kKeyDownMessage) {
     const bool repeat = !m_held.insert(key).second;
     if (!repeat) {
@@ -89,7 +90,8 @@ bool CMidiKeyboardMap::FilterMessage(uint32_t message, uint32_t keyCode) {
 
 void CMidiKeyboardMap::Send(int note, bool on) {
   if (!m_sender) return;
-  const uint32_t status = (on ? kNoteOnStatus : kNoteOffStatus) | kDrumKitChannel;
+  const uint32_t channel = m_mode == kInputKeyboardMode ? 0 : kDrumKitChannel;
+  const uint32_t status = (on ? kNoteOnStatus : kNoteOffStatus) | channel;
   const uint32_t message = status | static_cast<uint32_t>(note) << 8 | kDrumKitVelocity << 16;
   m_sender(kSendNoteCommand << 24 | message, m_deviceMask);
 }

@@ -3,7 +3,8 @@
 // program's message filter offers it every key stroke first; while it is on
 // it takes every key but the space bar, so that the keys reach no window,
 // and a key that the map gives a drum note sends that note to the timer
-// library (command 0x9e), which plays it and records it.
+// library (command 0x9e), which plays it and records it. A recording without
+// a MIDI input device takes the keyboard's notes the same way.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,13 @@ inline constexpr uint32_t kCtrlKeyBit = 0x8000;
 inline constexpr int32_t kFirstDrumKeyOption = 1301;
 inline constexpr uint32_t kDrumKitVelocity = 85;
 inline constexpr uint32_t kDrumKitChannel = 9;
+// The modes the map is activated in: the drum kit of drum-kit recording,
+// which takes every key but the space bar; and the stand-in for a MIDI
+// keyboard when a recording has no input device, which takes only the keys
+// that play a note (on the first channel), so that every other key, those of
+// the step-record keypad among them, still reaches the program.
+inline constexpr int kDrumKitKeyboardMode = 1;
+inline constexpr int kInputKeyboardMode = 2;
 
 class CMidiKeyboardMap {
  public:
@@ -39,8 +47,9 @@ class CMidiKeyboardMap {
   // The notes go through the sender to the devices of the mask (the first
   // enabled output device's bit); set by the recorder before it activates.
   void SetOutput(TSender sender, uint32_t deviceMask);
-  // On for the recorder's mode (drum-kit recording gives 1); off again.
+  // On in one of the modes above; off again.
   void Activate(int mode);
+  int GetMode() const { return m_mode; }
   void Deactivate();
   bool IsActive() const { return m_active != 0 && m_mode != 0; }
 

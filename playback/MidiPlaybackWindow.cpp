@@ -13,10 +13,12 @@
 #include "playback/MidiRecorder.h"
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/PlaybackEngine.h"
+#include "playback/PlaybackNotices.h"
 #include "playback/PlaybackOptions.h"
 #include "playback/TimerCommands.h"
 #include "playback/TimerLibraryBinding.h"
 #include "playback/devices/MidiDeviceNames.h"
+#include "playback/timer/MidiOutDevices.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/RtAudioWaveOutput.h"
 #include "playback/vst/VstHost.h"
@@ -28,32 +30,60 @@ constexpr uint32_t kRecordStartSelector = 1;
 constexpr uint32_t kMetronomeFlags = 0x6;
 constexpr int kDrumKitMode = 1;
 constexpr int kStepMode = 2;
-constexpr long kStringNoSoundCard = 44300;
+constexpr long kStringNoSoundOutput = 44300;
 constexpr long kStringOutputFailed = 9197;
+constexpr long kStringPortFailed = 9182;
 
-// What to tell when the built-in player is chosen but did not open: that
-// the machine has no sound card for it, or why its output failed; empty
-// when it plays or is not chosen.
-std::string BuiltInPlayerFailure(const CPlaybackChannelAllocator& allocator) {
-  if (GetCurrentVstHost()) return {};
-  bool chosen = false;
-  for (const TMidiOutDevice& device : allocator.GetOutputDevices()) {
-    const bool enabled = device.IsDeviceInMask(allocator.GetOutputMask());
-    chosen = chosen || (enabled && device.GetName() == kBuiltInPlayerDeviceName);
-  }
-  if (!chosen) return {};
+bool IsBuiltInOutput(const TMidiOutDevice& device) {
+  return device.id == -1 || device.GetName() == kBuiltInPlayerDeviceName;
+}
+
+// Why the built-in synthesiser did not open, in words for the user.
+std::string BuiltInFailureReason() {
   const std::string why = GetNativeSoundsOpenFailure();
-  if (why == CRtAudioWaveOutput::kNoDeviceError || (why.empty() && CRtAudioWaveOutput().GetNumDevs() == 0)) {
-    return LoadString(kStringNoSoundCard);
+  if (why == CRtAudioWaveOutput::kNoDeviceError || why.empty()) return LoadString(kStringNoSoundOutput);
+  return why;
+}
+
+std::string FillIn(std::string text, const std::vector<std::string>& values) {
+  size_t from = 0;
+  for (const std::string& value : values) {
+    const size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    from = at + value.size();
   }
-  if (why.empty()) return {};
-  std::string text = LoadString(kStringOutputFailed);
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, why);
   return text;
 }
 
 }  // namespace
+
+TOutputCheck CheckOutputs(CTimerLibraryBinding& library, const CPlaybackChannelAllocator& allocator) {
+  TOutputCheck check;
+  if (!library.IsLoaded()) return check;
+  for (const TMidiOutDevice& device : allocator.GetOutputDevices()) {
+    if (!device.IsDeviceInMask(allocator.GetOutputMask())) continue;
+    const uint32_t id = device.id < 0 ? CMidiOutDevices::kMapperDevice : static_cast<uint32_t>(device.id);
+    TMidiOutHandle handle = nullptr;
+    const uint32_t result = library.MidiOutOpen(&handle, id);
+    if (result == kMmNoError) {
+      (void)library.MidiOutClose(handle);  // it only said that the device plays
+      check.anyOpen = true;
+      continue;
+    }
+    if (!check.failed.empty()) continue;
+    check.failed = device.GetName();
+    check.why = IsBuiltInOutput(device) ? BuiltInFailureReason() : LoadString(kStringPortFailed);
+  }
+  // Nothing enabled at all counts as nothing that plays.
+  if (check.failed.empty() && !check.anyOpen) check.failed = "MIDI Mapper", check.why = BuiltInFailureReason();
+  return check;
+}
+
+std::string OutputFailureText(const TOutputCheck& check) {
+  if (check.failed.empty()) return {};
+  return FillIn(LoadString(kStringOutputFailed), {check.failed, check.why});
+}
 
 CMidiPlaybackWindow::CMidiPlaybackWindow(CPlaybackEngine& engine) : m_engine(engine) {}
 
@@ -181,17 +211,21 @@ void CMidiPlaybackWindow::TellListeners(uint32_t message, uint32_t wParam) {
   for (IPlaybackListener* listener : listeners) listener->OnPlaybackNotice(message, wParam, 0);
 }
 
-void CMidiPlaybackWindow::StartOutput() {
+bool CMidiPlaybackWindow::StartOutput(bool check) {
+  // A built-in synthesiser whose sound output stopped (its sound server went
+  // away) opens again: it plays when the server is back, and otherwise says
+  // why not.
+  if (!GetNativeSoundsStreamError().empty()) m_engine.GetLibrary().EnableSound(0);
   m_engine.GetLibrary().EnableSound(OutputMask());
   CPlaybackChannelAllocator* allocator = m_engine.GetPlaybackAllocator();
-  if (!allocator) return;
+  if (!allocator) return true;
   allocator->SendDeviceVolumes();
-  if (m_noSoundCardTold) return;
-  const std::string failure = BuiltInPlayerFailure(*allocator);
-  if (failure.empty()) return;
-  // Once a run: the highlight follows the score all the same.
-  m_noSoundCardTold = true;
-  m_engine.GetLibrary().ShowMessage(failure);
+  if (!check) return true;
+  const TOutputCheck outputs = CheckOutputs(m_engine.GetLibrary(), *allocator);
+  // One word each time Play finds an output silent; with none that plays the
+  // play does not start, so that nothing moves through the score unheard.
+  if (!outputs.failed.empty()) OfferOutputChoice(OutputFailureText(outputs));
+  return outputs.anyOpen || !m_engine.GetLibrary().IsLoaded();
 }
 
 void CMidiPlaybackWindow::FailStart() {
@@ -232,7 +266,12 @@ bool CMidiPlaybackWindow::StartPlayOutput(int32_t start) { return StartClock(sta
 bool CMidiPlaybackWindow::StartFollowOutput(int32_t start) { return StartClock(start, true); }
 
 bool CMidiPlaybackWindow::StartClock(int32_t start, bool follow) {
-  StartOutput();
+  // Follow mode sounds only what the pointer passes: it is not held up.
+  if (!StartOutput(!follow)) {
+    m_playing = 0;
+    TellListeners(WM_PLAYBACK_STARTED, 0);
+    return false;
+  }
   CMidi* model = m_player->GetModel();
   const CMidiSystem* bar = m_player->GetCurrentBar();
   const auto barMs = static_cast<int32_t>(model && bar ? model->TicksToMilliseconds(bar->GetLengthTicks()) : 0);
@@ -290,7 +329,8 @@ void CMidiPlaybackWindow::SendSoundOptions() {
 }
 
 bool CMidiPlaybackWindow::StartRecordOutput(int32_t start, int32_t endTick, bool startOnFirst, int mode) {
-  StartOutput();
+  // A recording goes on unheard: the notes come in all the same.
+  (void)StartOutput(true);
   CTimerLibraryBinding& library = m_engine.GetLibrary();
   CMidi* model = m_player->GetModel();
   const CMidiSystem* bar = m_player->GetCurrentBar();
@@ -300,15 +340,9 @@ bool CMidiPlaybackWindow::StartRecordOutput(int32_t start, int32_t endTick, bool
   const uint32_t flags = ::GetRecordFlags(mode);
   const TBufferHandle buffer = m_player->GetFeeder()->GetBuffer();
   library.SetTimerData(play, barMs, beatMs, -1, start, &m_queue, buffer, flags, OutputMask());
-  uint32_t inputs = 0;
-  if (mode != kDrumKitMode) {
-    // Bit 0 is the Mapper's: without a bit above it no input device is on.
-    if ((GetMidiInputMask() >> 1) == 0) {
-      m_recording = m_playing = 0;
-      return false;
-    }
-    inputs = GetMidiInputMask() >> 1;
-  }
+  // Bit 0 belongs to no input device. Without one the recorder takes the
+  // computer keyboard's notes, which the library stamps as input too.
+  const uint32_t inputs = mode != kDrumKitMode ? GetMidiInputMask() >> 1 : 0;
   const bool started = library.StartRecord(play, &m_queue, buffer, m_player->GetRecorder()->GetInputBuffer(), start,
                                            endTick, startOnFirst ? 1 : 0, inputs) != 0;
   m_playing = m_recording = started ? 1 : 0;

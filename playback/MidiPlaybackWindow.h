@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "midi/ports/MidiPlayback.h"
@@ -26,6 +27,25 @@ class CPlaybackEngine;
 // The notices listeners get.
 constexpr uint32_t WM_PLAYBACK_STARTED = kWmUser;       // wParam 1: started, 0: the start failed
 constexpr uint32_t WM_PLAYBACK_STOPPED = kWmUser + 1;
+
+class CPlaybackChannelAllocator;
+class CTimerLibraryBinding;
+
+// Which of the enabled outputs play: the first that does not, with why, and
+// whether any does.
+struct TOutputCheck {
+  std::string failed;
+  std::string why;
+  bool anyOpen = false;
+};
+// Asks the library of every output the allocator has enabled whether it
+// opened; with none enabled, the Mapper counts as the one that failed. A
+// library that is not loaded plays nothing and is not asked (its loading
+// has said why).
+TOutputCheck CheckOutputs(CTimerLibraryBinding& library, const CPlaybackChannelAllocator& allocator);
+// The message that names the output and why it failed and offers the
+// device set-up; empty when none failed.
+std::string OutputFailureText(const TOutputCheck& check);
 
 class IPlaybackListener {
  public:
@@ -100,7 +120,9 @@ class CMidiPlaybackWindow : public CMidiPlayback {
 
  private:
   uint32_t OutputMask() const;
-  void StartOutput();
+  // Opens the enabled outputs; when asked to check them, tells the user of
+  // one that does not play, and answers whether any does.
+  bool StartOutput(bool check);
   bool StartPlayOutput(int32_t start);
   bool StartFollowOutput(int32_t start);
   bool StartClock(int32_t start, bool follow);
@@ -118,8 +140,6 @@ class CMidiPlaybackWindow : public CMidiPlayback {
   CPlaybackEngine& m_engine;
   mutable CTimerMessageQueue m_queue;
   uint8_t m_playing = 0;
-  // The missing sound card is told once.
-  bool m_noSoundCardTold = false;
   uint8_t m_recording = 0;
   CMidiPlayerEngine* m_player = nullptr;
   std::vector<IPlaybackListener*> m_listeners;

@@ -144,6 +144,8 @@ void CMidiPlayerEngine::Seek(int32_t playTime) {
   const bool running = window && window->IsPlayingFor(this) && !stepRecording;
   const int32_t tempo = m_tempo.GetMicrosecondsPerQuarter();
   const bool byHand = m_tempoByHand != 0;
+  // A scrub moved elsewhere goes on scrubbing from there.
+  const bool shuttle = m_shuttle != 0;
   if (running) {
     window->Stop();
     Rewind();
@@ -158,6 +160,7 @@ void CMidiPlayerEngine::Seek(int32_t playTime) {
   if (recordingHere && m_recorder) {
     window->StartRecording(m_recorder->GetMode());
   } else {
+    if (shuttle) SetShuttleMode(true);
     window->Play();
   }
 }
@@ -200,6 +203,18 @@ void CMidiPlayerEngine::MoveByBars(int n) {
   } else {
     MoveByModelBars(n);
   }
+}
+
+void CMidiPlayerEngine::SetShuttleMode(bool on) {
+  m_shuttle = on ? 1 : 0;
+  SetFollowFlag(on);
+}
+
+void CMidiPlayerEngine::ShuttleTo(int32_t tick) {
+  if (!m_shuttle) return;
+  // In follow mode play time is model time.
+  FollowTo(std::max(tick, 0));
+  UpdatePosition(m_feeder->GetFollowPos());
 }
 
 void CMidiPlayerEngine::FollowTo(int32_t playTime) {

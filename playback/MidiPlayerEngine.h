@@ -42,6 +42,13 @@ class CMidiPlayerEngine : public CMidiPlayer {
   void AddTrack(CMidiTrack* track) override { OnTrackAdded(track); }
   void ForgetTrack(CMidiTrack* track) override { OnTrackRemoved(track); }
   void ForgetEvent(CMidiTrackEvent* event) override { OnEventRemoved(event); }
+  // Shuttle mode is follow mode with the pointer's scrubbing telling the
+  // views so: the position comes from the pointer, and what it passes plays.
+  void SetShuttleMode(bool on) override;
+  bool IsShuttleMode() const override { return m_shuttle != 0; }
+  void SetPosition(int32_t tick) override { SeekTo(tick); }
+  void ShuttleTo(int32_t tick) override;
+  int32_t GetCurrentTick() const override { return m_modelTime; }
 
   // Time mapping of part p.
   int32_t ModelToPlayTime(int p, int32_t t) const;
@@ -140,6 +147,7 @@ class CMidiPlayerEngine : public CMidiPlayer {
   uint8_t m_rewound = 1;
   uint8_t m_loop = 0;
   uint8_t m_followMode = 0;
+  uint8_t m_shuttle = 0;
   uint8_t m_recording = 0;
   CMidiTempo m_tempo{0};
   uint8_t m_tempoByHand = 0;

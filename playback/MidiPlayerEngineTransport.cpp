@@ -128,6 +128,7 @@ void CMidiPlayerEngine::OnTick(int32_t time) {
 
 void CMidiPlayerEngine::SendTimeHint(bool playing) {
   CPlayTimeHint hint(m_model, m_partTimes, m_playTime, playing, m_followMode != 0, m_feeder->GetDirection() != 0);
+  hint.shuttle = m_shuttle;
   UpdateMidiViewsOf(m_model, kPlayUpdateTime, &hint);
 }
 
@@ -188,6 +189,8 @@ void CMidiPlayerEngine::OnStopped() {
   m_recording = 0;
   if (CPlaybackChannelAllocator* allocator = m_engine->GetPlaybackAllocator()) allocator->UnregisterMidi(m_model);
   SendTimeHint(false);
+  // A scrub ends with the play that ran it.
+  if (m_shuttle) SetShuttleMode(false);
   NotifyConsolesOfState(m_model);
 }
 

@@ -69,11 +69,18 @@ CMidiRecorder::~CMidiRecorder() {
   if (m_stepWindow) {
     if (IStepKeypadHost* host = StepKeypadHostHook().Get()) host->DestroyKeypad(m_stepWindow);
   }
-  if (m_mode == kRecordModeDrumKit && m_recording) GetMidiKeyboardMap()->Deactivate();
+  if (m_keyboardInput && m_recording) GetMidiKeyboardMap()->Deactivate();
   if (m_inputBuffer) m_library.FreeCircularBuffer(m_inputBuffer);
 }
 
 CMidi* CMidiRecorder::Model() const { return m_player ? m_player->GetModel() : nullptr; }
+
+bool CMidiRecorder::HasInputDevice() const {
+  const CPlaybackEngine* engine = m_player ? m_player->GetEngine() : nullptr;
+  const CPlaybackChannelAllocator* allocator = engine ? engine->GetPlaybackAllocator() : nullptr;
+  // Bit 0 belongs to no input device.
+  return allocator && (allocator->GetInputMask() >> 1) != 0;
+}
 
 size_t CMidiRecorder::InputDeviceCount() const {
   const CPlaybackEngine* engine = m_player ? m_player->GetEngine() : nullptr;
@@ -87,8 +94,13 @@ int CMidiRecorder::FirstOutputPort() const {
   return allocator ? allocator->GetFirstOutputDevice() : -1;
 }
 
+size_t CMidiRecorder::CachedDeviceCount() const {
+  // The computer keyboard standing in for an input device is device 0.
+  return std::max<size_t>(InputDeviceCount(), m_keyboardInput ? 1 : 0);
+}
+
 void CMidiRecorder::ClearCaches() {
-  const size_t devices = InputDeviceCount();
+  const size_t devices = CachedDeviceCount();
   for (auto& cache : m_instrumentCache) cache.assign(devices, nullptr);
   for (auto& notes : m_openNotes) notes.clear();
   m_controllerCache.fill(nullptr);
@@ -99,13 +111,15 @@ bool CMidiRecorder::Begin(int mode) {
   if (!model || !m_inputBuffer) return false;
   m_library.SetPending_WM_INPUTEVENT(m_inputBuffer, 0);
   m_mode = mode;
-  if (mode == kRecordModeDrumKit) {
+  // Without a MIDI input device the computer keyboard's notes are the input.
+  m_keyboardInput = mode == kRecordModeDrumKit || !HasInputDevice();
+  if (m_keyboardInput) {
     CMidiKeyboardMap* keys = GetMidiKeyboardMap();
     const int port = FirstOutputPort();
     CTimerLibraryBinding& library = m_library;
     keys->SetOutput([&library](uint32_t word, uint32_t parameter) { (void)library.MidiMessage(word, parameter); },
                     port >= 0 ? 1u << (static_cast<uint32_t>(port) % 32) : 0);
-    keys->Activate(1);
+    keys->Activate(mode == kRecordModeDrumKit ? kDrumKitKeyboardMode : kInputKeyboardMode);
   }
   if (mode == kRecordModeStep) {
     m_stepNumerator = m_stepDenominator = 1;
@@ -154,7 +168,8 @@ void CMidiRecorder::End() {
   if (CMidiInstrumentSet* set = model ? model->GetInstrumentSet() : nullptr) set->RemoveIdleUndoable(*m_transaction);
   if (m_mode == kRecordModeStep) CloseStepGroup();
   m_stepOpen = false;
-  if (m_mode == kRecordModeDrumKit) GetMidiKeyboardMap()->Deactivate();
+  if (m_keyboardInput) GetMidiKeyboardMap()->Deactivate();
+  m_keyboardInput = false;
   if (m_stepWindow) {
     if (IStepKeypadHost* host = StepKeypadHostHook().Get()) host->DestroyKeypad(m_stepWindow);
     m_stepWindow = nullptr;

@@ -108,6 +108,11 @@ class CMidiRecorder : public IStepCommandTarget {
 
   CMidi* Model() const;
   size_t InputDeviceCount() const;
+  // The devices the instrument cache keeps a place for.
+  size_t CachedDeviceCount() const;
+  // Whether an input device is enabled; without one the computer keyboard
+  // stands in for it.
+  bool HasInputDevice() const;
   int FirstOutputPort() const;
   void ClearCaches();
   void OpenTransaction();
@@ -138,6 +143,9 @@ class CMidiRecorder : public IStepCommandTarget {
   bool m_stepOpen = false;
   int32_t m_stepsDone = 0;
   bool m_recording = false;
+  // The computer keyboard's notes come in: drum-kit recording, or no input
+  // device.
+  bool m_keyboardInput = false;
   std::vector<CMidiTrack*> m_targets;
   std::vector<int32_t> m_splitKeys;
   std::vector<int32_t> m_voices;

@@ -81,7 +81,7 @@ void CMidiRecorder::HandleMessage(int32_t time, uint32_t message) {
   if (m_mode != kRecordModeMidi && kind != kNoteOn && kind != kNoteOff) return;
   // Instruments are kept per listed input device: a device beyond the list
   // has no place there.
-  if (m_mode != kRecordModeDrumKit && device >= InputDeviceCount()) return;
+  if (m_mode != kRecordModeDrumKit && device >= CachedDeviceCount()) return;
   const size_t target = TargetOf(data1);
   CMidiTrack* track = m_targets[target];
   if (!track) return;
@@ -126,9 +126,7 @@ CMidiInstrument* CMidiRecorder::FindInstrument(size_t target, int channel, uint3
   }
   const int port = std::max(FirstOutputPort(), 0);
   const int targetChannel = std::clamp(voice, 0, 15);
-  if (CMidiProgramChange* change = track->FindProgramChangeBefore(time, targetChannel, port)) {
-    cached = change->GetInstrument();
-  }
+  cached = track->FindProgramInstrument(time, targetChannel, port);
   if (!cached) {
     if (m_mode == kRecordModeStep) OpenStepGroup();
     cached = InsertMidiInstrument(*m_transaction, model, 0, port, targetChannel, false, false);

@@ -8,7 +8,9 @@
 #include "playback/PlaybackChannelAllocator.h"
 #include "playback/PlaybackConsoleLink.h"
 #include "playback/devices/MidiDeviceChoice.h"
+#include "playback/devices/MidiDeviceNames.h"
 #include "playback/devices/MidiDevicePorts.h"
+#include "playback/vst/RtAudioWaveOutput.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ bool IsWellFormed(const std::vector<TMidiOutDevice>& outputs, const std::vector<
 
 CPlaybackChannelAllocator::CPlaybackChannelAllocator(IMidiDevicePorts& ports, const CRegistryFile* registry)
     : m_ports(ports) {
+  // The built-in player opens on the sound output the user chose last.
+  if (registry) SetPreferredSoundOutput(ReadSoundOutputName(registry));
   EnumMidiOutDevices(m_outputs, m_ports);
   m_outputMask = CheckedOutputMask(m_outputs, GetSavedOutputDeviceMask(m_ports, registry));
   EnumMidiInDevices(m_inputs, m_ports);
@@ -79,6 +83,8 @@ bool CPlaybackChannelAllocator::SetupMidiDevices(const TMidiDeviceDialogRunner& 
   dialog.inputMask = m_inputMask;
   dialog.outputMask = m_outputMask;
   dialog.useModWheelForVelocity = settings && settings->GetSettingBool(kOptionModWheelVelocity);
+  dialog.soundOutputs = ListSoundOutputNames();
+  dialog.soundOutput = GetPreferredSoundOutput();
   if (!runDialog || !runDialog(dialog)) return false;
 
   // Kept only where the option is declared; playback reads it from there.
@@ -92,6 +98,11 @@ bool CPlaybackChannelAllocator::SetupMidiDevices(const TMidiDeviceDialogRunner& 
   m_inputs = std::move(dialog.inputs);
   m_outputMask = CheckedOutputMask(m_outputs, dialog.outputMask);
   m_inputMask = dialog.inputMask & GetListMask(m_inputs);
+  if (dialog.soundOutput != GetPreferredSoundOutput()) {
+    SetPreferredSoundOutput(dialog.soundOutput);
+    // An output already open plays on where it is until it opens again.
+    m_ports.EnableSound(0);
+  }
   m_ports.EnableSound(m_outputMask);
 
   if (settings && settings->GetSettingBool(kOptionMidiEcho) && !m_ports.StartEcho(m_inputMask, m_outputMask)) {

@@ -26,3 +26,7 @@ void NotifyConsolesOfState(CMidi* model) {
   NotifyMiniConsole(kPlayUpdateState);
   NotifyPlaybackConsole(model ? model->GetDocument() : nullptr, kPlayUpdateState, nullptr);
 }
+
+void OfferOutputChoice(const std::string& text) {
+  if (IPlaybackNotices* notices = PlaybackNoticesSlot().Get()) notices->OfferOutputChoice(text);
+}

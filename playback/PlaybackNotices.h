@@ -5,6 +5,8 @@
 // user interface installs its receiver here; without one the notices are
 // dropped, which is all a program without windows needs.
 
+#include <string>
+
 #include "platform/hooks/ProgramHook.h"
 
 class CHint;
@@ -25,6 +27,10 @@ class IPlaybackNotices {
   virtual void NotifyMiniConsole(int code) = 0;
   // The playback console shows the model's time again when it shows it.
   virtual void RefreshConsoleTime(CMidi* model) = 0;
+  // No output the user chose plays: the text says which one failed and why
+  // and asks whether to choose another; the receiver asks the user and, on
+  // yes, opens the MIDI device set-up.
+  virtual void OfferOutputChoice(const std::string& text) = 0;
 };
 
 inline CProgramHook<IPlaybackNotices*>& PlaybackNoticesSlot() {
@@ -39,3 +45,4 @@ void NotifyMiniConsole(int code);
 void RefreshConsoleTime(CMidi* model);
 // The mini console and the playback console learn that the state changed.
 void NotifyConsolesOfState(CMidi* model);
+void OfferOutputChoice(const std::string& text);

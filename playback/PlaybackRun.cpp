@@ -162,13 +162,6 @@ class CSteppedRunClocks {
   uint32_t m_elapsed = 0;
 };
 
-std::string ChainToPlay(const TPlaybackRunOptions& options) {
-  if (!options.chain.empty()) return options.chain;
-  if (!SplitPluginChain(GetPluginChain()).empty()) return {};
-  const std::string soundFont = FindDefaultPluginPath();
-  return soundFont.empty() ? std::string() : soundFont + "\n";
-}
-
 bool Fail(TPlaybackRunResult& result, std::string error) {
   result.error = std::move(error);
   return false;
@@ -183,7 +176,7 @@ bool PlayToWavFile(CMidi& model, const std::string& path, const TPlaybackRunOpti
   CSteppedTimerClock timerClock{kStartMicros};
   auto engineClock = std::make_shared<CSteppedEngineClock>(static_cast<uint32_t>(kStartMicros / 1000));
   TNativeSoundsOutput output{[path] { return std::make_unique<CWavFileWaveOutput>(path); }, engineClock,
-                             ChainToPlay(options)};
+                             options.chain};
   auto module = std::make_shared<CBuiltInTimerModule>(timerClock, false);
   CTimerLibrary& library = module->Library();
   CRunPath run(std::move(module), std::move(output));
@@ -219,7 +212,7 @@ bool PlayToSoundCard(CMidi& model, const TPlaybackRunOptions& options, TPlayback
   result = {};
   if (!model.GetDocument()) return Fail(result, "the score has no document");
   if (CRtAudioWaveOutput().GetNumDevs() == 0) return Fail(result, LoadString(kStringNoSoundCard));
-  CRunPath run(std::make_shared<CBuiltInTimerModule>(), TNativeSoundsOutput{{}, {}, ChainToPlay(options)});
+  CRunPath run(std::make_shared<CBuiltInTimerModule>(), TNativeSoundsOutput{{}, {}, options.chain});
   if (!run.Player()) return Fail(result, "the \"VST plugins\" device did not open");
   run.Start(model, options);
   if (!run.Window().IsPlaying()) return Fail(result, "playback did not start");

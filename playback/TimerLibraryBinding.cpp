@@ -148,6 +148,12 @@ uint32_t CTimerLibraryBinding::MidiOutGetDevCapsA(uint32_t device, TMidiOutCaps*
   TIMER_CALL(MidiOutGetDevCapsA, 0, device, caps, size);
 }
 
+uint32_t CTimerLibraryBinding::MidiOutOpen(TMidiOutHandle* handle, uint32_t device) {
+  TIMER_CALL(MidiOutOpen, kMmBadDeviceId, handle, device);
+}
+
+uint32_t CTimerLibraryBinding::MidiOutClose(TMidiOutHandle handle) { TIMER_CALL(MidiOutClose, kMmInvalidHandle, handle); }
+
 #undef TIMER_CALL
 #undef TIMER_DO
 

@@ -75,6 +75,11 @@ class CTimerLibraryBinding {
   void SetPending_WM_INPUTEVENT(TBufferHandle buffer, int pending);
   uint32_t MidiOutGetNumDevs();
   uint32_t MidiOutGetDevCapsA(uint32_t device, TMidiOutCaps* caps, uint32_t size);
+  // Whether an enabled device plays: 0 when it opened; kMidiNoDevice when
+  // it did not; kMmBadDeviceId when the library lists no such device. The
+  // Mapper's id is kMapperDevice.
+  uint32_t MidiOutOpen(TMidiOutHandle* handle, uint32_t device);
+  uint32_t MidiOutClose(TMidiOutHandle handle);
 
   // Command 0x91 with the first value, then 0x92 with the second.
   void SendCommandPair(uint32_t first, uint32_t second);

@@ -24,6 +24,9 @@ PACKAGES=(
   librtmidi-dev
   # the built-in General MIDI instrument and the sound-card output
   libfluidsynth-dev fluid-soundfont-gm librtaudio-dev libasound2-dev
+  # a sound server on a null sink, whose monitor a window test records to
+  # hear that Play sounds
+  pulseaudio pulseaudio-utils
   # drawing: device context over Cairo, fonts through FreeType and fontconfig
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-liberation
   # fetching the music font

@@ -74,7 +74,17 @@ void CVarentolio4Doc::SetDrumStyle(std::shared_ptr<CDrumStyle> style) {
   m_drumStyle = style ? std::move(style) : std::make_shared<CDrumStyle>();
 }
 
-void CVarentolio4Doc::SetMidi(std::unique_ptr<CMidi> midi) { m_midi = std::move(midi); }
+void CVarentolio4Doc::SetMidi(std::unique_ptr<CMidi> midi) {
+  m_midi = std::move(midi);
+  // A score's instruments get their channels as soon as its twin stands,
+  // whatever channels a file kept for them: each its own while channels
+  // last, shown so in the playback console before anything plays. A MIDI
+  // file's channels are its own and stay.
+  if (m_midi && m_midi->GetScore() && m_instrumentSet) {
+    m_instrumentSet->MarkAllForCheck();
+    (void)m_midi->CheckInstrumentChannels();  // a model already playing keeps its channels
+  }
+}
 
 void CVarentolio4Doc::SetAutosave(std::unique_ptr<IAutosaveTick> autosave) { m_autosave = std::move(autosave); }
 
@@ -124,7 +134,7 @@ void CVarentolio4Doc::TakeOpenedScore(std::unique_ptr<CScore> score, const std::
   if (settings) (void)settings->SetSettingString(kLastFileSetting, path);
   auto midi = std::make_unique<CMidi>();
   midi->AttachToScore(m_score.get());
-  m_midi = std::move(midi);
+  SetMidi(std::move(midi));
   // The options may ask for swing or the randomizer from the start.
   ApplyPlaybackStyles();
   m_score->UpdateAllSystemManagers();

@@ -14,7 +14,9 @@ class CEngineRecording : public IDocumentRecording {
     const CMidiPlaybackWindow* window = Window(true);
     return window && window->IsLibraryLoaded();
   }
-  bool CanRecord() override { return CanPlayOut() && Window(false)->GetMidiInputMask() != 0; }
+  // Without a MIDI input device the computer keyboard and the step-record
+  // keypad still record.
+  bool CanRecord() override { return CanPlayOut(); }
   bool IsPlaybackBusy() const override {
     const CMidiPlaybackWindow* window = Window(false);
     return window && (window->IsPlaying() || window->IsRecording());

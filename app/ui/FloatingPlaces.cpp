@@ -108,6 +108,44 @@ TGfxPoint ConsolePlace(const TFloatingArea& area, TGfxSize console) {
   return at;
 }
 
+TGfxPoint ConsolePlaceBeside(const TFloatingArea& area, TGfxSize console, const TGfxRect& page,
+                             const std::vector<TGfxRect>& taken) {
+  const TGfxPoint corner = ConsolePlace(area, console);
+  const auto rectAt = [&](TGfxPoint at) { return TGfxRect{at.x, at.y, at.x + console.cx, at.y + console.cy}; };
+  const auto covered = [&](TGfxPoint at) {
+    const TGfxRect rect = rectAt(at);
+    const int64_t width = std::max(0, std::min(rect.right, page.right) - std::max(rect.left, page.left));
+    const int64_t height = std::max(0, std::min(rect.bottom, page.bottom) - std::max(rect.top, page.top));
+    return width * height;
+  };
+  if (covered(corner) == 0) return corner;
+  const int32_t bottom = corner.y;
+  const int32_t right = corner.x;
+  const TGfxPoint beside[] = {
+      {page.right + kFloatingGap, bottom},
+      {page.left - kFloatingGap - console.cx, bottom},
+      {right, page.bottom + kFloatingGap},
+      {right, page.top - kFloatingGap - console.cy},
+  };
+  TGfxPoint best = corner;
+  for (const TGfxPoint& at : beside) {
+    const TGfxRect rect = rectAt(at);
+    const bool inside = rect.left >= area.work.left && rect.top >= area.work.top && rect.right <= area.work.right &&
+                        rect.bottom <= area.work.bottom;
+    if (!inside || !FloatingPlaceFree(rect, taken, area)) continue;
+    if (covered(at) == 0) return at;
+    if (covered(at) < covered(best)) best = at;
+  }
+  // Nowhere beside it: as far right as the work area lets it go, over the
+  // least of the page.
+  const TGfxPoint rightmost{area.work.right - console.cx, bottom};
+  if (rightmost.x >= area.work.left && FloatingPlaceFree(rectAt(rightmost), taken, area) &&
+      covered(rightmost) < covered(best)) {
+    best = rightmost;
+  }
+  return best;
+}
+
 TGfxPoint FreePlaceFor(const TGfxRect& rect, const std::vector<TGfxRect>& taken, const TFloatingArea& area) {
   const TGfxPoint own{rect.left, rect.top};
   const int32_t width = rect.Width();

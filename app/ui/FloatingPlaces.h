@@ -42,6 +42,15 @@ std::vector<TGfxPoint> StackDownColumns(const TFloatingArea& area, const std::ve
 // The console's place: the bottom right corner of its part of the documents.
 TGfxPoint ConsolePlace(const TFloatingArea& area, TGfxSize console);
 
+// The console's place beside the page in view: the corner of
+// ConsolePlace when the console there covers none of the page; else the
+// first place right of the page, left of it, below or above it that lies in
+// the work area, covers none of the bars and taken rectangles and none of
+// the page; else the place of those free ones (the corner and the work
+// area's right edge included) that covers the least of the page.
+TGfxPoint ConsolePlaceBeside(const TFloatingArea& area, TGfxSize console, const TGfxRect& page,
+                             const std::vector<TGfxRect>& taken);
+
 // Where the window of the rectangle goes so that it covers neither the bars
 // nor any of the rectangles taken: its own place when it covers none, else
 // the free place nearest to it beside or below one of them, inside the work

@@ -106,6 +106,9 @@ class CMainFrame : public wxDocMDIParentFrame {
   TFloatingArea GetFloatingArea(int paletteWidth) const;
   // The playback console at the place it stood last, else in the bottom
   // right corner of the documents; kept clear of the bars and palettes.
+  // The screen rectangle of the part of the active score view's page that
+  // shows; none without a score view on screen.
+  std::optional<TGfxRect> GetShownPageRect() const;
   void PlaceConsole(wxWindow& console);
   // Where the console stood when it closed: the next one stands there.
   void RememberConsolePlace(const wxWindow& console);

@@ -14,6 +14,8 @@
 #include "app/ui/MidiConsole.h"
 #include "app/ui/FloatingOrder.h"
 #include "app/ui/bars/ToolBox.h"
+#include "display/ui/ScoreViewWindow.h"
+#include "display/ui/Varentolio4View.h"
 #include "platform/ui/DesktopServices.h"
 
 namespace {
@@ -64,17 +66,44 @@ TFloatingArea CMainFrame::GetFloatingArea(int paletteWidth) const {
   return ArrangeFloatingArea(GetDesktopWorkArea(), frame, documents, pages, paletteWidth, console);
 }
 
+std::optional<TGfxRect> CMainFrame::GetShownPageRect() const {
+  auto* view = m_docManager ? dynamic_cast<CVarentolio4View*>(m_docManager->GetCurrentView()) : nullptr;
+  wxWindow* window = view ? view->GetWindow() : nullptr;
+  if (!window || !window->IsShownOnScreen()) return std::nullopt;
+  const TGfxPoint origin = view->GetPageOrigin(true);
+  const TGfxSize page = view->GetPageSize();
+  const TGfxPoint scroll = view->GetScrollPosition();
+  const double zoom = view->GetZoom();
+  const wxPoint corner = window->ClientToScreen(wxPoint(origin.x - scroll.x, origin.y - scroll.y));
+  const TGfxRect shown = FloatingGfxRect(window->GetScreenRect());
+  TGfxRect rect{corner.x, corner.y, corner.x + static_cast<int32_t>(page.cx * zoom / 100),
+                corner.y + static_cast<int32_t>(page.cy * zoom / 100)};
+  rect = {std::max(rect.left, shown.left), std::max(rect.top, shown.top), std::min(rect.right, shown.right),
+          std::min(rect.bottom, shown.bottom)};
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return std::nullopt;
+  return rect;
+}
+
 void CMainFrame::PlaceConsole(wxWindow& console) {
   const wxSize size = console.GetSize();
   const TFloatingArea area = GetFloatingArea(kAnyPaletteWidth);
   TGfxPoint at = ConsolePlace(area, {size.x, size.y});
-  if (m_consolePlace) at = {m_consolePlace->x, m_consolePlace->y};
-  std::vector<TGfxRect> palettes;
+  std::vector<TGfxRect> taken;
   for (int i = 0; i < CPaletteBar::kPaletteCount; ++i) {
     const wxWindow* palette = m_palettes.GetPaletteWindow(i);
-    if (palette && palette->IsShown()) palettes.push_back(FloatingGfxRect(palette->GetScreenRect()));
+    if (palette && palette->IsShown()) taken.push_back(FloatingGfxRect(palette->GetScreenRect()));
   }
-  at = FreePlaceFor({at.x, at.y, at.x + size.x, at.y + size.y}, palettes, area);
+  if (m_consolePlace) {
+    // Where the user put it.
+    at = {m_consolePlace->x, m_consolePlace->y};
+  } else if (const std::optional<TGfxRect> page = GetShownPageRect()) {
+    // Beside the score: the page in view, which plays, stays uncovered where
+    // the screen has room beside it, else the console covers as little of
+    // it as its corner allows.
+    at = ConsolePlaceBeside(area, {size.x, size.y}, *page, taken);
+    taken.push_back(*page);
+  }
+  at = FreePlaceFor({at.x, at.y, at.x + size.x, at.y + size.y}, taken, area);
   console.Move(at.x, at.y);
   m_consolePlacedAt = wxPoint(at.x, at.y);
 }

@@ -7,7 +7,10 @@
 #include "app/ui/ToolModes.h"
 #include "app/ui/MidiConsole.h"
 #include "app/ui/bars/MiniConsole.h"
+#include "editing/undo/CommandIds.h"
 #include "display/ui/Varentolio4View.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ProgramMessages.h"
 #include "playback/PlayHints.h"
 
 void CProgramPlaybackNotices::UpdateAllViews(CVarentolio4Doc* document, int code, CHint* hint) {
@@ -33,3 +36,10 @@ void CProgramPlaybackNotices::NotifyMiniConsole(int code) {
 }
 
 void CProgramPlaybackNotices::RefreshConsoleTime(CMidi* model) { CMidiConsole::OnPlayerTick(model); }
+
+void CProgramPlaybackNotices::OfferOutputChoice(const std::string& text) {
+  auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+  if (ShowMessage(text, EMessageIcon::kExclamation, EMessageButtons::kYesNo, frame) != EMessageAnswer::kYes) return;
+  // The set-up runs once the command that played has returned.
+  if (frame) PostCommand(frame, cmd::kMidiDevices);
+}

@@ -13,4 +13,6 @@ class CProgramPlaybackNotices : public IPlaybackNotices {
   void NotifyMiniConsole(int code) override;
   // The playback console keeps no time display yet.
   void RefreshConsoleTime(CMidi* model) override;
+  // Asks Yes or No; Yes opens the MIDI device set-up.
+  void OfferOutputChoice(const std::string& text) override;
 };

@@ -303,7 +303,7 @@ void CTrackStrip::RefreshColumns(int first, int last) {
       case kPanText: m_panText->SetLabel(wxString::Format("%d", m_instrument->GetPan() - 64)); break;
       case kTransposition:
         for (int k = 0; k < m_transposition->GetCount(); ++k) {
-          if (m_transposition->GetItemData(k) == m_instrument->GetTransposition()) m_transposition->SetCurSel(k);
+          if (m_transposition->GetItemData(k) == m_instrument->GetSoundIndex()) m_transposition->SetCurSel(k);
         }
         break;
       default: break;
@@ -385,6 +385,10 @@ void CTrPlDlg::BuildRows() {
       for (const auto& [instrument, uses] : track->GetInstrumentUses()) {
         if (instrument && uses > 0) instruments.push_back(instrument);
       }
+      // A staff with nothing written yet still shows the instrument it
+      // will play: a new score's strips are there from the start.
+      CStaff* staff = instruments.empty() ? track->GetScoreStaff() : nullptr;
+      if (CMidiInstrument* voice = staff ? staff->GetVoiceInstrument(0) : nullptr) instruments.push_back(voice);
       std::sort(instruments.begin(), instruments.end(), MidiInstrumentGoesBefore);
       for (CMidiInstrument* instrument : instruments) {
         m_strips.push_back(std::make_unique<CTrackStrip>(*this, track, instrument, idBase, row));
@@ -556,7 +560,7 @@ void CTrPlDlg::OnStripControl(CTrackStrip& strip, int column, int code, int posi
     case CTrackStrip::kTransposition: {
       const auto* combo = dynamic_cast<CMCComboBox*>(strip.GetControl(column));
       if (code != kMCComboSelChange || !combo || combo->GetCurSel() < 0) break;
-      instrument->SetTransposition(static_cast<int>(combo->GetItemData(combo->GetCurSel())));
+      instrument->SetSoundIndex(static_cast<int>(combo->GetItemData(combo->GetCurSel())));
       if (IsPlaying()) {
         instrument->SendAllNotesOff();
         instrument->SendSetup();
@@ -640,7 +644,7 @@ void CTrPlDlg::OnMute(CTrackStrip& strip, bool ticked) {
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   CMidiInstrumentSet* set = instrument->GetSet();
   if (!document || !set) return;
-  instrument->ChangeControllerUndoable(document->GetTransaction(), 0, kControllerVolume,
+  instrument->SetControllerUndoable(document->GetTransaction(), 0, kControllerVolume,
                                        (instrument->GetVolume() & 0x7F) << 7);
   instrument->SetMute(ticked);
   if (const CMidiInstrument* solo = set->GetSolo()) {
@@ -709,7 +713,7 @@ void CTrPlDlg::OnSlider(CTrackStrip& strip, int column, int code, int position) 
   if (code != 0 && code != 1 && code != 4 && code != 8) return;
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!document) return;
-  instrument->ChangeControllerUndoable(document->GetTransaction(), 0, volume ? kControllerVolume : kControllerPan,
+  instrument->SetControllerUndoable(document->GetTransaction(), 0, volume ? kControllerVolume : kControllerPan,
                                        (v & 0x7F) << 7);
   apply();
   UpdateDocumentViews();

@@ -53,8 +53,10 @@
 #include "platform/ui/WxClipboard.h"
 #include "playback/MidiKeyboardMap.h"
 #include "playback/PlaybackChannelAllocator.h"
+#include "playback/devices/MidiDeviceChoice.h"
 #include "playback/devices/MidiDevicePorts.h"
 #include "playback/ui/JukeboxWindows.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/VstPluginWindow.h"
 #include "playback/vst/ui/VstWindowMaker.h"
 #include "recognition/classifiers/EngineConfig.h"
@@ -162,6 +164,9 @@ bool CVarentolioApp::InitInstance(const std::string& commandLine) {
   g_pApp = m_app.get();
   // The default of the PDF driver option depends on the printers found.
   m_app->DetectPdfPrinters();
+  // The built-in General MIDI instrument heads the plug-in chain of a first
+  // start, so that the built-in player is an output that sounds.
+  m_app->SetDefaultPluginPath(FindDefaultPluginPath());
   m_app->InitSettings();
   morvane::InitEngine(g_strProgramFolder + "/morvane");
   // The score's scanned pages load through the image library.
@@ -253,6 +258,7 @@ void CVarentolioApp::StartPlaybackServices() {
       EnumMidiInDevices(data.inputs, *ports);
       data.outputMask = allocator->GetOutputMask();
       data.inputMask = allocator->GetInputMask();
+      data.soundOutputs = ListSoundOutputNames();
     };
     return RunMidiDeviceDialog(parent, dialog, refresh, m_registry.get());
   };

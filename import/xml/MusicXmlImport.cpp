@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/OperationSupport.h"
 #include "import/xml/RVXmlTree.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "instruments/templates/NameBanks.h"
 #include "midi/MidiInstrument.h"
 #include "midi/MidiInstrumentSet.h"
 #include "notation/SlurChunkData.h"
@@ -30,6 +33,40 @@
 #include "score/model/SystemManager.h"
 
 namespace {
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The instrument of the table that a part's name names, letter case aside:
+// its name, or failing that the first whose name is the part's name and a
+// number ("Violin I" for "Violin"); -1 when none does.
+int32_t TemplateOfPartName(const CInstrumentTemplates& table, const std::string& name) {
+  const std::string wanted = LowerCase(name);
+  if (wanted.empty()) return -1;
+  for (int k = 0; k < table.GetCount(); ++k) {
+    if (LowerCase(table.GetName(k)) == wanted) return k;
+  }
+  for (int k = 0; k < table.GetCount(); ++k) {
+    const std::string other = LowerCase(table.GetName(k));
+    if (other.starts_with(wanted + " ") && other.find_first_not_of(" ivx123456789", wanted.size()) == std::string::npos) {
+      return k;
+    }
+  }
+  return -1;
+}
+
+// The General MIDI program a part's name names, letter case aside; -1 when
+// none does.
+int32_t ProgramOfPartName(const std::string& name) {
+  const std::string wanted = LowerCase(name);
+  if (wanted.empty()) return -1;
+  for (int program = 0; program < kNamesPerBank; ++program) {
+    if (LowerCase(LoadInstrumentName(program, 0)) == wanted) return program;
+  }
+  return -1;
+}
 
 // The reader's messages in the string table.
 constexpr long kStrCannotOpen = 9150;
@@ -684,12 +721,18 @@ void CMusicXmlImport::EndPart() {
 void CMusicXmlImport::BindDefaultInstruments(const TMusicXmlPart& part) {
   // A part that names no instrument plays the staff's own, as a staff does
   // that is asked for one: the MIDI twin plays only instruments of the set.
+  // A part whose name is that of an instrument of the score's table (a
+  // "Violin", a "flute") is that instrument.
   CVarentolio4Doc* document = m_score->GetDocument();
   if (!document) return;
+  const int32_t named = TemplateOfPartName(m_score->GetInstrumentTable(), part.name);
+  const int32_t program = named < 0 ? ProgramOfPartName(part.name) : -1;
   for (const auto& staff : part.staves) {
     if (staff->staff->IsPercussionStaff()) continue;
+    if (named >= 0) staff->staff->SetStaffTemplate(*m_transaction, named);
     for (int32_t slot = 0; slot < CStaff::kVoices; ++slot) {
       CMidiInstrument* instrument = staff->staff->GetVoiceInstrument(slot, document);
+      if (instrument && program >= 0) instrument->SetProgram(static_cast<uint8_t>(program));
       if (!instrument || !part.transposed || staff.get() != part.staves.front().get()) continue;
       const auto held = std::find_if(m_deferred.begin(), m_deferred.end(),
                                      [instrument](const TDeferredSound& d) { return d.instrument == instrument; });

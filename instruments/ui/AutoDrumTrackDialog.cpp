@@ -62,7 +62,7 @@ CAutoDrumTrackDialog::CAutoDrumTrackDialog(wxWindow* parent, const CAutoDrumTrac
   m_entries = new wxListBox(this, IDC_ENTRIES, wxDefaultPosition, wxSize(200, 200));
   right->Add(m_entries, 1, wxEXPAND | wxALL, 4);
   auto* entryButtons = new wxBoxSizer(wxHORIZONTAL);
-  entryButtons->Add(new wxButton(this, IDC_CLEAR, "X", wxDefaultPosition, wxSize(32, -1)), 0, wxALL, 2);
+  entryButtons->Add(new wxButton(this, IDC_CLEAR, "X", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxALL, 2);
   entryButtons->Add(new wxButton(this, IDC_DELETE_ALL, "Delete all"), 0, wxALL, 2);
   right->Add(entryButtons);
   auto* swaps = new wxBoxSizer(wxHORIZONTAL);

@@ -41,4 +41,17 @@ class CMidiPlayer {
   virtual void MoveByBars(int n) { (void)n; }
   // A recording adds bars as it goes: edits do not stop it.
   virtual bool IsRecording() const { return false; }
+
+  // Scrubbing with the mouse: in shuttle mode the player plays what the
+  // pointer passes, as the pointer moves. A player that cannot scrub keeps
+  // none of it.
+  virtual void SetShuttleMode(bool on) { (void)on; }
+  virtual bool IsShuttleMode() const { return false; }
+  // Moves the player, not before its start tick.
+  virtual void SetPosition(int32_t tick) { (void)tick; }
+  // While active in shuttle mode, plays from where it stood to the tick (a
+  // negative tick is 0).
+  virtual void ShuttleTo(int32_t tick) { (void)tick; }
+  // The model tick the player stands on; -1 when it keeps none.
+  virtual int32_t GetCurrentTick() const { return -1; }
 };

@@ -32,6 +32,7 @@ CMCListBox::CMCListBox(wxWindow* parent, wxWindowID id, CMCComboBox& owner)
   Bind(wxEVT_RIGHT_DOWN, &CMCListBox::OnRightDown, this);
   Bind(wxEVT_KEY_DOWN, &CMCListBox::OnKey, this);
   Bind(wxEVT_CHAR_HOOK, &CMCListBox::OnKey, this);
+  Bind(wxEVT_CHAR, &CMCListBox::OnChar, this);
 }
 
 void CMCListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
@@ -68,6 +69,36 @@ void CMCListBox::OnKey(wxKeyEvent& event) {
     return;
   }
   CallAfter([owner = &m_owner] { owner->OnCancelled(); });
+}
+
+void CMCListBox::OnChar(wxKeyEvent& event) {
+  const int code = event.GetKeyCode();
+  if (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) {
+    const int item = GetSelection();
+    if (item != wxNOT_FOUND) CallAfter([owner = &m_owner, item] { owner->OnChosen(item); });
+    return;
+  }
+  if (code == WXK_BACK) {
+    if (!m_typed.empty()) m_typed.pop_back();
+    return;
+  }
+  const wxChar typed = event.GetUnicodeKey();
+  if (typed < 32 || typed > 126) {
+    event.Skip();
+    return;
+  }
+  std::vector<std::string> entries;
+  for (int k = 0; k < m_owner.GetCount(); ++k) entries.push_back(m_owner.GetString(k));
+  m_typed += static_cast<char>(typed);
+  int32_t found = FindTypedComboEntry(entries, m_typed);
+  // Text that names nothing starts again with the key just typed.
+  if (found < 0) {
+    m_typed = std::string(1, static_cast<char>(typed));
+    found = FindTypedComboEntry(entries, m_typed);
+  }
+  if (found < 0) return;
+  SetSelection(found);
+  if (!IsVisible(static_cast<size_t>(found))) ScrollToRow(static_cast<size_t>(found));
 }
 
 CMCPopUnrollWnd::CMCPopUnrollWnd(CMCComboBox& owner)
@@ -108,6 +139,7 @@ void CMCPopUnrollWnd::Place(const TGfxRect& combo, const TGfxRect& workArea) {
 }
 
 void CMCPopUnrollWnd::ShowList() {
+  m_list->ClearTyped();
   m_list->SetItemCount(static_cast<size_t>(m_owner.GetCount()));
   m_list->SetSelection(m_owner.GetCurSel());
   m_remembered = m_owner.GetCurSel();

@@ -30,6 +30,8 @@ class CMCListBox : public wxVListBox {
  public:
   CMCListBox(wxWindow* parent, wxWindowID id, CMCComboBox& owner);
   int GetItemHeight() const { return m_itemHeight; }
+  // The list opens with nothing typed.
+  void ClearTyped() { m_typed.clear(); }
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
@@ -38,9 +40,13 @@ class CMCListBox : public wxVListBox {
   void OnLeftDown(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnKey(wxKeyEvent& event);
+  // Typed characters choose the entry they name; Enter takes it.
+  void OnChar(wxKeyEvent& event);
 
   CMCComboBox& m_owner;
   int m_itemHeight = 14;
+  // What was typed since the list opened.
+  std::string m_typed;
 };
 
 class CMCPopUnrollWnd : public wxPopupTransientWindow {

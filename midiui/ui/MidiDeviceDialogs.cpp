@@ -15,6 +15,7 @@
 
 #include "midiui/MetronomeNotes.h"
 #include "midiui/ui/MidiPortCombo.h"
+#include "playback/devices/MidiDeviceNames.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/NumberField.h"
 
@@ -24,14 +25,17 @@ constexpr unsigned kInvalidTypingBeep = 0xFFFFFFFFu;
 // The velocities and the count-in are MIDI data bytes.
 constexpr int kMetronomeNumberHighest = 127;
 
-void FillList(wxListBox& list, const std::vector<TMidiDeviceEntry>& entries, uint32_t mask) {
+void FillList(wxListBox& list, const std::vector<TMidiDeviceEntry>& entries, uint32_t mask, bool outputs) {
   list.Clear();
   const std::vector<bool> chosen = ChosenOfMask(entries, mask);
   for (size_t k = 0; k < entries.size(); ++k) {
-    const int at = list.Append(wxString::FromUTF8(entries[k].name));
+    const std::string& name = entries[k].name;
+    const int at = list.Append(wxString::FromUTF8(outputs ? MidiOutputLabel(name) : name));
     if (chosen[k]) list.SetSelection(at);
   }
 }
+
+constexpr const char* kDefaultSoundOutput = "Default";
 
 bool IsDigits(const wxString& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](wxUniChar c) { return c >= '0' && c <= '9'; });
@@ -39,12 +43,18 @@ bool IsDigits(const wxString& text) {
 
 }  // namespace
 
+std::string MidiOutputLabel(const std::string& name) {
+  if (name == "MIDI Mapper") return name + " (built-in General MIDI synthesiser)";
+  if (name == kBuiltInPlayerDeviceName) return name + " (built-in synthesiser and its plug-ins)";
+  return name;
+}
+
 CMidiDeviceDialogWindow::CMidiDeviceDialogWindow(wxWindow* parent, CMidiDeviceDialog& data, TRefresh refresh,
                                                  CRegistryFile* registry)
     : wxDialog(parent, kTemplateId, "Midi devices"), m_data(data), m_refresh(std::move(refresh)), m_registry(registry) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(new wxStaticText(this, wxID_ANY, "&Output:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-  m_outputs = new wxListBox(this, kIdOutputs, wxDefaultPosition, wxSize(260, 160), 0, nullptr, wxLB_MULTIPLE);
+  m_outputs = new wxListBox(this, kIdOutputs, wxDefaultPosition, wxSize(400, 160), 0, nullptr, wxLB_MULTIPLE);
   sizer->Add(m_outputs, 1, wxEXPAND | wxALL, 8);
   // The inputs are chosen with the outputs' names kept; the list stays hidden.
   auto* inputLabel = new wxStaticText(this, wxID_ANY, "&Input:");
@@ -53,6 +63,10 @@ CMidiDeviceDialogWindow::CMidiDeviceDialogWindow(wxWindow* parent, CMidiDeviceDi
   m_inputs->Hide();
   sizer->Add(inputLabel, 0, wxLEFT, 8);
   sizer->Add(m_inputs, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  sizer->Add(new wxStaticText(this, wxID_ANY, "&Sound output of the built-in synthesiser:"), 0,
+             wxLEFT | wxRIGHT | wxTOP, 8);
+  m_soundOutput = new wxChoice(this, kIdSoundOutput);
+  sizer->Add(m_soundOutput, 0, wxEXPAND | wxALL, 8);
   sizer->Add(new wxButton(this, kIdRefresh, "Refresh Midi Devices"), 0, wxLEFT | wxRIGHT, 8);
   m_modWheel = new wxCheckBox(this, kIdModWheel, "Use Mod Wheel Controller for Velocity");
   m_modWheel->SetValue(m_data.useModWheelForVelocity);
@@ -68,8 +82,20 @@ CMidiDeviceDialogWindow::CMidiDeviceDialogWindow(wxWindow* parent, CMidiDeviceDi
 void CMidiDeviceDialogWindow::Fill() {
   m_outputEntries = MidiDeviceEntries(m_data.outputs);
   m_inputEntries = MidiDeviceEntries(m_data.inputs);
-  FillList(*m_outputs, m_outputEntries, m_data.outputMask);
-  FillList(*m_inputs, m_inputEntries, m_data.inputMask);
+  FillList(*m_outputs, m_outputEntries, m_data.outputMask, true);
+  FillList(*m_inputs, m_inputEntries, m_data.inputMask, false);
+  m_soundOutput->Clear();
+  m_soundOutput->Append(kDefaultSoundOutput);
+  m_soundOutput->SetSelection(0);
+  for (const std::string& name : m_data.soundOutputs) {
+    const int at = m_soundOutput->Append(wxString::FromUTF8(name));
+    if (name == m_data.soundOutput) m_soundOutput->SetSelection(at);
+  }
+  // A chosen output that is not there now stays chosen: it plays again
+  // when it comes back, and the default plays meanwhile.
+  if (!m_data.soundOutput.empty() && m_soundOutput->GetSelection() == 0) {
+    m_soundOutput->SetSelection(m_soundOutput->Append(wxString::FromUTF8(m_data.soundOutput)));
+  }
 }
 
 std::vector<bool> CMidiDeviceDialogWindow::Chosen(const wxListBox& list) const {
@@ -91,6 +117,8 @@ void CMidiDeviceDialogWindow::OnOutputChoice() {
 }
 
 void CMidiDeviceDialogWindow::OnRefresh() {
+  const int sound = m_soundOutput->GetSelection();
+  m_data.soundOutput = sound > 0 ? m_soundOutput->GetString(static_cast<unsigned>(sound)).utf8_string() : std::string();
   if (m_refresh) m_refresh(m_data);
   Fill();
 }
@@ -102,10 +130,13 @@ void CMidiDeviceDialogWindow::OnOk() {
   m_data.outputMask = MaskOfChosen(m_outputEntries, outputs);
   m_data.inputMask = MaskOfChosen(m_inputEntries, inputs);
   m_data.useModWheelForVelocity = m_modWheel->GetValue();
+  const int sound = m_soundOutput->GetSelection();
+  m_data.soundOutput = sound > 0 ? m_soundOutput->GetString(static_cast<unsigned>(sound)).utf8_string() : std::string();
   // A settings file that cannot be written loses only the names: the
   // choice holds until the program ends.
   if (m_registry) {
     (void)WriteChosenMidiDevices(*m_registry, ChosenNames(m_inputEntries, inputs), ChosenNames(m_outputEntries, outputs));
+    (void)WriteChosenSoundOutput(*m_registry, m_data.soundOutput);
   }
   EndModal(wxID_OK);
 }

@@ -28,6 +28,7 @@ class CMidiDeviceDialogWindow : public wxDialog {
     kIdInputs = 20977,
     kIdRefresh = 20981,
     kIdModWheel = 2124,
+    kIdSoundOutput = 20982,
   };
   // Lists the devices anew and gives the allocator's masks.
   using TRefresh = std::function<void(CMidiDeviceDialog& data)>;
@@ -37,6 +38,9 @@ class CMidiDeviceDialogWindow : public wxDialog {
   CMidiDeviceDialogWindow(wxWindow* parent, CMidiDeviceDialog& data, TRefresh refresh, CRegistryFile* registry);
 
   wxListBox* GetOutputList() const { return m_outputs; }
+  // The built-in synthesiser's sound output: "Default", then every sound
+  // output the machine lists, by name.
+  wxChoice* GetSoundOutputChoice() const { return m_soundOutput; }
   // The output list's choice, corrected as a change of the user's is.
   void OnOutputChoice();
   void OnRefresh();
@@ -54,7 +58,12 @@ class CMidiDeviceDialogWindow : public wxDialog {
   wxListBox* m_outputs = nullptr;
   wxListBox* m_inputs = nullptr;
   wxCheckBox* m_modWheel = nullptr;
+  wxChoice* m_soundOutput = nullptr;
 };
+
+// How the output list shows a device: the built-in synthesiser's two
+// entries say what they are; the names stay what the settings keep.
+std::string MidiOutputLabel(const std::string& name);
 
 // Runs the device dialog; true for OK.
 bool RunMidiDeviceDialog(wxWindow* parent, CMidiDeviceDialog& data, const CMidiDeviceDialogWindow::TRefresh& refresh,

@@ -4,6 +4,7 @@
 
 #include "platform/registry/RegistryFile.h"
 #include "playback/devices/MidiDeviceNames.h"
+#include "playback/vst/RtAudioWaveOutput.h"
 
 namespace {
 
@@ -63,6 +64,16 @@ bool WriteChosenMidiDevices(CRegistryFile& registry, const std::string& inputNam
   const bool inputs = registry.WriteString(kMidiDevicesSection, kInputDeviceNamesValue, inputNames);
   const bool outputs = registry.WriteString(kMidiDevicesSection, kOutputDeviceNamesValue, outputNames);
   return inputs && outputs;
+}
+
+bool WriteChosenSoundOutput(CRegistryFile& registry, const std::string& name) {
+  return registry.WriteString(kMidiDevicesSection, kSoundOutputValue, name);
+}
+
+std::vector<std::string> ListSoundOutputNames() {
+  std::vector<std::string> names;
+  for (const TSoundOutput& output : ListSoundOutputs()) names.push_back(output.name);
+  return names;
 }
 
 uint32_t GetSavedInputDeviceMask(IMidiDevicePorts& ports, const CRegistryFile* registry) {

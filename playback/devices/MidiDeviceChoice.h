@@ -35,6 +35,10 @@ std::string ChosenNames(const std::vector<TMidiDeviceEntry>& entries, const std:
 
 // Keeps the names under "Midi Devs"; false when the file cannot be written.
 bool WriteChosenMidiDevices(CRegistryFile& registry, const std::string& inputNames, const std::string& outputNames);
+// Keeps the built-in synthesiser's sound output by name (empty: the default).
+bool WriteChosenSoundOutput(CRegistryFile& registry, const std::string& name);
+// The names of the sound outputs the machine lists now.
+std::vector<std::string> ListSoundOutputNames();
 
 // The masks of the devices whose names were kept, on the devices as they are
 // listed now: when no kept name matches, the first device.

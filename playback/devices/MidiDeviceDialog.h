@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "playback/devices/MidiDevices.h"
@@ -17,6 +18,10 @@ struct CMidiDeviceDialog {
   uint32_t outputMask = 1;
   // "Use Mod Wheel Controller for Velocity"
   bool useModWheelForVelocity = false;
+  // The sound outputs the built-in synthesiser can play through, by name,
+  // and the one chosen (empty: the default).
+  std::vector<std::string> soundOutputs;
+  std::string soundOutput;
 };
 
 // Runs the dialog modally; true for OK.

@@ -8,6 +8,7 @@
 const char* const kMidiDevicesSection = "Midi Devs";
 const char* const kInputDeviceNamesValue = "InpDevNames";
 const char* const kOutputDeviceNamesValue = "OutDevNames";
+const char* const kSoundOutputValue = "SoundOutName";
 const char* const kBuiltInPlayerDeviceName = "VST plugins";
 
 namespace {
@@ -56,3 +57,5 @@ uint32_t ReadMidiOutputMask(const std::vector<TMidiOutDevice>& devices, const CR
 uint32_t ReadMidiInputMask(const std::vector<TMidiInDevice>& devices, const CRegistryFile* registry) {
   return MaskOfNames(devices, StoredNames(registry, kInputDeviceNamesValue));
 }
+
+std::string ReadSoundOutputName(const CRegistryFile* registry) { return StoredNames(registry, kSoundOutputValue); }

@@ -4,6 +4,7 @@
 // choice survives devices coming and going.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "playback/devices/MidiDevices.h"
@@ -13,6 +14,9 @@ class CRegistryFile;
 extern const char* const kMidiDevicesSection;
 extern const char* const kInputDeviceNamesValue;
 extern const char* const kOutputDeviceNamesValue;
+// The sound output the built-in player plays through, by its listed name;
+// none kept (or an empty one) means the default.
+extern const char* const kSoundOutputValue;
 // The built-in player's output, enabled when no choice was stored yet.
 extern const char* const kBuiltInPlayerDeviceName;
 
@@ -20,3 +24,5 @@ extern const char* const kBuiltInPlayerDeviceName;
 // the first device's bit (0 without devices). A null registry stores nothing.
 uint32_t ReadMidiOutputMask(const std::vector<TMidiOutDevice>& devices, const CRegistryFile* registry);
 uint32_t ReadMidiInputMask(const std::vector<TMidiInDevice>& devices, const CRegistryFile* registry);
+// The kept sound output's name; empty for the default or without a registry.
+std::string ReadSoundOutputName(const CRegistryFile* registry);

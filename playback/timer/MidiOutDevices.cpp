@@ -58,8 +58,15 @@ struct CMidiOutDevices::TDevice {
   TMidiOutHandle handle = nullptr;
 };
 
-CMidiOutDevices::CMidiOutDevices(bool useAlsa) {
-  if (!useAlsa || !HasAlsaSequencer()) return;
+CMidiOutDevices::CMidiOutDevices(bool useAlsa) : m_useAlsa(useAlsa), m_mapper(std::make_unique<TDevice>()) {
+  m_mapper->name = "MIDI Mapper";
+  m_mapper->software = true;
+  m_mapper->index = kMapperDevice;
+  ProbeAlsa();
+}
+
+void CMidiOutDevices::ProbeAlsa() {
+  if (m_alsa || !m_useAlsa || !HasAlsaSequencer()) return;
   try {
     auto probe = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Varentolio");
     probe->setErrorCallback(IgnoreRtMidiOutError);
@@ -73,6 +80,8 @@ CMidiOutDevices::CMidiOutDevices(bool useAlsa) {
 CMidiOutDevices::~CMidiOutDevices() { CloseAll(); }
 
 uint32_t CMidiOutDevices::Refresh() {
+  // A sequencer loaded after the start has its ports listed from now on.
+  ProbeAlsa();
   std::vector<std::unique_ptr<TDevice>> fresh;
   if (m_alsa) {
     const unsigned count = m_alsa->probe->getPortCount();
@@ -123,10 +132,16 @@ uint32_t CMidiOutDevices::GetCaps(uint32_t id, TMidiOutCaps* caps, uint32_t size
 
 void CMidiOutDevices::Enable(uint32_t mask) {
   m_enabledMask = mask;
+  const auto wanted = [mask](uint32_t id) { return (mask & (1u << (PortOfDevice(id) % 32))) != 0; };
+  TDevice* shared = nullptr;
   for (uint32_t id = 0; id < m_devices.size(); ++id) {
-    const uint32_t bit = 1u << (PortOfDevice(id) % 32);
-    const bool wanted = (mask & bit) || (id == 0 && !m_devices[id]->software && (mask & 1u));
-    if (wanted) {
+    if (m_devices[id]->software && m_devices[id]->index == 0) shared = wanted(id) ? m_devices[id].get() : nullptr;
+  }
+  // Only one player runs: the Mapper's own goes before the first software
+  // device opens one.
+  if (!(mask & 1u) || shared) Close(*m_mapper);
+  for (uint32_t id = 0; id < m_devices.size(); ++id) {
+    if (wanted(id)) {
       // A port that cannot be opened stays closed and plays nothing; the
       // others are still opened.
       (void)Open(*m_devices[id]);
@@ -134,10 +149,22 @@ void CMidiOutDevices::Enable(uint32_t mask) {
       Close(*m_devices[id]);
     }
   }
+  // The player the first software device runs serves the Mapper too.
+  if ((mask & 1u) && !(shared && shared->open)) {
+    (void)Open(*m_mapper);  // a Mapper that cannot open plays nothing, as a port
+  }
 }
 
 void CMidiOutDevices::CloseAll() {
+  Close(*m_mapper);
   for (auto& device : m_devices) Close(*device);
+}
+
+bool CMidiOutDevices::IsMapperOpen() const {
+  if (m_mapper->open) return true;
+  if (!(m_enabledMask & 1u)) return false;
+  return std::any_of(m_devices.begin(), m_devices.end(),
+                     [](const auto& device) { return device->software && device->index == 0 && device->open; });
 }
 
 bool CMidiOutDevices::IsOpen(uint32_t id) const { return id < m_devices.size() && m_devices[id]->open; }
@@ -188,9 +215,15 @@ void CMidiOutDevices::SendTo(TDevice& device, uint32_t word) {
   device.port->sendMessage(bytes, length);
 }
 
+CMidiOutDevices::TDevice* CMidiOutDevices::SharedMapperDevice() {
+  for (auto& device : m_devices) {
+    if (device->software && device->index == 0) return device->open ? device.get() : nullptr;
+  }
+  return nullptr;
+}
+
 CMidiOutDevices::TDevice* CMidiOutDevices::DeviceOfPort(uint32_t port) {
-  if (m_devices.empty()) return nullptr;
-  if (port == 0) return m_devices.front()->software ? nullptr : m_devices.front().get();
+  if (port == 0) return m_mapper->open ? m_mapper.get() : SharedMapperDevice();
   return port - 1 < m_devices.size() ? m_devices[port - 1].get() : nullptr;
 }
 
@@ -199,7 +232,19 @@ void CMidiOutDevices::Send(uint32_t port, uint32_t word) {
 }
 
 void CMidiOutDevices::SendToAll(uint32_t word) {
+  SendTo(*m_mapper, word);
   for (auto& device : m_devices) SendTo(*device, word);
+}
+
+void CMidiOutDevices::SendToPorts(uint32_t mask, uint32_t word) {
+  std::vector<TDevice*> sent;
+  for (uint32_t port = 0; port < 32; ++port) {
+    if (!(mask & (1u << port))) continue;
+    TDevice* device = DeviceOfPort(port);
+    if (!device || std::find(sent.begin(), sent.end(), device) != sent.end()) continue;
+    sent.push_back(device);
+    SendTo(*device, word);
+  }
 }
 
 void CMidiOutDevices::SetVolume(uint32_t port, uint32_t volume) {

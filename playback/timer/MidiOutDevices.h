@@ -2,9 +2,12 @@
 // The library's output devices: the ALSA sequencer's output ports (through
 // RtMidi), then the software devices that the registered routines report.
 // A message's port is a device's position in the program's list, which the
-// "MIDI Mapper" heads: port p goes to device p - 1, and port 0 to the first
-// sequencer port, or nowhere when there is none (a software device is never
-// the Mapper, or it would sound twice when both are enabled).
+// "MIDI Mapper" heads: port p goes to device p - 1, and port 0 to the Mapper,
+// which the software routines open with the device id kMapperDevice (the
+// program's built-in synthesiser). When the first software device is
+// enabled beside it, the Mapper plays through that device instead of
+// opening one of its own, so that nothing sounds twice and one player
+// serves both.
 // Not thread-safe: the library calls it under its own lock.
 
 #include <cstdint>
@@ -37,21 +40,37 @@ class CMidiOutDevices {
   void Send(uint32_t port, uint32_t word);
   // To every open device.
   void SendToAll(uint32_t word);
+  // To the devices of the ports whose bits the mask has, once each: the
+  // Mapper's port and the device it plays through are one device.
+  void SendToPorts(uint32_t mask, uint32_t word);
   void SetVolume(uint32_t port, uint32_t volume);
 
+  // Whether the Mapper plays: opened itself, or through the first software
+  // device.
+  bool IsMapperOpen() const;
+
   static uint32_t PortOfDevice(uint32_t id) { return id + 1; }
+  // The device id the software routines open the Mapper with.
+  static constexpr uint32_t kMapperDevice = 0xFFFFFFFFu;
 
  private:
   struct TDevice;
   // The device of a port, null when the port names none.
   TDevice* DeviceOfPort(uint32_t port);
+  // The first software device when it is open: the Mapper's way out when it
+  // has none of its own.
+  TDevice* SharedMapperDevice();
+  // RtMidi's view of the sequencer, made when the sequencer appears.
+  void ProbeAlsa();
   [[nodiscard]] bool Open(TDevice& device);
   void Close(TDevice& device);
   void SendTo(TDevice& device, uint32_t word);
 
   struct TAlsa;
+  bool m_useAlsa;
   std::unique_ptr<TAlsa> m_alsa;
   std::vector<std::unique_ptr<TDevice>> m_devices;
+  std::unique_ptr<TDevice> m_mapper;
   uint32_t m_enabledMask = 0;
 };
 

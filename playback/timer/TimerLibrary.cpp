@@ -307,13 +307,7 @@ void CTimerLibrary::SendShortLocked(uint32_t word, uint32_t mask, bool fromBuffe
   m_devices.Send(port, word);
 }
 
-void CTimerLibrary::SendToMaskLocked(uint32_t word, uint32_t mask) {
-  for (uint32_t port = 0; port < 32; ++port) {
-    // The mapper's port and the first device's are one device: it gets the
-    // message once.
-    if ((mask & (1u << port)) && !(port == 0 && (mask & 2u))) m_devices.Send(port, word);
-  }
-}
+void CTimerLibrary::SendToMaskLocked(uint32_t word, uint32_t mask) { m_devices.SendToPorts(mask, word); }
 
 void CTimerLibrary::ApplyCommandLocked(uint32_t word, uint32_t parameter, int64_t now) {
   const uint32_t command = CommandOf(word);

@@ -48,7 +48,8 @@
 //
 // Output and input
 // - A short message goes to the device of its top byte (port p is device
-//   p - 1; port 0, the mapper, is the first sequencer port, or none) when
+//   p - 1; port 0, the mapper, is the device the software routines open as
+//   the Mapper, or the first software device while that is enabled) when
 //   the mask has bit p: the timer data's mask for records, the parameter for
 //   MidiMessage (0: the mask of EnableSound). EnableSound opens the devices of its mask and
 //   closes the others.

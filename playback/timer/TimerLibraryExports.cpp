@@ -191,14 +191,21 @@ uint32_t MidiOutGetDevCapsA(uint32_t device, TMidiOutCaps* caps, uint32_t size) 
   return Lib() ? Lib()->OutGetDevCaps(device, caps, size) : kMmBadDeviceId;
 }
 
-// The single-device functions reach a device by id; opening enables it
-// beside those already enabled.
+// The single-device functions reach a device by id, the Mapper by the id
+// kMapperDevice; a device that EnableSound could not open (or did not
+// enable) answers that there is no device. The list is not counted anew
+// here, which would move the devices under the enabled mask.
 uint32_t MidiOutOpen(TMidiOutHandle* handle, uint32_t device) {
   if (!handle) return kMmInvalidParam;
   CTimerLibrary* lib = Lib();
-  if (!lib || device >= lib->OutGetNumDevs()) return kMmBadDeviceId;
+  if (!lib) return kMmBadDeviceId;
+  bool listed = false;
   bool open = false;
-  lib->WithDevices([&](CMidiOutDevices& devices) { open = devices.IsOpen(device); });
+  lib->WithDevices([&](CMidiOutDevices& devices) {
+    listed = device == CMidiOutDevices::kMapperDevice || device < devices.Count();
+    open = device == CMidiOutDevices::kMapperDevice ? devices.IsMapperOpen() : listed && devices.IsOpen(device);
+  });
+  if (!listed) return kMmBadDeviceId;
   if (!open) return kMidiNoDevice;
   *handle = reinterpret_cast<TMidiOutHandle>(static_cast<uintptr_t>(device) + 1);
   return kMmNoError;

@@ -4,7 +4,9 @@
 
 #include "app/settings/AppSettings.h"
 #include "app/settings/PropertiesOwner.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/NativeSoundsPlayer.h"
+#include "playback/vst/VstPlugin.h"
 
 std::string CNativePlaybackSetup::FormatChain(const std::vector<std::string>& paths) {
   std::string chain;
@@ -14,9 +16,12 @@ std::string CNativePlaybackSetup::FormatChain(const std::vector<std::string>& pa
   return chain;
 }
 
+std::string PluginChainLabel(const std::string& path) {
+  return IsSoundFontPath(path) ? path + "  (built-in General MIDI instrument)" : path;
+}
+
 void CNativePlaybackSetup::Load() {
-  const IPropertiesOwner* settings = GetAppSettings();
-  m_paths = SplitPluginChain(settings ? settings->GetSettingString(kPluginChainSetting) : std::string());
+  m_paths = SplitPluginChain(GetChainInUse());
   m_selection = -1;
   m_changed = false;
 }

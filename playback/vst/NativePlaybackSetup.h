@@ -23,11 +23,16 @@ struct TSetupApplyResult {
   std::string failedPlugin;
 };
 
+// How the list shows an entry of the chain: a SoundFont is the built-in
+// General MIDI instrument playing it, and says so after its path.
+std::string PluginChainLabel(const std::string& path);
+
 class CNativePlaybackSetup {
  public:
   static constexpr int32_t kPluginChainSetting = 1824;
 
-  // The chain of setting 1824.
+  // The chain in use: setting 1824's, or the built-in instrument alone
+  // when the setting names none, as the player plays it.
   void Load();
   const std::vector<std::string>& GetPaths() const { return m_paths; }
   int32_t GetSelection() const { return m_selection; }

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kPluginChainSetting = 1824;
-constexpr const char* kInstrumentsDidNotLoad = "no instrument of its chain (setting 1824) loads";
+constexpr const char* kInstrumentsDidNotLoad = "no instrument of its plug-in chain loads";
 constexpr const char* kTimerDidNotStart = "its timer did not start";
 
 std::mutex g_outputLock;
@@ -56,7 +56,7 @@ std::unique_ptr<CNativeSoundsPlayer> MakePlayer() {
 }
 
 uint32_t Open(TMidiOutHandle* handle, uint32_t device) {
-  if (device != 0) return kMmBadDeviceId;
+  if (device != 0 && device != kMidiMapperDevice) return kMmBadDeviceId;
   if (!handle) return kMmInvalidParam;
   if (dynamic_cast<CNativeSoundsPlayer*>(GetCurrentVstHost())) return kMmAllocated;
   std::unique_ptr<CNativeSoundsPlayer> player;
@@ -122,6 +122,11 @@ uint32_t Volume(TMidiOutHandle, uint32_t*) { return kMmNotSupported; }
 
 }  // namespace
 
+std::string GetNativeSoundsStreamError() {
+  CNativeSoundsPlayer* player = GetNativeSoundsPlayer();
+  return player ? player->GetEngine().GetWaveDevice().GetStreamError() : std::string();
+}
+
 std::string GetNativeSoundsOpenFailure() {
   std::lock_guard lock(g_outputLock);
   return g_openFailure;
@@ -134,6 +139,13 @@ std::string GetPluginChain() {
   }
   const IPropertiesOwner* settings = GetAppSettings();
   return settings ? settings->GetSettingString(kPluginChainSetting) : std::string();
+}
+
+std::string GetChainInUse() {
+  const std::string chain = GetPluginChain();
+  if (!SplitPluginChain(chain).empty()) return chain;
+  const std::string soundFont = FindDefaultPluginPath();
+  return soundFont.empty() ? std::string() : soundFont + "\n";
 }
 
 void SetNativeSoundsOutput(TNativeSoundsOutput output) {

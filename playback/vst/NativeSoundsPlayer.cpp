@@ -42,7 +42,7 @@ bool CNativeSoundsPlayer::Close() {
 }
 
 bool CNativeSoundsPlayer::LoadPlugins() {
-  const std::vector<std::string> paths = SplitPluginChain(GetPluginChain());
+  const std::vector<std::string> paths = SplitPluginChain(GetChainInUse());
   if (paths.empty()) return false;
   m_builtInInstrument = IsSoundFontPath(paths.front());
   for (const std::string& path : paths) {

@@ -5,13 +5,89 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+std::mutex g_preferredLock;
+std::string g_preferred;
+
+// The failure RtAudio reported while the stream played; cleared when an
+// output opens.
+std::mutex g_streamErrorLock;
+std::string g_streamError;
+
+void RememberStreamError(RtAudioError::Type type, const std::string& text) {
+  if (type == RtAudioError::DEBUG_WARNING) return;
+  std::lock_guard lock(g_streamErrorLock);
+  if (g_streamError.empty()) g_streamError = text.empty() ? "the sound output stopped" : SoundSystemWords(text);
+}
+
+std::string StreamError() {
+  std::lock_guard lock(g_streamErrorLock);
+  return g_streamError;
+}
+
+void ClearStreamError() {
+  std::lock_guard lock(g_streamErrorLock);
+  g_streamError.clear();
+}
+
+// The sound systems' own devices, without the stand-in that plays nothing.
+std::vector<RtAudio::Api> SoundSystems() {
+  std::vector<RtAudio::Api> apis;
+  RtAudio::getCompiledApi(apis);
+  std::erase(apis, RtAudio::RTAUDIO_DUMMY);
+  return apis;
+}
+
 }  // namespace
+
+std::string SoundSystemWords(const std::string& text) {
+  // "RtApiPulse::probeDeviceOpen: error connecting ..." names RtAudio's
+  // function first: the user reads what follows.
+  std::string words = text;
+  if (words.starts_with("RtApi")) {
+    const size_t colon = words.find(": ");
+    if (colon != std::string::npos) words.erase(0, colon + 2);
+  }
+  while (!words.empty() && (words.back() == '.' || words.back() == ' ' || words.back() == '\n')) words.pop_back();
+  return words;
+}
+
+std::vector<TSoundOutput> ListSoundOutputs() {
+  std::vector<TSoundOutput> outputs;
+  snd_lib_error_set_handler(IgnoreAlsaError);
+  for (const RtAudio::Api api : SoundSystems()) {
+    try {
+      RtAudio audio(api);
+      audio.showWarnings(false);
+      const unsigned int count = audio.getDeviceCount();
+      for (unsigned int k = 0; k < count; ++k) {
+        const RtAudio::DeviceInfo info = audio.getDeviceInfo(k);
+        if (!info.probed || info.outputChannels < 2) continue;
+        outputs.push_back({RtAudio::getApiDisplayName(api) + ": " + info.name, static_cast<int>(api), k,
+                           info.isDefaultOutput});
+      }
+    } catch (const std::exception&) {
+      // A sound system that cannot be asked lists nothing.
+    }
+  }
+  return outputs;
+}
+
+void SetPreferredSoundOutput(const std::string& name) {
+  std::lock_guard lock(g_preferredLock);
+  g_preferred = name;
+}
+
+std::string GetPreferredSoundOutput() {
+  std::lock_guard lock(g_preferredLock);
+  return g_preferred;
+}
 
 CRtAudioWaveOutput::CRtAudioWaveOutput() = default;
 
@@ -38,6 +114,25 @@ std::vector<unsigned int> CRtAudioWaveOutput::OutputDevices() {
   return devices;
 }
 
+bool CRtAudioWaveOutput::ChoosePreferred() {
+  const std::string name = GetPreferredSoundOutput();
+  if (name.empty()) return false;
+  for (const TSoundOutput& output : ListSoundOutputs()) {
+    if (output.name != name) continue;
+    try {
+      auto audio = std::make_unique<RtAudio>(static_cast<RtAudio::Api>(output.api));
+      audio->showWarnings(false);
+      if (output.device >= audio->getDeviceCount()) return false;
+      m_audio = std::move(audio);
+      m_device = output.device;
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return false;
+}
+
 uint32_t CRtAudioWaveOutput::GetNumDevs() { return static_cast<uint32_t>(OutputDevices().size()); }
 
 bool CRtAudioWaveOutput::GetCaps(TWaveOutCaps& caps) {
@@ -61,7 +156,9 @@ bool CRtAudioWaveOutput::Open(const TWaveFormat& format, int32_t deviceId, TNoti
     m_openError = kNoDeviceError;
     return false;
   }
-  if (deviceId == kWaveMapper) {
+  if (deviceId == kWaveMapper && ChoosePreferred()) {
+    // m_audio and m_device name the user's choice.
+  } else if (deviceId == kWaveMapper) {
     const unsigned int preferred = m_audio->getDefaultOutputDevice();
     m_device = std::find(devices.begin(), devices.end(), preferred) != devices.end() ? preferred : devices.front();
   } else if (deviceId >= 0 && static_cast<size_t>(deviceId) < devices.size()) {
@@ -76,12 +173,14 @@ bool CRtAudioWaveOutput::Open(const TWaveFormat& format, int32_t deviceId, TNoti
   parameters.deviceId = m_device;
   parameters.nChannels = format.channels;
   unsigned int frames = format.samplesPerSec / 50;
+  ClearStreamError();
   try {
-    m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, format.samplesPerSec, &frames, Callback, this);
+    m_audio->openStream(&parameters, nullptr, RTAUDIO_SINT16, format.samplesPerSec, &frames, Callback, this, nullptr,
+                        RememberStreamError);
     m_audio->startStream();
   } catch (const std::exception& error) {
     // The sound system's own words: a refused connection, a busy device.
-    m_openError = error.what();
+    m_openError = SoundSystemWords(error.what());
     try {
       if (m_audio->isStreamOpen()) m_audio->closeStream();
     } catch (const std::exception&) {
@@ -169,5 +268,12 @@ void CRtAudioWaveOutput::Fill(char* out, size_t bytes) {
 int CRtAudioWaveOutput::Callback(void* output, void*, unsigned int frames, double, unsigned int, void* self) {
   auto* me = static_cast<CRtAudioWaveOutput*>(self);
   me->Fill(static_cast<char*>(output), size_t{frames} * me->m_channels * 2);
-  return 0;
+  // A stream whose sound server went away would spin on its failing writes:
+  // it stops, and the next play opens the output again.
+  return StreamError().empty() ? 0 : 2;
+}
+
+std::string CRtAudioWaveOutput::GetStreamError() const {
+  if (!m_audio || !m_audio->isStreamOpen()) return {};
+  return StreamError();
 }

@@ -2,6 +2,11 @@
 // The sound card as a wave output, through RtAudio. Buffers play in the
 // order written; the audio thread reports each one when it has been played.
 // Without a sound card it lists no device and does not open.
+//
+// The device the output chooses for itself (the wave mapper) is the sound
+// output the user chose by name, when it is listed; otherwise the default
+// device of the first sound system that lists one (a sound server such as
+// PulseAudio or PipeWire, JACK, or ALSA).
 
 #include <deque>
 #include <memory>
@@ -12,6 +17,27 @@
 #include "playback/vst/WaveOutput.h"
 
 class RtAudio;
+
+// One sound output device of one sound system, named for the user as
+// "SYSTEM: DEVICE" ("PulseAudio: Built-in Audio", "ALSA: default").
+struct TSoundOutput {
+  std::string name;
+  int api = 0;
+  unsigned int device = 0;
+  bool isDefault = false;
+};
+
+// A message of RtAudio as the user reads it: without the name of the
+// function that failed and without a final full stop.
+std::string SoundSystemWords(const std::string& text);
+
+// Every stereo output device of every sound system the machine runs, in the
+// order RtAudio ranks the systems.
+std::vector<TSoundOutput> ListSoundOutputs();
+// The sound output the built-in player is to play through, by its listed
+// name; empty for the default. Kept for the program's run.
+void SetPreferredSoundOutput(const std::string& name);
+std::string GetPreferredSoundOutput();
 
 class CRtAudioWaveOutput : public IWaveOutput {
  public:
@@ -29,12 +55,17 @@ class CRtAudioWaveOutput : public IWaveOutput {
   [[nodiscard]] bool Write(TWaveHeader* header) override;
   uint64_t GetPosition() override;
   std::string GetOpenError() const override { return m_openError; }
+  // RtAudio's reports name no stream: only one output plays at a time.
+  std::string GetStreamError() const override;
 
  private:
   static int Callback(void* output, void* input, unsigned int frames, double time, unsigned int status, void* self);
   void Fill(char* out, size_t bytes);
   // The output devices' RtAudio numbers; none when RtAudio cannot be used.
   std::vector<unsigned int> OutputDevices();
+  // The preferred output when it is listed: RtAudio made for its system and
+  // the device chosen.
+  bool ChoosePreferred();
   void ReturnQueued();
 
   std::unique_ptr<RtAudio> m_audio;

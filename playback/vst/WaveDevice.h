@@ -59,6 +59,7 @@ class COutWaveDevice : public CWaveDevice {
   uint32_t GetNumDevs() override;
   // Why the output did not open; empty when it did or cannot say.
   std::string GetOpenError() const { return m_output->GetOpenError(); }
+  std::string GetStreamError() const { return m_output->GetStreamError(); }
   [[nodiscard]] bool Open(const TWaveFormat& format, int32_t deviceId, TWaveOutProc callback, uintptr_t instance,
             uint32_t flags) override;
   bool Close() override;

@@ -78,4 +78,7 @@ class IWaveOutput {
   // Why the last Open failed, in the words of the sound system; empty when
   // it opened or the output cannot say.
   virtual std::string GetOpenError() const { return {}; }
+  // Why an open output no longer plays (its sound server went away, its
+  // device was taken); empty while it plays.
+  virtual std::string GetStreamError() const { return {}; }
 };

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "midiui/MidiGridFixture.h"
-#include "midiui/MidiShuttleStandIn.h"
 #include "midiui/MidiSynchronizeHint.h"
+#include "playback/RecordingPlaybackEngine.h"
 #include "playback/PlayHints.h"
 
 namespace {
@@ -338,21 +338,27 @@ TEST(MidiGridHints, ARemovedPartGivesWayToTheNextOrClosesTheFrame) {
   EXPECT_EQ(g.grid.GetPart(), nullptr);
 }
 
-TEST(MidiGridShuttle, ADragScrubsAndTheReleaseLeavesThePlayerWhereItStopped) {
+TEST(MidiGridShuttle, ADragScrubsThePlayerAndTheReleaseLeavesItWhereItStopped) {
+  CRecordingPlaybackEngine engine;
   LongGrid g;
   g.Show();
   CMidiViewBase::SetShuttleOn(true);
   (void)g.grid.OnSetCursor(100, 200);
   g.grid.OnLButtonDown(100, 200);
   EXPECT_TRUE(g.grid.IsBusy());
-  EXPECT_TRUE(g.grid.GetShuttle().IsShuttling(g.model.root));
+  ASSERT_EQ(engine.players.size(), 1u);
+  CRecordingPlayer& player = *engine.players.front();
+  EXPECT_TRUE(g.model.root->IsShuttling());
+  EXPECT_EQ(engine.playback->commands, (std::vector<std::string>{"stop", "attach", "play"}));
+  EXPECT_EQ(player.positions, std::vector<int32_t>{g.grid.ClientToModel(100, 200).x});
   g.grid.HandleMouseMove(0, {200, 200});
   g.grid.HandleMouseMove(0, {300, 200});
-  EXPECT_EQ(g.grid.GetShuttle().GetStepCount(), 2);
-  g.grid.OnLButtonUp(300, 200);
   const int32_t stopped = g.grid.ClientToModel(300, 200).x;
-  EXPECT_EQ(g.grid.GetShuttle().GetCurrentTick(), stopped);
-  EXPECT_FALSE(g.grid.GetShuttle().IsShuttling(g.model.root));
+  EXPECT_EQ(player.shuttledTo, (std::vector<int32_t>{g.grid.ClientToModel(200, 200).x, stopped}));
+  EXPECT_EQ(g.grid.GetPlayCursorTick(), stopped);
+  g.grid.OnLButtonUp(300, 200);
+  EXPECT_FALSE(g.model.root->IsShuttling());
+  EXPECT_EQ(player.positions.back(), stopped);
   EXPECT_FALSE(g.grid.IsBusy());
   // Turning the shuttle off takes the cursor away.
   g.grid.OnShuttleCommand();

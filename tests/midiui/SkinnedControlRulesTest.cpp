@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -174,3 +175,20 @@ TEST(ComboPopUpPlacement, StaysInsideTheWorkArea) {
 }
 
 }  // namespace
+
+TEST(ComboTyping, TypedTextNamesTheEntryOfItsNumberOrTheFirstThatBeginsWithIt) {
+  std::vector<std::string> transpositions;
+  for (int value = 24; value >= -24; --value) transpositions.push_back(std::to_string(value));
+  const std::vector<std::string> names = {" 1", " 2", "Grand Piano", "Violin", "Viola"};
+  const struct {
+    const std::vector<std::string>* entries;
+    const char* typed;
+    int32_t found;
+  } cases[] = {
+      {&transpositions, "5", 19},   {&transpositions, "-5", 29}, {&transpositions, "1", 23},
+      {&transpositions, "12", 12},  {&transpositions, "-", 25},  {&transpositions, "x", -1},
+      {&transpositions, "", -1},    {&names, "2", 1},            {&names, "vio", 3},
+      {&names, "VIOLA", 4},         {&names, "grand", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindTypedComboEntry(*c.entries, c.typed), c.found) << c.typed;
+}

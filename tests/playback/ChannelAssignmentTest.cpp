@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "editing/undo/UndoHistory.h"
+#include "import/xml/MusicXmlTestSupport.h"
 #include "playback/ChannelAllocatorFixture.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -178,6 +183,29 @@ TEST_F(ChannelAssignmentTest, UndoAndRedoOfACommandGiveBackTheChannelsItsClosing
   EXPECT_EQ(Place(strings), TPlace(0, 1));
   ASSERT_TRUE(doc.GetUndoHistory().Undo());
   EXPECT_EQ(Place(strings), TPlace(0, 0));
+}
+
+
+
+// A MusicXML trio that names its parts but no channels or sounds: once its
+// twin stands, piano, violin and flute sound each on a channel of its own,
+// before anything plays.
+TEST_F(ChannelAssignmentTest, AnImportedTrioWithoutChannelsSoundsAsItsPartsAreNamed) {
+  XmlImportDocument imported;
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/playback/Trio.xml");
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_EQ(imported.Import(text.str()), 1);
+  auto midi = std::make_unique<CMidi>();
+  midi->AttachToScore(imported.score);
+  imported.doc.SetMidi(std::move(midi));
+  std::vector<std::pair<int, int>> sounds;
+  for (int k = 0; k < imported.grid->GetStaffCount(); ++k) {
+    const CMidiInstrument* instrument = imported.grid->GetStaff(k)->GetVoiceInstrument(0, &imported.doc);
+    ASSERT_NE(instrument, nullptr) << k;
+    sounds.emplace_back(instrument->GetProgram(), instrument->GetChannel());
+  }
+  EXPECT_EQ(sounds, (std::vector<std::pair<int, int>>{{0, 0}, {40, 1}, {73, 2}}));
 }
 
 }  // namespace

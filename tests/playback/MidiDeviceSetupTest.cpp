@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/ChannelAllocatorFixture.h"
+#include "playback/vst/RtAudioWaveOutput.h"
 
 namespace {
 
@@ -143,6 +144,33 @@ TEST_F(MidiDeviceSetupTest, InstrumentSettingsTakeOverTheChannelGroupsOnOk) {
   EXPECT_TRUE(allocator->IsPercussionChannel(1, 0));
   EXPECT_TRUE(allocator->IsPercussionChannel(1, 9));
   EXPECT_FALSE(allocator->IsPercussionChannel(2, 0));
+}
+
+
+
+// The built-in synthesiser's sound output is kept by name: the allocator of
+// the next start takes it, and a new choice reopens the outputs on it.
+TEST_F(MidiDeviceSetupTest, TheSoundOutputChosenIsKeptAndTheOutputsOpenAgainOnIt) {
+  ASSERT_TRUE(registry.WriteString(kMidiDevicesSection, kSoundOutputValue, "ALSA: default"));
+  SetPreferredSoundOutput("");
+  Allocator({"Synth"}, "Synth\n");
+  EXPECT_EQ(GetPreferredSoundOutput(), "ALSA: default");
+  ports.enabled.clear();
+  ASSERT_TRUE(allocator->SetupMidiDevices(
+      [](CMidiDeviceDialog& dialog) {
+        EXPECT_EQ(dialog.soundOutput, "ALSA: default");
+        dialog.soundOutput = "PulseAudio: Null Output";
+        return true;
+      },
+      {}));
+  EXPECT_EQ(GetPreferredSoundOutput(), "PulseAudio: Null Output");
+  // Closed first: an output already open would play on where it was.
+  EXPECT_EQ(ports.enabled, (std::vector<uint32_t>{0u, allocator->GetOutputMask()}));
+  // The same choice again leaves the outputs open.
+  ports.enabled.clear();
+  ASSERT_TRUE(allocator->SetupMidiDevices([](CMidiDeviceDialog&) { return true; }, {}));
+  EXPECT_EQ(ports.enabled, std::vector<uint32_t>{allocator->GetOutputMask()});
+  SetPreferredSoundOutput("");
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "midi/MidiNote.h"
+#include "midi/MidiPart.h"
+#include "midi/ports/MidiPlayer.h"
+#include "playback/MidiKeyboardMap.h"
+#include "playback/MidiRecorder.h"
 #include "playback/PlaybackEngineFixture.h"
 
 namespace {
@@ -123,19 +128,24 @@ TEST_F(MidiPlaybackWindow, AStartWithoutAnyBarFailsQuietly) {
   EXPECT_FALSE(Window().IsPlaying());
 }
 
-TEST_F(MidiPlaybackWindow, ARecordingDoesNotStartAndLeavesThePlayerRewound) {
+// Without a MIDI input device a recording still starts: the computer
+// keyboard's notes are its input until it stops.
+TEST_F(MidiPlaybackWindow, ARecordingWithoutAnInputDeviceTakesTheComputerKeyboard) {
   PlainModel m(2);
   m.Note(0, 10, 60);
   CMidiPlayer* player = m.root->GetPlayer(true);
   ASSERT_NE(m.Player().GetRecorder(), nullptr);
+  ASSERT_EQ(allocator->GetInputMask() >> 1, 0u);
+  m.Player().GetRecorder()->SetTargets({m.part->GetTrack(0)}, {128});
   Window().Attach(player);
   Window().StartRecording(0);
-  EXPECT_FALSE(Window().IsPlaying());
+  EXPECT_TRUE(Window().IsRecordingFor(player));
+  EXPECT_TRUE(m.Player().IsRecording());
+  EXPECT_TRUE(GetMidiKeyboardMap()->IsActive());
+  EXPECT_EQ(GetMidiKeyboardMap()->GetMode(), kInputKeyboardMode);
+  Window().Stop();
   EXPECT_FALSE(Window().IsRecordingFor(player));
-  EXPECT_FALSE(m.Player().IsRecording());
-  EXPECT_TRUE(m.Player().IsRewound());
-  Step(5);
-  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(GetMidiKeyboardMap()->IsActive());
 }
 
 TEST_F(MidiPlaybackWindow, AnEventsMessagesGoOutFromTheStepAsked) {
@@ -158,3 +168,41 @@ TEST_F(MidiPlaybackWindow, AnEventsMessagesGoOutFromTheStepAsked) {
 }
 
 }  // namespace
+
+// Scrubbing: the player in shuttle mode plays what the pointer passes, at
+// once, and the views are told that the position comes from the shuttle.
+TEST_F(MidiPlaybackWindow, TheShuttlePlaysWhatThePointerPasses) {
+  PlainModel m(2);
+  CMidiNote* first = m.Note(0, 0, 100, 60);
+  CMidiNote* second = m.Note(0, 240, 100, 64);
+  CMidiNote* third = m.Note(1, 0, 100, 67);
+  m.root->StartShuttle();
+  ASSERT_TRUE(m.root->IsShuttling());
+  CMidiPlayer* player = m.root->GetExistingPlayer();
+  player->SetPosition(0);
+  ASSERT_TRUE(m.root->IsShuttling());
+  Step();
+  device.clear();
+  const auto heard = [&] {
+    Step();
+    std::vector<uint32_t> words;
+    for (const TDeviceMessage& message : Notes()) words.push_back(message.word & 0xFFFFFF);
+    device.clear();
+    return words;
+  };
+  player->ShuttleTo(250);
+  EXPECT_EQ(heard(), (std::vector<uint32_t>{first->GetShortMessage(1) & 0xFFFFFF, first->GetShortMessage(-1) & 0xFFFFFF,
+                                            second->GetShortMessage(1) & 0xFFFFFF}));
+  EXPECT_EQ(player->GetCurrentTick(), 250);
+  player->ShuttleTo(250);
+  EXPECT_TRUE(heard().empty()) << "standing still plays nothing more";
+  player->ShuttleTo(kBar + 10);
+  EXPECT_EQ(heard(), (std::vector<uint32_t>{second->GetShortMessage(-1) & 0xFFFFFF, third->GetShortMessage(1) & 0xFFFFFF}));
+  ASSERT_FALSE(notices.midiViews.empty());
+  EXPECT_EQ(notices.midiViews.back().playTime, kBar + 10);
+  m.root->StopAndResetSound();
+  EXPECT_FALSE(m.root->IsShuttling());
+  EXPECT_FALSE(player->IsShuttleMode());
+  player->ShuttleTo(0);
+  EXPECT_TRUE(heard().empty()) << "out of shuttle mode the pointer plays nothing";
+}

@@ -21,6 +21,7 @@
 #include "playback/PlaybackEngineFixture.h"
 #include "playback/PlaybackOptions.h"
 #include "playback/TimerCommands.h"
+#include "platform/keyboard/KeyCodes.h"
 
 namespace {
 
@@ -223,6 +224,65 @@ TEST_F(MidiRecorderInput, TheDrumKitRecordsOnThePercussionInstrument) {
   Window().Stop();
   EXPECT_FALSE(GetMidiKeyboardMap()->IsActive());
   EXPECT_EQ(m.doc.GetUndoHistory().GetUndoCommandId(), cmd::kStepRecordVirtualDrumKit);
+}
+
+// No MIDI input device: the computer keyboard's notes are the input, in step
+// time as in real time, and the keys the map gives no note (the step-record
+// keypad's among them) still reach the program.
+class MidiRecorderWithoutInput : public PlaybackEngineFixture {
+ protected:
+  MidiRecorderWithoutInput() : m(2) {
+    options.values[kFirstDrumKeyOption + 60] = KeyCodeOfCharacter('a');
+    options.values[kFirstDrumKeyOption + 64] = KeyCodeOfCharacter('s');
+    GetMidiKeyboardMap()->Load();
+    track = m.part->GetTrack(0);
+    Window().Attach(m.root->GetPlayer(true));
+    recorder = m.Player().GetRecorder();
+  }
+  ~MidiRecorderWithoutInput() override {
+    Window().Stop();
+    options.values.clear();
+    GetMidiKeyboardMap()->Load();
+  }
+  // A key pressed and released on the computer keyboard; whether the map
+  // took both.
+  bool Press(uint32_t key) {
+    const bool down = GetMidiKeyboardMap()->FilterMessage(kKeyDownMessage, key);
+    const bool up = GetMidiKeyboardMap()->FilterMessage(kKeyUpMessage, key);
+    Step();
+    return down && up;
+  }
+
+  CRecorderOptionStore options;
+  CHookInstaller<IPlaybackOptionStore*> installOptions{PlaybackOptionStoreHook(), &options};
+  PlainModel m;
+  CMidiTrack* track = nullptr;
+  CMidiRecorder* recorder = nullptr;
+};
+
+TEST_F(MidiRecorderWithoutInput, StepTimeTakesTheComputerKeyboardsNotes) {
+  ASSERT_EQ(allocator->GetInputMask() >> 1, 0u);
+  recorder->SetTargets({track}, {128});
+  Window().StartRecording(kRecordModeStep);
+  ASSERT_TRUE(Window().IsRecording());
+  ASSERT_TRUE(GetMidiKeyboardMap()->IsActive());
+  Step();  // the library's first notices of the recording
+  const int32_t start = m.Player().GetModelTime();
+  recorder->StepCommand(319);  // eighth notes
+  EXPECT_TRUE(Press(KeyCodeOfCharacter('a')));
+  EXPECT_EQ(m.Player().GetModelTime(), start + 60);
+  EXPECT_TRUE(Press(KeyCodeOfCharacter('s')));
+  EXPECT_FALSE(Press(KeyCodeOfCharacter('q'))) << "a key without a note passes";
+  EXPECT_FALSE(Press(0x27)) << "the keypad's keys pass: the right arrow";
+  std::vector<CMidiTrackEvent*> events;
+  track->CollectEvents(events);
+  std::vector<std::pair<int32_t, int32_t>> notes;
+  for (CMidiTrackEvent* event : events) {
+    if (auto* note = dynamic_cast<CMidiNote*>(event)) notes.emplace_back(note->GetAbsoluteTick() - start, note->GetPitch());
+  }
+  EXPECT_EQ(notes, (std::vector<std::pair<int32_t, int32_t>>{{0, 60}, {60, 64}}));
+  Window().Stop();
+  EXPECT_FALSE(GetMidiKeyboardMap()->IsActive());
 }
 
 }  // namespace

@@ -116,68 +116,101 @@ TEST_F(PlaybackEndToEnd, TwoPartsWithARepeatPlayEveryNoteInPlayOrderAtItsTime) {
   EXPECT_TRUE(piece.s.midi->GetPlayer(false) != nullptr);
 }
 
-// The built-in player is the output chosen; with no sound card for it the
-// user is told once what is missing and what to choose instead.
-TEST_F(PlaybackEndToEnd, WithoutASoundCardTheUserIsToldOnce) {
-  if (CRtAudioWaveOutput().GetNumDevs() > 0) GTEST_SKIP() << "this machine has a sound card";
-  std::vector<std::string> told;
-  binding.SetMessageBox([&](const std::string& text) { told.push_back(text); });
-  PlainModel model(1);
-  model.Note(0, 0, 120);
-  for (int play = 0; play < 2; ++play) {
-    model.root->StartPlayback();
-    RunToEnd(2000);
-  }
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], LoadString(44300));
-  EXPECT_NE(told[0].find("sound card"), std::string::npos);
-  EXPECT_NE(told[0].find("\"VST plugins\""), std::string::npos);
-  EXPECT_NE(told[0].find("WAV file"), std::string::npos);
-}
-
-// A sound output that the sound system refuses.
+// A sound output that the sound system refuses, in its own words.
 class CRefusedOutput : public IWaveOutput {
  public:
-  uint32_t GetNumDevs() override { return 1; }
+  CRefusedOutput(std::string why, uint32_t devices) : m_why(std::move(why)), m_devices(devices) {}
+  uint32_t GetNumDevs() override { return m_devices; }
   bool GetCaps(TWaveOutCaps&) override { return false; }
   bool Open(const TWaveFormat&, int32_t, TNotify) override { return false; }
   bool Close() override { return true; }
   bool Reset() override { return true; }
   bool Write(TWaveHeader*) override { return false; }
   uint64_t GetPosition() override { return 0; }
-  std::string GetOpenError() const override { return "Connection refused"; }
+  std::string GetOpenError() const override { return m_why; }
+
+ private:
+  std::string m_why;
+  uint32_t m_devices;
 };
+
+void RefuseOutput(const std::string& why, uint32_t devices) {
+  SetNativeSoundsOutput({[why, devices] { return std::make_unique<CRefusedOutput>(why, devices); }, nullptr,
+                         std::string(TEST_PLUGIN_DIR) + "/test_sine.so\n"});
+}
 
 // The built-in player itself behind the software device, its instrument a
 // test plug-in, its sound output refused; set before the fixture lists the
 // devices.
 struct RefusedBuiltInPlayer {
-  RefusedBuiltInPlayer() {
-    SetNativeSoundsOutput({[] { return std::make_unique<CRefusedOutput>(); }, nullptr,
-                           std::string(TEST_PLUGIN_DIR) + "/test_sine.so\n"});
-  }
+  RefusedBuiltInPlayer() { RefuseOutput("Connection refused", 1); }
   ~RefusedBuiltInPlayer() { SetNativeSoundsOutput({}); }
 };
 
 class RefusedOutputEndToEnd : public RefusedBuiltInPlayer, public PlaybackEngineFixture {
  protected:
   RefusedOutputEndToEnd() : PlaybackEngineFixture(NativeSoundsMidiOutProcs()) {}
+
+  // Chooses the outputs by name, as the settings keep them.
+  void Choose(const char* names) {
+    ASSERT_TRUE(registry.WriteString(kMidiDevicesSection, kOutputDeviceNamesValue, names));
+    engine.SetChannelAllocator(nullptr);
+    allocator = std::make_unique<CPlaybackChannelAllocator>(ports, &registry);
+    engine.SetChannelAllocator(allocator.get());
+  }
 };
 
-// Whatever the machine's sound cards, a refused output is told once, in the
-// sound system's words; the play itself goes on as the highlight's.
-TEST_F(RefusedOutputEndToEnd, ARefusedSoundOutputIsToldOnceWithItsReason) {
-  std::vector<std::string> told;
-  binding.SetMessageBox([&](const std::string& text) { told.push_back(text); });
+// Each Play that finds no output sounding says once which output failed and
+// why and offers the device set-up; the play does not start, so no
+// highlight runs through the score unheard.
+TEST_F(RefusedOutputEndToEnd, PlayWithoutASoundingOutputSaysWhichAndWhyAndDoesNotStart) {
+  struct TCase {
+    const char* chosen;
+    const char* why;
+    uint32_t devices;
+    std::string told;
+  };
+  const std::string noDevice = LoadString(44300);
+  const TCase cases[] = {
+      {"VST plugins\n", "Connection refused", 1, "the output \"VST plugins\" did not open: Connection refused."},
+      {"MIDI Mapper\n", "Connection refused", 1, "the output \"MIDI Mapper\" did not open: Connection refused."},
+      {"VST plugins\n", CRtAudioWaveOutput::kNoDeviceError, 0,
+       "the output \"VST plugins\" did not open: " + noDevice + "."},
+  };
+  CRecordingListener listener;
+  Window().AddListener(&listener);
+  for (const TCase& c : cases) {
+    RefuseOutput(c.why, c.devices);
+    Choose(c.chosen);
+    notices.offers.clear();
+    listener.notices.clear();
+    PlainModel model(1);
+    model.Note(0, 0, 120);
+    for (int play = 0; play < 2; ++play) {
+      model.root->StartPlayback();
+      EXPECT_FALSE(Window().IsPlaying()) << c.chosen;
+      Step(4);
+    }
+    ASSERT_EQ(notices.offers.size(), 2u) << c.chosen;
+    EXPECT_NE(notices.offers[0].find(c.told), std::string::npos) << notices.offers[0];
+    EXPECT_NE(notices.offers[0].find("MIDI Devices?"), std::string::npos) << notices.offers[0];
+    EXPECT_TRUE(std::count(listener.notices.begin(), listener.notices.end(),
+                           std::pair<uint32_t, uint32_t>{WM_PLAYBACK_STARTED, 0}) == 2)
+        << c.chosen;
+    EXPECT_TRUE(Notes().empty());
+  }
+  Window().RemoveListener(&listener);
+}
+
+// An output that plays is not held up, and nothing is offered.
+TEST_F(PlaybackEndToEnd, AnOutputThatPlaysStartsWithoutAWord) {
   PlainModel model(1);
   model.Note(0, 0, 120);
-  for (int play = 0; play < 2; ++play) {
-    model.root->StartPlayback();
-    RunToEnd(2000);
-  }
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find("did not open: Connection refused."), std::string::npos) << told[0];
-  EXPECT_NE(told[0].find("WAV file"), std::string::npos) << told[0];
+  model.root->StartPlayback();
+  EXPECT_TRUE(Window().IsPlaying());
+  RunToEnd(2000);
+  EXPECT_TRUE(notices.offers.empty());
+  EXPECT_EQ(Notes().size(), 2u);
 }
 
 }  // namespace

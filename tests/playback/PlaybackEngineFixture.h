@@ -81,8 +81,10 @@ class CRecordingNotices : public IPlaybackNotices {
   }
   void NotifyMiniConsole(int code) override { miniConsole.push_back(code); }
   void RefreshConsoleTime(CMidi*) override { ++timeRefreshes; }
+  void OfferOutputChoice(const std::string& text) override { offers.push_back(text); }
 
   std::vector<TViewNotice> views;
+  std::vector<std::string> offers;
   std::vector<TViewNotice> midiViews;
   std::vector<int> miniConsole;
   int timeRefreshes = 0;

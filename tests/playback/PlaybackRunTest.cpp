@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "midi/Midi.h"
 #include "midi/MidiTempo.h"
 #include "playback/PlaybackRun.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/VstTestSupport.h"
 #include "score/model/Score.h"
 
@@ -163,4 +165,39 @@ TEST(PlaybackRun, ToTheSoundCardAtItsOwnPaceUntilTheScoreEnds) {
   // says the play stops with the score: a loaded test machine may lag a lot.
   EXPECT_GE(result.playMs, 15 * noteMs - 20);
   EXPECT_LE(result.playMs, 2 * 15 * noteMs + 3000);
+}
+
+// An effect added after the built-in General MIDI instrument keeps the
+// instrument's sound and changes it: the tests' effect that silences the
+// right channel leaves the left one sounding and the right one still.
+TEST(PlaybackRun, AnEffectAfterTheBuiltInInstrumentKeepsItsSoundAndChangesIt) {
+  const std::string soundFont = FindDefaultPluginPath();
+  ASSERT_FALSE(soundFont.empty()) << "the General MIDI SoundFont is installed by tools/install-deps.sh";
+  CVarentolio4Doc doc;
+  ASSERT_TRUE(OpenAsSaved(doc, SixteenthScore(1)));
+  struct TLevels {
+    double left = 0;
+    double right = 0;
+  };
+  const auto play = [&](const std::string& chain) {
+    TPlaybackRunOptions options;
+    options.chain = chain;
+    options.tailMs = 100;
+    TPlaybackRunResult result;
+    const std::string wav = TestWavPath("effect.wav");
+    EXPECT_TRUE(PlayToWavFile(*doc.GetMidi(), wav, options, result)) << result.error;
+    const TWavFile file = ReadWav(wav);
+    TLevels levels;
+    for (size_t k = 0; k + 1 < file.samples.size(); k += 2) {
+      levels.left = std::max(levels.left, std::abs(static_cast<double>(file.samples[k])));
+      levels.right = std::max(levels.right, std::abs(static_cast<double>(file.samples[k + 1])));
+    }
+    return levels;
+  };
+  const TLevels alone = play(soundFont + "\n");
+  const TLevels withEffect = play(soundFont + "\n" + TEST_PLUGIN_DIR + "/test_left.so\n");
+  EXPECT_GT(alone.left, 1000);
+  EXPECT_GT(alone.right, 1000);
+  EXPECT_GT(withEffect.left, 1000) << "the effect silenced the instrument";
+  EXPECT_LT(withEffect.right, 8) << "the effect left the sound as it was";
 }

@@ -4,6 +4,7 @@
 // the window's commands, the player calls and the channel allocator calls.
 // Constructing it installs it; destroying it restores the engine before.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -49,8 +50,21 @@ class CRecordingPlayer : public CMidiPlayer {
   void AddTrack(CMidiTrack*) override {}
   void ForgetTrack(CMidiTrack*) override {}
   void ForgetEvent(CMidiTrackEvent*) override {}
+  void SetShuttleMode(bool on) override { shuttle = on; }
+  bool IsShuttleMode() const override { return shuttle; }
+  void SetPosition(int32_t tick) override { positions.push_back(tick); current = tick; }
+  void ShuttleTo(int32_t tick) override {
+    if (!shuttle) return;
+    shuttledTo.push_back(tick);
+    current = std::max(tick, 0);
+  }
+  int32_t GetCurrentTick() const override { return current; }
 
   CMidi* root;
+  bool shuttle = false;
+  std::vector<int32_t> positions;
+  std::vector<int32_t> shuttledTo;
+  int32_t current = -1;
   bool prepared = false;
   bool eventListBuilt = false;
   bool paused = false;

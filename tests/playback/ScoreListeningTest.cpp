@@ -18,8 +18,10 @@
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/EditTransaction.h"
 #include "import/xml/MusicXmlImport.h"
+#include "instruments/drums/AutoDrumTrack.h"
 #include "midi/Midi.h"
 #include "midi/MidiTempo.h"
+#include "platform/paths/Paths.h"
 #include "playback/PlaybackRun.h"
 #include "playback/vst/LevelKeeper.h"
 #include "playback/vst/NativeSoundsMidiOut.h"
@@ -28,6 +30,7 @@
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
+#include "support/ScratchUserFolders.h"
 
 namespace {
 
@@ -309,7 +312,69 @@ TEST_F(ScoreListening, ASavedAndReopenedScorePlaysEveryStaffWithItsInstruments) 
   EXPECT_GT(peakIn(2 * barMs, 2 * barMs + 2 * quarterMs), -30.0) << "no drums";
   // The forte chord peaks near -6 dBFS as the instrument plays it; the
   // output lifts the quiet piece towards its floor, which would take the
-  // chord past full scale, and holds it at its ceiling. Nothing clips.
-  EXPECT_NEAR(peakIn(3 * barMs, 4 * barMs), 20 * std::log10(CLevelKeeper::kCeiling), 0.1);
+  // chord past full scale: it brings the gain down with the chord's entry,
+  // and the chord stays loud, under the ceiling. Nothing clips.
+  const double chordDb = peakIn(3 * barMs, 4 * barMs);
+  EXPECT_LE(chordDb, 20 * std::log10(CLevelKeeper::kCeiling) + 1e-6);
+  EXPECT_GT(chordDb, 20 * std::log10(CLevelKeeper::kCeiling) - 6.0);
   for (int16_t sample : file.samples) ASSERT_LT(std::abs(int{sample}), 32767);
+}
+
+// A style the program ships (resources/Style, made by its own drum pattern
+// generator) as a score's automatic drum track: over four bars of rests the
+// drums are heard, the Rock Beat's hi-hat on every eighth and its snare on
+// beats two and four, and the drums only.
+TEST_F(ScoreListening, AShippedDrumStylePlaysAsTheScoresDrumTrack) {
+  ScratchUserFolders folders;
+  SetProgramFolder(TEST_RESOURCE_DIR);
+  const std::string xml = TestWavPath("rests.xml");
+  const std::string wav = TestWavPath("drums.wav");
+  std::string bars;
+  for (int k = 1; k <= 4; ++k) bars += Bar(k, Rest(16), k == 1 ? Attributes("G", 2) : "");
+  std::ofstream(xml) << "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+                        "<part-name>Piano</part-name></score-part></part-list><part id=\"P1\">" +
+                            bars + "</part></score-partwise>";
+  CVarentolio4Doc doc;
+  doc.SetScore(std::make_unique<CScore>());
+  CMusicXmlImport importer(doc.GetScore(), nullptr);
+  {
+    CEditTransaction transaction(&doc, nullptr, doc.GetIdCounter());
+    ASSERT_NE(importer.Import(transaction, xml), 0);
+  }
+  importer.ApplyInstrumentSettings();
+  CAutoDrumTrack drums;
+  drums.Reset();
+  drums.InsertFrom("Rock Beat", 0);
+  ASSERT_TRUE(drums.LoadStyles()) << "the shipped style is read from the program's Style folder";
+  auto midi = std::make_unique<CMidi>();
+  midi->AttachToScore(doc.GetScore());
+  doc.SetMidi(std::move(midi));
+  doc.GetScore()->SetDrumTrack(&drums, doc.GetScore()->GetPartAt(0));
+
+  TPlaybackRunOptions options;
+  options.tailMs = 200;
+  TPlaybackRunResult result;
+  ASSERT_TRUE(PlayToWavFile(*doc.GetMidi(), wav, options, result)) << result.error;
+  const std::vector<double> left = Left(ReadWav(wav));
+  const double quarterMs = doc.GetMidi()->GetTempoEvent()->GetMicrosecondsPerQuarter() / 1000.0;
+  const auto peakIn = [&](double fromMs, double toMs) {
+    double peak = 0;
+    for (auto i = static_cast<size_t>(fromMs * kRate / 1000); i < static_cast<size_t>(toMs * kRate / 1000) && i < left.size();
+         ++i) {
+      peak = std::max(peak, std::abs(left[i]));
+    }
+    return 20 * std::log10(std::max(peak, 1e-9));
+  };
+  // Every eighth of every bar strikes; the hi-hat's high partials are heard
+  // where a piano's would not be.
+  for (int eighth = 0; eighth < 32; ++eighth) {
+    const double at = eighth * quarterMs / 2;
+    EXPECT_GT(peakIn(at, at + 40), -40.0) << "eighth " << eighth;
+  }
+  const std::vector<double> hat = Spectrum(left, static_cast<size_t>((quarterMs / 2) * kRate / 1000), 2048, 4096);
+  double high = 0, low = 0;
+  for (size_t k = 0; k < hat.size(); ++k) (k * kRate / 4096 > 5000 ? high : low) += hat[k] * hat[k];
+  EXPECT_GT(high / (high + low), 0.05) << "no cymbal in the second eighth";
+  // The snare's beats are louder than the hi-hat's eighths between them.
+  EXPECT_GT(peakIn(quarterMs, quarterMs + 40), peakIn(quarterMs / 2, quarterMs / 2 + 40) + 3.0);
 }

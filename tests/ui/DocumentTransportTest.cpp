@@ -236,23 +236,26 @@ TEST_F(DocumentTransportTest, NothingStartsWhileTheJukeboxPlaysAndNothingHappens
   EXPECT_FALSE(empty.IsRecording());
 }
 
-TEST_F(DocumentTransportTest, RecordingSwitchesNeedAnInputDeviceAndTheDrumKitAMidiDocument) {
+TEST_F(DocumentTransportTest, RecordingWithoutAnInputDeviceTakesTheComputerKeyboardAndTheDrumKitAMidiDocument) {
   ASSERT_TRUE(Start(SampleScore()));
   CScoreDocument* score = Document();
   ASSERT_NE(score, nullptr);
   ASSERT_TRUE(score->CanPlayOut()) << "the library is loaded";
-  ASSERT_FALSE(score->CanRecord()) << "no MIDI input device on this machine";
+  // No MIDI input device on this machine: the computer keyboard and the
+  // step-record keypad record all the same.
+  ASSERT_TRUE(score->CanRecord());
   for (int command : {cmd::kRecordNewTrack, cmd::kStepTimeRecording, cmd::kRecord}) {
-    EXPECT_FALSE(Enabled(*score, command)) << command;
+    EXPECT_TRUE(Enabled(*score, command)) << command;
   }
   Console()->Enable(true);
   wxUpdateUIEvent record(cmd::kConsoleRecord);
   Console()->OnUpdateTransport(record);
-  EXPECT_FALSE(record.GetEnabled());
-  // Arming needs input: Record does nothing at all.
-  score->OnRecord();
+  EXPECT_TRUE(record.GetEnabled());
+  // Record New Track arms a new track of the first part.
   score->OnRecordNewTrack();
-  EXPECT_FALSE(score->HasRecordTarget());
+  EXPECT_TRUE(score->HasRecordTarget());
+  score->OnRecord();
+  EXPECT_FALSE(score->HasRecordTarget()) << "Record disarms";
 
   EXPECT_FALSE(Enabled(*score, cmd::kRecordVirtualDrumKit)) << "a score document";
   CScoreDocument* midi = NewMidiDocument();
@@ -316,7 +319,10 @@ TEST_F(DocumentTransportTest, TheRecorderTakesTheTargetsWithTheirKeyLimitsAndVoi
   EXPECT_EQ(recorder.GetTargets(), (std::vector<CMidiTrack*>{first, second}));
   EXPECT_EQ(recorder.GetSplitKeys(), (std::vector<int32_t>{60, 128}));
   EXPECT_EQ(recorder.GetVoices(), (std::vector<int32_t>{1, 2}));
-  EXPECT_FALSE(document->IsRecording()) << "no input device: the start fails quietly";
+  // No MIDI input device: the computer keyboard records.
+  EXPECT_TRUE(document->IsRecording());
+  document->OnStop();
+  EXPECT_TRUE(PumpUntil([&] { return !document->IsRecording(); }));
 
   document->StartRecording(second, 0, nullptr, 0, 60);
   EXPECT_EQ(recorder.GetTargets(), (std::vector<CMidiTrack*>{second}));

@@ -31,6 +31,26 @@
 
 namespace {
 
+TEST(FloatingPlacesTest, TheConsoleOpensBesideThePageInViewWhereTheScreenHasRoom) {
+  const TFloatingArea area =
+      ArrangeFloatingArea({0, 0, 1000, 800}, {0, 0, 1000, 800}, {40, 100, 1000, 780}, {66, 126, 980, 760}, 60, {150, 100});
+  const TGfxPoint corner{980 - 100 - kFloatingGap, 760 - 100 - kFloatingGap};
+  const std::vector<TGfxRect> palettes = {{900, 130, 960, 400}};
+  struct TCase {
+    const char* what;
+    TGfxRect page;
+    TGfxPoint place;
+  };
+  const TCase cases[] = {
+      {"a narrow page leaves the corner free", {66, 126, 700, 760}, corner},
+      {"the corner is over the page: right of it", {66, 126, 880, 760}, {880 + kFloatingGap, corner.y}},
+      {"no room right of it: left of it", {300, 126, 950, 760}, {300 - kFloatingGap - 100, corner.y}},
+      // Room nowhere: the corner, over the page.
+      {"a page as wide as the documents", {40, 126, 1000, 760}, corner},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ConsolePlaceBeside(area, {100, 100}, c.page, palettes), c.place) << c.what;
+}
+
 TEST(FloatingPlacesTest, AWindowInTheWayOfTheBarsOrAnotherMovesToTheNearestFreePlace) {
   // A main window filling a 1000 x 800 screen, its menus and tool boxes 100
   // high, a navigator 40 wide on the left and a status bar 20 high.

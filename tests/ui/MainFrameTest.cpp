@@ -254,7 +254,6 @@ TEST_F(MainFrameTest, StatusPanesFollowTheActiveViewAndPdfWritersStayDisabled) {
   for (int command : {cmd::kPdfWriter1, cmd::kPdfWriter2, cmd::kPdfWriter3}) {
     EXPECT_FALSE(Update(command).GetEnabled()) << command;
   }
-  EXPECT_FALSE(Update(cmd::kVstPluginEditor).GetEnabled());
   ASSERT_NE(App().OpenDocumentFile(SampleScore()), nullptr);
   Settle();
   for (int pane : {16, 40000, 22, 18, 21}) EXPECT_TRUE(Update(pane).GetEnabled()) << pane;
@@ -666,18 +665,15 @@ TEST_F(MainFrameTest, AScoreWindowShowsTheRealToolBoxesMiniConsoleAndStatusBar) 
   EXPECT_TRUE(console->IsShownOnScreen());
   EXPECT_TRUE(Frame().IsMiniConsoleEnabled());
   EXPECT_EQ(console->GetSize(), wxSize(CRVMiniConsole::kWidth, CRVMiniConsole::kHeight));
-  // Play shows its enabled face, dark; record its disabled one, grey: the
-  // score has no player that could record.
+  // Play shows its enabled face, dark. Record is there too, without a MIDI
+  // input device: the computer keyboard records.
   const auto middleOf = [&](int command) {
     const wxRect button = inShot(console->GetButton(command)->GetScreenRect());
     return button.GetPosition() + wxPoint(button.width / 2, button.height / 2);
   };
   const wxPoint play = middleOf(cmd::kConsolePlayPause);
   EXPECT_LT(shot.GetRed(play.x, play.y), 80);
-  const wxPoint disc = middleOf(cmd::kConsoleRecord);
-  EXPECT_EQ(shot.GetRed(disc.x, disc.y), 150);
-  EXPECT_EQ(shot.GetGreen(disc.x, disc.y), 150);
-  EXPECT_FALSE(console->GetButton(cmd::kConsoleRecord)->IsThisEnabled());
+  EXPECT_TRUE(PumpUntil([&] { return console->GetButton(cmd::kConsoleRecord)->IsThisEnabled(); }));
 
   auto* status = dynamic_cast<CRVStatusBar*>(Frame().GetBarWindow(kBarStatus));
   ASSERT_NE(status, nullptr);

@@ -80,9 +80,19 @@ TEST_F(MidiDeviceDialogsTest, TheMapperStandsAloneAndOkKeepsTheChosenNames) {
   CMidiDeviceDialog data;
   data.outputs = Outputs({"Synth", "VST plugins"});
   data.outputMask = GetDeviceMaskBit(1);
+  data.soundOutputs = {"PulseAudio: Null Output", "ALSA: default"};
   ASSERT_TRUE(Devices(data, [](CMidiDeviceDialogWindow& dialog) {
     wxListBox& list = *dialog.GetOutputList();
     ASSERT_EQ(list.GetCount(), 3u);
+    // The built-in synthesiser's entries say what they are.
+    EXPECT_EQ(list.GetString(0), "MIDI Mapper (built-in General MIDI synthesiser)");
+    EXPECT_EQ(list.GetString(1), "Synth");
+    EXPECT_EQ(list.GetString(2), "VST plugins (built-in synthesiser and its plug-ins)");
+    wxChoice& sound = *dialog.GetSoundOutputChoice();
+    ASSERT_EQ(sound.GetCount(), 3u);
+    EXPECT_EQ(sound.GetString(0), "Default");
+    EXPECT_EQ(sound.GetSelection(), 0);
+    sound.SetSelection(2);
     EXPECT_EQ(Chosen(list), (std::vector<bool>{false, false, true}));
     ChooseEntries(dialog, {true, false, true});
     EXPECT_EQ(Chosen(list), (std::vector<bool>{true, false, false}));
@@ -96,6 +106,9 @@ TEST_F(MidiDeviceDialogsTest, TheMapperStandsAloneAndOkKeepsTheChosenNames) {
   EXPECT_EQ(data.outputMask, GetDeviceMaskBit(0) | GetDeviceMaskBit(1));
   EXPECT_EQ(registry.GetString("Midi Devs", "OutDevNames"), "Synth\nVST plugins\n");
   EXPECT_EQ(registry.GetString("Midi Devs", "InpDevNames"), "");
+  // The built-in synthesiser's sound output is kept by its name.
+  EXPECT_EQ(data.soundOutput, "ALSA: default");
+  EXPECT_EQ(registry.GetString("Midi Devs", "SoundOutName"), "ALSA: default");
 }
 
 TEST_F(MidiDeviceDialogsTest, FortyOutputsShowTheFirst32AndRefreshListsAnew) {
@@ -104,19 +117,30 @@ TEST_F(MidiDeviceDialogsTest, FortyOutputsShowTheFirst32AndRefreshListsAnew) {
   for (int k = 0; k < 39; ++k) names.push_back("Port " + std::to_string(k));
   data.outputs = Outputs(names);
   ASSERT_EQ(data.outputs.size(), 40u);
+  data.soundOutputs = {"ALSA: default"};
+  data.soundOutput = "JACK: system";
   const auto refresh = [](CMidiDeviceDialog& fresh) {
     fresh.outputs = Outputs({"Organ"});
     fresh.outputMask = GetDeviceMaskBit(0);
+    fresh.soundOutputs = {"ALSA: default", "JACK: system"};
   };
   EXPECT_FALSE(Devices(
       data,
       [](CMidiDeviceDialogWindow& dialog) {
         EXPECT_EQ(dialog.GetOutputList()->GetCount(), 32u);
         EXPECT_EQ(dialog.GetOutputList()->GetString(31), "Port 30");
+        // A chosen sound output that is not there stays chosen, listed last.
+        wxChoice& sound = *dialog.GetSoundOutputChoice();
+        ASSERT_EQ(sound.GetCount(), 3u);
+        EXPECT_EQ(sound.GetStringSelection(), "JACK: system");
         dialog.OnRefresh();
         ASSERT_EQ(dialog.GetOutputList()->GetCount(), 2u);
         EXPECT_EQ(dialog.GetOutputList()->GetString(1), "Organ");
         EXPECT_EQ(Chosen(*dialog.GetOutputList()), (std::vector<bool>{false, true}));
+        // Refreshed, the sound output that appeared is listed in its place.
+        ASSERT_EQ(sound.GetCount(), 3u);
+        EXPECT_EQ(sound.GetString(2), "JACK: system");
+        EXPECT_EQ(sound.GetSelection(), 2);
       },
       refresh));
   // Cancelled: nothing kept.
@@ -135,8 +159,14 @@ TEST_F(MidiDeviceDialogsTest, TheDevicesCommandOfTheMainWindowOpensTheDialog) {
       },
       [](CMidiDeviceDialogWindow& dialog) {
         EXPECT_EQ(dialog.GetTitle(), "Midi devices");
-        ASSERT_GE(dialog.GetOutputList()->GetCount(), 1u);
-        EXPECT_EQ(dialog.GetOutputList()->GetString(0), "MIDI Mapper");
+        // The Mapper, and the built-in synthesiser with its plug-ins, which a
+        // first start chose.
+        ASSERT_GE(dialog.GetOutputList()->GetCount(), 2u);
+        EXPECT_EQ(dialog.GetOutputList()->GetString(0), "MIDI Mapper (built-in General MIDI synthesiser)");
+        const int builtIn = dialog.GetOutputList()->FindString("VST plugins (built-in synthesiser and its plug-ins)");
+        ASSERT_NE(builtIn, wxNOT_FOUND);
+        EXPECT_TRUE(dialog.GetOutputList()->IsSelected(builtIn));
+        EXPECT_EQ(dialog.GetSoundOutputChoice()->GetString(0), "Default");
       }));
 }
 

@@ -20,7 +20,9 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/MidiConsole.h"
 #include "app/ui/ScoreDocument.h"
+#include "app/ui/TrackStrips.h"
 #include "display/ui/Varentolio4View.h"
 #include "editing/controller/EditController.h"
 #include "editing/controller/EditHost.h"
@@ -36,7 +38,9 @@
 #include "score/layout/StaffRow.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
+#include "midi/MidiTrack.h"
 #include "support/OpenScoreView.h"
 #include "support/ScreenShot.h"
 
@@ -365,4 +369,26 @@ TEST_F(NewScoreDialogsTest, ANewPianoScoreFromTheFileMenuHasTwoStavesTheTitleAnd
   ASSERT_NE(page, nullptr);
   ASSERT_GT(page->GetLineCount(), 0);
   for (int32_t i = 0; i < page->GetLineCount(); ++i) EXPECT_EQ(page->GetLine(i)->GetRowCount(), 2) << i;
+
+}
+
+TEST_F(NewScoreDialogsTest, TheConsoleOfANewSoloScoreShowsItsInstrumentBeforeANoteIsWritten) {
+  ASSERT_TRUE(Settings().SetSettingInt(224, 0));
+  EXPECT_TRUE(DriveDialog<CNewDizDlg>([&] { PostCommand(Frame(), cmd::kNew); Settle(); },
+                                      [&](CNewDizDlg& shown) { Click(shown.FindWindow(wxID_OK)); }));
+  Settle();
+  auto* made = dynamic_cast<CScoreDocument*>(App().GetDocManager()->GetDocumentsVector().back());
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->GetMidi(), nullptr);
+  made->OnPlaybackConsole();
+  Settle();
+  CMidiConsole* console = CMidiConsole::GetInstance();
+  ASSERT_NE(console, nullptr);
+  ASSERT_EQ(console->GetMidi(), made->GetMidi());
+  ASSERT_NE(console->GetStrips(), nullptr);
+  const auto& strips = console->GetStrips()->GetStrips();
+  ASSERT_EQ(strips.size(), 1u) << "the solo staff's strip";
+  CStaff* staff = strips[0]->GetTrack()->GetScoreStaff();
+  ASSERT_NE(staff, nullptr);
+  EXPECT_EQ(strips[0]->GetInstrument(), staff->GetVoiceInstrument(0));
 }

@@ -30,6 +30,7 @@
 #include "playback/vst/WavFileWaveOutput.h"
 #include "playback/vst/ui/NativeEffectParamsDialog.h"
 #include "playback/vst/ui/NativeEffectParamsPanel.h"
+#include "playback/vst/NativePlaybackSetup.h"
 #include "playback/vst/ui/NativePlaybackSetupDialog.h"
 #include "playback/vst/ui/VstEditorWnd.h"
 #include "support/RunningApp.h"
@@ -374,7 +375,7 @@ TEST_F(PluginWindowsTest, TheSetupAppliesOnOkAndApplyCancelKeepsTheChainAndAFail
     // cancel that ends this run).
     Press(dialog, SetupDialog::IDC_DEFAULT_PLUGINS);
     const std::string found = FindDefaultPluginPath();
-    EXPECT_EQ(Lines(list), found.empty() ? std::vector<std::string>{} : std::vector<std::string>{found});
+    EXPECT_EQ(Lines(list), found.empty() ? std::vector<std::string>{} : std::vector<std::string>{PluginChainLabel(found)});
   }));
   EXPECT_EQ(Setting(), ChainOf({"test_sine", "test_half"}));
 

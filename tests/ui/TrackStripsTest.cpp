@@ -24,6 +24,8 @@
 #include "midi/MidiPart.h"
 #include "midi/MidiTrack.h"
 #include "midiui/TrackStripRules.h"
+#include "midiui/ui/MidiGridWindow.h"
+#include "midiui/ui/MidiOverView.h"
 #include "midiui/ui/ChanBox.h"
 #include "midiui/ui/MCButton.h"
 #include "midiui/ui/MCComboBox.h"
@@ -185,6 +187,51 @@ TEST_F(TrackStripsTest, AMidiFileHasARowPerInstrumentOfEachTrackThatEditsIt) {
   EXPECT_EQ(plays, 0);
   Space(*m_console->GetTransportButton(CMidiConsole::kIdStop));
   EXPECT_EQ(plays, 1);
+}
+
+TEST_F(TrackStripsTest, TheStripsFollowATrackDeletedUndoneAndRedone) {
+  OpenConsole(MidiFile());
+  CMidiOverView* overview = nullptr;
+  for (wxView* view : m_document->GetViewsVector()) {
+    if (auto* found = dynamic_cast<CMidiOverView*>(view)) overview = found;
+  }
+  ASSERT_NE(overview, nullptr);
+  CMidiWindowGrid& grid = overview->GetGrid();
+  CMidiPart& part = *m_document->GetMidi()->GetPart(0);
+  ASSERT_GE(part.GetTrackCount(), 2);
+  const auto tracksShown = [this] {
+    std::vector<const CMidiTrack*> tracks;
+    for (const auto& strip : m_console->GetStrips()->GetStrips()) {
+      if (tracks.empty() || tracks.back() != strip->GetTrack()) tracks.push_back(strip->GetTrack());
+    }
+    return tracks;
+  };
+  const std::vector<const CMidiTrack*> before = tracksShown();
+  CMidiTrack* second = part.GetTrack(1);
+  ASSERT_NE(std::find(before.begin(), before.end(), second), before.end());
+
+  // Deleted as the overview's Delete Track does it, every view told: its
+  // rows go.
+  second->DeleteTrackUndoable(m_document->GetTransaction());
+  m_document->UpdateAllViews();
+  Settle();
+  std::vector<const CMidiTrack*> after = before;
+  after.erase(std::find(after.begin(), after.end(), second));
+  EXPECT_EQ(tracksShown(), after);
+  // Undone, they come back in their place (the track taken back is made
+  // anew); redone, they go again.
+  grid.OnUndo();
+  Settle();
+  std::vector<const CMidiTrack*> undone = before;
+  undone[static_cast<size_t>(std::find(before.begin(), before.end(), second) - before.begin())] = part.GetTrack(1);
+  EXPECT_EQ(tracksShown(), undone);
+  grid.OnRedo();
+  Settle();
+  EXPECT_EQ(tracksShown(), after);
+  // A strip's control still works after the rebuild.
+  CTrackStrip& first = *m_console->GetStrips()->GetStrips().front();
+  Slide(first, CTrackStrip::kVolume, 4, 40);
+  EXPECT_EQ(first.GetInstrument()->GetVolume(), 40);
 }
 
 // A score played on a software device that records what reaches it.

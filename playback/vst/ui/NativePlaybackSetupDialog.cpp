@@ -7,6 +7,9 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/strings/StringTable.h"
@@ -16,8 +19,29 @@
 
 namespace {
 
+// Where the distribution installs plug-ins; the dialog starts in the first
+// that exists.
+std::string PluginFolder() {
+  std::vector<std::string> folders;
+  if (const char* path = std::getenv("VST_PATH")) {
+    const std::string list = path;
+    for (size_t from = 0; from <= list.size();) {
+      const size_t end = std::min(list.find(':', from), list.size());
+      if (end > from) folders.push_back(list.substr(from, end - from));
+      from = end + 1;
+    }
+  }
+  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/.vst");
+  for (const char* system : {"/usr/local/lib/vst", "/usr/lib/vst", "/usr/lib/x86_64-linux-gnu/vst"}) folders.push_back(system);
+  std::error_code error;
+  for (const std::string& folder : folders) {
+    if (std::filesystem::is_directory(folder, error)) return folder;
+  }
+  return {};
+}
+
 std::string ChoosePluginFile(wxWindow* parent) {
-  wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString(), wxString(),
+  wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxString::FromUTF8(PluginFolder()), wxString(),
                       "VST plugins (*.so)|*.so|All Files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() != wxID_OK) return {};
   return dialog.GetPath().utf8_string();
@@ -125,7 +149,7 @@ void CNativePlaybackSetupDialog::CreateControls() {
 
 void CNativePlaybackSetupDialog::Refill() {
   m_pList->Clear();
-  for (const std::string& path : m_setup.GetPaths()) m_pList->Append(wxString::FromUTF8(path));
+  for (const std::string& path : m_setup.GetPaths()) m_pList->Append(wxString::FromUTF8(PluginChainLabel(path)));
   if (m_setup.GetSelection() >= 0) m_pList->SetSelection(m_setup.GetSelection());
   UpdateButtons();
 }

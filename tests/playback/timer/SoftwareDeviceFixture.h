@@ -19,6 +19,9 @@ struct TSoftwareDeviceLog {
   std::vector<uint32_t> messages;
   int opens = 0;
   int closes = 0;
+  // Whether the routines open the Mapper too, as the built-in player's do.
+  bool opensMapper = false;
+  std::vector<uint32_t> openedDevices;
 
   std::vector<uint32_t> Take() {
     std::lock_guard lock(mutex);
@@ -46,9 +49,11 @@ inline TSoftwareMidiOutProcs RecordingSoftwareProcs() {
     return kMmNoError;
   };
   procs.open = [](TMidiOutHandle* handle, uint32_t device) -> uint32_t {
-    if (device != 0) return kMmBadDeviceId;
+    const bool mapper = device == CMidiOutDevices::kMapperDevice && SoftwareDeviceLog().opensMapper;
+    if (device != 0 && !mapper) return kMmBadDeviceId;
     *handle = &SoftwareDeviceLog();
     ++SoftwareDeviceLog().opens;
+    SoftwareDeviceLog().openedDevices.push_back(device);
     return kMmNoError;
   };
   procs.close = [](TMidiOutHandle handle) -> uint32_t {
@@ -70,7 +75,7 @@ inline TSoftwareMidiOutProcs RecordingSoftwareProcs() {
 
 // The library on a stepped clock without ALSA ports, with the recording
 // software device as its only output (device 0: port 1; port 0, the Mapper,
-// has no device without sequencer ports).
+// opens only where the routines take its id).
 class TimerLibraryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,6 +84,8 @@ class TimerLibraryFixture : public ::testing::Test {
     auto& log = SoftwareDeviceLog();
     log.count = 1;
     log.opens = log.closes = 0;
+    log.opensMapper = false;
+    log.openedDevices.clear();
     log.Take();
     module = std::make_shared<CBuiltInTimerModule>(clock, false);
     ASSERT_TRUE(binding.BindTimerLibrary(module, &window));

@@ -233,15 +233,38 @@ TEST_F(TimerDevices, MessagesReachTheEnabledSoftwareDevice) {
   EXPECT_TRUE(SoftwareDeviceLog().Take().empty());
 }
 
-TEST_F(TimerDevices, TheMapperIsNoSoftwareDevice) {
-  // Without sequencer ports the Mapper has no device: port 0 sounds nowhere,
-  // and enabling it leaves the software device closed.
+TEST_F(TimerDevices, TheMapperPlaysThroughTheSoftwareRoutinesOrTheirFirstDevice) {
+  auto& log = SoftwareDeviceLog();
+  TMidiOutHandle handle = nullptr;
+  // Routines that do not take the Mapper's id leave it silent: port 0
+  // sounds nowhere, and the library says so.
   binding.EnableSound(0x1);
-  EXPECT_EQ(SoftwareDeviceLog().opens, 0);
+  EXPECT_EQ(log.opens, 0);
+  EXPECT_EQ(binding.MidiOutOpen(&handle, CMidiOutDevices::kMapperDevice), kMidiNoDevice);
+
+  log.opensMapper = true;
+  binding.EnableSound(0x1);
+  EXPECT_EQ(log.openedDevices, std::vector<uint32_t>{CMidiOutDevices::kMapperDevice});
+  binding.MidiMessage(0x00403C90u, 0x1);
+  EXPECT_EQ(log.Take(), std::vector<uint32_t>{0x00403C90u});
+  EXPECT_EQ(binding.MidiOutOpen(&handle, CMidiOutDevices::kMapperDevice), kMmNoError);
+  EXPECT_EQ(binding.MidiOutOpen(&handle, 0), kMidiNoDevice);
+
+  // With the first software device enabled beside it, the Mapper plays
+  // through that one: one player, every message once.
   binding.EnableSound(0x3);
+  EXPECT_EQ(log.closes, 1);
+  EXPECT_EQ(log.openedDevices.back(), 0u);
   binding.MidiMessage(0x00403C90u, 0x3);
-  binding.MidiMessage(0x01403C90u, 0x3);
-  EXPECT_EQ(SoftwareDeviceLog().Take(), std::vector<uint32_t>{0x01403C90u});
+  binding.MidiMessage(0x01403C91u, 0x3);
+  binding.MidiMessage(0x9Eu << 24 | 0x403C99u, 0x3);
+  EXPECT_EQ(log.Take(), (std::vector<uint32_t>{0x00403C90u, 0x01403C91u, 0x403C99u}));
+  EXPECT_EQ(binding.MidiOutOpen(&handle, CMidiOutDevices::kMapperDevice), kMmNoError);
+
+  binding.EnableSound(0x2);
+  EXPECT_EQ(binding.MidiOutOpen(&handle, CMidiOutDevices::kMapperDevice), kMidiNoDevice);
+  EXPECT_EQ(binding.MidiOutOpen(&handle, 0), kMmNoError);
+  EXPECT_EQ(binding.MidiOutOpen(&handle, 5), kMmBadDeviceId);
 }
 
 TEST_F(TimerDevices, AllNotesOffSendsController123OnSixteenChannels) {

@@ -125,3 +125,42 @@ TEST(LevelKeeper, SilenceKeepsTheGainAndALongOneLetsTheNextSoundBeMeasuredAfresh
   const TKept loud = KeepSine(0.5, 1, keeper);
   EXPECT_NEAR(loud.gain, CLevelKeeper::kTopLevel / (0.5 / std::sqrt(2.0)), 1e-6);
 }
+
+// A quiet melody of one repeated note, as an instrument plays it (a quick
+// attack, then the note dying away), the first note starting late in the
+// keeper's first block, as a play's first note mostly does: the first note
+// comes out as loud as the same note later, not lifted by the little of it
+// that the first block held.
+TEST(LevelKeeper, TheFirstNoteOfAPlayIsAsLoudAsTheSameNoteLater) {
+  CLevelKeeper keeper(kKeeperRate);
+  constexpr uint32_t kFirst = 800;
+  constexpr uint32_t kNoteFrames = 26460;  // 0.6 s
+  constexpr int kNotes = 8;
+  const auto sample = [&](uint32_t frame) {
+    if (frame < kFirst) return 0.0;
+    const uint32_t at = (frame - kFirst) % kNoteFrames;
+    const double t = at / kKeeperRate;
+    const double envelope = std::min(t / 0.005, 1.0) * std::exp(-t / 0.3);
+    return 0.05 * envelope * std::sin(2 * std::numbers::pi * 440.0 * t);
+  };
+  std::vector<float> left(kKeeperBlock), right(kKeeperBlock);
+  std::vector<double> peaks(kNotes, 0.0);
+  const uint32_t frames = kFirst + kNotes * kNoteFrames;
+  for (uint32_t start = 0; start < frames; start += kKeeperBlock) {
+    for (uint32_t i = 0; i < kKeeperBlock; ++i) left[i] = right[i] = static_cast<float>(sample(start + i));
+    keeper.Apply(left.data(), right.data(), kKeeperBlock);
+    for (uint32_t i = 0; i < kKeeperBlock; ++i) {
+      const uint32_t frame = start + i;
+      if (frame < kFirst) continue;
+      const uint32_t note = (frame - kFirst) / kNoteFrames;
+      // Each note's loudest part, its first tenth of a second.
+      if (note < kNotes && (frame - kFirst) % kNoteFrames < 4410) peaks[note] = std::max(peaks[note], double{std::fabs(left[i])});
+    }
+  }
+  for (int note = 1; note < kNotes; ++note) {
+    EXPECT_LT(peaks[0] / peaks[note], 1.12) << "note " << note;
+    EXPECT_GT(peaks[0] / peaks[note], 0.85) << "note " << note;
+  }
+  // It was lifted all the same: the melody is quiet.
+  EXPECT_GT(peaks[kNotes - 1], 0.1);
+}

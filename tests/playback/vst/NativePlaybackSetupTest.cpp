@@ -7,6 +7,7 @@
 #include "app/settings/PropertiesOwner.h"
 #include "playback/vst/NativeEffectParamsLayout.h"
 #include "playback/vst/NativePlaybackSetup.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
 #include "playback/vst/WavFileWaveOutput.h"
 #include "VstTestSupport.h"
 
@@ -67,9 +68,18 @@ class NativePlaybackSetupTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(NativePlaybackSetupTest, TheListIsStoredAsPathsEachEndedByANewline) {
+  CNativePlaybackSetup inUse;
+  inUse.Load();
+  // Nothing kept: the list shows the chain the player plays, the built-in
+  // instrument alone, and says what it is.
+  const std::string soundFont = FindDefaultPluginPath();
+  EXPECT_EQ(inUse.GetPaths(), soundFont.empty() ? std::vector<std::string>{} : std::vector<std::string>{soundFont});
+  EXPECT_FALSE(inUse.IsChanged());
+  if (!soundFont.empty()) {
+    EXPECT_EQ(PluginChainLabel(soundFont), soundFont + "  (built-in General MIDI instrument)");
+  }
+  EXPECT_EQ(PluginChainLabel("/p1.so"), "/p1.so");
   CNativePlaybackSetup setup;
-  setup.Load();
-  EXPECT_TRUE(setup.GetPaths().empty());
   setup.Add("/p1.so");
   setup.Add("");
   setup.Add("/p2.so");

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
 #include "platform/ui/ProgramMessages.h"
+#include "playback/vst/NativeSoundsMidiOut.h"
+#include "playback/vst/WavFileWaveOutput.h"
 #include "support/ScratchUserFolders.h"
 #include "support/WindowActions.h"
 
@@ -132,11 +135,17 @@ class RunningAppTest : public ::testing::Test {
       // Nor does the playback console open with every score.
       ASSERT_TRUE(settings.SetPropBool(kShowConsoleOption, false));
     });
+    // Play starts only on an output that opens: the built-in player plays
+    // into a WAV file, which every machine can open, whatever sound system
+    // it has. A test that listens to a sound system sets its own.
+    const std::string played = Folder("tmp") + "/played.wav";
+    SetNativeSoundsOutput({[played] { return std::make_unique<CWavFileWaveOutput>(played); }, nullptr, ""});
     wxEvtHandler::AddFilter(&m_posted);
     m_dialogs.Register();
   }
   ~RunningAppTest() override {
     Stop();
+    SetNativeSoundsOutput({});
     m_dialogs.Unregister();
     wxEvtHandler::RemoveFilter(&m_posted);
     for (const auto& [name, value] : m_oldEnv) {

@@ -1,8 +1,14 @@
-// An effect that halves its two inputs, unless bypassed through opcode 44.
+// An effect that halves its two inputs, unless bypassed through opcode 44
+// (built with TEST_PLUGIN_LEFT_ONLY, one that passes the left input and
+// silences the right).
 // Its one parameter, "Bypass", tells the host when it is changed. It exports
 // its entry point under the older name "main" only.
 
 #include "TestPluginSupport.h"
+
+#ifndef TEST_PLUGIN_LEFT_ONLY
+#define TEST_PLUGIN_LEFT_ONLY 0
+#endif
 
 namespace {
 
@@ -41,7 +47,9 @@ float GetParameter(TVstEffectRecord* effect, int32_t) { return Of(effect)->bypas
 void ProcessReplacing(TVstEffectRecord* effect, float** inputs, float** outputs, int32_t frames) {
   const float gain = Of(effect)->bypassed ? 1.0f : 0.5f;
   for (int c = 0; c < 2; ++c) {
-    for (int32_t i = 0; i < frames; ++i) outputs[c][i] = gain * inputs[c][i];
+    // The variant that keeps the left channel whole and silences the right.
+    const float channelGain = TEST_PLUGIN_LEFT_ONLY ? (c == 0 ? 1.0f : 0.0f) : gain;
+    for (int32_t i = 0; i < frames; ++i) outputs[c][i] = channelGain * inputs[c][i];
   }
 }
 
