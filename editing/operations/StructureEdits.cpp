@@ -85,13 +85,13 @@ bool MergeSystems(CEditTransaction& transaction, CPageLine& line, bool next) {
 
 void ApplySystemManagerRows(CEditTransaction& transaction, const CStaffRowTable& rows, bool partNames, bool voices,
                             bool visibility, const std::vector<uint8_t>& shown,
-                            const std::vector<std::array<uint8_t, 4>>& voicesShown, CPageLine* line,
-                            int32_t scope) {
+                            const std::vector<std::array<uint8_t, 4>>& voicesShown,
+                            const std::function<CPageLine*()>& currentLine, int32_t scope) {
   CEditLevel level(transaction, cmd::kStepSystemManagerChanges);
   ApplyNamesAndVoices(transaction, rows, partNames, voices);
   if (!visibility) return;
-  ApplyVoiceVisibility(transaction, rows, MakeVoiceFlags(rows, voicesShown), line, scope);
-  ApplyStaffVisibility(transaction, rows, shown, line, scope);
+  ApplyVoiceVisibility(transaction, rows, MakeVoiceFlags(rows, voicesShown), currentLine(), scope);
+  ApplyStaffVisibility(transaction, rows, shown, currentLine(), scope);
 }
 
 CStaff* CreateStaff(CEditTransaction& transaction, CPart& part, int32_t index, CStaff* model) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "formatting/symbols/StaffRowTable.h"
@@ -47,11 +48,12 @@ bool MergeSystems(CEditTransaction& transaction, CPageLine& line, bool next);
 // "System manager changes": the rows' names and voices (with partNames,
 // voices) into their staves and, with visibility, each row's voices
 // (voicesShown, four flags a row) and staff (shown, one flag a row) shown or
-// hidden over the scope from the line.
+// hidden over the scope from the current line. Hiding voices lays the part
+// out again, so the current line is asked for before each step.
 void ApplySystemManagerRows(CEditTransaction& transaction, const CStaffRowTable& rows, bool partNames, bool voices,
                             bool visibility, const std::vector<uint8_t>& shown,
-                            const std::vector<std::array<uint8_t, 4>>& voicesShown, CPageLine* line,
-                            int32_t scope);
+                            const std::vector<std::array<uint8_t, 4>>& voicesShown,
+                            const std::function<CPageLine*()>& currentLine, int32_t scope);
 
 // "Create staff": a staff inserted into the part at the index, made like
 // the model; the new staff, or null.

@@ -566,7 +566,8 @@ int CEMFSystemDlgWindow::Apply(bool withResult) {
   CEditTransaction* transaction = host ? host->GetTransaction() : nullptr;
   if (!transaction) return 0;
   ApplySystemManagerRows(*transaction, m_rows, partNames, voices, visibility && GetApplyTo() != kApplySuperSystem,
-                         m_inSystem, m_voicesShown, host->GetCurrentLine(), GetSystemScopeCode(2 + GetApplyTo()));
+                         m_inSystem, m_voicesShown, [host] { return host->GetCurrentLine(); },
+                         GetSystemScopeCode(2 + GetApplyTo()));
   SetModified(false);
   RefreshView();
   Reload();

@@ -54,6 +54,14 @@ class CColumnSpacer {
   int32_t Interpolate(int32_t staff, int32_t x) const;
 
  private:
+  // What both widths start from: the widest staff space and key signature
+  // of the spaced staves, and the room of the entries at the column's width.
+  struct TColumnRooms {
+    int32_t space = 0;
+    int32_t key = 0;
+    double roomWidth = 0;
+  };
+
   struct TNeighbours {
     int32_t prevOld = 0;
     int32_t prevNew = 0;
@@ -74,6 +82,7 @@ class CColumnSpacer {
   // moved.
   bool MoveChunk(CMeasureChunk& chunk, int32_t target);
   CMeasure* SpacedMeasure(int32_t staff) const;
+  TColumnRooms CollectRooms();
 
   CSystem& m_column;
   CEditTransaction& m_transaction;

@@ -125,24 +125,30 @@ void CColumnSpacer::CollectMeasure(const CMeasure& measure, int32_t staff) {
   }
 }
 
-int32_t CColumnSpacer::MeasureTightWidth() {
-  // Enough over the rooms that their rounding to whole places still fits.
-  constexpr double kMargin = 1.03;
+CColumnSpacer::TColumnRooms CColumnSpacer::CollectRooms() {
   CollectAll();
-  int32_t space = 0;
-  int32_t key = 0;
+  TColumnRooms r;
   for (int32_t staff = 0; staff < m_column.GetMeasureCount(); ++staff) {
     if (const CMeasure* measure = SpacedMeasure(staff)) {
       const int32_t distance = measure->GetParam(CMeasure::kParamLineDistance);
-      space = std::max(space, distance);
-      key = std::max(key, measure->GetKeySignatureWidth(distance, false));
+      r.space = std::max(r.space, distance);
+      r.key = std::max(r.key, measure->GetKeySignatureWidth(distance, false));
     }
   }
   int64_t rooms = 0;
   for (const TSpacingEntry& entry : m_entries) rooms += int64_t{entry.leftRoom} + entry.rightRoom;
-  double width = static_cast<double>(rooms) * m_column.GetWidth() / kEnd;
-  if (m_column.OwnsTimeSignature()) width += 2.0 * space;
-  if (key > 0) width += 0.5 * space + key;
+  // The rooms are in places of the column (kEnd across it) at its width now.
+  r.roomWidth = static_cast<double>(rooms) * m_column.GetWidth() / kEnd;
+  return r;
+}
+
+int32_t CColumnSpacer::MeasureTightWidth() {
+  // Enough over the rooms that their rounding to whole places still fits.
+  constexpr double kMargin = 1.03;
+  const TColumnRooms r = CollectRooms();
+  double width = r.roomWidth;
+  if (m_column.OwnsTimeSignature()) width += 2.0 * r.space;
+  if (r.key > 0) width += 0.5 * r.space + r.key;
   return static_cast<int32_t>(std::clamp(std::ceil(width * kMargin), 1.0, static_cast<double>(kEnd) * 1024));
 }
 
@@ -152,20 +158,10 @@ int32_t CColumnSpacer::MeasureNaturalWidth() {
   // square root of two.
   constexpr double kQuarterSpace = 1.2;
   constexpr double kQuarter = CTimeSignatureChunk::kWholeBar / 4.0;
-  CollectAll();
-  int32_t space = 0;
-  int32_t key = 0;
-  for (int32_t staff = 0; staff < m_column.GetMeasureCount(); ++staff) {
-    if (const CMeasure* measure = SpacedMeasure(staff)) {
-      const int32_t distance = measure->GetParam(CMeasure::kParamLineDistance);
-      space = std::max(space, distance);
-      key = std::max(key, measure->GetKeySignatureWidth(distance, false));
-    }
-  }
-  int64_t rooms = 0;
-  for (const TSpacingEntry& entry : m_entries) rooms += int64_t{entry.leftRoom} + entry.rightRoom;
-  // The rooms are in places of the column (kEnd across it) at its width now.
-  const double roomWidth = static_cast<double>(rooms) * m_column.GetWidth() / kEnd;
+  const TColumnRooms r = CollectRooms();
+  const int32_t space = r.space;
+  const int32_t key = r.key;
+  const double roomWidth = r.roomWidth;
   uint32_t end = static_cast<uint32_t>(std::max(m_column.GetDuration(), 0));
   if (const CTimeSignatureChunk* signature = m_column.GetTimeSignature()) {
     end = std::max(end, static_cast<uint32_t>(std::max(signature->GetBarLength(), 0)));
