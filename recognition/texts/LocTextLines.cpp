@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/page/PageState.h"
@@ -18,9 +19,11 @@ namespace {
 // stand the note heads and ledger lines of the stave. Farther out, the
 // glyphs on the stave's notes are left out.
 constexpr int kClearSpacings = 1;
-// A title's letters are at least this many line spacings tall; the
-// composer's and the lyrics' are smaller.
-constexpr int kTitleSpacings = 3;
+// A title's line is at least this many half line spacings tall (a title in
+// capitals has no ascenders and descenders to make it taller), and the
+// tallest of the centred lines over the first stave; the composer's and
+// the lyrics' are smaller.
+constexpr int kTitleHalfSpacings = 5;
 // Text lines farther than this many line spacings from a stave belong to
 // none (page headers and footers).
 constexpr int kNearSpacings = 8;
@@ -75,6 +78,45 @@ bool IsJoiner(const std::string& text) {
   return !text.empty() && text.find_first_not_of("-_~") == std::string::npos;
 }
 
+// A byte of a letter: an ASCII letter, or one of a Latin-1 letter such as
+// the sharp s the tree reads.
+bool IsLetterByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalpha(u) || u >= 0x80;
+}
+
+bool IsVowelByte(char c) {
+  return std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// One part of a word between apostrophes, hyphens and full stops.
+bool ReadsAsWordPart(std::string_view part, bool abbreviation) {
+  const auto digits = static_cast<size_t>(
+      std::count_if(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
+  if (digits > 0) {
+    // A number, or an ordinal: 2nd, 21st.
+    const size_t lead = part.find_first_not_of("0123456789");
+    if (lead == std::string_view::npos) return true;
+    if (lead == 0 || digits != lead) return false;
+    const std::string_view suffix = part.substr(lead);
+    return suffix == "st" || suffix == "nd" || suffix == "rd" || suffix == "th";
+  }
+  if (!std::all_of(part.begin(), part.end(), IsLetterByte)) return false;
+  const bool capitals = std::none_of(part.begin(), part.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  if (!capitals) {
+    // A capital begins a word (or a name of Mc); after a small letter it is
+    // a misreading.
+    const size_t from = part.starts_with("Mc") ? 3 : 1;
+    for (size_t i = from; i < part.size(); ++i) {
+      if (std::isupper(static_cast<unsigned char>(part[i]))) return false;
+    }
+  }
+  if (part.size() < 2 || std::any_of(part.begin(), part.end(), IsVowelByte) || abbreviation) return true;
+  // Without a vowel: the letters of a dynamics sign, or a Roman numeral.
+  return part.find_first_not_of("pmfsrz") == std::string_view::npos ||
+         part.find_first_not_of("IVXLCDM") == std::string_view::npos;
+}
+
 // The smallest rectangle holding both; an empty one adds nothing.
 RECT Union(const RECT& a, const RECT& b) {
   if (b.right <= b.left || b.bottom <= b.top) return a;
@@ -110,6 +152,12 @@ std::string GlyphText(const ocr::TTextGlyph& g, int small) {
   return g.alternative;
 }
 
+bool IsCentredOver(const TLocTextLine& line, const TTextStave& stave) {
+  const int centre = (line.rect.left + line.rect.right) / 2;
+  const int middle = (stave.lines.left + stave.lines.right) / 2;
+  return std::abs(centre - middle) * 10 < stave.lines.right - stave.lines.left;
+}
+
 bool Meets(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -121,7 +169,55 @@ bool OnNotes(const ocr::TTextGlyph& g, const std::vector<TTextStave>& staves) {
   });
 }
 
+// A dot over a full stop or a comma, both the size of dots, read apart:
+// the halves of a colon or a semicolon.
+void JoinStackedDots(std::vector<ocr::TTextGlyph>& glyphs, int small) {
+  const auto dotSized = [small](const ocr::TTextGlyph& g, int most) {
+    return g.Width() > 0 && g.Height() > 0 && 2 * g.Width() <= most && 2 * g.Height() <= most;
+  };
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    ocr::TTextGlyph& upper = glyphs[i];
+    if (!dotSized(upper, small + 1)) continue;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      const ocr::TTextGlyph& lower = glyphs[k];
+      const bool stop = lower.text == ".";
+      const bool comma = lower.text == ",";
+      if (k == i || !(stop || comma) || !dotSized(lower, comma ? 2 * small : small + 1)) continue;
+      if (lower.top < upper.bottom || std::max(upper.left, lower.left) >= std::min(upper.right, lower.right)) continue;
+      upper.text = stop ? ":" : ";";
+      upper.status = ocr::kGlyphRead;
+      upper.left = std::min(upper.left, lower.left);
+      upper.right = std::max(upper.right, lower.right);
+      upper.bottom = lower.bottom;
+      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(k));
+      if (k < i) --i;
+      break;
+    }
+  }
+}
+
 }  // namespace
+
+bool ReadsAsWord(const std::string& word) {
+  // Opening marks, the word's body, closing marks.
+  const size_t first = word.find_first_not_of("-(\"'[#");
+  if (first == std::string::npos) return false;
+  const size_t last = word.find_last_not_of("-.,;:!?)\"']");
+  if (last == std::string::npos || last < first) return false;
+  const std::string_view body = std::string_view(word).substr(first, last - first + 1);
+  const bool fullStop = last + 1 < word.size() && word[last + 1] == '.';
+  // Parts joined by single apostrophes, hyphens and full stops.
+  size_t start = 0;
+  while (true) {
+    const size_t end = body.find_first_of("'-.", start);
+    const std::string_view part = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty()) return false;
+    const bool abbreviation = end == std::string_view::npos ? fullStop : body[end] == '.';
+    if (!ReadsAsWordPart(part, abbreviation)) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
 
 std::string TLocTextLine::Text() const {
   std::string text;
@@ -136,6 +232,7 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   words.clear();
   if (glyphs.empty()) return false;
   const int small = SmallLetterHeight(glyphs);
+  JoinStackedDots(glyphs, small);
   std::vector<std::string> texts;
   for (const ocr::TTextGlyph& g : glyphs) texts.push_back(GlyphText(g, small));
   const auto read = std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
@@ -148,8 +245,8 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   const int gap = std::max(2, small * 2 / 5);
   TTextWord word;
   int end = 0;
-  const auto close = [&words, &word] {
-    if (!word.text.empty() && !IsJoiner(word.text)) words.push_back(word);
+  const auto close = [&words, &word, headingNumbers] {
+    if (!word.text.empty() && (headingNumbers || !IsJoiner(word.text))) words.push_back(word);
     word = TTextWord{};
   };
   for (const size_t i : order) {
@@ -162,11 +259,20 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
     word.text += texts[i];
   }
   close();
+  // A heading's dash stands between its words, never at its ends.
+  while (!words.empty() && IsJoiner(words.back().text)) words.pop_back();
+  while (!words.empty() && IsJoiner(words.front().text)) words.erase(words.begin());
+  // What the tree read in a wedge, a fermata or a slur is no word; a line
+  // of more of them than of words is no text at all.
+  const auto dropped = std::erase_if(words, [headingNumbers](const TTextWord& w) {
+    return !ReadsAsWord(w.text) && !(headingNumbers && IsJoiner(w.text));
+  });
+  if (dropped > words.size()) return false;
   DropNumbersApart(words, small);
   if (words.empty()) return false;
-  // A heading names its piece with a number after a word ("Fugue #1",
-  // "Sonata No. 3").
-  if (headingNumbers && LetterCount(words.front().text) >= 2) return true;
+  // A heading names its piece with a number ("Fugue #1", "Sonata No. 3",
+  // "29 - LA CUCARACHA").
+  if (headingNumbers) return HasWordOfTwoLetters(words);
   return std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
 }
 
@@ -280,7 +386,9 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   for (const ocr::TTextGlyph& g : glyphs) {
     if (std::find(ids.begin(), ids.end(), g.lineId) == ids.end()) ids.push_back(g.lineId);
   }
-  std::vector<TLocTextLine> found;
+  // Each line with its words read as a heading's (numbers and dashes
+  // kept), over the first stave.
+  std::vector<std::pair<TLocTextLine, std::vector<TTextWord>>> found;
   for (const int id : ids) {
     std::vector<ocr::TTextGlyph> line;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(line),
@@ -288,22 +396,34 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
     TLocTextLine text;
     // Over the first stave a line with numbers may still be the title or
     // the composer, never a word of expression.
-    bool heading = false;
-    if (!WordsOfLine(line, text.words)) {
-      if (above >= 0 || !WordsOfLine(std::move(line), text.words, true)) continue;
-      heading = true;
-    }
-    text.headingOnly = heading;
+    std::vector<TTextWord> heading;
+    const bool asHeading = above < 0 && WordsOfLine(line, heading, true);
+    const bool plain = WordsOfLine(std::move(line), text.words);
+    if (!plain && !asHeading) continue;
+    if (!plain) text.words = heading;
+    text.headingOnly = !plain;
     // A line of one-letter words stays only as a verse under the notes.
     text.oneLetterWords = !HasWordOfTwoLetters(text.words);
     text.rect = text.words.front().rect;
     for (const TTextWord& word : text.words) text.rect = Union(text.rect, word.rect);
-    found.push_back(std::move(text));
+    found.emplace_back(std::move(text), std::move(heading));
   }
   // Verses are counted from the stave down.
-  std::sort(found.begin(), found.end(), [](const TLocTextLine& a, const TLocTextLine& b) { return a.rect.top < b.rect.top; });
-  for (TLocTextLine& line : found) {
-    Classify(line, above, staves);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.rect.top < b.first.rect.top; });
+  // The title is the tallest of the lines centred over the first stave.
+  int tallestCentred = 0;
+  for (const auto& [line, heading] : found) {
+    if (above < 0 && IsCentredOver(line, staves.front())) {
+      tallestCentred = std::max(tallestCentred, static_cast<int>(line.rect.bottom - line.rect.top));
+    }
+  }
+  for (auto& [line, heading] : found) {
+    Classify(line, above, staves, tallestCentred);
+    if ((line.kind == ETextLineKind::kTitle || line.kind == ETextLineKind::kComposer) && !heading.empty()) {
+      line.words = std::move(heading);
+      line.oneLetterWords = false;
+      for (const TTextWord& word : line.words) line.rect = Union(line.rect, word.rect);
+    }
     if (line.headingOnly && line.kind != ETextLineKind::kTitle && line.kind != ETextLineKind::kComposer) continue;
     // Sung vowels under a stave wait for its whole notes, found later.
     const bool vowels = std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
@@ -324,10 +444,10 @@ int CLocTextLines::VerseReachStart(const TTextStave& stave, int above) const {
   return start;
 }
 
-void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const {
+void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves,
+                             int tallestCentred) const {
   const int n = static_cast<int>(staves.size());
   const int height = line.rect.bottom - line.rect.top;
-  const int centre = (line.rect.left + line.rect.right) / 2;
   const auto has = [this](ETextLineKind kind, int stave) {
     return std::any_of(m_lines.begin(), m_lines.end(),
                        [&](const TLocTextLine& l) { return l.kind == kind && (stave < 0 || l.stave == stave); });
@@ -337,7 +457,7 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
     const TTextStave& first = staves.front();
     const int s = first.spacing;
     const int middle = (first.lines.left + first.lines.right) / 2;
-    if (std::abs(centre - middle) * 10 < first.lines.right - first.lines.left && height >= kTitleSpacings * s &&
+    if (IsCentredOver(line, first) && 2 * height >= kTitleHalfSpacings * s && height >= tallestCentred &&
         !has(ETextLineKind::kTitle, -1)) {
       line.kind = ETextLineKind::kTitle, line.stave = 0;
     } else if (line.rect.right >= first.lines.right - 3 * s && line.rect.left > middle &&
