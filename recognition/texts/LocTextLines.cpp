@@ -39,6 +39,16 @@ int LetterCount(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }));
 }
 
+int LetterCount(const std::vector<TTextWord>& words) {
+  int count = 0;
+  for (const TTextWord& word : words) count += LetterCount(word.text);
+  return count;
+}
+
+// A title kept as the tree read it has this many letters at least: the
+// arc of a slur or a fermata gives a few glyphs.
+constexpr int kTitleLetters = 4;
+
 // Words farther apart than this many small-letter heights belong to
 // phrases of their own.
 constexpr int kApartSmallHeights = 4;
@@ -112,9 +122,39 @@ bool ReadsAsWordPart(std::string_view part, bool abbreviation) {
     }
   }
   if (part.size() < 2 || std::any_of(part.begin(), part.end(), IsVowelByte) || abbreviation) return true;
-  // Without a vowel: the letters of a dynamics sign, or a Roman numeral.
-  return part.find_first_not_of("pmfsrz") == std::string_view::npos ||
-         part.find_first_not_of("IVXLCDM") == std::string_view::npos;
+  // Without a vowel, only a Roman numeral; the letters of a dynamics sign
+  // (mf, sfz) are the sign's, read by the tree where the dynamics pass
+  // missed it.
+  return part.find_first_not_of("IVXLCDM") == std::string_view::npos;
+}
+
+// A chord's name over the stave: its root, what it adds and its bass
+// ("Cmi7/Bb", "F#maj7", "G7sus4").
+bool IsChordName(std::string_view word) {
+  size_t at = 0;
+  const auto root = [word, &at] {
+    if (at >= word.size() || word[at] < 'A' || word[at] > 'G') return false;
+    ++at;
+    if (at < word.size() && (word[at] == '#' || word[at] == 'b')) ++at;
+    return true;
+  };
+  if (!root()) return false;
+  // The longer marks first: maj before ma before m.
+  static constexpr std::string_view kMarks[] = {"maj", "min", "dim", "aug", "sus", "add", "alt", "ma", "mi", "m", "M"};
+  while (at < word.size() && word[at] != '/') {
+    if (std::string_view("0123456789-+#b()o").find(word[at]) != std::string_view::npos) {
+      ++at;
+      continue;
+    }
+    const std::string_view rest = word.substr(at);
+    const auto* mark = std::find_if(std::begin(kMarks), std::end(kMarks),
+                                    [rest](std::string_view m) { return rest.starts_with(m); });
+    if (mark == std::end(kMarks)) return false;
+    at += mark->size();
+  }
+  if (at == word.size()) return true;
+  ++at;
+  return root() && at == word.size();
 }
 
 // The smallest rectangle holding both; an empty one adds nothing.
@@ -199,6 +239,7 @@ void JoinStackedDots(std::vector<ocr::TTextGlyph>& glyphs, int small) {
 }  // namespace
 
 bool ReadsAsWord(const std::string& word) {
+  if (IsChordName(word)) return true;
   // Opening marks, the word's body, closing marks.
   const size_t first = word.find_first_not_of("-(\"'[#");
   if (first == std::string::npos) return false;
@@ -228,7 +269,8 @@ std::string TLocTextLine::Text() const {
   return text;
 }
 
-bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers) {
+bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers,
+                 bool asRead) {
   words.clear();
   if (glyphs.empty()) return false;
   const int small = SmallLetterHeight(glyphs);
@@ -263,9 +305,10 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   while (!words.empty() && IsJoiner(words.back().text)) words.pop_back();
   while (!words.empty() && IsJoiner(words.front().text)) words.erase(words.begin());
   // What the tree read in a wedge, a fermata or a slur is no word; a line
-  // of more of them than of words is no text at all.
-  const auto dropped = std::erase_if(words, [headingNumbers](const TTextWord& w) {
-    return !ReadsAsWord(w.text) && !(headingNumbers && IsJoiner(w.text));
+  // of more of them than of words is no text at all. Outside a heading a
+  // word without a letter makes the line no text, as below.
+  const auto dropped = asRead ? 0 : std::erase_if(words, [headingNumbers](const TTextWord& w) {
+    return !ReadsAsWord(w.text) && (headingNumbers ? !IsJoiner(w.text) : HasLetter(w.text));
   });
   if (dropped > words.size()) return false;
   DropNumbersApart(words, small);
@@ -386,39 +429,49 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   for (const ocr::TTextGlyph& g : glyphs) {
     if (std::find(ids.begin(), ids.end(), g.lineId) == ids.end()) ids.push_back(g.lineId);
   }
-  // Each line with its words read as a heading's (numbers and dashes
-  // kept), over the first stave.
-  std::vector<std::pair<TLocTextLine, std::vector<TTextWord>>> found;
+  // Each line with, over the first stave, its words read as a heading's
+  // (numbers and dashes kept) and as the tree read them.
+  struct TFound {
+    TLocTextLine line;
+    std::vector<TTextWord> heading;
+    std::vector<TTextWord> asRead;
+  };
+  std::vector<TFound> found;
   for (const int id : ids) {
     std::vector<ocr::TTextGlyph> line;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(line),
                  [id](const ocr::TTextGlyph& g) { return g.lineId == id; });
-    TLocTextLine text;
+    TFound text;
     // Over the first stave a line with numbers may still be the title or
-    // the composer, never a word of expression.
-    std::vector<TTextWord> heading;
-    const bool asHeading = above < 0 && WordsOfLine(line, heading, true);
-    const bool plain = WordsOfLine(std::move(line), text.words);
-    if (!plain && !asHeading) continue;
-    if (!plain) text.words = heading;
-    text.headingOnly = !plain;
+    // the composer, never a word of expression; a title the tree misread
+    // stays as it was read, for the user to mend rather than lose.
+    const bool asHeading = above < 0 && WordsOfLine(line, text.heading, true);
+    const bool asRead = above < 0 && WordsOfLine(line, text.asRead, true, true) && LetterCount(text.asRead) >= kTitleLetters;
+    const bool plain = WordsOfLine(std::move(line), text.line.words);
+    if (!plain && !asHeading && !asRead) continue;
+    if (!plain) text.line.words = asHeading ? text.heading : text.asRead;
+    text.line.headingOnly = !plain;
+    text.line.titleOnly = !plain && !asHeading;
     // A line of one-letter words stays only as a verse under the notes.
-    text.oneLetterWords = !HasWordOfTwoLetters(text.words);
-    text.rect = text.words.front().rect;
-    for (const TTextWord& word : text.words) text.rect = Union(text.rect, word.rect);
-    found.emplace_back(std::move(text), std::move(heading));
+    text.line.oneLetterWords = !HasWordOfTwoLetters(text.line.words);
+    text.line.rect = text.line.words.front().rect;
+    for (const TTextWord& word : text.line.words) text.line.rect = Union(text.line.rect, word.rect);
+    found.push_back(std::move(text));
   }
   // Verses are counted from the stave down.
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.rect.top < b.first.rect.top; });
+  std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.line.rect.top < b.line.rect.top; });
   // The title is the tallest of the lines centred over the first stave.
   int tallestCentred = 0;
-  for (const auto& [line, heading] : found) {
-    if (above < 0 && IsCentredOver(line, staves.front())) {
-      tallestCentred = std::max(tallestCentred, static_cast<int>(line.rect.bottom - line.rect.top));
+  for (const TFound& f : found) {
+    if (above < 0 && IsCentredOver(f.line, staves.front())) {
+      tallestCentred = std::max(tallestCentred, static_cast<int>(f.line.rect.bottom - f.line.rect.top));
     }
   }
-  for (auto& [line, heading] : found) {
+  for (TFound& f : found) {
+    TLocTextLine& line = f.line;
     Classify(line, above, staves, tallestCentred);
+    if (line.titleOnly && line.kind != ETextLineKind::kTitle) continue;
+    std::vector<TTextWord>& heading = line.kind == ETextLineKind::kTitle ? f.asRead : f.heading;
     if ((line.kind == ETextLineKind::kTitle || line.kind == ETextLineKind::kComposer) && !heading.empty()) {
       line.words = std::move(heading);
       line.oneLetterWords = false;

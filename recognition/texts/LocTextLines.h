@@ -45,6 +45,9 @@ struct TLocTextLine {
   // Read with words of no letter after its first: only a title or a
   // composer may be so.
   bool headingOnly = false;
+  // Read only with words not shaped as words (ReadsAsWord): only a title
+  // may be so.
+  bool titleOnly = false;
   // The stave the line stands under (-1 above the first) and its spacing.
   int under = -1;
   int spacing = 1;
@@ -125,16 +128,19 @@ class CLocTextLines {
 // read, more words left out than kept, or a word without a letter (with
 // headingNumbers such words are taken, and a dash between words is kept, as
 // long as one word has two letters: "29 - LA CUCARACHA"). A glyph the tree
-// rejected counts as read when its second choice is a letter.
-bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers = false);
+// rejected counts as read when its second choice is a letter. With asRead
+// (a heading's), the words are kept as read, shaped as words or not.
+bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers = false,
+                 bool asRead = false);
 // Whether a word read has the shape of a printed word: letters (digits
 // only as a number, or before st, nd, rd, th), capitals only where a word or
 // a part of it after an apostrophe or hyphen begins (or after Mc), single
 // apostrophes, hyphens and full stops between letters, opening and closing
 // marks at its ends, and a vowel in every part of two letters or more,
-// unless it is an abbreviation with a full stop, a dynamics sign's letters
-// or a Roman numeral. A wedge, a fermata or a slur read by the character
-// tree gives no such word ("-a:zzZ", "Zz=-", "Z.''N", "ZN").
+// unless it is an abbreviation with a full stop or a Roman numeral; or a
+// chord's name ("Cmi7/Bb"). A wedge, a fermata, a slur or a dynamics sign
+// read by the character tree gives no such word ("-a:zzZ", "Zz=-",
+// "Z.''N", "ZN", "sfz").
 bool ReadsAsWord(const std::string& word);
 // Leaves out the phrases of a line (words a space or so apart) that are
 // numbers alone, standing four small-letter heights or more from the rest:

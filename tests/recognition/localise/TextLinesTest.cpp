@@ -117,6 +117,10 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       // A title in capitals, hardly three spacings tall, numbered with a
       // dash: its number and dash stay.
       {{"29 - LA CUCARACHA", 920, 60, 56}, {{ETextLineKind::kTitle, "29 - LA CUCARACHA", 0}}},
+      // A title misread in a face the tree was not taught stays as read,
+      // for the user to mend; the same words elsewhere are none.
+      {{"EveI)iI)g HymI)", 956, 60, 70}, {{ETextLineKind::kTitle, "EveI)iI)g HymI)", 0}}},
+      {{"EveI)iI)g HymI)", 200, 260, 70}, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.line.text + " at " + std::to_string(c.line.left) + "," + std::to_string(c.line.top));
@@ -132,8 +136,9 @@ TEST(TextLines, TheTallestCentredLineIsTheTitle) {
                                           {ETextLineKind::kTitle, "Morning Song", 0}}));
 }
 
-// Words printed have the shape of words; what the character tree reads in
-// a wedge, a fermata, a slur or a note's flag has not.
+// Words printed have the shape of words, and chords' names theirs; what the
+// character tree reads in a wedge, a fermata, a slur or a dynamics sign has
+// not.
 TEST(TextLines, OnlyWordShapesReadAsWords) {
   struct TCase {
     std::string word;
@@ -142,8 +147,8 @@ TEST(TextLines, OnlyWordShapesReadAsWords) {
       {"dolce", true}, {"Allegro", true}, {"dim.", true}, {"cresc.)", true}, {"(sempre", true},
       {"don't", true}, {"Jean-Pierre", true}, {"O'Neil", true}, {"McDowell", true}, {"LA", true},
       {"CUCARACHA", true}, {"29", true}, {"#1", true}, {"2nd", true}, {"No.", true}, {"Vln.", true},
-      {"sfz", true}, {"mf", true}, {"XIV", true}, {"Stra\xdf" "e", true}, {"Words:", true}, {"Sleep-", true},
-      {"-a:zzZ", false}, {"Zz=-", false}, {"Z.''N", false}, {"ZN", false}, {"&oco", false},
+      {"Cmi7/Bb", true}, {"F#maj7", true}, {"G7sus4", true}, {"XIV", true}, {"Stra\xdf" "e", true}, {"Words:", true}, {"Sleep-", true},
+      {"sfz", false}, {"mf", false}, {"fP", false}, {"Ami7y5", false}, {"-a:zzZ", false}, {"Zz=-", false}, {"Z.''N", false}, {"ZN", false}, {"&oco", false},
       {"M*lller", false}, {"ofUhe", false}, {"graitY", false}, {"l2he", false}, {"5ang", false},
       {"EveI)iI)g", false}, {"''", false}, {"-", false}, {"a--b", false},
   };
