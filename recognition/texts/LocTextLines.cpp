@@ -236,15 +236,58 @@ void JoinStackedDots(std::vector<ocr::TTextGlyph>& glyphs, int small) {
   }
 }
 
+// Two dashes one over the other, read apart: an equals sign.
+void JoinStackedDashes(std::vector<ocr::TTextGlyph>& glyphs, int small) {
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    ocr::TTextGlyph& upper = glyphs[i];
+    if (upper.text != "-") continue;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      const ocr::TTextGlyph& lower = glyphs[k];
+      if (k == i || lower.text != "-" || lower.top < upper.bottom || 2 * (lower.top - upper.bottom) > small) continue;
+      const int shared = std::min(upper.right, lower.right) - std::max(upper.left, lower.left);
+      if (2 * shared < std::max(upper.Width(), lower.Width())) continue;
+      upper.text = "=";
+      upper.left = std::min(upper.left, lower.left);
+      upper.right = std::max(upper.right, lower.right);
+      upper.bottom = lower.bottom;
+      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(k));
+      if (k < i) --i;
+      break;
+    }
+  }
+}
+
+bool HasDigit(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// A metronome mark after a tempo's words, "(♩ = 120)": its note, which the
+// tree does not read, and its figures are no words of the tempo.
+void DropMetronomeMark(std::vector<TTextWord>& words) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i].text.find('=') == std::string::npos) continue;
+    size_t first = i;
+    size_t end = i + 1;
+    if (first > 0 && !HasLetter(words[first - 1].text) && !HasDigit(words[first - 1].text)) --first;
+    if (end < words.size() && HasDigit(words[end].text)) ++end;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(first), words.begin() + static_cast<std::ptrdiff_t>(end));
+    return;
+  }
+}
+
+// Opening and closing marks of a word: a quote and a bracket, say; a run
+// of dashes before a letter is a line of a crescendo or a slur's arc.
+constexpr size_t kMostMarks = 2;
+
 }  // namespace
 
 bool ReadsAsWord(const std::string& word) {
   if (IsChordName(word)) return true;
   // Opening marks, the word's body, closing marks.
   const size_t first = word.find_first_not_of("-(\"'[#");
-  if (first == std::string::npos) return false;
+  if (first == std::string::npos || first > kMostMarks) return false;
   const size_t last = word.find_last_not_of("-.,;:!?)\"']");
-  if (last == std::string::npos || last < first) return false;
+  if (last == std::string::npos || last < first || word.size() - 1 - last > kMostMarks + 1) return false;
   const std::string_view body = std::string_view(word).substr(first, last - first + 1);
   const bool fullStop = last + 1 < word.size() && word[last + 1] == '.';
   // Parts joined by single apostrophes, hyphens and full stops.
@@ -275,6 +318,7 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   if (glyphs.empty()) return false;
   const int small = SmallLetterHeight(glyphs);
   JoinStackedDots(glyphs, small);
+  JoinStackedDashes(glyphs, small);
   std::vector<std::string> texts;
   for (const ocr::TTextGlyph& g : glyphs) texts.push_back(GlyphText(g, small));
   const auto read = std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
@@ -301,6 +345,7 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
     word.text += texts[i];
   }
   close();
+  DropMetronomeMark(words);
   // A heading's dash stands between its words, never at its ends.
   while (!words.empty() && IsJoiner(words.back().text)) words.pop_back();
   while (!words.empty() && IsJoiner(words.front().text)) words.erase(words.begin());

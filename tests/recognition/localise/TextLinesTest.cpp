@@ -151,6 +151,7 @@ TEST(TextLines, OnlyWordShapesReadAsWords) {
       {"sfz", false}, {"mf", false}, {"fP", false}, {"Ami7y5", false}, {"-a:zzZ", false}, {"Zz=-", false}, {"Z.''N", false}, {"ZN", false}, {"&oco", false},
       {"M*lller", false}, {"ofUhe", false}, {"graitY", false}, {"l2he", false}, {"5ang", false},
       {"EveI)iI)g", false}, {"''", false}, {"-", false}, {"a--b", false},
+      {"-----------l", false},
   };
   for (const TCase& c : cases) EXPECT_EQ(ReadsAsWord(c.word), c.reads) << c.word;
 }
@@ -254,4 +255,24 @@ TEST(TextLines, StackedDotsAreAColon) {
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[0].text, "Words:");
   EXPECT_EQ(words[1].text, "anonymous");
+}
+
+// A tempo's metronome mark is no word of it: its note, which the tree
+// rejects, the equals sign read as two dashes, and the figures.
+TEST(TextLines, AMetronomeMarkLeavesTheTempo) {
+  std::vector<ocr::TTextGlyph> glyphs = FootLine("Andante con moto (~", 100);
+  const int x = glyphs.back().right + 16;
+  ocr::TTextGlyph upper = FootGlyph("-", x, 20, 3);
+  upper.top = 340, upper.bottom = 343;
+  ocr::TTextGlyph lower = FootGlyph("-", x, 20, 3);
+  lower.top = 348, lower.bottom = 351;
+  glyphs.push_back(upper);
+  glyphs.push_back(lower);
+  const std::vector<ocr::TTextGlyph> figures = FootLine("12Q)", x + 40);
+  glyphs.insert(glyphs.end(), figures.begin(), figures.end());
+  std::vector<TTextWord> words;
+  ASSERT_TRUE(WordsOfLine(glyphs, words));
+  std::vector<std::string> texts;
+  for (const TTextWord& word : words) texts.push_back(word.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Andante", "con", "moto"}));
 }
