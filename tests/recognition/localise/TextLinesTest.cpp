@@ -92,6 +92,8 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       {{"dolce", 255, 560, 30}, {{ETextLineKind::kExpression, "dolce", 0}}},
       // Far below the stave, under its heads or not: the page's footer.
       {{"Sing", 264, 800, 30}, {}},
+      // Centred under the stave clear of its notes: the page's footer.
+      {{"Copyright Anna Gold", 940, 600, 30}, {}},
       // Under no head, near the stave: a word of expression.
       {{"cantabile", 1500, 520, 30}, {{ETextLineKind::kExpression, "cantabile", 0}}},
       // A verse of one-letter syllables, each under its own note; sung
