@@ -115,6 +115,9 @@ bool ReadsAsWordPart(std::string_view part, bool abbreviation) {
     return suffix == "st" || suffix == "nd" || suffix == "rd" || suffix == "th";
   }
   if (!std::all_of(part.begin(), part.end(), IsLetterByte)) return false;
+  // No word begins with a sharp s; a pedal sign over a word's first
+  // letters is read so.
+  if (static_cast<unsigned char>(part.front()) == 0xDF) return false;
   const bool capitals = std::none_of(part.begin(), part.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
   if (!capitals) {
     // A capital begins a word (or a name of Mc); after a small letter it is

@@ -137,7 +137,8 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
 // a part of it after an apostrophe or hyphen begins (or after Mc), single
 // apostrophes, hyphens and full stops between letters, opening and closing
 // marks at its ends, and a vowel in every part of two letters or more,
-// unless it is an abbreviation with a full stop or a Roman numeral; or a
+// unless it is an abbreviation with a full stop or a Roman numeral, and no
+// part begun by a sharp s; or a
 // chord's name ("Cmi7/Bb"). A wedge, a fermata, a slur or a dynamics sign
 // read by the character tree gives no such word ("-a:zzZ", "Zz=-",
 // "Z.''N", "ZN", "sfz").

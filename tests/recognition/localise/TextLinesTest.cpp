@@ -153,7 +153,7 @@ TEST(TextLines, OnlyWordShapesReadAsWords) {
       {"sfz", false}, {"mf", false}, {"fP", false}, {"Ami7y5", false}, {"-a:zzZ", false}, {"Zz=-", false}, {"Z.''N", false}, {"ZN", false}, {"&oco", false},
       {"M*lller", false}, {"ofUhe", false}, {"graitY", false}, {"l2he", false}, {"5ang", false},
       {"EveI)iI)g", false}, {"''", false}, {"-", false}, {"a--b", false},
-      {"-----------l", false},
+      {"-----------l", false}, {"\xdf" "lce", false},
   };
   for (const TCase& c : cases) EXPECT_EQ(ReadsAsWord(c.word), c.reads) << c.word;
 }
