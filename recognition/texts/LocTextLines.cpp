@@ -358,9 +358,26 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   // What the tree read in a wedge, a fermata or a slur is no word; a line
   // of more of them than of words is no text at all. Outside a heading a
   // word without a letter makes the line no text, as below.
-  const auto dropped = asRead ? 0 : std::erase_if(words, [headingNumbers](const TTextWord& w) {
-    return !ReadsAsWord(w.text) && (headingNumbers ? !IsJoiner(w.text) : HasLetter(w.text));
-  });
+  // A dynamics sign's letters next to a word are words of the same text
+  // ("mf cantabile", "p dolce"); where the dynamics pass found the sign,
+  // the sign keeps them.
+  std::vector<char> keep(words.size(), 0);
+  for (size_t i = 0; i < words.size(); ++i) {
+    keep[i] = asRead || ReadsAsWord(words[i].text) || (headingNumbers && IsJoiner(words[i].text)) ||
+              (!headingNumbers && !HasLetter(words[i].text));
+  }
+  const auto isWord = [&words](size_t i) { return LetterCount(words[i].text) >= 2 && ReadsAsWord(words[i].text); };
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& t = words[i].text;
+    const bool dynamics = !t.empty() && t.find_first_not_of("pmfsrz") == std::string::npos;
+    if (dynamics && ((i > 0 && isWord(i - 1)) || (i + 1 < words.size() && isWord(i + 1)))) keep[i] = 1;
+  }
+  size_t dropped = 0;
+  for (size_t i = words.size(); i-- > 0;) {
+    if (keep[i]) continue;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+    ++dropped;
+  }
   if (dropped > words.size()) return false;
   DropNumbersApart(words, small);
   if (words.empty()) return false;

@@ -124,7 +124,8 @@ class CLocTextLines {
 // The glyphs of one line of the reader cut into words at the gaps wider than
 // two fifths of its small letters' height, numbers standing apart left out,
 // two dots stacked read as a colon, words not shaped as words (ReadsAsWord)
-// left out; false when the line is not text: fewer than four of five glyphs
+// left out (but for a dynamics sign's letters next to a word: "mf
+// cantabile"); false when the line is not text: fewer than four of five glyphs
 // read, more words left out than kept, or a word without a letter (with
 // headingNumbers such words are taken, and a dash between words is kept, as
 // long as one word has two letters: "29 - LA CUCARACHA"). A glyph the tree

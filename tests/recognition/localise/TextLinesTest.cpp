@@ -116,6 +116,9 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       {{"Z.''N", 1500, 330, 30}, {}},
       // Among words, the wedge's reading goes and the words stay.
       {{"dolce zzZ", 1500, 330, 30}, {{ETextLineKind::kExpression, "dolce", 0}}},
+      // A dynamics sign's letters are a word next to a word, alone none.
+      {{"mf cantabile", 1500, 330, 30}, {{ETextLineKind::kExpression, "mf cantabile", 0}}},
+      {{"mf zz", 1500, 330, 30}, {}},
       // A title in capitals, hardly three spacings tall, numbered with a
       // dash: its number and dash stay.
       {{"29 - LA CUCARACHA", 920, 60, 56}, {{ETextLineKind::kTitle, "29 - LA CUCARACHA", 0}}},
