@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr int kThin = 2;
-constexpr int kThick = 4;
-constexpr int kDots = 16;
+constexpr int kRepeatThin = 2;
+constexpr int kRepeatThick = 4;
+constexpr int kRepeatDots = 16;
 
 struct TBar {
   int x = 0;
-  int kind = kThin;
-  int Width() const { return kind == kThick ? 10 : 4; }
+  int kind = kRepeatThin;
+  int Width() const { return kind == kRepeatThick ? 10 : 4; }
 };
 
 struct TDots {
@@ -63,26 +63,26 @@ TEST(RepeatDots, CloseBarlinePairsAreSearchedOnTheSidesTheirClassesAllow) {
     std::vector<int> kinds;
   };
   const std::vector<Case> cases{
-      {"thin thin 3U apart: both sides", {{600}, {612}}, {{584}, {622}}, {kThin | kDots, kThin | kDots}},
-      {"thin thin 5U apart: neither side", {{600}, {620}}, {{584}, {630}}, {kThin, kThin}},
+      {"thin thin 3U apart: both sides", {{600}, {612}}, {{584}, {622}}, {kRepeatThin | kRepeatDots, kRepeatThin | kRepeatDots}},
+      {"thin thin 5U apart: neither side", {{600}, {620}}, {{584}, {630}}, {kRepeatThin, kRepeatThin}},
       {"thick thin: right of the thin one only",
-       {{600, kThick}, {616}},
+       {{600, kRepeatThick}, {616}},
        {{584}, {626}},
-       {kThick, kThin | kDots}},
+       {kRepeatThick, kRepeatThin | kRepeatDots}},
       {"thin thick: left of the thin one (an end repeat)",
-       {{600}, {610, kThick}},
+       {{600}, {610, kRepeatThick}},
        {{584}},
-       {kThin | kDots, kThick}},
+       {kRepeatThin | kRepeatDots, kRepeatThick}},
       {"thin thick thin: both pairs",
-       {{600}, {610, kThick}, {626}},
+       {{600}, {610, kRepeatThick}, {626}},
        {{584}, {636}},
-       {kThin | kDots, kThick, kThin | kDots}},
+       {kRepeatThin | kRepeatDots, kRepeatThick, kRepeatThin | kRepeatDots}},
       {"thin thin thin: the second pair is skipped",
        {{600}, {612}, {624}},
        {{584}, {634}},
-       {kThin | kDots, kThin, kThin}},
-      {"a blot in the first space", {{600, kThick}, {616}}, {{626, true}}, {kThick, kThin}},
-      {"no dots", {{600, kThick}, {616}}, {}, {kThick, kThin}},
+       {kRepeatThin | kRepeatDots, kRepeatThin, kRepeatThin}},
+      {"a blot in the first space", {{600, kRepeatThick}, {616}}, {{626, true}}, {kRepeatThick, kRepeatThin}},
+      {"no dots", {{600, kRepeatThick}, {616}}, {}, {kRepeatThick, kRepeatThin}},
   };
   for (const Case& c : cases) EXPECT_EQ(KindsAfterSearch(c.bars, c.dots), c.kinds) << c.name;
 }

@@ -15,13 +15,13 @@ constexpr int32_t kTraced = 2;
 constexpr int kTraceThin = 2;
 constexpr int kTraceThick = 4;
 
-struct TFound {
+struct TTracedBar {
   int x0 = 0;
   int kind = 0;
-  bool operator==(const TFound&) const = default;
+  bool operator==(const TTracedBar&) const = default;
 };
 
-void PrintTo(const TFound& f, std::ostream* os) { *os << "(" << f.x0 << ", " << f.kind << ")"; }
+void PrintTo(const TTracedBar& f, std::ostream* os) { *os << "(" << f.x0 << ", " << f.kind << ")"; }
 
 // One system of staves at 300 dpi (U = 4, S = 20), drawn from x 300 to 1300
 // 200 pixels apart, linked as system detection links them.
@@ -43,8 +43,8 @@ struct TSystemDrawing {
     EXPECT_EQ(CBarlineDetection(drawn.pageRun.State()).GetBarlines(), EStepResult::kDone);
     return loaded;
   }
-  std::vector<TFound> Row(int s) {
-    std::vector<TFound> found;
+  std::vector<TTracedBar> Row(int s) {
+    std::vector<TTracedBar> found;
     const TBarlineRow& row = drawn.pageRun.State().staveBarlines[static_cast<size_t>(s)];
     for (int k = 1; k <= row.Last(); ++k) found.push_back({row.entries[k].x0, row.entries[k].kind});
     return found;
@@ -63,7 +63,7 @@ TEST(SystemTrace, SystemBarlinesAreEnteredInEveryStaveAtOneSlot) {
   system.Barline(1276, 4);
   system.Barline(1288, 12);
   const TStaveTable& table = system.Detect();
-  const std::vector<TFound> expected{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}, {1276, kTraceThin}, {1288, kTraceThick}};
+  const std::vector<TTracedBar> expected{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}, {1276, kTraceThin}, {1288, kTraceThick}};
   for (int s = 0; s < 4; ++s) {
     EXPECT_EQ(system.Row(s), expected) << s;
     EXPECT_NE(table.staves[s].barlineFlags & kTraced, 0) << s;
@@ -84,8 +84,8 @@ TEST(SystemTrace, ABarlineWhoseStavesDisagreeOnItsPlaceIsEnteredNowhere) {
     system.drawn.drawer.Rect(700, system.staves[0].Bottom(), 704, system.staves[1].top);
     system.Detect();
     for (int s = 0; s < 4; ++s) {
-      std::vector<TFound> expected{{300, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
-      if (step == 6) expected.insert(expected.begin() + 1, TFound{700 + step * s, kTraceThin});
+      std::vector<TTracedBar> expected{{300, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
+      if (step == 6) expected.insert(expected.begin() + 1, TTracedBar{700 + step * s, kTraceThin});
       EXPECT_EQ(system.Row(s), expected) << step << " " << s;
     }
   }
@@ -104,8 +104,8 @@ TEST(SystemTrace, AtHighResolutionTwoStavesCrossedOnlyPartlyRejectTheBarline) {
     }
     system.Detect();
     for (int s = 0; s < 4; ++s) {
-      std::vector<TFound> expected{{300, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
-      if (partial == 1) expected.insert(expected.begin() + 1, TFound{700, kTraceThin});
+      std::vector<TTracedBar> expected{{300, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
+      if (partial == 1) expected.insert(expected.begin() + 1, TTracedBar{700, kTraceThin});
       EXPECT_EQ(system.Row(s), expected) << partial << " " << s;
     }
   }
@@ -146,7 +146,7 @@ TEST(SystemTrace, StavesWithTooFewTracedBarlinesOrWithoutPiecesAreSearchedOneByO
     for (int s = 0; s < 2; ++s) {
       EXPECT_EQ(table.staves[s].barlineFlags & kTraced, 0) << s;
       EXPECT_EQ(table.staves[s].linkFlags & (kLinkSystem | kTraceLinkNext | kTraceLinkPrevious), 0) << s;
-      EXPECT_EQ(system.Row(s), (std::vector<TFound>{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}})) << s;
+      EXPECT_EQ(system.Row(s), (std::vector<TTracedBar>{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}})) << s;
     }
   }
 }
@@ -167,6 +167,6 @@ TEST(SystemTrace, ASideSlightlyDarkerThanTheLinesLeavesATracedBarlineThin) {
   }
   for (int y = low.top + 5; y < low.Bottom(); y += 10) d.Rect(704, y, 712, y + 1);
   system.Detect();
-  const std::vector<TFound> expected{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
+  const std::vector<TTracedBar> expected{{300, kTraceThin}, {700, kTraceThin}, {1000, kTraceThin}, {1200, kTraceThin}};
   for (int s = 0; s < 3; ++s) EXPECT_EQ(system.Row(s), expected) << s;
 }

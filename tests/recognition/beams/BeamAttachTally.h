@@ -16,7 +16,7 @@
 #include "recognition/pipeline/LocPageSequence.h"
 #include "recognition/pipeline/RecognitionDriver.h"
 
-#include "recognition/localise/StemBeamFinderTally.h"
+#include "recognition/beams/StemBeamFinderTally.h"
 #include "support/RecognitionHarness.h"
 
 namespace beam_attach_truth {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "recognition/recognisers/BeamAttachTally.h"
+#include "recognition/beams/BeamAttachTally.h"
 
 namespace beam_attach_truth {
 

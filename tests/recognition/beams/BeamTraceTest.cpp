@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/RecogniserPage.h"
+#include "recognition/stems/RecogniserPage.h"
 #include "recognition/symbols/BeamLine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/BeamFixtures.h"
+#include "recognition/beams/BeamFixtures.h"
 #include "recognition/symbols/LocMgrBeam.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/RecogniserPage.h"
+#include "recognition/stems/RecogniserPage.h"
 #include "recognition/symbols/LocStem.h"
 
 namespace {

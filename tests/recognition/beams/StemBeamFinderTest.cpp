@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../recognisers/RecogniserPage.h"
 #include "recognition/beams/BeamAnalysisSegment.h"
+#include "recognition/stems/RecogniserPage.h"
 
 namespace {
 

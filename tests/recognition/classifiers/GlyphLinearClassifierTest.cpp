@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int kGlyphFeatures = TGlyphLinearClassifier::kFeatures;
+constexpr int kLinearFeatures = TGlyphLinearClassifier::kFeatures;
 
 // Scale 1 and offset 0 except where set; class j weighs feature j by 1.
 std::vector<double> DiagonalTable() {
   std::vector<double> table(TGlyphLinearClassifier::kTableValues, 0.0);
-  for (int k = 0; k < kGlyphFeatures; ++k) table[static_cast<size_t>(k)] = 1.0;
-  for (int j = 0; j < 3; ++j) table[static_cast<size_t>(2 * kGlyphFeatures + 3 * j + j)] = 1.0;
+  for (int k = 0; k < kLinearFeatures; ++k) table[static_cast<size_t>(k)] = 1.0;
+  for (int j = 0; j < 3; ++j) table[static_cast<size_t>(2 * kLinearFeatures + 3 * j + j)] = 1.0;
   return table;
 }
 
@@ -33,7 +33,7 @@ class CTestClassifier : public TGlyphLinearClassifier {
 };
 
 CVector Features(double f0, double f1, double f2) {
-  CVector v(kGlyphFeatures);
+  CVector v(kLinearFeatures);
   v[0] = f0, v[1] = f1, v[2] = f2;
   return v;
 }
@@ -53,7 +53,7 @@ TEST(GlyphLinearClassifierTest, TheBestScoreAboveZeroWinsAndTiesGoToTheLowerClas
 
   // The biases are taken off, after each feature is scaled and offset.
   std::vector<double> scaled = table;
-  scaled[1] = 0.5, scaled[static_cast<size_t>(kGlyphFeatures + 1)] = -1.0;
+  scaled[1] = 0.5, scaled[static_cast<size_t>(kLinearFeatures + 1)] = -1.0;
   CTestClassifier biased(scaled, {0.5, 0.25, 3});
   // Scores 1 - 0.5, (4 * 0.5 - 1) - 0.25 and 2.9 - 3.
   EXPECT_EQ(biased.Evaluate(Features(1, 4, 2.9)), 1);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "StemFixtures.h"
+#include "recognition/stems/StemFixtures.h"
 #include "recognition/staves/StaveZones.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/symbols/LocPage.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "StemFixtures.h"
 #include "recognition/classifiers/text/TextGlyph.h"
+#include "recognition/stems/StemFixtures.h"
 
 namespace {
 

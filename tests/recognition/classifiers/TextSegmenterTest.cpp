@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "recognition/pipeline/TextImageDrawing.h"
+#include "recognition/classifiers/TextImageDrawing.h"
 
 namespace {
 

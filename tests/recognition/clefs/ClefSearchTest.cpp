@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ClefReading.h"
-#include "MarksFixtures.h"
 #include "recognition/clefs/ClefSearch.h"
 #include "recognition/page/BarlineTable.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/stems/MarksFixtures.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/ClefsTally.h"
+#include "recognition/clefs/ClefsTally.h"
 #include "recognition/symbols/LocPage.h"
 #include "support/RecognitionHarness.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "recognition/recognisers/ArcsTally.h"
+#include "recognition/longmarks/ArcsTally.h"
 
 namespace arcs_truth {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "recognition/recognisers/SpanTruthPlaces.h"
+#include "recognition/longmarks/SpanTruthPlaces.h"
 #include "support/RecognitionHarness.h"
 
 namespace endings_truth {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "recognition/classifiers/text/TextGlyph.h"
-#include "recognition/recognisers/LongMarksPage.h"
+#include "recognition/longmarks/LongMarksPage.h"
 
 namespace {
 

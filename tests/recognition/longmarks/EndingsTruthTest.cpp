@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/EndingsTally.h"
+#include "recognition/longmarks/EndingsTally.h"
 
 namespace endings_truth {
 

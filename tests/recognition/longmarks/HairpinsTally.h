@@ -14,7 +14,7 @@
 #include "notation/DynamicsChunkData.h"
 #include "notation/LongChunkData.h"
 #include "notation/LongChunkEnd.h"
-#include "recognition/recognisers/SpanTruthPlaces.h"
+#include "recognition/longmarks/SpanTruthPlaces.h"
 #include "support/RecognitionHarness.h"
 
 struct THairpinTally {

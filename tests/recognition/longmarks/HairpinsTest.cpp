@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "recognition/recognisers/LongMarksPage.h"
+#include "recognition/longmarks/LongMarksPage.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/HairpinsTally.h"
+#include "recognition/longmarks/HairpinsTally.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

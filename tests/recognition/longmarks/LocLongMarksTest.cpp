@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
-#include "recognition/localise/StemFixtures.h"
+#include "recognition/stems/StemFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/RecogResults.h"
 #include "recognition/emission/ScoreCursor.h"
-#include "recognition/recognisers/LongMarksPage.h"
+#include "recognition/longmarks/LongMarksPage.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "score/model/Score.h"

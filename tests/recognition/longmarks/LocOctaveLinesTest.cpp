@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "StemFixtures.h"
 #include "app/progress/ProgressTask.h"
 #include "recognition/classifiers/text/TextGlyph.h"
+#include "recognition/stems/StemFixtures.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "LocFixtures.h"
+#include "recognition/symbols/LocFixtures.h"
 #include "app/document/Varentolio4Doc.h"
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
@@ -32,7 +32,7 @@
 #include "recognition/page/RleRect.h"
 #include "recognition/pipeline/OneStavePageScore.h"
 #include "recognition/pipeline/RecogResults.h"
-#include "recognition/recognisers/BeamFixtures.h"
+#include "recognition/beams/BeamFixtures.h"
 #include "recognition/symbols/LocStem.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"

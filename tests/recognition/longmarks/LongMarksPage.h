@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "recognition/localise/StemFixtures.h"
 #include "recognition/longmarks/LocLongMarks.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/stems/StemFixtures.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 

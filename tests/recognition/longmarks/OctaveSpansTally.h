@@ -14,7 +14,7 @@
 
 #include "notation/All8ChunkData.h"
 #include "notation/LongChunkEnd.h"
-#include "recognition/recognisers/SpanTruthPlaces.h"
+#include "recognition/longmarks/SpanTruthPlaces.h"
 #include "support/RecognitionHarness.h"
 
 namespace octave_spans_truth {

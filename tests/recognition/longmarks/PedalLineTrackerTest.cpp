@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "MarksFixtures.h"
 #include "recognition/longmarks/PedalLineTracker.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/stems/MarksFixtures.h"
 
 namespace {
 

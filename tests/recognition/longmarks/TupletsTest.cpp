@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/StemFixtures.h"
 #include "recognition/longmarks/LocLongMarks.h"
+#include "recognition/longmarks/LongMarksPage.h"
 #include "recognition/longmarks/TupletNumberReader.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/recognisers/LongMarksPage.h"
+#include "recognition/stems/StemFixtures.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/TupletsTally.h"
+#include "recognition/longmarks/TupletsTally.h"
 
 namespace tuplets_truth {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "recognition/localise/AccidentalFixtures.h"
+#include "recognition/signatures/AccidentalFixtures.h"
 #include "recognition/signatures/AccidentalProfiles.h"
 #include "recognition/signatures/AccidentalScoring.h"
 #include "recognition/signatures/HeadAccidentals.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/AccidentalsTally.h"
+#include "recognition/signatures/AccidentalsTally.h"
 
 namespace {
 

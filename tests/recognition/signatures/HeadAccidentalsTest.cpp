@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "recognition/localise/AccidentalFixtures.h"
+#include "recognition/signatures/AccidentalFixtures.h"
 #include "recognition/signatures/HeadAccidentals.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"

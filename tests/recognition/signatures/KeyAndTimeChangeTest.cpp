@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "recognition/localise/KeyAndTimeChangeTally.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/pipeline/SystemPage.h"
+#include "recognition/signatures/KeyAndTimeChangeTally.h"
 #include "recognition/signatures/KeySignatureReader.h"
 #include "recognition/symbols/LocPage.h"
 #include "support/TruthPage.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "recognition/localise/AccidentalFixtures.h"
+#include "recognition/signatures/AccidentalFixtures.h"
 #include "recognition/signatures/SharpSignatureRecognizer.h"
 #include "recognition/symbols/LocPage.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "recognition/localise/AccidentalFixtures.h"
+#include "recognition/signatures/AccidentalFixtures.h"
 #include "recognition/signatures/KeyPositions.h"
 #include "recognition/signatures/KeySignatureReader.h"
 #include "recognition/symbols/LocPage.h"

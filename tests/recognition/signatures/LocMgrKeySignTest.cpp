@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "LocFixtures.h"
 #include "notation/KeySignatureChunk.h"
 #include "recognition/signatures/KeySignatureRecognizer.h"
 #include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocFixtures.h"
 #include "recognition/symbols/LocStave.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "StemFixtures.h"
+#include "recognition/stems/StemFixtures.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {

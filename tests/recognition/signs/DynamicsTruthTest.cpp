@@ -8,8 +8,8 @@
 
 #include "notation/DynaSymbolChunk.h"
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/DynamicsTally.h"
 #include "recognition/signs/DynamicsRecognizer.h"
+#include "recognition/signs/DynamicsTally.h"
 #include "recognition/symbols/LocPage.h"
 #include "score/model/TagCast.h"
 #include "support/RecognitionHarness.h"

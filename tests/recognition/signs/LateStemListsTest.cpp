@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "MarksFixtures.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/StaveFixtures.h"
 #include "recognition/pipeline/SystemPage.h"
 #include "recognition/signs/LateStemLists.h"
+#include "recognition/stems/MarksFixtures.h"
 #include "recognition/symbols/LocMgrBeam.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStem.h"

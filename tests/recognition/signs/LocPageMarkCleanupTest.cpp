@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "LocFixtures.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/symbols/LocFixtures.h"
 #include "recognition/symbols/LocPage.h"
 
 using locfixtures::Rect;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "MarksFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/signs/MeasureRepeatTester.h"
+#include "recognition/stems/MarksFixtures.h"
 
 namespace {
 

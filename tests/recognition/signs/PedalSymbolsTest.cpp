@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "LocFixtures.h"
-#include "MarksFixtures.h"
 #include "notation/PedalChunk.h"
+#include "recognition/stems/MarksFixtures.h"
+#include "recognition/symbols/LocFixtures.h"
 #include "recognition/symbols/LocSymbol.h"
 #include "score/model/Measure.h"
 #include "score/model/System.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/PedalsTally.h"
+#include "recognition/signs/PedalsTally.h"
 #include "recognition/symbols/LocPage.h"
 #include "support/RecognitionHarness.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "recognition/pipeline/PageRecognizer.h"
-#include "recognition/recognisers/TrillsTally.h"
 #include "recognition/signs/LocSignsPass.h"
 #include "recognition/signs/LocTrillCheck.h"
+#include "recognition/signs/TrillsTally.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocStave.h"
 #include "support/RecognitionHarness.h"

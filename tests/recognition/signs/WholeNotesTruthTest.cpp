@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/WholeNotesTally.h"
+#include "recognition/signs/WholeNotesTally.h"
 
 namespace whole_notes_truth {
 

@@ -11,7 +11,7 @@
 #include "midi/Midi.h"
 #include "notation/StemChunk.h"
 #include "playback/PlaybackRun.h"
-#include "recognition/recognisers/ChordsTally.h"
+#include "recognition/stems/ChordsTally.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Part.h"
 #include "score/model/SystemManager.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "recognition/localise/GraceNotesTally.h"
+#include "recognition/stems/GraceNotesTally.h"
 #include "support/RecognitionHarness.h"
 
 namespace {

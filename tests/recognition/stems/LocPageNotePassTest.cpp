@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "LocFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocFixtures.h"
 #include "recognition/symbols/LocPage.h"
 
 using locfixtures::Rect;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "LocFixtures.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocFixtures.h"
 #include "recognition/symbols/LocPage.h"
 
 using locfixtures::Rect;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/MarksTally.h"
+#include "recognition/stems/MarksTally.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "recognition/classifiers/Morvane.h"
-#include "recognition/recognisers/RecogniserPage.h"
 #include "recognition/stems/NoteHeadRules.h"
+#include "recognition/stems/RecogniserPage.h"
 #include "recognition/symbols/LocNote.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "support/TruthPage.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "recognition/pipeline/HeadPage.h"
+#include "recognition/stems/HeadPage.h"
 
 namespace {
 

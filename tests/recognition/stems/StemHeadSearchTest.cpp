@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "recognition/page/StaffLines.h"
-#include "recognition/recognisers/RecogniserPage.h"
 #include "recognition/stems/HeadCandidateFinder.h"
 #include "recognition/stems/NoteHeadInRect.h"
+#include "recognition/stems/RecogniserPage.h"
 #include "recognition/stems/StemMarkFinders.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocStem.h"

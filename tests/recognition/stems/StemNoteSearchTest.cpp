@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "recognition/pipeline/HeadPage.h"
+#include "recognition/stems/HeadPage.h"
 #include "recognition/stems/NoteHeadInRect.h"
 
 namespace {

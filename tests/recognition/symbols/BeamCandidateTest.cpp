@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/BeamFixtures.h"
+#include "recognition/beams/BeamFixtures.h"
 #include "recognition/symbols/BeamCandidate.h"
 #include "recognition/symbols/LocExc.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LocFixtures.h"
-#include "StemFixtures.h"
+#include "recognition/stems/StemFixtures.h"
 #include "recognition/symbols/LocExc.h"
 
 using locfixtures::Rect;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "TestPage.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/TestPage.h"
 #include "recognition/symbols/LocPage.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "StemFixtures.h"
 #include "recognition/staves/StaveZones.h"
+#include "recognition/stems/StemFixtures.h"
 
 using stemfixtures::TDrawnPage;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "StemFixtures.h"
 #include "recognition/page/PageState.h"
 #include "recognition/staves/StaveZones.h"
+#include "recognition/stems/StemFixtures.h"
 
 namespace {
 
