@@ -27,8 +27,8 @@ constexpr int kTitleHalfSpacings = 5;
 // Text lines farther than this many line spacings from a stave belong to
 // none (page headers and footers).
 constexpr int kNearSpacings = 8;
-// A centred line farther than this many line spacings under the last
-// stave's notes and verses is the page's footer.
+// A centred line narrower than half the stave farther than this many line
+// spacings under the last stave's notes and verses is the page's footer.
 constexpr int kFooterSpacings = 4;
 // How far above and below its box a clef's ink may reach, in line spacings.
 constexpr int kClefReachSpacings = 2;
@@ -597,13 +597,16 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
       above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < line.rect.top - stave.lines.bottom;
   line.under = nearerNext ? -1 : above;
   line.spacing = s;
+  // The page's footer (a copyright), centred under the last stave clear of
+  // its notes and verses and narrower than a verse across the stave, belongs
+  // to no stave, whatever notes its words happen to stand under.
+  const bool footer = above == n - 1 && IsCentredOver(line, stave) &&
+                      2 * (line.rect.right - line.rect.left) < stave.lines.right - stave.lines.left &&
+                      line.rect.top - VerseReachStart(stave, above) > kFooterSpacings * s;
+  if (footer) return;
   if (!nearerNext && line.rect.top - VerseReachStart(stave, above) < kNearSpacings * s &&
       IsVerseUnder(line, stave.headCentres)) {
     line.kind = ETextLineKind::kLyric, line.stave = above;
-  } else if (above == n - 1 && IsCentredOver(line, stave) &&
-             line.rect.top - VerseReachStart(stave, above) > kFooterSpacings * s) {
-    // The page's footer (a copyright), centred under the last stave clear
-    // of its notes and verses, belongs to no stave.
   } else if (line.rect.top - stave.lines.bottom < kNearSpacings * s) {
     line.kind = ETextLineKind::kExpression, line.stave = above;
   } else if (above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < kNearSpacings * s) {

@@ -94,6 +94,7 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       {{"Sing", 264, 800, 30}, {}},
       // Centred under the stave clear of its notes: the page's footer.
       {{"Copyright Anna Gold", 940, 600, 30}, {}},
+      {{"Copyright", 1019, 600, 30}, {}},
       // Under no head, near the stave: a word of expression.
       {{"cantabile", 1500, 520, 30}, {{ETextLineKind::kExpression, "cantabile", 0}}},
       // A verse of one-letter syllables, each under its own note; sung
