@@ -209,6 +209,25 @@ TEST_P(TruthPageStavesLostLineTest, StavesMissingALineAreFoundWithTheirFiveLines
   }
 }
 
+// Ink massed over the end of a stave whose middle line vanished (a slur over
+// a run of beamed notes) does not move the ends of its lines off them.
+TEST(TruthPageStavesEndTest, InkOverTheEndOfAStaveMissingItsMiddleLineLeavesItsLinesLevel) {
+  const CTruthPage truth(300, 9);
+  CTestPage page(truth.Width(), truth.Height());
+  truth.CopyTo(page);
+  const TTruthStave& stave = truth.Staves()[0];
+  EraseStaffLine(truth, page, stave, 2);
+  const int v = stave.spacing;
+  page.FillRect(stave.right - 3 * v, stave.top + v / 2, stave.right - v, stave.top + 2 * v - 2);
+  const TAnalysed analysed = AnalyseDrawn(truth, page);
+  ASSERT_EQ(analysed.table.count, 6);
+  const TStaveRecord& found = analysed.table.staves[0];
+  ASSERT_GT(found.sampleCount, 0);
+  const TStaffLines& end = found.samples[found.sampleCount - 1];
+  ASSERT_EQ(end.count, 5);
+  for (int line = 0; line < 5; ++line) EXPECT_NEAR(end.y[line], stave.top + line * v, 3) << line;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, TruthPageStavesLostLineTest,
                          ::testing::Values(TLostLineCase{"Top", 0}, TLostLineCase{"Middle", 2},
                                            TLostLineCase{"Bottom", 4}),
