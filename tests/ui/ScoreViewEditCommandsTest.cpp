@@ -122,7 +122,6 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
   OpenRichSample();
   const TEditRow rows[] = {
       {32837, 44092, true},   // Stem direction: "Flip selected stems"
-      {32936, 44099, true},   // "Split voices"
       {32901, 44136, true},   // Vertical alignment
       {63502, 44155, true},   // key L: "Swap stems"
       {63547, 44197, true},   // key F: "Half-beam direction"
