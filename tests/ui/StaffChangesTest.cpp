@@ -260,7 +260,7 @@ TEST_F(StaffChangesTest, DrumSetEditsThePercussionMapAsOneStepThatUndoTakesBack)
   ASSERT_TRUE(staff->IsPercussionStaff());
   EXPECT_TRUE(drumSetEnabled());
   // A map of the user's own: the first entry of every kind moved off its
-  // preset, which "Default" in the dialog puts back.
+  // preset, which "Default" in the dialog replaces.
   TPercussionMaps own = staff->GetPercussionMaps();
   for (int kind = 1; kind <= TPercussionMaps::kKinds; ++kind) {
     own.Map(kind)[0] = own.Map(kind)[0] == 35 ? 36 : 35;
@@ -268,20 +268,24 @@ TEST_F(StaffChangesTest, DrumSetEditsThePercussionMapAsOneStepThatUndoTakesBack)
   staff->SetPercussionMapsDirect(own);
   Doc().GetUndoHistory().DeleteAll();
   bool mapShown = false;
+  TPercussionMaps returned;
   RunCommand(kDrumSetCommand, {Drive<CDrumSetDlg>([&](CDrumSetDlg& map) {
                                  mapShown = true;
-                                 EXPECT_EQ(map.GetLineCount(), 2);
+                                 // The staff's three lines, the middle one hidden.
+                                 EXPECT_EQ(map.GetLineCount(), 3);
                                  ClickOn(*map.FindWindow(CDrumSetDlg::kIdDefault));
                                  ClickOn(*map.FindWindow(wxID_OK));
                                  EXPECT_TRUE(PumpUntil([&] { return !map.IsModal(); }));
+                                 returned = map.m_resultMaps;
                                })});
   EXPECT_TRUE(mapShown);
-  EXPECT_EQ(staff->GetPercussionMaps().Compare(TPercussionMaps()), 0);
+  ASSERT_NE(returned.Compare(own), 0);
+  EXPECT_EQ(staff->GetPercussionMaps().Compare(returned), 0);
   ASSERT_EQ(UndoLabels().size(), 1u);
   ASSERT_TRUE(Doc().GetUndoHistory().Undo());
   EXPECT_EQ(staff->GetPercussionMaps().Compare(own), 0);
   ASSERT_TRUE(Doc().GetUndoHistory().Redo());
-  EXPECT_EQ(staff->GetPercussionMaps().Compare(TPercussionMaps()), 0);
+  EXPECT_EQ(staff->GetPercussionMaps().Compare(returned), 0);
 }
 
 // ---- System Manager ----
