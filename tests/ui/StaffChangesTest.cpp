@@ -35,6 +35,7 @@
 #include "notation/DurationChunk.h"
 #include "platform/ui/NumberField.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
