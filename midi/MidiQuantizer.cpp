@@ -223,6 +223,8 @@ std::pair<int32_t, int32_t> CMidiQuantizer::StrikeApart(int32_t barStart, CMidiN
   // A note moved over the barline by an earlier bar's pass comes again.
   if (last.note == &note) return {start, durationGrid};
   const int64_t tick = int64_t{barStart} + note.GetTick();
+  // The key struck twice at one tick is one strike: the notes stay together.
+  if (last.note && tick == last.tick) return {Clamped(last.start - barStart), durationGrid};
   int64_t placed = int64_t{barStart} + start;
   int32_t endGrid = durationGrid;
   if (last.note && placed <= last.start) {
