@@ -249,8 +249,24 @@ std::pair<int32_t, int32_t> CMidiQuantizer::StrikeApart(int32_t barStart, CMidiN
       }
     }
     // No grid a score writes parts them: the later strike follows a step
-    // after the earlier.
-    if (!apart) placed = last.start + grid;
+    // after the earlier, if that is within a step of where it was struck.
+    // Further on, a run of strikes would drift ever later over the strikes
+    // after it: the strike is one note with the earlier.
+    if (!apart) {
+      // An earlier strike that rounding moved onto the later one's line
+      // goes a step back, within a step of where it was struck, so that the
+      // later keeps its line.
+      const int64_t back = last.start - grid;
+      if (placed == last.start && last.tick != last.start && back > last.before && back >= last.barStart &&
+          last.tick - back <= grid) {
+        const int64_t end = last.start + last.note->GetTiedLength(0);
+        SetNoteStartAndLength(last.note, Clamped(back), Clamped(std::max<int64_t>(end - back, 1)));
+        last.start = back;
+      } else {
+        placed = last.start + grid;
+        if (placed - tick > grid) return {Clamped(last.start - barStart), durationGrid};
+      }
+    }
     endGrid = grid;
   }
   const int64_t before = last.note ? last.start : INT64_MIN;

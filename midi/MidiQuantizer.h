@@ -45,7 +45,10 @@ class CMidiQuantizer {
   // A key struck again before the start grid's next line would meet its
   // earlier strike on one line: the later strike takes the coarsest finer
   // grid (halving, down to the finest given) that puts it after the earlier
-  // one, else the finest grid's step after it. 0: strikes may meet.
+  // one (or the earlier moves back on that grid, or a step of the finest,
+  // when rounding moved it there), else the finest grid's step after it
+  // while that lies within a step of the strike (else the two are one
+  // note). 0: strikes may meet.
   void SetKeepsStrikesApart(int32_t finestGrid) { m_finestStrikeGrid = finestGrid; }
   bool GetMarkedOnly() const { return m_markedOnly != 0; }
   void SetMarkedOnly(bool on) { m_markedOnly = on ? 1 : 0; }

@@ -17,7 +17,7 @@ constexpr TGridChoice kGridChoices[kMidiGridIndexCount] = {
     {9, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {5, 2, 3}, {6, 1, 1}, {6, 2, 3}, {7, 1, 1}, {7, 2, 3},
 };
 constexpr int32_t kDefaultGridIndex = 6;
-constexpr int32_t kSixtyFourthsAQuarter = 16;
+constexpr int32_t kThirtySecondsAQuarter = 8;
 
 // Ticks of a duration code: a double whole is eight quarters, every further
 // code halves.
@@ -94,8 +94,8 @@ void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options) {
   const int32_t durationGrid = MidiGridTicks(midi.GetDivision(), options.durationGrid);
   CMidiQuantizer quantizer = ConversionQuantizer(params);
   // A key struck twice within one step of the grid is two notes in the
-  // score, a 64th apart at the least, not one.
-  quantizer.SetKeepsStrikesApart(std::max(midi.GetDivision() / kSixtyFourthsAQuarter, 1));
+  // score, a 32nd apart at the least, not one.
+  quantizer.SetKeepsStrikesApart(std::max(midi.GetDivision() / kThirtySecondsAQuarter, 1));
   if (options.quantization == kMidiQuantizeNoteOnDuration) {
     quantizer.QuantizeMidiDurations(&midi, startGrid, durationGrid);
   } else {

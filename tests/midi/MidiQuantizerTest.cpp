@@ -126,7 +126,8 @@ TEST_F(Quantize, WholePassesWalkEveryTrackAndMeasure) {
 // line: the later takes the eighth-of-a-quarter grid (15, the finest a 64th
 // of 7 ticks allows by halving) after the earlier, or the earlier moves back
 // on it so that a strike on a line keeps it, or, where no grid parts them,
-// the later follows a step of 15 after.
+// the later follows a step of 15 after, unless that lies more than a step
+// from where it was struck: then the two are one note.
 TEST_F(Quantize, StrikesOfOneKeyStayApart) {
   const struct {
     const char* name;
@@ -135,7 +136,8 @@ TEST_F(Quantize, StrikesOfOneKeyStayApart) {
   } cases[] = {
       {"the later on the finer grid", {{95, 60}, {104, 60}}, {90, 105}},
       {"the earlier back, the later on its line", {{112, 60}, {120, 60}}, {105, 120}},
-      {"a step apart where no grid parts them", {{120, 60}, {121, 60}, {122, 60}}, {120, 135, 150}},
+      {"a step apart where no grid parts them, one note a step further", {{120, 60}, {121, 60}, {122, 60}}, {120, 135, 135}},
+      {"the earlier a step back where no grid parts them", {{118, 60}, {120, 60}}, {105, 120}},
       {"other keys meet", {{95, 60}, {104, 62}}, {90, 90}},
       {"a key struck twice at one tick is one strike", {{95, 60}, {95, 60}, {104, 60}}, {90, 90, 105}},
   };

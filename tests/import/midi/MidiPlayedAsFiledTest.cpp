@@ -290,7 +290,7 @@ std::vector<uint8_t> RestruckFile() {
 
 // Keys struck again within a sixteenth, as players and drum machines strike
 // them, at 192 a quarter: a drum roll played a little late in triplet
-// sixteenths, a run of 64ths of one key on the grid, a strike just before a
+// sixteenths, a run of 32nds of one key on the grid, a strike just before a
 // sixteenth's line that its key strikes on that line, and a note held over
 // a barline whose key is struck twice more around the barline while it
 // sounds, the first of them rounding onto the barline.
@@ -299,7 +299,7 @@ std::vector<uint8_t> CloseStrikesFile() {
   constexpr int kBar = 4 * kDiv;
   TFiledTrack drums;
   for (int k = 0; k < 6; ++k) drums.Note(kDiv + 35 + 33 * k, 20, 38, Touch(k), 9);
-  for (int k = 0; k < 8; ++k) drums.Note(kBar + 2 * kDiv + 12 * k, 10, 42, Touch(k + 6), 9);
+  for (int k = 0; k < 8; ++k) drums.Note(kBar + 2 * kDiv + 24 * k, 10, 42, Touch(k + 6), 9);
   drums.Note(2 * kBar + 40, 6, 36, 90, 9).Note(2 * kBar + 48, 20, 36, 91, 9);
   // Overlapping strikes of one key: note-ons and note-offs as the file has them.
   drums.Add(4 * kBar - 77, {0x99, 36, 93}).Add(4 * kBar - 13, {0x99, 36, 103}).Add(4 * kBar - 2, {0x89, 36, 64});
