@@ -87,18 +87,22 @@ void SingleVoicePass(const TMidiEditPassParams& params, CMidi& midi, int32_t val
   QuantizerFor(params).EqualizeChordsMidi(&midi, value != 0);
 }
 
-void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options) {
-  if (options.quantization == kMidiQuantizeNone) return;
-  const TMidiEditPassParams params = MakePassParams(options, midi.GetDivision());
-  const int32_t startGrid = MidiGridTicks(midi.GetDivision(), options.noteOnGrid);
-  const int32_t durationGrid = MidiGridTicks(midi.GetDivision(), options.durationGrid);
+void QuantizeForScore(const TMidiEditPassParams& params, CMidi& midi, bool durations, int32_t gridA, int32_t gridB) {
   CMidiQuantizer quantizer = ConversionQuantizer(params);
   // A key struck twice within one step of the grid is two notes in the
   // score, a 32nd apart at the least, not one.
   quantizer.SetKeepsStrikesApart(std::max(midi.GetDivision() / kThirtySecondsAQuarter, 1));
-  if (options.quantization == kMidiQuantizeNoteOnDuration) {
-    quantizer.QuantizeMidiDurations(&midi, startGrid, durationGrid);
+  if (durations) {
+    quantizer.QuantizeMidiDurations(&midi, gridA, gridB);
   } else {
-    quantizer.QuantizeMidiEnds(&midi, startGrid, durationGrid);
+    quantizer.QuantizeMidiEnds(&midi, gridA, gridB);
   }
+}
+
+void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options) {
+  if (options.quantization == kMidiQuantizeNone) return;
+  QuantizeForScore(MakePassParams(options, midi.GetDivision()), midi,
+                   options.quantization == kMidiQuantizeNoteOnDuration,
+                   MidiGridTicks(midi.GetDivision(), options.noteOnGrid),
+                   MidiGridTicks(midi.GetDivision(), options.durationGrid));
 }
