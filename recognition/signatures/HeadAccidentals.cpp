@@ -168,6 +168,29 @@ bool CHeadAccidentals::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t
   return true;
 }
 
+bool CHeadAccidentals::CheckFlatAgainstNeighbourSign(THeadAccidentalWork& work, int x, int y, const TStaffLines& lines,
+                                                    uint16_t* buffer, int reach) const {
+  if (work.flatCode != kAccidentalFlat) return false;
+  // The signs of a second stand in columns left of the pair, each on its
+  // own head's row: the right stroke of the upper head's sharp, with the
+  // ends of its bars, stands in front of the lower head like a flat's stem
+  // and bowl (F G sharp read F flat G sharp on a grey page). A flat whose
+  // stem is a stroke of a sharp or natural a step above or below is none.
+  const int step = std::max(1, StaveHeightAt(lines) / 8);
+  const TRleRect& f = work.flatRect;
+  for (const int row : {y - step, y + step}) {
+    int code = kAccidentalNone;
+    TRleRect sign;
+    if (TestSharpOrNatural(x, row, lines, code, sign, buffer, reach) <= 0) continue;
+    if (sign.left < f.left && f.left < sign.right && sign.right < f.right) {
+      work.flatCode = kAccidentalNone;
+      work.flatScore = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
                                           const TStaveRecord& stave) const {
   count = std::clamp(count, 0, kMaxChordHeads);
@@ -233,6 +256,7 @@ bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, in
         }
       }
       CheckFlatAgainstSharp(w, buffer);
+      if (w.signCode == kAccidentalNone) CheckFlatAgainstNeighbourSign(w, x, y, lines, buffer, spacings);
       if (w.doubleSharpScore > 0) KeepBetter(w, w.doubleSharpScore, kAccidentalDoubleSharp, w.doubleSharpRect);
       if (w.signCode != kAccidentalNone) KeepBetter(w, w.signScore, w.signCode, w.signRect);
       if (w.flatCode != kAccidentalNone) KeepBetter(w, w.flatScore, w.flatCode, w.flatRect);

@@ -304,12 +304,26 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
 // A page scanned grey is thresholded by the recogniser itself; the same
 // staff printed bilevel reads every chord alike. Its threshold once leaned
 // to the paper, every stroke thickened, and four flats read as naturals.
+// On the marks staff, seconds with both signs stacked in front of the pair:
+// the right stroke of G sharp's sign, with the ends of its bars, stood in
+// front of the F below like a flat's stem and bowl, and F G sharp read
+// F flat G sharp.
 TEST(EngravedCrops, AGreyStaffReadsAsTheBilevelStaff) {
-  const TCropCount bilevel = RecogniseCrop("cautionary-staff.tif");
-  const TCropCount grey = RecogniseCrop("cautionary-grey-staff.tif");
-  EXPECT_EQ(bilevel.heads, 28);
-  EXPECT_EQ(grey.chordPitches, bilevel.chordPitches);
-  EXPECT_EQ(grey.chordValues, bilevel.chordValues);
+  struct Case {
+    const char* bilevel;
+    const char* grey;
+    int heads;
+  };
+  const Case cases[] = {{"cautionary-staff.tif", "cautionary-grey-staff.tif", 28},
+                        {"marks-staff.tif", "marks-grey-staff.tif", 41}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grey);
+    const TCropCount bilevel = RecogniseCrop(c.bilevel);
+    const TCropCount grey = RecogniseCrop(c.grey);
+    EXPECT_EQ(bilevel.heads, c.heads);
+    EXPECT_EQ(grey.chordPitches, bilevel.chordPitches);
+    EXPECT_EQ(grey.chordValues, bilevel.chordValues);
+  }
 }
 
 // Symbols another engraver prints that were read as others: an arpeggio's
