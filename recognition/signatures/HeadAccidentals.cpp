@@ -51,6 +51,28 @@ void Reactivate(THeadAccidentalWork& w, int left) {
   w.active = true;
 }
 
+// The signs of a second stand in columns left of the pair, each on its own
+// head's row: the right stroke of one head's sharp or natural, with the
+// ends of its bars, stands in front of the other head like a flat's stem
+// and bowl (F G sharp read F flat G sharp on a grey page). A flat whose stem
+// is a stroke of the sign of a head a step or two away is none.
+void DropFlatsInNeighbourSigns(std::span<THeadAccidentalWork> heads, int step) {
+  for (THeadAccidentalWork& h : heads) {
+    if (h.code != kAccidentalFlat) continue;
+    for (const THeadAccidentalWork& other : heads) {
+      if (&other == &h || (other.code != kAccidentalSharp && other.code != kAccidentalNatural)) continue;
+      if (std::abs(other.centre - h.centre) > 2 * step) continue;
+      const TRleRect& f = h.rect;
+      const TRleRect& sign = other.rect;
+      if (sign.left < f.left && f.left < sign.right && sign.right < f.right) {
+        h.code = kAccidentalNone;
+        h.score = 0;
+        break;
+      }
+    }
+  }
+}
+
 // Two heads claiming one sign: the lower score loses it and searches left of
 // the winner's sign; then heads on nearly the same row line up their
 // searches.
@@ -168,29 +190,6 @@ bool CHeadAccidentals::CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t
   return true;
 }
 
-bool CHeadAccidentals::CheckFlatAgainstNeighbourSign(THeadAccidentalWork& work, int x, int y, const TStaffLines& lines,
-                                                    uint16_t* buffer, int reach) const {
-  if (work.flatCode != kAccidentalFlat) return false;
-  // The signs of a second stand in columns left of the pair, each on its
-  // own head's row: the right stroke of the upper head's sharp, with the
-  // ends of its bars, stands in front of the lower head like a flat's stem
-  // and bowl (F G sharp read F flat G sharp on a grey page). A flat whose
-  // stem is a stroke of a sharp or natural a step above or below is none.
-  const int step = std::max(1, StaveHeightAt(lines) / 8);
-  const TRleRect& f = work.flatRect;
-  for (const int row : {y - step, y + step}) {
-    int code = kAccidentalNone;
-    TRleRect sign;
-    if (TestSharpOrNatural(x, row, lines, code, sign, buffer, reach) <= 0) continue;
-    if (sign.left < f.left && f.left < sign.right && sign.right < f.right) {
-      work.flatCode = kAccidentalNone;
-      work.flatScore = 0;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, int count, uint16_t* buffer,
                                           const TStaveRecord& stave) const {
   count = std::clamp(count, 0, kMaxChordHeads);
@@ -256,7 +255,6 @@ bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, in
         }
       }
       CheckFlatAgainstSharp(w, buffer);
-      if (w.signCode == kAccidentalNone) CheckFlatAgainstNeighbourSign(w, x, y, lines, buffer, spacings);
       if (w.doubleSharpScore > 0) KeepBetter(w, w.doubleSharpScore, kAccidentalDoubleSharp, w.doubleSharpRect);
       if (w.signCode != kAccidentalNone) KeepBetter(w, w.signScore, w.signCode, w.signRect);
       if (w.flatCode != kAccidentalNone) KeepBetter(w, w.flatScore, w.flatCode, w.flatRect);
@@ -269,6 +267,7 @@ bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, in
     if (!found) break;
   }
 
+  DropFlatsInNeighbourSigns(std::span(work.data(), static_cast<size_t>(count)), std::max(1, H / 8));
   bool any = false;
   for (int i = 0; i < count; ++i) {
     THeadAccidentalWork& w = work[static_cast<size_t>(i)];

@@ -62,10 +62,6 @@ class CHeadAccidentals {
   int TestSharpOrNatural(int x, int y, const TStaffLines& lines, int& code, TRleRect& out, uint16_t* buffer,
                          int reach = 3) const;
   bool CheckFlatAgainstSharp(THeadAccidentalWork& work, uint16_t* buffer) const;
-  // Drops a flat found in front of the head at (x, y) whose stem is a stroke
-  // of a sharp or natural standing a step above or below.
-  bool CheckFlatAgainstNeighbourSign(THeadAccidentalWork& work, int x, int y, const TStaffLines& lines,
-                                     uint16_t* buffer, int reach) const;
   // Lengths of the black vertical runs through the points of a line (the
   // slanted form, from one point to another: one column a value) or of one
   // row; the bridged form adds the runs one gap beyond an end that lies
