@@ -4,14 +4,10 @@
 // belongs to the heads: accidentals, dots and flags.
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "app/settings/AppSettings.h"
-#include "recognition/barlines/WavyLine.h"
-#include "recognition/page/PageState.h"
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/stems/HeadCandidateFinder.h"
@@ -35,18 +31,6 @@ constexpr int kOptionGeometricFlags = 520;
 constexpr int kThinStemShift = 3;
 
 bool HoldsBeams(const TLocStemEnd& end) { return end.leftBeams > 0 || end.rightBeams > 0; }
-
-// An arpeggio's wavy line before a chord is as tall and dark as the chord's
-// stem, and the white loops of its swing pass for hollow heads beside it: a
-// half note, or a half chord, invented left of every arpeggiated chord. A
-// stem's edges are straight; the line's swing with one period.
-bool IsWavyStem(const TPageState& state, const RECT& stem, int lineSpacing) {
-  const int height = stem.bottom - stem.top;
-  if (height <= 0 || lineSpacing <= 0) return false;
-  RECT line{stem.left - lineSpacing / 2, stem.top, stem.right + lineSpacing / 2, stem.bottom};
-  std::vector<int16_t> work(static_cast<size_t>(2 * height) + 2);
-  return CWavyLineTest(state).IsWavyVerticalLine(line, work, INT_MAX / 4, height / 5);
-}
 
 }  // namespace
 
@@ -171,9 +155,6 @@ void CLocStem::UpdateDirection() {
 int CLocStem::SearchHeads(CStaveParams* params) {
   while (noteCount > 0) GiveBackNote();
   if (BuildHollowTries(params) == 0) return 0;
-  const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
-  const TPageState* state = page ? page->GetPageState() : nullptr;
-  if (!beamMode && record && state && IsWavyStem(*state, stemRect, record->lineSpacing)) return 0;
   try {
     std::vector<CLocNote> refused;
     TestHollowTries(params, refused);

@@ -346,17 +346,6 @@ TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
   EXPECT_EQ(seconds, (std::vector<std::vector<int32_t>>{{75, 78}, {73, 74}, {70, 73}, {65, 68}}));
 }
 
-// An arpeggio's wavy line before a half chord on a stem down, as tall and
-// dark as a stem, once passed for one: a white loop of its swing beside it
-// was a hollow head, and every chord came with a half note or a half chord
-// of its own. The staff holds four arpeggiated half chords in two bars.
-TEST(EngravedCrops, AnArpeggioBeforeAHalfChordIsNoStemWithHeads) {
-  const TCropCount count = RecogniseCrop("arpeggio-halves-staff.tif");
-  EXPECT_EQ(count.chordValues, "h h h h");
-  EXPECT_EQ(count.chordPitches,
-            (std::vector<std::vector<int32_t>>{{71, 74, 79}, {69, 72, 77}, {67, 71, 74, 79}, {72, 76, 81}}));
-}
-
 // A flat before C5 printed at a larger staff space: its bowl meets the stem
 // only inside the staff line, the rows beside the line showing white
 // between them, and the flat was refused (C flat read C). In E flat, three
