@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "app/settings/PropertiesOwner.h"
 #include "formatting/styles/ETextStyleMgr.h"
@@ -197,6 +199,21 @@ int64_t VerseHeight(const CStaffRow& row) {
   return std::abs(int64_t{styles.GetAt(style).lf.GetHeight()}) * 127 * 3 / 4;
 }
 
+// The staff's spans that may lie over its bars from the first to the last
+// column, each once. The staff's index of spans finds them from the bars
+// near the line: a walk over every span of the staff for every line made a
+// long score's layout grow with the square of its length.
+std::vector<CLongChunkData*> SpansOverColumns(const CStaff& staff, int32_t firstColumn, int32_t lastColumn) {
+  std::vector<CLongChunkData*> spans;
+  std::unordered_set<const CLongChunkData*> seen;
+  for (int32_t column = firstColumn; column <= lastColumn; ++column) {
+    for (CLongChunkData* span : staff.GetSpanReach().SpansThatMayHold(staff, column)) {
+      if (seen.insert(span).second) spans.push_back(span);
+    }
+  }
+  return spans;
+}
+
 void FitSpacesToContent(CStaffRow& row) {
   int32_t top = row.GetTopLine() * kFineStep;
   int32_t bottom = row.GetBottomLine() * kFineStep;
@@ -220,7 +237,7 @@ void FitSpacesToContent(CStaffRow& row) {
   if (staff && !row.GetMeasures().empty() && !tablature) {
     const int32_t firstColumn = row.GetMeasures().front()->GetColumnIndex();
     const int32_t lastColumn = row.GetMeasures().back()->GetColumnIndex();
-    for (const CLongChunkData* span : staff->GetSpans()) {
+    for (const CLongChunkData* span : SpansOverColumns(*staff, firstColumn, lastColumn)) {
       const auto* hairpin = dynamic_cast<const CHairpinChunkData*>(span);
       if (!hairpin || hairpin->IsHidden() || !hairpin->GetStartMarker() || !hairpin->GetEndMarker()) continue;
       const CMeasure* start = hairpin->GetStartMarker()->GetMeasure();

@@ -583,3 +583,28 @@ TEST(Pagination, AHairpinAboveOrBelowTheStaffTakesRoomOnItsSide) {
     }
   }
 }
+
+TEST(Pagination, AHairpinOverSeveralLinesTakesRoomOnEachOfThem) {
+  // A crescendo from the first bar to the last of six: the lines between
+  // its ends hold none of its markers and still have it beside their staff.
+  PagedPart d(1, 30000);
+  d.Columns({14000, 14000, 14000, 14000, 14000, 14000});
+  const TShape plain = d.Paginate();
+  ASSERT_EQ(plain, (TShape{{2, 2, 2}}));
+  const int32_t plainAbove = d.Line(0, 1)->GetRow(0)->GetSpaceAbove();
+  CHairpinChunkData* hairpin = nullptr;
+  {
+    CEditLevel level(d.Transaction(), 1);
+    hairpin = CreateHairpinSpan(d.Transaction(), d.grid->GetSystem(0)->GetMeasure(0), 0x100,
+                                d.grid->GetSystem(5)->GetMeasure(0), 0x7000, CDynamicsChunkData::kCrescendo);
+  }
+  ASSERT_NE(hairpin, nullptr);
+  hairpin->SetBasePitch(0x8800f00);
+  ASSERT_EQ(d.Paginate(), plain);
+  for (int32_t line = 0; line < 3; ++line) {
+    SCOPED_TRACE(line);
+    const CStaffRow* row = d.Line(0, line)->GetRow(0);
+    const int32_t space = row->GetStaffSpace();
+    EXPECT_EQ(row->GetSpaceAbove(), std::max(plainAbove, 9 * space / 2 + space / 2));
+  }
+}
