@@ -14,12 +14,15 @@ mark() {
   fi
 }
 mark start
-tools/install-deps.sh
+tools/install-deps.sh --clang
 tools/check-layers.sh
 
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# The checked build compiles with clang, which makes the same unoptimised,
+# instrumented code in about 60 % of g++'s CPU time (docs/performance.md);
+# the release build stays with g++, so both compilers' warnings are kept.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-16 \
   -DVARENTOLIO_SANITIZE=ON -DVARENTOLIO_WERROR=ON -DVARENTOLIO_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 mark build
