@@ -32,6 +32,10 @@ mark build
 python3 tools/check-own-compile.py "$BUILD" -j "$JOBS" --max-files 30
 mark own-compile
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# clang's sanitizer run time finds no symbolizer of its own on Debian 12;
+# without one its stack traces are bare addresses and the leak suppressions
+# by function name (tests/ui/data/lsan.supp) match nothing.
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-16/bin/llvm-symbolizer}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each test program runs as one shard per job (cmake/GTestShards.cmake).
 export VARENTOLIO_TEST_SHARDS=$JOBS

@@ -44,7 +44,9 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--clang" ] || [ "${1:-}" = "--fuzz" ]; then
   # Debian 12's clang 14 cannot compile the project's C++20 ranges.
-  PACKAGES+=(clang-16 libclang-rt-16-dev)
+  # llvm-16 brings the symbolizer that clang's sanitizer run time reads
+  # stack traces with (the leak suppressions by function name need it).
+  PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16)
 fi
 
 # One query for every package: those installed answer "NAME ii".
