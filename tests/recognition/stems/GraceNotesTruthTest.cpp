@@ -31,6 +31,18 @@ TEST(GraceNotesTruth, NineInTenGraceNotesOfACleanPageAreFoundWithTheirSteps) {
   EXPECT_GE(tally.right * 100, tally.found * 95) << tally.right << " of " << tally.found << " found";
 }
 
+// Whole notes are found after the page's grace-note step, which asks the
+// stems then found; a grace note before a whole note is asked for when the
+// whole note is found.
+TEST(GraceNotesTruth, GraceNotesBeforeWholeNotesAreFoundWithTheirSteps) {
+  TGraceTally tally;
+  TallyGrace(CTruthPage(300, 31, 6, 630, ETruthContent::kGraceWholeNotes), tally);
+  ReportGrace("whole", tally);
+  ASSERT_GT(tally.drawn, 30);
+  EXPECT_GE(tally.right * 100, tally.drawn * 75) << tally.right << " of " << tally.drawn;
+  EXPECT_GE(tally.right * 100, tally.found * 95) << tally.right << " of " << tally.found << " found";
+}
+
 // The head search takes a grace note's small head for a head of its own;
 // once the grace note is found, no head it covers by half stays. Read as the
 // grace note step leaves the page, which ends there.
