@@ -14,12 +14,15 @@ mark() {
   fi
 }
 mark start
-tools/install-deps.sh
+tools/install-deps.sh --clang
 tools/check-layers.sh
 
 BUILD=${BUILD_DIR:-build/test}
 JOBS=${JOBS:-$(nproc)}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# The checked build compiles with clang, which makes the same unoptimised,
+# instrumented code in about 60 % of g++'s CPU time (docs/performance.md);
+# the release build stays with g++, so both compilers' warnings are kept.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-16 \
   -DVARENTOLIO_SANITIZE=ON -DVARENTOLIO_WERROR=ON -DVARENTOLIO_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 mark build
@@ -29,6 +32,10 @@ mark build
 python3 tools/check-own-compile.py "$BUILD" -j "$JOBS" --max-files 30
 mark own-compile
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# clang's sanitizer run time finds no symbolizer of its own on Debian 12;
+# without one its stack traces are bare addresses and the leak suppressions
+# by function name (tests/ui/data/lsan.supp) match nothing.
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-16/bin/llvm-symbolizer}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each test program runs as one shard per job (cmake/GTestShards.cmake).
 export VARENTOLIO_TEST_SHARDS=$JOBS

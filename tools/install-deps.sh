@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with. Idempotent:
 # only missing packages are installed, and the package lists are refreshed only
-# when something is missing. With --fuzz, the clang that the fuzz targets need
-# comes too (the ordinary build and tests use g++ only).
+# when something is missing. With --clang (or --fuzz), the clang that the
+# sanitized test build and the fuzz targets compile with comes too (the
+# release build uses g++ only).
 set -euo pipefail
 
 PACKAGES=(
@@ -41,9 +42,11 @@ PACKAGES=(
   # the score file type made known to the desktop, and the check of its entry
   shared-mime-info desktop-file-utils
 )
-if [ "${1:-}" = "--fuzz" ]; then
+if [ "${1:-}" = "--clang" ] || [ "${1:-}" = "--fuzz" ]; then
   # Debian 12's clang 14 cannot compile the project's C++20 ranges.
-  PACKAGES+=(clang-16 libclang-rt-16-dev)
+  # llvm-16 brings the symbolizer that clang's sanitizer run time reads
+  # stack traces with (the leak suppressions by function name need it).
+  PACKAGES+=(clang-16 libclang-rt-16-dev llvm-16)
 fi
 
 # One query for every package: those installed answer "NAME ii".

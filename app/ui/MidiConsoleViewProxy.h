@@ -13,7 +13,7 @@ class CMidiConsoleViewProxy : public wxView, public CMidiView {
   CMidiConsoleViewProxy() = default;
 
   // The document's MIDI model; null without a document or model.
-  CMidi* GetMidi() const;
+  CMidi* GetMidi() const override;
 
   EKind GetMidiViewKind() const override { return kOverview; }
   // Both hand the update on to the console.

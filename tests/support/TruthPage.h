@@ -1302,7 +1302,7 @@ class CTruthPage {
   void DrawPedalLinesStave(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
-    const auto fine = [kRow](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
+    const auto fine = [](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
     int32_t x = BeginStave(dc, i, L);
     while (true) {
       const int notches = Random(3);
@@ -1328,7 +1328,7 @@ class CTruthPage {
   void DrawArpeggiosStave(CDeviceContext& dc, int i, int32_t L) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
-    const auto fine = [kRow](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
+    const auto fine = [](int step) { return static_cast<int32_t>(static_cast<uint32_t>((0x8000 + step) | kRow) << 8); };
     int32_t x = BeginStave(dc, i, L) + 2 * L;
     while (x < width - 6 * L) {
       const int n = 2 + Random(3);

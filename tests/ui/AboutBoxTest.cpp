@@ -87,7 +87,7 @@ class AboutBoxTest : public RunningAppTest {
     m_dialogs.drive = [this, act](wxDialog* dialog) {
       auto* about = dynamic_cast<CAboutDlg*>(dialog);
       if (!about) return DriveOther(dialog);
-      about->CallAfter([this, about, act] {
+      about->CallAfter([about, act] {
         EXPECT_TRUE(WaitShown(*about));
         act(*about);
         if (about->IsModal()) ClickOn(*about->FindWindow(wxID_OK));

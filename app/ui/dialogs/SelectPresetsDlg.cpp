@@ -14,8 +14,8 @@ constexpr int32_t kPresetHintSetting = 546;
 
 constexpr const char* kPresetHintTexts[] = {
     "The score plays through the instruments of the sample player chosen in MIDI > Plugins Setup.",
-    "Each instrument sounds as the preset selected for it in the player. Open the player's window "
-    "with MIDI > VST Plugin Editor and choose a preset for each part of the score.",
+    ("Each instrument sounds as the preset selected for it in the player. Open the player's window "
+     "with MIDI > VST Plugin Editor and choose a preset for each part of the score."),
     "The presets chosen there stay in the player for the scores opened after this one.",
 };
 

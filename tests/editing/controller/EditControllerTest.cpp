@@ -237,7 +237,7 @@ TEST(EditControllerTimers, ABandPastTheEdgeScrollsByHalfTheOvershoot) {
 class NotingEditor : public CTextEditor {
  public:
   NotingEditor(std::string name, std::vector<std::string>& log, TestViewServices& view, const CETextStyleMgr* styles)
-      : CTextEditor(100, 100, 1.0, &view, styles), m_name(std::move(name)), m_log(log), m_view(view) {
+      : CTextEditor(100, 100, 1.0, &view, styles), m_name(std::move(name)), m_log(log) {
     SetText(CTextData({"x"}, 0));
   }
   std::unique_ptr<CTextDataDrawer> CreateDrawer(CDeviceContext* dc, const CTextData& text,
@@ -256,7 +256,6 @@ class NotingEditor : public CTextEditor {
  private:
   std::string m_name;
   std::vector<std::string>& m_log;
-  TestViewServices& m_view;
 };
 
 TEST(EditControllerDrawing, TheScoreThenTheActiveThenTheParkedEditor) {

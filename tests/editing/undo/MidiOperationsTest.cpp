@@ -354,7 +354,8 @@ TEST_F(MidiOperations, CreateEventMakesTheClassOfAStatusAndKind) {
   for (const Case& c : cases) {
     std::unique_ptr<CMidiTrackEvent> event = CreateEvent(5, c.status, c.kind);
     ASSERT_NE(event, nullptr) << c.status << "/" << c.kind;
-    EXPECT_EQ(typeid(*event), c.type) << c.status << "/" << c.kind;
+    const CMidiTrackEvent& made = *event;
+    EXPECT_EQ(typeid(made), c.type) << c.status << "/" << c.kind;
     EXPECT_EQ(event->GetId(), 5u);
   }
   EXPECT_EQ(CreateEvent(5, 128, 0), nullptr);

@@ -51,7 +51,7 @@ struct TRescanPage {
     return stem;
   }
 
-  locfixtures::TStavePage staves{{200}};
+  locfixtures::TStavePage staves{200};
   size_t stride;
   std::vector<uint8_t> bytes;
   TBitmapInfoHeader* holder = nullptr;
