@@ -9,6 +9,7 @@
 #include "recognition/stems/LedgerLineFinder.h"
 #include "recognition/stems/StemMarkFinders.h"
 #include "recognition/symbols/LocExc.h"
+#include "recognition/symbols/LocMgrGraceNotes.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRectUtils.h"
 #include "recognition/symbols/LocStave.h"
@@ -189,6 +190,12 @@ int TLateStemLists::MergeIntoStaves() {
         FinishStem(*c.stem, i);
         if (c.stem->noteCount == 0) continue;
         InsertStemSorted(i, *c.stem);
+        // Whole notes are found here, after the page's grace-note step asked
+        // every stem for a grace note before it: they are asked now.
+        if (c.stem->CheckGraceNote(m_page->graceNotes, &m_page->GetOrCreateStave(i).GetParams()) == 1) {
+          const CLocMgr::TLocMgrData& grace = *m_page->graceNotes.GetItem(m_page->graceNotes.GetCount() - 1);
+          m_page->RemoveHeadsUnder(grace.rect, grace.stave);
+        }
       } catch (const CLocExc& fault) {
         // Local to this collected stem: it is not merged, the others are.
         NoteDroppedElement(fault);

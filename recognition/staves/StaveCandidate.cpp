@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/page/PageState.h"
+#include "recognition/page/RunTable.h"
 #include "recognition/staves/StaveDetection.h"
 
 namespace {
@@ -70,6 +72,7 @@ struct TCandidateLines {
   int next = 0;
   int taken = 0;
   int spacing = 0;
+  bool bridged = false;  // a vanished line put between two seeds
 };
 
 // The seeds after the starting pair that continue its lines one spacing
@@ -113,6 +116,22 @@ void TakeFollowingSeeds(CStaveDetection& detection, TLineSeedList& seeds, int a,
         ++next;
         spacing = (d + spacing) / 3;
         if (next <= 13) take(j);
+      } else if (!found.bridged && std::abs(seed.slope - meanSlope) <= 15 && next <= 12 &&
+                 last.First() == probe.First() && last.End() == probe.End()) {
+        // A line of one pixel at a low resolution can fall between two rows
+        // and vanish when the page is thresholded; a stave missing its middle
+        // line would otherwise split into two pairs that neither make a
+        // stave. The lost line lies halfway between its neighbours.
+        TLineTrace& middle = lines[next];
+        middle = last;
+        for (int w = last.First(); w < last.End(); ++w) {
+          middle.words[w] = static_cast<int16_t>((last.words[w] + probe.words[w]) / 2);
+        }
+        middle.Seed() = kVanishedLineSeed;
+        ++next;
+        found.bridged = true;
+        spacing = (d + spacing) / 3;
+        take(j);
       } else if (d - spacing > minSpacing / 2 + 1) {
         continue;
       } else {
@@ -121,6 +140,61 @@ void TakeFollowingSeeds(CStaveDetection& detection, TLineSeedList& seeds, int a,
       }
     }
   }
+}
+
+// The share, in percent, of the columns under the line one spacing from near
+// (shift rows, the line's slope kept) whose ink lies along the line: the ink
+// in the line's row or one either side, less that a third of a spacing above
+// or below, so that stems, heads and barlines crossing the row count for
+// nothing. A staff line covers most of its stave; a ledger line, a beam or
+// the pixels left of a line that vanished in thresholding far less.
+int InkShareAlong(const CStaveDetection& detection, const TLineTrace& near, int shift, int spacing) {
+  const TPageState& page = detection.Page();
+  const int first = std::max(near.FirstX(), 0);
+  const int end = std::min(near.LastX(), page.bitmap.width - 1);
+  if (end - first < 16) return 0;
+  auto inkOf = [&](int row, int x0, int x1) {
+    if (row < 0 || row >= page.bitmap.height) return 0;
+    const uint16_t* record = page.rleImage.FindRowRecord(row);
+    return record ? static_cast<int>(CountBlackInSpan(x0, x1, record)) : 0;
+  };
+  const int off = spacing / 3 + 1;
+  constexpr int kPieces = 16;
+  int ink = 0;
+  for (int k = 0; k < kPieces; ++k) {
+    const int x0 = first + (end - first) * k / kPieces;
+    const int x1 = first + (end - first) * (k + 1) / kPieces;
+    const int y = CStaveDetection::LineYAt((x0 + x1) / 2, near) + shift;
+    int best = 0;
+    for (int row = y - 1; row <= y + 1; ++row) best = std::max(best, inkOf(row, x0, x1));
+    ink += std::max(0, best - std::min(inkOf(y - off, x0, x1), inkOf(y + off, x0, x1)));
+  }
+  return 100 * ink / (end - first);
+}
+
+// A band line taken as a stave's outer line must run along the stave.
+constexpr int kOuterLineInkShare = 30;
+
+// The columns between rows top and bottom (exclusive) inked from one to the
+// other, as a barline of the stave is when the rows are its outer lines'.
+int FullColumns(const CStaveDetection& detection, int left, int right, int top, int bottom) {
+  const TPageState& page = detection.Page();
+  TRleRect window;
+  window.Set(std::max(left, 0), std::max(top, 0), std::min<int>(right, page.bitmap.width),
+             std::min<int>(bottom, page.bitmap.height));
+  if (window.IsEmpty()) return 0;
+  std::vector<uint16_t> columns(static_cast<size_t>(window.right - window.left), 0);
+  int min = 0, max = 0, mean = 0;
+  page.rleImage.GetColumnProfile(window, min, max, mean, columns.data());
+  const int height = window.bottom - window.top;
+  return static_cast<int>(std::count_if(columns.begin(), columns.end(), [&](uint16_t c) { return c + 1 >= height; }));
+}
+
+// A copy of line moved by shift rows.
+void ShiftedLine(TLineTrace& out, const TLineTrace& line, int shift) {
+  out = line;
+  for (int w = line.First(); w < line.End(); w += 2) out.words[w + 1] = static_cast<int16_t>(line.words[w + 1] + shift);
+  out.Seed() = kVanishedLineSeed;
 }
 
 // Lines the seeds missed above and below, looked for a spacing away; the
@@ -139,6 +213,8 @@ int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& 
     const int rows = minSpacing / 2 + 2;
     const int origin = LineBandOrigin(lines[firstSlot], width, sixth);
     if (detection.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
+    const int shift = scratch.entries[1].y - lines[firstSlot].CentreY();
+    if (InkShareAlong(detection, lines[firstSlot], shift, found.spacing) < kOuterLineInkShare) break;
     --firstSlot;
     BuildLineTrace(lines[firstSlot], scratch.entries[1], sixth);
   }
@@ -148,8 +224,31 @@ int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& 
     const int rows = minSpacing / 2 + 2;
     const int origin = LineBandOrigin(lines[found.next - 1], width, sixth);
     if (detection.SearchLineBand(start, rows, sixth, origin, scratch) >= rows) break;
+    const int shift = scratch.entries[1].y - lines[found.next - 1].CentreY();
+    if (InkShareAlong(detection, lines[found.next - 1], shift, found.spacing) < kOuterLineInkShare) break;
     BuildLineTrace(lines[found.next], scratch.entries[1], sixth);
     ++found.next;
+  }
+  // Four lines: the fifth vanished at one side. The stave's own barlines
+  // reach it and not a spacing beyond the other side (stems are shorter);
+  // barlines through a whole system reach both, and padding decides then.
+  if (found.next - firstSlot == 4 && firstSlot > 1 && found.next < 11) {
+    const int v = found.spacing;
+    const TLineTrace& top = lines[firstSlot];
+    const TLineTrace& bottom = lines[found.next - 1];
+    const int left = std::min(top.FirstX(), bottom.FirstX());
+    const int right = std::max(top.LastX(), bottom.LastX());
+    const int above = FullColumns(detection, left, right, top.CentreY() - v + 3, bottom.CentreY() - 2);
+    const int below = FullColumns(detection, left, right, top.CentreY() + 2, bottom.CentreY() + v - 3);
+    // Moved by the four lines' own spacing, which the rounded one is not.
+    const int step = (bottom.CentreY() - top.CentreY() + 1) / 3;
+    if (above > 2 * below + 1) {
+      --firstSlot;
+      ShiftedLine(lines[firstSlot], lines[firstSlot + 1], -step);
+    } else if (below > 2 * above + 1) {
+      ShiftedLine(lines[found.next], lines[found.next - 1], step);
+      ++found.next;
+    }
   }
   return firstSlot;
 }
@@ -247,3 +346,5 @@ int CStaveDetection::LineYAt(int x, const TLineTrace& trace) {
   }
   return trace.LastY();
 }
+
+

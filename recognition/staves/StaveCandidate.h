@@ -47,6 +47,8 @@ struct TLineSeedList {
 // below word 18, following a right end appends them up to word 39.
 constexpr int kTraceWords = 40;
 constexpr int kTraceFirstWord = 18;
+// The seed word of a line put where a line vanished: it has no ink to find.
+constexpr int16_t kVanishedLineSeed = -1;
 constexpr int kTraceEndWord = 26;
 constexpr int kTraceLowestWord = 4;
 constexpr int kTraceCentreStart = 20;

@@ -61,7 +61,11 @@ std::vector<TLocatedLine> LocateEndLines(const CStaveDetection& detection, const
     TLocatedLine found{slot, expected, 0, false, false};
     int start = expected - window.top - v / 2;
     int strength = 0;
-    if (detection.FindProfileStretch(start, strength, v, max, floor, profile) > 0) {
+    // A stretch that begins more than half a spacing from the line's place
+    // is other ink the line's rows run into (a slur over a stave whose line
+    // there vanished), not the line.
+    if (detection.FindProfileStretch(start, strength, v, max, floor, profile) > 0 &&
+        std::abs(window.top + start - expected) <= (v + 1) / 2) {
       found = {slot, window.top + start, strength, true, false};
     }
     located.push_back(found);
@@ -271,7 +275,12 @@ bool CStaveDetection::RefineStaveEnd(TStaveCandidate& candidate, int method, int
   }
 
   const int lines = candidate.LineCount();
-  if (method == 1 && left && strengths.found <= 4) {
+  // A line put where one vanished is not looked for at the start.
+  int vanished = 0;
+  for (int slot = candidate.firstSlot; slot < candidate.endSlot; ++slot) {
+    vanished += candidate.lines[slot].Seed() == kVanishedLineSeed;
+  }
+  if (method == 1 && left && std::min(strengths.found + vanished, lines) <= 4) {
     MoveLineStartsInwards(candidate, candidate.lines[cluster.slot], located);
     return false;
   }

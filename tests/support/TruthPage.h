@@ -146,7 +146,9 @@ enum class ETruthContent {
   // and 4/4, notes, then at its first barline one change of the
   // DrawKeyTimeChangesStave table (the new key's symbol: code its count,
   // second 1 for flats, step the naturals cancelling the old key).
-  kKeyTimeChanges
+  kKeyTimeChanges,
+  // Grace notes before whole notes, which have no stem.
+  kGraceWholeNotes,
 };
 
 struct TTruthSymbol {
@@ -349,8 +351,8 @@ class CTruthPage {
         DrawBeamGroupsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kBarlines) {
         DrawBarlinesStave(dc, i, lineSpacing);
-      } else if (content == ETruthContent::kGraceNotes) {
-        DrawGraceNotesStave(dc, i, lineSpacing);
+      } else if (content == ETruthContent::kGraceNotes || content == ETruthContent::kGraceWholeNotes) {
+        DrawGraceNotesStave(dc, i, lineSpacing, content == ETruthContent::kGraceWholeNotes);
       } else if (content == ETruthContent::kDynamics) {
         DrawDynamicsStave(dc, i, lineSpacing);
       } else if (content == ETruthContent::kPedalLines) {
@@ -1215,7 +1217,7 @@ class CTruthPage {
 
   // Notes with stems up, two in three led by a grace note whose stem stands
   // a spacing left of the note's head.
-  void DrawGraceNotesStave(CDeviceContext& dc, int i, int32_t L) {
+  void DrawGraceNotesStave(CDeviceContext& dc, int i, int32_t L, bool wholeNotes) {
     const int32_t width = kPageWidth - 2 * kMargin;
     const int32_t kRow = CScorePainter::kCurrentRow;
     int32_t x = BeginStave(dc, i, L);
@@ -1240,9 +1242,13 @@ class CTruthPage {
                                false);
         });
       }
-      const int duration = 3 + Random(2);
+      const int duration = wholeNotes ? 2 : 3 + Random(2);
       Symbol(dc, ETruthKind::kNoteHead, duration, step, x,
              [&] { m_painter.DrawNoteHeadAt(x, std::min(duration, 4), (0x8000 + step) | kRow, false, 0); });
+      if (wholeNotes) {
+        x += 4 * L;
+        continue;
+      }
       const int32_t stemX = x + L * 117 / 100;
       Symbol(dc, ETruthKind::kStem, 0, step, stemX, [&] {
         m_painter.DrawStemAt(stemX, duration, (0x8000 + step) | kRow, (0x8000 + step) | kRow, 7 * 256, false, 0, false);

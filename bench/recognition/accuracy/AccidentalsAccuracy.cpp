@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "recognition/localise/AccidentalsTally.h"
+#include "recognition/signatures/AccidentalsTally.h"
 
 namespace {
 

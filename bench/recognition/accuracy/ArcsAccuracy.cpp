@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/ArcsTally.h"
+#include "recognition/longmarks/ArcsTally.h"
 
 namespace arcs_truth {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/ArticulationsTally.h"
+#include "recognition/stems/ArticulationsTally.h"
 
 namespace articulations_truth {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/pipeline/BarlinesTally.h"
+#include "recognition/barlines/BarlinesTally.h"
 
 namespace barlines_truth {
 

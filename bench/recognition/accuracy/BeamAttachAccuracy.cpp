@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/BeamAttachTally.h"
+#include "recognition/beams/BeamAttachTally.h"
 
 namespace beam_attach_truth {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/BeamGroupsTally.h"
+#include "recognition/beams/BeamGroupsTally.h"
 
 namespace beam_groups_truth {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/ChordsTally.h"
+#include "recognition/stems/ChordsTally.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "recognition/localise/ClefsTally.h"
+#include "recognition/clefs/ClefsTally.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/DynamicsTally.h"
+#include "recognition/signs/DynamicsTally.h"
 
 namespace {
 

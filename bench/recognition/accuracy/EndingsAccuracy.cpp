@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "recognition/recognisers/EndingsTally.h"
+#include "recognition/longmarks/EndingsTally.h"
 
 namespace endings_truth {
 

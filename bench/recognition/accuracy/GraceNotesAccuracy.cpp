@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/GraceNotesTally.h"
+#include "recognition/stems/GraceNotesTally.h"
 
 namespace {
 

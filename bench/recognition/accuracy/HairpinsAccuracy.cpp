@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/HairpinsTally.h"
+#include "recognition/longmarks/HairpinsTally.h"
 
 namespace {
 

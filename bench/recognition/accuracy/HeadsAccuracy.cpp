@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/pipeline/HeadsTally.h"
+#include "recognition/stems/HeadsTally.h"
 
 namespace heads_truth {
 

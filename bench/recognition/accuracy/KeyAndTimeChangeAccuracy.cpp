@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/KeyAndTimeChangeTally.h"
+#include "recognition/signatures/KeyAndTimeChangeTally.h"
 
 namespace {
 

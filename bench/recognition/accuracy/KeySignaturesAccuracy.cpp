@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/KeySignaturesTally.h"
+#include "recognition/signatures/KeySignaturesTally.h"
 
 namespace key_signatures_truth {
 

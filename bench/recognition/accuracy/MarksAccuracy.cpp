@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "recognition/localise/MarksTally.h"
+#include "recognition/stems/MarksTally.h"
 
 namespace {
 

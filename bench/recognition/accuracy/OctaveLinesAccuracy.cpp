@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "recognition/localise/OctaveSpansTally.h"
+#include "recognition/longmarks/OctaveSpansTally.h"
 
 namespace octave_spans_truth {
 

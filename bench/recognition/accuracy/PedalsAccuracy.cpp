@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/PedalsTally.h"
+#include "recognition/signs/PedalsTally.h"
 
 namespace {
 

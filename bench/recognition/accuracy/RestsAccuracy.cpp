@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/RestsTally.h"
+#include "recognition/signs/RestsTally.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/StemBeamFinderTally.h"
+#include "recognition/beams/StemBeamFinderTally.h"
 
 namespace stem_beam_truth {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/StemHeadsTally.h"
+#include "recognition/stems/StemHeadsTally.h"
 
 namespace stem_heads_truth {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/StemsTally.h"
+#include "recognition/stems/StemsTally.h"
 
 namespace stems_truth {
 

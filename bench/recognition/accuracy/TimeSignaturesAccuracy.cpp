@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/localise/TimeSignaturesTally.h"
+#include "recognition/signatures/TimeSignaturesTally.h"
 
 namespace time_signatures_truth {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "recognition/recognisers/TrillsTally.h"
+#include "recognition/signs/TrillsTally.h"
 
 namespace {
 

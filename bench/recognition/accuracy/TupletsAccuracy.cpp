@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recognition/recognisers/TupletsTally.h"
+#include "recognition/longmarks/TupletsTally.h"
 
 namespace tuplets_truth {
 

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "recognition/recognisers/WholeNotesTally.h"
+#include "recognition/signs/WholeNotesTally.h"
 
 namespace whole_notes_truth {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "recognition/classifiers/TextImageDrawing.h"
 #include "recognition/classifiers/TextReaderFixtures.h"
 #include "recognition/classifiers/text/TextRecognizer.h"
-#include "recognition/pipeline/TextImageDrawing.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "recognition/classifiers/Image.h"
 #include "recognition/classifiers/text/TextBlob.h"
+#include "recognition/classifiers/TextImageDrawing.h"
 #include "recognition/pipeline/ImageIterator.h"
-#include "recognition/pipeline/TextImageDrawing.h"
 
 namespace {
 

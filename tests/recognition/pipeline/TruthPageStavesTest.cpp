@@ -15,9 +15,7 @@ struct TAnalysed {
   TStaveTable table{};
 };
 
-TAnalysed Analyse(const CTruthPage& truth) {
-  CTestPage page(truth.Width(), truth.Height());
-  truth.CopyTo(page);
+TAnalysed AnalyseDrawn(const CTruthPage& truth, const CTestPage& page) {
   CPageRecognizer recogniser;
   CPageRun pageRun{recogniser};
   pageRun.State().SetResolution(truth.PixelsPerMetre(), truth.PixelsPerMetre());
@@ -26,6 +24,12 @@ TAnalysed Analyse(const CTruthPage& truth) {
   analysed.result = CPageAnalysis(pageRun.State()).AnalysePage(page.Bits());
   analysed.table = *pageRun.State().staveTable;
   return analysed;
+}
+
+TAnalysed Analyse(const CTruthPage& truth) {
+  CTestPage page(truth.Width(), truth.Height());
+  truth.CopyTo(page);
+  return AnalyseDrawn(truth, page);
 }
 
 TEST(TruthPageTest, SymbolsAreRecordedWithTheirStaveStepAndBox) {
@@ -154,6 +158,80 @@ TEST_P(TruthPageStavesTest, TheStaffFinderFindsEveryStave) {
     EXPECT_NEAR(found.xStart, stave.left, 3 * stave.spacing) << s;
   }
 }
+
+// A line one pixel thick at a low resolution that falls between two rows
+// vanishes when the page is thresholded, except where other ink crosses it.
+void EraseStaffLine(const CTruthPage& truth, CTestPage& page, const TTruthStave& stave, int line) {
+  const int centre = stave.top + line * stave.spacing;
+  int top = centre, bottom = centre;
+  const int x = (stave.left + stave.right) / 2;
+  while (top > centre - stave.spacing / 2 && truth.IsInk(x, top - 1)) --top;
+  while (bottom < centre + stave.spacing / 2 && truth.IsInk(x, bottom + 1)) ++bottom;
+  for (int px = stave.left - stave.spacing; px <= stave.right + stave.spacing; ++px) {
+    if (truth.IsInk(px, top - 2) || truth.IsInk(px, bottom + 2)) continue;
+    for (int y = top - 1; y <= bottom + 1; ++y) page.SetBlack(px, y, false);
+  }
+}
+
+struct TLostLineCase {
+  const char* name;
+  int line;  // 0 the top line
+};
+
+class TruthPageStavesLostLineTest : public ::testing::TestWithParam<TLostLineCase> {};
+
+TEST_P(TruthPageStavesLostLineTest, StavesMissingALineAreFoundWithTheirFiveLines) {
+  const CTruthPage truth(300, 9);
+  CTestPage page(truth.Width(), truth.Height());
+  truth.CopyTo(page);
+  // The first stave, as where a page's first stave was lost, and one further down.
+  for (int s : {0, 3}) EraseStaffLine(truth, page, truth.Staves()[static_cast<size_t>(s)], GetParam().line);
+  const TAnalysed analysed = AnalyseDrawn(truth, page);
+  EXPECT_EQ(analysed.result, EStepResult::kDone);
+  ASSERT_EQ(analysed.table.count, 6);
+  for (int s = 0; s < 6; ++s) {
+    const TTruthStave& stave = truth.Staves()[static_cast<size_t>(s)];
+    const TStaveRecord& found = analysed.table.staves[s];
+    EXPECT_NEAR(found.lineSpacing, stave.spacing, 1) << s;
+    EXPECT_NEAR(found.xStart, stave.left, 3 * stave.spacing) << s;
+    ASSERT_GT(found.sampleCount, 0);
+    for (int k = 0; k < found.sampleCount; ++k) {
+      const TStaffLines& sample = found.samples[k];
+      ASSERT_EQ(sample.count, 5) << s;
+      // The lost line is put where it was, a spacing from its neighbour; with
+      // no ink of its own, a pixel further off than a line with ink.
+      for (int line = 0; line < 5; ++line) {
+        const bool erased = (s == 0 || s == 3) && line == GetParam().line;
+        EXPECT_NEAR(sample.y[line], stave.top + line * stave.spacing, erased ? 3 : 2)
+            << s << " sample " << k << " line " << line;
+      }
+    }
+  }
+}
+
+// Ink massed over the end of a stave whose middle line vanished (a slur over
+// a run of beamed notes) does not move the ends of its lines off them.
+TEST(TruthPageStavesEndTest, InkOverTheEndOfAStaveMissingItsMiddleLineLeavesItsLinesLevel) {
+  const CTruthPage truth(300, 9);
+  CTestPage page(truth.Width(), truth.Height());
+  truth.CopyTo(page);
+  const TTruthStave& stave = truth.Staves()[0];
+  EraseStaffLine(truth, page, stave, 2);
+  const int v = stave.spacing;
+  page.FillRect(stave.right - 3 * v, stave.top + v / 2, stave.right - v, stave.top + 2 * v - 2);
+  const TAnalysed analysed = AnalyseDrawn(truth, page);
+  ASSERT_EQ(analysed.table.count, 6);
+  const TStaveRecord& found = analysed.table.staves[0];
+  ASSERT_GT(found.sampleCount, 0);
+  const TStaffLines& end = found.samples[found.sampleCount - 1];
+  ASSERT_EQ(end.count, 5);
+  for (int line = 0; line < 5; ++line) EXPECT_NEAR(end.y[line], stave.top + line * v, 3) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TruthPageStavesLostLineTest,
+                         ::testing::Values(TLostLineCase{"Top", 0}, TLostLineCase{"Middle", 2},
+                                           TLostLineCase{"Bottom", 4}),
+                         [](const ::testing::TestParamInfo<TLostLineCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Pages, TruthPageStavesTest,
                          ::testing::Values(TStavePageCase{"Clean300", 300, {}},
