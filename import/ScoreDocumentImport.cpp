@@ -78,7 +78,8 @@ bool OpenImportedScore(CVarentolio4Doc& document, const std::string& path, TScor
   }
   document.SetScore(std::make_unique<CScore>());
   CScore& score = *document.GetScore();
-  const bool imported = xml ? score.ImportMusicXml(&document, path, &report) : score.ImportNiff(&document, path, &report);
+  const bool imported =
+      xml ? score.ImportMusicXmlFile(&document, path, &report) : score.ImportNiffFile(&document, path, &report);
   if (!imported) document.SetScore(nullptr);
   return imported;
 }

@@ -56,7 +56,7 @@ std::string ImportTooManyPagesText(int64_t pages) {
   return LoadStringWithNumbers(kStringTooManyPages, {static_cast<long>(pages), kImportMaxPages, kImportMaxPages});
 }
 
-bool CScore::ImportMusicXml(CVarentolio4Doc* document, const std::string& path, TScoreImportReport* report) {
+bool CScore::ImportMusicXmlFile(CVarentolio4Doc* document, const std::string& path, TScoreImportReport* report) {
   m_document = document;
   TMusicXmlJob job{document, nullptr, &path};
   CProgressTask run(&RunMusicXmlImport, &job, 0);
@@ -78,7 +78,7 @@ bool CScore::ImportMusicXml(CVarentolio4Doc* document, const std::string& path, 
   return true;
 }
 
-bool CScore::ImportNiff(CVarentolio4Doc* document, const std::string& path, TScoreImportReport* report) {
+bool CScore::ImportNiffFile(CVarentolio4Doc* document, const std::string& path, TScoreImportReport* report) {
   m_document = document;
   CNiffMessages messages;
   CNiffImport importer(this, &messages);

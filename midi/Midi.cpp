@@ -215,7 +215,7 @@ void CMidi::SetDrumTrackPart(CMidiPart* part) {
   if (part && IndexOfPart(part) >= 0) part->GetOrCreateDrumTrack();
 }
 
-void CMidi::FlushAllPendingUpdates(bool apply) {
+void CMidi::UpdateParts(bool apply) {
   for (const auto& part : m_parts) part->FlushPendingMeasures(apply);
 }
 

@@ -89,7 +89,9 @@ class CMidi : public CMidiRangeSelectionObject {
   CMidiPart* GetDrumPart() const { return m_drumPart; }
   // Only the given part keeps an automatic drum track; null removes them all.
   void SetDrumTrackPart(CMidiPart* part);
-  void FlushAllPendingUpdates(bool apply);
+  // Every part's measures waiting for their twins are built (apply) or
+  // dropped.
+  void UpdateParts(bool apply);
   // Once per root: each part's first track is split into tracks by channel
   // (or into one more track).
   void SplitTracksByChannel(bool byChannel);

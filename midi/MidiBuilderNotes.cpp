@@ -351,7 +351,7 @@ void FlushDeferredHeadTwins(CMidi* midi) {
   for (CStemChunk* chord : chords.items) chord->RefreshMidiTwins();
   for (CStaff* staff : staves.items) staff->UpdateSpanMidiTwins();
   for (CMidiMeasure* measure : measures.items) measure->SetModified(false);
-  midi->FlushAllPendingUpdates(true);
+  midi->UpdateParts(true);
 }
 
 bool SyncMeasureNotes(CMeasure* measure) {

@@ -72,7 +72,7 @@ bool CMidiKeyPressure::ApplyParam(CEditTransaction& transaction, CMidiParam* par
 
 // Controllers.
 
-int CMidiControlEvent::GetColumnCount() const { return IsFourteenBit(m_controller) ? 7 : 6; }
+int CMidiControlEvent::GetParamCount() const { return IsFourteenBit(m_controller) ? 7 : 6; }
 
 std::string CMidiControlEvent::GetColumnTitle(int column) const {
   if (column == kColumnValue) return GridTitle(IsFourteenBit(m_controller) ? kTitleMsb : kTitleValue);

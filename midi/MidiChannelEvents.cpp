@@ -231,9 +231,9 @@ void CMidiProgramChange::DeleteUndoable(CEditTransaction& transaction) {
   CMidiEvent::DeleteUndoable(transaction);
 }
 
-CMidiProgramChange* CMidiProgramChange::InsertProgramChangeUndoable(CEditTransaction& transaction,
-                                                                    CMidiMeasure* measure, CMidiInstrument* instrument,
-                                                                    int32_t tick, int32_t program) {
+CMidiProgramChange* CMidiProgramChange::InsertMidiProgramChange(CEditTransaction& transaction,
+                                                                CMidiMeasure* measure, CMidiInstrument* instrument,
+                                                                int32_t tick, int32_t program) {
   CEditLevel level(transaction, cmd::kStepInsertMidiEvent);
   if (TScoreInsert at; ScoreInsertPlace(transaction, measure, instrument, tick, at)) {
     return ChunkEvent<CMidiProgramChange>(

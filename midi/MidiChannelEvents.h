@@ -99,8 +99,8 @@ class CMidiProgramChange : public CMidiEvent {
   // The automatic program changes of a score's tracks stay.
   void DeleteUndoable(CEditTransaction& transaction) override;
   CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
-  static CMidiProgramChange* InsertProgramChangeUndoable(CEditTransaction& transaction, CMidiMeasure* measure,
-                                                         CMidiInstrument* instrument, int32_t tick, int32_t program);
+  static CMidiProgramChange* InsertMidiProgramChange(CEditTransaction& transaction, CMidiMeasure* measure,
+                                                     CMidiInstrument* instrument, int32_t tick, int32_t program);
 
  private:
   friend class COpMidiPChChg;

@@ -52,7 +52,7 @@ class CMidiControlEvent : public CMidiEvent {
 
   // The controller's name in column 0; column 5 the coarse (or 7-bit) value,
   // column 6 the fine part of controllers 0 to 31.
-  int GetColumnCount() const override;
+  int GetParamCount() const override;
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;

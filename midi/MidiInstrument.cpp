@@ -213,7 +213,7 @@ void CMidiInstrument::SetSolo(bool solo) {
   }
 }
 
-uint32_t CMidiInstrument::GetColour() const {
+uint32_t CMidiInstrument::GetDisplayColor() const {
   if (!m_staff) {
     const CMidiChannelAllocator* allocator = GetMidiChannelAllocator();
     return allocator ? allocator->IsChannelOptionSet(m_channel) : 0;

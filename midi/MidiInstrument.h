@@ -79,7 +79,7 @@ class CMidiInstrument : public CMidiObject {
 
   bool IsSolo() const;
   bool IsSilenced() const;
-  uint32_t GetColour() const;
+  uint32_t GetDisplayColor() const;
   int GetBoxNumber() const;
 
   // Own program, channel, port, transposition, native-player and percussion.

@@ -705,7 +705,7 @@ void CMidiMeasure::DistributeEventsByChannel(const std::vector<CMidiTrack*>& tar
     const int32_t value = key->GetKey();
     const int32_t mode = key->GetMode();
     for (int32_t i = 0; i < part->GetTrackCount(); ++i) {
-      if (m_bar->GetMeasure(i) && m_bar->GetMeasure(i) != key->GetMeasure()) m_bar->SetKeySignature(i, value, mode);
+      if (m_bar->GetTrackMeasureAt(i) && m_bar->GetTrackMeasureAt(i) != key->GetMeasure()) m_bar->SetKeySignature(i, value, mode);
     }
   }
 }
@@ -735,8 +735,8 @@ void CMidiMeasure::MarkRange(int32_t from, int32_t to, uint32_t channelMask) {
   }
 }
 
-void CMidiMeasure::MarkAll(bool includeSelf) {
-  CMidiRangeSelectionObject::MarkAll(includeSelf);
+void CMidiMeasure::SelectWhole(bool includeSelf) {
+  CMidiRangeSelectionObject::SelectWhole(includeSelf);
   for (CMidiTrackEvent* event : m_events) event->Mark();
 }
 
@@ -750,7 +750,7 @@ void CMidiMeasure::SetMarkKeptAll(bool value, bool includeSelf) {
   if (includeSelf) SetMarkKept(value);
 }
 
-void CMidiMeasure::KeepMarkAll(bool includeSelf) {
+void CMidiMeasure::SyncSelection(bool includeSelf) {
   for (CMidiTrackEvent* event : m_events) event->KeepMark();
   if (includeSelf) KeepMark();
 }

@@ -180,7 +180,7 @@ class CMidiMetaSMPTE : public CMidiMetaEvent {
   void SetSmpte(uint32_t packed, uint8_t fractionalFrames);
   void SetSmpteUndoable(CEditTransaction& transaction, uint32_t packed, uint8_t fractionalFrames);
   // Columns 5 to 9: hours, minutes, seconds, frames, fractional frames.
-  int GetColumnCount() const override { return 10; }
+  int GetParamCount() const override { return 10; }
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
@@ -224,7 +224,7 @@ class CMidiTimeSignature : public CMidiMetaEvent {
   CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick) override;
   // Columns 5 to 8: the bar's four metre values; a score's bar keeps its
   // time.
-  int GetColumnCount() const override { return 9; }
+  int GetParamCount() const override { return 9; }
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;
@@ -251,7 +251,7 @@ class CMidiMetaKeySignature : public CMidiMetaEvent {
   void SetSharpsUndoable(CEditTransaction& transaction, int32_t key);
   void SetModeUndoable(CEditTransaction& transaction, int32_t mode);
   // Columns 5 and 6: key and tonality; a score's bar keeps its time.
-  int GetColumnCount() const override { return 7; }
+  int GetParamCount() const override { return 7; }
   std::string GetColumnTitle(int column) const override;
   std::string GetColumnText(int column, int selector) const override;
   std::unique_ptr<CMidiParam> CreateParam(int column) override;

@@ -30,8 +30,8 @@ class TPlayOrder;
 
 // Undoable: every note's velocity (kept within 1..127) and tied length (at
 // least 1) multiplied by the factors and rounded; false when no note changed.
-bool ScalePartVelocitiesDurations(CEditTransaction& transaction, CMidiPart* part, double velocityFactor,
-                                  double durationFactor);
+bool ScaleVelocitiesDurations(CEditTransaction& transaction, CMidiPart* part, double velocityFactor,
+                              double durationFactor);
 
 class CMidiPart : public CMidiRangeSelectionObject {
  public:

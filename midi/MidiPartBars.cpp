@@ -124,7 +124,7 @@ void CMidiPart::RemoveSystem(CMidiSystem* bar, bool allMeasures) {
   if (next) next->Relayout();
   const bool scorePart = GetScorePart() != nullptr;
   for (int32_t i = 0; i < bar->GetMeasureSlotCount(); ++i) {
-    CMidiMeasure* measure = bar->GetMeasure(i);
+    CMidiMeasure* measure = bar->GetTrackMeasureAt(i);
     if (!measure) continue;
     if (!allMeasures && (!scorePart || measure->GetScoreMeasure())) {
       // Whoever fills these measures removes them; they keep no bar.

@@ -35,8 +35,8 @@ std::vector<CMidiNote*> ChainHeads(const CMidiPart& part) {
 
 }  // namespace
 
-bool ScalePartVelocitiesDurations(CEditTransaction& transaction, CMidiPart* part, double velocityFactor,
-                                  double durationFactor) {
+bool ScaleVelocitiesDurations(CEditTransaction& transaction, CMidiPart* part, double velocityFactor,
+                              double durationFactor) {
   if (!part || (velocityFactor == 1.0 && durationFactor == 1.0)) return false;
   bool changed = false;
   for (CMidiNote* note : ChainHeads(*part)) {

@@ -1,6 +1,7 @@
 #include "midi/MidiQuantizer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <numeric>
 
@@ -216,6 +217,63 @@ std::vector<CMidiNote*> CMidiQuantizer::FindTupletNotes(CMidiMeasure* measure,
   return found;
 }
 
+std::pair<int32_t, int32_t> CMidiQuantizer::StrikeApart(int32_t barStart, CMidiNote& note, int32_t start,
+                                                        int32_t startGrid, int32_t durationGrid) {
+  TStrike& last = m_strikes[static_cast<size_t>(std::clamp(note.GetPitch(), 0, 127))];
+  // A note moved over the barline by an earlier bar's pass comes again.
+  if (last.note == &note) return {start, durationGrid};
+  const int64_t tick = int64_t{barStart} + note.GetTick();
+  // The key struck twice at one tick is one strike: the notes stay together.
+  if (last.note && tick == last.tick) return {Clamped(last.start - barStart), durationGrid};
+  int64_t placed = int64_t{barStart} + start;
+  int32_t endGrid = durationGrid;
+  if (last.note && placed <= last.start) {
+    bool apart = false;
+    int32_t grid = startGrid;
+    while (!apart && grid % 2 == 0 && grid / 2 >= m_finestStrikeGrid) {
+      grid /= 2;
+      placed = barStart + QuantizeValue(note.GetTick(), grid, kQuantizeNearest);
+      if (placed > last.start) {
+        apart = true;
+        break;
+      }
+      // The earlier strike goes back to its own line of this grid, its end
+      // staying where it is.
+      const int64_t back =
+          last.barStart + QuantizeValue(Clamped(last.tick - last.barStart), grid, kQuantizeNearest);
+      if (back < placed && back > last.before) {
+        const int64_t end = last.start + last.note->GetTiedLength(0);
+        SetNoteStartAndLength(last.note, Clamped(back), Clamped(std::max<int64_t>(end - back, 1)));
+        last.start = back;
+        apart = true;
+      }
+    }
+    // No grid a score writes parts them: the later strike follows a step
+    // after the earlier, if that is within a step of where it was struck.
+    // Further on, a run of strikes would drift ever later over the strikes
+    // after it: the strike is one note with the earlier.
+    if (!apart) {
+      // An earlier strike that rounding moved onto the later one's line
+      // goes a step back, within a step of where it was struck, so that the
+      // later keeps its line.
+      const int64_t back = last.start - grid;
+      if (placed == last.start && last.tick != last.start && back > last.before && back >= last.barStart &&
+          last.tick - back <= grid) {
+        const int64_t end = last.start + last.note->GetTiedLength(0);
+        SetNoteStartAndLength(last.note, Clamped(back), Clamped(std::max<int64_t>(end - back, 1)));
+        last.start = back;
+      } else {
+        placed = last.start + grid;
+        if (placed - tick > grid) return {Clamped(last.start - barStart), durationGrid};
+      }
+    }
+    endGrid = grid;
+  }
+  const int64_t before = last.note ? last.start : INT64_MIN;
+  last = TStrike{&note, tick, placed, barStart, before};
+  return {Clamped(placed - barStart), endGrid};
+}
+
 void CMidiQuantizer::QuantizeMeasure(CMidiMeasure* measure, int32_t startGrid, int32_t durationGrid, bool ends) {
   if (!measure || measure->GetEvents().empty()) return;
   std::vector<CMidiTrackEvent*> events = WorkingEvents(*measure);
@@ -226,19 +284,34 @@ void CMidiQuantizer::QuantizeMeasure(CMidiMeasure* measure, int32_t startGrid, i
     });
   }
   const int32_t barStart = BarStart(*measure);
+  if (m_finestStrikeGrid > 0) {
+    // Strikes are kept apart in the order they were struck.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CMidiTrackEvent* a, const CMidiTrackEvent* b) { return a->GetTick() < b->GetTick(); });
+    if (measure->GetTrack() != m_strikeTrack) {
+      m_strikeTrack = measure->GetTrack();
+      m_strikes.fill(TStrike{});
+    }
+  }
   for (CMidiTrackEvent* event : events) {
     if (Skips(event)) continue;
     const int32_t tick = event->GetTick();
     const int32_t start = QuantizeValue(tick, startGrid, kQuantizeNearest);
     if (CMidiNote* note = AsNote(event)) {
+      // A strike moved back into the bar before, to stay apart from a later
+      // one, is placed already.
+      if (note->GetMeasure() != measure) continue;
       const int32_t length = note->GetTiedLength(0);
+      const auto [noteStart, endGrid] = m_finestStrikeGrid > 0
+                                            ? StrikeApart(barStart, *note, start, startGrid, durationGrid)
+                                            : std::pair<int32_t, int32_t>{start, durationGrid};
       const int32_t rounded =
-          ends ? Clamped(int64_t{QuantizeValue(Clamped(int64_t{tick} + length), durationGrid, kQuantizeNearest)} - start)
-               : QuantizeValue(length, durationGrid, m_durationMode);
+          ends ? Clamped(int64_t{QuantizeValue(Clamped(int64_t{tick} + length), endGrid, kQuantizeNearest)} - noteStart)
+               : QuantizeValue(length, endGrid, m_durationMode);
       // A short note (a drum hit) is played: it keeps one step of the grid
       // rather than vanish.
-      const int32_t newLength = rounded < 1 ? std::max(durationGrid, 1) : rounded;
-      SetNoteStartAndLength(note, Clamped(int64_t{barStart} + start), newLength);
+      const int32_t newLength = rounded < 1 ? std::max(endGrid, 1) : rounded;
+      SetNoteStartAndLength(note, Clamped(int64_t{barStart} + noteStart), newLength);
       continue;
     }
     if (start == tick) continue;
@@ -261,6 +334,7 @@ void CMidiQuantizer::QuantizeMeasureDurations(CMidiMeasure* measure, int32_t sta
 }
 
 void CMidiQuantizer::QuantizePart(CMidiPart* part, int32_t startGrid, int32_t durationGrid, bool ends) {
+  m_strikeTrack = nullptr;
   ForEachMeasure(part, [&](CMidiMeasure* measure) { QuantizeMeasure(measure, startGrid, durationGrid, ends); });
 }
 

@@ -38,7 +38,7 @@ CMidiSystem* CMidiSystem::GetNext() const { return TLinkedList<CMidiSystem>::Nex
 
 CMidiSystem* CMidiSystem::GetPrev() const { return TLinkedList<CMidiSystem>::Prev(this); }
 
-CMidiMeasure* CMidiSystem::GetMeasure(int32_t index) const {
+CMidiMeasure* CMidiSystem::GetTrackMeasureAt(int32_t index) const {
   if (index < 0 || index >= GetMeasureSlotCount()) return nullptr;
   return m_measures[static_cast<size_t>(index)];
 }
@@ -51,10 +51,10 @@ void CMidiSystem::SetTrackMeasure(int32_t index, CMidiMeasure* measure) {
 
 CMidiMeasure* CMidiSystem::GetTrackMeasure(const CMidiTrack* track) const {
   if (!track || !m_part || track->GetPart() != m_part) return nullptr;
-  return GetMeasure(m_part->GetTrackIndex(track));
+  return GetTrackMeasureAt(m_part->GetTrackIndex(track));
 }
 
-CMidiMeasure* CMidiSystem::GetFirstMeasure() const { return GetMeasure(0); }
+CMidiMeasure* CMidiSystem::GetFirstMeasure() const { return GetTrackMeasureAt(0); }
 
 int32_t CMidiSystem::IndexOfMeasure(const CMidiMeasure* measure) const {
   const auto it = std::find(m_measures.begin(), m_measures.end(), measure);
@@ -70,12 +70,12 @@ CMidiMeasure* CMidiSystem::FindMeasureById(uint32_t id) const {
 
 CMidiMeasure* CMidiSystem::GetPrevMeasureInBar(const CMidiMeasure* measure) const {
   const int32_t index = IndexOfMeasure(measure);
-  return index < 0 ? nullptr : GetMeasure(index - 1);
+  return index < 0 ? nullptr : GetTrackMeasureAt(index - 1);
 }
 
 CMidiMeasure* CMidiSystem::GetNextMeasureInBar(const CMidiMeasure* measure) const {
   const int32_t index = IndexOfMeasure(measure);
-  return index < 0 ? nullptr : GetMeasure(index + 1);
+  return index < 0 ? nullptr : GetTrackMeasureAt(index + 1);
 }
 
 void CMidiSystem::InsertMeasureSlot(int32_t index) {
@@ -318,7 +318,7 @@ CMidiMetaKeySignature* CMidiSystem::GetKeySignature(int32_t trackIndex) const {
   if (!track) return nullptr;
   CMidiTrackEvent* event = track->FindLastEventBefore(GetEndTick(), kMidiMeta, kMidiMetaKeySignature);
   if (!event) {
-    const CMidiMeasure* measure = GetMeasure(trackIndex);
+    const CMidiMeasure* measure = GetTrackMeasureAt(trackIndex);
     event = measure ? measure->FindNextEvent(nullptr, kMidiMeta, kMidiMetaKeySignature) : nullptr;
   }
   return dynamic_cast<CMidiMetaKeySignature*>(event);
@@ -347,7 +347,7 @@ void CMidiSystem::SetKeySignature(int32_t trackIndex, int32_t key, int32_t mode)
       return;
     }
   }
-  CMidiMeasure* measure = GetMeasure(trackIndex);
+  CMidiMeasure* measure = GetTrackMeasureAt(trackIndex);
   if (!measure) return;
   CMidi* root = m_part ? m_part->GetMidi() : nullptr;
   auto event = std::make_unique<CMidiMetaKeySignature>(root ? root->NewObjectId() : 0);

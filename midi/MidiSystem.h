@@ -34,8 +34,8 @@ class CMidiSystem : public CMidiObject, public ILinkedItem {
 
   // Measures by track index; the tracks own them.
   int32_t GetMeasureSlotCount() const { return static_cast<int32_t>(m_measures.size()); }
-  // Null outside the slots.
-  CMidiMeasure* GetMeasure(int32_t index) const;
+  // The measure of the track with the index; null outside the slots.
+  CMidiMeasure* GetTrackMeasureAt(int32_t index) const;
   void SetTrackMeasure(int32_t index, CMidiMeasure* measure);
   // Null for another part's track.
   CMidiMeasure* GetTrackMeasure(const CMidiTrack* track) const;

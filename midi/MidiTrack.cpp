@@ -201,10 +201,10 @@ bool CMidiTrack::RemoveMeasure(CMidiMeasure* measure, bool shift, bool destroy) 
   if (m_part) m_part->RemovePendingMeasure(measure);
   const int32_t slot = m_part ? m_part->GetTrackIndex(this) : -1;
   CMidiSystem* bar = measure->GetSystem();
-  if (bar && bar->GetMeasure(slot) == measure) bar->SetTrackMeasure(slot, nullptr);
+  if (bar && bar->GetTrackMeasureAt(slot) == measure) bar->SetTrackMeasure(slot, nullptr);
   if (shift && bar) {
     for (; bar; bar = bar->GetNext()) {
-      CMidiMeasure* moved = bar->GetNext() ? bar->GetNext()->GetMeasure(slot) : nullptr;
+      CMidiMeasure* moved = bar->GetNext() ? bar->GetNext()->GetTrackMeasureAt(slot) : nullptr;
       bar->SetTrackMeasure(slot, moved);
       if (moved) moved->SetSystem(bar);
     }
@@ -226,7 +226,7 @@ CMidiTrackEvent* CMidiTrack::FindLastEventBefore(int32_t tick, int32_t status, i
   return nullptr;
 }
 
-CMidiTrackEvent* CMidiTrack::FindEventAt(int32_t tick, int32_t status, int32_t metaType) const {
+CMidiTrackEvent* CMidiTrack::FindEvent(int32_t tick, int32_t status, int32_t metaType) const {
   for (const CMidiMeasure* measure = GetFirstMeasure(); measure; measure = measure->GetNext()) {
     for (CMidiTrackEvent* event : measure->GetEvents()) {
       if (event->GetAbsoluteTick() == tick && IsOfKind(event, status, metaType)) return event;

@@ -114,11 +114,12 @@ class CMidiTrackEvent : public CMidiObject {
   // none.
   virtual CMidiTrackEvent* CopyTo(CEditTransaction& transaction, CMidiMeasure* measure, int32_t tick);
 
-  // The columns of the MIDI event grid: title, text (selector 1 shows the
-  // performed times), the parameter that edits a cell (null where the cell
-  // cannot be edited) and the undoable change an edited parameter makes;
-  // false for a parameter of another kind or column.
-  virtual int GetColumnCount() const { return 6; }
+  // The event's parameters, one a column of the MIDI event grid: their
+  // count, title, text (selector 1 shows the performed times), the parameter
+  // that edits a cell (null where the cell cannot be edited) and the
+  // undoable change an edited parameter makes; false for a parameter of
+  // another kind or column.
+  virtual int GetParamCount() const { return 6; }
   virtual std::string GetColumnTitle(int column) const;
   virtual std::string GetColumnText(int column, int selector) const;
   virtual std::unique_ptr<CMidiParam> CreateParam(int column);

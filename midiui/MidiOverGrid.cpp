@@ -61,7 +61,7 @@ bool CMidiOverGrid::HasMasterRow() const {
 int CMidiOverGrid::GetEndRow() const { return GetPart() ? GetPart()->GetTrackCount() : 0; }
 
 CMidiMeasure* CMidiOverGrid::GetRowMeasure(CMidiSystem* bar, int row) const {
-  return bar && row >= 0 ? bar->GetMeasure(row) : nullptr;
+  return bar && row >= 0 ? bar->GetTrackMeasureAt(row) : nullptr;
 }
 
 std::string CMidiOverGrid::GetTipText(const CMidiRect* rect) const {
@@ -137,7 +137,7 @@ void CMidiOverGrid::FillMeasureRect(CMidiMeasureRect& cell, CMidiMeasure* measur
     auto rect = std::make_unique<CMidiRect>(note);
     *static_cast<TGfxRect*>(rect.get()) = {t, top, std::min(t + length, barLength), bottom};
     const CMidiInstrument* instrument = note->GetInstrument();
-    rect->SetFillColor(instrument ? static_cast<COLORREF>(instrument->GetColour()) : kNoInstrumentColor);
+    rect->SetFillColor(instrument ? static_cast<COLORREF>(instrument->GetDisplayColor()) : kNoInstrumentColor);
     LinkTiedPieces(*note, *rect);
     cell.AddRect(std::move(rect));
   }

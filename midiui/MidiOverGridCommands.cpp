@@ -81,9 +81,9 @@ void CMidiOverGrid::FinishEdit(CEditTransaction& transaction, bool fromClipboard
     const std::vector<CMidiMeasure*>& changed = CMidiClipboard::Instance().GetChangedMeasures();
     if (fromClipboard && changed.empty()) return;
     if (fromClipboard) {
-      ReconvertMeasures(changed, transaction);
+      MidiMeasuresToScore(changed, transaction);
     } else {
-      ReconvertPart(*part, transaction);
+      MidiPartToScore(*part, transaction);
     }
     part->RebuildScorePages();
   } else {
@@ -94,7 +94,7 @@ void CMidiOverGrid::FinishEdit(CEditTransaction& transaction, bool fromClipboard
 void CMidiOverGrid::Copy() {
   CMidiPart* part = GetPart();
   if (!part) return;
-  part->KeepMarkAll(true);
+  part->SyncSelection(true);
   (void)CMidiClipboard::Instance().Copy(part);  // nothing marked keeps the clipboard as it was
 }
 
@@ -104,7 +104,7 @@ void CMidiOverGrid::RunClipboardEdit(bool cut) {
   if (!part || !document || GetTimeBase() != 1) return;
   CEditTransaction& transaction = document->GetTransaction();
   CEditLevel level(transaction, cmd::kStepCut);
-  part->KeepMarkAll(true);
+  part->SyncSelection(true);
   CMidiClipboard& clipboard = CMidiClipboard::Instance();
   if (!(cut ? clipboard.Cut(part) : clipboard.Erase(part))) {
     transaction.Abort();
@@ -176,7 +176,7 @@ void CMidiOverGrid::OnSelectAll() {
   CMidiPart* part = GetPart();
   if (!midi || !part) return;
   midi->UnmarkAll(true);
-  part->MarkAll(true);
+  part->SelectWhole(true);
   UpdateAllViews(10);
 }
 
@@ -285,7 +285,7 @@ bool CMidiOverGrid::OnHeaderLButtonUp(int32_t x, int32_t y) {
   CMidi* midi = GetMidi();
   if (!track || !midi) return false;
   midi->UnmarkAll(true);
-  track->MarkAll(true);
+  track->SelectWhole(true);
   UpdateAllViews(10);
   return true;
 }

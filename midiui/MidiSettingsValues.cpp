@@ -32,7 +32,7 @@ void TakeBar(TMidiSettingsValues& v, const CMidiSystem* bar) {
 
 void WriteBar(CEditTransaction& transaction, CMidiSystem* bar, int32_t trackIndex, const TMidiSettingsValues& v) {
   (void)bar->SetTimeSignatureUndoable(transaction, v.GetNumerator(), v.GetDenominator());
-  CMidiMeasure* measure = trackIndex >= 0 ? bar->GetMeasure(trackIndex) : nullptr;
+  CMidiMeasure* measure = trackIndex >= 0 ? bar->GetTrackMeasureAt(trackIndex) : nullptr;
   if (measure)
     (void)measure->SetKeyUndoable(transaction, v.GetKey(), v.mode);
   else

@@ -160,7 +160,7 @@ void CMidiRecorder::RecordChannelEvent(CMidiInstrument* instrument, CMidiMeasure
     case kProgramChange:
       instrument->ChangeProgramUndoable(transaction, data1);
       if (!measure->GetTrack()->GetScoreStaff()) {
-        (void)CMidiProgramChange::InsertProgramChangeUndoable(transaction, measure, instrument, tick, data1);
+        (void)CMidiProgramChange::InsertMidiProgramChange(transaction, measure, instrument, tick, data1);
       }
       break;
     case kChannelPressure:

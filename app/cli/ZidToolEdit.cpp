@@ -29,6 +29,7 @@
 #include "platform/hooks/ProgramHook.h"
 #include "platform/strings/StringTable.h"
 #include "score/layout/PageLine.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "score/model/UserNotices.h"
 
@@ -77,8 +78,8 @@ using TEditAction = std::function<bool(CEditController&, CEditCommandHost&)>;
 
 const std::map<std::string, TEditAction>& EditActions() {
   static const std::map<std::string, TEditAction> actions = {
-      {"insert-bar-below", [](CEditController& c, CEditCommandHost&) { return c.InsertBarColumn(true); }},
-      {"insert-bar-above", [](CEditController& c, CEditCommandHost&) { return c.InsertBarColumn(false); }},
+      {"insert-bar-below", [](CEditController& c, CEditCommandHost&) { return c.AddSystem(); }},
+      {"insert-bar-above", [](CEditController& c, CEditCommandHost&) { return c.InsertSystem(); }},
       {"remove-line", [](CEditController& c, CEditCommandHost&) { return c.RemoveLineColumns(); }},
       {"remove-staff", [](CEditController& c, CEditCommandHost&) { return c.RemoveCurrentStaff(); }},
       {"hide-staff-on-line",
@@ -109,18 +110,18 @@ const std::map<std::string, TEditAction>& EditActions() {
       {"no-brackets", [](CEditController& c, CEditCommandHost&) { return c.SetBracketing(CEditController::kNoGroup); }},
       {"select-all-erase",
        [](CEditController& c, CEditCommandHost&) {
-         c.SelectAll();
+         c.SelectObjects(-1, -1, CPart::kAllStaves);
          c.EraseSelection();
          return true;
        }},
       {"auto-beam",
        [](CEditController& c, CEditCommandHost& host) {
-         c.SelectAll();
+         c.SelectObjects(-1, -1, CPart::kAllStaves);
          return c.ApplyAutoBeaming(host);
        }},
       {"auto-space",
        [](CEditController& c, CEditCommandHost& host) {
-         c.SelectAll();
+         c.SelectObjects(-1, -1, CPart::kAllStaves);
          return c.ApplyAutoSpacing(host);
        }},
   };

@@ -129,7 +129,7 @@ int WriteNewScore(const std::vector<std::string>& args) {
   doc.SetScore(std::make_unique<CScore>());
   // Built from the custom template, which needs no template list.
   const CSystemTemplates templates{CSystemTemplates::TEmpty{}};
-  if (!doc.GetScore()->CreateFromTemplate(&doc, NewScoreDescription(options), templates)) {
+  if (!doc.GetScore()->CreateFromNewScoreInfo(&doc, NewScoreDescription(options), templates)) {
     std::fprintf(stderr, "zidtool: cannot make the new score\n");
     return kExitFailed;
   }

@@ -119,7 +119,7 @@ bool CVarentolio4Doc::LoadScoreFile(const std::string& path) {
 bool CVarentolio4Doc::TakeLoadedScore(const std::string& path) {
   if (!m_loadedScore) return false;
   TakeOpenedScore(std::move(m_loadedScore), path);
-  if (!m_score->AllPageImagesLoaded()) m_openMessageId = kStringInvalidImageAssociations;
+  if (!m_score->CheckImageAssociations()) m_openMessageId = kStringInvalidImageAssociations;
   return true;
 }
 

@@ -42,11 +42,9 @@ void CScoreDocument::OnMidiToScore() {
     const int32_t gridB = dialog.m_nDurationGrid;
     const TMidiEditPassParams params =
         MakeMidiToScorePassParams(gridA, gridB, dialog.m_bInterpretTuplets, dialog.m_nNoteLength);
-    if (dialog.m_nQuantizeKind == 1) {
-      QuantizeNoteOnDuration(params, *midi, gridA, gridB);
-    } else {
-      QuantizeNoteOnNoteOff(params, *midi, gridA, gridB);
-    }
+    // As the command line converts: tempo changes keep their ticks and every
+    // strike stays a note.
+    QuantizeForScore(params, *midi, dialog.m_nQuantizeKind == 1, gridA, gridB);
     if (dialog.m_nMaxVoices < 1) SingleVoicePass(params, *midi, 1);
     PrepareMidiForNotation(*midi, dialog.m_bByMidiChannel);
     UpdateAllViews();

@@ -142,7 +142,7 @@ void CScoreDocument::SetUpNewScore() {
 
 int CScoreDocument::CreateScoreFromInfo(const CSystemTemplates& templates, const TNewScoreInfo& info) {
   SetScore(std::make_unique<CScore>());
-  return GetScore()->CreateFromTemplate(this, info, templates) ? 1 : 0;
+  return GetScore()->CreateFromNewScoreInfo(this, info, templates) ? 1 : 0;
 }
 
 void CScoreDocument::FinishNewDocument() {

@@ -265,7 +265,7 @@ void CTrackStrip::RefreshColumns(int first, int last) {
         break;
       }
       case kChanBox:
-        m_box->SetColor(m_instrument->GetColour());
+        m_box->SetColor(m_instrument->GetDisplayColor());
         m_box->SetNumber(m_instrument->GetBoxNumber());
         break;
       case kHiddenName: m_hiddenName->SetLabel(wxString::FromUTF8(m_track->GetName())); break;

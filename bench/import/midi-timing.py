@@ -12,10 +12,10 @@ file's tempo map (or its SMPTE rate); a key struck twice at one tick on one
 channel is one note. For every file note the nearest unused
 played note-on of its key is taken; a note "on the grid" starts on a
 sixteenth of the file's division. Printed per file and in total: notes of the
-file, notes kept (a played note of the key within a quarter note: notes off
-the grid that the quantisation puts on one sixteenth with another of their
-key are one note), notes on the grid and how many of them sound within 10
-ms, and the conversion's CPU seconds.
+file, notes kept (a played note-on of the key, on any channel, within a
+quarter note of it: each played note-on answers one file note, the nearest
+pairs first, so a key struck twice must sound twice), notes on the grid and
+how many of them sound within 10 ms, and the conversion's CPU seconds.
 """
 
 import argparse

@@ -35,7 +35,7 @@ struct LongTrack {
     part = midi.CreatePart(0);
     uint32_t id = 1000;
     for (int bar = 0; bar < kNotes / kNotesPerBar; ++bar) {
-      CMidiMeasure* measure = part->AppendSystem(true)->GetMeasure(0);
+      CMidiMeasure* measure = part->AppendSystem(true)->GetTrackMeasureAt(0);
       for (int k = 0; k < kNotesPerBar; ++k) {
         const int32_t pitch = 48 + (bar * kNotesPerBar + k) % 24;
         (void)measure->InsertEvent(new CMidiNote(++id, pitch, 90, k * kDivision, kDivision - 60));

@@ -15,6 +15,7 @@
 #include "editing/controller/SurfaceTextMeasure.h"
 #include "editing/undo/CommandIds.h"
 #include "editing/undo/UndoHistory.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
 
 namespace {
@@ -52,7 +53,7 @@ void OnErase(CVarentolio4View& view) {
 void OnSelectAll(CVarentolio4View& view) {
   CEditController* controller = view.GetController();
   if (!controller) return;
-  controller->SelectAll();
+  controller->SelectObjects(-1, -1, CPart::kAllStaves);
   controller->RebuildSelection();
   view.UpdateAllViews();
 }

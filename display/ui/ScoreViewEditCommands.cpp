@@ -93,12 +93,12 @@ void EditTextStyles(CVarentolio4View& view, CEditController& controller) {
 }
 
 const TNotationEdit kNotationEdits[] = {
-    {32776, [](CVarentolio4View&, CEditController& c) { c.BeamNotes(); }, EEditFollowUp::kUpdateViews},
+    {32776, [](CVarentolio4View&, CEditController& c) { c.BeamSelectedNotes(); }, EEditFollowUp::kUpdateViews},
     {32837, FlipStemsOrDirection, EEditFollowUp::kRebuild},
-    {32936, [](CVarentolio4View&, CEditController& c) { c.SplitStems(); }, EEditFollowUp::kRebuild},
-    {32901, [](CVarentolio4View&, CEditController& c) { c.JoinStems(); }, EEditFollowUp::kRebuild},
+    {32936, [](CVarentolio4View&, CEditController& c) { c.SplitVoices(); }, EEditFollowUp::kRebuild},
+    {32901, [](CVarentolio4View&, CEditController& c) { c.AlignVertically(); }, EEditFollowUp::kRebuild},
     {63502, [](CVarentolio4View&, CEditController& c) { c.SwapStems(); }, EEditFollowUp::kRebuild},
-    {63547, [](CVarentolio4View&, CEditController& c) { c.ReverseHalfBeams(); }, EEditFollowUp::kRebuild},
+    {63547, [](CVarentolio4View&, CEditController& c) { c.FlipHalfBeams(); }, EEditFollowUp::kRebuild},
     {32900, [](CVarentolio4View&, CEditController& c) { c.DeleteArticulations(); }, EEditFollowUp::kRebuild},
     {63546, ApplyAutoBeams, EEditFollowUp::kUpdateViews},
     {63545, ApplyAutoSpace, EEditFollowUp::kUpdateViews},
@@ -158,7 +158,7 @@ void Transpose(CVarentolio4View& receiver) {
   }
   // Whatever the outcome, the band and the selections go, and the cursor
   // follows what the job left.
-  controller->CancelTracking(true);
+  controller->CancelRubberBand(true);
   controller->EnsureCursorValid();
   UpdateScoreViews(view);
 }

@@ -45,7 +45,7 @@ void OnPageStep(CVarentolio4View& view, bool next) {
 void OnPageMode(CVarentolio4View& view, int32_t mode) {
   CScore* score = view.GetScore();
   if (!score) return;
-  score->SetViewMode(mode);
+  score->SetPageMode(mode);
   auto* frame = wxTheApp ? dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()) : nullptr;
   if (auto* status = frame ? dynamic_cast<CRVStatusBar*>(frame->GetStatusBar()) : nullptr) status->SetPagingMode(mode);
   view.InvalidateView(true);
@@ -56,7 +56,7 @@ void OnPageMode(CVarentolio4View& view, int32_t mode) {
 
 int CVarentolio4View::GetPageArrangement() const {
   const CScore* score = GetScore();
-  return score ? score->GetViewMode() : 1;
+  return score ? score->GetPageMode() : 1;
 }
 
 void BindPageCommands(CVarentolio4View& view) {
@@ -74,7 +74,7 @@ void BindPageCommands(CVarentolio4View& view) {
     view.Bind(wxEVT_MENU, [&view, command](wxCommandEvent&) { OnPageMode(view, command.mode); }, command.id);
     view.Bind(wxEVT_UPDATE_UI, [&view, command](wxUpdateUIEvent& event) {
       const CScore* score = view.GetScore();
-      event.Check(score && score->GetViewMode() == command.mode);
+      event.Check(score && score->GetPageMode() == command.mode);
     }, command.id);
   }
   view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { view.OnZoomCommand(event.GetId()); },

@@ -132,7 +132,7 @@ CScoreViewCommandHost MakeHost(CVarentolio4View& view) { return CScoreViewComman
 void RunStaffProperties(CEditController& controller, CVarentolio4View& view) {
   CScoreViewCommandHost host = MakeHost(view);
   const TGfxPoint at = view.GetDragAnchorInDocument();
-  (void)controller.StaffPropertiesAt(host, controller.MakePoint(at.x, at.y));
+  (void)controller.ShowStaffProperties(host, controller.MakePoint(at.x, at.y));
   if (host.IsSpacingAsked()) RunSpacing(view);
 }
 
@@ -145,19 +145,19 @@ struct TStructureCommand {
 };
 
 const TStructureCommand kStructureCommands[] = {
-    {cmd::kAddSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.InsertBarColumn(true); }},
-    {cmd::kInsertSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.InsertBarColumn(false); }},
+    {cmd::kAddSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.AddSystem(); }},
+    {cmd::kInsertSystem, true, [](CEditController& c, CVarentolio4View&) { (void)c.InsertSystem(); }},
     {cmd::kRemoveSystem, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemoveLineColumns(); }},
     {cmd::kRemoveStaff, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemoveCurrentStaff(); }},
     {cmd::kInsertPartAbove, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);
-       (void)c.InsertPart(host, false);
+       (void)c.InsertPartAbove(host);
      }},
     {cmd::kInsertPartBelow, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);
-       (void)c.InsertPart(host, true);
+       (void)c.InsertPartBelow(host);
      }},
     {cmd::kRemovePart, false, [](CEditController& c, CVarentolio4View&) { (void)c.RemovePart(); }},
     {cmd::kInsertOssiaAbove, false,
@@ -185,7 +185,7 @@ const TStructureCommand kStructureCommands[] = {
     {cmd::kDrumSet, false,
      [](CEditController& c, CVarentolio4View& v) {
        CScoreViewCommandHost host = MakeHost(v);
-       (void)c.RunPercussionMap(host);
+       (void)c.EditDrumSet(host);
      }},
 };
 

@@ -62,7 +62,7 @@ CVarentolio4View::EKeyResult CVarentolio4View::ForwardKeyDown(int virtualKey, bo
   }
   // A key ends a band being dragged; Ctrl keeps what it selected.
   if (IsBandDragState(m_controller->GetDragState())) {
-    m_controller->CancelTracking(virtualKey != kControlKey);
+    m_controller->CancelRubberBand(virtualKey != kControlKey);
     InvalidateView(false);
   }
   return HandleViewKey(virtualKey, shift, ctrl) ? EKeyResult::kHandled : EKeyResult::kPassedOn;

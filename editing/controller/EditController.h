@@ -187,7 +187,7 @@ class CEditController : public CScoreEditController {
   void SetBandMode(int32_t kind);
   // A button release ends the drag.
   void OnButtonUp();
-  void CancelTracking(bool dropSelection);
+  void CancelRubberBand(bool dropSelection);
   EDragState GetDragState() const { return m_dragState; }
   const CSelectionRect* GetRubberBand() const { return m_rubberBand.get(); }
   const TViewPoint& GetLastPoint() const { return m_lastPoint; }
@@ -316,7 +316,10 @@ class CEditController : public CScoreEditController {
   // ---- structure commands: bar columns, staves, ossias, parts, pages ----
  public:
   // Each change is one undo step; false when nothing was done.
-  bool InsertBarColumn(bool below);
+  // A bar column after the current line's last ("Add system"), or before its
+  // first, taking over the line's start ("Insert system").
+  bool AddSystem();
+  bool InsertSystem();
   bool RemoveLineColumns();
   bool CanRemoveStaff();
   bool RemoveCurrentStaff();
@@ -329,7 +332,9 @@ class CEditController : public CScoreEditController {
   bool CanRemoveOssia();
   bool RemoveOssiaAt(const TViewPoint& point);
   bool RemoveOssia(CStaffRow* row, int32_t lineX);
-  bool InsertPart(IScoreCommandHost& host, bool below);
+  // A new part from the New Part dialog, before or after the current one.
+  bool InsertPartAbove(IScoreCommandHost& host);
+  bool InsertPartBelow(IScoreCommandHost& host);
   bool CanRemovePart() const;
   bool RemovePart();
   bool AddEmptyPages(IScoreCommandHost& host);
@@ -343,9 +348,9 @@ class CEditController : public CScoreEditController {
   bool SetBracketing(int32_t kind);
   // Staff Properties for the row under the point, or for a row; the
   // percussion map of the current part's percussion staves.
-  bool StaffPropertiesAt(IScoreCommandHost& host, const TViewPoint& point);
+  bool ShowStaffProperties(IScoreCommandHost& host, const TViewPoint& point);
   bool RunStaffProperties(IScoreCommandHost& host, CStaffRow* row);
-  bool RunPercussionMap(IScoreCommandHost& host);
+  bool EditDrumSet(IScoreCommandHost& host);
 
   // ---- cursor moves (no change to the score) ----
   // The view's previous and next page over the whole score.
@@ -377,13 +382,13 @@ class CEditController : public CScoreEditController {
   void SetAlternateViewMode(bool on) { m_alternateView = on; }
 
   // ---- notation commands on the selection ----
-  void BeamNotes();
+  void BeamSelectedNotes();
   // True when a stem changed; otherwise the mode word's stem bits toggle.
   bool FlipStems();
-  void SplitStems();
-  void JoinStems();
+  void SplitVoices();
+  void AlignVertically();
   void SwapStems();
-  void ReverseHalfBeams();
+  void FlipHalfBeams();
   void DeleteArticulations();
   bool AlignGuitarChords();
   void SetDefaultVoices();
@@ -391,14 +396,16 @@ class CEditController : public CScoreEditController {
   bool ApplyAutoBeaming(IUserNotices& notices);
   bool ApplyAutoSpacing(IUserNotices& notices);
   void EraseSelection();
-  void SelectAll();
-  // Columns and staff as CPart::SelectRange takes them; null, with no
-  // selection left, when the range holds no symbol.
-  CEditSelection* SelectRange(int32_t firstColumn, int32_t lastColumn, int32_t staff);
+  // Columns and staff of the current part as CPart::SelectRange takes them,
+  // -1 for every one ("Select All"); null, with no selection left, when the
+  // range holds no symbol.
+  CEditSelection* SelectObjects(int32_t firstColumn, int32_t lastColumn, int32_t staff);
   std::unique_ptr<CEditSelection> CopyCurrentSelection() const;
 
  private:
   void RelayoutAndResync();
+  bool InsertSystemBeside(bool below);
+  bool InsertPartBeside(IScoreCommandHost& host, bool below);
   void ShowCursorPage();
   void MoveCursor(int32_t page, int32_t line);
   void EndSelection();
@@ -722,6 +729,12 @@ class CEditController : public CScoreEditController {
   bool IsControllerCommandChecked(int id);
   // The factor of a normalise command: 0.2 to 0.8.
   static double NormaliseFactor(int id);
+  // Over the whole score, each one undo step; false when no value changed.
+  // A fraction moves every value that far toward its default.
+  bool ResetVelocities();
+  bool ResetTempi();
+  bool NormalizeVelocities(double fraction);
+  bool NormalizeTempi(double fraction);
 
   // Ruler handles of the current page line and, in the alternate view, of
   // the page margins; a handle dropped at a position (layout units from the
@@ -760,6 +773,7 @@ class CEditController : public CScoreEditController {
   void OpenLyricOnColumn(CVerticalEventChunk* column, int kind, bool caretAtEnd);
   void RelayoutRowsOf(CVerticalEventChunk* column);
   void OnControllerKindCommand(bool tempo);
+  void AfterControllerValues(bool tempo, bool cursorMoved);
   void RefreshControllerActive();
   void DropOnRows(int32_t code, int32_t position);
   void DropOnMargins(int32_t kind, int32_t position);

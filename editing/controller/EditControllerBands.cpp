@@ -464,7 +464,7 @@ void CEditController::RememberTuplet(const CLongChunkData& span, int tool, int32
   if (first < kFirstTupletNumber || first > kLastTupletNumber || !tuplet.IsComplete()) return;
   const std::string signature = tuplet.RhythmSignature();
   if (repeated && signature == m_lastTupletText) {
-    CancelTracking(true);
+    CancelRubberBand(true);
     OfferAutoTuplets(signature, first, second, text);
     return;
   }

@@ -30,7 +30,7 @@ void CEditController::OnEditCopy(CScoreClipboard& clipboard) {
   }
   if (!m_score) return;
   if (CPart* part = ClipboardSourcePart(*m_score)) clipboard.CopyPart(*part, true, true);
-  CancelTracking(true);
+  CancelRubberBand(true);
   if (m_view) m_view->Invalidate();
 }
 
@@ -52,7 +52,7 @@ void CEditController::OnEditCut(CScoreClipboard& clipboard) {
     }
   }
   // The selection named what is gone: it starts again empty.
-  CancelTracking(true);
+  CancelRubberBand(true);
   RebuildSelection();
   m_touchedItem = nullptr;
   (void)m_score->RebuildPages(nullptr);  // the layout counter is read on the next entry

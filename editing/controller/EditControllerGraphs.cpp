@@ -77,26 +77,55 @@ bool CEditController::OnControllerCommand(int id) {
     OnControllerKindCommand(id == cmd::kControllersTempo);
     return true;
   }
-  const bool velocityNormalise = cmd::kNormalizeVelocity.Contains(id);
-  const bool tempoNormalise = cmd::kNormalizeTempo.Contains(id);
-  if (id != cmd::kResetVelocity && id != cmd::kResetTempo && !velocityNormalise && !tempoNormalise) return false;
-  if (!m_score) return true;
-  const bool tempo = id == cmd::kResetTempo || tempoNormalise;
-  bool changed = false;
-  if (id == cmd::kResetVelocity) changed = m_score->ResetVelocities(m_transaction);
-  if (id == cmd::kResetTempo) changed = m_score->ResetTempoControllers(m_transaction);
-  if (velocityNormalise) changed = m_score->CompressVelocities(m_transaction, NormaliseFactor(id));
-  if (tempoNormalise) changed = m_score->CompressTempoControllers(m_transaction, NormaliseFactor(id));
-  if (!changed) return true;
+  // A score whose values are already there answers the command with no
+  // change, and the views stay as they are.
+  if (id == cmd::kResetVelocity) {
+    (void)ResetVelocities();
+  } else if (id == cmd::kResetTempo) {
+    (void)ResetTempi();
+  } else if (cmd::kNormalizeVelocity.Contains(id)) {
+    (void)NormalizeVelocities(NormaliseFactor(id));
+  } else if (cmd::kNormalizeTempo.Contains(id)) {
+    (void)NormalizeTempi(NormaliseFactor(id));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool CEditController::ResetVelocities() {
+  if (!m_score || !m_score->ResetVelocities(m_transaction)) return false;
+  AfterControllerValues(false, false);
+  return true;
+}
+
+bool CEditController::ResetTempi() {
+  if (!m_score || !m_score->ResetTempoControllers(m_transaction)) return false;
+  AfterControllerValues(true, false);
+  return true;
+}
+
+bool CEditController::NormalizeVelocities(double fraction) {
+  if (!m_score || !m_score->CompressVelocities(m_transaction, fraction)) return false;
+  AfterControllerValues(false, false);
+  return true;
+}
+
+bool CEditController::NormalizeTempi(double fraction) {
+  if (!m_score || !m_score->CompressTempoControllers(m_transaction, fraction)) return false;
+  AfterControllerValues(true, true);
+  return true;
+}
+
+void CEditController::AfterControllerValues(bool tempo, bool cursorMoved) {
   if (tempo) {
     // Tempo marks change the lines' widths: the page's lines lay out again.
     if (CPage* page = GetCurrentPage()) {
       for (int32_t i = 0; i < page->GetLineCount(); ++i) page->GetLine(i)->RefreshDisplayLists(false);
     }
-    if (tempoNormalise) m_cursor.Invalidate();
+    if (cursorMoved) m_cursor.Invalidate();
   }
   if (m_view) m_view->UpdateAllViews();
-  return true;
 }
 
 bool CEditController::IsControllerCommandChecked(int id) {

@@ -253,7 +253,7 @@ void CEditController::OnLButtonUp(int32_t x, int32_t y) {
     // The notes under the band served the span; they stay unselected.
     MarkSelection(false);
     if (!IsPlaying() && (mode & TEditMode::kInsert)) CreateSpanFromBand();
-    CancelTracking(true);
+    CancelRubberBand(true);
   }
   if (state == EDragState::kZoomBand && m_rubberBand && m_pointerHost) {
     m_pointerHost->ZoomToRect(m_rubberBand->GetRect());

@@ -46,11 +46,11 @@ bool CEditController::EditCurrentPart(uint32_t label, Edit&& edit) {
 }
 
 void CEditController::EndSelection() {
-  CancelTracking(true);
+  CancelRubberBand(true);
   if (m_view) m_view->Invalidate();
 }
 
-void CEditController::BeamNotes() {
+void CEditController::BeamSelectedNotes() {
   if (!EditCurrentPart(cmd::kStepBeamNotes, [this](CPart& part) { part.BeamSelected(m_transaction); })) return;
   RelayoutAndResync();
   EndSelection();
@@ -72,13 +72,13 @@ bool CEditController::FlipStems() {
   return changed;
 }
 
-void CEditController::SplitStems() {
+void CEditController::SplitVoices() {
   if (!EditCurrentPart(cmd::kStepSplitVoices, [this](CPart& part) { part.SplitSelectedStems(m_transaction); })) return;
   EndSelection();
   RebuildEveryPart(m_score);
 }
 
-void CEditController::JoinStems() {
+void CEditController::AlignVertically() {
   if (!EditCurrentPart(cmd::kStepVerticalAlignment, [this](CPart& part) { part.JoinSelectedStems(m_transaction); })) {
     return;
   }
@@ -92,7 +92,7 @@ void CEditController::SwapStems() {
   RebuildEveryPart(m_score);
 }
 
-void CEditController::ReverseHalfBeams() {
+void CEditController::FlipHalfBeams() {
   if (!EditCurrentPart(cmd::kStepHalfBeamDirection,
                        [this](CPart& part) { part.ToggleSelectedChordParam5(m_transaction); })) {
     return;
@@ -166,14 +166,7 @@ void CEditController::EraseSelection() {
   RebuildEveryPart(m_score);
 }
 
-void CEditController::SelectAll() {
-  if (!SelectRange(-1, -1, CPart::kAllStaves)) return;
-  const CPage* page = GetCurrentPage();
-  if (page) m_selection->SetBand(m_painter.GetPageRect(page->GetScoreIndex()));
-  if (m_view) m_view->Invalidate();
-}
-
-CEditSelection* CEditController::SelectRange(int32_t firstColumn, int32_t lastColumn, int32_t staff) {
+CEditSelection* CEditController::SelectObjects(int32_t firstColumn, int32_t lastColumn, int32_t staff) {
   CPart* part = GetCurrentPart();
   CSelection found;
   if (part) part->SelectRange(found, firstColumn, lastColumn, staff);
@@ -188,6 +181,11 @@ CEditSelection* CEditController::SelectRange(int32_t firstColumn, int32_t lastCo
     m_selection->Add(object);
   }
   for (CMeasure* measure : found.GetMeasures()) measure->SelectMeasure();
+  // The whole part selected takes the current page as its band, as a band
+  // dragged over the page would.
+  const CPage* page = firstColumn < 0 && lastColumn < 0 ? GetCurrentPage() : nullptr;
+  if (page) m_selection->SetBand(m_painter.GetPageRect(page->GetScoreIndex()));
+  if (m_view) m_view->Invalidate();
   return m_selection.get();
 }
 

@@ -29,7 +29,7 @@ class CBusyScope {
 
 }  // namespace
 
-bool CEditController::StaffPropertiesAt(IScoreCommandHost& host, const TViewPoint& point) {
+bool CEditController::ShowStaffProperties(IScoreCommandHost& host, const TViewPoint& point) {
   int32_t x = 0;
   CStaffRow* row = PlaceCursorAt(point, x);
   return row && RunStaffProperties(host, row);
@@ -50,7 +50,7 @@ bool CEditController::RunStaffProperties(IScoreCommandHost& host, CStaffRow* row
   return true;
 }
 
-bool CEditController::RunPercussionMap(IScoreCommandHost& host) {
+bool CEditController::EditDrumSet(IScoreCommandHost& host) {
   CPart* part = GetCurrentPart();
   const CSystemManager* grid = part ? part->GetGrid() : nullptr;
   if (!grid || !grid->HasPercussionStaff()) return false;

@@ -61,7 +61,11 @@ void CEditController::RelayoutAndResync() {
 
 // ---- bar columns ----
 
-bool CEditController::InsertBarColumn(bool below) {
+bool CEditController::AddSystem() { return InsertSystemBeside(true); }
+
+bool CEditController::InsertSystem() { return InsertSystemBeside(false); }
+
+bool CEditController::InsertSystemBeside(bool below) {
   CPageLine* line = GetCurrentLine();
   CPage* page = GetCurrentPage();
   CSystem* taken = line ? (below ? line->GetLastSystem() : line->GetFirstSystem()) : nullptr;
@@ -214,7 +218,11 @@ bool CEditController::RemoveOssia(CStaffRow* row, int32_t lineX) {
 
 // ---- parts and pages ----
 
-bool CEditController::InsertPart(IScoreCommandHost& host, bool below) {
+bool CEditController::InsertPartAbove(IScoreCommandHost& host) { return InsertPartBeside(host, false); }
+
+bool CEditController::InsertPartBelow(IScoreCommandHost& host) { return InsertPartBeside(host, true); }
+
+bool CEditController::InsertPartBeside(IScoreCommandHost& host, bool below) {
   CPart* current = GetCurrentPart();
   if (!current || !m_score) return false;
   TPartInfo info;

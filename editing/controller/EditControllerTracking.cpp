@@ -79,7 +79,7 @@ void CEditController::OnButtonUp() {
   m_dragState = EDragState::kNone;
 }
 
-void CEditController::CancelTracking(bool dropSelection) {
+void CEditController::CancelRubberBand(bool dropSelection) {
   (void)RefreshCursor();  // an empty score leaves the cursor empty
   if (dropSelection) {
     m_bandSelection.reset();

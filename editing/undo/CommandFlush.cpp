@@ -154,7 +154,7 @@ void FlushAtCommandEnd(CVarentolio4Doc* document, const CCommandMarks& marks) {
   // After the layout: a head's pitch follows the clef and key its bar starts
   // with. The bars the command queued are rebuilt there too, each once.
   FlushDeferredHeadTwins(midi);
-  midi->FlushAllPendingUpdates(true);
+  midi->UpdateParts(true);
   // The order is derived from the instruments; a lazy sort on some later
   // read would reorder a state the history already described.
   (void)midi->CheckInstrumentChannels();

@@ -254,7 +254,7 @@ void CollectTiePairs(const CMidiMeasure& measure, const std::vector<CMidiMeasure
   }
 }
 
-void AddTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& measures) {
+void CollectTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& measures) {
   auto before = [](const CMidiMeasure* a, const CMidiMeasure* b) {
     const int barA = a->GetSystem() ? a->GetSystem()->GetIndex() : -1;
     const int barB = b->GetSystem() ? b->GetSystem()->GetIndex() : -1;
@@ -274,7 +274,7 @@ void AddTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& mea
   }
 }
 
-void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransaction& transaction) {
+void MidiMeasuresToScore(const std::vector<CMidiMeasure*>& measures, CEditTransaction& transaction) {
   if (measures.empty()) return;
   CEditLevel level(transaction, 0);
   std::vector<TReconvertPair> pairs;
@@ -374,8 +374,8 @@ bool EditTwinNote(CMidiNote& note, const TTwinNoteEdit& edit, CEditTransaction& 
   }
   // A note moved on takes the measures of its new place along.
   std::vector<CMidiMeasure*> measures{measure};
-  AddTieChainMeasures(note, measures);
-  ReconvertMeasures(measures, transaction);
+  CollectTieChainMeasures(note, measures);
+  MidiMeasuresToScore(measures, transaction);
   return true;
 }
 
@@ -385,10 +385,10 @@ void ReconvertTrack(CMidiTrack& track, CEditTransaction& transaction) {
   for (CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext()) {
     measures.push_back(measure);
   }
-  ReconvertMeasures(measures, transaction);
+  MidiMeasuresToScore(measures, transaction);
 }
 
-void ReconvertPart(CMidiPart& part, CEditTransaction& transaction) {
+void MidiPartToScore(CMidiPart& part, CEditTransaction& transaction) {
   for (int i = 0; i < part.GetTrackCount(false); ++i) {
     if (CMidiTrack* track = part.GetTrack(i)) ReconvertTrack(*track, transaction);
   }

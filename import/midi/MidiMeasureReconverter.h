@@ -23,10 +23,10 @@ class CMidiTrackEvent;
 class CNoteBaseChunk;
 class CStemChunk;
 
-void ReconvertMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransaction& transaction);
+void MidiMeasuresToScore(const std::vector<CMidiMeasure*>& measures, CEditTransaction& transaction);
 // Every measure of a track paired with a staff.
 void ReconvertTrack(CMidiTrack& track, CEditTransaction& transaction);
-void ReconvertPart(CMidiPart& part, CEditTransaction& transaction);
+void MidiPartToScore(CMidiPart& part, CEditTransaction& transaction);
 
 // One note of a score's MIDI twin changed as the MIDI views change it: a new
 // key (below 0: kept), a new absolute start (below 0: kept) and a new tied
@@ -41,7 +41,7 @@ bool EditTwinNote(CMidiNote& note, const TTwinNoteEdit& edit, CEditTransaction& 
 
 // Sorts the list by bar, then by track (later tracks first), and puts in
 // the measure of every piece of the event's tied chain that is not there.
-void AddTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& measures);
+void CollectTieChainMeasures(CMidiTrackEvent& event, std::vector<CMidiMeasure*>& measures);
 
 // The old chord and head of the notation that each note of a measure was
 // written as, found in a copy of that notation (which keeps the objects'

@@ -153,7 +153,7 @@ bool CMidiMeasureWriter::WriteVoices(CMidiMeasure& source, CMeasure& target) {
 // is searched, so the work per bar does not grow with the file.
 static const CMidiMetaKeySignature* FindKeySignature(const CMidiMeasure& measure) {
   const CMidiSystem* bar = measure.GetSystem();
-  const CMidiMeasure* places[] = {&measure, bar ? bar->GetMeasure(0) : nullptr};
+  const CMidiMeasure* places[] = {&measure, bar ? bar->GetTrackMeasureAt(0) : nullptr};
   for (const CMidiMeasure* place : places) {
     if (!place) continue;
     for (const CMidiTrackEvent* event : place->GetEvents()) {

@@ -17,6 +17,7 @@ constexpr TGridChoice kGridChoices[kMidiGridIndexCount] = {
     {9, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {5, 2, 3}, {6, 1, 1}, {6, 2, 3}, {7, 1, 1}, {7, 2, 3},
 };
 constexpr int32_t kDefaultGridIndex = 6;
+constexpr int32_t kThirtySecondsAQuarter = 8;
 
 // Ticks of a duration code: a double whole is eight quarters, every further
 // code halves.
@@ -86,14 +87,22 @@ void SingleVoicePass(const TMidiEditPassParams& params, CMidi& midi, int32_t val
   QuantizerFor(params).EqualizeChordsMidi(&midi, value != 0);
 }
 
+void QuantizeForScore(const TMidiEditPassParams& params, CMidi& midi, bool durations, int32_t gridA, int32_t gridB) {
+  CMidiQuantizer quantizer = ConversionQuantizer(params);
+  // A key struck twice within one step of the grid is two notes in the
+  // score, a 32nd apart at the least, not one.
+  quantizer.SetKeepsStrikesApart(std::max(midi.GetDivision() / kThirtySecondsAQuarter, 1));
+  if (durations) {
+    quantizer.QuantizeMidiDurations(&midi, gridA, gridB);
+  } else {
+    quantizer.QuantizeMidiEnds(&midi, gridA, gridB);
+  }
+}
+
 void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options) {
   if (options.quantization == kMidiQuantizeNone) return;
-  const TMidiEditPassParams params = MakePassParams(options, midi.GetDivision());
-  const int32_t startGrid = MidiGridTicks(midi.GetDivision(), options.noteOnGrid);
-  const int32_t durationGrid = MidiGridTicks(midi.GetDivision(), options.durationGrid);
-  if (options.quantization == kMidiQuantizeNoteOnDuration) {
-    ConversionQuantizer(params).QuantizeMidiDurations(&midi, startGrid, durationGrid);
-  } else {
-    ConversionQuantizer(params).QuantizeMidiEnds(&midi, startGrid, durationGrid);
-  }
+  QuantizeForScore(MakePassParams(options, midi.GetDivision()), midi,
+                   options.quantization == kMidiQuantizeNoteOnDuration,
+                   MidiGridTicks(midi.GetDivision(), options.noteOnGrid),
+                   MidiGridTicks(midi.GetDivision(), options.durationGrid));
 }

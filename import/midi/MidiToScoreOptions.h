@@ -58,6 +58,11 @@ TMidiEditPassParams MakePassParams(const TMidiToScoreOptions& options, int32_t d
 // recording nothing for undo.
 void QuantizeForConversion(CMidi& midi, const TMidiToScoreOptions& options);
 
+// The conversion's pass at the parameters and grids (in ticks) the "MIDI To
+// ZID" dialog gives: starts to grid a, ends (or, with durations, lengths) to
+// grid b; tempo events keep their ticks and strikes of one key stay apart.
+void QuantizeForScore(const TMidiEditPassParams& params, CMidi& midi, bool durations, int32_t gridA, int32_t gridB);
+
 // The whole-model edit passes, recording nothing for undo: starts to grid a
 // and note ends (NoteOn / NoteOff) or note lengths (NoteOn / NoteDuration) to
 // grid b, with the parameters' rounding mode, tolerance and tuplet flag.

@@ -1,6 +1,8 @@
 #include "import/midi/MidiVoiceAssigner.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 #include "midi/MidiDurationEvent.h"
 #include "midi/MidiEventOrder.h"
@@ -40,6 +42,10 @@ void CMidiVoiceAssigner::AssignVoicesOfMeasure(CMidiMeasure& measure) {
   std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
   // A note cut short ends earlier: its end takes its new place in the order
   // (a chain cut short brings its end into this bar).
+  if (m_maxVoice == 0 && EndNotesRestruckOnBarline(events)) {
+    events = measure.GetEvents();
+    std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
+  }
   if (m_maxVoice == 0 && CutRestruckNotes(events)) {
     events = measure.GetEvents();
     std::stable_sort(events.begin(), events.end(), MidiEventGoesBefore);
@@ -53,6 +59,32 @@ void CMidiVoiceAssigner::AssignVoicesOfMeasure(CMidiMeasure& measure) {
   }
   SumStatistics();
   Spread();
+}
+
+bool CMidiVoiceAssigner::EndNotesRestruckOnBarline(const std::vector<CMidiTrackEvent*>& events) {
+  // The notes struck on the barline, by key: a piece held over the barline
+  // starts there.
+  const CMidiNote* struck[128] = {};
+  for (CMidiTrackEvent* event : events) {
+    const CMidiNote* note = NoteOnToAssign(event);
+    if (note && note->GetTick() == 0 && !note->GetGenerator() && !note->GetPrevTied()) {
+      struck[std::clamp(note->GetPitch(), 0, 127)] = note;
+    }
+  }
+  // The chains are cut once the bar's events are read: a cut takes the
+  // pieces that lie in this bar away with their ends.
+  std::vector<std::pair<CMidiNote*, int64_t>> cuts;
+  for (CMidiTrackEvent* event : events) {
+    CMidiNote* piece = NoteOnToAssign(event);
+    if (!piece || piece->GetTick() != 0 || piece->GetGenerator() || !piece->GetPrevTied()) continue;
+    const CMidiNote* strike = struck[std::clamp(piece->GetPitch(), 0, 127)];
+    CMidiNote* first = piece->GetFirstTied();
+    if (!strike || !first || !first->GetTrack()) continue;
+    const int64_t length = int64_t{strike->GetAbsoluteTick()} - first->GetAbsoluteTick();
+    if (length > 0 && length <= INT32_MAX) cuts.emplace_back(first, length);
+  }
+  for (const auto& [first, length] : cuts) first->GetTrack()->SetNoteLength(first, static_cast<int32_t>(length));
+  return !cuts.empty();
 }
 
 bool CMidiVoiceAssigner::CutRestruckNotes(const std::vector<CMidiTrackEvent*>& events) {

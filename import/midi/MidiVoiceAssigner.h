@@ -54,6 +54,9 @@ class CMidiVoiceAssigner {
   // sounds where the new one strikes, as a player's key would; true when any
   // note was cut.
   bool CutRestruckNotes(const std::vector<CMidiTrackEvent*>& events);
+  // A note held over the barline whose key is struck again on the barline
+  // ends there; true when any did.
+  static bool EndNotesRestruckOnBarline(const std::vector<CMidiTrackEvent*>& events);
   void NoteOn(CMidiNote& note);
   void NoteOff(const CMidiNote& note, int32_t time);
   TChordGroup& GroupOf(const CMidiNote& note);

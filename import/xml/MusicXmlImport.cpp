@@ -841,7 +841,7 @@ void CMusicXmlImport::ReadMeasure(const CRVXmlElement& element, int32_t k) {
     CMeasure* measure = staff->staff->GetMeasure(k);
     if (!measure) continue;
     measure->SetVisibleDirect(m_visible);
-    measure->ReorderVoicesHere(*m_transaction);
+    if (!state.tupletMeasures.contains(measure)) measure->ReorderVoicesHere(*m_transaction);
   }
   FollowReorderedVoices();
   ApplyAlterations();

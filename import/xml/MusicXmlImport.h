@@ -181,6 +181,9 @@ struct TMusicXmlOpenSlur {
 // overflows) and the chord that a "chord" note joins.
 struct TMusicXmlMeasureState {
   int64_t position = 0;
+  // How far the exact time of the tuplet notes read last lies past
+  // position, under half a division either way.
+  double tupletDrift = 0;
   // The furthest position reached in the measure.
   int64_t furthest = 0;
   CStemChunk* lastChord = nullptr;
@@ -189,6 +192,11 @@ struct TMusicXmlMeasureState {
   std::map<std::pair<const CMeasure*, int32_t>, int64_t> voiceEnds;
   // The slot each voice of each measure took with its first note.
   std::map<std::pair<const CMeasure*, int32_t>, int32_t> voiceSlots;
+  // Measures holding notes of tuplets. A bracket scales the one slot its
+  // voice took: sorting the bar's voices column by column (by pitch, from
+  // the bar's first column on) could hand some of its notes to another
+  // slot, where they would sound unscaled, so these keep the file's voices.
+  std::set<const CMeasure*> tupletMeasures;
 };
 
 // A wedge whose start has been read and whose stop has not: its kind (1

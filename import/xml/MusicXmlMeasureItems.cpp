@@ -82,6 +82,8 @@ void CMusicXmlImport::ReadBackup(const CRVXmlElement& element, TMusicXmlMeasureS
   for (const CRVXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
     if (child->GetName() == "duration") AdvanceBy(state, -int64_t{ToInt(child->Text())});
   }
+  // A backup goes by the file's own count of divisions.
+  state.tupletDrift = 0;
 }
 
 void CMusicXmlImport::ReadForward(const CRVXmlElement& element, int32_t k, TMusicXmlMeasureState& state) {

@@ -113,6 +113,23 @@ double WrittenDivisions(int32_t code, int32_t dots, int32_t divisions) {
   return value;
 }
 
+// How long a note of a tuplet holds the voice: exporters round each note's
+// scaled value to whole divisions, and the roundings add up over the
+// bracket (seven sixteenths of 137 divisions where the bracket lasts 960),
+// while a backup returns by the bracket's true length and would start the
+// next voice off its beats. A duration within a division of the written
+// value scaled by the ratio is read as that value, the exact time kept and
+// each note ending where it falls, rounded; any other duration holds.
+int64_t TupletNoteDuration(TMusicXmlMeasureState& state, int64_t duration, int32_t code, int32_t dots, int32_t actual,
+                           int32_t normal, int32_t divisions) {
+  const double exact = WrittenDivisions(code, dots, divisions) * normal / actual;
+  if (!(std::abs(exact - static_cast<double>(duration)) < 1.0)) return duration;
+  const double end = static_cast<double>(state.position) + state.tupletDrift + exact;
+  const int64_t rounded = std::llround(end);
+  state.tupletDrift = end - static_cast<double>(rounded);
+  return rounded - state.position;
+}
+
 CStaff* StaffOfChord(const CStemChunk* chord) {
   const CVerticalEventChunk* column = chord ? chord->GetColumn() : nullptr;
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
@@ -300,8 +317,6 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
       Skip(element, *child);
     }
   }
-  // Under an octave line the note is written off the pitch the file gives.
-  if (note.pitched) note.octave = std::clamp(note.octave + WrittenOctaveShift(current), 0, kMaxOctave);
   // Engravers stem grace notes up whatever their pitch, down only in a
   // staff's second voice; a file that gives no stem means them so.
   if (note.grace && note.stem == 0) note.stem = note.voice > 0 && note.voice % 2 == 0 ? 1 : -1;
@@ -328,6 +343,7 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     return true;
   }
 
+  const bool typed = note.code != 0 && !(note.rest && note.wholeBar);
   // 2. Code and dots from the duration when no "type" gave them; a bar's
   // rest is a whole rest in any metre, as engravers write it.
   if (note.rest && note.wholeBar) {
@@ -345,6 +361,13 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
   if (beam && beam->GetStaff() && beam->GetStaff() != current) {
     cross = CrossFlag(current, beam->GetStaff());
     current = beam->GetStaff();
+  }
+  // Under an octave line the note is written off the pitch the file gives:
+  // the line of the staff that holds its chord, which sounds it, whatever
+  // staff the file names.
+  if (note.pitched) {
+    const CStaff* chordStaff = joinsChord ? StaffOfChord(state.lastChord) : nullptr;
+    note.octave = std::clamp(note.octave + WrittenOctaveShift(chordStaff ? chordStaff : current), 0, kMaxOctave);
   }
   // 5. The working measure.
   CMeasure* measure = current->GetMeasure(k);
@@ -537,7 +560,15 @@ bool CMusicXmlImport::ReadNote(const CRVXmlElement& element, int32_t k, TMusicXm
     for (size_t i = 0; i < lyrics.size(); ++i) ReadLyric(*lyrics[i], *column, note.voice, static_cast<int32_t>(i));
   }
   // 14. Chord and grace notes take no time of their own.
-  if (!note.chord && !note.grace) AdvanceBy(state, duration);
+  if (!note.chord && !note.grace) {
+    const bool scaled = typed && m_divisions >= 1 && notations.actualNotes >= 1 &&
+                        notations.actualNotes <= kMaxTupletNumber && notations.normalNotes >= 1 &&
+                        notations.normalNotes <= kMaxTupletNumber && notations.actualNotes != notations.normalNotes;
+    if (scaled) state.tupletMeasures.insert(measure);
+    AdvanceBy(state, scaled ? TupletNoteDuration(state, duration, note.code, note.dots, notations.actualNotes,
+                                                 notations.normalNotes, m_divisions)
+                            : duration);
+  }
   return true;
 }
 

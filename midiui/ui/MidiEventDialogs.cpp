@@ -69,7 +69,7 @@ wxWindow* CMidiEventDialog::GetEditor(int index) const {
 
 void CMidiEventDialog::Build() {
   if (m_event) SetTitle(wxString::FromUTF8(EventDescription(*m_event)));
-  const int count = m_event ? std::min(m_event->GetColumnCount(), kSlotCount) : 0;
+  const int count = m_event ? std::min(m_event->GetParamCount(), kSlotCount) : 0;
   for (int i = 0; i < count; ++i) {
     m_params[static_cast<size_t>(i)] = m_event->CreateParam(i);
     CMidiParam* param = m_params[static_cast<size_t>(i)].get();
@@ -125,7 +125,7 @@ void CMidiEventDialog::OnOk(wxCommandEvent& event) {
   for (const std::unique_ptr<CMidiParam>& param : m_params) params.push_back(param.get());
   m_changed = ApplyEventParams(m_event, params, [this](CMidiParam& param) {
     for (size_t i = 0; i < m_params.size(); ++i) {
-      if (m_params[i].get() == &param && m_editors[i]) (void)ReadFromControl(param, m_editors[i]);
+      if (m_params[i].get() == &param && m_editors[i]) (void)CommitFromEditor(param, m_editors[i]);
     }
   });
   DestroyEditors();

@@ -141,7 +141,7 @@ void CMidiParamEditorLink::PostCommit() const {
 bool CMidiParamEditorLink::HandleCommitKeys(int key, bool postOnFailure) {
   if (!m_param) return false;
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-    const bool taken = ReadFromControl(*m_param, m_self);
+    const bool taken = CommitFromEditor(*m_param, m_self);
     if (taken || postOnFailure) PostCommit();
     return true;
   }
@@ -178,7 +178,7 @@ void CMidiParamCombo::OnKeyDown(wxKeyEvent& event) {
 
 void CMidiParamCombo::OnSelChange(wxCommandEvent& event) {
   event.Skip();
-  if (m_param && ReadFromControl(*m_param, this)) PostCommit();
+  if (m_param && CommitFromEditor(*m_param, this)) PostCommit();
 }
 
 CMidiColorParamCombo::CMidiColorParamCombo(CMidiParam* param, wxWindow* parent, int id, const wxPoint& position,
@@ -211,7 +211,7 @@ void CMidiColorParamCombo::OnKeyDown(wxKeyEvent& event) {
 
 void CMidiColorParamCombo::OnSelChange(wxCommandEvent& event) {
   event.Skip();
-  if (m_param && ReadFromControl(*m_param, this)) PostCommit();
+  if (m_param && CommitFromEditor(*m_param, this)) PostCommit();
 }
 
 // The parameter edit box.
@@ -255,7 +255,7 @@ void CMidiParamEdit::OnKeyDown(wxKeyEvent& event) {
 
 void CMidiParamEdit::OnKillFocus(wxFocusEvent& event) {
   event.Skip();
-  if (!m_param || ReadFromControl(*m_param, this)) return;
+  if (!m_param || CommitFromEditor(*m_param, this)) return;
   MessageBeep(kEditorBeep);
   CallAfter([this] { SetFocus(); });
 }
@@ -270,7 +270,7 @@ wxWindow* CreateEditor(CMidiParam& param, wxWindow* parent, int id, const wxRect
   return new CMidiParamEdit(&param, parent, id, rect.GetPosition(), rect.GetSize());
 }
 
-bool ReadFromControl(CMidiParam& param, wxWindow* editor) {
+bool CommitFromEditor(CMidiParam& param, wxWindow* editor) {
   if (auto* edit = dynamic_cast<wxTextCtrl*>(editor)) {
     const std::string text = edit->GetValue().utf8_string();
     return param.Validate(text) && param.Parse(text);

@@ -120,6 +120,6 @@ class CMidiParamEdit : public wxTextCtrl, public CMidiParamEditorLink {
 wxWindow* CreateEditor(CMidiParam& param, wxWindow* parent, int id, const wxRect& rect);
 // Takes the editor's value into the parameter; false for input that gives
 // no value.
-bool ReadFromControl(CMidiParam& param, wxWindow* editor);
+bool CommitFromEditor(CMidiParam& param, wxWindow* editor);
 // The editor goes back to the value the event holds.
 void CancelEdit(CMidiParam& param, wxWindow* editor);

@@ -68,9 +68,20 @@ int BowlEnd(const CRleImage& rle, int from, int y, int x, int limit, int reach) 
 // meets its stem only at the stem's top, far above the row of the head it
 // stands before.
 bool FlatBowlMeetsStem(const CRleImage& rle, int stemFirst, int stemLast, int y, int S, int limit) {
+  // Where the bowl meets the stem on a staff line, the rows beside the line
+  // may show a white gap of up to a fifth of a spacing between them (the
+  // bowl's hairline start hidden in the line).
+  const int gap = std::max(2, S / 5);
   for (int row = y - 3 * S / 4; row < y - S / 8; ++row) {
     int start = stemLast, end = 0;
-    if (rle.GetRowRun(start, end, row) != kBlackRun || end - (stemLast + 1) < S / 4) continue;
+    if (rle.GetRowRun(start, end, row) != kBlackRun) continue;
+    if (end - (stemLast + 1) < S / 4) {
+      int whiteStart = end, whiteEnd = 0;
+      if (rle.GetRowRun(whiteStart, whiteEnd, row) != kWhiteRun || whiteEnd - whiteStart > gap) continue;
+      int bowl = whiteEnd, bowlEnd = 0;
+      if (rle.GetRowRun(bowl, bowlEnd, row) != kBlackRun || bowlEnd - (stemLast + 1) < S / 4) continue;
+      end = bowlEnd;
+    }
     if (start >= stemFirst - S / 4 || end <= limit) return true;
   }
   return false;

@@ -51,6 +51,28 @@ void Reactivate(THeadAccidentalWork& w, int left) {
   w.active = true;
 }
 
+// The signs of a second stand in columns left of the pair, each on its own
+// head's row: the right stroke of one head's sharp or natural, with the
+// ends of its bars, stands in front of the other head like a flat's stem
+// and bowl (F G sharp read F flat G sharp on a grey page). A flat whose stem
+// is a stroke of the sign of a head a step or two away is none.
+void DropFlatsInNeighbourSigns(std::span<THeadAccidentalWork> heads, int step) {
+  for (THeadAccidentalWork& h : heads) {
+    if (h.code != kAccidentalFlat) continue;
+    for (const THeadAccidentalWork& other : heads) {
+      if (&other == &h || (other.code != kAccidentalSharp && other.code != kAccidentalNatural)) continue;
+      if (std::abs(other.centre - h.centre) > 2 * step) continue;
+      const TRleRect& f = h.rect;
+      const TRleRect& sign = other.rect;
+      if (sign.left < f.left && f.left < sign.right && sign.right < f.right) {
+        h.code = kAccidentalNone;
+        h.score = 0;
+        break;
+      }
+    }
+  }
+}
+
 // Two heads claiming one sign: the lower score loses it and searches left of
 // the winner's sign; then heads on nearly the same row line up their
 // searches.
@@ -245,6 +267,7 @@ bool CHeadAccidentals::FindHeadAccidentals(TRleRect* heads, uint16_t* values, in
     if (!found) break;
   }
 
+  DropFlatsInNeighbourSigns(std::span(work.data(), static_cast<size_t>(count)), std::max(1, H / 8));
   bool any = false;
   for (int i = 0; i < count; ++i) {
     THeadAccidentalWork& w = work[static_cast<size_t>(i)];

@@ -332,8 +332,8 @@ std::unique_ptr<CScore> CScore::Clone(CVarentolio4Doc* document, const CPart* pa
   return clone;
 }
 
-void CScore::SetViewMode(int32_t mode) {
-  m_viewMode = mode;
+void CScore::SetPageMode(int32_t mode) {
+  m_pageMode = mode;
   RebuildPages(nullptr);
 }
 
@@ -346,7 +346,7 @@ bool CScore::HasPageImages() const {
   return std::any_of(m_parts.begin(), m_parts.end(), [](const auto& p) { return p->HasPageImages(); });
 }
 
-bool CScore::AllPageImagesLoaded() const {
+bool CScore::CheckImageAssociations() const {
   return std::all_of(m_parts.begin(), m_parts.end(), [](const auto& p) { return p->AllPageImagesLoaded(); });
 }
 

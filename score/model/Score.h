@@ -134,8 +134,8 @@ class CScore : public CScoreObject {
   // composer, tempo and page layout come from the description. Nothing is
   // kept for undo. False for a negative index or a template file that does
   // not load.
-  [[nodiscard]] bool CreateFromTemplate(CVarentolio4Doc* document, const TNewScoreInfo& info,
-                                        const CSystemTemplates& templates);
+  [[nodiscard]] bool CreateFromNewScoreInfo(CVarentolio4Doc* document, const TNewScoreInfo& info,
+                                            const CSystemTemplates& templates);
   // Every part keeps its own page layout (margins, page roles' mode) and
   // takes the paper of the given one and its four page roles' names; a
   // progress step per part.
@@ -144,10 +144,10 @@ class CScore : public CScoreObject {
   // for undo, and the pages are laid out after a success. False when the
   // file gave no part; the report, when given, says why. They are built
   // with the import library, which a program calling them links.
-  [[nodiscard]] bool ImportMusicXml(CVarentolio4Doc* document, const std::string& path,
+  [[nodiscard]] bool ImportMusicXmlFile(CVarentolio4Doc* document, const std::string& path,
+                                        TScoreImportReport* report = nullptr);
+  [[nodiscard]] bool ImportNiffFile(CVarentolio4Doc* document, const std::string& path,
                                     TScoreImportReport* report = nullptr);
-  [[nodiscard]] bool ImportNiff(CVarentolio4Doc* document, const std::string& path,
-                                TScoreImportReport* report = nullptr);
   // Takes every part of a recognition result: the first continues this
   // score's last part unless append is set or the score has no part, every
   // other one (and a first one that cannot continue it) becomes a part of its
@@ -189,8 +189,8 @@ class CScore : public CScoreObject {
   // Every page's lines recompute their metrics and drop their display lists.
   void ResetPageLines();
   TLayoutPools& GetLayoutPools() { return m_pools; }
-  int32_t GetViewMode() const { return m_viewMode; }
-  void SetViewMode(int32_t mode);
+  int32_t GetPageMode() const { return m_pageMode; }
+  void SetPageMode(int32_t mode);
   uint32_t GetLayoutCounter() const { return m_layoutCounter; }
   void AdvanceLayoutCounter() { m_layoutCounter = NextLayoutCounter(m_layoutCounter); }
   // The counter after one more change: it never takes the value 0.
@@ -202,7 +202,9 @@ class CScore : public CScoreObject {
   void PrepareAndRebuild(const ITextMeasure& measurer);
 
   bool HasPageImages() const;
-  bool AllPageImagesLoaded() const;
+  // False when a page names an image file that could not be loaded: the
+  // user is sent to "Associate Image Files".
+  bool CheckImageAssociations() const;
   // The page number counts from 1; nothing for a part index outside the list.
   void SetPartPageImage(int partIndex, int32_t slot, const std::string& path, int32_t pageNumber);
 
@@ -314,7 +316,7 @@ class CScore : public CScoreObject {
   std::vector<CPage*> m_pages;
   TPageSetup m_pageSetup;
   uint32_t m_layoutCounter = kFirstLayoutCounter;
-  int32_t m_viewMode = 1;
+  int32_t m_pageMode = 1;
   int32_t m_tempoNoteValue = 4;
   int32_t m_tempoDots = 0;
   int32_t m_tempoBeatsPerMinute = 100;

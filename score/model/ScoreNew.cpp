@@ -76,8 +76,8 @@ TPageLayout LayoutForPart(const TPageLayout& own, const TPageLayout& described) 
 
 }  // namespace
 
-bool CScore::CreateFromTemplate(CVarentolio4Doc* document, const TNewScoreInfo& info,
-                                const CSystemTemplates& templates) {
+bool CScore::CreateFromNewScoreInfo(CVarentolio4Doc* document, const TNewScoreInfo& info,
+                                    const CSystemTemplates& templates) {
   m_document = document;
   const int index = ResolveTemplateIndex(info, templates);
   if (index < 0) return false;

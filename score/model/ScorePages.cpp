@@ -10,7 +10,7 @@
 #include "score/model/SystemManager.h"
 
 int CScore::RebuildPages(CPart* part) {
-  const bool scrollView = m_viewMode == kScrollView;
+  const bool scrollView = m_pageMode == kScrollView;
   if (part) {
     part->RebuildPagesOf(scrollView);
   } else {

@@ -54,7 +54,7 @@ TEST_F(EventColumns, TitlesAndStatusNamesFollowTheEventClass) {
                                            "Pressure", "P2", "P3", "P4", "P5", ""};
   for (int column = 0; column <= 10; ++column) EXPECT_EQ(pressure->GetColumnTitle(column), titles[column]);
   EXPECT_EQ(pressure->GetColumnText(0, 1), "Channel Presure");
-  EXPECT_EQ(pressure->GetColumnCount(), 6);
+  EXPECT_EQ(pressure->GetParamCount(), 6);
   EXPECT_EQ(Note(0, 10)->GetColumnText(0, 1), "Note On");
   EXPECT_EQ(Note(0, 10)->GetColumnTitle(5), "Velocity");
   EXPECT_EQ(pressure->CreateParam(0), nullptr);
@@ -137,7 +137,7 @@ TEST_F(EventColumns, ControllerColumnsSplitFourteenBitValues) {
   auto* modulation = Placed(new CMidiControlEvent(root->NewObjectId()));
   CMidiByteBuffer bytes(std::vector<uint8_t>{1, 64});
   ASSERT_TRUE(modulation->ReadData(bytes));
-  EXPECT_EQ(modulation->GetColumnCount(), 7);
+  EXPECT_EQ(modulation->GetParamCount(), 7);
   EXPECT_EQ(modulation->GetColumnText(0, 1), "@ Modulation");
   EXPECT_EQ(modulation->GetColumnTitle(5), "MSB");
   EXPECT_EQ(modulation->GetColumnText(5, 1), "64");
@@ -154,7 +154,7 @@ TEST_F(EventColumns, ControllerColumnsSplitFourteenBitValues) {
 
   auto* pedal = Placed(new CMidiControlEvent(root->NewObjectId()));
   pedal->SetControllerValue(64, 127);
-  EXPECT_EQ(pedal->GetColumnCount(), 6);
+  EXPECT_EQ(pedal->GetParamCount(), 6);
   EXPECT_EQ(pedal->GetColumnTitle(5), "Value");
   EXPECT_EQ(pedal->GetColumnText(0, 1), "@ Damper pedal");
   EXPECT_EQ(pedal->CreateParam(6), nullptr);
@@ -197,7 +197,7 @@ TEST_F(EventColumns, MetaEventsNameTheirTypesAndEditTheirValues) {
   EXPECT_EQ(text->GetMetaText(), "Coda");
 
   auto* smpte = Placed(new CMidiMetaSMPTE(root->NewObjectId()));
-  EXPECT_EQ(smpte->GetColumnCount(), 10);
+  EXPECT_EQ(smpte->GetParamCount(), 10);
   std::unique_ptr<CMidiParam> minutes = smpte->CreateParam(6);
   ASSERT_TRUE(minutes->Parse("75"));
   ASSERT_TRUE(minutes->Apply(Transaction()));
@@ -209,7 +209,7 @@ TEST_F(EventColumns, TheTimeSignatureEditsItsBar) {
   CMidiTimeSignature* metre = part->GetSystem(1)->GetTimeSignatureEvent();
   if (!metre) metre = part->GetFirstSystem()->GetTimeSignatureEvent();
   ASSERT_NE(metre, nullptr);
-  EXPECT_EQ(metre->GetColumnCount(), 9);
+  EXPECT_EQ(metre->GetParamCount(), 9);
   EXPECT_EQ(metre->GetColumnTitle(6), "Denominator");
   std::unique_ptr<CMidiParam> denominator = metre->CreateParam(6);
   ASSERT_TRUE(denominator->SelectEntry(3));

@@ -25,7 +25,7 @@ class InstrumentSync : public ::testing::Test, protected MidiDocumentModel {
     Controller(0, 100, 10, 30);
     Controller(1, 0, 10, 90);
     Controller(0, 300, 10, 50)->SetInstrument(other = root->CreateInstrument());
-    program = CMidiProgramChange::InsertProgramChangeUndoable(Transaction(), Measure(0), piano, 200, 40);
+    program = CMidiProgramChange::InsertMidiProgramChange(Transaction(), Measure(0), piano, 200, 40);
   }
   CMidiMeasure* Measure(int bar) { return part->GetSystem(bar)->GetFirstMeasure(); }
   CMidiControlEvent* Controller(int bar, int32_t tick, int32_t controller, int32_t coarse) {

@@ -94,7 +94,7 @@ TEST_F(InstrumentTest, UnlinkedInstrumentUsesItsOwnValues) {
   EXPECT_EQ(instrument->GetProgram(), 0);
   EXPECT_EQ(instrument->GetTransposition(), 0);
   EXPECT_EQ(instrument->GetBoxNumber(), 6);
-  EXPECT_EQ(instrument->GetColour(), 0x106u);
+  EXPECT_EQ(instrument->GetDisplayColor(), 0x106u);
   instrument->SetPercussion(1);
   instrument->SetTransposition(12);
   EXPECT_TRUE(instrument->IsPercussion());
@@ -400,11 +400,11 @@ TEST_F(InstrumentTest, ChannelBoxColourOfALinkedInstrumentFollowsTheColourMode) 
   IPropertiesOwner* before = SetAppSettings(&app);
   CMidiInstrument* linked = Make(0, 0);
   linked->LinkToStaff(staff, 1);
-  EXPECT_EQ(linked->GetColour(), 0x123456u);
+  EXPECT_EQ(linked->GetDisplayColor(), 0x123456u);
   ASSERT_TRUE(app.SetSettingDword(160, 5));  // low two bits 1: the voice slot's colour
-  EXPECT_EQ(linked->GetColour(), 0xABCDEFu);
+  EXPECT_EQ(linked->GetDisplayColor(), 0xABCDEFu);
   ASSERT_TRUE(app.SetSettingDword(160, 0));
-  EXPECT_EQ(linked->GetColour(), 0u);
+  EXPECT_EQ(linked->GetDisplayColor(), 0u);
   SetAppSettings(before);
 }
 

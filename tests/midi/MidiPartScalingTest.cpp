@@ -20,7 +20,7 @@ class PartScaling : public ::testing::Test, protected MidiDocumentModel {
   }
   bool Scale(double velocity, double duration) {
     Transaction().Begin(44200);
-    const bool changed = ScalePartVelocitiesDurations(Transaction(), part, velocity, duration);
+    const bool changed = ScaleVelocitiesDurations(Transaction(), part, velocity, duration);
     Transaction().End();
     return changed;
   }

@@ -30,7 +30,7 @@ class PendingUpdates : public ::testing::Test {
       }
     }
   }
-  CMidiMeasure* At(int bar, int track) { return m.part->GetSystem(bar)->GetMeasure(track); }
+  CMidiMeasure* At(int bar, int track) { return m.part->GetSystem(bar)->GetTrackMeasureAt(track); }
 
   MidiModel m{{{4, 4}, {4, 4}, {4, 4}, {4, 4}}};
 };
@@ -47,7 +47,7 @@ TEST_F(PendingUpdates, TheQueueRunsByBarThenFromTheLastTrack) {
   At(3, 2)->SetModified(false);
   At(1, 0)->SetModified(false);
   EXPECT_EQ(Pending(*m.part), (std::vector<std::pair<int, int>>{{1, 2}, {1, 0}, {3, 2}, {3, 0}}));
-  m.root.FlushAllPendingUpdates(true);
+  m.root.UpdateParts(true);
   EXPECT_TRUE(m.part->GetPendingMeasures().empty());
 }
 
@@ -64,10 +64,10 @@ TEST_F(PendingUpdates, OnlyAFlushWithWorkMakesSureOfTheTempoEvent) {
   // The root lets go of a tempo event that is deleted elsewhere.
   delete m.root.GetTempoEvent();
   ASSERT_EQ(m.root.GetTempoEvent(), nullptr);
-  m.root.FlushAllPendingUpdates(true);
+  m.root.UpdateParts(true);
   EXPECT_EQ(m.root.GetTempoEvent(), nullptr);
   At(0, 0)->SetModified(false);
-  m.root.FlushAllPendingUpdates(true);
+  m.root.UpdateParts(true);
   EXPECT_NE(m.root.GetTempoEvent(), nullptr);
 }
 
@@ -90,7 +90,7 @@ TEST_F(PendingUpdates, ARemovedMeasureLeavesTheQueue) {
   track->RemoveMeasure(At(1, 1), true, true);
   EXPECT_EQ(Pending(*m.part), (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_EQ(track->GetMeasureCount(), 3);
-  EXPECT_EQ(m.part->GetSystem(3)->GetMeasure(1), nullptr);
+  EXPECT_EQ(m.part->GetSystem(3)->GetTrackMeasureAt(1), nullptr);
   m.part->RemoveTrack(track, true);
   EXPECT_TRUE(m.part->GetPendingMeasures().empty());
 }

@@ -36,7 +36,7 @@ class ProgramChanges : public ::testing::Test {
   T* Add(int track, int32_t tick, CMidiInstrument* instrument, T* event) {
     event->SetPosition(tick % 480, tick % 480);
     event->SetInstrument(instrument);
-    part->GetSystem(tick / 480)->GetMeasure(track)->InsertEvent(event);
+    part->GetSystem(tick / 480)->GetTrackMeasureAt(track)->InsertEvent(event);
     return event;
   }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "editing/undo/DirectTransaction.h"
@@ -119,6 +120,57 @@ TEST_F(Quantize, WholePassesWalkEveryTrackAndMeasure) {
   EXPECT_EQ(later->GetTiedLength(0), 120);
   EXPECT_EQ(other->GetAbsoluteTick(), 480 + 360);
   EXPECT_EQ(other->GetTiedLength(0), 120);
+}
+
+// Strikes of one key that the sixteenth grid (30 ticks) would put on one
+// line: the later takes the eighth-of-a-quarter grid (15, the finest a 64th
+// of 7 ticks allows by halving) after the earlier, or the earlier moves back
+// on it so that a strike on a line keeps it, or, where no grid parts them,
+// the later follows a step of 15 after, unless that lies more than a step
+// from where it was struck: then the two are one note.
+TEST_F(Quantize, StrikesOfOneKeyStayApart) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> strikes;  // tick, key
+    std::vector<int32_t> expected;
+  } cases[] = {
+      {"the later on the finer grid", {{95, 60}, {104, 60}}, {90, 105}},
+      {"the earlier back, the later on its line", {{112, 60}, {120, 60}}, {105, 120}},
+      {"a step apart where no grid parts them, one note a step further", {{120, 60}, {121, 60}, {122, 60}}, {120, 135, 135}},
+      {"the earlier a step back where no grid parts them", {{118, 60}, {120, 60}}, {105, 120}},
+      {"other keys meet", {{95, 60}, {104, 62}}, {90, 90}},
+      {"a key struck twice at one tick is one strike", {{95, 60}, {95, 60}, {104, 60}}, {90, 90, 105}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CMidiNote*> notes;
+    for (const auto& [tick, key] : c.strikes) notes.push_back(AddNote(tick, 5, 0, key));
+    quantizer.SetKeepsStrikesApart(7);
+    quantizer.QuantizePartEnds(part, 30, 30);
+    std::vector<int32_t> starts;
+    for (CMidiNote* note : notes) starts.push_back(note->GetAbsoluteTick());
+    EXPECT_EQ(starts, c.expected);
+    for (CMidiNote* note : notes) ASSERT_TRUE(note->DetachFromMeasure(note->GetMeasure(), true));
+  }
+  // Without the setting two strikes meet.
+  CMidiNote* first = AddNote(95, 5);
+  CMidiNote* second = AddNote(104, 5);
+  quantizer.SetKeepsStrikesApart(0);
+  quantizer.QuantizePartEnds(part, 30, 30);
+  EXPECT_EQ(first->GetTick(), second->GetTick());
+}
+
+// A strike rounded onto the barline meets one just after it: the earlier
+// goes back into its own bar, and the bar after, which already listed it,
+// leaves it there.
+TEST_F(Quantize, AStrikeRoundedOntoTheBarlineGoesBackForOneStruckAfterIt) {
+  CMidiNote* before = AddNote(470, 5);
+  CMidiNote* after = AddNote(5, 5, 1);
+  quantizer.SetKeepsStrikesApart(7);
+  quantizer.QuantizePartEnds(part, 30, 30);
+  EXPECT_EQ(before->GetMeasure(), Measure(0));
+  EXPECT_EQ(before->GetAbsoluteTick(), 465);
+  EXPECT_EQ(after->GetAbsoluteTick(), 480);
 }
 
 TEST_F(Quantize, UndoneInOneStepWithATransaction) {

@@ -235,13 +235,13 @@ TEST(MidiRoot, RangeOperationsReachEveryPartAndTrack) {
   EXPECT_EQ(root.GetRangeStart(), -1);
   EXPECT_EQ(track->GetRangeEnd(), -1);
 
-  root.KeepMarkAll(true);
+  root.SyncSelection(true);
   EXPECT_TRUE(root.IsMarkKept() && track->IsMarkKept());
   root.UnmarkAll(true);
   EXPECT_FALSE(root.IsMarked() || track->IsMarked());
   root.SetMarkKeptAll(false, true);
   EXPECT_FALSE(root.IsMarkKept() || part->IsMarkKept() || track->IsMarkKept());
-  root.MarkAll(false);
+  root.SelectWhole(false);
   EXPECT_FALSE(root.IsMarked());
 }
 

@@ -154,7 +154,7 @@ TEST(MidiSelectionRules, ApplyMarksTheChosenTracksChannelsAndRange) {
   auto note = [&](int track, int bar, int32_t tick, int channel) {
     auto* n = new CMidiNote(m.root.NewObjectId(), 60, 80, tick, 60);
     n->SetInstrument(ChannelInstrument(&m.root, channel));
-    m.part->GetSystem(bar)->GetMeasure(track)->InsertEvent(n);
+    m.part->GetSystem(bar)->GetTrackMeasureAt(track)->InsertEvent(n);
     return n;
   };
   CMidiNote* inRange = note(1, 0, 240, 0);

@@ -97,8 +97,8 @@ TEST(MidiEventServices, FindOrInsertProgramChange) {
   ASSERT_NE(second, nullptr);
   ASSERT_NE(opened, nullptr);
   opened->Abort();
-  EXPECT_EQ(track->FindEventAt(120, kMidiProgramChange, 0), nullptr);
-  EXPECT_EQ(track->FindEventAt(600, kMidiProgramChange, 0), inserted);
+  EXPECT_EQ(track->FindEvent(120, kMidiProgramChange, 0), nullptr);
+  EXPECT_EQ(track->FindEvent(600, kMidiProgramChange, 0), inserted);
   EXPECT_EQ(m.History().GetUndoCount(), 1u);
 }
 
@@ -106,10 +106,10 @@ TEST(MidiEventServices, ApplyEventParamsRecordsOnlyChanges) {
   MidiDocumentModel m({{4, 4}});
   m.root->SetDivision(120);
   auto* note = new CMidiNote(m.root->NewObjectId(), 60, 80, 0, 120);
-  m.part->GetSystem(0)->GetMeasure(0)->InsertEvent(note);
+  m.part->GetSystem(0)->GetTrackMeasureAt(0)->InsertEvent(note);
   std::vector<std::unique_ptr<CMidiParam>> owned;
   std::vector<CMidiParam*> params;
-  for (int i = 0; i < note->GetColumnCount(); ++i) {
+  for (int i = 0; i < note->GetParamCount(); ++i) {
     owned.push_back(note->CreateParam(i));
     params.push_back(owned.back().get());
   }

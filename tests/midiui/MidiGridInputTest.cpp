@@ -46,7 +46,7 @@ struct LongGrid {
   ~LongGrid() { grid.SetPart(nullptr); }
   CMidiNote* AddNote(int track, int bar, int32_t tick, int32_t length, int32_t pitch = 60) {
     auto* note = new CMidiNote(model.root->NewObjectId(), pitch, 90, tick, length);
-    model.part->GetSystem(bar)->GetMeasure(track)->InsertEvent(note);
+    model.part->GetSystem(bar)->GetTrackMeasureAt(track)->InsertEvent(note);
     return note;
   }
   void Show() { grid.SetPart(model.part); }

@@ -51,7 +51,7 @@ TEST(MidiGridLayout, EveryRowHasACellPerBarOccurrenceOnSharedBoundaries) {
       EXPECT_EQ(cells[i]->right, lefts[i] + 480) << row;
       EXPECT_EQ(cells[i]->top, row * 256);
       EXPECT_EQ(cells[i]->bottom, row * 256 + 256);
-      EXPECT_EQ(cells[i]->GetMeasure(), g.model.part->GetSystem(i == 0 ? 0 : 1)->GetMeasure(row));
+      EXPECT_EQ(cells[i]->GetMeasure(), g.model.part->GetSystem(i == 0 ? 0 : 1)->GetTrackMeasureAt(row));
     }
   }
   EXPECT_TRUE(g.grid.GetRowCells(2).empty());
@@ -131,7 +131,7 @@ TEST(MidiGridFonts, TheRowFontFollowsTheVerticalScaleUpToItsLimit) {
 TEST(MidiGridDrawing, BackgroundLinesNotesAndMarkedRangesHaveTheirColours) {
   RepeatedBarGrid g;
   CMidiNote* note = g.AddNote(0, 0, 240, 120);
-  g.model.part->GetSystem(0)->GetMeasure(1)->MarkRange(120, 240, ~0u);
+  g.model.part->GetSystem(0)->GetTrackMeasureAt(1)->MarkRange(120, 240, ~0u);
   g.Show();
   auto dc = g.Paint();
   EXPECT_EQ(g.grid.GetGridBackground(), MakeRgb(255, 255, 255)) << "the overview's grid is white";
@@ -156,7 +156,7 @@ TEST(MidiGridDrawing, BackgroundLinesNotesAndMarkedRangesHaveTheirColours) {
 TEST(MidiGridDrawing, ARepeatingBarShowsOnlyTheRepeatSign) {
   RepeatedBarGrid g;
   g.AddNote(0, 1, 0, 480);
-  g.model.part->GetSystem(1)->GetMeasure(0)->SetRepeatLast(true);
+  g.model.part->GetSystem(1)->GetTrackMeasureAt(0)->SetRepeatLast(true);
   g.Show();
   auto dc = g.Paint();
   int dark = 0;

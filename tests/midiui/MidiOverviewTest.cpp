@@ -52,7 +52,7 @@ struct Overview {
   ~Overview() { grid.SetPart(nullptr); }
   CMidiNote* AddNote(int track, int bar, int32_t tick, int32_t length, int32_t pitch = 60, int32_t velocity = 80) {
     auto* note = new CMidiNote(model.root->NewObjectId(), pitch, velocity, tick, length);
-    model.part->GetSystem(bar)->GetMeasure(track)->InsertEvent(note);
+    model.part->GetSystem(bar)->GetTrackMeasureAt(track)->InsertEvent(note);
     return note;
   }
   int Notes(int track) const {

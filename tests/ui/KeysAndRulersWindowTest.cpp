@@ -22,6 +22,7 @@
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "score/model/Part.h"
 #include "support/OpenScoreView.h"
 #include "support/RunningApp.h"
 #include "support/ScreenShot.h"
@@ -176,7 +177,7 @@ TEST_F(KeysAndRulersWindowTest, AKeyEndsABandAndCtrlUpNudgesTheSelection) {
   Settle();
   EXPECT_EQ(c.GetDragState(), EDragState::kNone);
   // Ctrl+Up moves the selected chords a step, as one undo step.
-  c.SelectAll();
+  c.SelectObjects(-1, -1, CPart::kAllStaves);
   const size_t steps = m_document->GetDoc().GetUndoHistory().GetUndoCount();
   keys.Char(WXK_UP, wxMOD_CONTROL);
   Settle();

@@ -30,6 +30,7 @@
 #include "midiui/ui/MCScrollBar.h"
 #include "playback/MidiPlayerEngine.h"
 #include "playback/PlaybackChannelAllocator.h"
+#include "score/model/Part.h"
 #include "support/RunningApp.h"
 
 namespace {
@@ -345,7 +346,7 @@ TEST_F(PlaybackConsoleOverScoreTest, DeleteOnTheConsoleErasesNothingButCtrlZStil
   ASSERT_NE(console, nullptr);
   ASSERT_TRUE(WaitShown(*console));
   CUndoHistory& history = document->GetDoc().GetUndoHistory();
-  view->GetController()->SelectAll();
+  view->GetController()->SelectObjects(-1, -1, CPart::kAllStaves);
   const size_t steps = history.GetUndoCount();
   PressOnConsole(*console, WXK_DELETE, false);
   Settle();

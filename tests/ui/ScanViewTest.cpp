@@ -47,7 +47,7 @@ class ScanViewTest : public OpenScoreViewTest {
     OpenScoreViewTest::SetUp();
     if (HasFatalFailure()) return;
     m_document->GetScore()->SetPartPageImage(0, 0, std::string(TEST_RESOURCE_DIR) + "/samples/Chorale.tif", 1);
-    ASSERT_TRUE(m_document->GetScore()->AllPageImagesLoaded());
+    ASSERT_TRUE(m_document->GetScore()->CheckImageAssociations());
     m_scanView = GetScanView();
     ASSERT_NE(m_scanView, nullptr);
   }

@@ -23,6 +23,7 @@
 #include "editing/undo/CommandIds.h"
 #include "formatting/styles/ETextStyleMgr.h"
 #include "platform/gfx/DeviceContext.h"
+#include "score/model/Part.h"
 #include "score/model/Score.h"
 #include "support/OpenScoreView.h"
 #include "support/WindowActions.h"
@@ -218,7 +219,7 @@ TEST_F(ScorePrintoutTest, SelectedNotesAndColouredTextsPrintInBlackUnlessPrintCo
   ASSERT_TRUE(PrintColorsOn(true));
   EXPECT_GT(ColouredPixels(Print(printout, 1, 100, wxSize(page.cx, page.cy))), 30);
 
-  m_view->GetController()->SelectAll();
+  m_view->GetController()->SelectObjects(-1, -1, CPart::kAllStaves);
   m_view->InvalidateView(true);
   // The screen shows the selection in its colour.
   EXPECT_GT(ColouredPixels(Shot("print-selection-view.png")), 500);

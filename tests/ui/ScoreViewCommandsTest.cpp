@@ -335,7 +335,7 @@ TEST_F(RichScoreCommandsTest, NextAndPreviousPageMoveTheCursorAndPageModesLayOut
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.id);
     Command(row.id);
-    EXPECT_EQ(Score().GetViewMode(), row.mode);
+    EXPECT_EQ(Score().GetPageMode(), row.mode);
     EXPECT_TRUE(Update(*m_view, row.id).GetChecked());
     if (status) {
       EXPECT_EQ(status->GetPagingMode(), row.mode);

@@ -134,7 +134,7 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
   };
   for (const TEditRow& row : rows) {
     SCOPED_TRACE(row.id);
-    Controller().SelectAll();
+    Controller().SelectObjects(-1, -1, CPart::kAllStaves);
     const std::vector<uint8_t> before = Bytes();
     const size_t steps = UndoCount();
     ASSERT_TRUE(Enabled(row.id));
@@ -144,7 +144,7 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
     EXPECT_EQ(Bytes() != before, row.changes);
     ASSERT_TRUE(Doc().GetUndoHistory().Undo());
     // The file keeps the selection marks, which the edit cleared.
-    Controller().SelectAll();
+    Controller().SelectObjects(-1, -1, CPart::kAllStaves);
     EXPECT_EQ(Bytes(), before);
   }
   EXPECT_TRUE(MessagesShown().empty()) << ::testing::PrintToString(MessagesShown());
@@ -158,7 +158,7 @@ TEST_F(ScoreViewEditCommandsTest, NotationEditsAreOneUndoStepEachThatUndoTakesBa
 TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithItsChannels) {
   for (const bool outputsChanged : {false, true}) {
     SCOPED_TRACE(outputsChanged ? "outputs changed" : "outputs as loaded");
-    Controller().SelectAll();
+    Controller().SelectObjects(-1, -1, CPart::kAllStaves);
     const std::vector<uint8_t> before = Bytes();
     const std::string channelsBefore = VoiceChannels();
     ASSERT_NE(channelsBefore, "");
@@ -170,9 +170,9 @@ TEST_F(ScoreViewEditCommandsTest, SelectAllEraseThenUndoGivesBackTheScoreWithIts
     ASSERT_TRUE(Doc().GetUndoHistory().Undo());
     Settle();
     EXPECT_EQ(VoiceChannels(), channelsBefore);
-    Controller().SelectAll();
+    Controller().SelectObjects(-1, -1, CPart::kAllStaves);
     EXPECT_EQ(Bytes(), before);
-    Controller().CancelTracking(true);
+    Controller().CancelRubberBand(true);
     ASSERT_TRUE(Doc().GetUndoHistory().Redo());
     Settle();
     EXPECT_EQ(Bytes(), erased);
@@ -299,7 +299,7 @@ TEST_F(ScoreViewEditCommandsTest, EraseLeavesNothingSelectedAndUndoBringsNothing
 }
 
 TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesStemBits) {
-  Controller().CancelTracking(true);
+  Controller().CancelRubberBand(true);
   const uint32_t before = TheToolTable().GetFlags();
   const size_t steps = UndoCount();
   Post(32837);
@@ -308,7 +308,7 @@ TEST_F(ScoreViewEditCommandsTest, StemDirectionWithoutSelectionFlipsThePalettesS
 }
 
 TEST_F(ScoreViewEditCommandsTest, AutoBeamingWithoutSelectionAsksToSelectAllFirst) {
-  Controller().CancelTracking(true);
+  Controller().CancelRubberBand(true);
   const std::vector<uint8_t> before = Bytes();
   Post(63546);
   EXPECT_EQ(MessagesShown(), std::vector<std::string>{LoadString(44196)});

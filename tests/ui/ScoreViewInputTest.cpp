@@ -354,8 +354,8 @@ TEST_F(ScoreViewInputTest, TheScorePropertiesMenuHasItsTitleAndItems) {
     }
   };
   collect(*menu);
-  EXPECT_EQ(ids, (std::vector<int>{35025, 35027, 32951, 32952, 32953, 32819, 32939, 906, 32827, 32830, 32833, 32917,
-                                   32921, 33213, 33214, 33215, 32876}));
+  EXPECT_EQ(ids, (std::vector<int>{35025, 35027, 22446, 32951, 32952, 32953, 32819, 32939, 906, 32827, 32830, 32833,
+                                   32917, 32921, 33213, 33214, 33215, 32876}));
   ReleaseScoreContextMenuIds(commands);
 }
 

@@ -35,10 +35,12 @@
 #include "notation/DurationChunk.h"
 #include "platform/ui/NumberField.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
+#include "score/model/PercussionMaps.h"
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/System.h"
@@ -50,6 +52,7 @@ namespace {
 
 constexpr int kStaffPropertiesCommand = 35027;
 constexpr int kSystemManagerCommand = 32819;
+constexpr int kDrumSetCommand = 22446;
 
 void Click(wxWindow* window) {
   ASSERT_NE(window, nullptr);
@@ -233,6 +236,57 @@ TEST_F(StaffChangesTest, ATwoLinePercussionStaffIsAppliedWithItsMapAndSaved) {
   EXPECT_TRUE(reopened->IsPercussionStaff());
   EXPECT_EQ(reopened->GetMeasure(0)->GetLineCount(), 3);
   EXPECT_EQ(reopened->GetMeasure(0)->GetParam(CMeasure::kParamHiddenLines), 2);
+}
+
+// "Drum Set..." of the "Score Properties" menu: off while the part has no
+// percussion staff; on one, it opens the staff's map at its line count, and
+// the map the dialog gives back is one step that undo takes back.
+TEST_F(StaffChangesTest, DrumSetEditsThePercussionMapAsOneStepThatUndoTakesBack) {
+  const auto drumSetEnabled = [&] {
+    wxUpdateUIEvent state(kDrumSetCommand);
+    (void)m_view->ProcessEvent(state);
+    return state.GetEnabled();
+  };
+  EXPECT_FALSE(drumSetEnabled());
+  CStaff* anchored = AnchorOnAStaff();
+  ASSERT_NE(anchored, nullptr);
+  const int32_t staffIndex = Part().GetGrid()->IndexOfStaff(anchored);
+  RunCommand(kStaffPropertiesCommand, {Drive<CStaffPropDlg>([&](CStaffPropDlg& dialog) {
+                                         Click(dialog.FindWindow(CStaffPropDlg::kIdApplyType));
+                                         ChooseEntry(dialog.FindWindow(CStaffPropDlg::kIdType), 6);
+                                         ClickOn(*dialog.FindWindow(wxID_OK));
+                                         EXPECT_TRUE(PumpUntil([&] { return !dialog.IsModal(); }));
+                                       })});
+  CStaff* staff = Part().GetGrid()->GetStaff(staffIndex);
+  ASSERT_TRUE(staff->IsPercussionStaff());
+  EXPECT_TRUE(drumSetEnabled());
+  // A map of the user's own: the first entry of every kind moved off its
+  // preset, which "Default" in the dialog replaces.
+  TPercussionMaps own = staff->GetPercussionMaps();
+  for (int kind = 1; kind <= TPercussionMaps::kKinds; ++kind) {
+    own.Map(kind)[0] = own.Map(kind)[0] == 35 ? 36 : 35;
+  }
+  staff->SetPercussionMapsDirect(own);
+  Doc().GetUndoHistory().DeleteAll();
+  bool mapShown = false;
+  TPercussionMaps returned;
+  RunCommand(kDrumSetCommand, {Drive<CDrumSetDlg>([&](CDrumSetDlg& map) {
+                                 mapShown = true;
+                                 // The staff's three lines, the middle one hidden.
+                                 EXPECT_EQ(map.GetLineCount(), 3);
+                                 ClickOn(*map.FindWindow(CDrumSetDlg::kIdDefault));
+                                 ClickOn(*map.FindWindow(wxID_OK));
+                                 EXPECT_TRUE(PumpUntil([&] { return !map.IsModal(); }));
+                                 returned = map.m_resultMaps;
+                               })});
+  EXPECT_TRUE(mapShown);
+  ASSERT_NE(returned.Compare(own), 0);
+  EXPECT_EQ(staff->GetPercussionMaps().Compare(returned), 0);
+  ASSERT_EQ(UndoLabels().size(), 1u);
+  ASSERT_TRUE(Doc().GetUndoHistory().Undo());
+  EXPECT_EQ(staff->GetPercussionMaps().Compare(own), 0);
+  ASSERT_TRUE(Doc().GetUndoHistory().Redo());
+  EXPECT_EQ(staff->GetPercussionMaps().Compare(returned), 0);
 }
 
 // ---- System Manager ----

@@ -228,7 +228,7 @@ void TemplateMenusTest::CheckScoreMenus() {
 
   const TMenuEntry& facing = Entry(entries, 903);
   EXPECT_TRUE(Choose(facing));
-  EXPECT_EQ(Score().GetViewMode(), 2);
+  EXPECT_EQ(Score().GetPageMode(), 2);
   EXPECT_TRUE(Checked(facing));
   EXPECT_FALSE(Checked(Entry(entries, 902)));
 

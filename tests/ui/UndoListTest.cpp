@@ -164,7 +164,7 @@ TEST_F(UndoListTest, AnEraseTakenBackFromTheListLeavesNothingSelected) {
     part.CollectSelection(selected);
     return selected.GetObjects().size() + selected.GetMeasures().size();
   };
-  controller.SelectAll();
+  controller.SelectObjects(-1, -1, CPart::kAllStaves);
   ASSERT_GT(selectedCount(), 0u);
   controller.EraseSelection();
   ASSERT_EQ(History().GetUndoCount(), 41u);

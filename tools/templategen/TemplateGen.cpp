@@ -251,7 +251,7 @@ bool Write(const TTemplate& t, const std::filesystem::path& folder) {
   CInstrumentTemplates instruments;
   if (!instruments.LoadBuiltIn() || !Describe(t, instruments, info)) return false;
   const CSystemTemplates none{CSystemTemplates::TEmpty{}};
-  if (!doc.GetScore()->CreateFromTemplate(&doc, info, none)) {
+  if (!doc.GetScore()->CreateFromNewScoreInfo(&doc, info, none)) {
     std::fprintf(stderr, "templategen: %s: cannot build the score\n", t.name.c_str());
     return false;
   }

@@ -71,7 +71,7 @@ TEST(OpenedScores, ANewScoreIsSavedOpenedAgainAndDrawn) {
   {
     CVarentolio4Doc doc;
     doc.SetScore(std::make_unique<CScore>());
-    ASSERT_TRUE(doc.GetScore()->CreateFromTemplate(&doc, info, CSystemTemplates{CSystemTemplates::TEmpty{}}));
+    ASSERT_TRUE(doc.GetScore()->CreateFromNewScoreInfo(&doc, info, CSystemTemplates{CSystemTemplates::TEmpty{}}));
     ASSERT_TRUE(doc.OnSaveDocument(path));
   }
   CVarentolio4Doc doc;

@@ -176,3 +176,57 @@ TEST(ControllerGraphs, ATempoDragSetsTheTempoLineAlongTheColumnsItPasses) {
 }
 
 }  // namespace
+
+// The resets and normalisations as the controller's own operations: each
+// answers whether the score changed, records exactly one step when it did
+// and none when it did not, does what its menu command does, and undo and
+// redo take the step back and give it again whole.
+TEST(ControllerGraphs, ValueOperationsAnswerTheirChangeAsOneStep) {
+  struct Case {
+    const char* name;
+    bool (*run)(CEditController&);
+    int command;
+    // Whether the sample's notes first get a spread of velocities.
+    bool spread;
+  };
+  const Case cases[] = {
+      {"reset velocities of a spread", [](CEditController& c) { return c.ResetVelocities(); }, 32991, true},
+      {"reset velocities at their defaults", [](CEditController& c) { return c.ResetVelocities(); }, 32991, false},
+      {"reset tempi", [](CEditController& c) { return c.ResetTempi(); }, 32992, false},
+      {"normalize velocities by 40%", [](CEditController& c) { return c.NormalizeVelocities(0.4); }, 33141, true},
+      {"normalize velocities by 80%", [](CEditController& c) { return c.NormalizeVelocities(0.8); }, 33143, true},
+      {"normalize tempi by 60%", [](CEditController& c) { return c.NormalizeTempi(0.6); }, 33146, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SampleClicks direct;
+    SampleClicks command;
+    for (SampleClicks* sample : {&direct, &command}) {
+      if (!k.spread) continue;
+      int32_t velocity = 20;
+      for (CMeasureChunk* chunk : sample->Measure(sample->r.piano, 0, 0)->GetChunks()) {
+        auto* column = DynCast<CVerticalEventChunk>(chunk);
+        auto* chord = column ? DynCast<CStemChunk>(column->GetVoiceChunk(0)) : nullptr;
+        if (!chord) continue;
+        for (CNoteBaseChunk* head : chord->GetHeads()) head->SetVelocity(velocity);
+        velocity += 40;
+      }
+      ASSERT_GT(velocity, 60);
+    }
+    const std::string before = DescribeScore(*direct.d->score);
+    const bool changed = k.run(*direct.c);
+    const std::string after = DescribeScore(*direct.d->score);
+    EXPECT_EQ(changed, after != before);
+    EXPECT_EQ(direct.Labels().size(), changed ? 1u : 0u);
+    if (k.spread) {
+      EXPECT_TRUE(changed);
+    }
+    ASSERT_TRUE(command.c->OnControllerCommand(k.command));
+    EXPECT_EQ(DescribeScore(*command.d->score), after);
+    if (!changed) continue;
+    ASSERT_TRUE(direct.History().Undo());
+    EXPECT_EQ(DescribeScore(*direct.d->score), before);
+    ASSERT_TRUE(direct.History().Redo());
+    EXPECT_EQ(DescribeScore(*direct.d->score), after);
+  }
+}

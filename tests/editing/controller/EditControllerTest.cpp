@@ -228,7 +228,7 @@ TEST(EditControllerTimers, ABandPastTheEdgeScrollsByHalfTheOvershoot) {
   c.DragTo(c.MakePoint(-30, -30));
   c.OnTimer(2);
   EXPECT_EQ(s.view.scroll, (TGfxPoint{0, 0}));  // already at the top left
-  c.CancelTracking(true);
+  c.CancelRubberBand(true);
   EXPECT_EQ(c.GetGhost().redrawState, 1);
 }
 

@@ -43,8 +43,7 @@ TEST(NotationCommands, SelectAllSelectsTheWholePartOrNothing) {
   CEditController& c = s.Controller();
   c.SetCursor(0, 0, 0);
   // No symbol anywhere: no selection, and the measures stay unselected.
-  EXPECT_EQ(c.SelectRange(-1, -1, CPart::kAllStaves), nullptr);
-  c.SelectAll();
+  EXPECT_EQ(c.SelectObjects(-1, -1, CPart::kAllStaves), nullptr);
   EXPECT_TRUE(c.GetSelection().IsEmpty());
   EXPECT_FALSE(s.Measure(0, 0)->IsMeasureSelected());
   EXPECT_EQ(c.CopyCurrentSelection(), nullptr);
@@ -52,7 +51,7 @@ TEST(NotationCommands, SelectAllSelectsTheWholePartOrNothing) {
   CDurationChunk* rest = s.Measure(1, 2)->InsertWholeBarRest(s.Transaction());
   ASSERT_NE(rest, nullptr);
   s.History().DeleteAll();
-  c.SelectAll();
+  c.SelectObjects(-1, -1, CPart::kAllStaves);
   ASSERT_FALSE(c.GetSelection().IsEmpty());
   EXPECT_TRUE(s.Measure(0, 0)->IsMeasureSelected());
   EXPECT_EQ(c.GetSelection().GetBand(), c.GetPainter().GetPageRect(0));
@@ -63,17 +62,17 @@ TEST(NotationCommands, SelectAllSelectsTheWholePartOrNothing) {
   EXPECT_EQ(copy->GetBand(), c.GetSelection().GetBand());
 
   // A range of one staff and column.
-  ASSERT_NE(c.SelectRange(2, 2, 1), nullptr);
+  ASSERT_NE(c.SelectObjects(2, 2, 1), nullptr);
   EXPECT_FALSE(s.Measure(0, 0)->IsMeasureSelected());
   EXPECT_TRUE(s.Measure(1, 2)->IsMeasureSelected());
 
   // Selected, the measures are beamed and spaced without a word to the user.
-  c.SelectAll();
+  c.SelectObjects(-1, -1, CPart::kAllStaves);
   (void)c.ApplyAutoSpacing(s.host);
   EXPECT_TRUE(s.host.notices.empty());
 
   // Erasing takes the selected rest in one step.
-  c.SelectAll();
+  c.SelectObjects(-1, -1, CPart::kAllStaves);
   c.EraseSelection();
   EXPECT_EQ(s.Measure(1, 2)->GetWholeBarRest(), nullptr);
   EXPECT_TRUE(c.GetSelection().IsEmpty());

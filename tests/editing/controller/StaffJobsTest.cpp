@@ -212,7 +212,7 @@ TEST(PercussionMapJob, EveryPercussionStaffTakesTheFirstOnesLinesAndOneMap) {
   CStaff* second = s.grid->GetStaff(2);
   CEditController& c = s.Controller();
   c.SetCursor(0, 0, 0);
-  EXPECT_FALSE(c.RunPercussionMap(s.host));
+  EXPECT_FALSE(c.EditDrumSet(s.host));
   EXPECT_EQ(s.host.dialogs, 0);
 
   first->MakePercussionStaff(s.Transaction(), nullptr);
@@ -228,11 +228,11 @@ TEST(PercussionMapJob, EveryPercussionStaffTakesTheFirstOnesLinesAndOneMap) {
   s.host.drumMaps = wanted;
 
   s.host.ok = false;
-  EXPECT_FALSE(c.RunPercussionMap(s.host));
+  EXPECT_FALSE(c.EditDrumSet(s.host));
   EXPECT_EQ(s.History().GetUndoCount(), 0u);
   EXPECT_TRUE(s.host.busyCalls.empty());
   s.host.ok = true;
-  ASSERT_TRUE(c.RunPercussionMap(s.host));
+  ASSERT_TRUE(c.EditDrumSet(s.host));
   EXPECT_EQ(s.host.shownLineCount, 1);
   EXPECT_EQ(s.host.shownMaps.Compare(firstMaps), 0);
   for (const CStaff* staff : {first, second}) {
@@ -265,7 +265,7 @@ TEST(ViewCommandsOnTheRichSample, EachIsOneStepThatUndoesAndRedoesExactly) {
       {"insert column below",
        [&](CEditController& c, TestCommandHost&, RichSample& r) {
          cursorOn(c, r.piano, 0);
-         return c.InsertBarColumn(true);
+         return c.AddSystem();
        }},
       {"remove the line's columns",
        [&](CEditController& c, TestCommandHost&, RichSample& r) {
@@ -287,19 +287,19 @@ TEST(ViewCommandsOnTheRichSample, EachIsOneStepThatUndoesAndRedoesExactly) {
        [&](CEditController& c, TestCommandHost& host, RichSample& r) {
          cursorOn(c, r.drums, 0);
          host.drumMaps.Map(5)[3] = 49;
-         return c.RunPercussionMap(host);
+         return c.EditDrumSet(host);
        }},
       {"erase everything",
        [&](CEditController& c, TestCommandHost&, RichSample& r) {
          cursorOn(c, r.piano, 0);
-         c.SelectAll();
+         c.SelectObjects(-1, -1, CPart::kAllStaves);
          c.EraseSelection();
          return true;
        }},
       {"flip stems",
        [&](CEditController& c, TestCommandHost&, RichSample& r) {
          cursorOn(c, r.piano, 0);
-         c.SelectAll();
+         c.SelectObjects(-1, -1, CPart::kAllStaves);
          return c.FlipStems();
        }},
   };
@@ -354,7 +354,7 @@ TEST(ViewCommandsOnAFile, InsertedColumnAndStaffSpacingSurviveSaveAndOpen) {
   CEditController c(score, doc.GetTransaction(), &view);
   c.SetCursor(static_cast<int32_t>(score->GetPages().size()) - 1, 0x7fffffff, 0);
   const int32_t contentWidth = c.GetCurrentPage()->GetContentWidth();
-  ASSERT_TRUE(c.InsertBarColumn(true));
+  ASSERT_TRUE(c.AddSystem());
   CStaffRow* row = c.GetCurrentRow();
   ASSERT_NE(row, nullptr);
   row->GetFirstMeasure()->SetParam(CMeasure::kParamLineDistance, 650);

@@ -38,7 +38,7 @@ TEST(StructureCommands, InsertBelowOnTheLastLineAppendsAColumnOfTheContentWidth)
   const int32_t contentWidth = c.GetCurrentPage()->GetContentWidth();
   ASSERT_EQ(contentWidth, 20000);
 
-  ASSERT_TRUE(c.InsertBarColumn(true));
+  ASSERT_TRUE(c.AddSystem());
   ASSERT_EQ(s.grid->GetSystemCount(), 6);
   EXPECT_EQ(s.grid->GetSystem(4), last);
   EXPECT_EQ(s.grid->GetLastSystem()->GetWidth(), contentWidth);
@@ -65,7 +65,7 @@ TEST(StructureCommands, InsertAboveGoesBeforeTheLineAndTakesOverItsStart) {
   ASSERT_EQ(c.GetCurrentLine()->GetFirstSystem(), s.grid->GetSystem(2));
   const std::vector<uint32_t> before = ColumnIds(*s.grid);
 
-  ASSERT_TRUE(c.InsertBarColumn(false));
+  ASSERT_TRUE(c.InsertSystem());
   ASSERT_EQ(s.grid->GetSystemCount(), 7);
   CSystem* inserted = s.grid->GetSystem(2);
   EXPECT_EQ(std::count(before.begin(), before.end(), inserted->GetId()), 0);
@@ -202,10 +202,10 @@ TEST(StructureCommands, OssiaCommandsFindTheRowUnderThePoint) {
   // nothing.
   s.host.ok = false;
   c.SetCursor(0, 0, 0);
-  EXPECT_FALSE(c.StaffPropertiesAt(s.host, point));
+  EXPECT_FALSE(c.ShowStaffProperties(s.host, point));
   ASSERT_NE(s.host.dialogRow, nullptr);
   EXPECT_EQ(s.host.dialogRow->GetStaff(), s.grid->GetStaff(1));
-  EXPECT_FALSE(c.StaffPropertiesAt(s.host, c.MakePoint(-500, -500)));
+  EXPECT_FALSE(c.ShowStaffProperties(s.host, c.MakePoint(-500, -500)));
   EXPECT_EQ(s.host.dialogs, 1);
   EXPECT_EQ(s.History().GetUndoCount(), 1u);
 }
@@ -352,7 +352,7 @@ TEST(StructureCommands, PartsAreInsertedAndRemovedAroundTheCurrentOne) {
   EXPECT_FALSE(c.RemovePart());
 
   s.host.ok = false;
-  EXPECT_FALSE(c.InsertPart(s.host, true));
+  EXPECT_FALSE(c.InsertPartBelow(s.host));
   EXPECT_EQ(s.score->GetPartCount(), 1);
   EXPECT_EQ(s.History().GetUndoCount(), 0u);
 
@@ -360,7 +360,7 @@ TEST(StructureCommands, PartsAreInsertedAndRemovedAroundTheCurrentOne) {
   s.host.partInfo.partName = "Flute";
   s.host.partInfo.lineCount = 2;
   s.host.partInfo.barsPerLine = 2;
-  ASSERT_TRUE(c.InsertPart(s.host, true));
+  ASSERT_TRUE(c.InsertPartBelow(s.host));
   ASSERT_EQ(s.score->GetPartCount(), 2);
   CPart* flute = s.score->GetPartAt(1);
   EXPECT_EQ(flute->GetName(), "Flute");

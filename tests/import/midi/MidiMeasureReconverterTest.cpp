@@ -173,13 +173,13 @@ TEST(MidiMeasureReconverter, NothingToRewriteRecordsNothing) {
   ReconvScore s("reconv-none.mid", 1, {{0, kReconvBar, 60}});
   ASSERT_TRUE(s.converted);
   const size_t steps = s.History().GetUndoCount();
-  ReconvertMeasures({}, s.Transaction());
+  MidiMeasuresToScore({}, s.Transaction());
   // A MIDI document's measure has no score twin: one empty level, no step.
   CMidiMeasure* alone = s.midiDocument.GetMidi()->GetFirstTrack()->GetFirstMeasure();
   ASSERT_NE(alone, nullptr);
   ASSERT_EQ(alone->GetScoreMeasure(), nullptr);
   const std::vector<int32_t> before = ReconvTwinKeys(*alone);
-  ReconvertMeasures({alone}, s.Transaction());
+  MidiMeasuresToScore({alone}, s.Transaction());
   EXPECT_EQ(ReconvTwinKeys(*alone), before);
   EXPECT_EQ(s.History().GetUndoCount(), steps);
   EXPECT_EQ(s.Transaction().GetNestingDepth(), 0);
@@ -206,7 +206,7 @@ TEST(MidiMeasureReconverter, AnEditedHeadOfAChordKeepsTheChordsStemAndMarks) {
 
   // The twin's edit is not a step of its own: the score's rewrite is.
   ASSERT_TRUE(COpMidiNoteChg::Write(*ReconvTwinNote(s.Twin(0), 64), TMidiPair{65, 90}, nullptr));
-  ReconvertMeasures({&s.Twin(0)}, s.Transaction());
+  MidiMeasuresToScore({&s.Twin(0)}, s.Transaction());
   EXPECT_EQ(s.History().GetUndoCount(), steps + 1);
 
   CStemChunk* rewritten = ReconvFirstChord(s.Measure(0));
@@ -263,7 +263,7 @@ TEST(MidiMeasureReconverter, ANoteTiedFromAMeasureLeftAloneIsTiedBack) {
   ASSERT_NE(tail->GetTie(CNoteBaseChunk::kTieOut), nullptr);
 
   ASSERT_TRUE(COpMidiNoteChg::Write(*ReconvTwinNote(s.Twin(1), 60), TMidiPair{59, 90}, nullptr));
-  ReconvertMeasures({&s.Twin(1)}, s.Transaction());
+  MidiMeasuresToScore({&s.Twin(1)}, s.Transaction());
 
   CStemChunk* first = ReconvFirstChord(s.Measure(1));
   ASSERT_NE(first, nullptr);

@@ -288,6 +288,28 @@ std::vector<uint8_t> RestruckFile() {
   return FiledBytes(kDiv, {melody});
 }
 
+// Keys struck again within a sixteenth, as players and drum machines strike
+// them, at 192 a quarter: a drum roll played a little late in triplet
+// sixteenths, a run of 32nds of one key on the grid, a strike just before a
+// sixteenth's line that its key strikes on that line, and a note held over
+// a barline whose key is struck twice more around the barline while it
+// sounds, the first of them rounding onto the barline.
+std::vector<uint8_t> CloseStrikesFile() {
+  constexpr int kDiv = 192;
+  constexpr int kBar = 4 * kDiv;
+  TFiledTrack drums;
+  for (int k = 0; k < 6; ++k) drums.Note(kDiv + 35 + 33 * k, 20, 38, Touch(k), 9);
+  for (int k = 0; k < 8; ++k) drums.Note(kBar + 2 * kDiv + 24 * k, 10, 42, Touch(k + 6), 9);
+  drums.Note(2 * kBar + 40, 6, 36, 90, 9).Note(2 * kBar + 48, 20, 36, 91, 9);
+  // Overlapping strikes of one key: note-ons and note-offs as the file has them.
+  drums.Add(4 * kBar - 77, {0x99, 36, 93}).Add(4 * kBar - 13, {0x99, 36, 103}).Add(4 * kBar - 2, {0x89, 36, 64});
+  drums.Add(4 * kBar + 19, {0x99, 36, 104}).Add(4 * kBar + 21, {0x89, 36, 64}).Add(4 * kBar + 70, {0x89, 36, 64});
+  drums.Note(5 * kBar, kDiv, 36, 95, 9);
+  TFiledTrack bass;
+  for (int k = 0; k < 20; ++k) bass.Note(k * kDiv, kDiv - 10, 40 + k % 5, Touch(k), 1);
+  return FiledBytes(kDiv, {drums, bass});
+}
+
 // A file timed in frames of time code: 25 frames a second of 40 ticks,
 // a note a second; its tempo events change nothing.
 std::vector<uint8_t> TimeCodeFile() {
@@ -305,7 +327,8 @@ TEST(MidiPlayedAsFiled, EveryNoteOfTheFilesSoundsAtItsTimeKeyAndVelocity) {
     const char* name;
     std::vector<uint8_t> bytes;
   } files[] = {{"band", BandFile()},          {"compound", CompoundFile()}, {"semitone-chords", SemitoneChordFile()},
-               {"tempo-map", TempoMapFile()}, {"restruck", RestruckFile()}, {"time-code", TimeCodeFile()}};
+               {"tempo-map", TempoMapFile()}, {"restruck", RestruckFile()}, {"time-code", TimeCodeFile()},
+               {"close-strikes", CloseStrikesFile()}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
     std::vector<TTimedNoteOn> filed;

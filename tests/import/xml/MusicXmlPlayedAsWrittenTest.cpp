@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
@@ -386,4 +388,144 @@ TEST(MusicXmlPlayedAsWritten, ATempoAtTheStartPlaysFromTheFirstNoteAndTheShownMa
     ASSERT_EQ(played.size(), 4U);
     for (size_t i = 0; i < played.size(); ++i) EXPECT_NEAR(played[i].ms - played[0].ms, 1000.0 * static_cast<double>(i), 2.0);
   }
+}
+
+namespace {
+
+// A note of one bar in 4/4 at 480 divisions a quarter, for the tuplet files:
+// the rounded duration the file writes, its type and dots, its ratio as
+// "actual/normal" (empty for none) and its tuplet bracket.
+std::string BarNote(const char* step, int octave, int alter, int duration, const char* type, int voice,
+                    const std::string& ratio = {}, const char* bracket = nullptr, bool dotted = false) {
+  std::string text = "<note>";
+  text += step[0] == 'R' ? std::string("<rest/>")
+                         : std::string("<pitch><step>") + step + "</step>" +
+                               (alter != 0 ? "<alter>" + std::to_string(alter) + "</alter>" : std::string()) +
+                               "<octave>" + std::to_string(octave) + "</octave></pitch>";
+  text += "<duration>" + std::to_string(duration) + "</duration><voice>" + std::to_string(voice) + "</voice><type>" +
+          type + "</type>" + (dotted ? "<dot/>" : "");
+  if (!ratio.empty()) {
+    const auto slash = ratio.find('/');
+    text += "<time-modification><actual-notes>" + ratio.substr(0, slash) + "</actual-notes><normal-notes>" +
+            ratio.substr(slash + 1) + "</normal-notes></time-modification>";
+  }
+  if (bracket) text += std::string("<notations><tuplet type=\"") + bracket + "\"/></notations>";
+  return text + "</note>";
+}
+
+// Each expected note of (key, ms from the bar's start) answered by a played
+// note-on of its key within 10 ms (playback times a tuplet's notes to its
+// ticks, 120 a quarter, 8 ms at 60 a minute), each note-on answering one.
+void ExpectPlayedAt(const std::vector<TPlayedNoteOn>& played, const std::vector<std::pair<int, double>>& expected) {
+  ASSERT_EQ(played.size(), expected.size());
+  std::vector<bool> used(played.size(), false);
+  for (const auto& [key, ms] : expected) {
+    bool found = false;
+    for (size_t i = 0; i < played.size() && !found; ++i) {
+      if (used[i] || played[i].key != key || std::abs(played[i].ms - played[0].ms - ms) > 10.0) continue;
+      used[i] = true;
+      found = true;
+    }
+    EXPECT_TRUE(found) << "key " << key << " at " << ms << " ms";
+  }
+}
+
+}  // namespace
+
+// Exporters round each note of a septuplet to whole divisions (137 for a
+// sixteenth of seven in the time of eight), so that the bracket's notes add
+// up to a division more or less than it lasts, while the backup to the
+// second voice goes back by the bar's true length. The bracket's notes sound
+// at their exact times and the second voice on its beats.
+TEST(MusicXmlPlayedAsWritten, SeptupletsWithRoundedDurationsKeepEveryVoiceOnItsBeats) {
+  const std::string sound = "<direction><direction-type><words>Lento</words></direction-type><sound tempo=\"60\"/></direction>";
+  const double seventhOfHalf = 2000.0 / 7;
+  const double seventhOfQuarter = 1000.0 / 7;
+  const struct {
+    const char* name;
+    std::string notes;
+    std::vector<std::pair<int, double>> expected;
+  } cases[] = {
+      {"seven in the time of eight, a voice of rests and sixteenths",
+       BarNote("A", 4, -1, 137, "16th", 1, "7/8", "start") + BarNote("C", 5, 0, 137, "16th", 1, "7/8") +
+           BarNote("E", 5, -1, 137, "16th", 1, "7/8") + BarNote("A", 4, -1, 69, "32nd", 1, "7/8") +
+           BarNote("R", 0, 0, 69, "32nd", 1, "7/8") + BarNote("C", 5, 0, 69, "32nd", 1, "7/8") +
+           BarNote("E", 5, -1, 206, "16th", 1, "7/8", nullptr, true) + BarNote("R", 0, 0, 137, "16th", 1, "7/8", "stop") +
+           BarNote("E", 5, -1, 240, "eighth", 1) + BarNote("A", 4, -1, 240, "eighth", 1) +
+           BarNote("C", 5, 0, 240, "eighth", 1) + BarNote("E", 5, -1, 240, "eighth", 1) +
+           "<backup><duration>1920</duration></backup>" + BarNote("R", 0, 0, 480, "quarter", 2) +
+           BarNote("R", 0, 0, 240, "eighth", 2) + BarNote("A", 4, 0, 120, "16th", 2) + BarNote("C", 5, 0, 120, "16th", 2) +
+           BarNote("R", 0, 0, 960, "half", 2),
+       {{68, 0},
+        {72, seventhOfHalf},
+        {75, 2 * seventhOfHalf},
+        {68, 3 * seventhOfHalf},
+        {72, 4 * seventhOfHalf},
+        {75, 4.5 * seventhOfHalf},
+        {75, 2000},
+        {68, 2500},
+        {72, 3000},
+        {75, 3500},
+        {69, 1500},
+        {72, 1750}}},
+      {"seven in the time of four, a voice of quarters",
+       BarNote("C", 5, 0, 68, "16th", 1, "7/4", "start") + BarNote("D", 5, 0, 68, "16th", 1, "7/4") +
+           BarNote("E", 5, 0, 68, "16th", 1, "7/4") + BarNote("F", 5, 0, 68, "16th", 1, "7/4") +
+           BarNote("G", 5, 0, 68, "16th", 1, "7/4") + BarNote("A", 5, 0, 68, "16th", 1, "7/4") +
+           BarNote("B", 5, 0, 68, "16th", 1, "7/4", "stop") + BarNote("R", 0, 0, 1440, "half", 1, {}, nullptr, true) +
+           "<backup><duration>1920</duration></backup>" + BarNote("A", 3, 0, 480, "quarter", 2) +
+           BarNote("A", 3, 0, 480, "quarter", 2) + BarNote("A", 3, 0, 480, "quarter", 2) +
+           BarNote("A", 3, 0, 480, "quarter", 2),
+       {{72, 0},
+        {74, seventhOfQuarter},
+        {76, 2 * seventhOfQuarter},
+        {77, 3 * seventhOfQuarter},
+        {79, 4 * seventhOfQuarter},
+        {81, 5 * seventhOfQuarter},
+        {83, 6 * seventhOfQuarter},
+        {57, 0},
+        {57, 1000},
+        {57, 2000},
+        {57, 3000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+        "<part-name>Piano</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+        "<divisions>480</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef></attributes>" +
+        sound + c.notes + "</measure></part></score-partwise>";
+    ScratchUserFolders folders;
+    CVarentolio4Doc opened;
+    OpenSavedImport(text, opened);
+    ExpectPlayedAt(PlayedNotes(opened), c.expected);
+  }
+}
+
+// A note of the upper staff beamed from a note of the lower one is written
+// on the lower staff's chord: the octave line the file gives the lower staff
+// is the one it sounds under, and it plays at the file's pitch.
+TEST(MusicXmlPlayedAsWritten, NotesBeamedFromTheStaffOfAnOctaveLinePlayAtTheFilesPitch) {
+  const auto sixteenth = [](const char* step, int octave, int alter, int staff, const char* beam) {
+    return std::string("<note><pitch><step>") + step + "</step>" +
+           (alter != 0 ? "<alter>" + std::to_string(alter) + "</alter>" : std::string()) + "<octave>" +
+           std::to_string(octave) + "</octave></pitch><duration>1</duration><voice>5</voice><type>16th</type><staff>" +
+           std::to_string(staff) + "</staff><beam number=\"1\">" + beam + "</beam></note>";
+  };
+  const auto shift = [](const char* type) {
+    return std::string("<direction placement=\"above\"><direction-type><octave-shift type=\"") + type +
+           "\" size=\"8\"/></direction-type><staff>2</staff></direction>";
+  };
+  const std::string text =
+      "<?xml version=\"1.0\"?><score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+      "<part-name>Piano</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes>"
+      "<divisions>4</divisions><time><beats>4</beats><beat-type>4</beat-type></time><staves>2</staves>"
+      "<clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+      "</attributes>" +
+      sixteenth("D", 2, 0, 2, "begin") + shift("down") + sixteenth("D", 6, 0, 1, "continue") +
+      sixteenth("E", 6, 0, 1, "continue") + sixteenth("F", 6, 1, 1, "end") + shift("stop") +
+      "<note><rest/><duration>12</duration><voice>5</voice><type>half</type><dot/><staff>2</staff></note>"
+      "</measure></part></score-partwise>";
+  EXPECT_EQ(PlayedKeys(text), (std::vector<int>{38, 86, 88, 90}));
 }

@@ -286,11 +286,12 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
   // (natural)E5 and (#)F5 after C#, Eb and F; (#)G4 and (b)A4 after G# and
   // Ab in their bars. The second: (natural)D4 and C4 after D# and C#; (b)B5
   // after Bb5; (natural)B5 and (#)D5 after D#5; (#)F4 in a half chord after
-  // an F. The flats in parentheses are read without them (left to the nets,
-  // which take the sign alone) or not at all; their heads keep their pitches.
+  // an F. The flats in parentheses were once refused where a line hid the
+  // start of the bowl at the stem, and left to the nets, which take the sign
+  // alone; now they keep their parentheses too.
   const Case cases[] = {
-      {"cautionary-staff.tif", 28, 0, {66, 71, 72, 76, 78, 68}},
-      {"cautionary-end-staff.tif", 21, 4, {62, 60, 83, 75, 66}},
+      {"cautionary-staff.tif", 28, 0, {66, 71, 72, 76, 78, 68, 68}},
+      {"cautionary-end-staff.tif", 21, 4, {62, 60, 82, 83, 75, 66}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.crop);
@@ -304,12 +305,26 @@ TEST(EngravedCrops, SignsInParenthesesAreReminders) {
 // A page scanned grey is thresholded by the recogniser itself; the same
 // staff printed bilevel reads every chord alike. Its threshold once leaned
 // to the paper, every stroke thickened, and four flats read as naturals.
+// On the marks staff, seconds with both signs stacked in front of the pair:
+// the right stroke of G sharp's sign, with the ends of its bars, stood in
+// front of the F below like a flat's stem and bowl, and F G sharp read
+// F flat G sharp.
 TEST(EngravedCrops, AGreyStaffReadsAsTheBilevelStaff) {
-  const TCropCount bilevel = RecogniseCrop("cautionary-staff.tif");
-  const TCropCount grey = RecogniseCrop("cautionary-grey-staff.tif");
-  EXPECT_EQ(bilevel.heads, 28);
-  EXPECT_EQ(grey.chordPitches, bilevel.chordPitches);
-  EXPECT_EQ(grey.chordValues, bilevel.chordValues);
+  struct Case {
+    const char* bilevel;
+    const char* grey;
+    int heads;
+  };
+  const Case cases[] = {{"cautionary-staff.tif", "cautionary-grey-staff.tif", 28},
+                        {"marks-staff.tif", "marks-grey-staff.tif", 41}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grey);
+    const TCropCount bilevel = RecogniseCrop(c.bilevel);
+    const TCropCount grey = RecogniseCrop(c.grey);
+    EXPECT_EQ(bilevel.heads, c.heads);
+    EXPECT_EQ(grey.chordPitches, bilevel.chordPitches);
+    EXPECT_EQ(grey.chordValues, bilevel.chordValues);
+  }
 }
 
 // Symbols another engraver prints that were read as others: an arpeggio's
@@ -329,6 +344,17 @@ TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
                              {60, 64, 67}, {62, 65, 69}, {64, 67, 71}, {65, 69, 72}, {67, 71, 74}, {69, 72, 76}, {71, 74, 77}}));
   const std::vector<std::vector<int32_t>> seconds(count.chordPitches.begin() + 7, count.chordPitches.begin() + 11);
   EXPECT_EQ(seconds, (std::vector<std::vector<int32_t>>{{75, 78}, {73, 74}, {70, 73}, {65, 68}}));
+}
+
+// A flat before C5 printed at a larger staff space: its bowl meets the stem
+// only inside the staff line, the rows beside the line showing white
+// between them, and the flat was refused (C flat read C). In E flat, three
+// bars of C flats and D flats, the first C flat after two beamed eighths.
+TEST(EngravedCrops, AFlatWhoseBowlMeetsItsStemOnALineIsRead) {
+  const TCropCount count = RecogniseCrop("flats-on-lines-staff.tif");
+  std::vector<int32_t> pitches;
+  for (const std::vector<int32_t>& chord : count.chordPitches) pitches.insert(pitches.end(), chord.begin(), chord.end());
+  EXPECT_EQ(pitches, (std::vector<int32_t>{68, 70, 71, 71, 73, 71, 73, 70, 73, 71, 68, 71}));
 }
 
 // A chord's signs may stand in columns several spacings left of its heads;

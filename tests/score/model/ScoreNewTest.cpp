@@ -71,7 +71,7 @@ TEST(NewScore, TheCustomTemplateBuildsThePartAndReadsNoFile) {
   ScratchUserFolders folders;
   CVarentolio4Doc doc;
   doc.SetScore(std::make_unique<CScore>());
-  ASSERT_TRUE(doc.GetScore()->CreateFromTemplate(&doc, Description(), Templates()));
+  ASSERT_TRUE(doc.GetScore()->CreateFromNewScoreInfo(&doc, Description(), Templates()));
   const CScore& score = *doc.GetScore();
   ExpectDescribedHeader(score);
   ASSERT_EQ(score.GetPartCount(), 1);
@@ -98,7 +98,7 @@ TEST(NewScore, ATemplateFileIsReadAndTakesTheDescribedLayout) {
     piano.title = "template";
     piano.part.barsPerLine = 4;
     piano.part.lineCount = 1;
-    ASSERT_TRUE(maker.GetScore()->CreateFromTemplate(&maker, piano, templates));
+    ASSERT_TRUE(maker.GetScore()->CreateFromNewScoreInfo(&maker, piano, templates));
     fs::create_directories(folders.Root() / "program" / "Templates");
     ASSERT_TRUE(maker.OnSaveDocument((folders.Root() / "program" / "Templates" / templates.GetTemplate(1).fileName).string()));
   }
@@ -107,7 +107,7 @@ TEST(NewScore, ATemplateFileIsReadAndTakesTheDescribedLayout) {
   info.pageLayout.Orientation = kLandscape;
   CVarentolio4Doc doc;
   doc.SetScore(std::make_unique<CScore>());
-  ASSERT_TRUE(doc.GetScore()->CreateFromTemplate(&doc, info, templates));
+  ASSERT_TRUE(doc.GetScore()->CreateFromNewScoreInfo(&doc, info, templates));
   ExpectDescribedHeader(*doc.GetScore());
   ASSERT_EQ(doc.GetScore()->GetPartCount(), 1);
   const CPart& part = *doc.GetScore()->GetPartAt(0);
@@ -122,7 +122,7 @@ TEST(NewScore, ATemplateFileIsReadAndTakesTheDescribedLayout) {
   info.templateKind = TNewScoreInfo::kKindPiano << 16;
   CVarentolio4Doc byName;
   byName.SetScore(std::make_unique<CScore>());
-  ASSERT_TRUE(byName.GetScore()->CreateFromTemplate(&byName, info, templates));
+  ASSERT_TRUE(byName.GetScore()->CreateFromNewScoreInfo(&byName, info, templates));
   EXPECT_EQ(byName.GetScore()->GetPartAt(0)->GetGrid()->GetSystemCount(), 4);
 }
 
@@ -135,7 +135,7 @@ TEST(NewScore, AMissingTemplateFileOrANegativeIndexMakesNoScore) {
     info.templateIndex = index;
     CVarentolio4Doc doc;
     doc.SetScore(std::make_unique<CScore>());
-    EXPECT_FALSE(doc.GetScore()->CreateFromTemplate(&doc, info, templates)) << index;
+    EXPECT_FALSE(doc.GetScore()->CreateFromNewScoreInfo(&doc, info, templates)) << index;
     EXPECT_EQ(doc.GetScore()->GetPartCount(), 0) << index;
   }
 }

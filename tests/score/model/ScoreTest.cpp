@@ -118,7 +118,7 @@ TEST(Score, LayoutCounterNeverTakesZero) {
   EXPECT_EQ(CScore::NextLayoutCounter(UINT32_MAX), 1u);
   ScoreDocument d;
   d.score->RebuildPages(nullptr);
-  d.score->SetViewMode(3);
+  d.score->SetPageMode(3);
   EXPECT_EQ(d.score->GetLayoutCounter(), 3u);
 }
 

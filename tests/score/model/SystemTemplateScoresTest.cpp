@@ -111,7 +111,7 @@ class SystemTemplateScores : public ::testing::Test {
     }
     auto doc = std::make_unique<CVarentolio4Doc>();
     doc->SetScore(std::make_unique<CScore>());
-    if (!doc->GetScore()->CreateFromTemplate(doc.get(), info, m_templates)) return nullptr;
+    if (!doc->GetScore()->CreateFromNewScoreInfo(doc.get(), info, m_templates)) return nullptr;
     return doc;
   }
 
