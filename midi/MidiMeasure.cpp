@@ -148,14 +148,15 @@ bool CMidiMeasure::InsertEvent(CMidiTrackEvent* event) {
   // An event that attaches itself comes back here once it names the measure.
   if (event->AttachToMeasure(this)) return true;
   // An event no list holds is not in this one.
-  if (event->m_listings.count > 0 && std::find(m_events.begin(), m_events.end(), event) != m_events.end()) return true;
+  if (event->m_listings.count > 0 && FindEvent(event) < m_events.size()) return true;
   // In a list already in order the event goes after every event it does not
   // go before, as a stable sort would put it, without the sort's buffer and
   // passes for every event a file or a conversion adds. The order is checked
   // again only when an event of some list has changed its place since.
   const uint64_t changes = GetMidiEventOrderChanges();
   if (IsInOrderAt(changes)) {
-    m_events.insert(std::upper_bound(m_events.begin(), m_events.end(), event, MidiEventGoesBefore), event);
+    const auto at = m_events.insert(std::upper_bound(m_events.begin(), m_events.end(), event, MidiEventGoesBefore), event);
+    KeepPlace(static_cast<size_t>(at - m_events.begin()));
     m_inOrderAt = changes;
   } else {
     m_events.push_back(event);
@@ -170,13 +171,54 @@ void CMidiMeasure::TakeOut(CMidiTrackEvent* event) {
   const CMidi* root = event->GetMidi();
   if (!root && m_track && m_track->GetPart()) root = m_track->GetPart()->GetMidi();
   if (root && root->GetExistingPlayer()) root->GetExistingPlayer()->ForgetEvent(event);
-  if (std::erase(m_events, event) > 0) --event->m_listings.count;
+  const size_t place = FindEvent(event);
+  if (place == m_events.size()) return;
+  m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(place));
+  --event->m_listings.count;
+}
+
+size_t CMidiMeasure::FindEvent(const CMidiTrackEvent* event) const {
+  const size_t count = m_events.size();
+  size_t up[2], down[2];
+  for (int k = 0; k < 2; ++k) up[k] = down[k] = std::min(m_places[k], count);
+  // Each walk goes both ways from its place; together they look at every
+  // event once at most twice.
+  for (bool more = true; more;) {
+    more = false;
+    for (int k = 0; k < 2; ++k) {
+      size_t found = count;
+      if (up[k] < count) {
+        if (m_events[up[k]] == event) found = up[k];
+        ++up[k];
+        more = true;
+      }
+      if (found == count && down[k] > 0) {
+        --down[k];
+        if (m_events[down[k]] == event) found = down[k];
+        more = true;
+      }
+      if (found < count) {
+        KeepPlace(found);
+        return found;
+      }
+    }
+  }
+  return count;
+}
+
+void CMidiMeasure::KeepPlace(size_t place) const {
+  // A place next to the last one goes on from it; another one starts a
+  // second walk, and the last one is kept as the other (a note's end is
+  // taken from among the ends and put back before them, one after another).
+  const size_t last = m_places[0];
+  if (place + 1 < last || place > last + 1) m_places[1] = last;
+  m_places[0] = place;
 }
 
 bool CMidiMeasure::RemoveEvent(CMidiTrackEvent* event, bool destroy) {
   if (!event) return false;
   if (event->DetachFromMeasure(this, destroy)) return true;
-  if (std::find(m_events.begin(), m_events.end(), event) == m_events.end()) return false;
+  if (FindEvent(event) == m_events.size()) return false;
   TakeOut(event);
   RegisterInstrument(event, false);
   if (destroy) delete event;
@@ -184,8 +226,9 @@ bool CMidiMeasure::RemoveEvent(CMidiTrackEvent* event, bool destroy) {
 }
 
 void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* after) {
-  const auto found = std::find(m_events.begin(), m_events.end(), event);
-  if (found == m_events.end()) return;
+  const size_t place = FindEvent(event);
+  if (place == m_events.size()) return;
+  const auto found = m_events.begin() + static_cast<std::ptrdiff_t>(place);
   // Known in order with the event where it stood, or before the event's own
   // change and no other, the list stays known in order when the event's new
   // neighbours agree with it.
@@ -201,7 +244,7 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
     after = nullptr;
   }
   if (after) {
-    at = std::find(m_events.begin(), m_events.end(), after);
+    at = m_events.begin() + static_cast<std::ptrdiff_t>(FindEvent(after));
     if (at == m_events.end()) {
       m_events.push_back(event);
       return;
@@ -216,6 +259,7 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
     while (at != m_events.end() && MidiEventGoesBefore(*at, event)) ++at;
   }
   at = m_events.insert(at, event);
+  KeepPlace(static_cast<size_t>(at - m_events.begin()));
   if (wasInOrder && (at == m_events.begin() || !MidiEventGoesBefore(event, *(at - 1))) &&
       (at + 1 == m_events.end() || !MidiEventGoesBefore(*(at + 1), event))) {
     m_inOrderAt = changes;
@@ -266,8 +310,11 @@ void CMidiMeasure::UnregisterInstruments() {
 
 void CMidiMeasure::Clear(bool destroy) {
   RemoveAllNoteGroups();
+  // From the back: each event is then found where the walk starts, and its
+  // leaving moves no other.
   while (!m_events.empty()) {
-    CMidiTrackEvent* event = m_events.front();
+    CMidiTrackEvent* event = m_events.back();
+    KeepPlace(m_events.size() - 1);
     if (RemoveEvent(event, destroy)) continue;
     // An event that does not name this measure still leaves its list.
     if (std::erase(m_events, event) > 0) --event->m_listings.count;
@@ -369,8 +416,8 @@ CMidiTrackEvent* CMidiMeasure::FindFirstAtOrAfter(int32_t tick, bool playTime) c
 
 CMidiTrackEvent* CMidiMeasure::GetNextEvent(const CMidiTrackEvent* event) const {
   if (!event) return m_events.empty() ? nullptr : m_events.front();
-  const auto it = std::find(m_events.begin(), m_events.end(), event);
-  return it == m_events.end() || it + 1 == m_events.end() ? nullptr : *(it + 1);
+  const size_t place = FindEvent(event);
+  return place + 1 >= m_events.size() ? nullptr : m_events[place + 1];
 }
 
 CMidiTrackEvent* CMidiMeasure::GetPrevEvent(const CMidiTrackEvent* event) const {

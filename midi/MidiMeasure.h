@@ -151,6 +151,14 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   bool IsInOrderAt(uint64_t changes) const;
   void RegisterInstrument(CMidiTrackEvent* event, bool add);
   void TakeOut(CMidiTrackEvent* event);
+  // Where the event stands in the list, or the list's size when it is not
+  // there. The walk starts at the two places where events were last put,
+  // taken or found: a file's reading, a conversion and a split each go
+  // along the list (the notes of a tick, and apart from them their ends), so
+  // many notes at one tick are found without a walk over all of them.
+  size_t FindEvent(const CMidiTrackEvent* event) const;
+  // Keeps the place as the last one.
+  void KeepPlace(size_t place) const;
   void DeleteGenerated(CMidiNote* note);
   void AddDrumStyleNotes(CDrumStyle& style, CMidiInstrument* percussion);
 
@@ -160,6 +168,7 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   // The count of order changes at which the events were last known in
   // order.
   uint64_t m_inOrderAt = kOrderUnknown;
+  mutable size_t m_places[2] = {0, 0};
   std::vector<CMidiNoteGroup*> m_groups;
   int32_t m_lowestPitch = -1;
   int32_t m_highestPitch = -1;

@@ -235,6 +235,34 @@ void BM_ConvertLargeMidiFile(benchmark::State& state) {
 BENCHMARK(BM_ConvertLargeMidiFile)->Arg(kNotesPerTrack / 2)->Arg(kNotesPerTrack)->Arg(kNotesPerTrack * 2)
     ->Unit(benchmark::kMillisecond);
 
+// The simultaneous notes of BM_OpenSimultaneousNotes converted into a score:
+// one chord column holding them all. The time a note stays flat as N
+// doubles when every step of the conversion is n log n.
+void BM_ConvertSimultaneousNotes(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  const std::string path = WriteSmfFile("convert-simultaneous-" + std::to_string(count), 1, [count](int) {
+    std::vector<TimedBytes> events;
+    for (int n = 0; n < count; ++n) {
+      const auto channel = static_cast<uint8_t>(n % 16 == 9 ? 0 : n % 16);
+      const auto key = static_cast<uint8_t>(20 + n % 100);
+      events.emplace_back(0, n, std::vector<uint8_t>{static_cast<uint8_t>(0x90 | channel), key, 90});
+      events.emplace_back(kDivision, count + n, std::vector<uint8_t>{static_cast<uint8_t>(0x80 | channel), key, 0});
+    }
+    return EncodeTrack(std::move(events));
+  });
+  if (path.empty()) {
+    state.SkipWithError("the generated file could not be encoded");
+    return;
+  }
+  for (auto _ : state) {
+    if (ConvertOnce(path, state) != 1) state.SkipWithError("the conversion failed");
+  }
+  state.counters["notes/s"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+  RemoveBenchFile(path);
+}
+BENCHMARK(BM_ConvertSimultaneousNotes)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 // The whole way a user's import takes for the 48,000-note file, as
 // `zidtool --import-midi` takes it before its play check: open, quantise,
 // convert, lay out and save the score file. Nothing is freed inside the

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -218,12 +219,87 @@ uint16_t TiffGetCompression(TTiffFile* file) {
 
 namespace {
 
+// How a stored row becomes a row of the record: pages with transparency are
+// laid on white paper, as they show in any viewer, and pages whose levels
+// run the other way or go through a colour map are read as the grey they
+// show. Without this a grey page with transparency showed blank and its
+// transparent paper (stored black) recognised as ink.
+enum class ERowForm {
+  kAsStored,    // bilevel, grey, colour
+  kGreyAlpha,   // grey and alpha: grey
+  kColourAlpha, // red, green, blue and alpha: colour
+  kInk,         // grey levels of ink (0 white): grey
+  kInkSeparations,  // cyan, magenta, yellow, black: grey
+  kMapped,      // colour map indexes: grey
+};
+
 // The layout of the current page, as far as the record can hold it.
 struct TPageLayout {
   uint32_t width = 0, height = 0;
   uint16_t photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
   uint16_t bitsPerSample = 1, samples = 1, orientation = ORIENTATION_TOPLEFT;
+  ERowForm form = ERowForm::kAsStored;
+  // Alpha that the colours were already multiplied by.
+  bool premultiplied = false;
+  // A colour-mapped page's grey level for each index.
+  std::array<uint8_t, 256> greyOfIndex{};
 };
+
+// The grey level (0 black) of each entry of the page's colour map. Maps
+// written with 8-bit entries (every entry below 256) are taken as they are,
+// as other readers do.
+bool ReadColourMap(tiff* tif, TPageLayout& page) {
+  uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+  if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) return false;
+  const size_t entries = size_t{1} << page.bitsPerSample;
+  bool eightBit = true;
+  for (size_t i = 0; i < entries; ++i) eightBit = eightBit && red[i] < 256 && green[i] < 256 && blue[i] < 256;
+  const int shift = eightBit ? 0 : 8;
+  for (size_t i = 0; i < entries; ++i) {
+    const int sum = (red[i] >> shift) + (green[i] >> shift) + (blue[i] >> shift);
+    page.greyOfIndex[i] = static_cast<uint8_t>(sum / 3);
+  }
+  return true;
+}
+
+// Which form the page's rows take; false for a layout that is not read.
+bool ReadForm(tiff* tif, TPageLayout& page) {
+  uint16_t extraCount = 0;
+  uint16_t* extraKinds = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
+  page.premultiplied = extraCount > 0 && extraKinds && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
+  switch (page.photometric) {
+    case PHOTOMETRIC_PALETTE:
+      if (page.samples != 1) return false;
+      page.form = page.bitsPerSample == 8 ? ERowForm::kMapped : ERowForm::kAsStored;
+      return ReadColourMap(tif, page);
+    case PHOTOMETRIC_SEPARATED:
+      if (page.bitsPerSample != 8 || page.samples != 4) return false;
+      page.form = ERowForm::kInkSeparations;
+      return true;
+    default:
+      break;
+  }
+  if (page.bitsPerSample == 1) return true;
+  // A second or fourth sample beside grey or colour can only be their
+  // coverage: it is taken as alpha whether or not the page says so.
+  switch (page.samples) {
+    case 1: page.form = page.photometric == PHOTOMETRIC_MINISWHITE ? ERowForm::kInk : ERowForm::kAsStored; break;
+    case 2: page.form = ERowForm::kGreyAlpha; break;
+    case 4: page.form = ERowForm::kColourAlpha; break;
+    default: page.form = ERowForm::kAsStored; break;
+  }
+  return true;
+}
+
+// The pixel type a page of this layout is read into.
+int PixelTypeOf(const TPageLayout& page) {
+  switch (page.form) {
+    case ERowForm::kAsStored: return PixelTypeFor(page.bitsPerSample, page.samples);
+    case ERowForm::kColourAlpha: return kPixelRgb;
+    default: return kPixelGrey;
+  }
+}
 
 ETiffPageFit ReadLayout(tiff* tif, TPageLayout& page) {
   if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &page.height) || !TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &page.width)) {
@@ -242,7 +318,69 @@ ETiffPageFit ReadLayout(tiff* tif, TPageLayout& page) {
   if (page.bitsPerSample == 1 && (page.samples != 1 || page.planar != PLANARCONFIG_CONTIG)) {
     return ETiffPageFit::kUnreadLayout;
   }
+  if (!ReadForm(tif, page)) return ETiffPageFit::kUnreadLayout;
   return FitOf(tif, page.width, page.height, page.bitsPerSample, page.samples);
+}
+
+// value of a sample of the given coverage laid on white paper.
+uint8_t OnPaper(int value, int alpha, bool premultiplied) {
+  const int paper = 255 - alpha;
+  return static_cast<uint8_t>(premultiplied ? std::min(255, value + paper) : (value * alpha + 255 * paper + 127) / 255);
+}
+
+// One row of pixels, interleaved as stored, into a row of the record.
+void ConvertRow(const TPageLayout& page, const uint8_t* in, uint8_t* out, int width) {
+  const bool premultiplied = page.premultiplied;
+  switch (page.form) {
+    case ERowForm::kAsStored: break;
+    case ERowForm::kGreyAlpha:
+      for (int x = 0; x < width; ++x) out[x] = OnPaper(in[2 * x], in[2 * x + 1], premultiplied);
+      break;
+    case ERowForm::kColourAlpha:
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* pixel = in + 4 * x;
+        for (int c = 0; c < 3; ++c) out[3 * x + c] = OnPaper(pixel[c], pixel[3], premultiplied);
+      }
+      break;
+    case ERowForm::kInk:
+      for (int x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(255 - in[x]);
+      break;
+    case ERowForm::kInkSeparations:
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* pixel = in + 4 * x;
+        const int ink = (pixel[0] + pixel[1] + pixel[2]) / 3 + pixel[3];
+        out[x] = static_cast<uint8_t>(255 - std::min(255, ink));
+      }
+      break;
+    case ERowForm::kMapped:
+      for (int x = 0; x < width; ++x) out[x] = page.greyOfIndex[in[x]];
+      break;
+  }
+}
+
+// Reads the pixels of the current page into a record created with its type.
+int LoadPage(TTiffFile* file, TImageRec* record, const TPageLayout& page) {
+  if (page.form == ERowForm::kAsStored) {
+    return LoadTiff(file, record, page.orientation, page.samples, page.planar);
+  }
+  // The stored rows go through a record of their own layout, so that pages
+  // of separate planes are interleaved first.
+  TImageRec stored{};
+  const TImageBlockGuard storedBlock(&stored);
+  const int created = ImageCreate(&stored, ImageGetHeight(record), ImageGetWidth(record),
+                                  PixelTypeFor(page.bitsPerSample, page.samples));
+  if (created != kImageOk) return created;
+  const int loaded = LoadTiff(file, &stored, page.orientation, page.samples, page.planar);
+  if (loaded != kImageOk) return loaded;
+  const int width = ImageGetWidth(record);
+  for (int y = 0; y < ImageGetHeight(record); ++y) ConvertRow(page, ImageGetRow(&stored, y), ImageGetRow(record, y), width);
+  return kImageOk;
+}
+
+// Whether a bilevel page's set bits are its light colour and must be turned.
+bool SetBitsAreLight(const TPageLayout& page) {
+  if (page.photometric == PHOTOMETRIC_PALETTE) return page.greyOfIndex[1] > page.greyOfIndex[0];
+  return page.photometric == PHOTOMETRIC_MINISBLACK;
 }
 
 }  // namespace
@@ -263,22 +401,19 @@ int ReadTiffPage(TImageRec* record, TTiffFile* file) {
   // Why a page is refused is the caller's to say (TiffCheckPage).
   if (ReadLayout(tif, page) != ETiffPageFit::kFits) return kImageErrBadArgument;
   const uint32_t width = page.width, height = page.height;
-  const uint16_t bitsPerSample = page.bitsPerSample, samples = page.samples;
-  const uint16_t photometric = page.photometric, planar = page.planar, orientation = page.orientation;
 
   double xdpi = 0, ydpi = 0;
   ReadResolution(tif, width, xdpi, ydpi);
-  const int status = ImageCreate(record, static_cast<int>(height), static_cast<int>(width),
-                                 PixelTypeFor(bitsPerSample, samples));
+  const int status = ImageCreate(record, static_cast<int>(height), static_cast<int>(width), PixelTypeOf(page));
   if (status != kImageOk) return status;
   ImageSetXDpi(record, static_cast<int>(xdpi));
   ImageSetYDpi(record, static_cast<int>(ydpi));
-  const int loaded = LoadTiff(file, record, orientation, samples, planar);
+  const int loaded = LoadPage(file, record, page);
   if (loaded != kImageOk) {
     ImageRelease(record);
     return loaded;
   }
-  if (bitsPerSample == 1 && photometric == PHOTOMETRIC_MINISBLACK) (void)Invert(record);  // bilevel: always inverts
+  if (page.bitsPerSample == 1 && SetBitsAreLight(page)) (void)Invert(record);
   return kImageOk;
 }
 
@@ -432,7 +567,12 @@ TLoadResult ReadTiffPageInfo(TTiffFile* file, int index, TImagePageInfo& info) {
   ReadResolution(tif, page.width, xdpi, ydpi);
   info.width = static_cast<int>(page.width);
   info.height = static_cast<int>(page.height);
-  info.bitCount = page.bitsPerSample * page.samples;
+  switch (PixelTypeOf(page)) {
+    case kPixelBilevel: info.bitCount = 1; break;
+    case kPixelGrey: info.bitCount = 8; break;
+    case kPixelRgb: info.bitCount = 24; break;
+    default: info.bitCount = page.bitsPerSample * page.samples; break;
+  }
   // As a read page's record keeps them: whole dots per inch, 39 pixels per
   // metre each.
   info.xPixelsPerMetre = static_cast<int>(xdpi) * 39;

@@ -67,6 +67,7 @@ void CScoreCursor::ClearPart() {
 void CScoreCursor::SetUpPage(const TRecogJob* job, int32_t pageNumber, const TPageSetup& pageSetup, int32_t dpi) {
   m_pageState = kStatePageSetUp;
   m_pageSystems.clear();
+  m_halfTies.clear();
   ++m_pageCounter;
   ++m_pageIndex;
   m_groups = std::make_unique<TStaveGroupList>();

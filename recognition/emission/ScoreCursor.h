@@ -279,6 +279,18 @@ class CScoreCursor {
   void RaiseContentStart(CMeasure* measure, int32_t start);
   // A tie of the notes taken under the rules; null when the rules refuse.
   CTieChunkData* TieNotes(CNoteChunk* start, CNoteChunk* end, const TArcRecord& arc);
+  // The ties made with one head each: the half leaving a line and the half
+  // coming into the next are joined into one tie from head to head; a half
+  // that finds no other goes. A tie to nothing does not survive a save and
+  // reopen, and it takes its head's link with it.
+  void JoinTiesAcrossLines();
+
+  // A tie made with one head: its staff, and whether it leaves its head
+  // (rather than coming into it). Keyed by the tie's id.
+  struct THalfTie {
+    CStaff* staff;
+    bool leaves;
+  };
 
   CScore* m_pageScore;
   CPart* m_part = nullptr;
@@ -293,6 +305,7 @@ class CScoreCursor {
   int32_t m_dpi = 0;
   double m_imageScale = 1;  // pixels of the recognised page a pixel of the page image
   std::vector<CSystem*> m_pageSystems;
+  std::unordered_map<uint32_t, THalfTie> m_halfTies;
   std::unique_ptr<TStaveGroupList> m_groups;
   TSlot m_slots[kSlotCount];
   int32_t m_pageState = kStateNone;

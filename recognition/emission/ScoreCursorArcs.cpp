@@ -76,7 +76,47 @@ CTieChunkData* CScoreCursor::TieNotes(CNoteChunk* start, CNoteChunk* end, const 
   // The new tie and a note of the score: each step applies.
   Change<COpLongChunkAssociate>(*m_transaction, tie, note);
   Change<COpLongChunkProperty>(*m_transaction, tie, CTieChunkData::kPropertyBelow, arc.down);
+  m_halfTies[id] = THalfTie{staff, start != nullptr};
   return tie;
+}
+
+void CScoreCursor::JoinTiesAcrossLines() {
+  struct THalf {
+    uint32_t id;
+    CTieChunkData* tie;
+    CNoteChunk* note;
+  };
+  std::vector<THalf> leaving, coming;
+  for (const auto& [id, half] : m_halfTies) {
+    CLongChunkData* span = half.staff->FindSpanById(id);
+    // A half that a later step completed or removed is no longer one.
+    if (!span || span->GetTag() != CTieChunkData::kTag || span->IsComplete()) continue;
+    auto* tie = static_cast<CTieChunkData*>(span);
+    if (!tie->GetFirstNote()) continue;
+    (half.leaves ? leaving : coming).push_back(THalf{id, tie, tie->GetFirstNote()});
+  }
+  m_halfTies.clear();
+  const auto byId = [](const THalf& a, const THalf& b) { return a.id < b.id; };
+  std::sort(leaving.begin(), leaving.end(), byId);
+  std::sort(coming.begin(), coming.end(), byId);
+  for (const THalf& start : leaving) {
+    // The head the tie would reach on the next line is the one its other
+    // half came into.
+    CNoteChunk* target = start.note->FindTieTarget();
+    const auto end = std::find_if(coming.begin(), coming.end(),
+                                  [&](const THalf& half) { return half.tie && half.note == target; });
+    if (target && end != coming.end()) {
+      Change<COpLongChunkDeassociate>(*m_transaction, end->tie, target);
+      (void)end->tie->DeleteUndoable(*m_transaction, 0);  // a tie deletes itself
+      end->tie = nullptr;
+      Change<COpLongChunkAssociate>(*m_transaction, start.tie, target);
+    } else {
+      (void)start.tie->DeleteUndoable(*m_transaction, 0);
+    }
+  }
+  for (const THalf& half : coming) {
+    if (half.tie) (void)half.tie->DeleteUndoable(*m_transaction, 0);
+  }
 }
 
 CTieChunkData* CScoreCursor::StoreTie(int slot, const TArcRecord& arc, const std::vector<TArcRecord>& arcs) {

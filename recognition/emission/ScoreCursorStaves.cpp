@@ -281,6 +281,7 @@ void CScoreCursor::AttachOssiaRanges() {
 }
 
 void CScoreCursor::FinishPage() {
+  JoinTiesAcrossLines();
   AttachOssiaRanges();
   m_pageState = kStatePart;
   m_groups.reset();

@@ -514,3 +514,103 @@ TEST(TiffFile, PageHeadersAreListedWithoutThePixels) {
   EXPECT_EQ(ListImagePages(bmp.c_str(), pages, &code).status, ELoadStatus::kUnsupported);
   EXPECT_EQ(code, kFormatBmpCompressed);
 }
+
+namespace {
+
+// One page of 8 x 1 pixels, each pixel's samples given in order; planes
+// writes them as separate planes.
+struct TStoredLayout {
+  const char* name;
+  uint16_t bits, samples, photometric;
+  std::vector<uint16_t> extra;  // ExtraSamples kinds
+  bool planes;
+  std::vector<uint8_t> pixels;  // interleaved samples (or packed bits)
+  int type;                     // as read
+  std::vector<uint8_t> read;    // the first bytes of the row read
+  uint8_t bilevel;              // the row made bilevel
+};
+
+void WriteLayout(const std::string& path, const TStoredLayout& c) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t{8});
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t{1});
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, c.bits);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(c.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t{1});
+  if (!c.extra.empty()) TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(c.extra.size()), c.extra.data());
+  if (c.photometric == PHOTOMETRIC_PALETTE) {
+    // 8 bits: index 0 white, 1 black, 2 light grey (16-bit entries), the
+    // rest white. 1 bit: index 0 black, so that set bits are the paper.
+    std::vector<uint16_t> red(size_t{1} << c.bits, 0xFFFF), green(red.size(), 0xFFFF), blue(red.size(), 0xFFFF);
+    const std::vector<uint16_t> levels = c.bits == 1 ? std::vector<uint16_t>{0, 0xFFFF}
+                                                     : std::vector<uint16_t>{0xFFFF, 0, 0xC8C8};
+    for (size_t i = 0; i < levels.size(); ++i) red[i] = green[i] = blue[i] = levels[i];
+    TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+  }
+  if (c.planes) {
+    for (uint16_t s = 0; s < c.samples; ++s) {
+      std::vector<uint8_t> plane;
+      for (size_t x = s; x < c.pixels.size(); x += c.samples) plane.push_back(c.pixels[x]);
+      ASSERT_GE(TIFFWriteScanline(tif, plane.data(), 0, s), 0);
+    }
+  } else {
+    std::vector<uint8_t> row = c.pixels;
+    ASSERT_GE(TIFFWriteScanline(tif, row.data(), 0, 0), 0);
+  }
+  TIFFClose(tif);
+}
+
+}  // namespace
+
+// Pages with transparency are read laid on white paper, and pages whose
+// levels are ink or go through a colour map as the grey they show: the
+// window shows them and recognition thresholds them as any grey page.
+// Each row: ink, transparent black paper, half-covered grey, then paper.
+TEST(TiffFile, TransparentInvertedAndMappedPagesAreReadAsTheyShowOnPaper) {
+  const uint16_t kAssoc = EXTRASAMPLE_ASSOCALPHA, kUnassoc = EXTRASAMPLE_UNASSALPHA;
+  const std::vector<uint8_t> greyAlpha = {0, 255, 0, 0, 100, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> rgba = {0,   0, 0, 255, 0, 0, 0, 0, 100, 100, 100, 128, 0, 0, 0, 0,
+                                     0,   0, 0, 0,   0, 0, 0, 0, 0,   0,   0,   0,   0, 0, 0, 0};
+  const std::vector<TStoredLayout> cases = {
+      {"grey and alpha", 8, 2, PHOTOMETRIC_MINISBLACK, {kUnassoc}, false, greyAlpha, kPixelGrey, {0, 255, 177, 255}, 0x80},
+      {"grey and undeclared coverage", 8, 2, PHOTOMETRIC_MINISBLACK, {}, false, greyAlpha, kPixelGrey,
+       {0, 255, 177, 255}, 0x80},
+      {"grey and alpha in planes", 8, 2, PHOTOMETRIC_MINISBLACK, {kUnassoc}, true, greyAlpha, kPixelGrey,
+       {0, 255, 177, 255}, 0x80},
+      {"premultiplied grey", 8, 2, PHOTOMETRIC_MINISBLACK, {kAssoc}, false,
+       {0, 255, 0, 0, 50, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kPixelGrey, {0, 255, 177, 255}, 0x80},
+      {"colour and alpha", 8, 4, PHOTOMETRIC_RGB, {kUnassoc}, false, rgba, kPixelRgb,
+       {0, 0, 0, 255, 255, 255, 177, 177, 177}, 0x80},
+      {"grey of ink", 8, 1, PHOTOMETRIC_MINISWHITE, {}, false, {255, 0, 55, 0, 0, 0, 0, 0}, kPixelGrey,
+       {0, 255, 200}, 0x80},
+      {"colour map", 8, 1, PHOTOMETRIC_PALETTE, {}, false, {1, 0, 2, 0, 0, 0, 0, 3}, kPixelGrey, {0, 255, 200, 255},
+       0x80},
+      {"bilevel colour map", 1, 1, PHOTOMETRIC_PALETTE, {}, false, {0x7F}, kPixelBilevel, {0x80}, 0x80},
+      {"ink separations", 8, 4, PHOTOMETRIC_SEPARATED, {}, false,
+       {0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 55, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       kPixelGrey, {0, 255, 200}, 0x80},
+  };
+  TempDir dir;
+  for (const TStoredLayout& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("page.tif");
+    WriteLayout(path, c);
+    TImageRecPtr page;
+    ASSERT_TRUE(LoadImagePage(path.c_str(), 0, -1, page, nullptr, nullptr).Ok());
+    ASSERT_EQ(ImageGetType(page.get()), c.type);
+    const uint8_t* row = ImageGetRow(page.get(), 0);
+    EXPECT_EQ(std::vector<uint8_t>(row, row + c.read.size()), c.read);
+    TImagePageInfo info;
+    ASSERT_TRUE(CheckImagePage(path.c_str(), 0, info, nullptr, nullptr).Ok());
+    EXPECT_EQ(info.bitCount, ImageGetBitCount(page.get()));
+
+    // As recognition reads it: only the ink is black.
+    TImageRecPtr bilevel;
+    ASSERT_TRUE(LoadImagePage(path.c_str(), 0, 0, bilevel, nullptr, nullptr).Ok());
+    ASSERT_EQ(ImageGetType(bilevel.get()), kPixelBilevel);
+    EXPECT_EQ(ImageGetRow(bilevel.get(), 0)[0], c.bilevel);
+  }
+}

@@ -34,9 +34,11 @@
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
+#include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
+#include "support/RichSampleScore.h"
 
 namespace {
 
@@ -208,4 +210,102 @@ TEST(RecognisedPageScore, AStoredPageIsSavedOpenedPlayedAndDrawn) {
   // Drawn, the page shows far more than its empty staff lines (three inches
   // long, as on the scanned page: some 1500 dark pixels at 100 dpi).
   EXPECT_GT(DrawnInk(score), 1800);
+}
+
+namespace {
+
+// A half B on line (0 or 1) of a two-line page, at x.
+CNoteChunk* StoreLineHalf(CScoreCursor& page, int line, int x) {
+  CStemChunk* chord = page.StoreChord(kPageScoreSlot, x, 3, 0, true, nullptr);
+  if (!chord) return nullptr;
+  const int y = PageHeadY(4) + 200 * line;
+  CNoteChunk* head = page.NewNoteChunk(PageStepCode(4), 0, 0, RECT{x - 22, y - 8, x - 2, y + 8});
+  page.SetStemLength(kPageScoreSlot, chord, true, y, y - 70);
+  return head;
+}
+
+// An arc below the middle line of the line from x0 to x1, as the page's
+// long marks hand it over.
+bool StoreLineArc(CScoreCursor& page, int line, int x0, int x1) {
+  const int y = 252 + 200 * line;
+  TArcRecord arc;
+  arc.left = x0, arc.top = y - 2, arc.right = x1, arc.bottom = y + 7;
+  arc.startX = x0, arc.startY = y, arc.endX = x1, arc.endY = y;
+  arc.upperY = y, arc.lowerY = y + 6, arc.down = true;
+  int32_t code = 0;
+  return page.StoreArc(kPageScoreSlot, arc, false, code, {arc}) && code == 16414;
+}
+
+std::vector<CNoteChunk*> HeadsOf(const CSystemManager& grid) {
+  std::vector<CNoteChunk*> heads;
+  for (int32_t c = 0; c < grid.GetSystemCount(); ++c) {
+    for (const CStemChunk* chord : ChordsOf(*grid.GetSystem(c)->GetMeasure(0))) heads.push_back(chord->GetHeads()[0]);
+  }
+  return heads;
+}
+
+}  // namespace
+
+// A tie over a line break is printed as two arcs, one leaving the first
+// line and one coming into the next: they make one tie from head to head.
+// An arc leaving the page's last line finds no other half and makes nothing.
+// So nothing made is a tie to nothing, which a save and reopen would drop
+// with its head's link.
+TEST(RecognisedPageScore, ATieOverALineBreakJoinsItsHeadsAndSurvivesSaveAndReopen) {
+  fixtures::TempDir dir;
+  const std::string path = dir.File("lines.zid");
+  std::string described;
+  {
+    CVarentolio4Doc doc;
+    doc.SetScore(std::make_unique<CScore>());
+    CRecogResults results(doc.GetScore(), 0);
+    CScoreCursor& page = *results.NewPage();
+    page.NewPart();
+    TPageSetup setup;
+    setup.Width = 2550 * 9144 / kPageScoreDpi;
+    setup.Height = 3300 * 9144 / kPageScoreDpi;
+    page.SetUpPage(nullptr, 1, setup, kPageScoreDpi);
+    TStaveTable staves{};
+    fixtures::FillSystems(staves, {1, 1});
+    page.TakeStaves(staves);
+    for (int line = 0; line < 2; ++line) {
+      ASSERT_TRUE(page.SelectStave(kPageScoreSlot, line));
+      page.StoreClef(kPageScoreSlot, RECT{110, 170 + 200 * line, 150, 300 + 200 * line}, 1);
+      ASSERT_NE(StoreLineHalf(page, line, 400), nullptr);
+      ASSERT_NE(StoreLineHalf(page, line, 800), nullptr);
+    }
+    ASSERT_TRUE(page.SelectStave(kPageScoreSlot, 0));
+    ASSERT_TRUE(StoreLineArc(page, 0, 800, 990));
+    ASSERT_TRUE(page.SelectStave(kPageScoreSlot, 1));
+    ASSERT_TRUE(StoreLineArc(page, 1, 110, 376));
+    ASSERT_TRUE(StoreLineArc(page, 1, 800, 990));
+    page.FinishPage();
+    ASSERT_TRUE(results.MergePages());
+    results.Assemble({});
+
+    const std::vector<CNoteChunk*> heads = HeadsOf(*doc.GetScore()->GetPartAt(0)->GetGrid());
+    ASSERT_EQ(heads.size(), 4u);
+    const CTieChunkData* tie = heads[1]->GetTie(CNoteChunk::kTieOut);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->GetSecondNote(), heads[2]);
+    EXPECT_EQ(heads[2]->GetTie(CNoteChunk::kTieOut), nullptr);
+    EXPECT_EQ(heads[3]->GetTie(CNoteChunk::kTieOut), nullptr);
+    size_t ties = 0;
+    for (const CLongChunkData* span : doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0)->GetSpans()) {
+      ties += span->GetTag() == CTieChunkData::kTag ? 1 : 0;
+      EXPECT_TRUE(span->IsComplete());
+    }
+    EXPECT_EQ(ties, 1u);
+    described = DescribeScore(*doc.GetScore());
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+  }
+
+  CVarentolio4Doc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path));
+  EXPECT_EQ(DescribeScore(*opened.GetScore()), described);
+  const std::vector<CNoteChunk*> heads = HeadsOf(*opened.GetScore()->GetPartAt(0)->GetGrid());
+  ASSERT_EQ(heads.size(), 4u);
+  const CTieChunkData* tie = heads[1]->GetTie(CNoteChunk::kTieOut);
+  ASSERT_NE(tie, nullptr);
+  EXPECT_EQ(tie->GetSecondNote(), heads[2]);
 }
