@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "recognition/classifiers/text/TextReader.h"
 #include "recognition/page/PageState.h"
@@ -18,12 +19,17 @@ namespace {
 // stand the note heads and ledger lines of the stave. Farther out, the
 // glyphs on the stave's notes are left out.
 constexpr int kClearSpacings = 1;
-// A title's letters are at least this many line spacings tall; the
-// composer's and the lyrics' are smaller.
-constexpr int kTitleSpacings = 3;
+// A title's line is at least this many half line spacings tall (a title in
+// capitals has no ascenders and descenders to make it taller), and the
+// tallest of the centred lines over the first stave; the composer's and
+// the lyrics' are smaller.
+constexpr int kTitleHalfSpacings = 5;
 // Text lines farther than this many line spacings from a stave belong to
 // none (page headers and footers).
 constexpr int kNearSpacings = 8;
+// A centred line narrower than half the stave farther than this many line
+// spacings under the last stave's notes and verses is the page's footer.
+constexpr int kFooterSpacings = 4;
 // How far above and below its box a clef's ink may reach, in line spacings.
 constexpr int kClefReachSpacings = 2;
 
@@ -35,6 +41,16 @@ int LetterCount(const std::string& text) {
   return static_cast<int>(
       std::count_if(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }));
 }
+
+int LetterCount(const std::vector<TTextWord>& words) {
+  int count = 0;
+  for (const TTextWord& word : words) count += LetterCount(word.text);
+  return count;
+}
+
+// A title kept as the tree read it has this many letters at least: the
+// arc of a slur or a fermata gives a few glyphs.
+constexpr int kTitleLetters = 4;
 
 // Words farther apart than this many small-letter heights belong to
 // phrases of their own.
@@ -75,6 +91,78 @@ bool IsJoiner(const std::string& text) {
   return !text.empty() && text.find_first_not_of("-_~") == std::string::npos;
 }
 
+// A byte of a letter: an ASCII letter, or one of a Latin-1 letter such as
+// the sharp s the tree reads.
+bool IsLetterByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalpha(u) || u >= 0x80;
+}
+
+bool IsVowelByte(char c) {
+  return std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// One part of a word between apostrophes, hyphens and full stops.
+bool ReadsAsWordPart(std::string_view part, bool abbreviation) {
+  const auto digits = static_cast<size_t>(
+      std::count_if(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }));
+  if (digits > 0) {
+    // A number, or an ordinal: 2nd, 21st.
+    const size_t lead = part.find_first_not_of("0123456789");
+    if (lead == std::string_view::npos) return true;
+    if (lead == 0 || digits != lead) return false;
+    const std::string_view suffix = part.substr(lead);
+    return suffix == "st" || suffix == "nd" || suffix == "rd" || suffix == "th";
+  }
+  if (!std::all_of(part.begin(), part.end(), IsLetterByte)) return false;
+  // No word begins with a sharp s; a pedal sign over a word's first
+  // letters is read so.
+  if (static_cast<unsigned char>(part.front()) == 0xDF) return false;
+  const bool capitals = std::none_of(part.begin(), part.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  if (!capitals) {
+    // A capital begins a word (or a name of Mc); after a small letter it is
+    // a misreading.
+    const size_t from = part.starts_with("Mc") ? 3 : 1;
+    for (size_t i = from; i < part.size(); ++i) {
+      if (std::isupper(static_cast<unsigned char>(part[i]))) return false;
+    }
+  }
+  if (part.size() < 2 || std::any_of(part.begin(), part.end(), IsVowelByte) || abbreviation) return true;
+  // Without a vowel, only a Roman numeral; the letters of a dynamics sign
+  // (mf, sfz) are the sign's, read by the tree where the dynamics pass
+  // missed it.
+  return part.find_first_not_of("IVXLCDM") == std::string_view::npos;
+}
+
+// A chord's name over the stave: its root, what it adds and its bass
+// ("Cmi7/Bb", "F#maj7", "G7sus4").
+bool IsChordName(std::string_view word) {
+  size_t at = 0;
+  const auto root = [word, &at] {
+    if (at >= word.size() || word[at] < 'A' || word[at] > 'G') return false;
+    ++at;
+    if (at < word.size() && (word[at] == '#' || word[at] == 'b')) ++at;
+    return true;
+  };
+  if (!root()) return false;
+  // The longer marks first: maj before ma before m.
+  static constexpr std::string_view kMarks[] = {"maj", "min", "dim", "aug", "sus", "add", "alt", "ma", "mi", "m", "M"};
+  while (at < word.size() && word[at] != '/') {
+    if (std::string_view("0123456789-+#b()o").find(word[at]) != std::string_view::npos) {
+      ++at;
+      continue;
+    }
+    const std::string_view rest = word.substr(at);
+    const auto* mark = std::find_if(std::begin(kMarks), std::end(kMarks),
+                                    [rest](std::string_view m) { return rest.starts_with(m); });
+    if (mark == std::end(kMarks)) return false;
+    at += mark->size();
+  }
+  if (at == word.size()) return true;
+  ++at;
+  return root() && at == word.size();
+}
+
 // The smallest rectangle holding both; an empty one adds nothing.
 RECT Union(const RECT& a, const RECT& b) {
   if (b.right <= b.left || b.bottom <= b.top) return a;
@@ -110,6 +198,12 @@ std::string GlyphText(const ocr::TTextGlyph& g, int small) {
   return g.alternative;
 }
 
+bool IsCentredOver(const TLocTextLine& line, const TTextStave& stave) {
+  const int centre = (line.rect.left + line.rect.right) / 2;
+  const int middle = (stave.lines.left + stave.lines.right) / 2;
+  return std::abs(centre - middle) * 10 < stave.lines.right - stave.lines.left;
+}
+
 bool Meets(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -121,7 +215,99 @@ bool OnNotes(const ocr::TTextGlyph& g, const std::vector<TTextStave>& staves) {
   });
 }
 
+// A dot over a full stop or a comma, both the size of dots, read apart:
+// the halves of a colon or a semicolon.
+void JoinStackedDots(std::vector<ocr::TTextGlyph>& glyphs, int small) {
+  const auto dotSized = [small](const ocr::TTextGlyph& g, int most) {
+    return g.Width() > 0 && g.Height() > 0 && 2 * g.Width() <= most && 2 * g.Height() <= most;
+  };
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    ocr::TTextGlyph& upper = glyphs[i];
+    if (!dotSized(upper, small + 1)) continue;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      const ocr::TTextGlyph& lower = glyphs[k];
+      const bool stop = lower.text == ".";
+      const bool comma = lower.text == ",";
+      if (k == i || !(stop || comma) || !dotSized(lower, comma ? 2 * small : small + 1)) continue;
+      if (lower.top < upper.bottom || std::max(upper.left, lower.left) >= std::min(upper.right, lower.right)) continue;
+      upper.text = stop ? ":" : ";";
+      upper.status = ocr::kGlyphRead;
+      upper.left = std::min(upper.left, lower.left);
+      upper.right = std::max(upper.right, lower.right);
+      upper.bottom = lower.bottom;
+      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(k));
+      if (k < i) --i;
+      break;
+    }
+  }
+}
+
+// Two dashes one over the other, read apart: an equals sign.
+void JoinStackedDashes(std::vector<ocr::TTextGlyph>& glyphs, int small) {
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    ocr::TTextGlyph& upper = glyphs[i];
+    if (upper.text != "-") continue;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      const ocr::TTextGlyph& lower = glyphs[k];
+      if (k == i || lower.text != "-" || lower.top < upper.bottom || 2 * (lower.top - upper.bottom) > small) continue;
+      const int shared = std::min(upper.right, lower.right) - std::max(upper.left, lower.left);
+      if (2 * shared < std::max(upper.Width(), lower.Width())) continue;
+      upper.text = "=";
+      upper.left = std::min(upper.left, lower.left);
+      upper.right = std::max(upper.right, lower.right);
+      upper.bottom = lower.bottom;
+      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(k));
+      if (k < i) --i;
+      break;
+    }
+  }
+}
+
+bool HasDigit(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// A metronome mark after a tempo's words, "(♩ = 120)": its note, which the
+// tree does not read, and its figures are no words of the tempo.
+void DropMetronomeMark(std::vector<TTextWord>& words) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i].text.find('=') == std::string::npos) continue;
+    size_t first = i;
+    size_t end = i + 1;
+    if (first > 0 && !HasLetter(words[first - 1].text) && !HasDigit(words[first - 1].text)) --first;
+    if (end < words.size() && HasDigit(words[end].text)) ++end;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(first), words.begin() + static_cast<std::ptrdiff_t>(end));
+    return;
+  }
+}
+
+// Opening and closing marks of a word: a quote and a bracket, say; a run
+// of dashes before a letter is a line of a crescendo or a slur's arc.
+constexpr size_t kMostMarks = 2;
+
 }  // namespace
+
+bool ReadsAsWord(const std::string& word) {
+  if (IsChordName(word)) return true;
+  // Opening marks, the word's body, closing marks.
+  const size_t first = word.find_first_not_of("-(\"'[#");
+  if (first == std::string::npos || first > kMostMarks) return false;
+  const size_t last = word.find_last_not_of("-.,;:!?)\"']");
+  if (last == std::string::npos || last < first || word.size() - 1 - last > kMostMarks + 1) return false;
+  const std::string_view body = std::string_view(word).substr(first, last - first + 1);
+  const bool fullStop = last + 1 < word.size() && word[last + 1] == '.';
+  // Parts joined by single apostrophes, hyphens and full stops.
+  size_t start = 0;
+  while (true) {
+    const size_t end = body.find_first_of("'-.", start);
+    const std::string_view part = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty()) return false;
+    const bool abbreviation = end == std::string_view::npos ? fullStop : body[end] == '.';
+    if (!ReadsAsWordPart(part, abbreviation)) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
 
 std::string TLocTextLine::Text() const {
   std::string text;
@@ -132,10 +318,13 @@ std::string TLocTextLine::Text() const {
   return text;
 }
 
-bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers) {
+bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers,
+                 bool asRead) {
   words.clear();
   if (glyphs.empty()) return false;
   const int small = SmallLetterHeight(glyphs);
+  JoinStackedDots(glyphs, small);
+  JoinStackedDashes(glyphs, small);
   std::vector<std::string> texts;
   for (const ocr::TTextGlyph& g : glyphs) texts.push_back(GlyphText(g, small));
   const auto read = std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
@@ -148,8 +337,8 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   const int gap = std::max(2, small * 2 / 5);
   TTextWord word;
   int end = 0;
-  const auto close = [&words, &word] {
-    if (!word.text.empty() && !IsJoiner(word.text)) words.push_back(word);
+  const auto close = [&words, &word, headingNumbers] {
+    if (!word.text.empty() && (headingNumbers || !IsJoiner(word.text))) words.push_back(word);
     word = TTextWord{};
   };
   for (const size_t i : order) {
@@ -162,11 +351,39 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
     word.text += texts[i];
   }
   close();
+  DropMetronomeMark(words);
+  // A heading's dash stands between its words, never at its ends.
+  while (!words.empty() && IsJoiner(words.back().text)) words.pop_back();
+  while (!words.empty() && IsJoiner(words.front().text)) words.erase(words.begin());
+  // What the tree read in a wedge, a fermata or a slur is no word; a line
+  // of more of them than of words is no text at all. Outside a heading a
+  // word without a letter makes the line no text, as below.
+  // A dynamics sign's letters next to a word are words of the same text
+  // ("mf cantabile", "p dolce"); where the dynamics pass found the sign,
+  // the sign keeps them.
+  std::vector<char> keep(words.size(), 0);
+  for (size_t i = 0; i < words.size(); ++i) {
+    keep[i] = asRead || ReadsAsWord(words[i].text) || (headingNumbers && IsJoiner(words[i].text)) ||
+              (!headingNumbers && !HasLetter(words[i].text));
+  }
+  const auto isWord = [&words](size_t i) { return LetterCount(words[i].text) >= 2 && ReadsAsWord(words[i].text); };
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& t = words[i].text;
+    const bool dynamics = !t.empty() && t.find_first_not_of("pmfsrz") == std::string::npos;
+    if (dynamics && ((i > 0 && isWord(i - 1)) || (i + 1 < words.size() && isWord(i + 1)))) keep[i] = 1;
+  }
+  size_t dropped = 0;
+  for (size_t i = words.size(); i-- > 0;) {
+    if (keep[i]) continue;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+    ++dropped;
+  }
+  if (dropped > words.size()) return false;
   DropNumbersApart(words, small);
   if (words.empty()) return false;
-  // A heading names its piece with a number after a word ("Fugue #1",
-  // "Sonata No. 3").
-  if (headingNumbers && LetterCount(words.front().text) >= 2) return true;
+  // A heading names its piece with a number ("Fugue #1", "Sonata No. 3",
+  // "29 - LA CUCARACHA").
+  if (headingNumbers) return HasWordOfTwoLetters(words);
   return std::all_of(words.begin(), words.end(), [](const TTextWord& w) { return HasLetter(w.text); });
 }
 
@@ -280,30 +497,54 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   for (const ocr::TTextGlyph& g : glyphs) {
     if (std::find(ids.begin(), ids.end(), g.lineId) == ids.end()) ids.push_back(g.lineId);
   }
-  std::vector<TLocTextLine> found;
+  // Each line with, over the first stave, its words read as a heading's
+  // (numbers and dashes kept) and as the tree read them.
+  struct TFound {
+    TLocTextLine line;
+    std::vector<TTextWord> heading;
+    std::vector<TTextWord> asRead;
+  };
+  std::vector<TFound> found;
   for (const int id : ids) {
     std::vector<ocr::TTextGlyph> line;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(line),
                  [id](const ocr::TTextGlyph& g) { return g.lineId == id; });
-    TLocTextLine text;
+    TFound text;
     // Over the first stave a line with numbers may still be the title or
-    // the composer, never a word of expression.
-    bool heading = false;
-    if (!WordsOfLine(line, text.words)) {
-      if (above >= 0 || !WordsOfLine(std::move(line), text.words, true)) continue;
-      heading = true;
-    }
-    text.headingOnly = heading;
+    // the composer, never a word of expression; a title the tree misread
+    // stays as it was read, for the user to mend rather than lose.
+    const bool asHeading = above < 0 && WordsOfLine(line, text.heading, true);
+    const bool asRead = above < 0 && WordsOfLine(line, text.asRead, true, true) && LetterCount(text.asRead) >= kTitleLetters;
+    const bool plain = WordsOfLine(std::move(line), text.line.words);
+    if (!plain && !asHeading && !asRead) continue;
+    if (!plain) text.line.words = asHeading ? text.heading : text.asRead;
+    text.line.headingOnly = !plain;
+    text.line.titleOnly = !plain && !asHeading;
     // A line of one-letter words stays only as a verse under the notes.
-    text.oneLetterWords = !HasWordOfTwoLetters(text.words);
-    text.rect = text.words.front().rect;
-    for (const TTextWord& word : text.words) text.rect = Union(text.rect, word.rect);
+    text.line.oneLetterWords = !HasWordOfTwoLetters(text.line.words);
+    text.line.rect = text.line.words.front().rect;
+    for (const TTextWord& word : text.line.words) text.line.rect = Union(text.line.rect, word.rect);
     found.push_back(std::move(text));
   }
   // Verses are counted from the stave down.
-  std::sort(found.begin(), found.end(), [](const TLocTextLine& a, const TLocTextLine& b) { return a.rect.top < b.rect.top; });
-  for (TLocTextLine& line : found) {
-    Classify(line, above, staves);
+  std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.line.rect.top < b.line.rect.top; });
+  // The title is the tallest of the lines centred over the first stave.
+  int tallestCentred = 0;
+  for (const TFound& f : found) {
+    if (above < 0 && IsCentredOver(f.line, staves.front())) {
+      tallestCentred = std::max(tallestCentred, static_cast<int>(f.line.rect.bottom - f.line.rect.top));
+    }
+  }
+  for (TFound& f : found) {
+    TLocTextLine& line = f.line;
+    Classify(line, above, staves, tallestCentred);
+    if (line.titleOnly && line.kind != ETextLineKind::kTitle) continue;
+    std::vector<TTextWord>& heading = line.kind == ETextLineKind::kTitle ? f.asRead : f.heading;
+    if ((line.kind == ETextLineKind::kTitle || line.kind == ETextLineKind::kComposer) && !heading.empty()) {
+      line.words = std::move(heading);
+      line.oneLetterWords = false;
+      for (const TTextWord& word : line.words) line.rect = Union(line.rect, word.rect);
+    }
     if (line.headingOnly && line.kind != ETextLineKind::kTitle && line.kind != ETextLineKind::kComposer) continue;
     // Sung vowels under a stave wait for its whole notes, found later.
     const bool vowels = std::all_of(line.words.begin(), line.words.end(), IsVowelWord);
@@ -324,10 +565,10 @@ int CLocTextLines::VerseReachStart(const TTextStave& stave, int above) const {
   return start;
 }
 
-void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const {
+void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves,
+                             int tallestCentred) const {
   const int n = static_cast<int>(staves.size());
   const int height = line.rect.bottom - line.rect.top;
-  const int centre = (line.rect.left + line.rect.right) / 2;
   const auto has = [this](ETextLineKind kind, int stave) {
     return std::any_of(m_lines.begin(), m_lines.end(),
                        [&](const TLocTextLine& l) { return l.kind == kind && (stave < 0 || l.stave == stave); });
@@ -337,7 +578,7 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
     const TTextStave& first = staves.front();
     const int s = first.spacing;
     const int middle = (first.lines.left + first.lines.right) / 2;
-    if (std::abs(centre - middle) * 10 < first.lines.right - first.lines.left && height >= kTitleSpacings * s &&
+    if (IsCentredOver(line, first) && 2 * height >= kTitleHalfSpacings * s && height >= tallestCentred &&
         !has(ETextLineKind::kTitle, -1)) {
       line.kind = ETextLineKind::kTitle, line.stave = 0;
     } else if (line.rect.right >= first.lines.right - 3 * s && line.rect.left > middle &&
@@ -356,6 +597,13 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
       above + 1 < n && staves[above + 1].lines.top - line.rect.bottom < line.rect.top - stave.lines.bottom;
   line.under = nearerNext ? -1 : above;
   line.spacing = s;
+  // The page's footer (a copyright), centred under the last stave clear of
+  // its notes and verses and narrower than a verse across the stave, belongs
+  // to no stave, whatever notes its words happen to stand under.
+  const bool footer = above == n - 1 && IsCentredOver(line, stave) &&
+                      2 * (line.rect.right - line.rect.left) < stave.lines.right - stave.lines.left &&
+                      line.rect.top - VerseReachStart(stave, above) > kFooterSpacings * s;
+  if (footer) return;
   if (!nearerNext && line.rect.top - VerseReachStart(stave, above) < kNearSpacings * s &&
       IsVerseUnder(line, stave.headCentres)) {
     line.kind = ETextLineKind::kLyric, line.stave = above;

@@ -45,6 +45,9 @@ struct TLocTextLine {
   // Read with words of no letter after its first: only a title or a
   // composer may be so.
   bool headingOnly = false;
+  // Read only with words not shaped as words (ReadsAsWord): only a title
+  // may be so.
+  bool titleOnly = false;
   // The stave the line stands under (-1 above the first) and its spacing.
   int under = -1;
   int spacing = 1;
@@ -94,7 +97,9 @@ class CLocTextLines {
  private:
   std::vector<TTextStave> DescribeStaves(const TStaveTable& table) const;
   void ReadBand(const RECT& band, int above, const std::vector<TTextStave>& staves, const TextRectReader& read);
-  void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves) const;
+  // tallestCentred: the height of the tallest line centred over the first
+  // stave, which alone may be the title.
+  void Classify(TLocTextLine& line, int above, const std::vector<TTextStave>& staves, int tallestCentred) const;
   // Where the reach of a verse under the stave (page-wide number above)
   // begins: its lowest note, or the lowest verse already found under it.
   int VerseReachStart(const TTextStave& stave, int above) const;
@@ -117,12 +122,28 @@ class CLocTextLines {
 };
 
 // The glyphs of one line of the reader cut into words at the gaps wider than
-// two fifths of its small letters' height, numbers standing apart left out;
-// false when the line is not text: fewer than four of five glyphs read or a
-// word without a letter (with headingNumbers, after a first word of two
-// letters or more, such words are taken). A glyph the tree rejected counts
-// as read when its second choice is a letter.
-bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers = false);
+// two fifths of its small letters' height, numbers standing apart left out,
+// two dots stacked read as a colon, words not shaped as words (ReadsAsWord)
+// left out (but for a dynamics sign's letters next to a word: "mf
+// cantabile"); false when the line is not text: fewer than four of five glyphs
+// read, more words left out than kept, or a word without a letter (with
+// headingNumbers such words are taken, and a dash between words is kept, as
+// long as one word has two letters: "29 - LA CUCARACHA"). A glyph the tree
+// rejected counts as read when its second choice is a letter. With asRead
+// (a heading's), the words are kept as read, shaped as words or not.
+bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& words, bool headingNumbers = false,
+                 bool asRead = false);
+// Whether a word read has the shape of a printed word: letters (digits
+// only as a number, or before st, nd, rd, th), capitals only where a word or
+// a part of it after an apostrophe or hyphen begins (or after Mc), single
+// apostrophes, hyphens and full stops between letters, opening and closing
+// marks at its ends, and a vowel in every part of two letters or more,
+// unless it is an abbreviation with a full stop or a Roman numeral, and no
+// part begun by a sharp s; or a
+// chord's name ("Cmi7/Bb"). A wedge, a fermata, a slur or a dynamics sign
+// read by the character tree gives no such word ("-a:zzZ", "Zz=-",
+// "Z.''N", "ZN", "sfz").
+bool ReadsAsWord(const std::string& word);
 // Leaves out the phrases of a line (words a space or so apart) that are
 // numbers alone, standing four small-letter heights or more from the rest:
 // the bar number at a system's start is level with the words over its

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "notation/Articulations.h"
@@ -14,6 +15,7 @@
 #include "notation/NoteChunk.h"
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
+#include "notation/TextChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -157,10 +159,18 @@ void WriteBar(std::ostream& out, int bar, const CSystem& column, const CMeasure&
       if (clef != start) out << "    clef " << ClefName(clef->GetKind()) << " at " << clef->GetPosition() << '\n';
       continue;
     }
+    if (const auto* text = DynCast<CTextChunk>(chunk)) {
+      for (const std::string& line : text->GetText().GetLines()) out << "    words \"" << line << "\"\n";
+      continue;
+    }
     const auto* events = DynCast<CVerticalEventChunk>(chunk);
     if (!events) continue;
     for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
       if (const CDurationChunk* voice = events->GetVoiceChunk(slot)) WriteEvent(out, *voice);
+    }
+    for (int32_t verse = 0; verse < events->GetLyricCount(); ++verse) {
+      const std::string syllable = events->GetLyric(verse).text;
+      if (!syllable.empty()) out << "    lyric " << verse + 1 << " \"" << syllable << "\"\n";
     }
   }
 }
@@ -168,6 +178,8 @@ void WriteBar(std::ostream& out, int bar, const CSystem& column, const CMeasure&
 }  // namespace
 
 void DumpScore(const CScore& score, std::ostream& out) {
+  if (!score.GetTitle().empty()) out << "title \"" << score.GetTitle() << "\"\n";
+  if (!score.GetComposer().empty()) out << "composer \"" << score.GetComposer() << "\"\n";
   for (int p = 0; p < score.GetPartCount(); ++p) {
     const CPart* part = score.GetPartAt(p);
     const CSystemManager* grid = part->GetGrid();

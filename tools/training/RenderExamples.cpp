@@ -568,7 +568,7 @@ int RenderTimeSigns(const std::string& folder, unsigned first, unsigned last) {
       CTruthPage truth(dpi, seed + offset, 6, 560 + static_cast<int32_t>(random() % 160), content);
       truth.Degrade(PageDegradation(random, seed));
       const CRecognitionHarness harness(
-          truth, [&](CPageRecognizer&, CLocPage& page) { AddScanExamples(truth, page, examples); });
+          truth, [&](TPageState&, CLocPage& page) { AddScanExamples(truth, page, examples); });
       AddDrawnFrames(truth, random, examples);
       std::fprintf(stderr, "time-signature page %u (%d dpi): %zu numbers, %zu semicircles so far\n", seed + offset,
                    dpi, examples["timeSignNumbersNet"].size(), examples["semicircleTimeSignNet"].size());

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -138,3 +139,32 @@ INSTANTIATE_TEST_SUITE_P(PrintedSongs, RecognisedText, testing::ValuesIn(kSongPa
                            }
                            return name;
                          });
+
+// A page printed by the other program with its texts in a face the
+// character tree was not taught (TeX Gyre Termes), wedges over every other
+// bar and fermatas over the fourth: the title in capitals, its number and
+// dash, comes out whole, the lyricist's colon stays, and no wedge or
+// fermata gives a word; what is read over the bars is some printed word or
+// a piece of one where a pedal sign covers the rest.
+TEST(RecognisedTitle, ATitleInAnotherFaceIsReadAndSignsGiveNoWords) {
+  const TSongTexts texts = RecogniseSong("title-other-face.tif");
+  EXPECT_EQ(texts.title, "29 - LA CUCARACHA");
+  EXPECT_EQ(texts.composer, "Traditional");
+  EXPECT_EQ(texts.verses,
+            (std::vector<std::vector<std::string>>{{"La", "cu", "ca", "ra", "cha", "ya", "no", "pue"}}));
+  EXPECT_NE(std::find(texts.words.begin(), texts.words.end(), "Words: anonymous"), texts.words.end());
+  const std::vector<std::string> printed = {"Words:", "anonymous", "Allegro", "dolce", "a", "tempo"};
+  for (const std::string& text : texts.words) {
+    std::string word;
+    for (const char c : text + ' ') {
+      if (c != ' ') {
+        word += c;
+        continue;
+      }
+      EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
+                              [&word](const std::string& p) { return p.find(word) != std::string::npos; }))
+          << word << " in " << text;
+      word.clear();
+    }
+  }
+}

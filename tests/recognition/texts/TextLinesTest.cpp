@@ -92,6 +92,9 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       {{"dolce", 255, 560, 30}, {{ETextLineKind::kExpression, "dolce", 0}}},
       // Far below the stave, under its heads or not: the page's footer.
       {{"Sing", 264, 800, 30}, {}},
+      // Centred under the stave clear of its notes: the page's footer.
+      {{"Copyright Anna Gold", 940, 600, 30}, {}},
+      {{"Copyright", 1019, 600, 30}, {}},
       // Under no head, near the stave: a word of expression.
       {{"cantabile", 1500, 520, 30}, {{ETextLineKind::kExpression, "cantabile", 0}}},
       // A verse of one-letter syllables, each under its own note; sung
@@ -108,11 +111,55 @@ TEST(TextLines, EachLineIsPlacedByWhereItStands) {
       {{"a" + std::string(11, ' ') + "I", 291, 330, 30}, {}},
       {{"Z l", 264, 560, 30}, {}},
       {{"Sing 12", 264, 560, 30}, {}},
+      // A wedge and a fermata over the stave read by the character tree.
+      {{"-a:zzZ Zz=-", 1500, 330, 30}, {}},
+      {{"ZN", 1500, 330, 30}, {}},
+      {{"Z.''N", 1500, 330, 30}, {}},
+      // Among words, the wedge's reading goes and the words stay.
+      {{"dolce zzZ", 1500, 330, 30}, {{ETextLineKind::kExpression, "dolce", 0}}},
+      // A dynamics sign's letters are a word next to a word, alone none.
+      {{"mf cantabile", 1500, 330, 30}, {{ETextLineKind::kExpression, "mf cantabile", 0}}},
+      {{"mf zz", 1500, 330, 30}, {}},
+      // A title in capitals, hardly three spacings tall, numbered with a
+      // dash: its number and dash stay.
+      {{"29 - LA CUCARACHA", 920, 60, 56}, {{ETextLineKind::kTitle, "29 - LA CUCARACHA", 0}}},
+      // A title misread in a face the tree was not taught stays as read,
+      // for the user to mend; the same words elsewhere are none.
+      {{"EveI)iI)g HymI)", 956, 60, 70}, {{ETextLineKind::kTitle, "EveI)iI)g HymI)", 0}}},
+      {{"EveI)iI)g HymI)", 200, 260, 70}, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.line.text + " at " + std::to_string(c.line.left) + "," + std::to_string(c.line.top));
     EXPECT_EQ(Place({c.line}), c.placed);
   }
+}
+
+// The title is the tallest centred line over the first stave, wherever the
+// smaller centred lines stand.
+TEST(TextLines, TheTallestCentredLineIsTheTitle) {
+  const std::vector<TPlaced> placed = Place({{"To Anna", 1000, 190, 60}, {"Morning Song", 1000, 270, 80}});
+  EXPECT_EQ(placed, (std::vector<TPlaced>{{ETextLineKind::kExpression, "To Anna", 0},
+                                          {ETextLineKind::kTitle, "Morning Song", 0}}));
+}
+
+// Words printed have the shape of words, and chords' names theirs; what the
+// character tree reads in a wedge, a fermata, a slur or a dynamics sign has
+// not.
+TEST(TextLines, OnlyWordShapesReadAsWords) {
+  struct TCase {
+    std::string word;
+    bool reads;
+  } cases[] = {
+      {"dolce", true}, {"Allegro", true}, {"dim.", true}, {"cresc.)", true}, {"(sempre", true},
+      {"don't", true}, {"Jean-Pierre", true}, {"O'Neil", true}, {"McDowell", true}, {"LA", true},
+      {"CUCARACHA", true}, {"29", true}, {"#1", true}, {"2nd", true}, {"No.", true}, {"Vln.", true},
+      {"Cmi7/Bb", true}, {"F#maj7", true}, {"G7sus4", true}, {"XIV", true}, {"Stra\xdf" "e", true}, {"Words:", true}, {"Sleep-", true},
+      {"sfz", false}, {"mf", false}, {"fP", false}, {"Ami7y5", false}, {"-a:zzZ", false}, {"Zz=-", false}, {"Z.''N", false}, {"ZN", false}, {"&oco", false},
+      {"M*lller", false}, {"ofUhe", false}, {"graitY", false}, {"l2he", false}, {"5ang", false},
+      {"EveI)iI)g", false}, {"''", false}, {"-", false}, {"a--b", false},
+      {"-----------l", false}, {"\xdf" "lce", false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ReadsAsWord(c.word), c.reads) << c.word;
 }
 
 // Verses stack under the stave, each under the one before, farther down
@@ -197,4 +244,41 @@ TEST(TextLines, FullStopsAndBarNumbersLeaveTheWords) {
     for (const TTextWord& word : words) texts.push_back(word.text);
     EXPECT_EQ(texts, c.words);
   }
+}
+
+// The two dots of a colon are read apart, the upper one not even as a full
+// stop: together they are the colon of its word.
+TEST(TextLines, StackedDotsAreAColon) {
+  std::vector<ocr::TTextGlyph> glyphs = FootLine("Words", 100);
+  ocr::TTextGlyph upper = FootGlyph("*", 194, 5, 6);
+  upper.bottom = 360 - 22, upper.top = upper.bottom - 6, upper.alternative = ".";
+  glyphs.push_back(upper);
+  glyphs.push_back(FootGlyph(".", 194, 5, 5));
+  const std::vector<ocr::TTextGlyph> rest = FootLine("anonymous", 240);
+  glyphs.insert(glyphs.end(), rest.begin(), rest.end());
+  std::vector<TTextWord> words;
+  ASSERT_TRUE(WordsOfLine(glyphs, words));
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].text, "Words:");
+  EXPECT_EQ(words[1].text, "anonymous");
+}
+
+// A tempo's metronome mark is no word of it: its note, which the tree
+// rejects, the equals sign read as two dashes, and the figures.
+TEST(TextLines, AMetronomeMarkLeavesTheTempo) {
+  std::vector<ocr::TTextGlyph> glyphs = FootLine("Andante con moto (~", 100);
+  const int x = glyphs.back().right + 16;
+  ocr::TTextGlyph upper = FootGlyph("-", x, 20, 3);
+  upper.top = 340, upper.bottom = 343;
+  ocr::TTextGlyph lower = FootGlyph("-", x, 20, 3);
+  lower.top = 348, lower.bottom = 351;
+  glyphs.push_back(upper);
+  glyphs.push_back(lower);
+  const std::vector<ocr::TTextGlyph> figures = FootLine("12Q)", x + 40);
+  glyphs.insert(glyphs.end(), figures.begin(), figures.end());
+  std::vector<TTextWord> words;
+  ASSERT_TRUE(WordsOfLine(glyphs, words));
+  std::vector<std::string> texts;
+  for (const TTextWord& word : words) texts.push_back(word.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Andante", "con", "moto"}));
 }

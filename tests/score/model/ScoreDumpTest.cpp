@@ -92,4 +92,16 @@ TEST(ScoreDump, WritesTheOrnamentsOfAChord) {
   }
 }
 
+// The words a script compares with a printed page: the title and composer
+// first, each lyric syllable with its verse and each line of a free text in
+// the bar that holds it.
+TEST(ScoreDump, WritesTitleLyricsAndFreeTexts) {
+  auto document = MakeRichSampleDocument();
+  const std::string text = DumpOf(*document->score);
+  EXPECT_EQ(text.rfind("title \"Sonatine\"\ncomposer \"Anon.\"\nstaff 1 ", 0), 0u) << text;
+  const std::string first = Section(text, "  bar 1 clef treble key 1 ");
+  EXPECT_NE(first.find("    lyric 1 \"la\"\n    lyric 2 \"lu\"\n"), std::string::npos) << first;
+  EXPECT_NE(text.find("    words \"dolce\"\n    words \"con anima \xc3\xa9\"\n"), std::string::npos) << text;
+}
+
 }  // namespace
