@@ -218,7 +218,7 @@ bool OnNotes(const ocr::TTextGlyph& g, const std::vector<TTextStave>& staves) {
 // A dot over a full stop or a comma, both the size of dots, read apart:
 // the halves of a colon or a semicolon.
 void JoinStackedDots(std::vector<ocr::TTextGlyph>& glyphs, int small) {
-  const auto dotSized = [small](const ocr::TTextGlyph& g, int most) {
+  const auto dotSized = [](const ocr::TTextGlyph& g, int most) {
     return g.Width() > 0 && g.Height() > 0 && 2 * g.Width() <= most && 2 * g.Height() <= most;
   };
   for (size_t i = 0; i < glyphs.size(); ++i) {
