@@ -107,6 +107,9 @@ bool CMidiPlayerEngine::StartRecording(int mode) {
 
 void CMidiPlayerEngine::OnTick(int32_t time) {
   if (m_model && IsPlayingNow()) {
+    // A scrub stands where the pointer put it: the clock's notice may have
+    // been posted before the pointer's last move and would pull it back.
+    if (m_followMode) time = m_feeder->GetFollowPos();
     time += m_recordOffset;
     if (m_followMode) {
       for (int32_t& part : m_partTimes) {
