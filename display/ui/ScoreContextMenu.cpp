@@ -1,5 +1,6 @@
 #include "display/ui/ScoreContextMenu.h"
 
+#include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/window.h>
 
@@ -39,6 +40,21 @@ std::unique_ptr<CTitleMenu> MakeScoreContextMenu(TMenuCommandMap& commands) {
   CopyContextItems(*bar->GetMenu(0), *menu);
   menu->AddTitle(LoadString(kStringScoreProperties));
   return menu;
+}
+
+void ShowCommandStates(wxMenu& menu, const TMenuCommandMap& commands, wxEvtHandler& first, wxEvtHandler* then) {
+  for (wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    if (wxMenu* sub = item->GetSubMenu()) {
+      ShowCommandStates(*sub, commands, first, then);
+      continue;
+    }
+    const auto mapped = commands.find(item->GetId());
+    wxUpdateUIEvent state(mapped != commands.end() ? mapped->second : item->GetId());
+    if (!first.ProcessEvent(state) && then) (void)then->ProcessEvent(state);  // an unanswered item stays as it is
+    if (state.GetSetEnabled()) item->Enable(state.GetEnabled());
+    if (state.GetSetChecked() && item->IsCheckable()) item->Check(state.GetChecked());
+  }
 }
 
 void ReleaseScoreContextMenuIds(const TMenuCommandMap& commands) {

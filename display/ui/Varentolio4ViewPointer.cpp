@@ -141,7 +141,7 @@ void CVarentolio4View::ShowScoreContextMenu(std::optional<TGfxPoint> at) {
   TMenuCommandMap commands;
   const std::unique_ptr<CTitleMenu> menu = MakeScoreContextMenu(commands);
   if (!menu) return;
-  // The items show the state the main window's updates give them.
+  ShowCommandStates(*menu, commands, *this, m_window->GetEventHandler());
   const int chosen = m_window->GetPopupMenuSelectionFromUser(*menu, point);
   ReleaseScoreContextMenuIds(commands);
   if (chosen == wxID_NONE) return;

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,9 @@
 #include "app/application/Varentolio4App.h"
 #include "app/ui/ScoreDocument.h"
 #include "app/ui/ScrollListBox.h"
+#include "app/ui/TitleMenu.h"
 #include "app/ui/dialogs/ModalRunner.h"
+#include "display/ui/ScoreContextMenu.h"
 #include "display/ui/ScoreViewCommandHost.h"
 #include "display/ui/ScoreViewWindow.h"
 #include "display/ui/Varentolio4View.h"
@@ -242,9 +247,22 @@ TEST_F(StaffChangesTest, ATwoLinePercussionStaffIsAppliedWithItsMapAndSaved) {
 // percussion staff; on one, it opens the staff's map at its line count, and
 // the map the dialog gives back is one step that undo takes back.
 TEST_F(StaffChangesTest, DrumSetEditsThePercussionMapAsOneStepThatUndoTakesBack) {
+  // The state the view answers, and the one the context menu shows.
   const auto drumSetEnabled = [&] {
     wxUpdateUIEvent state(kDrumSetCommand);
     (void)m_view->ProcessEvent(state);
+    TMenuCommandMap commands;
+    const std::unique_ptr<CTitleMenu> menu = MakeScoreContextMenu(commands);
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return state.GetEnabled();
+    ShowCommandStates(*menu, commands, *m_view, nullptr);
+    const auto item = std::find_if(commands.begin(), commands.end(),
+                                   [](const auto& entry) { return entry.second == kDrumSetCommand; });
+    const int itemId = item != commands.end() ? item->first : kDrumSetCommand;
+    const wxMenuItem* shown = menu->FindItem(itemId);
+    ReleaseScoreContextMenuIds(commands);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_EQ(shown && shown->IsEnabled(), state.GetEnabled()) << "the context menu shows the command's state";
     return state.GetEnabled();
   };
   EXPECT_FALSE(drumSetEnabled());
