@@ -154,11 +154,9 @@ BENCHMARK(BM_OpenLargeMidiFile)->Unit(benchmark::kMillisecond);
 
 // N notes struck at one tick on one track, over every channel but the
 // drums' and a hundred keys, all released a quarter later: the bar's list of
-// events grows to twice N at one place. The time a note stays flat as N
-// doubles when the notes go into the list in n log n.
-void BM_OpenSimultaneousNotes(benchmark::State& state) {
-  const auto count = static_cast<int>(state.range(0));
-  const std::string path = WriteSmfFile("simultaneous-" + std::to_string(count), 1, [count](int) {
+// events grows to twice N at one place.
+std::string WriteSimultaneousNotesFile(const std::string& prefix, int count) {
+  return WriteSmfFile(prefix + std::to_string(count), 1, [count](int) {
     std::vector<TimedBytes> events;
     for (int n = 0; n < count; ++n) {
       const auto channel = static_cast<uint8_t>(n % 16 == 9 ? 0 : n % 16);
@@ -168,6 +166,13 @@ void BM_OpenSimultaneousNotes(benchmark::State& state) {
     }
     return EncodeTrack(std::move(events));
   });
+}
+
+// The time a note stays flat as N doubles when the notes go into the bar's
+// list in n log n.
+void BM_OpenSimultaneousNotes(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  const std::string path = WriteSimultaneousNotesFile("simultaneous-", count);
   if (path.empty()) {
     state.SkipWithError("the generated file could not be encoded");
     return;
@@ -240,16 +245,7 @@ BENCHMARK(BM_ConvertLargeMidiFile)->Arg(kNotesPerTrack / 2)->Arg(kNotesPerTrack)
 // doubles when every step of the conversion is n log n.
 void BM_ConvertSimultaneousNotes(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  const std::string path = WriteSmfFile("convert-simultaneous-" + std::to_string(count), 1, [count](int) {
-    std::vector<TimedBytes> events;
-    for (int n = 0; n < count; ++n) {
-      const auto channel = static_cast<uint8_t>(n % 16 == 9 ? 0 : n % 16);
-      const auto key = static_cast<uint8_t>(20 + n % 100);
-      events.emplace_back(0, n, std::vector<uint8_t>{static_cast<uint8_t>(0x90 | channel), key, 90});
-      events.emplace_back(kDivision, count + n, std::vector<uint8_t>{static_cast<uint8_t>(0x80 | channel), key, 0});
-    }
-    return EncodeTrack(std::move(events));
-  });
+  const std::string path = WriteSimultaneousNotesFile("convert-simultaneous-", count);
   if (path.empty()) {
     state.SkipWithError("the generated file could not be encoded");
     return;

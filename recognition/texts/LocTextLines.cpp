@@ -215,6 +215,18 @@ bool OnNotes(const ocr::TTextGlyph& g, const std::vector<TTextStave>& staves) {
   });
 }
 
+// The glyph at k becomes the lower half of the one at i, which spans both;
+// i keeps pointing at that glyph.
+void TakeLowerGlyph(std::vector<ocr::TTextGlyph>& glyphs, size_t& i, size_t k) {
+  ocr::TTextGlyph& upper = glyphs[i];
+  const ocr::TTextGlyph& lower = glyphs[k];
+  upper.left = std::min(upper.left, lower.left);
+  upper.right = std::max(upper.right, lower.right);
+  upper.bottom = lower.bottom;
+  glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(k));
+  if (k < i) --i;
+}
+
 // A dot over a full stop or a comma, both the size of dots, read apart:
 // the halves of a colon or a semicolon.
 void JoinStackedDots(std::vector<ocr::TTextGlyph>& glyphs, int small) {
@@ -232,11 +244,7 @@ void JoinStackedDots(std::vector<ocr::TTextGlyph>& glyphs, int small) {
       if (lower.top < upper.bottom || std::max(upper.left, lower.left) >= std::min(upper.right, lower.right)) continue;
       upper.text = stop ? ":" : ";";
       upper.status = ocr::kGlyphRead;
-      upper.left = std::min(upper.left, lower.left);
-      upper.right = std::max(upper.right, lower.right);
-      upper.bottom = lower.bottom;
-      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(k));
-      if (k < i) --i;
+      TakeLowerGlyph(glyphs, i, k);
       break;
     }
   }
@@ -253,11 +261,7 @@ void JoinStackedDashes(std::vector<ocr::TTextGlyph>& glyphs, int small) {
       const int shared = std::min(upper.right, lower.right) - std::max(upper.left, lower.left);
       if (2 * shared < std::max(upper.Width(), lower.Width())) continue;
       upper.text = "=";
-      upper.left = std::min(upper.left, lower.left);
-      upper.right = std::max(upper.right, lower.right);
-      upper.bottom = lower.bottom;
-      glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(k));
-      if (k < i) --i;
+      TakeLowerGlyph(glyphs, i, k);
       break;
     }
   }
