@@ -128,7 +128,7 @@ void CMidiFermata::PlaceTempo(CMidiTempo*& own, CMidiTrack& track, int32_t tick,
     return;
   }
   // Another line's tempo at the tick takes the hold's value instead.
-  auto* there = dynamic_cast<CMidiTempo*>(track.FindEvent(tick, kMidiMeta, kMidiMetaTempo));
+  auto* there = dynamic_cast<CMidiTempo*>(track.FindEventAt(tick, kMidiMeta, kMidiMetaTempo));
   if (there && there != own && there->GetGenerator() && there->GetGenerator() != this) {
     m_busy = true;
     if (CMidiTempo* going = std::exchange(own, nullptr)) {

@@ -97,7 +97,7 @@ namespace {
 
 // The first event of the controller number at exactly the tick, or null.
 CMidiControlEvent* ControllerAt(const CMidiTrack& track, int32_t tick, int32_t controller) {
-  for (CMidiTrackEvent* event = track.FindEvent(tick, kMidiControlChange, 0);
+  for (CMidiTrackEvent* event = track.FindEventAt(tick, kMidiControlChange, 0);
        event && event->GetAbsoluteTick() == tick; event = track.FindNextEvent(event, kMidiControlChange, 0)) {
     auto* control = dynamic_cast<CMidiControlEvent*>(event);
     if (control && control->GetController() == controller) return control;

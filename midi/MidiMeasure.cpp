@@ -735,8 +735,8 @@ void CMidiMeasure::MarkRange(int32_t from, int32_t to, uint32_t channelMask) {
   }
 }
 
-void CMidiMeasure::SelectWhole(bool includeSelf) {
-  CMidiRangeSelectionObject::SelectWhole(includeSelf);
+void CMidiMeasure::MarkAll(bool includeSelf) {
+  CMidiRangeSelectionObject::MarkAll(includeSelf);
   for (CMidiTrackEvent* event : m_events) event->Mark();
 }
 
@@ -750,7 +750,7 @@ void CMidiMeasure::SetMarkKeptAll(bool value, bool includeSelf) {
   if (includeSelf) SetMarkKept(value);
 }
 
-void CMidiMeasure::SyncSelection(bool includeSelf) {
+void CMidiMeasure::KeepMarkAll(bool includeSelf) {
   for (CMidiTrackEvent* event : m_events) event->KeepMark();
   if (includeSelf) KeepMark();
 }

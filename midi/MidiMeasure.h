@@ -136,10 +136,10 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   void SelectAll(bool includeSelf) override;
   void DeselectAll(bool includeSelf) override;
   void MarkRange(int32_t from, int32_t to, uint32_t channelMask) override;
-  void SelectWhole(bool includeSelf) override;
+  void MarkAll(bool includeSelf) override;
   void UnmarkAll(bool includeSelf) override;
   void SetMarkKeptAll(bool value, bool includeSelf) override;
-  void SyncSelection(bool includeSelf) override;
+  void KeepMarkAll(bool includeSelf) override;
 
  protected:
   int32_t GetMarkEndTick() const override;

@@ -26,11 +26,11 @@ void CMidiRangeSelectionObject::MarkRange(int32_t from, int32_t to, uint32_t cha
   }
 }
 
-void CMidiRangeSelectionObject::SelectWhole(bool includeSelf) {
+void CMidiRangeSelectionObject::MarkAll(bool includeSelf) {
   SetRange(-1, -1);
   if (includeSelf) Mark();
   for (int i = 0; i < GetRangeChildCount(); ++i) {
-    if (CMidiRangeSelectionObject* child = GetRangeChild(i)) child->SelectWhole(includeSelf);
+    if (CMidiRangeSelectionObject* child = GetRangeChild(i)) child->MarkAll(includeSelf);
   }
 }
 
@@ -49,9 +49,9 @@ void CMidiRangeSelectionObject::SetMarkKeptAll(bool value, bool includeSelf) {
   if (includeSelf) SetMarkKept(value);
 }
 
-void CMidiRangeSelectionObject::SyncSelection(bool includeSelf) {
+void CMidiRangeSelectionObject::KeepMarkAll(bool includeSelf) {
   for (int i = 0; i < GetRangeChildCount(); ++i) {
-    if (CMidiRangeSelectionObject* child = GetRangeChild(i)) child->SyncSelection(includeSelf);
+    if (CMidiRangeSelectionObject* child = GetRangeChild(i)) child->KeepMarkAll(includeSelf);
   }
   if (includeSelf) KeepMark();
 }

@@ -17,11 +17,11 @@ class CMidiRangeSelectionObject : public CMidiObject {
   // range -1, -1; marks this object and passes the kept range on.
   virtual void MarkRange(int32_t from, int32_t to, uint32_t channelMask);
   // Marks the object and everything below it, whole: no range is kept.
-  virtual void SelectWhole(bool includeSelf);
+  virtual void MarkAll(bool includeSelf);
   virtual void UnmarkAll(bool includeSelf);
   virtual void SetMarkKeptAll(bool value, bool includeSelf);
   // Each object's mark is kept as what copy, cut and erase act on.
-  virtual void SyncSelection(bool includeSelf);
+  virtual void KeepMarkAll(bool includeSelf);
 
   int32_t GetRangeStart() const { return m_rangeStart; }
   int32_t GetRangeEnd() const { return m_rangeEnd; }

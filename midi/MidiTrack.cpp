@@ -226,7 +226,7 @@ CMidiTrackEvent* CMidiTrack::FindLastEventBefore(int32_t tick, int32_t status, i
   return nullptr;
 }
 
-CMidiTrackEvent* CMidiTrack::FindEvent(int32_t tick, int32_t status, int32_t metaType) const {
+CMidiTrackEvent* CMidiTrack::FindEventAt(int32_t tick, int32_t status, int32_t metaType) const {
   for (const CMidiMeasure* measure = GetFirstMeasure(); measure; measure = measure->GetNext()) {
     for (CMidiTrackEvent* event : measure->GetEvents()) {
       if (event->GetAbsoluteTick() == tick && IsOfKind(event, status, metaType)) return event;

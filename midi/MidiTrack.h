@@ -87,7 +87,7 @@ class CMidiTrack : public CMidiRangeSelectionObject {
 
   // Events across measures; ticks are absolute.
   CMidiTrackEvent* FindLastEventBefore(int32_t tick, int32_t status, int32_t metaType) const;
-  CMidiTrackEvent* FindEvent(int32_t tick, int32_t status, int32_t metaType) const;
+  CMidiTrackEvent* FindEventAt(int32_t tick, int32_t status, int32_t metaType) const;
   CMidiTrackEvent* FindPreviousEvent(const CMidiTrackEvent* event, int32_t status, int32_t metaType) const;
   CMidiTrackEvent* FindNextEvent(const CMidiTrackEvent* event, int32_t status, int32_t metaType) const;
   CMidiTrackEvent* NextEvent(const CMidiTrackEvent* event) const;

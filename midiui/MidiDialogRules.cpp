@@ -244,7 +244,7 @@ void ApplyMidiSelection(CMidi& midi, const std::vector<CMidiTrack*>& tracks, con
     const bool chosen = state.allTracks || (i < state.tracks.size() && state.tracks[i]);
     if (!track || !chosen) continue;
     if (state.wholePiece) {
-      track->SelectWhole(true);
+      track->MarkAll(true);
     } else {
       track->MarkRange(state.start, state.end, mask);
     }

@@ -36,7 +36,7 @@ CMidiTrackEvent* FindOrInsertProgramChange(CMidi* midi, CMidiTrack* track, int v
   if (opened) *opened = nullptr;
   if (created) *created = false;
   if (!midi || !track) return nullptr;
-  if (CMidiTrackEvent* found = track->FindEvent(tick, kMidiProgramChange, 0)) return found;
+  if (CMidiTrackEvent* found = track->FindEventAt(tick, kMidiProgramChange, 0)) return found;
   CVarentolio4Doc* document = midi->GetDocument();
   if (!document) return nullptr;
   CEditTransaction& transaction = document->GetTransaction();

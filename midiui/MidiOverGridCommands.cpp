@@ -94,7 +94,7 @@ void CMidiOverGrid::FinishEdit(CEditTransaction& transaction, bool fromClipboard
 void CMidiOverGrid::Copy() {
   CMidiPart* part = GetPart();
   if (!part) return;
-  part->SyncSelection(true);
+  part->KeepMarkAll(true);
   (void)CMidiClipboard::Instance().Copy(part);  // nothing marked keeps the clipboard as it was
 }
 
@@ -104,7 +104,7 @@ void CMidiOverGrid::RunClipboardEdit(bool cut) {
   if (!part || !document || GetTimeBase() != 1) return;
   CEditTransaction& transaction = document->GetTransaction();
   CEditLevel level(transaction, cmd::kStepCut);
-  part->SyncSelection(true);
+  part->KeepMarkAll(true);
   CMidiClipboard& clipboard = CMidiClipboard::Instance();
   if (!(cut ? clipboard.Cut(part) : clipboard.Erase(part))) {
     transaction.Abort();
@@ -176,7 +176,7 @@ void CMidiOverGrid::OnSelectAll() {
   CMidiPart* part = GetPart();
   if (!midi || !part) return;
   midi->UnmarkAll(true);
-  part->SelectWhole(true);
+  part->MarkAll(true);
   UpdateAllViews(10);
 }
 
@@ -285,7 +285,7 @@ bool CMidiOverGrid::OnHeaderLButtonUp(int32_t x, int32_t y) {
   CMidi* midi = GetMidi();
   if (!track || !midi) return false;
   midi->UnmarkAll(true);
-  track->SelectWhole(true);
+  track->MarkAll(true);
   UpdateAllViews(10);
   return true;
 }

@@ -110,7 +110,7 @@ TEST_F(Clipboard, CopiesTheMarkedBarsAndTracksAsAMidiOfItsOwn) {
   EXPECT_EQ(CountStatus(*copy->GetTrack(1), kMidiPitchBend), 0) << "a group's event stays behind";
   EXPECT_EQ(CountStatus(*copy->GetTrack(1), kMidiMeta), 0) << "so does the end of the track";
   EXPECT_EQ(CountStatus(*copy->GetTrack(1), kMidiNoteOff), 2) << "the copies make their own ends";
-  const auto* head = dynamic_cast<CMidiNote*>(copy->GetTrack(1)->FindEvent(400, kMidiNoteOn, 0));
+  const auto* head = dynamic_cast<CMidiNote*>(copy->GetTrack(1)->FindEventAt(400, kMidiNoteOn, 0));
   ASSERT_NE(head, nullptr);
   ASSERT_NE(head->GetNextTied(), nullptr) << "split again at the barline";
   EXPECT_EQ(head->GetLength(), 80);

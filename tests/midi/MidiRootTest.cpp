@@ -235,13 +235,13 @@ TEST(MidiRoot, RangeOperationsReachEveryPartAndTrack) {
   EXPECT_EQ(root.GetRangeStart(), -1);
   EXPECT_EQ(track->GetRangeEnd(), -1);
 
-  root.SyncSelection(true);
+  root.KeepMarkAll(true);
   EXPECT_TRUE(root.IsMarkKept() && track->IsMarkKept());
   root.UnmarkAll(true);
   EXPECT_FALSE(root.IsMarked() || track->IsMarked());
   root.SetMarkKeptAll(false, true);
   EXPECT_FALSE(root.IsMarkKept() || part->IsMarkKept() || track->IsMarkKept());
-  root.SelectWhole(false);
+  root.MarkAll(false);
   EXPECT_FALSE(root.IsMarked());
 }
 

@@ -133,7 +133,7 @@ TEST_F(TrackNotes, EventsAreFoundAcrossMeasures) {
   EXPECT_EQ(Track().FindPreviousEvent(second, kMidiNoteOn, 0), first);
   EXPECT_EQ(Track().FindLastEventBefore(700, kMidiNoteOn, 0), first);
   EXPECT_EQ(Track().FindLastEventBefore(701, kMidiNoteOn, 0), second);
-  EXPECT_EQ(Track().FindEvent(700, kMidiNoteOn, 0), second);
+  EXPECT_EQ(Track().FindEventAt(700, kMidiNoteOn, 0), second);
   EXPECT_EQ(Track().GetLastEventEnd(), 710);
   Track().ComputePitchRange();
   EXPECT_EQ(Track().GetLowestPitch(), 60);

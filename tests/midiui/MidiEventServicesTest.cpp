@@ -97,8 +97,8 @@ TEST(MidiEventServices, FindOrInsertProgramChange) {
   ASSERT_NE(second, nullptr);
   ASSERT_NE(opened, nullptr);
   opened->Abort();
-  EXPECT_EQ(track->FindEvent(120, kMidiProgramChange, 0), nullptr);
-  EXPECT_EQ(track->FindEvent(600, kMidiProgramChange, 0), inserted);
+  EXPECT_EQ(track->FindEventAt(120, kMidiProgramChange, 0), nullptr);
+  EXPECT_EQ(track->FindEventAt(600, kMidiProgramChange, 0), inserted);
   EXPECT_EQ(m.History().GetUndoCount(), 1u);
 }
 

@@ -190,7 +190,7 @@ TEST_F(MidiEditingWindowTest, EventAndTrackDialogsRecordOnlyChanges) {
       });
   ASSERT_TRUE(shown);
   Settle();
-  EXPECT_EQ(track->FindEvent(7, kMidiProgramChange, 0), nullptr);
+  EXPECT_EQ(track->FindEventAt(7, kMidiProgramChange, 0), nullptr);
   EXPECT_EQ(History().GetUndoCount(), steps);
 
   // OK without a change records nothing.
