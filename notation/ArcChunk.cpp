@@ -142,10 +142,10 @@ void CSlurChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   int32_t x0 = pageLeft - GetLengthBefore();
   int32_t x3 = pageRight + GetLengthAfter();
   // The markers stand at the left edges of the first and last heads; the
-  // slur's ends stand over their middles.
-  const int32_t toHeadMiddle = 3 * s / 5;
-  x0 += IsFirstSegment() ? toHeadMiddle : -slur->GetStartOffset(s);
-  x3 += IsLastSegment() ? toHeadMiddle : slur->GetEndOffset(s);
+  // whole curve, whichever segment draws it, runs from the first head's
+  // middle to just before the last one's.
+  x0 -= slur->GetStartOffset(s);
+  x3 += slur->GetEndOffset(s);
   const int32_t y0 = slur->GetPoint(0, true);
   const int32_t y3 = slur->GetPoint(3, true);
   // A short slur keeps its handles inside its quarters and rises about a
