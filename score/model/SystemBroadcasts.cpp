@@ -31,7 +31,14 @@ void CSystem::UpdateDuration() {
     if (measure) duration = std::max(duration, measure->GetFilledLength());
   }
   m_duration = duration;
-  if (decides && pickup != first->IsPickup()) m_manager->RenumberBars();
+  if (decides && pickup != first->IsPickup()) {
+    m_manager->RenumberBars();
+    // An upbeat's rhythm is measured against its notes, a full bar's against
+    // its metre.
+    for (int32_t i = 0; i < first->GetMeasureCount(); ++i) {
+      if (CMeasure* measure = first->GetMeasure(i)) measure->CheckRhythmAgain();
+    }
+  }
 }
 
 bool CSystem::AnyWholeMeasureSelected() const {

@@ -563,6 +563,8 @@ TEST(MusicXmlLayout, AnUpbeatIsBarZeroAndTheFirstFullBarIsBarOne) {
       EXPECT_EQ(d.grid->FindColumnByNumber(row.starts[static_cast<size_t>(c)]), d.grid->GetSystem(c)) << c;
     }
     EXPECT_EQ(d.grid->GetStartBarlineValue(), row.starts.front());
+    // An upbeat is short by intent: no bar is marked as a rhythm fault.
+    for (int32_t c = 0; c + 1 < d.grid->GetSystemCount(); ++c) EXPECT_FALSE(d.Measure(0, c)->HasRhythmError()) << c;
     // Every barline but a line's last numbers its bar, the first bar's too.
     ASSERT_TRUE(d.doc.GetProperties()->SetPropInt(8243, 2));
     ASSERT_TRUE(d.doc.GetProperties()->SetPropBool(8241, true));
