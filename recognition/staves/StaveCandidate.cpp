@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/page/RunTable.h"
 #include "recognition/staves/StaveDetection.h"
 
@@ -198,6 +199,45 @@ void ShiftedLine(TLineTrace& out, const TLineTrace& line, int shift) {
   out.Seed() = kVanishedLineSeed;
 }
 
+// How many of lost lines lie above the lines from top to bottom, told by
+// where ink through all of them ends: a barline ends on its stave's outer
+// lines, one through a whole system at least on the outer lines of its top
+// and bottom staves, which a line put a spacing off would leave a spacing
+// short of it. Each column through the lines votes for the ways that put an
+// outer line where its ink starts or ends; -1 when no way gets a barline's
+// width of votes and twice those of any other.
+int PlaceByBarlineEnds(const CStaveDetection& detection, const TLineTrace& top, const TLineTrace& bottom, int v,
+                       int lost) {
+  const TPageState& page = detection.Page();
+  const int first = std::max(std::min(top.FirstX(), bottom.FirstX()), 0);
+  const int end = std::min(std::max(top.LastX(), bottom.LastX()), page.bitmap.width - 1);
+  const int near = std::max(1, v / 4);
+  std::array<int, 4> votes{};
+  for (int x = first; x <= end; ++x) {
+    const int topY = CStaveDetection::LineYAt(x, top);
+    const int bottomY = CStaveDetection::LineYAt(x, bottom);
+    int runTop = (topY + bottomY) / 2, runEnd = runTop;
+    if (page.rleImage.GetColumnRun(x, runTop, runEnd) != kBlackRun) continue;
+    if (runTop >= topY || runEnd <= bottomY + 1) continue;
+    for (int above = 0; above <= lost; ++above) {
+      const int below = lost - above;
+      votes[static_cast<size_t>(above)] += std::abs(runTop - (topY - above * v)) <= near;
+      votes[static_cast<size_t>(above)] += std::abs(runEnd - 1 - (bottomY + below * v)) <= near;
+    }
+  }
+  int best = -1, most = 0, runnerUp = 0;
+  for (int above = 0; above <= lost; ++above) {
+    const int n = votes[static_cast<size_t>(above)];
+    if (n > most) {
+      runnerUp = most;
+      most = n, best = above;
+    } else {
+      runnerUp = std::max(runnerUp, n);
+    }
+  }
+  return most >= (v + 2) / 4 && most > 2 * runnerUp + 1 ? best : -1;
+}
+
 // Lines the seeds missed above and below, looked for a spacing away; the
 // first slot filled.
 int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& found) {
@@ -267,7 +307,10 @@ int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& 
       }
     }
     if (lost >= 2 && bestColumns < (v + 2) / 4) best = -1;
-    if (best >= 0 && bestColumns > 2 * runnerUp + 1) {
+    // Ink through the lines on both sides alike: where it ends decides.
+    if (best >= 0 && bestColumns <= 2 * runnerUp + 1) best = -1;
+    if (best < 0) best = PlaceByBarlineEnds(detection, top, bottom, v, lost);
+    if (best >= 0) {
       // Moved by the lines' own spacing, which the rounded one is not.
       const int step = (bottom.CentreY() - top.CentreY() + (have - 1) / 2) / (have - 1);
       for (int k = 0; k < best; ++k) {
