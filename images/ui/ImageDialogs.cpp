@@ -228,13 +228,23 @@ CThresholdDlg::CThresholdDlg(wxWindow* parent) : wxDialog(parent, 300, "Threshol
 }
 
 bool CThresholdDlg::TransferDataToWindow() {
-  if (placement.width > 0) SetSize(placement);
   if (!m_showExplanation) FindWindow(kIdExplanation)->Hide();
   if (!showAllPages) m_allPages->Hide();
   m_slider->SetValue(std::clamp(threshold, 0, 255));
   m_allPages->SetValue(allPages);
   ShowPercent(threshold);
-  Layout();
+  if (placement.width > 0) {
+    // Back from a preview, where the user left it.
+    SetSize(placement);
+    Layout();
+  } else {
+    // Asked while a page file is read, the main window may not be on the
+    // screen yet for the window manager to place the dialog over it: the
+    // dialog places itself, fitted to the parts it shows.
+    SetMinSize(wxDefaultSize);
+    GetSizer()->SetSizeHints(this);
+    CentreOnParent();
+  }
   return true;
 }
 
