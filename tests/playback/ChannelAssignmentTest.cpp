@@ -105,18 +105,25 @@ TEST_F(ChannelAssignmentTest, WithAScoreInstrumentsOfOneStaffAndProgramShareACha
       onStaff[static_cast<size_t>(s)].push_back(instrument);
     }
   }
+  // The staves' voices take ten channels of their own; six instruments of
+  // no staff with notes make the instruments too many for one channel each,
+  // so that they are grouped.
+  std::vector<CMidiInstrument*> unlinked;
+  for (int i = 0; i < 6; ++i) unlinked.push_back(Playing(20));
   std::vector<CMidiInstrument*> withoutNotes;
   for (int i = 0; i < 4; ++i) withoutNotes.push_back(Used(0, 0, 30 + i));
   EXPECT_TRUE(Assign());
-  // Ten groups on channels 0..8 and 10; the four without notes on the next.
-  const int groupChannels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
+  // The unlinked group comes first (its key is minus its program); then ten
+  // groups on channels 1..8, 10 and 11; the four without notes on the next.
+  EXPECT_EQ(Channels(unlinked), std::vector<int>(6, 0));
+  const int groupChannels[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
   for (size_t s = 0; s < 5; ++s) {
     SCOPED_TRACE(s);
     const int even = groupChannels[2 * s];
     const int odd = groupChannels[2 * s + 1];
     EXPECT_EQ(Channels(onStaff[s]), (std::vector<int>{even, odd, even, odd}));
   }
-  EXPECT_EQ(Channels(withoutNotes), std::vector<int>(4, 11));
+  EXPECT_EQ(Channels(withoutNotes), std::vector<int>(4, 12));
 }
 
 // A staff's voices sound on the staff's channel while channels last too:
