@@ -240,10 +240,23 @@ bool CThresholdDlg::TransferDataToWindow() {
   } else {
     // Asked while a page file is read, the main window may not be on the
     // screen yet for the window manager to place the dialog over it: the
-    // dialog places itself, fitted to the parts it shows.
+    // dialog places itself, fitted to the parts it shows, over the main
+    // window, or over the middle of the screen, where the main window will
+    // stand, while that has no size of its own yet.
     SetMinSize(wxDefaultSize);
     GetSizer()->SetSizeHints(this);
-    CentreOnParent();
+    const wxWindow* parent = GetParent();
+    const wxSize own = GetSize();
+    if (parent && parent->IsShown() && parent->GetSize().x > own.x && parent->GetSize().y > own.y) {
+      CentreOnParent();
+    } else {
+      CentreOnScreen();
+    }
+    // A page read while the about box of the start-up waits for its answer
+    // asks from inside the box's loop; the box brings itself to the front
+    // once shown, and this question, which must be answered first, comes
+    // after it.
+    CallAfter([this] { Raise(); });
   }
   return true;
 }
