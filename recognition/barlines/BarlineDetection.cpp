@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "app/progress/WorkerRequests.h"
@@ -100,6 +101,9 @@ EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
     if (!(stave.groupFlags & kGroupContinued) && searched) {
       AlignGroupBarlines(groupFirst, s + 1);
       ClassifyBarlineWidths(groupFirst, s + 1);
+    } else if (!(stave.groupFlags & kGroupContinued) && s > groupFirst &&
+               AddStaveOnlyBarlines(groupFirst, s + 1, work.data())) {
+      ClassifyBarlineWidths(groupFirst, s + 1);
     }
   }
 
@@ -109,6 +113,71 @@ EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
   FindBracesAndBrackets();
   stage.Step();
   return EStepResult::kDone;
+}
+
+bool CBarlineDetection::AddStaveOnlyBarlines(int first, int end, uint16_t* work) {
+  TStaveTable& table = *m_page.staveTable;
+  for (int s = first; s < end; ++s) {
+    if (!(table.staves[s].barlineFlags & kTraced)) return false;
+  }
+  // Each stave's own barlines, found with the rows as the trace left them.
+  std::vector<TBarlineRow> own;
+  const int current = table.current;
+  TStaveRecord* const currentRecord = table.currentRecord;
+  for (int s = first; s < end; ++s) {
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const TBarlineRow traced = row;
+    table.current = s;
+    table.currentRecord = &table.staves[s];
+    own.push_back(FindStaveBarlines(s, work) ? row : TBarlineRow{});
+    row = traced;
+  }
+  table.current = current;
+  table.currentRecord = currentRecord;
+
+  const int U = m_page.unit;
+  // Strokes of one barline (the two lines of a double) lie within a space
+  // of each other; a traced barline's box is wider than its stroke.
+  const auto near = [](const TBarlineRow& row, int x, int reach, bool anyKind) {
+    for (int a = 1; a < std::min(row.Count(), kBarlineRowEntries); ++a) {
+      const TBarlineEntry& e = row.entries[a];
+      if ((anyKind || (e.kind != 0 && e.kind != kStartBarline)) && x >= e.x0 - reach && x <= e.x1 + reach) return true;
+    }
+    return false;
+  };
+  // What every stave has, judged against the rows as traced.
+  const std::vector<TBarlineRow> traced(m_page.staveBarlines.begin() + first, m_page.staveBarlines.begin() + end);
+  std::vector<std::pair<int, TBarlineEntry>> joining;
+  for (int s = first; s < end; ++s) {
+    const TStaveRecord& stave = table.staves[s];
+    const int S = std::max(stave.lineSpacing, 2 * U);
+    const TBarlineRow& found = own[static_cast<size_t>(s - first)];
+    for (int a = 1; a < std::min(found.Count(), kBarlineRowEntries); ++a) {
+      const TBarlineEntry& entry = found.entries[a];
+      if (entry.kind == 0 || entry.kind == kStartBarline || entry.x0 < stave.xStart + 2 * S) continue;
+      const int x = (entry.x0 + entry.x1) / 2;
+      bool everywhere = true;
+      for (int t = first; t < end && everywhere; ++t) {
+        const size_t i = static_cast<size_t>(t - first);
+        everywhere = near(own[i], x, S, false) && !near(traced[i], x, S, true);
+      }
+      if (everywhere) joining.emplace_back(s, entry);
+    }
+  }
+  for (const auto& [s, entry] : joining) {
+    // Into the stave's row in x order.
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const int count = row.Count();
+    if (count < 1 || count >= kBarlineRowEntries) continue;
+    int k = count;
+    while (k > 1 && row.entries[k - 1].x0 > entry.x0) {
+      row.entries[k] = row.entries[k - 1];
+      --k;
+    }
+    row.entries[k] = entry;
+    row.entries[0].x0 = static_cast<int16_t>(count + 1);
+  }
+  return !joining.empty();
 }
 
 bool CBarlineDetection::FindStaveBarlines(int s, uint16_t* work) {
