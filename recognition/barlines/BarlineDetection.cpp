@@ -12,7 +12,10 @@
 #include "recognition/barlines/BarlineDetection.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/ProfileOps.h"
+#include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
+#include "recognition/signatures/TimeSignatureReader.h"
+#include "recognition/signatures/TimeWindowProfiles.h"
 
 namespace {
 
@@ -107,12 +110,73 @@ EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
     }
   }
 
+  for (int s = 0, first = 0; s < count; ++s) {
+    if (!(table.staves[s].groupFlags & kGroupContinues)) first = s;
+    if (!(table.staves[s].groupFlags & kGroupContinued)) DropCutTimeBars(first, s + 1);
+  }
+
   if (stopped()) return EStepResult::kFailed;
   FindAllRepeatDots();
   if (stopped()) return EStepResult::kFailed;
   FindBracesAndBrackets();
   stage.Step();
   return EStepResult::kDone;
+}
+
+bool CBarlineDetection::DropCutTimeBars(int first, int end) {
+  const TStaveTable& table = *m_page.staveTable;
+  CTimeSignatureReader reader(m_page);
+  // Every row of the rectangle [l, r) x [t, b) holds ink.
+  const auto inked = [this](int l, int t, int r, int b) {
+    if (l < 0 || t < 0 || r <= l || b <= t || r > m_page.bitmap.width || b > m_page.bitmap.height) return false;
+    TRleRect rect;
+    rect.Set(l, t, r, b);
+    const CWindowProfile rows(m_page.rleImage, rect, false);
+    return rows.End() - rows.First() == b - t && rows.Min() > 0;
+  };
+  // The slot of the candidate in each row: the first barline past the
+  // stave's start, within the reach of a clef, a key of seven signs and
+  // the sign itself.
+  std::vector<int> slots;
+  for (int s = first; s < end; ++s) {
+    const TStaveRecord& stave = table.staves[s];
+    const TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const int S = stave.lineSpacing;
+    if (S < 4 || stave.sampleCount < 1 || stave.samples[0].count != 5) return false;
+    int slot = 0;
+    for (int a = 1; a < std::min(row.Count(), kBarlineRowEntries) && slot == 0; ++a) {
+      const TBarlineEntry& e = row.entries[a];
+      if (e.kind != 0 && e.kind != kStartBarline && e.x0 > stave.xStart + 2 * S) slot = a;
+    }
+    if (slot == 0) return false;
+    const TBarlineEntry& bar = row.entries[slot];
+    if (bar.x0 > stave.xStart + 16 * S) return false;
+    const TStaffLines lines = reader.GetLinesAt(stave, bar.x0);
+    const int top = lines.GetLineY(0), bottom = lines.GetLineY(4);
+    // A barline inks both outer spaces and stops at the outer lines or goes
+    // on to the next stave; the bar of the sign stops short of both lines,
+    // or, in other faces, reaches a little past both.
+    const int reach = (S + 2) / 4;
+    const int l = bar.x0, r = bar.x1 + 1;
+    const bool shortOfLines =
+        !inked(l, top + 2, r, lines.GetLineY(1) - 1) && !inked(l, lines.GetLineY(3) + 2, r, bottom - 1);
+    const bool past = inked(l, top - reach - 1, r, top - 1) && inked(l, bottom + 2, r, bottom + reach + 2);
+    if (!shortOfLines && !past) return false;
+    // The sign's arc lies left of the bar through both middle spaces.
+    const int left = bar.x0 - (3 * S) / 2, right = bar.x0 - S / 3;
+    for (int line = 1; line < 3; ++line) {
+      if (!inked(left, lines.GetLineY(line) + S / 4, right, lines.GetLineY(line + 1) - S / 4 + 1)) return false;
+    }
+    slots.push_back(slot);
+  }
+  for (int s = first; s < end; ++s) {
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const int count = row.Count();
+    for (int a = slots[static_cast<size_t>(s - first)]; a + 1 < count; ++a) row.entries[a] = row.entries[a + 1];
+    row.entries[count - 1] = TBarlineEntry{};
+    row.entries[0].x0 = static_cast<int16_t>(count - 1);
+  }
+  return true;
 }
 
 bool CBarlineDetection::AddStaveOnlyBarlines(int first, int end, uint16_t* work) {

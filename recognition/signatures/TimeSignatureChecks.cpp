@@ -94,7 +94,9 @@ bool CTimeSignatureReader::VerifyCutTime(const TRleRect& window, const TStaffLin
   const int y1 = lines.GetLineY(0), y3 = lines.GetLineY(2), y4 = lines.GetLineY(3), y5 = lines.GetLineY(4);
   const int H = y5 - y1, s = H / 4;
   const CWindowProfile all(m_page->rleImage, window, true);
-  if (all.IsEmpty() || all.Max() < y4 - y1) return false;
+  // Faces differ in the bar's length: some stop it half a space inside the
+  // outer lines, where others run it past them.
+  if (all.IsEmpty() || all.Max() < y4 - y1 - s / 2) return false;
   const TProfileRun stroke = FirstRunOfValue(all, all.Max());
   int leftHighest = 0;
   for (int x = all.First(); x < stroke.start; ++x) leftHighest = std::max(leftHighest, all.At(x));
