@@ -14,8 +14,6 @@
 #include "recognition/page/ProfileOps.h"
 #include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
-#include "recognition/signatures/TimeSignatureReader.h"
-#include "recognition/signatures/TimeWindowProfiles.h"
 
 namespace {
 
@@ -125,14 +123,16 @@ EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
 
 bool CBarlineDetection::DropCutTimeBars(int first, int end) {
   const TStaveTable& table = *m_page.staveTable;
-  CTimeSignatureReader reader(m_page);
   // Every row of the rectangle [l, r) x [t, b) holds ink.
-  const auto inked = [this](int l, int t, int r, int b) {
+  std::vector<uint16_t> rows;
+  const auto inked = [this, &rows](int l, int t, int r, int b) {
     if (l < 0 || t < 0 || r <= l || b <= t || r > m_page.bitmap.width || b > m_page.bitmap.height) return false;
     TRleRect rect;
     rect.Set(l, t, r, b);
-    const CWindowProfile rows(m_page.rleImage, rect, false);
-    return rows.End() - rows.First() == b - t && rows.Min() > 0;
+    rows.assign(static_cast<size_t>(b - t) + 1, 0);
+    int least = 0, most = 0, mean = 0;
+    m_page.rleImage.GetRowProfile(rect, least, most, mean, rows.data());
+    return least > 0;
   };
   // The slot of the candidate in each row: the first barline past the
   // stave's start, within the reach of a clef, a key of seven signs and
@@ -151,7 +151,10 @@ bool CBarlineDetection::DropCutTimeBars(int first, int end) {
     if (slot == 0) return false;
     const TBarlineEntry& bar = row.entries[slot];
     if (bar.x0 > stave.xStart + 16 * S) return false;
-    const TStaffLines lines = reader.GetLinesAt(stave, bar.x0);
+    TStaffLines lines;
+    lines.x = bar.x0;
+    lines.count = 5;
+    InterpolateStaffLines(lines, stave);
     const int top = lines.GetLineY(0), bottom = lines.GetLineY(4);
     // A barline inks both outer spaces and stops at the outer lines or goes
     // on to the next stave; the bar of the sign stops short of both lines,
