@@ -15,6 +15,8 @@ namespace {
 
 // Every slur draws with this colour flag.
 constexpr uint32_t kSlurColor = 0x100;
+// The least rise a slur keeps, however short: a quarter of a space.
+constexpr int32_t kFlatRise = 128;
 
 int32_t LineSpacingOf(const CMeasureChunk& chunk) {
   const CMeasure* measure = chunk.GetMeasure();
@@ -139,14 +141,24 @@ void CSlurChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   const int32_t pageRight = GetRightX();
   int32_t x0 = pageLeft - GetLengthBefore();
   int32_t x3 = pageRight + GetLengthAfter();
-  if (!IsFirstSegment()) x0 -= slur->GetStartOffset(s);
-  if (!IsLastSegment()) x3 += slur->GetEndOffset(s);
+  // The markers stand at the left edges of the first and last heads; the
+  // whole curve, whichever segment draws it, runs from the first head's
+  // middle to just before the last one's.
+  x0 -= slur->GetStartOffset(s);
+  x3 += slur->GetEndOffset(s);
   const int32_t y0 = slur->GetPoint(0, true);
   const int32_t y3 = slur->GetPoint(3, true);
-  int32_t x1 = x0 + slur->GetPoint(1, false);
-  int32_t x2 = x3 - slur->GetPoint(2, false);
-  const int32_t y1 = y0 + slur->GetPoint(1, true);
-  const int32_t y2 = y3 + slur->GetPoint(2, true);
+  // A short slur keeps its handles inside its quarters and rises about a
+  // quarter of its length, however high the handles were set for a longer
+  // one; heights count 512 to a staff space.
+  const int32_t length = std::max(x3 - x0, 0);
+  const int32_t reach = length / 4;
+  const int32_t rise = s > 0 ? static_cast<int32_t>(int64_t{length} * 512 / (3 * int64_t{s})) : 0;
+  const auto shortened = [rise](int32_t dy) { return std::clamp(dy, -std::max(rise, kFlatRise), std::max(rise, kFlatRise)); };
+  int32_t x1 = x0 + std::min(slur->GetPoint(1, false), reach);
+  int32_t x2 = x3 - std::min(slur->GetPoint(2, false), reach);
+  const int32_t y1 = y0 + shortened(slur->GetPoint(1, true));
+  const int32_t y2 = y3 + shortened(slur->GetPoint(2, true));
   if (x2 < x1) x1 = x2 = (x1 + x2) / 2;
   x1 = std::max(x1, x0), x2 = std::max(x2, x0), x3 = std::max(x3, x0);
   x0 = std::min(x0, x3), x1 = std::min(x1, x3), x2 = std::min(x2, x3);

@@ -81,6 +81,9 @@ class CSlurChunkData : public CLongChunkData {
   void UpdateMidiTwin() override;
   void HighlightAnchors(bool on) override;
   bool IsCurvedDown() const { return GetPoint(1, true) < 0; }
+  // The side an engraver gives a slur no one placed: under notes whose stems
+  // all point up, when no other voice shares their columns; above otherwise.
+  bool BelongsBelow() const;
 
   // Shape changes, each point as a COpArcChangePoint.
   void SetSide(CEditTransaction& transaction, bool below);

@@ -1,6 +1,7 @@
 // The shape of a slur: its side, its control heights, its handles, and its
 // copy in a paste.
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -79,6 +80,14 @@ void CSlurChunkData::AdjustControlHeights(CEditTransaction& transaction) {
   }
   ChangePoint(transaction, 1, GetPoint(1, false), dy1);
   ChangePoint(transaction, 2, GetPoint(2, false), dy2);
+}
+
+bool CSlurChunkData::BelongsBelow() const {
+  const std::vector<CStemChunk*> anchors = CollectAnchors();
+  return !anchors.empty() && std::all_of(anchors.begin(), anchors.end(), [](const CStemChunk* chord) {
+    const CVerticalEventChunk* column = chord->GetColumn();
+    return !chord->IsStemDown() && column && column->CountVoices(false) == 1;
+  });
 }
 
 void CSlurChunkData::SetSide(CEditTransaction& transaction, bool below) {

@@ -23,6 +23,7 @@
 #include "score/layout/StaffRow.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
+#include "score/model/System.h"
 
 namespace {
 
@@ -70,17 +71,18 @@ void CClefChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t
   (void)extra;
   const CMeasure* measure = GetMeasure();
   painter.PushColor(ColorFlags(flags), -1, 0);
+  // At a line start the clef, a tablature's string names too, stands where
+  // the line's layout gives it room, before the key and time.
+  const int32_t x = item ? item->left - GetItemOrigin(*item) : GetX();
   if (m_kind == kClefTablature && !m_stringPitches.empty()) {
     const int32_t lines = measure ? measure->GetLineCount() : CMeasure::kDefaultLineCount;
     const int32_t bottom = kOwnStaff | (kBottomLine + 5 - lines);
     for (int32_t i = 0; i < lines; ++i) {
-      painter.DrawTabClefText(GetX(), bottom + 2 * i, StringPitchName(GetTabStringPitch(i)));
+      painter.DrawTabClefText(x, bottom + 2 * i, StringPitchName(GetTabStringPitch(i)));
     }
   } else {
     const TClefForm& form = ClefForm(m_kind);
     const bool small = item && !(item->value & kSmallItem);
-    // At a line start the clef stands where the line's layout gives it room.
-    const int32_t x = item ? item->left - GetItemOrigin(*item) : GetX();
     painter.DrawClefAt(form.glyph, x, kOwnStaff | form.glyphLine, small);
   }
   painter.PopColor(1);
@@ -132,7 +134,8 @@ void CBarlineChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint3
   if (!copy) {
     const IPropertiesOwner* options = m_part ? m_part->GetDocumentProperties() : nullptr;
     const int32_t mode = options ? options->GetPropInt(kOptionBarNumbers) : 0;
-    const bool shown = m_leftColumn || (options && options->GetPropBool(kOptionNumberFirstBar));
+    const bool upbeat = m_rightColumn && m_rightColumn->IsPickup();
+    const bool shown = !upbeat && (m_leftColumn || (options && options->GetPropBool(kOptionNumberFirstBar)));
     const bool here = mode == 1 ? lineStart : mode > 0 || mode < 0;
     if (shown && mode != 0 && here && m_barNumber > 0 && !lineEnd && m_endingNumbers == 0) {
       painter.DrawMeasureNumber(m_barNumber);

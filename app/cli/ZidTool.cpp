@@ -14,6 +14,7 @@
 
 #include "app/application/Varentolio4App.h"
 #include "app/cli/ZidToolCommands.h"
+#include "editing/controller/SurfaceTextMeasure.h"
 #include "platform/memory/HeapPages.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryLocation.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
   CRegistryFile registry(GetRegistryFilePath(kCompanyName, kApplicationName));
   CVarentolio4App app(&registry);
   app.InitSettings();
+  // Imported and opened scores lay out their lyrics at the widths the pages draw.
+  (void)TextMeasureMakerHook().Exchange(OwnSurfaceTextMeasureMaker());  // the program had none before
   for (const TCommand& command : kCommands) {
     if (args[0] == command.option) return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
   }

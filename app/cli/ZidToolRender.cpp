@@ -141,7 +141,9 @@ int RenderPages(const std::vector<std::string>& args) {
   CVarentolio4Doc document;
   if (!OpenScoreInput(document, options.in, timer)) return kExitFailed;
   CScore& score = *document.GetScore();
-  // A score file keeps no pages: they are laid out for the drawing.
+  // A score file keeps no pages nor widths of its texts: they are laid out
+  // for the drawing.
+  (void)score.PrepareLayoutWithProgramMeasure();  // without a measurer the texts keep their widths
   (void)score.RebuildPages(nullptr);  // the layout counter it answers is not needed here
   CScorePages pages(score, options.dpi);
   timer.Mark("layout");

@@ -109,7 +109,11 @@ bool CScoreDocument::OnOpenDocument(const wxString& path) {
   ClearRecordTargets();
   // A score file keeps no pages: they are laid out here, once for every
   // window of the document.
-  if (HasScore()) (void)GetScore()->RebuildPages(nullptr);  // the layout counter is not needed here
+  if (HasScore()) {
+    // A score file keeps no widths of its texts.
+    (void)GetScore()->PrepareLayoutWithProgramMeasure();  // without a measurer the texts keep their widths
+    (void)GetScore()->RebuildPages(nullptr);  // the layout counter is not needed here
+  }
   SetFilename(path, true);
   Modify(false);
   SetDocumentSaved(true);

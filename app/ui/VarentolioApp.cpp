@@ -29,6 +29,7 @@
 #include "app/ui/dialogs/TrackToStaff.h"
 #include "app/ui/preferences/PreferenceCommands.h"
 #include "display/ui/Varentolio4View.h"
+#include "editing/controller/SurfaceTextMeasure.h"
 #include "editing/undo/CommandIds.h"
 #include "formatting/ui/SpacingDlgWindow.h"
 #include "formatting/ui/StaffPropDlg.h"
@@ -135,6 +136,8 @@ bool CVarentolioApp::OnInit() {
   }
   // Grey pages of files read from now on may ask for their threshold.
   AskThresholdHook = AskThreshold;
+  // Imported and opened scores lay out their lyrics at the widths the pages draw.
+  (void)TextMeasureMakerHook().Exchange(OwnSurfaceTextMeasureMaker());  // the program had none before
   if (InitInstance(commandLine)) return true;
   // The toolkit calls no OnExit after a failed start.
   ExitInstance();

@@ -20,3 +20,7 @@ class CSurfaceTextMeasure : public ITextMeasure {
   CDeviceContext* m_dc;
   const CETextStyleMgr* m_styles;
 };
+
+// The program's measurer where no view hands one in: texts measured on a
+// surface of its own, as a view at zoom 100 measures them.
+TTextMeasureMaker OwnSurfaceTextMeasureMaker();

@@ -259,6 +259,7 @@ int32_t CMusicXmlImport::Import(CEditTransaction& transaction, const std::string
 
 void CMusicXmlImport::DiscardCancelledImport(int instrumentsBefore) {
   m_slurs.clear();
+  m_slurSidesGiven.clear();
   m_deferred.clear();
   if (const int index = m_score->IndexOfPart(m_part); index >= 0) m_score->RemovePartAt(index);
   m_part = nullptr;
@@ -939,6 +940,8 @@ void CMusicXmlImport::PostPass() {
 void CMusicXmlImport::LayOutColumns() {
   CSystemManager* grid = m_part ? m_part->GetGrid() : nullptr;
   if (!grid || !m_layOutColumns) return;
+  // Syllables take the room their width asks, as the program draws them.
+  (void)m_score->PrepareLayoutWithProgramMeasure();  // without a measurer the texts keep their widths
   // A column is laid out on its own, and its changes are let go before the
   // next column's, so that every pass is linear in the bars.
   const auto eachColumn = [this, grid](const auto& change) {
@@ -1069,9 +1072,12 @@ void CMusicXmlImport::PostPassSlurs() {
   // slurs back with their creation, and a step per point would look each
   // slur up among all the staff's spans again.
   CEditTransaction& shaping = m_transaction->HasHistory() ? *m_transaction : DirectTransaction();
-  for (CSlurChunkData* slur : m_slurs) {
-    // Each slur keeps its side; its ends follow the chords' final places.
-    slur->SetSide(shaping, slur->IsCurvedDown());
+  for (size_t i = 0; i < m_slurs.size(); ++i) {
+    CSlurChunkData* slur = m_slurs[i];
+    // Each slur keeps the side the file gave it, or takes the one its
+    // stems, final now, ask for; its ends follow the chords' final places.
+    const bool given = i < m_slurSidesGiven.size() && m_slurSidesGiven[i];
+    slur->SetSide(shaping, given ? slur->IsCurvedDown() : slur->BelongsBelow());
     m_progress.Step();
   }
   m_progress.EndStage();

@@ -634,6 +634,8 @@ class CMusicXmlImport {
   // Open slurs by their number less 1, and the slurs made.
   std::array<TMusicXmlOpenSlur, TMusicXmlNotations::kSlurSlots> m_openSlurs{};
   std::vector<CSlurChunkData*> m_slurs;
+  // The slurs whose file gave their side (a placement, or a later voice's).
+  std::vector<bool> m_slurSidesGiven;
   // Open wedges by their number less 1.
   std::array<TMusicXmlOpenWedge, 6> m_openWedges{};
   // By staff and the file's number.

@@ -198,8 +198,10 @@ void CMusicXmlImport::ApplySlurs(CStemChunk* chord, const TMusicXmlNotations& no
           if (open.chord) m_barSpans.emplace_back(slur, open.chord);
           // Without a placement, a second voice's slur lies under its
           // notes, on the side away from the first voice.
-          slur->SetSide(*m_transaction, open.placement == 2 || (open.placement == 0 && open.voice >= 0 && open.voice % 2 == 1));
+          const bool laterVoice = open.placement == 0 && open.voice >= 0 && open.voice % 2 == 1;
+          slur->SetSide(*m_transaction, open.placement == 2 || laterVoice);
           m_slurs.push_back(slur);
+          m_slurSidesGiven.push_back(open.placement != 0 || laterVoice);
         }
       }
       open = {};

@@ -190,6 +190,9 @@ class CMeasure : public CScoreObject {
   // True when the voices do not fill the bar. needsColumnMark comes back set
   // when an unmetred bar column should mark all its measures.
   bool CheckRhythm(bool& needsColumnMark) const;
+  // The rhythm checked again as its timing checks it, the bar column marked
+  // when its voices end at different times.
+  void CheckRhythmAgain();
   // Position of a time, interpolated between the columns around it.
   int32_t TimeToX(int32_t time) const;
   // The variant used when columns are re-spaced from another measure.

@@ -210,13 +210,7 @@ void CMeasure::UpdateColumnTimesNow(bool skipGracePlacement) {
   m_filledLength = ClampToInt32(*std::max_element(voiceEnd.begin(), voiceEnd.end()));
   if (m_system) m_system->UpdateDuration();
   if (!skipGracePlacement) PlaceGraceColumns();
-  bool needsColumnMark = false;
-  m_rhythmError = CheckRhythm(needsColumnMark);
-  if (needsColumnMark && m_system) {
-    for (int32_t i = 0; i < m_system->GetMeasureCount(); ++i) {
-      if (CMeasure* measure = m_system->GetMeasure(i)) measure->m_rhythmError = true;
-    }
-  }
+  CheckRhythmAgain();
   for (CVerticalEventChunk* column : Columns(m_chunks)) {
     for (int i = 0; i < kVoices; ++i) {
       if (CDurationChunk* chunk = column->GetVoiceChunk(i)) chunk->UpdateVelocityModifier();
@@ -251,12 +245,23 @@ int32_t CMeasure::GetLongestColumnLength() const {
   return m_system->GetDuration();
 }
 
+void CMeasure::CheckRhythmAgain() {
+  bool needsColumnMark = false;
+  m_rhythmError = CheckRhythm(needsColumnMark);
+  if (needsColumnMark && m_system) {
+    for (int32_t i = 0; i < m_system->GetMeasureCount(); ++i) {
+      if (CMeasure* measure = m_system->GetMeasure(i)) measure->m_rhythmError = true;
+    }
+  }
+}
+
 bool CMeasure::CheckRhythm(bool& needsColumnMark) const {
   needsColumnMark = false;
   if (!m_staff || IsOnOssiaStaff() || !m_system || m_repeatLast || m_system->GetMultiRestCount() != 0) return false;
   const bool locked = m_system->GetMidiFlag() != 0 && GetTimeSignature();
   int64_t expected = 0;
-  if (locked) {
+  // An upbeat is as long as its notes: short of its metre by intent.
+  if (locked && !m_system->IsPickup()) {
     expected = GetBarLength();
   } else {
     // A staff above already marked the bar column.

@@ -200,6 +200,9 @@ class CScore : public CScoreObject {
   // every part, twice.
   void PrepareLayout(const ITextMeasure& measurer);
   void PrepareAndRebuild(const ITextMeasure& measurer);
+  // Measures the texts with the program's own measurer, where one is
+  // installed: false when none is.
+  bool PrepareLayoutWithProgramMeasure();
 
   bool HasPageImages() const;
   // False when a page names an image file that could not be loaded: the

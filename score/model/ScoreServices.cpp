@@ -1,5 +1,6 @@
 // The score's preparation of its parts for layout.
 
+#include "score/layout/TextMeasure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
 
@@ -13,4 +14,17 @@ void CScore::PrepareAndRebuild(const ITextMeasure& measurer) {
   // each answers 1 whatever it does.
   (void)RebuildPages(nullptr);
   (void)RebuildPages(nullptr);
+}
+
+CProgramHook<TTextMeasureMaker>& TextMeasureMakerHook() {
+  static CProgramHook<TTextMeasureMaker> hook;
+  return hook;
+}
+
+bool CScore::PrepareLayoutWithProgramMeasure() {
+  const TTextMeasureMaker maker = TextMeasureMakerHook().Get();
+  const std::unique_ptr<ITextMeasure> measurer = maker ? maker(&GetTextStyles()) : nullptr;
+  if (!measurer) return false;
+  PrepareLayout(*measurer);
+  return true;
 }

@@ -252,6 +252,16 @@ void CSystem::KeepMeasureSlots(const std::vector<bool>& keep, int32_t count, std
 
 int32_t CSystem::GetStartBarNumber() const { return m_leftBarline ? m_leftBarline->GetBarNumber() : 0; }
 
+bool CSystem::IsPickup() const {
+  if (!m_manager || m_manager->GetFirstSystem() != this || m_multiRestCount != 0) return false;
+  const CSystem* next = GetNextSystem();
+  const CTimeSignatureChunk* signature = GetTimeSignature();
+  if (!next || !signature || next->GetMultiRestCount() != 0) return false;
+  const CTimeSignatureChunk* following = next->GetTimeSignature();
+  return m_duration > 0 && m_duration < signature->GetBarLength() && following &&
+         next->GetDuration() >= following->GetBarLength();
+}
+
 int32_t CSystem::GetParam(int index) const {
   if (index >= 0 && index < static_cast<int>(m_params.size())) return m_params[static_cast<size_t>(index)];
   return index == kSystemMetreFlag ? (m_metreFlag ? 1 : 0) : 0;

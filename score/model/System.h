@@ -103,6 +103,11 @@ class CSystem : public CScoreObject {
 
   // The number on the left barline.
   int32_t GetStartBarNumber() const;
+  // The part's first bar column, shorter than its time signature, before a
+  // full bar: an upbeat, which musicians count as bar 0 and leave
+  // unnumbered, so that the first full bar is bar 1. A first bar being
+  // written, with nothing after it yet, is no upbeat.
+  bool IsPickup() const;
   // Parameters 0 to 4, and 5 the metre flag as 0 or 1; other indices read 0
   // and are ignored when written.
   int32_t GetParam(int index) const;

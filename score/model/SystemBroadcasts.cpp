@@ -16,15 +16,29 @@
 #include "score/model/Measure.h"
 #include "score/model/Selection.h"
 #include "score/model/System.h"
+#include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
 #include "score/model/Tags.h"
 
 void CSystem::UpdateDuration() {
+  // The first two bars tell whether the first is an upbeat: a change of
+  // either may move every bar's number by one.
+  CSystem* first = m_manager ? m_manager->GetFirstSystem() : nullptr;
+  const bool decides = first && (first == this || first->GetNextSystem() == this);
+  const bool pickup = decides && first->IsPickup();
   int32_t duration = 0;
   for (const auto& measure : m_measures) {
     if (measure) duration = std::max(duration, measure->GetFilledLength());
   }
   m_duration = duration;
+  if (decides && pickup != first->IsPickup()) {
+    m_manager->RenumberBars();
+    // An upbeat's rhythm is measured against its notes, a full bar's against
+    // its metre.
+    for (int32_t i = 0; i < first->GetMeasureCount(); ++i) {
+      if (CMeasure* measure = first->GetMeasure(i)) measure->CheckRhythmAgain();
+    }
+  }
 }
 
 bool CSystem::AnyWholeMeasureSelected() const {

@@ -233,6 +233,8 @@ void CSystemManager::RenumberBars() {
     number = option >= 0 ? option : 1;
   }
   CSystem* first = GetFirstSystem();
+  // An upbeat comes before the first numbered bar.
+  if (first && first->IsPickup() && number > std::numeric_limits<int32_t>::min()) --number;
   if (first && first->GetLeftBarline()) first->GetLeftBarline()->SetBarNumber(number);
   NumberColumns(0, number);
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "notation/DurationChunk.h"
 #include "notation/TimeSignatureChunk.h"
 #include "score/chunks/VerticalEventChunk.h"
+#include "score/chunks/VerticalText.h"
 #include "score/model/ColumnSpacer.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
@@ -54,6 +56,30 @@ int32_t TrailingClefRoom(const std::vector<CMeasureChunk*>& chunks, size_t colum
     clef |= chunks[k]->GetTag() == tags::kClef && chunks[k]->GetPosition() != 0;
   }
   return clef ? 3 * u : 0;
+}
+
+// The rooms a column's syllables ask on each side of its note, in places: half
+// a syllable each side, with half a space after it so that the next word
+// starts clear of it, and the room of a hyphen and a space around it after a
+// syllable joined to the next one. Syllables not measured yet ask nothing.
+std::pair<int32_t, int32_t> LyricRooms(const CVerticalEventChunk& column, const CMeasure& measure) {
+  const int64_t width = measure.GetColumnNominalWidth();
+  const int64_t space = measure.GetParam(CMeasure::kParamLineDistance);
+  if (width <= 0 || space <= 0) return {0, 0};
+  int64_t left = 0;
+  int64_t right = 0;
+  for (int32_t verse = 0; verse < column.GetLyricCount(); ++verse) {
+    const TVerticalText lyric = column.GetLyric(verse);
+    if (lyric.empty || lyric.IsLineOnly() || lyric.width <= 0) continue;
+    const int64_t half = (int64_t{lyric.width} + 1) / 2;
+    left = std::max(left, half);
+    const int64_t after = lyric.separator == TVerticalText::kHyphen ? 3 * space / 2 : space / 2;
+    right = std::max(right, half + after);
+  }
+  const auto places = [width](int64_t units) {
+    return static_cast<int32_t>(std::min<int64_t>(units * kEnd / width, kEnd));
+  };
+  return {places(left), places(right)};
 }
 
 }  // namespace
@@ -121,6 +147,9 @@ void CColumnSpacer::CollectMeasure(const CMeasure& measure, int32_t staff) {
     int32_t right = u * column.GetRightRoom() / 4;
     if (i + 1 == chunks.size()) right += u;
     right += TrailingClefRoom(chunks, i, u);
+    const auto [lyricLeft, lyricRight] = LyricRooms(column, measure);
+    left = std::max(left, lyricLeft);
+    right = std::max(right, lyricRight);
     AddEntry(start, left, right, staff, column.GetPosition());
   }
 }

@@ -226,10 +226,9 @@ TEST(Slur, ASegmentDrawsItsPartOfTheWholeCurveClippedToItself) {
     segment->Draw(painter, nullptr, 0, 0);
     ASSERT_EQ(painter.calls.size(), 3u);
     EXPECT_EQ(painter.calls[0], "PushColor 256 -1 0");
-    int32_t x0 = segment->GetLeftX() - segment->GetLengthBefore();
-    int32_t x3 = segment->GetRightX() + segment->GetLengthAfter();
-    if (!segment->IsFirstSegment()) x0 -= slur->GetStartOffset(s);
-    if (!segment->IsLastSegment()) x3 += slur->GetEndOffset(s);
+    // Every segment draws the one curve from the first head's middle.
+    const int32_t x0 = segment->GetLeftX() - segment->GetLengthBefore() - slur->GetStartOffset(s);
+    const int32_t x3 = segment->GetRightX() + segment->GetLengthAfter() + slur->GetEndOffset(s);
     const std::string want = "Bezier " + std::to_string(x0) + " " + std::to_string(0x8800a00) + " " +
                              std::to_string(x0 + 600) + " " + std::to_string(0x8800a00 + 375) + " " +
                              std::to_string(x3 - 600) + " " + std::to_string(0x8800a00 + 375) + " " +

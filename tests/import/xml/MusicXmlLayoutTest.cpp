@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editing/undo/DirectTransaction.h"
@@ -17,14 +22,18 @@
 #include "notation/DurationCodes.h"
 #include "notation/LongChunkEnd.h"
 #include "notation/NoteChunk.h"
+#include "notation/SlurChunkData.h"
 #include "notation/StemChunk.h"
+#include "notation/TextData.h"
 #include "notation/TupletChunkData.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageLine.h"
 #include "score/layout/StaffRow.h"
+#include "score/layout/TextMeasure.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/file/ScoreFileTestSupport.h"
+#include "score/RecordingScorePainter.h"
 #include "score/model/ColumnSpacer.h"
 #include "score/model/TagCast.h"
 
@@ -516,5 +525,210 @@ TEST(MusicXmlLayout, TheFilesPageStaffSizeAndSystemsAreKept) {
     int64_t used = lines[l]->GetLeftIndent() + lines[l]->GetRightIndent();
     for (int32_t c = 0; c < lines[l]->GetColumnCount(); ++c) used += lines[l]->GetSystem(c)->GetWidth();
     EXPECT_EQ(used, content) << "line " << l;
+  }
+}
+
+TEST(MusicXmlLayout, AnUpbeatIsBarZeroAndTheFirstFullBarIsBarOne) {
+  const std::string quarter = LayoutNote("G", 4, "quarter");
+  const std::string whole = LayoutNote("C", 16, "whole");
+  const auto measure = [](int number, const std::string& content, bool implicit = false) {
+    return "<measure number=\"" + std::to_string(number) + "\"" + (implicit ? " implicit=\"yes\"" : "") + ">" +
+           content + "</measure>";
+  };
+  const struct {
+    const char* what;
+    std::string measures;
+    std::vector<int32_t> starts;  // each bar column's number
+    std::vector<int32_t> drawn;   // the numbers the pages print, in order
+  } rows[] = {
+      {"a quarter before three full bars", measure(0, kFourFour + quarter, true) + measure(1, whole) +
+                                               measure(2, whole) + measure(3, whole),
+       {0, 1, 2, 3}, {1, 2, 3}},
+      {"a full first bar", measure(1, kFourFour + whole) + measure(2, whole) + measure(3, whole),
+       {1, 2, 3}, {1, 2, 3}},
+      // Only the first bar is an upbeat: a short last bar changes no number.
+      {"a short last bar", measure(1, kFourFour + whole) + measure(2, whole) + measure(3, quarter),
+       {1, 2, 3}, {1, 2, 3}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute"), "<part id=\"P1\">" + row.measures + "</part>")), 1);
+    ASSERT_EQ(d.grid->GetSystemCount(), static_cast<int32_t>(row.starts.size()));
+    std::vector<int32_t> starts;
+    for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) starts.push_back(d.grid->GetSystem(c)->GetStartBarNumber());
+    EXPECT_EQ(starts, row.starts);
+    // Go To Bar reaches the bar the page prints that number on.
+    for (int32_t c = 0; c < d.grid->GetSystemCount(); ++c) {
+      EXPECT_EQ(d.grid->FindColumnByNumber(row.starts[static_cast<size_t>(c)]), d.grid->GetSystem(c)) << c;
+    }
+    EXPECT_EQ(d.grid->GetStartBarlineValue(), row.starts.front());
+    // An upbeat is short by intent: no bar is marked as a rhythm fault.
+    for (int32_t c = 0; c + 1 < d.grid->GetSystemCount(); ++c) EXPECT_FALSE(d.Measure(0, c)->HasRhythmError()) << c;
+    // Every barline but a line's last numbers its bar, the first bar's too.
+    ASSERT_TRUE(d.doc.GetProperties()->SetPropInt(8243, 2));
+    ASSERT_TRUE(d.doc.GetProperties()->SetPropBool(8241, true));
+    RecordingScorePainter painter;
+    for (int32_t p = 0; p < d.part->GetPageCount(); ++p) d.part->GetPage(p)->Draw(painter, nullptr);
+    std::vector<int32_t> drawn;
+    for (const std::string& call : painter.calls) {
+      int32_t x = 0;
+      int32_t number = 0;
+      if (std::sscanf(call.c_str(), "BarNumber %d %d", &x, &number) == 2) drawn.push_back(number);
+    }
+    EXPECT_EQ(drawn, row.drawn);
+  }
+}
+
+namespace {
+
+// Every letter as wide as a note head: syllables wider than the eighths
+// they stand under.
+struct LetterWidths : ITextMeasure {
+  static constexpr int32_t kLetter = 400;
+  int32_t MeasureLyricText(const std::string& text) const override { return kLetter * static_cast<int32_t>(text.size()); }
+  void MeasureTextBlock(const CTextData& text, int32_t& width, int32_t& height) const override {
+    width = 0;
+    for (const std::string& line : text.GetLines()) width = std::max(width, MeasureLyricText(line));
+    height = 600 * static_cast<int32_t>(text.GetLines().size());
+  }
+};
+
+struct TDrawnSyllable {
+  int32_t x;
+  std::string text;
+};
+
+}  // namespace
+
+TEST(MusicXmlLayout, SyllablesOfADenseBarKeepClearOfEachOtherUnderTheirNotes) {
+  const CHookInstaller measure(TextMeasureMakerHook(), [](const CETextStyleMgr*) -> std::unique_ptr<ITextMeasure> {
+    return std::make_unique<LetterWidths>();
+  });
+  // Eight eighths a bar, each sung to a long syllable; words of three
+  // syllables joined by hyphens, and single words.
+  const char* const syllables[][2] = {{"begin", "Glo"}, {"middle", "rious"}, {"end", "ness"}, {"single", "strength"},
+                                      {"begin", "Ever"}, {"end", "lasting"}, {"single", "thanks"}, {"single", "giving"}};
+  std::string bar = kFourFour;
+  for (const auto& syllable : syllables) {
+    bar += LayoutNote("C", 2, "eighth",
+                      std::string("<lyric number=\"1\"><syllabic>") + syllable[0] + "</syllabic><text>" + syllable[1] +
+                          "</text></lyric>");
+  }
+  std::string plain;
+  for (int i = 0; i < 8; ++i) plain += LayoutNote("C", 2, "eighth");
+  XmlImportDocument d;
+  ASSERT_EQ(d.Import(OnePart({bar, plain, plain})), 1);
+  const int32_t space = d.Measure(0, 0)->GetParam(CMeasure::kParamLineDistance);
+  // The bar asks the room of its words: many spaces wider than a bar of
+  // the same notes without them, past the room of its time signature.
+  CColumnSpacer sung(*d.grid->GetSystem(0), DirectTransaction());
+  CColumnSpacer played(*d.grid->GetSystem(2), DirectTransaction());
+  EXPECT_GT(sung.MeasureNaturalWidth(), played.MeasureNaturalWidth() + 10 * space);
+
+  RecordingScorePainter painter;
+  d.part->GetPage(0)->Draw(painter, nullptr);
+  std::vector<TDrawnSyllable> drawn;
+  for (const std::string& call : painter.calls) {
+    int32_t x = 0;
+    int32_t verse = 0;
+    char text[32] = {};
+    if (std::sscanf(call.c_str(), "Syllable %d %d %31s", &x, &verse, text) == 3) drawn.push_back({x, text});
+  }
+  // The words, with a hyphen between the syllables of a word.
+  std::vector<std::string> texts;
+  for (const TDrawnSyllable& s : drawn) texts.push_back(s.text);
+  const std::vector<std::string> expected = {"Glo", "-", "rious", "-", "ness", "strength", "Ever", "-",
+                                             "lasting", "thanks", "giving"};
+  ASSERT_EQ(texts, expected);
+  // Each stands clear of the one before it, half a space at least, and a
+  // hyphen as far from the syllables on its sides.
+  for (size_t k = 1; k < drawn.size(); ++k) {
+    SCOPED_TRACE(drawn[k].text);
+    const int32_t before = drawn[k - 1].x + LetterWidths::kLetter * static_cast<int32_t>(drawn[k - 1].text.size()) / 2;
+    const int32_t start = drawn[k].x - LetterWidths::kLetter * static_cast<int32_t>(drawn[k].text.size()) / 2;
+    EXPECT_GE(start - before, space / 2);
+  }
+  // The syllables stand under their notes: each note's column is where its
+  // syllable is drawn, the syllables moved nowhere to keep clear.
+  std::vector<int32_t> columns;
+  for (const CMeasureChunk* chunk : d.Measure(0, 0)->GetChunks()) {
+    if (const auto* column = DynCast<CVerticalEventChunk>(chunk); column && !column->IsGrace()) {
+      columns.push_back(column->GetPosition());
+    }
+  }
+  ASSERT_EQ(columns.size(), 8u);
+  std::vector<int32_t> words;
+  for (const TDrawnSyllable& s : drawn) {
+    if (s.text != "-") words.push_back(s.x);
+  }
+  ASSERT_EQ(words.size(), 8u);
+  // Places along the bar become x in proportion to its width.
+  const double scale = static_cast<double>(words.back() - words.front()) / (columns.back() - columns.front());
+  for (size_t k = 0; k < words.size(); ++k) {
+    EXPECT_NEAR(words[k] - words.front(), (columns[k] - columns.front()) * scale, space / 8.0) << k;
+  }
+}
+
+TEST(MusicXmlLayout, ASlurWithoutPlacementLiesAwayFromTheStemsFromHeadToHeadAndRisesLittle) {
+  const auto slurred = [](const char* first, int firstOctave, const char* second, int secondOctave,
+                          const std::string& placement = {}) {
+    const auto note = [](const char* step, int octave, const std::string& slur) {
+      return "<note><pitch><step>" + std::string(step) + "</step><octave>" + std::to_string(octave) +
+             "</octave></pitch><duration>4</duration><voice>1</voice><type>quarter</type><notations>" + slur +
+             "</notations></note>";
+    };
+    return note(first, firstOctave, "<slur type=\"start\" number=\"1\"" + placement + "/>") +
+           note(second, secondOctave, "<slur type=\"stop\" number=\"1\"/>");
+  };
+  const struct {
+    const char* what;
+    std::string notes;
+    bool below;
+  } rows[] = {
+      {"stems up", slurred("E", 4, "F", 4), true},
+      {"stems down", slurred("C", 5, "D", 5), false},
+      {"one stem up, one down", slurred("G", 4, "G", 5), false},
+      {"placed above by the file", slurred("E", 4, "F", 4, " placement=\"above\""), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    XmlImportDocument d;
+    ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + row.notes + LayoutNote("C", 8, "half")})), 1);
+    ASSERT_EQ(d.importer->GetSlurs().size(), 1u);
+    const CSlurChunkData& slur = *d.importer->GetSlurs().front();
+    EXPECT_EQ(slur.IsCurvedDown(), row.below);
+    const std::vector<CStemChunk*> anchors = slur.CollectAnchors();
+    ASSERT_EQ(anchors.size(), 2u);
+    RecordingScorePainter painter;
+    d.part->GetPage(0)->Draw(painter, nullptr);
+    std::vector<std::array<int32_t, 8>> arcs;
+    for (const std::string& call : painter.calls) {
+      std::array<int32_t, 8> p{};
+      if (std::sscanf(call.c_str(), "Bezier %d %d %d %d %d %d %d %d", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6],
+                      &p[7]) == 8) {
+        arcs.push_back(p);
+      }
+    }
+    ASSERT_EQ(arcs.size(), 1u);
+    const std::array<int32_t, 8>& p = arcs.front();
+    const int32_t space = d.Measure(0, 0)->GetLayoutLineDistance();
+    // From the middle of the first head to the middle of the last, whose
+    // columns stand at the heads' left edges.
+    const int32_t firstX = anchors.front()->GetColumn()->GetX();
+    const int32_t lastX = anchors.back()->GetColumn()->GetX();
+    EXPECT_GT(p[0], firstX + space / 4);
+    EXPECT_LT(p[0], firstX + space);
+    EXPECT_GT(p[6], lastX + space / 4);
+    EXPECT_LT(p[6], lastX + space);
+    // Its handles rise no more than a third of its length (heights count
+    // 512 to a space), on its side.
+    const int64_t length = p[6] - p[0];
+    const int64_t most = length * 512 / (3 * space);
+    for (const auto& [end, handle] : {std::pair{p[1], p[3]}, std::pair{p[7], p[5]}}) {
+      EXPECT_LE(std::abs(handle - end), most);
+      EXPECT_GT(std::abs(handle - end), 0);
+      EXPECT_EQ(handle < end, row.below);
+    }
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "instruments/templates/InstrumentTemplates.h"
 #include "notation/ClefChunk.h"
 #include "notation/ClefKinds.h"
+#include "score/layout/Page.h"
 #include "score/layout/PageLayout.h"
 #include "score/layout/PageSetup.h"
 #include "score/layout/StaffRow.h"
@@ -23,6 +25,7 @@
 #include "score/model/Score.h"
 #include "score/model/Staff.h"
 #include "score/model/SystemManager.h"
+#include "score/RecordingScorePainter.h"
 #include "support/ScratchUserFolders.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +179,36 @@ TEST_F(SystemTemplateScores, OnlyTheTemplateNamedCustomIsBuiltFromTheDescription
   ASSERT_NE(custom, nullptr);
   EXPECT_EQ(custom->GetScore()->GetPartAt(0)->GetGrid()->GetStaffCount(), 1);
   EXPECT_EQ(NewScore(7), nullptr);
+}
+
+TEST_F(SystemTemplateScores, ATablaturesStringNamesStandAtTheClefsPlaceBeforeTheTime) {
+  // Entry 5: a guitar's staff over its tablature, in common time.
+  const std::unique_ptr<CVarentolio4Doc> doc = NewScore(5);
+  ASSERT_NE(doc, nullptr);
+  CPart& part = *doc->GetScore()->GetPartAt(0);
+  ASSERT_GT(part.GetPageCount(), 0);
+  RecordingScorePainter painter;
+  part.GetPage(0)->Draw(painter, nullptr);
+  // The first line's: the staff's clef, the tablature's six string names
+  // and the two time signatures.
+  std::vector<int32_t> clefs, names, times;
+  for (const std::string& call : painter.calls) {
+    int glyph = 0, coarse = 0, small = 0, numerator = 0, denominator = 0;
+    int32_t x = 0;
+    char name[8] = {};
+    if (std::sscanf(call.c_str(), "Clef %d %d %d %d", &glyph, &x, &coarse, &small) == 4) clefs.push_back(x);
+    if (std::sscanf(call.c_str(), "TabClefText %d %d %7s", &x, &coarse, name) == 3) names.push_back(x);
+    if (std::sscanf(call.c_str(), "Time %d %d %d %d", &x, &numerator, &denominator, &small) == 4) times.push_back(x);
+  }
+  ASSERT_GE(clefs.size(), 1u);
+  ASSERT_GE(names.size(), 6u);
+  ASSERT_GE(times.size(), 2u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(names[i], clefs.front()) << i;
+  // The time stands after the clef's room on both staves, clear of the
+  // names (a name is a letter, half a space wide).
+  const int32_t space = part.GetGrid()->GetStaff(1)->GetFirstMeasure()->GetLayoutLineDistance();
+  EXPECT_EQ(times[0], times[1]);
+  EXPECT_GT(times[1] - names.front(), 2 * space);
 }
 
 }  // namespace
