@@ -59,46 +59,63 @@ void ConvolutionLayer::Read(CNetTableReader& reader) {
   stepX = width > 1 ? (inputWidth - kernelWidth) / (width - 1) : 0;
   stepY = height > 1 ? (inputHeight - kernelHeight) / (height - 1) : 0;
   outputs.assign(static_cast<size_t>(maps) * width * height, 0.0f);
+  const auto perMap = static_cast<size_t>(inputMaps) * static_cast<size_t>(kernel);
+  weightsByInput.resize(perMap * static_cast<size_t>(maps));
+  for (size_t m = 0; m < static_cast<size_t>(maps); ++m) {
+    for (size_t j = 0; j < perMap; ++j) weightsByInput[j * static_cast<size_t>(maps) + m] = weights[m * perMap + j];
+  }
 }
 
+// Both passes keep one sum for each of several outputs at once, each added
+// to in the order a single output's own loop would add (input maps, then
+// kernel columns, then kernel rows), so the values are the same to the last
+// bit; the sums no longer wait for each other, and the innermost loop of the
+// later layers runs over the maps, whose weights lie side by side.
 void ConvolutionLayer::ForwardFromPixels(const uint8_t* pixels) {
   const int kernel = kernelWidth * kernelHeight;
+  // The picture as the kernels read it, made once rather than once a map.
+  std::vector<float> ink(static_cast<size_t>(inputWidth) * inputHeight);
+  for (size_t i = 0; i < ink.size(); ++i) ink[i] = 1.0f - static_cast<float>(pixels[i]) / 128.0f;
+  const size_t rowStep = static_cast<size_t>(stepY) * inputWidth;
   for (int m = 0; m < maps; ++m) {
     const float* w = weights + static_cast<ptrdiff_t>(m) * kernel;
     for (int x = 0; x < width; ++x) {
-      for (int y = 0; y < height; ++y) {
-        float sum = 0;
-        const float* wk = w;
-        for (int k = 0; k < kernelWidth; ++k) {
-          const uint8_t* column = pixels + Index(y * stepY, inputWidth, x * stepX + k);
-          for (int l = 0; l < kernelHeight; ++l) {
-            const float v = 1.0f - static_cast<float>(column[static_cast<size_t>(l) * inputWidth]) / 128.0f;
-            sum += *wk++ * v;
-          }
+      float* __restrict sums = outputs.data() + Index(Index(m, width, x), height, 0);
+      std::fill(sums, sums + height, 0.0f);
+      const float* wk = w;
+      for (int k = 0; k < kernelWidth; ++k) {
+        for (int l = 0; l < kernelHeight; ++l) {
+          const float weight = *wk++;
+          const float* __restrict in = ink.data() + Index(l, inputWidth, x * stepX + k);
+          for (int y = 0; y < height; ++y) sums[y] += weight * in[static_cast<size_t>(y) * rowStep];
         }
-        outputs[Index(Index(m, width, x), height, y)] = std::tanh(sum + biases[m]);
       }
+      for (int y = 0; y < height; ++y) sums[y] = std::tanh(sums[y] + biases[m]);
     }
   }
 }
 
 void ConvolutionLayer::Forward(const ConvolutionLayer& input) {
   const size_t inputMapSize = static_cast<size_t>(inputWidth) * inputHeight;
-  const size_t kernel = static_cast<size_t>(kernelWidth) * kernelHeight;
-  for (int m = 0; m < maps; ++m) {
-    for (int x = 0; x < width; ++x) {
-      for (int y = 0; y < height; ++y) {
-        float sum = 0;
-        const float* wk = weights + static_cast<size_t>(m) * inputMaps * kernel;
-        for (int d = 0; d < inputMaps; ++d) {
-          const float* map = input.outputs.data() + d * inputMapSize;
-          for (int k = 0; k < kernelWidth; ++k) {
-            const float* column = map + Index(x * stepX + k, inputHeight, y * stepY);
-            for (int l = 0; l < kernelHeight; ++l) sum += *wk++ * column[l];
+  const auto mapCount = static_cast<size_t>(maps);
+  sums.resize(mapCount);
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      float* __restrict sum = sums.data();
+      std::fill(sum, sum + mapCount, 0.0f);
+      const float* __restrict wk = weightsByInput.data();
+      for (int d = 0; d < inputMaps; ++d) {
+        const float* map = input.outputs.data() + d * inputMapSize;
+        for (int k = 0; k < kernelWidth; ++k) {
+          const float* column = map + Index(x * stepX + k, inputHeight, y * stepY);
+          for (int l = 0; l < kernelHeight; ++l) {
+            const float value = column[l];
+            for (size_t m = 0; m < mapCount; ++m) sum[m] += wk[m] * value;
+            wk += mapCount;
           }
         }
-        outputs[Index(Index(m, width, x), height, y)] = std::tanh(sum + biases[m]);
       }
+      for (int m = 0; m < maps; ++m) outputs[Index(Index(m, width, x), height, y)] = std::tanh(sum[m] + biases[m]);
     }
   }
 }
@@ -110,15 +127,31 @@ void FullLayer::Read(CNetTableReader& reader) {
   weights = reader.Take(static_cast<int64_t>(neurons) * (static_cast<int64_t>(inputs) + 1));
   if (neurons < 1 || inputs < 1) throw FileReadException();
   outputs.assign(static_cast<size_t>(neurons), 0.0f);
+  weightsByInput.clear();
 }
 
+// As the convolutions: every neuron's sum runs over its inputs in order, all
+// neurons' sums side by side.
 void FullLayer::Forward(const std::vector<float>& input) {
-  const float* w = weights;
-  for (int n = 0; n < neurons; ++n) {
-    float sum = 0;
-    for (int i = 0; i < inputs; ++i) sum += *w++ * input[static_cast<size_t>(i)];
-    outputs[static_cast<size_t>(n)] = std::tanh(sum + *w++);
+  const auto count = static_cast<size_t>(neurons);
+  const auto stride = static_cast<size_t>(inputs) + 1;
+  // Made at the first use: every net is loaded with the program, most
+  // pages use a few of them.
+  if (weightsByInput.empty()) {
+    weightsByInput.resize(static_cast<size_t>(inputs) * count);
+    for (size_t n = 0; n < count; ++n) {
+      for (size_t i = 0; i + 1 < stride; ++i) weightsByInput[i * count + n] = weights[n * stride + i];
+    }
   }
+  float* __restrict sum = outputs.data();
+  std::fill(sum, sum + count, 0.0f);
+  const float* __restrict w = weightsByInput.data();
+  for (int i = 0; i < inputs; ++i) {
+    const float value = input[static_cast<size_t>(i)];
+    for (size_t n = 0; n < count; ++n) sum[n] += w[n] * value;
+    w += count;
+  }
+  for (size_t n = 0; n < count; ++n) sum[n] = std::tanh(sum[n] + weights[n * stride + stride - 1]);
 }
 
 }  // namespace morvane

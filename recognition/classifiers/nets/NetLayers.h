@@ -25,6 +25,10 @@ struct ConvolutionLayer {
   const float* weights = nullptr;  // maps x inputMaps x kernelWidth x kernelHeight, rows fastest
   const float* biases = nullptr;   // one a map
   std::vector<float> outputs;
+  // The weights again, inputMaps x kernelWidth x kernelHeight x maps, maps
+  // fastest; and a sum a map while an output point is computed.
+  std::vector<float> weightsByInput;
+  std::vector<float> sums;
 
   // Header, weights and biases; throws FileReadException when the table
   // ends early or describes a layer whose kernels leave its input.
@@ -42,6 +46,9 @@ struct FullLayer {
   int inputs = 0;
   const float* weights = nullptr;  // per neuron: its inputs' weights, then its bias
   std::vector<float> outputs;
+  // The inputs' weights again, inputs x neurons, neurons fastest; made by
+  // the first Forward.
+  std::vector<float> weightsByInput;
 
   void Read(CNetTableReader& reader);
   void Forward(const std::vector<float>& input);

@@ -38,6 +38,7 @@ void CGlyphBuffers::Resize() {
   const size_t points = static_cast<size_t>(width) * static_cast<size_t>(height);
   for (std::vector<int>& map : m_directions.runs) map.assign(points, 0);
   m_directions.direction.assign(points, 0);
+  m_pixels.assign(points, 0);
   m_columnRuns.assign(static_cast<size_t>(width), 0);
   m_rowRuns.assign(static_cast<size_t>(height), 0);
 }
@@ -47,12 +48,32 @@ void CGlyphBuffers::Compute() {
   // The measurements are of the raster, whatever mode the picture was left in.
   m_picture->SetNormalised(true);
   Resize();
+  for (int y = 0; y < m_height; ++y) {
+    for (int x = 0; x < m_width; ++x) m_pixels[At(x, y)] = m_picture->GetPixel(x, y);
+  }
   ComputeMeans();
   ComputeProfiles();
   ComputeRunMaps();
   ComputeDirections();
   ComputeRunCounts();
   ComputeZones();
+}
+
+TPictureRun CGlyphBuffers::RunAt(TPicturePoint p, int dx, int dy) const {
+  TPictureRun run;
+  run.start = run.end = p;
+  run.value = Pixel(p.x, p.y);
+  if (run.value < 0) return run;
+  TPicturePoint first = p;
+  while (Pixel(first.x - dx, first.y - dy) == run.value) first = {first.x - dx, first.y - dy};
+  TPicturePoint past = p;
+  int length = 0;
+  while (Pixel(past.x, past.y) == run.value) past = {past.x + dx, past.y + dy}, ++length;
+  length += dx != 0 ? (p.x - first.x) / dx : (p.y - first.y) / dy;
+  run.start = first;
+  run.end = past;
+  run.length = length;
+  return run;
 }
 
 void CGlyphBuffers::ComputeMeans() {
@@ -62,7 +83,7 @@ void CGlyphBuffers::ComputeMeans() {
   std::array<int, 64> rowInk{};
   for (int y = 0; y < m_height; ++y) {
     for (int x = 0; x < m_width; ++x) {
-      if (m_picture->GetPixel(x, y) != 1) continue;
+      if (Pixel(x, y) != 1) continue;
       ++columnInk[static_cast<size_t>(x)];
       ++rowInk[static_cast<size_t>(y)];
     }
@@ -93,13 +114,12 @@ void CGlyphBuffers::ComputeProfiles() {
       bands[static_cast<size_t>(band)] = std::max(shortest, 0);
     }
   };
-  const CRasterPicture& p = *m_picture;
   const int right = m_width - 1;
   const int bottom = m_height - 1;
-  profile(m_topProfile, [&p](int x) { return p.FindColumnRun({x, 0}); });
-  profile(m_bottomProfile, [&p, bottom](int x) { return p.FindColumnRun({x, bottom}); });
-  profile(m_leftProfile, [&p](int y) { return p.FindRowRun({0, y}); });
-  profile(m_rightProfile, [&p, right](int y) { return p.FindRowRun({right, y}); });
+  profile(m_topProfile, [this](int x) { return RunAt({x, 0}, 0, 1); });
+  profile(m_bottomProfile, [this, bottom](int x) { return RunAt({x, bottom}, 0, 1); });
+  profile(m_leftProfile, [this](int y) { return RunAt({0, y}, 1, 0); });
+  profile(m_rightProfile, [this, right](int y) { return RunAt({right, y}, 1, 0); });
 }
 
 void CGlyphBuffers::ComputeRunMaps() {
@@ -119,11 +139,10 @@ void CGlyphBuffers::ComputeRunMaps() {
       p = run.end;
     }
   };
-  const CRasterPicture& p = *m_picture;
-  auto column = [&p](TPicturePoint q) { return p.FindColumnRun(q); };
-  auto row = [&p](TPicturePoint q) { return p.FindRowRun(q); };
-  auto down = [&p](TPicturePoint q) { return p.FindDiagonalRun(q); };
-  auto up = [&p](TPicturePoint q) { return p.FindAntiDiagonalRun(q); };
+  auto column = [this](TPicturePoint q) { return RunAt(q, 0, 1); };
+  auto row = [this](TPicturePoint q) { return RunAt(q, 1, 0); };
+  auto down = [this](TPicturePoint q) { return RunAt(q, 1, 1); };
+  auto up = [this](TPicturePoint q) { return RunAt(q, 1, -1); };
   for (int x = 0; x < m_width; ++x) walk(kVertical, {x, 0}, 0, 1, column);
   for (int y = 0; y < m_height; ++y) walk(kHorizontal, {0, y}, 1, 0, row);
   for (int y = 1; y < m_height; ++y) walk(kDownRight, {0, y}, 1, 1, down);
@@ -157,15 +176,14 @@ void CGlyphBuffers::ComputeRunCounts() {
       p = run.end;
     }
   };
-  const CRasterPicture& p = *m_picture;
   m_rowRunTotal = 0;
   for (int y = 0; y < m_height; ++y) {
-    m_rowRuns[static_cast<size_t>(y)] = count([&p](TPicturePoint q) { return p.FindRowRun(q); }, {0, y});
+    m_rowRuns[static_cast<size_t>(y)] = count([this](TPicturePoint q) { return RunAt(q, 1, 0); }, {0, y});
     m_rowRunTotal += m_rowRuns[static_cast<size_t>(y)];
   }
   m_columnRunTotal = 0;
   for (int x = 0; x < m_width; ++x) {
-    m_columnRuns[static_cast<size_t>(x)] = count([&p](TPicturePoint q) { return p.FindColumnRun(q); }, {x, 0});
+    m_columnRuns[static_cast<size_t>(x)] = count([this](TPicturePoint q) { return RunAt(q, 0, 1); }, {x, 0});
     m_columnRunTotal += m_columnRuns[static_cast<size_t>(x)];
   }
 }
@@ -178,7 +196,7 @@ void CGlyphBuffers::ComputeZones() {
     const int y0 = (k / kZones) * zoneHeight;
     int ink = 0;
     for (int y = y0; y < y0 + zoneHeight; ++y) {
-      for (int x = x0; x < x0 + zoneWidth; ++x) ink += m_picture->GetPixel(x, y) == 1;
+      for (int x = x0; x < x0 + zoneWidth; ++x) ink += Pixel(x, y) == 1;
     }
     m_zoneDensities[static_cast<size_t>(k)] = static_cast<double>(ink) / (zoneWidth * zoneHeight);
   }

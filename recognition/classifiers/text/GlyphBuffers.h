@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "recognition/classifiers/text/PictureInterface.h"
+
 class CRasterPicture;
 class CVector;
 
@@ -45,10 +47,19 @@ class CGlyphBuffers {
   size_t At(int x, int y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
   }
+  // The raster's value as the picture gives it, -1 outside.
+  int Pixel(int x, int y) const {
+    return x < 0 || y < 0 || x >= m_width || y >= m_height ? -1 : m_pixels[At(x, y)];
+  }
+  // The picture's FindRun on the copy of its raster.
+  TPictureRun RunAt(TPicturePoint p, int dx, int dy) const;
 
   CRasterPicture* m_picture = nullptr;
   int m_width = 0;
   int m_height = 0;
+  // The raster read once a Compute: the measurements below read each point
+  // many times, and through the picture each read was a virtual call.
+  std::vector<int> m_pixels;
   std::array<int, 16> m_columnMeans{};
   std::array<int, 16> m_rowMeans{};
   std::array<int, 8> m_topProfile{};
