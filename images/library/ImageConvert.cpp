@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "images/library/ImageRec.h"
 #include "images/library/ImageReport.h"
@@ -79,10 +80,24 @@ int ImageAutoThreshold(const TImageRec* record) {
   if (ImageBitCountOf(record) != 8) return 20;
   const int w = ImageGetWidth(record);
   const int h = ImageGetHeight(record);
-  double p[256] = {};
+  // Counted in whole numbers over four tables: a page of one level would
+  // otherwise wait on one sum for every pixel.
+  std::vector<uint64_t> counts(4 * 256, 0);
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = ImageGetRow(record, y);
-    for (int x = 0; x < w; ++x) p[row[x]] += 1.0;
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+      ++counts[row[x]];
+      ++counts[256 + row[x + 1]];
+      ++counts[512 + row[x + 2]];
+      ++counts[768 + row[x + 3]];
+    }
+    for (; x < w; ++x) ++counts[row[x]];
+  }
+  double p[256] = {};
+  for (int v = 0; v < 256; ++v) {
+    const size_t at = static_cast<size_t>(v);
+    p[v] = static_cast<double>(counts[at] + counts[256 + at] + counts[512 + at] + counts[768 + at]);
   }
   const double total = static_cast<double>(w) * h;
   for (double& v : p) v /= total;

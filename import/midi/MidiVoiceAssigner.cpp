@@ -128,7 +128,7 @@ CMidiVoiceAssigner::TChordGroup& CMidiVoiceAssigner::GroupOf(const CMidiNote& no
   auto chord = std::find_if(start->chords.begin(), start->chords.end(),
                             [end](const TChordGroup& c) { return c.end == end; });
   if (chord != start->chords.end()) return *chord;
-  start->chords.push_back(TChordGroup{end, -1, {}});
+  start->chords.push_back(TChordGroup{end, -1, {}, {}});
   return start->chords.back();
 }
 

@@ -202,15 +202,22 @@ std::unique_ptr<TSavedPageState> SavePageStateAlone(const std::string& path, int
   return saved;
 }
 
-std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect) {
+std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect,
+                                         std::string* failure) {
   CRecogItem item(path, pageNumber);
   TRecogJob job{};
   job.kind = TRecogJob::kKind;
   job.firstAttempt = 1;
   SetJobPath(job, path.c_str());
-  if (!PrepareItemImages(job, item, true, false)) return {};
+  if (!PrepareItemImages(job, item, true, false)) {
+    if (failure) *failure = item.GetLoadFailure();
+    return {};
+  }
   morvane::ImagePtr page = MakeGreyImage(job);
-  if (!page) return {};
+  if (!page) {
+    if (failure) *failure = "the page cannot be prepared for the classifiers";
+    return {};
+  }
   morvane::Morvane engine;
   engine.SetPageImage(std::move(page));
   engine.LoadAll();

@@ -279,11 +279,14 @@ TEST(IteratorOrder, TheEarlierTimeGoesFirst) {
 // after the events of its time, one moved goes before them, and one taken
 // out leaves the others as they stood. Reads between the steps see the
 // order of the steps so far.
-TEST(EventOrder, ALongListOfOneTimeListsItsEventsAsTheStepsOneByOneWould) {
+TEST(EventOrder, ALongListOfFewTimesListsItsEventsAsTheStepsOneByOneWould) {
   MidiModel m({{4, 4}});
   CMidiMeasure* measure = m.part->GetFirstTrack()->GetFirstMeasure();
-  std::vector<CMidiTrackEvent*> expected;
+  // The bar's own events, and the ones the test puts in.
+  std::vector<CMidiTrackEvent*> expected = measure->GetEvents();
+  std::vector<CMidiTrackEvent*> made;
   const auto putIn = [&](CMidiTrackEvent* event) {
+    made.push_back(event);
     expected.insert(std::upper_bound(expected.begin(), expected.end(), event, MidiEventGoesBefore), event);
     measure->InsertEvent(event);
   };
@@ -295,10 +298,11 @@ TEST(EventOrder, ALongListOfOneTimeListsItsEventsAsTheStepsOneByOneWould) {
   };
   const auto takeOut = [&](CMidiTrackEvent* event) {
     std::erase(expected, event);
+    std::erase(made, event);
     ASSERT_TRUE(measure->RemoveEvent(event, true));
   };
-  // Notes of three times, without ends, in the order a file gives them;
-  // a program change and a sustain among them.
+  // Volume changes of three times, in the order a file gives them, with a
+  // program change and a sustain among them now and then.
   std::mt19937 random(181);
   for (int i = 0; i < 300; ++i) {
     const int32_t tick = static_cast<int32_t>(random() % 3) * 240;
@@ -307,25 +311,26 @@ TEST(EventOrder, ALongListOfOneTimeListsItsEventsAsTheStepsOneByOneWould) {
     } else if (i % 50 == 19) {
       putIn(Controller(tick, 64, static_cast<int32_t>(random() % 128)));
     } else {
-      putIn(new CMidiNote(0, static_cast<int32_t>(random() % 128), 90, tick, -1));
+      putIn(Controller(tick, 7, static_cast<int32_t>(random() % 128)));
     }
   }
   ASSERT_EQ(measure->GetEvents(), expected);
   for (int step = 0; step < 400; ++step) {
-    const size_t pick = random() % expected.size();
+    const size_t pick = random() % made.size();
+    const size_t read = random() % expected.size();
     switch (random() % 4) {
       case 0:
-        putIn(new CMidiNote(0, static_cast<int32_t>(random() % 128), 90, static_cast<int32_t>(random() % 3) * 240, -1));
+        putIn(Controller(static_cast<int32_t>(random() % 3) * 240, 7, static_cast<int32_t>(random() % 128)));
         break;
       case 1:
-        move(expected[pick], static_cast<int32_t>(random() % 3) * 240);
+        move(made[pick], static_cast<int32_t>(random() % 3) * 240);
         break;
       case 2:
-        takeOut(expected[pick]);
+        takeOut(made[pick]);
         break;
       default:
         // A read between the steps.
-        ASSERT_EQ(measure->GetNextEvent(expected[pick]), pick + 1 < expected.size() ? expected[pick + 1] : nullptr);
+        ASSERT_EQ(measure->GetNextEvent(expected[read]), read + 1 < expected.size() ? expected[read + 1] : nullptr);
         break;
     }
   }
