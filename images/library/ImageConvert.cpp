@@ -60,18 +60,19 @@ int ImageThreshold(TImageRec* destination, const TImageRec* source, int threshol
   for (int y = 0; y < ImageGetHeight(source); ++y) {
     const uint8_t* in = ImageGetRow(source, y);
     uint8_t* out = ImageGetRow(destination, y);
-    uint8_t byte = 0;
-    uint8_t mask = 0x80;
-    for (int x = 0; x < w; ++x) {
-      if (in[x] < threshold) byte |= mask;
-      mask >>= 1;
-      if (mask == 0) {
-        *out++ = byte;
-        byte = 0;
-        mask = 0x80;
-      }
+    // Eight pixels a byte, the first the highest bit, without a branch on
+    // each pixel.
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      unsigned byte = 0;
+      for (int b = 0; b < 8; ++b) byte = (byte << 1) | (in[x + b] < threshold ? 1u : 0u);
+      *out++ = static_cast<uint8_t>(byte);
     }
-    if (mask != 0x80) *out = byte;
+    if (x < w) {
+      unsigned byte = 0;
+      for (int b = 0; b < 8; ++b) byte = (byte << 1) | (x + b < w && in[x + b] < threshold ? 1u : 0u);
+      *out = static_cast<uint8_t>(byte);
+    }
   }
   return kImageOk;
 }

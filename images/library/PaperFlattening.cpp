@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "images/library/ImageRec.h"
@@ -129,9 +130,23 @@ int ImageFlattenPaper(TImageRec* record) {
       paper[at] = std::max(1.0, tops[at] * (1 - ty) + bottoms[at] * ty);
     }
     uint8_t* row = ImageGetRow(record, y);
-    for (int x = 0; x < w; ++x) {
-      const double level = row[x] * 255.0 / paper[static_cast<size_t>(x)];
-      row[x] = static_cast<uint8_t>(std::min(255.0, level + 0.5));
+    // White stays white on any paper (no paper is lighter than 255): runs
+    // of it, most of a page of print, cost no division.
+    int x = 0;
+    while (x < w) {
+      if (x + 8 <= w) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == ~uint64_t{0}) {
+          x += 8;
+          continue;
+        }
+      }
+      const int end = std::min(w, x + 8);
+      for (; x < end; ++x) {
+        const double level = row[x] * 255.0 / paper[static_cast<size_t>(x)];
+        row[x] = static_cast<uint8_t>(std::min(255.0, level + 0.5));
+      }
     }
   }
   return kImageOk;

@@ -290,8 +290,9 @@ class CScoreCursor {
   // that finds no other goes. A tie to nothing does not survive a save and
   // reopen, and it takes its head's link with it.
   void JoinTiesAcrossLines();
-  // A half at the page's edge: leaving its last line, or coming into its
-  // first. Only such a half may meet its other half on another page.
+  // A half at the page's edge: leaving its last bar column, or coming into
+  // its first line. Only such a half may meet its other half on another
+  // page.
   bool IsAtPageEdge(const CNoteChunk* note, bool leaves) const;
 
   // A tie made with one head: its staff, and whether it leaves its head

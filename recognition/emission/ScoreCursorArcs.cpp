@@ -17,6 +17,7 @@
 #include "score/model/ArcRecord.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/System.h"
 #include "score/model/TagCast.h"
 
 namespace {
@@ -122,7 +123,10 @@ bool CScoreCursor::IsAtPageEdge(const CNoteChunk* note, bool leaves) const {
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
   const CSystem* system = measure ? measure->GetSystem() : nullptr;
   if (!system || m_pageSystems.empty()) return false;
-  return system == (leaves ? m_pageSystems.back() : m_pageSystems.front());
+  // A line is a run of bar columns from one of the page's systems on: the
+  // page ends with its last column, and a half comes into a line at the
+  // line's first column.
+  return leaves ? !system->GetNextSystem() : system == m_pageSystems.front();
 }
 
 void CScoreCursor::JoinTiesAcrossLines() {
