@@ -99,6 +99,8 @@ class CMidiInstrument : public CMidiObject {
 
   // Both act on every instrument of the set with the same channel and port.
   void SetMute(bool mute);
+  // This instrument's own state only, as a stored record gives it.
+  void SetOwnMute(bool mute) { m_mute = mute ? 1 : 0; }
   void SetSolo(bool solo);
 
   // Each creates the playback window on first use; nothing is sent when it

@@ -89,7 +89,9 @@ for t in "${TARGETS[@]}"; do
   [ -d "fuzz/found/$t" ] && found=("fuzz/found/$t")
   # The committed corpus first, input by input: an input that once passed and
   # fails now is a regression, whatever the exploring below finds.
-  if ! "$BUILD/fuzz/$t" "fuzz/corpus/$t" "${found[@]}" -runs=0 -rss_limit_mb=2048 -timeout=10 \
+  # Some kept inputs (hundreds of bars of ties) take several seconds under
+  # the sanitizers; a loaded machine must not turn them into hangs.
+  if ! "$BUILD/fuzz/$t" "fuzz/corpus/$t" "${found[@]}" -runs=0 -rss_limit_mb=2048 -timeout=60 \
       -artifact_prefix="$BUILD/findings/$t-corpus-" >"$log.corpus" 2>&1; then
     echo "$t: a committed input fails (log $log.corpus)"
     grep -E 'ERROR|SUMMARY|finding:|Test unit written' "$log.corpus" | head -20 || true

@@ -40,24 +40,28 @@ int32_t CMidiFileReader::BarCapFor(int64_t fileLength) {
 
 // The bars that reach the time are counted at the length the bars added
 // for it will have: the last bar's metre without its repeats, as the reader
-// adds them, or at most four quarters, as the track's end adds them. A far
-// time is refused before any bar is made for it.
+// adds them, or at most four quarters, as the track's end adds them. A part
+// without bars yet (each track of a format 2 file has its own) gets bars of
+// four quarters from the start. A far time is refused before any bar is made
+// for it.
 bool CMidiFileReader::BarsWithinCap(const CMidiPart* part, int32_t time, bool fourQuarterBars) const {
   const CMidiSystem* last = part->GetLastSystem();
-  if (!last) return true;
-  int64_t length = last->GetBarTicks();
-  if (fourQuarterBars && part->GetMidi()) length = std::min<int64_t>(length, int64_t{part->GetMidi()->GetDivision()} * 4);
+  const int64_t fourQuarters = part->GetMidi() ? int64_t{part->GetMidi()->GetDivision()} * 4 : 0;
+  int64_t length = last ? last->GetBarTicks() : fourQuarters;
+  if (last && fourQuarterBars && fourQuarters > 0) length = std::min(length, fourQuarters);
   length = std::max<int64_t>(length, 1);
-  const int64_t needed = (int64_t{time} - last->GetStartTick()) / length;
+  const int64_t from = last ? last->GetStartTick() : 0;
+  // From no bar, the bar that holds the time is one more to make.
+  const int64_t needed = (int64_t{time} - from) / length + (last ? 0 : 1);
   return part->GetSystemCount() + needed <= m_barCap;
 }
 
 int32_t CMidiFileReader::EndWithinCap(int32_t time, CMidiTrack* track) {
   const CMidiPart* part = track->GetPart();
-  const CMidiSystem* last = part ? part->GetLastSystem() : nullptr;
-  if (!last || BarsWithinCap(part, time, true)) return time;
+  if (!part || BarsWithinCap(part, time, true)) return time;
   m_clampedEnd = true;
-  return last->GetEndTick();
+  const CMidiSystem* last = part->GetLastSystem();
+  return last ? last->GetEndTick() : 0;
 }
 
 bool CMidiFileReader::ReadEvent(TMidiTrackReadState& state) {

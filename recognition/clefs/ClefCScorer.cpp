@@ -30,6 +30,8 @@ struct TArmField {
     const int i = y - rowsTop;
     return i >= 0 && i < rowCount && rows[i] == kLineRow;
   }
+  // How far right an arm's outer run is followed.
+  int Reach() const { return right + w / 4; }
 };
 
 // The outer run of an arm in row y: the rightmost ink right of the bars,
@@ -40,11 +42,26 @@ struct TArmField {
 bool ArmOuterRun(const TArmField& f, int y, int& a, int& b) {
   b = f.ink.LastBlack(y, f.barsEnd, f.right);
   if (b < 0) return false;
-  const int reach = f.right + f.w / 4;
+  const int reach = f.Reach();
   while (b + 1 < reach && f.ink.Black(b + 1, y)) ++b;
   a = b;
   while (a > f.barsEnd && f.ink.Black(a - 1, y)) --a;
   return true;
+}
+
+// Counts the rows an arm's end moved left or right. An edge that steps d
+// pixels after standing still for some rows moved in each of those rows, up
+// to d of them: an enlarged page draws a curve as steps of several pixels
+// and rows, where a page scanned at full resolution moves a pixel a row.
+void EndMove(int at, int& last, int& still, int& left, int& right) {
+  if (at == last) {
+    ++still;
+    return;
+  }
+  const int rows = std::min(std::abs(at - last), still + 1);
+  (at < last ? left : right) += rows;
+  last = at;
+  still = 0;
 }
 
 // One arm of the clef, from the middle outwards (step -1 upwards, +1
@@ -54,7 +71,9 @@ bool ArmOuterRun(const TArmField& f, int y, int& a, int& b) {
 // the notch follows the tip and is lost where it ends. So the arm is read
 // by its outer run, and its ends are counted from the row where that run
 // reaches furthest right (the turn, outermost of equals) to the arm's end.
-// Staff-line rows are passed over.
+// Staff-line rows are passed over, and so is a row whose run goes on to
+// the end of the reach: no arm curls that far, but what is left of a staff
+// line that mostly vanished in thresholding does.
 TArmCounts FollowArm(const TArmField& f, int middle, int end, int step) {
   TArmCounts c;
   int turn = -1, furthest = -1;
@@ -62,10 +81,11 @@ TArmCounts FollowArm(const TArmField& f, int middle, int end, int step) {
     if (f.OnStaffLine(y)) continue;
     int a = 0, b = 0;
     if (!ArmOuterRun(f, y, a, b)) break;
+    if (b + 1 >= f.Reach()) continue;
     if (b >= furthest) furthest = b, turn = y;
   }
   if (turn < 0) return c;
-  int lastL = -1, lastR = -1;
+  int lastL = -1, lastR = -1, flatL = 0, flatR = 0;
   for (int y = turn; y != end; y += step) {
     if (f.OnStaffLine(y)) continue;
     int a = 0, b = 0;
@@ -73,6 +93,7 @@ TArmCounts FollowArm(const TArmField& f, int middle, int end, int step) {
       ++c.q1, ++c.q2;
       break;
     }
+    if (b + 1 >= f.Reach()) continue;
     // The arm meets the bars where the gap left of it is short.
     int g = a - 1;
     while (g > f.left && !f.ink.Black(g, y)) --g;
@@ -81,10 +102,10 @@ TArmCounts FollowArm(const TArmField& f, int middle, int end, int step) {
     for (int k = g; k > f.left && f.ink.Black(k, y); --k) ++beyond;
     if ((gap < (f.w + 4) / 8 && beyond > 2) || g - f.left < f.w / 4) ++c.q1;
     if (lastL >= 0) {
-      c.Ll += a < lastL, c.Lr += a > lastL;
-      c.Rl += b < lastR, c.Rr += b > lastR;
+      EndMove(a, lastL, flatL, c.Ll, c.Lr);
+      EndMove(b, lastR, flatR, c.Rl, c.Rr);
     }
-    lastL = a, lastR = b;
+    if (lastL < 0) lastL = a, lastR = b;
     ++c.reached;
   }
   if (c.Lr < c.Ll && c.Rr < c.Rl) c.Ll += c.reached / 6, c.Rl += c.reached / 6;
@@ -108,6 +129,16 @@ double CClefReader::ScoreCClef(TRleRect& rect, std::span<uint16_t> scratch) cons
   std::array<bool, 4096> isLine{};
   if (rows > static_cast<int>(isLine.size())) return 0;
   for (int i = 0; i < rows; ++i) isLine[static_cast<size_t>(i)] = p[i] >= lineCount;
+  // A thin line thresholded away in places (a page of low resolution,
+  // enlarged) fills fewer of its row's columns: where the stave puts a line,
+  // a row three quarters full is one.
+  const int nearLine = std::max(1, t / 32);
+  for (int k = 0; k <= 4; ++k) {
+    const int at = extra + (k * t + 2) / 4;
+    for (int i = std::max(0, at - nearLine); i <= std::min(rows - 1, at + nearLine); ++i) {
+      if (4 * p[i] >= 3 * w) isLine[static_cast<size_t>(i)] = true;
+    }
+  }
   for (int i = 0; i < rows; ++i) {
     if (!isLine[static_cast<size_t>(i)]) continue;
     p[i] = kLineRow;

@@ -4,10 +4,12 @@
 #include "recognition/staves/StaveCandidate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
 #include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/page/RunTable.h"
 #include "recognition/staves/StaveDetection.h"
 
@@ -197,6 +199,45 @@ void ShiftedLine(TLineTrace& out, const TLineTrace& line, int shift) {
   out.Seed() = kVanishedLineSeed;
 }
 
+// How many of lost lines lie above the lines from top to bottom, told by
+// where ink through all of them ends: a barline ends on its stave's outer
+// lines, one through a whole system at least on the outer lines of its top
+// and bottom staves, which a line put a spacing off would leave a spacing
+// short of it. Each column through the lines votes for the ways that put an
+// outer line where its ink starts or ends; -1 when no way gets a barline's
+// width of votes and twice those of any other.
+int PlaceByBarlineEnds(const CStaveDetection& detection, const TLineTrace& top, const TLineTrace& bottom, int v,
+                       int lost) {
+  const TPageState& page = detection.Page();
+  const int first = std::max(std::min(top.FirstX(), bottom.FirstX()), 0);
+  const int end = std::min(std::max(top.LastX(), bottom.LastX()), page.bitmap.width - 1);
+  const int near = std::max(1, v / 4);
+  std::array<int, 4> votes{};
+  for (int x = first; x <= end; ++x) {
+    const int topY = CStaveDetection::LineYAt(x, top);
+    const int bottomY = CStaveDetection::LineYAt(x, bottom);
+    int runTop = (topY + bottomY) / 2, runEnd = runTop;
+    if (page.rleImage.GetColumnRun(x, runTop, runEnd) != kBlackRun) continue;
+    if (runTop >= topY || runEnd <= bottomY + 1) continue;
+    for (int above = 0; above <= lost; ++above) {
+      const int below = lost - above;
+      votes[static_cast<size_t>(above)] += std::abs(runTop - (topY - above * v)) <= near;
+      votes[static_cast<size_t>(above)] += std::abs(runEnd - 1 - (bottomY + below * v)) <= near;
+    }
+  }
+  int best = -1, most = 0, runnerUp = 0;
+  for (int above = 0; above <= lost; ++above) {
+    const int n = votes[static_cast<size_t>(above)];
+    if (n > most) {
+      runnerUp = most;
+      most = n, best = above;
+    } else {
+      runnerUp = std::max(runnerUp, n);
+    }
+  }
+  return most >= (v + 2) / 4 && most > 2 * runnerUp + 1 ? best : -1;
+}
+
 // Lines the seeds missed above and below, looked for a spacing away; the
 // first slot filled.
 int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& found) {
@@ -229,25 +270,57 @@ int AddMissedLines(CStaveDetection& detection, int minSpacing, TCandidateLines& 
     BuildLineTrace(lines[found.next], scratch.entries[1], sixth);
     ++found.next;
   }
-  // Four lines: the fifth vanished at one side. The stave's own barlines
-  // reach it and not a spacing beyond the other side (stems are shorter);
-  // barlines through a whole system reach both, and padding decides then.
-  if (found.next - firstSlot == 4 && firstSlot > 1 && found.next < 11) {
+  // Fewer than five lines: the others vanished at either side (a page of
+  // low resolution thresholds away up to three of them). The stave's own
+  // barlines reach its outer lines and not a spacing beyond (stems are
+  // shorter): each way of putting the lost lines above and below spans the
+  // same height, and the one its barlines fill clearly more often than any
+  // other wins. Barlines through a whole system, and a brace, fill each way:
+  // with three ways or more, what the emptiest holds is left out of each,
+  // and the winner must hold a barline's width or more beyond it. With two
+  // ways, padding decides when both are full.
+  const int have = found.next - firstSlot;
+  const int lost = 5 - have;
+  if (have >= 2 && lost > 0 && firstSlot - lost >= 1 && found.next + lost <= 11) {
     const int v = found.spacing;
     const TLineTrace& top = lines[firstSlot];
     const TLineTrace& bottom = lines[found.next - 1];
     const int left = std::min(top.FirstX(), bottom.FirstX());
     const int right = std::max(top.LastX(), bottom.LastX());
-    const int above = FullColumns(detection, left, right, top.CentreY() - v + 3, bottom.CentreY() - 2);
-    const int below = FullColumns(detection, left, right, top.CentreY() + 2, bottom.CentreY() + v - 3);
-    // Moved by the four lines' own spacing, which the rounded one is not.
-    const int step = (bottom.CentreY() - top.CentreY() + 1) / 3;
-    if (above > 2 * below + 1) {
-      --firstSlot;
-      ShiftedLine(lines[firstSlot], lines[firstSlot + 1], -step);
-    } else if (below > 2 * above + 1) {
-      ShiftedLine(lines[found.next], lines[found.next - 1], step);
-      ++found.next;
+    std::array<int, 4> columns{};
+    for (int above = 0; above <= lost; ++above) {
+      const int below = lost - above;
+      const int from = above > 0 ? top.CentreY() - above * v + 3 : top.CentreY() + 2;
+      const int to = below > 0 ? bottom.CentreY() + below * v - 3 : bottom.CentreY() - 2;
+      columns[static_cast<size_t>(above)] = FullColumns(detection, left, right, from, to);
+    }
+    const auto ways = columns.begin() + lost + 1;
+    const int common = lost >= 2 ? *std::min_element(columns.begin(), ways) : 0;
+    int best = -1, bestColumns = 0, runnerUp = 0;
+    for (int above = 0; above <= lost; ++above) {
+      const int beyond = columns[static_cast<size_t>(above)] - common;
+      if (beyond > bestColumns) {
+        runnerUp = bestColumns;
+        bestColumns = beyond, best = above;
+      } else {
+        runnerUp = std::max(runnerUp, beyond);
+      }
+    }
+    if (lost >= 2 && bestColumns < (v + 2) / 4) best = -1;
+    // Ink through the lines on both sides alike: where it ends decides.
+    if (best >= 0 && bestColumns <= 2 * runnerUp + 1) best = -1;
+    if (best < 0) best = PlaceByBarlineEnds(detection, top, bottom, v, lost);
+    if (best >= 0) {
+      // Moved by the lines' own spacing, which the rounded one is not.
+      const int step = (bottom.CentreY() - top.CentreY() + (have - 1) / 2) / (have - 1);
+      for (int k = 0; k < best; ++k) {
+        --firstSlot;
+        ShiftedLine(lines[firstSlot], lines[firstSlot + 1], -step);
+      }
+      for (int k = 0; k < lost - best; ++k) {
+        ShiftedLine(lines[found.next], lines[found.next - 1], step);
+        ++found.next;
+      }
     }
   }
   return firstSlot;
@@ -319,11 +392,13 @@ int CStaveDetection::BuildStaveCandidate(int flag, int a, TStaveCandidate& candi
 
   TCandidateLines found{lines, 6, 2, spacing};
   TakeFollowingSeeds(*this, seeds, a, meanSlope, limits.min, found);
-  if (found.taken <= 2) {
+  // Two lines make a stave only when the lines missed beside them are
+  // found or put back.
+  const int firstSlot = found.taken >= 2 ? AddMissedLines(*this, limits.min, found) : 4;
+  if (found.taken < 2 || (found.taken == 2 && found.next - firstSlot < 5)) {
     candidate.firstSlot = candidate.endSlot = candidate.spacing = 0;
     return 0;
   }
-  const int firstSlot = AddMissedLines(*this, limits.min, found);
   candidate.firstSlot = static_cast<int16_t>(firstSlot);
   candidate.endSlot = static_cast<int16_t>(found.next);
   candidate.spacing = static_cast<int16_t>(found.spacing);

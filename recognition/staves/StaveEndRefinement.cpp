@@ -148,6 +148,9 @@ void MoveLineEnds(TStaveCandidate& candidate, const std::vector<TLocatedLine>& l
   for (const TLocatedLine& l : located) {
     if (!l.found || l.dropped) continue;
     TLineTrace& line = candidate.lines[l.slot];
+    // A line put where one vanished has no end of its own: a row "found"
+    // for it is another symbol's stroke crossing it, a clef's most often.
+    if (line.Seed() == kVanishedLineSeed) continue;
     if (std::abs(EndY(line, left) - l.row) > (v - 1) / 2) {
       if (left) line.First() = kTraceFirstWord;
       else line.End() = kTraceEndWord;

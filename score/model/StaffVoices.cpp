@@ -88,7 +88,10 @@ void ApplyVoiceRecord(CMidiInstrument& instrument, const TStaffVoiceRecord& reco
   if (record.present & 1) instrument.SetVolume(record.volume);
   if (record.present & 2) instrument.SetPan(record.pan);
   // Muting and solo reach every instrument of the set on the same channel,
-  // so only a voice that was silenced or soloed passes them on.
+  // so only a voice that was silenced or soloed passes them on. Its own state
+  // is the record's: an instrument muted on the channel it held before does
+  // not carry that mute to the channel the record gives it.
+  instrument.SetOwnMute(record.silenced != 0);
   if (record.silenced) instrument.SetMute(true);
   if (record.solo) instrument.SetSolo(true);
 }

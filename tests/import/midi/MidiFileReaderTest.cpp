@@ -462,6 +462,18 @@ TEST_F(MidiFileReaderTest, AnEndOfTrackFarBeyondTheEventsEndsWithTheLastBar) {
   ASSERT_TRUE(Open(file));
   EXPECT_TRUE(reader->ClampedTrackEnd());
   EXPECT_LE(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::BarCapFor(static_cast<int64_t>(file.size())));
+  midi.RemoveAllParts();
+  // In a file of independent tracks, a track holding only a far end has no
+  // bar yet to count from: its part may not reach past the cap either.
+  const Bytes onlyEnd = TrackBytes{}.End(0x0FFFFFFF).Get();
+  const Bytes sequences = Smf(2, 2, 120, {near, onlyEnd});
+  ASSERT_TRUE(Open(sequences));
+  EXPECT_TRUE(reader->ClampedTrackEnd());
+  ASSERT_GT(midi.GetPartCount(), 0);
+  for (int i = 0; i < midi.GetPartCount(); ++i) {
+    EXPECT_LE(midi.GetPart(i)->GetSystemCount(), CMidiFileReader::BarCapFor(static_cast<int64_t>(sequences.size())))
+        << i;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -402,6 +403,48 @@ TEST(ClefScorers, TheCArmsAreFollowedBeyondTheLineThroughTheNotch) {
   // Both arms' rules whole: well above the start search's 0.55; the line
   // taken for the arms left them at nothing, and the clef at 0.5.
   EXPECT_GT(ClefReaderOf(state).ScoreCClef(candidate, buffers.scratch), 0.8);
+}
+
+// A page of low resolution, enlarged, loses parts of its thin staff lines to
+// the threshold: a line with gaps fills less of its row than a whole one, and
+// a line that mostly vanished leaves pieces. An arm that reaches the outer
+// line took such a row for its own outermost row, the turn of its curl, and
+// lost its whole curl (the alto clefs of 150-dpi pages then read as treble or
+// bass clefs): a row three quarters full where the stave puts a line is the
+// line, and a row whose ink runs on past the reach of an arm is none.
+TEST(ClefScorers, CArmsReachingStaffLinesThatLostPiecesKeepTheirCurl) {
+  struct TCase {
+    const char* name;
+    std::function<void(TMarksPage&)> damage;
+  };
+  const TCase cases[] = {
+      {"lines whole", [](TMarksPage&) {}},
+      {"top line with a gap every sixth column",
+       [](TMarksPage& page) {
+         for (int x = 53; x < 550; x += 6) page.Clear(x, 100, x + 1, 102);
+       }},
+      {"bottom line left as a piece beside the clef",
+       [](TMarksPage& page) {
+         page.Clear(50, 180, 96, 182);
+         page.Clear(200, 180, 550, 182);
+       }},
+  };
+  for (const TCase& c : cases) {
+    TMarksPage page({100});
+    page.Fill(60, 100, 68, 182);  // thick bar
+    page.Fill(71, 100, 74, 182);  // thin bar
+    // Arms from the notch out to the rows beside the outer lines.
+    for (int k = 0; k <= 36; ++k) {
+      const int up = 138 - k, down = 143 + k, x = 100 - k * 24 / 36;
+      page.Fill(x, up, x + 6, up + 1);
+      page.Fill(x, down, x + 6, down + 1);
+    }
+    c.damage(page);
+    TPageState& state = page.Load();
+    TClefBuffers buffers(page.drawn.page.Width(), page.drawn.page.Height());
+    TRleRect candidate{60, 100, 108, 180};
+    EXPECT_GT(ClefReaderOf(state).ScoreCClef(candidate, buffers.scratch), 0.8) << c.name;
+  }
 }
 
 }  // namespace

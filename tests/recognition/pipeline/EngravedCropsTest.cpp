@@ -270,6 +270,22 @@ TEST(EngravedCrops, ClefAndKeyChangesInsideAStaffAreRead) {
   EXPECT_EQ(signs.pitches[7], (std::vector<int32_t>{57, 59, 60, 62}));
 }
 
+// The same staff printed at 150 dpi: the alto clef, its arms in steps of two
+// pixels once the page is enlarged and the stave's lines thresholded away in
+// places, was read as a treble clef, and the bars under it a sixth off.
+TEST(EngravedCrops, ClefChangesOfAStaffPrintedAt150DpiAreRead) {
+  TStaffSigns signs;
+  RecogniseCrop("clefs-keys-150-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  const std::vector<int32_t> clefs = {kClefBass, kClefTreble, kClefAlto, kClefBass, kClefTenor, kClefBass};
+  EXPECT_EQ(signs.clefs, clefs);
+  const std::vector<int32_t> keys = {0, 0, -1, -1, 1, 1, 0, 0, 0};
+  EXPECT_EQ(signs.keys, keys);
+  ASSERT_EQ(signs.pitches.size(), 9u);
+  // Bar 5 under the alto clef in G, bar 8 under the tenor clef.
+  EXPECT_EQ(signs.pitches[4], (std::vector<int32_t>{67, 66, 64, 62}));
+  EXPECT_EQ(signs.pitches[7], (std::vector<int32_t>{57, 59, 60, 62}));
+}
+
 // Reminder accidentals in parentheses, in G: after a bar that altered the
 // step, and repeating a sign of the same bar. The parentheses once passed
 // for stems with hollow heads between them and the sign (a half chord where

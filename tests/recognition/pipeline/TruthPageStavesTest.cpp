@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "recognition/page/StaveTable.h"
 #include "recognition/pipeline/PageAnalysis.h"
@@ -175,7 +177,7 @@ void EraseStaffLine(const CTruthPage& truth, CTestPage& page, const TTruthStave&
 
 struct TLostLineCase {
   const char* name;
-  int line;  // 0 the top line
+  std::vector<int> lines;  // 0 the top line
 };
 
 class TruthPageStavesLostLineTest : public ::testing::TestWithParam<TLostLineCase> {};
@@ -185,7 +187,9 @@ TEST_P(TruthPageStavesLostLineTest, StavesMissingALineAreFoundWithTheirFiveLines
   CTestPage page(truth.Width(), truth.Height());
   truth.CopyTo(page);
   // The first stave, as where a page's first stave was lost, and one further down.
-  for (int s : {0, 3}) EraseStaffLine(truth, page, truth.Staves()[static_cast<size_t>(s)], GetParam().line);
+  for (int s : {0, 3}) {
+    for (int line : GetParam().lines) EraseStaffLine(truth, page, truth.Staves()[static_cast<size_t>(s)], line);
+  }
   const TAnalysed analysed = AnalyseDrawn(truth, page);
   EXPECT_EQ(analysed.result, EStepResult::kDone);
   ASSERT_EQ(analysed.table.count, 6);
@@ -198,11 +202,13 @@ TEST_P(TruthPageStavesLostLineTest, StavesMissingALineAreFoundWithTheirFiveLines
     for (int k = 0; k < found.sampleCount; ++k) {
       const TStaffLines& sample = found.samples[k];
       ASSERT_EQ(sample.count, 5) << s;
-      // The lost line is put where it was, a spacing from its neighbour; with
-      // no ink of its own, a pixel further off than a line with ink.
+      // A lost line is put where it was, a spacing from its neighbour; with
+      // no ink of its own, a pixel further off than a line with ink, and a
+      // pixel more for each further line lost.
+      const std::vector<int>& lost = GetParam().lines;
       for (int line = 0; line < 5; ++line) {
-        const bool erased = (s == 0 || s == 3) && line == GetParam().line;
-        EXPECT_NEAR(sample.y[line], stave.top + line * stave.spacing, erased ? 3 : 2)
+        const bool erased = (s == 0 || s == 3) && std::find(lost.begin(), lost.end(), line) != lost.end();
+        EXPECT_NEAR(sample.y[line], stave.top + line * stave.spacing, erased ? 2 + static_cast<int>(lost.size()) : 2)
             << s << " sample " << k << " line " << line;
       }
     }
@@ -229,8 +235,12 @@ TEST(TruthPageStavesEndTest, InkOverTheEndOfAStaveMissingItsMiddleLineLeavesItsL
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TruthPageStavesLostLineTest,
-                         ::testing::Values(TLostLineCase{"Top", 0}, TLostLineCase{"Middle", 2},
-                                           TLostLineCase{"Bottom", 4}),
+                         ::testing::Values(TLostLineCase{"Top", {0}}, TLostLineCase{"Middle", {2}},
+                                           TLostLineCase{"Bottom", {4}},
+                                           // A page of 150 dpi can lose more of them.
+                                           TLostLineCase{"BottomTwo", {3, 4}}, TLostLineCase{"OuterTwo", {0, 4}},
+                                           TLostLineCase{"TopThree", {0, 1, 2}},
+                                           TLostLineCase{"BottomThree", {2, 3, 4}}),
                          [](const ::testing::TestParamInfo<TLostLineCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Pages, TruthPageStavesTest,

@@ -360,3 +360,26 @@ TEST(StaveDetection, LowerResolutionsFindTheirStavesToo) {
     }
   }
 }
+
+// The outer line of a system's top stave and of its bottom stave vanished in
+// thresholding. Barlines through the whole system fill a spacing above and
+// below each four lines alike, so where they start and end tells where the
+// lost line was: each stave is found with five lines in their places.
+TEST(StaveDetection, AnOuterLineLostInASystemGoesWhereItsBarlinesEnd) {
+  DrawnPage drawn;
+  const TDrawnStave& upper = drawn.drawer.Stave(600, 22, 3, 200, 2350);
+  const TDrawnStave& lower = drawn.drawer.Stave(800, 22, 3, 200, 2350);
+  drawn.drawer.Gap(upper, 0, 0, 2550);
+  drawn.drawer.Gap(lower, 4, 0, 2550);
+  for (int x = 640; x < 2350; x += 500) drawn.drawer.Rect(x, upper.LineTop(0), x + 4, lower.LineTop(4) + 3);
+  const TStaveTable& table = drawn.Analyse();
+  ASSERT_EQ(table.count, 2);
+  for (int s = 0; s < 2; ++s) {
+    const TDrawnStave& stave = s == 0 ? upper : lower;
+    const TStaveRecord& found = table.staves[s];
+    for (int k = 0; k < found.sampleCount; ++k) {
+      ASSERT_EQ(found.samples[k].count, 5) << s;
+      for (int l = 0; l < 5; ++l) EXPECT_NEAR(found.samples[k].y[l], stave.LineTop(l) + 1, 3) << s << " " << k << " " << l;
+    }
+  }
+}

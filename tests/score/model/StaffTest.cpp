@@ -383,3 +383,29 @@ TEST(Staff, NeitherSideOfTheStaffAndMeasureLinkIsLeftDangling) {
   EXPECT_EQ(orphan->GetStaff(), nullptr);
   EXPECT_EQ(d.grid->GetSystem(0)->GetMeasure(1), orphan);
 }
+
+TEST(Staff, AVoiceMovedOffAMutedChannelTakesTheMuteItsRecordGives) {
+  GridDocument d;
+  d.Shape(2, 1);
+  CStaff* first = d.grid->GetStaff(0);
+  CStaff* second = d.grid->GetStaff(1);
+  const TStaffVoiceRecord shared;
+  first->SetVoiceRecord(0, shared);
+  second->SetVoiceRecord(2, shared);
+  CMidiInstrument* moved = second->GetVoiceInstrument(2);
+  ASSERT_NE(first->GetVoiceInstrument(0), nullptr);
+  TStaffVoiceRecord muted = shared;
+  muted.silenced = 1;
+  first->SetVoiceRecord(0, muted);
+  ASSERT_TRUE(moved->IsSilenced());
+
+  // A record read later puts the voice on a channel of its own, unmuted: the
+  // record saved from it must say so, or a save and reopen mutes it.
+  TStaffVoiceRecord elsewhere = shared;
+  elsewhere.port = 5;
+  elsewhere.channel = 3;
+  second->SetVoiceRecord(2, elsewhere);
+  EXPECT_FALSE(moved->IsSilenced());
+  EXPECT_EQ(second->GetVoiceRecord(2).silenced, 0);
+  EXPECT_TRUE(first->GetVoiceInstrument(0)->IsSilenced());
+}
