@@ -70,12 +70,17 @@ std::string CMidiOverGrid::GetTipText(const CMidiRect* rect) const {
 
 void CMidiOverGrid::DrawRowHeaders(CDeviceContext& dc) {
   const CMidiPart* part = GetPart();
-  if (!m_headerFitted && part && dc.GetFont()) {
+  std::vector<std::string> names;
+  for (int i = std::max(GetFirstRow(), 0); part && i < part->GetTrackCount(); ++i) {
+    names.push_back(part->GetTrack(i)->GetTitle(true));
+  }
+  // Fitted once for the part, and again when a track is renamed, added or
+  // taken away; a width the user set stays while the names do.
+  if ((!m_headerFitted || names != m_fittedNames) && part && dc.GetFont()) {
     m_headerFitted = true;
+    m_fittedNames = names;
     int32_t widest = 0;
-    for (int i = std::max(GetFirstRow(), 0); i < part->GetTrackCount(); ++i) {
-      widest = std::max(widest, dc.GetTextExtent(part->GetTrack(i)->GetTitle(true)).cx);
-    }
+    for (const std::string& name : names) widest = std::max(widest, dc.GetTextExtent(name).cx);
     // The names' margins as DrawRowHeader leaves them.
     const int32_t needed = std::min(widest + 8, kWidestFittedHeader);
     if (needed > GetHeaderWidth()) SetHeaderWidth(needed);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "midiui/MidiViewBase.h"
 
@@ -132,5 +133,7 @@ class CMidiOverGrid : public CMidiViewBase {
 
   bool m_showMasterTrack = false;
   bool m_headerFitted = false;
+  // The names the column was last fitted to: a rename fits it again.
+  std::vector<std::string> m_fittedNames;
   static constexpr int32_t kWidestFittedHeader = 240;
 };

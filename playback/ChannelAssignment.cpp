@@ -3,10 +3,14 @@
 // with notes get their own and those without share one; and when even that
 // does not fit, melodic instruments are grouped onto shared channels and all
 // percussion shares one. Instruments of the built-in player keep theirs.
+// The voices of one staff that sound alike are one instrument to a listener
+// and share a channel in every pass: a pedal mark, which reaches every voice,
+// does not spread a staff over four channels.
 
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +31,13 @@ constexpr int kPercussionFallbackChannel = 9;
 
 bool IsUsed(const CMidiInstrument* instrument) { return instrument->GetUseCount() > 0; }
 bool HasNotes(const CMidiInstrument* instrument) { return instrument->GetNoteCount() > 0; }
+
+// Voices of one regular staff with the same program and sound.
+bool SoundAsOneStaff(const CMidiInstrument* a, const CMidiInstrument* b) {
+  const CStaff* staff = a->GetScoreLink();
+  return staff && !staff->IsOssia() && staff == b->GetScoreLink() && a->GetProgram() == b->GetProgram() &&
+         a->GetTransposition() == b->GetTransposition() && a->IsPercussion() == b->IsPercussion();
+}
 
 void Put(CMidiInstrument* instrument, const TPosition& position) {
   instrument->SetPort(position.first);
@@ -97,13 +108,16 @@ class CChannelAssignment {
     const CChannelSearch percussion(m_allocator, true);
     const int channelsM = melodic.Count();
     const int channelsP = percussion.Count();
+    FindStaffLeaders();
+    // A staff's voices that share its channel count as one instrument, with
+    // notes when any of them has notes.
     int usedM = 0, usedP = 0, notesM = 0, notesP = 0;
     for (CMidiInstrument* instrument : Instruments()) {
-      if (!IsUsed(instrument)) continue;
+      if (!IsUsed(instrument) || Leader(instrument) != instrument) continue;
       int& used = instrument->IsPercussion() ? usedP : usedM;
       int& notes = instrument->IsPercussion() ? notesP : notesM;
       ++used;
-      if (HasNotes(instrument)) ++notes;
+      if (GroupHasNotes(instrument)) ++notes;
     }
     // Room for the one channel that the instruments without notes share.
     if (usedM > notesM) ++notesM;
@@ -122,6 +136,39 @@ class CChannelAssignment {
   }
 
  private:
+  // Each used voice of a staff that another voice of the staff, earlier in
+  // the list, sounds like follows that one onto its channel.
+  void FindStaffLeaders() {
+    m_leaders.clear();
+    m_groupNotes.clear();
+    if (!m_root.GetScore()) return;
+    std::vector<CMidiInstrument*> leaders;
+    for (CMidiInstrument* instrument : Instruments()) {
+      if (!IsUsed(instrument) || instrument->IsNativePlayer()) continue;
+      const auto found = std::find_if(leaders.begin(), leaders.end(),
+                                      [&](const CMidiInstrument* leader) { return SoundAsOneStaff(leader, instrument); });
+      CMidiInstrument* leader = found == leaders.end() ? instrument : *found;
+      if (leader == instrument) leaders.push_back(instrument);
+      m_leaders[instrument] = leader;
+      m_groupNotes[leader] = m_groupNotes[leader] || HasNotes(instrument);
+    }
+  }
+  CMidiInstrument* Leader(CMidiInstrument* instrument) const {
+    const auto found = m_leaders.find(instrument);
+    return found == m_leaders.end() ? instrument : found->second;
+  }
+  bool GroupHasNotes(CMidiInstrument* instrument) const {
+    const auto found = m_groupNotes.find(Leader(instrument));
+    return found == m_groupNotes.end() ? HasNotes(instrument) : found->second;
+  }
+  // A follower takes its leader's place, which the list order placed first.
+  bool FollowLeader(CMidiInstrument* instrument) const {
+    const CMidiInstrument* leader = Leader(instrument);
+    if (leader == instrument) return false;
+    Put(instrument, {leader->GetPort(), leader->GetChannel()});
+    return true;
+  }
+
   std::vector<CMidiInstrument*> Instruments() const {
     std::vector<CMidiInstrument*> instruments;
     for (int i = 0; i < m_set.GetCount(); ++i) instruments.push_back(m_set.GetInstrument(i));
@@ -167,6 +214,7 @@ class CChannelAssignment {
     TPosition position;
     (void)search.FirstUnreserved(reserved, &position);
     for (CMidiInstrument* instrument : Assignable(search)) {
+      if (FollowLeader(instrument)) continue;
       Put(instrument, position);
       (void)search.Advance(reserved, &position);
     }
@@ -179,12 +227,13 @@ class CChannelAssignment {
     (void)search.FirstUnreserved(reserved, &position);
     const std::vector<CMidiInstrument*> instruments = Assignable(search);
     for (CMidiInstrument* instrument : instruments) {
-      if (!HasNotes(instrument)) continue;
+      if (!GroupHasNotes(instrument)) continue;
+      if (FollowLeader(instrument)) continue;
       Put(instrument, position);
       (void)search.Advance(reserved, &position);
     }
     for (CMidiInstrument* instrument : instruments) {
-      if (!HasNotes(instrument)) Put(instrument, position);
+      if (!GroupHasNotes(instrument)) Put(instrument, position);
     }
     return true;
   }
@@ -272,6 +321,8 @@ class CChannelAssignment {
   const CPlaybackChannelAllocator& m_allocator;
   const CMidi& m_root;
   CMidiInstrumentSet& m_set;
+  std::unordered_map<const CMidiInstrument*, CMidiInstrument*> m_leaders;
+  std::unordered_map<const CMidiInstrument*, bool> m_groupNotes;
 };
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "app/settings/PropertiesOwner.h"
 #include "app/ui/dialogs/RVColorDlg.h"
 #include "editing/operations/InstrumentEdits.h"
+#include "editing/undo/CommandIds.h"
+#include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
 #include "instruments/templates/InstrumentTemplates.h"
 #include "instruments/templates/NameBanks.h"
@@ -84,9 +86,20 @@ wxRect Centred(const wxRect& cell, const wxRect& row, int height) {
 }  // namespace
 
 CTrackStrip::CTrackStrip(CTrPlDlg& panel, CMidiTrack* track, CMidiInstrument* instrument, int idBase,
-                         const wxRect& row)
-    : m_panel(panel), m_track(track), m_instrument(instrument), m_idBase(idBase), m_row(row) {
+                         const wxRect& row, std::vector<CMidiInstrument*> sharing)
+    : m_panel(panel),
+      m_track(track),
+      m_instrument(instrument),
+      m_sharing(std::move(sharing)),
+      m_idBase(idBase),
+      m_row(row) {
   Create();
+}
+
+std::vector<CMidiInstrument*> CTrackStrip::GetInstruments() const {
+  std::vector<CMidiInstrument*> instruments{m_instrument};
+  instruments.insert(instruments.end(), m_sharing.begin(), m_sharing.end());
+  return instruments;
 }
 
 CTrackStrip::~CTrackStrip() {
@@ -390,8 +403,24 @@ void CTrPlDlg::BuildRows() {
       CStaff* staff = instruments.empty() ? track->GetScoreStaff() : nullptr;
       if (CMidiInstrument* voice = staff ? staff->GetVoiceInstrument(0) : nullptr) instruments.push_back(voice);
       std::sort(instruments.begin(), instruments.end(), MidiInstrumentGoesBefore);
+      // The voices of a staff that play on one channel are one row, shown by
+      // the first of them: one voice or the other is heard the same there.
+      // Instruments of a MIDI file's track keep a row each.
+      const auto shareRow = [](const CMidiInstrument* shown, const CMidiInstrument* other) {
+        const CStaff* staff = shown->GetScoreLink();
+        return staff && staff == other->GetScoreLink() && shown->SameOutput(other);
+      };
+      std::vector<std::vector<CMidiInstrument*>> rows;
       for (CMidiInstrument* instrument : instruments) {
-        m_strips.push_back(std::make_unique<CTrackStrip>(*this, track, instrument, idBase, row));
+        const auto same = std::find_if(rows.begin(), rows.end(),
+                                       [&](const auto& shown) { return shareRow(shown.front(), instrument); });
+        if (same == rows.end()) rows.push_back({instrument});
+        else same->push_back(instrument);
+      }
+      for (std::vector<CMidiInstrument*>& shown : rows) {
+        CMidiInstrument* first = shown.front();
+        shown.erase(shown.begin());
+        m_strips.push_back(std::make_unique<CTrackStrip>(*this, track, first, idBase, row, std::move(shown)));
         row.y += m_pitch;
         idBase += CTrackStrip::kColumns;
       }
@@ -531,7 +560,7 @@ void CTrPlDlg::OnStripControl(CTrackStrip& strip, int column, int code, int posi
     case CTrackStrip::kLock: {
       const auto* tick = dynamic_cast<CMCCheckBox*>(strip.GetControl(column));
       const bool ticked = tick && tick->IsTicked();
-      instrument->SetNativePlayerFlag(ticked ? 1 : 0);
+      for (CMidiInstrument* each : strip.GetInstruments()) each->SetNativePlayerFlag(ticked ? 1 : 0);
       if (!ticked) {
         if (m_midi) m_midi->SetNativePlayerMode(false);
         if (m_host.clearLock) m_host.clearLock();
@@ -560,10 +589,12 @@ void CTrPlDlg::OnStripControl(CTrackStrip& strip, int column, int code, int posi
     case CTrackStrip::kTransposition: {
       const auto* combo = dynamic_cast<CMCComboBox*>(strip.GetControl(column));
       if (code != kMCComboSelChange || !combo || combo->GetCurSel() < 0) break;
-      instrument->SetSoundIndex(static_cast<int>(combo->GetItemData(combo->GetCurSel())));
-      if (IsPlaying()) {
-        instrument->SendAllNotesOff();
-        instrument->SendSetup();
+      for (CMidiInstrument* each : strip.GetInstruments()) {
+        each->SetSoundIndex(static_cast<int>(combo->GetItemData(combo->GetCurSel())));
+        if (IsPlaying()) {
+          each->SendAllNotesOff();
+          each->SendSetup();
+        }
       }
       RefreshStrips(instrument, CTrackStrip::kTransposition, CTrackStrip::kTransposition);
       break;
@@ -631,6 +662,10 @@ void CTrPlDlg::OnOutput(CTrackStrip& strip, int port, int channel) {
   if (!allocator || !allocator->SetInstrumentOutput(instrument, port, channel)) {
     strip.RefreshColumns(CTrackStrip::kChannel, CTrackStrip::kPort);
     return;
+  }
+  // The voices of the row go along: they play where the row says.
+  for (CMidiInstrument* each : strip.GetInstruments()) {
+    if (each != instrument) (void)allocator->SetInstrumentOutput(each, port, channel);
   }
   UpdateDocumentViews();
   RefreshTrackStrips(strip.GetTrack(), instrument, CTrackStrip::kHiddenName, CTrackStrip::kTransposition);
@@ -720,15 +755,21 @@ void CTrPlDlg::OnSlider(CTrackStrip& strip, int column, int code, int position) 
 }
 
 void CTrPlDlg::ChangeProgram(CTrackStrip& strip, int program) {
-  CMidiInstrument* instrument = strip.GetInstrument();
   CVarentolio4Doc* document = m_midi ? m_midi->GetDocument() : nullptr;
   if (!document) return;
-  (void)ChangeTrackProgram(document->GetTransaction(), *instrument, program);  // the same program is no step
-  if (!IsPlaying()) {
-    instrument->SyncProgramFromTrack(strip.GetTrack(), 0);
-    return;
+  const std::vector<CMidiInstrument*> instruments = strip.GetInstruments();
+  {
+    // Every voice of the row changes in one step; the same program is no step.
+    CEditLevel level(document->GetTransaction(), cmd::kStepChangeInstrument);
+    for (CMidiInstrument* each : instruments) (void)ChangeTrackProgram(document->GetTransaction(), *each, program);
   }
-  instrument->SetCurrentProgram(program);
-  instrument->SendAllNotesOff();
-  instrument->SendSetup();
+  for (CMidiInstrument* each : instruments) {
+    if (!IsPlaying()) {
+      each->SyncProgramFromTrack(strip.GetTrack(), 0);
+      continue;
+    }
+    each->SetCurrentProgram(program);
+    each->SendAllNotesOff();
+    each->SendSetup();
+  }
 }

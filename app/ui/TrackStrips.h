@@ -1,6 +1,7 @@
 #pragma once
 // The console's track strips: below its controls, one row for every
-// instrument that every track of the model uses, with the track's number,
+// channel that every track of the model plays on (the voices of a staff that
+// share its channel are one row), with the track's number,
 // the channel box, the name, channel, port, "Lock", program, mute, solo,
 // volume, pan and transposition. A change made in a row goes to the model at
 // once: while it plays it is heard at once; while it is stopped volume and
@@ -50,14 +51,19 @@ class CTrackStrip {
     kTransposition,
   };
 
-  // The row's controls, ids idBase + column, placed in the row.
-  CTrackStrip(CTrPlDlg& panel, CMidiTrack* track, CMidiInstrument* instrument, int idBase, const wxRect& row);
+  // The row's controls, ids idBase + column, placed in the row. The row
+  // shows the instrument; the sharing ones play on its channel too and take
+  // what the row changes.
+  CTrackStrip(CTrPlDlg& panel, CMidiTrack* track, CMidiInstrument* instrument, int idBase, const wxRect& row,
+              std::vector<CMidiInstrument*> sharing = {});
   ~CTrackStrip();
   CTrackStrip(const CTrackStrip&) = delete;
   CTrackStrip& operator=(const CTrackStrip&) = delete;
 
   CMidiTrack* GetTrack() const { return m_track; }
   CMidiInstrument* GetInstrument() const { return m_instrument; }
+  // The instrument shown first, then those sharing its channel.
+  std::vector<CMidiInstrument*> GetInstruments() const;
   int GetIdBase() const { return m_idBase; }
   const wxRect& GetRow() const { return m_row; }
   // Null for a column the row has not (name edit or part name).
@@ -84,6 +90,7 @@ class CTrackStrip {
   CTrPlDlg& m_panel;
   CMidiTrack* m_track;
   CMidiInstrument* m_instrument;
+  std::vector<CMidiInstrument*> m_sharing;
   int m_idBase;
   wxRect m_row;
   std::array<wxWindow*, kColumns> m_controls{};

@@ -228,13 +228,36 @@ CThresholdDlg::CThresholdDlg(wxWindow* parent) : wxDialog(parent, 300, "Threshol
 }
 
 bool CThresholdDlg::TransferDataToWindow() {
-  if (placement.width > 0) SetSize(placement);
   if (!m_showExplanation) FindWindow(kIdExplanation)->Hide();
   if (!showAllPages) m_allPages->Hide();
   m_slider->SetValue(std::clamp(threshold, 0, 255));
   m_allPages->SetValue(allPages);
   ShowPercent(threshold);
-  Layout();
+  if (placement.width > 0) {
+    // Back from a preview, where the user left it.
+    SetSize(placement);
+    Layout();
+  } else {
+    // Asked while a page file is read, the main window may not be on the
+    // screen yet for the window manager to place the dialog over it: the
+    // dialog places itself, fitted to the parts it shows, over the main
+    // window, or over the middle of the screen, where the main window will
+    // stand, while that has no size of its own yet.
+    SetMinSize(wxDefaultSize);
+    GetSizer()->SetSizeHints(this);
+    const wxWindow* parent = GetParent();
+    const wxSize own = GetSize();
+    if (parent && parent->IsShown() && parent->GetSize().x > own.x && parent->GetSize().y > own.y) {
+      CentreOnParent();
+    } else {
+      CentreOnScreen();
+    }
+    // A page read while the about box of the start-up waits for its answer
+    // asks from inside the box's loop; the box brings itself to the front
+    // once shown, and this question, which must be answered first, comes
+    // after it.
+    CallAfter([this] { Raise(); });
+  }
   return true;
 }
 

@@ -3,12 +3,17 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/progress/JobProgress.h"
 #include "app/settings/AppSettings.h"
 #include "editing/undo/EditLevel.h"
 #include "editing/undo/EditTransaction.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "notation/ClefChunk.h"
+#include "notation/ClefKinds.h"
 #include "platform/strings/StringTable.h"
+#include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
 #include "score/model/Score.h"
@@ -43,13 +48,62 @@ int32_t InstrumentOption(const TInstrumentDefault& entry) {
   return value >= 0 ? value : entry.instrument;
 }
 
+// A staff with words under its notes is sung.
+bool HasLyrics(const CStaff& staff) {
+  std::vector<CVerticalEventChunk*> columns;
+  for (int32_t m = 0; m < staff.GetMeasureCount(); ++m) {
+    const CMeasure* measure = staff.GetMeasure(m);
+    if (!measure) continue;
+    columns.clear();
+    measure->CollectColumns(columns);
+    for (const CVerticalEventChunk* column : columns) {
+      if (column->CountLyrics() > 0) return true;
+    }
+  }
+  return false;
+}
+
+// The voice a sung staff's clef is written for, by its name in the table
+// (the user's table may hold other instruments at other places); -1 when the
+// table has none of that name.
+int32_t VoiceTemplate(const CStaff& staff, const CInstrumentTemplates& table) {
+  const CMeasure* first = staff.GetFirstMeasure();
+  // The clef written at its start, which a chain not yet linked may not name.
+  const CClefChunk* clef = first ? first->GetClefAt(0) : nullptr;
+  const char* voice = "Soprano";
+  switch (clef ? clef->GetKind() : kClefTreble) {
+    case kClefBass:
+    case kClefBassOctaveUp:
+    case kClefBassOctaveDown: voice = "Bass"; break;
+    case kClefTenor:
+    case kClefTrebleOctaveDown: voice = "Tenor"; break;
+    case kClefMezzoSoprano:
+    case kClefAlto: voice = "Alto"; break;
+    default: break;
+  }
+  for (int i = 0; i < table.GetCount(); ++i) {
+    if (table.GetName(i) == voice) return i;
+  }
+  return -1;
+}
+
+// The staff's instrument: the option of its place, but a sung staff sounds
+// a voice while that option is left at its default (a guitar an octave
+// down is no voice); a user's own choice holds.
+int32_t StaffInstrument(const CStaff& staff, const TInstrumentDefault& entry, const CInstrumentTemplates* table) {
+  const int32_t option = InstrumentOption(entry);
+  if (option != entry.instrument || !table || !HasLyrics(staff)) return option;
+  const int32_t voice = VoiceTemplate(staff, *table);
+  return voice >= 0 ? voice : option;
+}
+
 std::string Numbered(long format, int32_t number) {
   char text[64];
   std::snprintf(text, sizeof text, LoadString(format).c_str(), number);
   return text;
 }
 
-void SetInstruments(CSystemManager& grid, CEditTransaction& transaction) {
+void SetInstruments(CSystemManager& grid, CEditTransaction& transaction, const CInstrumentTemplates* table) {
   const int32_t regular = grid.CountRegularStaves();
   if (regular < 1 || regular > 4) {
     for (int32_t k = 0; k < regular; ++k) {
@@ -59,7 +113,8 @@ void SetInstruments(CSystemManager& grid, CEditTransaction& transaction) {
     return;
   }
   for (int32_t k = 0; k < regular; ++k) {
-    grid.GetRegularStaff(k)->SetStaffTemplate(transaction, InstrumentOption(kInstrumentDefaults[regular - 1][k]));
+    CStaff* staff = grid.GetRegularStaff(k);
+    staff->SetStaffTemplate(transaction, StaffInstrument(*staff, kInstrumentDefaults[regular - 1][k], table));
   }
 }
 
@@ -87,7 +142,7 @@ void CPart::CompleteRecognizedContent(uint32_t value, CJobProgress progress) {
   if (score) transaction.SetScoreOverride(score);
   CEditLevel level(transaction, 0);
   m_grid->FinishRecognition(transaction, value, progress);
-  SetInstruments(*m_grid, transaction);
+  SetInstruments(*m_grid, transaction, score ? &score->GetInstrumentTable() : nullptr);
   const int32_t regular = m_grid->CountRegularStaves();
   if (regular >= 2 && regular <= 4) SetupPianoStaffPairs(transaction);
   m_grid->MergeConsecutiveOssiaStaves();

@@ -306,4 +306,24 @@ TEST(MidiGridDrawing, TheHeaderColumnWidensToTheLongestTrackName) {
   EXPECT_EQ(endless.grid.GetHeaderWidth(), 240);
 }
 
+// A track renamed after the column was fitted, even to a width the user
+// chose, fits it again to the new name; names that fit leave it alone.
+TEST(MidiGridDrawing, TheHeaderColumnWidensAgainWhenATrackIsRenamed) {
+  MidiGridModel g({{4, 4}}, 2);
+  g.Show();
+  (void)g.Paint();
+  const int32_t narrow = g.grid.GetHeaderWidth();
+  g.model.part->GetTrack(1)->SetName("Violoncello and Contrabass");
+  (void)g.Paint();
+  const int32_t widened = g.grid.GetHeaderWidth();
+  EXPECT_GT(widened, narrow + 40);
+  g.grid.SetHeaderWidth(narrow + 10);
+  g.model.part->GetTrack(1)->SetName("");
+  (void)g.Paint();
+  EXPECT_EQ(g.grid.GetHeaderWidth(), narrow + 10) << "a name that fits keeps the user's width";
+  g.model.part->GetTrack(0)->SetName("Soprano, Alto, Tenor and Bass");
+  (void)g.Paint();
+  EXPECT_GT(g.grid.GetHeaderWidth(), narrow + 40);
+}
+
 }  // namespace

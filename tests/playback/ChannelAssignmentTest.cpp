@@ -38,6 +38,22 @@ class ChannelAssignmentTest : public ChannelAllocatorFixture {
     return channels;
   }
   bool Assign() { return allocator->AssignChannels(doc.GetMidi()); }
+  // A score of one part with that many staves, its twin attached.
+  std::vector<CStaff*> ScoreStaves(int count) {
+    doc.SetScore(std::make_unique<CScore>());
+    CScore* score = doc.GetScore();
+    auto part = std::make_unique<CPart>(doc.NewObjectId());
+    part->CreateDefaultGrid(score);
+    CSystemManager* grid = part->GetGrid();
+    score->AddPart(std::move(part));
+    std::vector<CStaff*> staves{grid->GetStaff(0)};
+    for (int s = 1; s < count; ++s) {
+      staves.push_back(new CStaff(doc.NewObjectId()));
+      grid->SetStaffSlot(s, staves.back());
+    }
+    doc.GetMidi()->AttachToScore(score);
+    return staves;
+  }
 };
 
 TEST_F(ChannelAssignmentTest, WhileChannelsLastEachInstrumentHasOneOfItsKind) {
@@ -79,18 +95,7 @@ TEST_F(ChannelAssignmentTest, TooManyForOneEachGivesTheInstrumentsWithNotesTheir
 }
 
 TEST_F(ChannelAssignmentTest, WithAScoreInstrumentsOfOneStaffAndProgramShareAChannel) {
-  doc.SetScore(std::make_unique<CScore>());
-  CScore* score = doc.GetScore();
-  auto part = std::make_unique<CPart>(doc.NewObjectId());
-  part->CreateDefaultGrid(score);
-  CSystemManager* grid = part->GetGrid();
-  score->AddPart(std::move(part));
-  std::vector<CStaff*> staves{grid->GetStaff(0)};
-  for (int s = 1; s < 5; ++s) {
-    staves.push_back(new CStaff(doc.NewObjectId()));
-    grid->SetStaffSlot(s, staves.back());
-  }
-  doc.GetMidi()->AttachToScore(score);
+  const std::vector<CStaff*> staves = ScoreStaves(5);
   // Five staves of four voices; the even voices play program 10, the odd 11.
   std::vector<std::vector<CMidiInstrument*>> onStaff(5);
   for (int s = 0; s < 5; ++s) {
@@ -100,18 +105,71 @@ TEST_F(ChannelAssignmentTest, WithAScoreInstrumentsOfOneStaffAndProgramShareACha
       onStaff[static_cast<size_t>(s)].push_back(instrument);
     }
   }
+  // The staves' voices take ten channels of their own; six instruments of
+  // no staff with notes make the instruments too many for one channel each,
+  // so that they are grouped.
+  std::vector<CMidiInstrument*> unlinked;
+  for (int i = 0; i < 6; ++i) unlinked.push_back(Playing(20));
   std::vector<CMidiInstrument*> withoutNotes;
   for (int i = 0; i < 4; ++i) withoutNotes.push_back(Used(0, 0, 30 + i));
   EXPECT_TRUE(Assign());
-  // Ten groups on channels 0..8 and 10; the four without notes on the next.
-  const int groupChannels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
+  // The unlinked group comes first (its key is minus its program); then ten
+  // groups on channels 1..8, 10 and 11; the four without notes on the next.
+  EXPECT_EQ(Channels(unlinked), std::vector<int>(6, 0));
+  const int groupChannels[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
   for (size_t s = 0; s < 5; ++s) {
     SCOPED_TRACE(s);
     const int even = groupChannels[2 * s];
     const int odd = groupChannels[2 * s + 1];
     EXPECT_EQ(Channels(onStaff[s]), (std::vector<int>{even, odd, even, odd}));
   }
-  EXPECT_EQ(Channels(withoutNotes), std::vector<int>(4, 11));
+  EXPECT_EQ(Channels(withoutNotes), std::vector<int>(4, 12));
+}
+
+// A staff's voices sound on the staff's channel while channels last too:
+// a pedal mark reaches all four voices of a staff whose notes are in one, and
+// that staff still takes one channel. A voice given a program of its own, and
+// one the built-in player keeps, have channels of their own.
+TEST_F(ChannelAssignmentTest, TheVoicesOfAStaffThatSoundAlikeShareItsChannel) {
+  const std::vector<CStaff*> staves = ScoreStaves(3);
+  std::vector<CMidiInstrument*> song;
+  for (int v = 0; v < 4; ++v) {
+    // Voice 1 has the notes; the others carry only the pedal's controllers.
+    CMidiInstrument* instrument = v == 0 ? Playing(53) : Used(0, 0, 53);
+    instrument->LinkToStaff(staves[0], v);
+    song.push_back(instrument);
+  }
+  std::vector<CMidiInstrument*> piano;
+  for (int v = 0; v < 4; ++v) {
+    CMidiInstrument* instrument = Playing(v == 2 ? 40 : 0);
+    instrument->LinkToStaff(staves[1], v);
+    piano.push_back(instrument);
+  }
+  CMidiInstrument* native = Playing(0, 0, 3);
+  native->SetNativePlayerFlag(1);
+  native->LinkToStaff(staves[2], 0);
+  CMidiInstrument* beside = Playing(0);
+  beside->LinkToStaff(staves[2], 1);
+  CMidiInstrument* unlinked = Playing(0);
+  EXPECT_TRUE(Assign());
+  EXPECT_EQ(Channels(song), std::vector<int>(4, 0));
+  EXPECT_EQ(Channels(piano), (std::vector<int>{1, 1, 2, 1}));
+  EXPECT_EQ(Place(native), TPlace(0, 3));
+  EXPECT_EQ(Place(beside), TPlace(0, 4));
+  EXPECT_EQ(Place(unlinked), TPlace(0, 5));
+
+  // When the instruments with notes come first (17 used, 11 with notes), the
+  // voices without notes of a staff that has notes stay on its channel
+  // rather than go to the channel shared by those without notes.
+  std::vector<CMidiInstrument*> withNotes;
+  for (int i = 0; i < 5; ++i) withNotes.push_back(Playing(70 + i));
+  std::vector<CMidiInstrument*> withoutNotes;
+  for (int i = 0; i < 6; ++i) withoutNotes.push_back(Used(0, 0, 80 + i));
+  EXPECT_TRUE(Assign());
+  EXPECT_EQ(Channels(song), std::vector<int>(4, 0));
+  EXPECT_EQ(Channels(piano), (std::vector<int>{1, 1, 2, 1}));
+  EXPECT_EQ(Channels(withNotes), (std::vector<int>{6, 7, 8, 10, 11}));
+  EXPECT_EQ(Channels(withoutNotes), std::vector<int>(6, 12));
 }
 
 TEST_F(ChannelAssignmentTest, MoreGroupsThanChannelsFailsAndTheLastGroupsKeepTheirChannels) {

@@ -3,6 +3,7 @@
 #include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
@@ -262,6 +263,36 @@ TEST_F(ImageViewWindowTest, ACopiedPiecePastesBackWithItsPixelsAndAsGreyOnAGreyP
   Settle();
   ASSERT_TRUE(m_window->HasFloating());
   EXPECT_TRUE(m_window->IsConverted());
+}
+
+// Asked for while a grey page is read, the threshold dialog places itself
+// over the middle of the main window (a window manager cannot: the main
+// window may not be on the screen yet), fitted to what it shows.
+TEST_F(ImageViewWindowTest, TheThresholdDialogOpensCentredOnTheMainWindow) {
+  OpenPage(2550, 60);
+  struct Answer : wxModalDialogHook {
+    wxRect dialog;
+    wxSize fitted;
+    int Enter(wxDialog* shown) override {
+      if (auto* threshold = dynamic_cast<CThresholdDlg*>(shown)) {
+        threshold->TransferDataToWindow();
+        dialog = threshold->GetScreenRect();
+        fitted = threshold->GetSizer()->GetMinSize();
+      }
+      return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+  } hook;
+  hook.Register();
+  (void)AskThreshold(128);
+  hook.Unregister();
+  const wxRect main = App().GetMainFrame()->GetScreenRect();
+  ASSERT_FALSE(hook.dialog.IsEmpty());
+  const wxPoint middle(hook.dialog.x + hook.dialog.width / 2, hook.dialog.y + hook.dialog.height / 2);
+  EXPECT_NEAR(middle.x, main.x + main.width / 2, 2);
+  EXPECT_NEAR(middle.y, main.y + main.height / 2, 2);
+  // Without the page choice it asks nothing of, no empty room is left.
+  EXPECT_LE(hook.dialog.height, hook.fitted.y + 2);
 }
 
 TEST_F(ImageViewWindowTest, ThresholdAndInformationDialogsShowTheirValues) {

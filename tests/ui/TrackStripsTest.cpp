@@ -189,6 +189,42 @@ TEST_F(TrackStripsTest, AMidiFileHasARowPerInstrumentOfEachTrackThatEditsIt) {
   EXPECT_EQ(plays, 1);
 }
 
+// A sung line with a pedal mark: the mark reaches all four voices of the
+// staff, but they sound on the staff's one channel and make one row, which
+// moves them and changes their program together.
+TEST_F(TrackStripsTest, TheVoicesOfAStaffOnItsChannelAreOneRow) {
+  const fs::path file = fs::path(Folder("files")) / "Song.musicxml";
+  fs::copy_file(fs::path(TEST_DATA_DIR) / "playback" / "voice-with-pedal.musicxml", file);
+  OpenConsole(file.string());
+  CMidi& model = *m_document->GetMidi();
+  ASSERT_NE(model.GetScore(), nullptr);
+  const auto& strips = m_strips->GetStrips();
+  ASSERT_EQ(strips.size(), 1u);
+  CTrackStrip& row = Strip(0);
+  CStaff* staff = row.GetTrack()->GetScoreStaff();
+  ASSERT_NE(staff, nullptr);
+  std::vector<CMidiInstrument*> voices;
+  for (int v = 0; v < 4; ++v) voices.push_back(staff->GetVoiceInstrument(v));
+  EXPECT_EQ(row.GetInstrument(), voices[0]);
+  EXPECT_EQ(row.GetInstruments(), voices) << "the pedal's voices share the row";
+  for (const CMidiInstrument* voice : voices) {
+    EXPECT_GT(voice->GetUseCount(), 0);
+    EXPECT_TRUE(voice->SameOutput(voices[0]));
+  }
+
+  auto& channels = Column<CMCComboBox>(row, CTrackStrip::kChannel);
+  const int channel = voices[0]->GetChannel() == 5 ? 6 : 5;
+  Choose(channels, channel);
+  for (const CMidiInstrument* voice : voices) EXPECT_EQ(voice->GetChannel(), channel);
+
+  const size_t steps = m_document->GetUndoHistory().GetUndoCount();
+  const int program = voices[0]->GetSentProgram() == 52 ? 53 : 52;
+  Choose(Column<CMCComboBox>(row, CTrackStrip::kProgram), program);
+  for (const CMidiInstrument* voice : voices) EXPECT_EQ(voice->GetSentProgram(), program);
+  EXPECT_EQ(m_document->GetUndoHistory().GetUndoCount(), steps + 1);
+  ASSERT_EQ(m_console->GetStrips()->GetStrips().size(), 1u) << "still one row after the change";
+}
+
 TEST_F(TrackStripsTest, TheStripsFollowATrackDeletedUndoneAndRedone) {
   OpenConsole(MidiFile());
   CMidiOverView* overview = nullptr;

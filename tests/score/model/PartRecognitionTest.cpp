@@ -12,6 +12,8 @@
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DirectTransaction.h"
 #include "editing/undo/EditLevel.h"
+#include "instruments/templates/InstrumentTemplates.h"
+#include "notation/ClefKinds.h"
 #include "notation/BarlineChunk.h"
 #include "notation/ClefChunk.h"
 #include "notation/DurationCodes.h"
@@ -165,6 +167,57 @@ TEST(PartRecognition, RegularStavesGetInstrumentsPansBraceOrNumberedNames) {
     EXPECT_EQ(d.grid->GetStaff(k)->GetOwnName(), "Part " + std::to_string(k + 1));
     EXPECT_EQ(d.grid->GetStaff(k)->GetOwnAbbreviation(), "Prt" + std::to_string(k + 1));
     EXPECT_TRUE(Pans(*d.grid->GetStaff(k)).empty());
+  }
+}
+
+// A sung staff (words under its notes) sounds the voice its clef is written
+// for while the option of its place is left at its default; without words,
+// or with the user's own choice, the option holds.
+TEST(PartRecognition, ASungStaffSoundsAVoiceOfItsClef) {
+  struct Case {
+    const char* what;
+    int staves;
+    bool words;
+    int32_t clef;
+    int userChoice;  // option 1872 or 1875 as the user set it; -1: unset
+    const char* top;
+  };
+  const Case cases[] = {
+      {"a sung line", 1, true, kClefTreble, -1, "Soprano"},
+      {"a sung bass line", 1, true, kClefBass, -1, "Bass"},
+      {"a tenor's octave clef", 1, true, kClefTrebleOctaveDown, -1, "Tenor"},
+      {"a line without words", 1, false, kClefTreble, -1, "Nylon Guitar"},
+      {"the user's choice", 1, true, kClefTreble, 21, "Flute"},
+      {"a song over a piano", 3, true, kClefTreble, -1, "Soprano"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDocument d;
+    IPropertiesOwner options;
+    options.CreatePropertySet(false);
+    if (c.userChoice >= 0) options.DeclareInt(c.staves == 1 ? 1872 : 1875, false, c.userChoice);
+    IPropertiesOwner* before = SetAppSettings(&options);
+    d.Shape(c.staves, 2);
+    ShowAll(*d.grid);
+    AddChord(d, 0, 100);
+    CStaff* staff = d.grid->GetStaff(0);
+    CClefChunk* clef = InsertClef(DirectTransaction(), staff->GetFirstMeasure(), 0, d.doc.NewObjectId());
+    ASSERT_NE(clef, nullptr);
+    clef->SetClefType(DirectTransaction(), c.clef);
+    if (c.words) {
+      std::vector<CVerticalEventChunk*> columns;
+      d.grid->GetSystem(0)->GetMeasure(0)->CollectColumns(columns);
+      ASSERT_FALSE(columns.empty());
+      columns.front()->SetLyricText(DirectTransaction(), 0, "la", ' ');
+    }
+    d.part->CompleteRecognizedContent(0, nullptr);
+    const CInstrumentTemplates& table = d.doc.GetScore()->GetInstrumentTable();
+    EXPECT_EQ(table.GetName(staff->GetInstrumentIndex()), c.top);
+    if (c.staves == 3) {
+      EXPECT_EQ(d.grid->GetStaff(1)->GetInstrumentIndex(), 0) << "the piano's staves stay a piano's";
+      EXPECT_EQ(d.grid->GetStaff(2)->GetInstrumentIndex(), 1);
+    }
+    SetAppSettings(before);
   }
 }
 
