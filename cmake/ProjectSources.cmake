@@ -1,6 +1,13 @@
 # The standard headers most sources include, precompiled once per library
-# when VARENTOLIO_PCH is on.
-set(PROJECT_PCH_HEADERS <algorithm> <array> <cstdint> <cstdlib> <cstring> <map> <memory> <string> <utility> <vector>)
+# and test program when VARENTOLIO_PCH is on; the window layer and its tests
+# add the toolkit's most included headers, the test programs the test
+# framework's.
+set(PROJECT_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map> <memory>
+                        <optional> <set> <string> <string_view> <utility> <vector>)
+set(PROJECT_UI_PCH_HEADERS <wx/app.h> <wx/button.h> <wx/checkbox.h> <wx/choice.h> <wx/dcclient.h> <wx/dialog.h>
+                           <wx/docview.h> <wx/frame.h> <wx/listbox.h> <wx/menu.h> <wx/sizer.h> <wx/stattext.h>
+                           <wx/textctrl.h>)
+set(PROJECT_TEST_PCH_HEADERS <filesystem> <fstream> <gtest/gtest.h>)
 
 # project_layer(NAME DIRS dir... [DEPS lib...] [EXCLUDE dir...])
 # Builds a static library from every .cpp below the given folders (those under a

@@ -75,7 +75,31 @@ def alone(args, compiled):
         if a in ('-c', '-MD', '-MMD') or a == compiled:
             continue
         out.append(a)
-    return out + ['-fsyntax-only']
+    return without_precompiled_header(out) + ['-fsyntax-only']
+
+
+def without_precompiled_header(args):
+    """The command without the target's precompiled header, which would
+    bring the standard and toolkit headers a source forgot to include."""
+    out = []
+    i = 0
+    while i < len(args):
+        a = args[i]
+        # clang: -Xclang -include-pch -Xclang X.pch and -Xclang -include
+        # -Xclang .../cmake_pch.hxx; g++: -include .../cmake_pch.hxx.
+        if a == '-Xclang' and i + 3 < len(args) and args[i + 1] in ('-include-pch', '-include') \
+                and args[i + 2] == '-Xclang' and 'cmake_pch' in args[i + 3]:
+            i += 4
+            continue
+        if a == '-include' and i + 1 < len(args) and 'cmake_pch' in args[i + 1]:
+            i += 2
+            continue
+        if a in ('-Winvalid-pch', '-fpch-preprocess') or a.startswith('-include') and 'cmake_pch' in a:
+            i += 1
+            continue
+        out.append(a)
+        i += 1
+    return out
 
 
 def command_for_header(header, commands):

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "app/progress/WorkerRequests.h"
@@ -11,6 +12,7 @@
 #include "recognition/barlines/BarlineDetection.h"
 #include "recognition/page/PageState.h"
 #include "recognition/page/ProfileOps.h"
+#include "recognition/page/StaffLines.h"
 #include "recognition/page/StaveTable.h"
 
 namespace {
@@ -100,7 +102,15 @@ EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
     if (!(stave.groupFlags & kGroupContinued) && searched) {
       AlignGroupBarlines(groupFirst, s + 1);
       ClassifyBarlineWidths(groupFirst, s + 1);
+    } else if (!(stave.groupFlags & kGroupContinued) && s > groupFirst &&
+               AddStaveOnlyBarlines(groupFirst, s + 1, work.data())) {
+      ClassifyBarlineWidths(groupFirst, s + 1);
     }
+  }
+
+  for (int s = 0, first = 0; s < count; ++s) {
+    if (!(table.staves[s].groupFlags & kGroupContinues)) first = s;
+    if (!(table.staves[s].groupFlags & kGroupContinued)) DropCutTimeBars(first, s + 1);
   }
 
   if (stopped()) return EStepResult::kFailed;
@@ -109,6 +119,132 @@ EStepResult CBarlineDetection::GetBarlines(CJobProgress progress) {
   FindBracesAndBrackets();
   stage.Step();
   return EStepResult::kDone;
+}
+
+bool CBarlineDetection::DropCutTimeBars(int first, int end) {
+  const TStaveTable& table = *m_page.staveTable;
+  // Every row of the rectangle [l, r) x [t, b) holds ink.
+  std::vector<uint16_t> rows;
+  const auto inked = [this, &rows](int l, int t, int r, int b) {
+    if (l < 0 || t < 0 || r <= l || b <= t || r > m_page.bitmap.width || b > m_page.bitmap.height) return false;
+    TRleRect rect;
+    rect.Set(l, t, r, b);
+    rows.assign(static_cast<size_t>(b - t) + 1, 0);
+    int least = 0, most = 0, mean = 0;
+    m_page.rleImage.GetRowProfile(rect, least, most, mean, rows.data());
+    return least > 0;
+  };
+  // The slot of the candidate in each row: the first barline past the
+  // stave's start, within the reach of a clef, a key of seven signs and
+  // the sign itself.
+  std::vector<int> slots;
+  for (int s = first; s < end; ++s) {
+    const TStaveRecord& stave = table.staves[s];
+    const TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const int S = stave.lineSpacing;
+    if (S < 4 || stave.sampleCount < 1 || stave.samples[0].count != 5) return false;
+    int slot = 0;
+    for (int a = 1; a < std::min(row.Count(), kBarlineRowEntries) && slot == 0; ++a) {
+      const TBarlineEntry& e = row.entries[a];
+      if (e.kind != 0 && e.kind != kStartBarline && e.x0 > stave.xStart + 2 * S) slot = a;
+    }
+    if (slot == 0) return false;
+    const TBarlineEntry& bar = row.entries[slot];
+    if (bar.x0 > stave.xStart + 16 * S) return false;
+    TStaffLines lines;
+    lines.x = bar.x0;
+    lines.count = 5;
+    InterpolateStaffLines(lines, stave);
+    const int top = lines.GetLineY(0), bottom = lines.GetLineY(4);
+    // A barline inks both outer spaces and stops at the outer lines or goes
+    // on to the next stave; the bar of the sign stops short of both lines,
+    // or, in other faces, reaches a little past both.
+    const int reach = (S + 2) / 4;
+    const int l = bar.x0, r = bar.x1 + 1;
+    const bool shortOfLines =
+        !inked(l, top + 2, r, lines.GetLineY(1) - 1) && !inked(l, lines.GetLineY(3) + 2, r, bottom - 1);
+    const bool past = inked(l, top - reach - 1, r, top - 1) && inked(l, bottom + 2, r, bottom + reach + 2);
+    if (!shortOfLines && !past) return false;
+    // The sign's arc lies left of the bar through both middle spaces.
+    const int left = bar.x0 - (3 * S) / 2, right = bar.x0 - S / 3;
+    for (int line = 1; line < 3; ++line) {
+      if (!inked(left, lines.GetLineY(line) + S / 4, right, lines.GetLineY(line + 1) - S / 4 + 1)) return false;
+    }
+    slots.push_back(slot);
+  }
+  for (int s = first; s < end; ++s) {
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const int count = row.Count();
+    for (int a = slots[static_cast<size_t>(s - first)]; a + 1 < count; ++a) row.entries[a] = row.entries[a + 1];
+    row.entries[count - 1] = TBarlineEntry{};
+    row.entries[0].x0 = static_cast<int16_t>(count - 1);
+  }
+  return true;
+}
+
+bool CBarlineDetection::AddStaveOnlyBarlines(int first, int end, uint16_t* work) {
+  TStaveTable& table = *m_page.staveTable;
+  for (int s = first; s < end; ++s) {
+    if (!(table.staves[s].barlineFlags & kTraced)) return false;
+  }
+  // Each stave's own barlines, found with the rows as the trace left them.
+  std::vector<TBarlineRow> own;
+  const int current = table.current;
+  TStaveRecord* const currentRecord = table.currentRecord;
+  for (int s = first; s < end; ++s) {
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const TBarlineRow traced = row;
+    table.current = s;
+    table.currentRecord = &table.staves[s];
+    own.push_back(FindStaveBarlines(s, work) ? row : TBarlineRow{});
+    row = traced;
+  }
+  table.current = current;
+  table.currentRecord = currentRecord;
+
+  const int U = m_page.unit;
+  // Strokes of one barline (the two lines of a double) lie within a space
+  // of each other; a traced barline's box is wider than its stroke.
+  const auto near = [](const TBarlineRow& row, int x, int reach, bool anyKind) {
+    for (int a = 1; a < std::min(row.Count(), kBarlineRowEntries); ++a) {
+      const TBarlineEntry& e = row.entries[a];
+      if ((anyKind || (e.kind != 0 && e.kind != kStartBarline)) && x >= e.x0 - reach && x <= e.x1 + reach) return true;
+    }
+    return false;
+  };
+  // What every stave has, judged against the rows as traced.
+  const std::vector<TBarlineRow> traced(m_page.staveBarlines.begin() + first, m_page.staveBarlines.begin() + end);
+  std::vector<std::pair<int, TBarlineEntry>> joining;
+  for (int s = first; s < end; ++s) {
+    const TStaveRecord& stave = table.staves[s];
+    const int S = std::max(stave.lineSpacing, 2 * U);
+    const TBarlineRow& found = own[static_cast<size_t>(s - first)];
+    for (int a = 1; a < std::min(found.Count(), kBarlineRowEntries); ++a) {
+      const TBarlineEntry& entry = found.entries[a];
+      if (entry.kind == 0 || entry.kind == kStartBarline || entry.x0 < stave.xStart + 2 * S) continue;
+      const int x = (entry.x0 + entry.x1) / 2;
+      bool everywhere = true;
+      for (int t = first; t < end && everywhere; ++t) {
+        const size_t i = static_cast<size_t>(t - first);
+        everywhere = near(own[i], x, S, false) && !near(traced[i], x, S, true);
+      }
+      if (everywhere) joining.emplace_back(s, entry);
+    }
+  }
+  for (const auto& [s, entry] : joining) {
+    // Into the stave's row in x order.
+    TBarlineRow& row = m_page.staveBarlines[static_cast<size_t>(s)];
+    const int count = row.Count();
+    if (count < 1 || count >= kBarlineRowEntries) continue;
+    int k = count;
+    while (k > 1 && row.entries[k - 1].x0 > entry.x0) {
+      row.entries[k] = row.entries[k - 1];
+      --k;
+    }
+    row.entries[k] = entry;
+    row.entries[0].x0 = static_cast<int16_t>(count + 1);
+  }
+  return !joining.empty();
 }
 
 bool CBarlineDetection::FindStaveBarlines(int s, uint16_t* work) {

@@ -103,6 +103,16 @@ class CBarlineDetection {
   // The gap pieces of every system gathered into its first stave's gap row,
   // and the alignment fields of its staves.
   void MergeSystemPieces();
+  // A system traced from the pieces between its staves misses a barline that
+  // leaves the gaps blank (a double barline printed stave by stave): each
+  // stave is searched on its own too, and a barline it finds where every
+  // stave of the system has one, away from the traced ones, joins the rows.
+  // True when one joined.
+  bool AddStaveOnlyBarlines(int first, int end, uint16_t* work);
+  // A cut-time sign's bar crosses the whole stave like a barline: the first
+  // barline after a system's start that is the bar of a cut-time sign on
+  // every stave of the system leaves the rows. True when one left.
+  bool DropCutTimeBars(int first, int end);
   // Thin and thick barlines of the staves first to end - 1 by their widths.
   void ClassifyBarlineWidths(int first, int end);
   // The barlines of the staves first to end - 1 of the stave barline table

@@ -298,6 +298,11 @@ EStageOutcome StaveCandidates(TPageStageContext& context) {
   return kNext;
 }
 
+EStageOutcome ArpeggioStems(TPageStageContext& context) {
+  RunOf(context).page.TakeArpeggioStems();
+  return kNext;
+}
+
 EStageOutcome ThinStems(TPageStageContext& context) {
   RunOf(context).page.CheckStemHeights();
   return kNext;

@@ -44,6 +44,7 @@ EStageOutcome StemBeams(TPageStageContext& context);
 EStageOutcome StemlessNotes(TPageStageContext& context);
 EStageOutcome Beams(TPageStageContext& context);
 EStageOutcome StaveCandidates(TPageStageContext& context);
+EStageOutcome ArpeggioStems(TPageStageContext& context);
 EStageOutcome ThinStems(TPageStageContext& context);
 EStageOutcome StemHeads(TPageStageContext& context);
 EStageOutcome NotePass(TPageStageContext& context);

@@ -57,6 +57,7 @@ constexpr TPageStage kStages[] = {
     {"stemless notes", kLocPage, kLocPage, symbolstep::StemlessNotes},
     {"beams", kLocPage, kLocPage, symbolstep::Beams},
     {"stave candidates", kLocPage, kLocPage, symbolstep::StaveCandidates},
+    {"arpeggio stems", kLocPage, kLocPage, symbolstep::ArpeggioStems},
     {"thin stems", kLocPage, kLocPage, symbolstep::ThinStems},
     {"stem heads", kLocPage, kLocPage, symbolstep::StemHeads},
     {"note pass", kLocPage, kLocPage, symbolstep::NotePass},

@@ -114,6 +114,13 @@ bool CLocMgrTimeSign::ChooseBetween(int i, int j) const {
   const TTimeSignRecord& q = GetRecord(j);
   const bool pScan = p.IsAllFromScan();
   const bool qScan = q.IsAllFromScan();
+  // Cut time read and checked right of the key beats the net's common time
+  // at the same place: the bar through the semicircle tells them apart, and
+  // the net may not see it on a coarse page.
+  if (p.numerator == 0 && q.numerator == 0 && pScan != qScan) {
+    const TTimeSignRecord& read = pScan ? q : p;
+    if (read.denominator == 2) return !pScan;
+  }
   if (pScan != qScan) return pScan;
   return p.boxes.size() >= q.boxes.size();
 }

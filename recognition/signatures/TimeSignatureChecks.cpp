@@ -94,11 +94,28 @@ bool CTimeSignatureReader::VerifyCutTime(const TRleRect& window, const TStaffLin
   const int y1 = lines.GetLineY(0), y3 = lines.GetLineY(2), y4 = lines.GetLineY(3), y5 = lines.GetLineY(4);
   const int H = y5 - y1, s = H / 4;
   const CWindowProfile all(m_page->rleImage, window, true);
-  if (all.IsEmpty() || all.Max() < y4 - y1) return false;
+  // Faces differ in the bar's length: some stop it inside the outer lines,
+  // where others run it past them.
+  if (all.IsEmpty() || all.Max() < y4 - y1 - s / 4) return false;
   const TProfileRun stroke = FirstRunOfValue(all, all.Max());
   int leftHighest = 0;
   for (int x = all.First(); x < stroke.start; ++x) leftHighest = std::max(leftHighest, all.At(x));
   if (leftHighest < (H + 4) / 4) return false;
+  if (all.Max() < y4 - y1) {
+    // A bar that short is the sign's only where the arc's side stands
+    // apart from it: the thick side of a semicircle rises into its tallest
+    // column without a gap. The lines ink every column alike.
+    int barLeft = stroke.start;
+    while (barLeft > all.First() && all.At(barLeft - 1) >= all.Max() - s / 2) --barLeft;
+    int side = 0, sideAt = all.First();
+    for (int x = all.First(); x < barLeft; ++x) {
+      if (all.At(x) > side) side = all.At(x), sideAt = x;
+    }
+    const int lines = all.Min();
+    int gap = side;
+    for (int x = sideAt; x < barLeft; ++x) gap = std::min(gap, all.At(x));
+    if (side < (H + 4) / 4 || 2 * (gap - lines) >= side - lines) return false;
+  }
   return HalfMeetsStroke(m_page->rleImage, window, y1 - (H + 4) / 8, y3 + 1, H, s, stroke) &&
          HalfMeetsStroke(m_page->rleImage, window, y3, y5 + (H + 4) / 8 + 1, H, s, stroke);
 }

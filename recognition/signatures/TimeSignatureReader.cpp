@@ -259,39 +259,47 @@ int CTimeSignatureReader::ReadTimeSignatureAt(TRleRect& window, uint16_t* buffer
   if (r.H <= 0) return 0;
   const TRleRect key = window;
   const int H = r.H, s = r.s;
-  const TStaffLines atKey = GetLinesAt(stave, key.left);
-  const CWindowProfile first =
-      r.Columns(r.Rect(key.right + 2 * s, atKey.GetLineY(1), std::min(key.right + 2 * H, r.pageWidth - s),
-                       atKey.GetLineY(3)));
-  if (first.IsEmpty() || first.Max() == 0) return 0;
-  const int x0 = NextRunAbove(first, first.First(), first.Max() - first.Max() / 4).start;
-  const int left = std::max(x0 - H / 4, static_cast<int>(first.Rect().left));
-  const TStaffLines atLeft = GetLinesAt(stave, left);
-  const CWindowProfile second = r.Columns(r.Rect(left, atLeft.GetLineY(1), x0 + H / 2, atLeft.GetLineY(3)));
-  int threshold = std::min(second.At(x0) + 1, second.Max() - second.Max() / 4);
-  const TProfileRun part = FollowRisingRun(second, x0, threshold, false);
-  const int x1 = std::max(part.end, x0);
+  // A semicircle or cut-time sign whose ink begins from column start on;
+  // -1 when the stave is blank there.
+  const auto readSymbol = [&](int start) {
+    const TStaffLines atKey = GetLinesAt(stave, key.left);
+    const CWindowProfile first =
+        r.Columns(r.Rect(start, atKey.GetLineY(1), std::min(key.right + 2 * H, r.pageWidth - s), atKey.GetLineY(3)));
+    if (first.IsEmpty() || first.Max() == 0) return -1;
+    const int x0 = NextRunAbove(first, first.First(), first.Max() - first.Max() / 4).start;
+    const int left = std::max(x0 - H / 4, static_cast<int>(first.Rect().left));
+    const TStaffLines atLeft = GetLinesAt(stave, left);
+    const CWindowProfile second = r.Columns(r.Rect(left, atLeft.GetLineY(1), x0 + H / 2, atLeft.GetLineY(3)));
+    int threshold = std::min(second.At(x0) + 1, second.Max() - second.Max() / 4);
+    const TProfileRun part = FollowRisingRun(second, x0, threshold, false);
+    const int x1 = std::max(part.end, x0);
 
-  const TRleRect grown = GrowRect16(second.Rect(), 0, (H + 4) / 8, r.pageWidth, r.pageHeight);
-  const CWindowProfile sign = r.Columns(grown);
-  const int G = sign.Max(), h = sign.Depth();
-  bool symbols = G > 0;
-  if (symbols && G >= h - H / 8) {
-    const TCutResult cut = TryCutTime(r, sign, x0, x1, threshold);
-    if (cut.code != 0) {
-      window = cut.rect;
-      return cut.code;
+    const TRleRect grown = GrowRect16(second.Rect(), 0, (H + 4) / 8, r.pageWidth, r.pageHeight);
+    const CWindowProfile sign = r.Columns(grown);
+    const int G = sign.Max(), h = sign.Depth();
+    bool symbols = G > 0;
+    if (symbols && G >= h - H / 8) {
+      const TCutResult cut = TryCutTime(r, sign, x0, x1, threshold);
+      if (cut.code != 0) {
+        window = cut.rect;
+        return cut.code;
+      }
+      threshold = cut.threshold;
+      // A column as tall as the window is a figure's stroke, not an arc.
+      symbols = G < h - H / 16;
     }
-    threshold = cut.threshold;
-    // A column as tall as the window is a figure's stroke, not an arc.
-    symbols = G < h - H / 16;
-  }
-  if (symbols) {
-    TRleRect rect;
-    if (TryCommonTime(r, sign, x0, x1, threshold, rect) == 4) {
-      window = rect;
-      return 4;
+    if (symbols) {
+      TRleRect rect;
+      if (TryCommonTime(r, sign, x0, x1, threshold, rect) == 4) {
+        window = rect;
+        return 4;
+      }
     }
-  }
-  return ReadDigitPair(r, key, buffer, window);
+    return 0;
+  };
+  if (const int code = readSymbol(key.right + 2 * s); code != 0) return std::max(code, 0);
+  if (const int code = ReadDigitPair(r, key, buffer, window); code != 0) return code;
+  // Engravers may set the sign closer to a key of many signs than two
+  // spaces: the search two spaces on begins inside its arc.
+  return std::max(readSymbol(key.right + s / 2), 0);
 }

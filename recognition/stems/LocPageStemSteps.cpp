@@ -4,9 +4,11 @@
 // beams at the stem ends, the stemless heads, the thin-stem test and the
 // heads along every stem.
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
+#include "recognition/barlines/WavyLine.h"
 #include "recognition/page/StaveTable.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocPage.h"
@@ -169,6 +171,38 @@ void CLocPage::BuildNotes() {
 
 void CLocPage::LinkStems() {
   for (int n = 0; n < GetStaveCount(); ++n) GetStave(n)->CheckCandidatesAgainstBeams(n);
+}
+
+void CLocPage::TakeArpeggioStems() {
+  if (!m_state) return;
+  const CWavyLineTest wavy(*m_state);
+  std::vector<int16_t> work;
+  for (int n = 0; n < GetStaveCount(); ++n) {
+    CLocStave& stave = *GetStave(n);
+    const TStaveRecord* lines = stave.GetParams().GetStaveRecord();
+    if (!lines || lines->lineSpacing <= 0) continue;
+    for (int j = 0; j < stave.GetStemCount();) {
+      const CLocStem& stem = *stave.GetStem(j);
+      const int height = stem.stemRect.bottom - stem.stemRect.top;
+      const bool beamed = stem.beamMode != 0 || stem.endInfo[0].leftBeams > 0 || stem.endInfo[0].rightBeams > 0 ||
+                          stem.endInfo[1].leftBeams > 0 || stem.endInfo[1].rightBeams > 0;
+      if (beamed || stem.stemless != 0 || height <= 0) {
+        ++j;
+        continue;
+      }
+      // The line swings about the stroke taken for the stem: half a space
+      // each side holds its swing.
+      RECT line{stem.stemRect.left - lines->lineSpacing / 2, stem.stemRect.top,
+                stem.stemRect.right + lines->lineSpacing / 2, stem.stemRect.bottom};
+      work.assign(static_cast<size_t>(2 * height) + 2, 0);
+      if (!wavy.IsWavyVerticalLine(line, work, INT_MAX / 4, height / 5)) {
+        ++j;
+        continue;
+      }
+      AddArpeggioCandidate(n, line.left, line.top, line.right, line.bottom);
+      RemoveStem(n, j);
+    }
+  }
 }
 
 void CLocPage::CheckStemHeights() {

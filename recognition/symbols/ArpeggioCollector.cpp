@@ -1,5 +1,6 @@
 #include "recognition/symbols/ArpeggioCollector.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -21,6 +22,17 @@ bool TArpeggioCollector::AddSegment(int a, int b, int c, int d, int stave) {
   m_m2 = width / (n + 1) + m_m2 * n / (n + 1);
   for (int i = 0; i < n; ++i) {
     TSegment& s = m_segments[static_cast<size_t>(i)];
+    // The same stroke offered again (the stems hand over a wavy stroke and
+    // the signs pass finds it once more), or the copy of a stem two staves
+    // share: one segment, over the rows of both and the columns they share.
+    if (a < s.right && s.left < c && b < s.bottom && s.top < d) {
+      s.left = static_cast<int16_t>(std::max<int>(s.left, a));
+      s.right = static_cast<int16_t>(std::min<int>(s.right, c));
+      s.top = static_cast<int16_t>(std::min<int>(s.top, b));
+      s.bottom = static_cast<int16_t>(std::max<int>(s.bottom, d));
+      SetStaveRange(stave, i);
+      return true;
+    }
     if (std::abs(s.left - a) >= m_m1) continue;
     if (m_m2 > std::abs(s.top - d)) {
       s.top = static_cast<int16_t>(b);

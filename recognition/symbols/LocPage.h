@@ -170,6 +170,13 @@ class CLocPage {
   void BuildNotes();
   void FinishStems();
   void LinkStems();
+  // The one place where a wavy stroke is settled: a stem candidate whose
+  // edges swing with one period is an arpeggio before a chord. It leaves the
+  // stems before any head is sought along it (the white of its loops passes
+  // for hollow heads) and goes to the arpeggio table, never to the barline
+  // candidates that headless stems become (it would split the bar at every
+  // arpeggiated chord). Stems that carry beams keep their place.
+  void TakeArpeggioStems();
   void CheckStemHeights();
   void LocateChords();
   void LocateNotes();

@@ -111,7 +111,9 @@ void WriteEvent(std::ostream& out, const CDurationChunk& event) {
     out << "    chord";
     WriteDurationFields(out, event);
     std::vector<int32_t> pitches;
-    for (const CNoteChunk* head : chord->GetHeads()) pitches.push_back(head->GetMidiPitch(true));
+    // A tied head sounds the pitch of its chain's first note: a head tied over
+    // a barline keeps the alteration printed before the barline.
+    for (const CNoteChunk* head : chord->GetHeads()) pitches.push_back(head->GetMidiPitch(false));
     std::sort(pitches.begin(), pitches.end());
     WriteOrnaments(out, *chord);
     out << " pitches";
@@ -119,7 +121,7 @@ void WriteEvent(std::ostream& out, const CDurationChunk& event) {
     WriteRect(out, ChordRect(*chord));
     out << '\n';
     for (const CNoteChunk* head : chord->GetHeads()) {
-      out << "      head " << head->GetMidiPitch(true);
+      out << "      head " << head->GetMidiPitch(false);
       WriteRect(out, head->GetImageRect());
       // A head tied on to the next one of its pitch.
       const CTieChunkData* tie = head->GetTie(CNoteChunk::kTieOut);

@@ -56,6 +56,9 @@ struct TCropCount {
   // Grace chords, and every chord's pitches, low to high, in staff order.
   int graces = 0;
   std::vector<std::vector<int32_t>> chordPitches;
+  // The bars of every staff, and the time columns that carry an arpeggio.
+  int bars = 0;
+  int arpeggios = 0;
 };
 
 constexpr int32_t kParenthesisedAccidental = 4;
@@ -107,8 +110,10 @@ TCropCount CountChords(const CScore& score) {
       for (int staff = 0; staff < grid->CountRegularStaves(); ++staff) {
         const CMeasure* measure = grid->GetSystem(c)->GetRegularMeasure(staff);
         if (!measure) continue;
+        ++count.bars;
         for (const CMeasureChunk* chunk : measure->GetChunks()) {
           const auto* column = DynCast<CVerticalEventChunk>(chunk);
+          if (column && column->GetArpeggio()) ++count.arpeggios;
           for (int32_t slot = 0; column && slot < CVerticalEventChunk::kVoiceCount; ++slot) {
             if (const CDurationChunk* event = column->GetVoiceChunk(slot)) CountEvent(*event, count);
           }
@@ -360,6 +365,20 @@ TEST(EngravedCrops, ArpeggiosSecondsAndStaccatosAreReadAsPrinted) {
                              {60, 64, 67}, {62, 65, 69}, {64, 67, 71}, {65, 69, 72}, {67, 71, 74}, {69, 72, 76}, {71, 74, 77}}));
   const std::vector<std::vector<int32_t>> seconds(count.chordPitches.begin() + 7, count.chordPitches.begin() + 11);
   EXPECT_EQ(seconds, (std::vector<std::vector<int32_t>>{{75, 78}, {73, 74}, {70, 73}, {65, 68}}));
+}
+
+// An arpeggio's wavy line before a half chord on a stem down is as tall and
+// dark as the stem: the white loops of its swing beside it passed for hollow
+// heads, a half note or a half chord before every chord; refused as a stem,
+// the headless stroke became a barline and split the bar at the arpeggio in
+// its middle. The staff holds four arpeggiated half chords in two bars.
+TEST(EngravedCrops, AnArpeggioBeforeAHalfChordIsNeitherHeadsNorABarline) {
+  const TCropCount count = RecogniseCrop("arpeggio-halves-staff.tif");
+  EXPECT_EQ(count.bars, 2);
+  EXPECT_EQ(count.chordValues, "h h h h");
+  EXPECT_EQ(count.chordPitches,
+            (std::vector<std::vector<int32_t>>{{71, 74, 79}, {69, 72, 77}, {67, 71, 74, 79}, {72, 76, 81}}));
+  EXPECT_EQ(count.arpeggios, 4);
 }
 
 // A flat before C5 printed at a larger staff space: its bowl meets the stem

@@ -1,10 +1,18 @@
 // The page stem steps that decide by themselves: the thin-stem test, the
-// removal of stems in a stave's header and the sharing of stems that reach
-// across the gap between two staves.
+// removal of stems in a stave's header, the sharing of stems that reach
+// across the gap between two staves and the arpeggio strokes taken from the
+// stems.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "recognition/page/StaveTable.h"
+#include "recognition/pipeline/StaveFixtures.h"
+#include "recognition/pipeline/SystemPage.h"
 #include "recognition/symbols/LocExc.h"
 #include "recognition/symbols/LocFixtures.h"
 #include "recognition/symbols/LocPage.h"
@@ -115,6 +123,60 @@ TEST(PageStemSteps, AFullStaveAndAnExtraStaveBesideTheStemTakeNoCopy) {
   staves.page.CheckStems();
   EXPECT_EQ(staves.page.GetStave(1)->GetStemCount(), 0);
   EXPECT_EQ(staves.page.GetStave(0)->GetStemCount(), 1);
+}
+
+// A stave (lines from row 200, 20 apart) drawn with an arpeggio's wavy
+// line at column 300 and a straight stem at column 400, both from above the
+// top line to below the bottom one, each taken for a stem as the stem search
+// takes them; a second wavy line at column 500 carries a beam.
+struct TArpeggioStemPage {
+  TArpeggioStemPage() : record(fixtures::MakeStave(200, 5, 20, 100, 900)) {
+    for (int l = 0; l < 5; ++l) drawn.page.FillRect(100, 200 + 20 * l, 900, 202 + 20 * l);
+    for (const int x : {300, 500}) {
+      for (int y = 190; y < 292; ++y) {
+        const double centre = x + 3.5 * std::sin(2 * 3.14159265358979323846 * (y - 190) / 20.0);
+        drawn.page.FillRect(static_cast<int>(centre) - 3, y, static_cast<int>(centre) + 3, y + 1);
+      }
+    }
+    drawn.page.FillRect(400, 190, 403, 292);
+    drawn.Load(TStaveTable{});
+    page = std::make_unique<CLocPage>(&drawn.pageRun.State().rleImage, nullptr, &drawn.pageRun.State());
+    page->InitStaveParams(0, &record, nullptr, 24, 26, 0);
+    CLocStave& stave = *page->GetStave(0);
+    stave.AddStem(Rect(298, 190, 302, 292));
+    stave.AddStem(Rect(400, 190, 403, 292));
+    const int beamed = stave.AddStem(Rect(498, 190, 502, 292));
+    stave.GetStem(beamed)->endInfo[0].rightBeams = 1;
+  }
+  SystemPage drawn{1000, 500};
+  TStaveRecord record;
+  std::unique_ptr<CLocPage> page;
+};
+
+// The white of an arpeggio's loops beside the stroke the stem search took
+// for a stem passed for hollow heads, a half chord before every arpeggiated
+// chord; refused heads, the headless stroke became a barline candidate and
+// split the bar. The stroke leaves the stems for the arpeggio table before
+// any head is sought, and no barline candidate is made of it.
+TEST(PageStemSteps, AWavyStemIsAnArpeggioAndNeitherStemNorBarline) {
+  TArpeggioStemPage p;
+  CLocPage& page = *p.page;
+  page.TakeArpeggioStems();
+  const CLocStave& stave = *page.GetStave(0);
+  // The straight stem stays, and so does the wavy one that carries a beam.
+  std::vector<int> lefts;
+  for (int j = 0; j < stave.GetStemCount(); ++j) lefts.push_back(stave.GetStem(j)->stemRect.left);
+  std::sort(lefts.begin(), lefts.end());
+  EXPECT_EQ(lefts, (std::vector<int>{400, 498}));
+  ASSERT_EQ(page.arpeggios.GetCount(), 1);
+  const RECT arpeggio = page.arpeggios.GetSegment(0);
+  EXPECT_LE(arpeggio.left, 298);
+  EXPECT_GE(arpeggio.right, 302);
+  EXPECT_LE(arpeggio.top, 200);
+  EXPECT_GE(arpeggio.bottom, 280);
+  // The headless straight stem becomes a barline candidate; nothing else.
+  page.LocateNotes();
+  for (const TLocRect& candidate : page.barlines.GetCandidates()) EXPECT_GT(candidate.left, 350);
 }
 
 }  // namespace

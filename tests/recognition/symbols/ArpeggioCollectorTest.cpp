@@ -40,6 +40,25 @@ TEST(ArpeggioCollector, SegmentsInOneColumnJoinAcrossGapsBelowTwiceTheMeanWidth)
   EXPECT_EQ(p.collector.GetCount(), 3);
 }
 
+// The stems hand over a wavy stroke with the band of its swing, and the
+// signs pass finds the same stroke again trimmed to its ink; a stroke two
+// staves share comes once from each. Each was a second arpeggio of its own.
+TEST(ArpeggioCollector, TheSameStrokeOfferedAgainStaysOneSegment) {
+  TArpeggioPage p;
+  ASSERT_TRUE(p.collector.AddSegment(1966, 1148, 1987, 1234, 0));
+  ASSERT_TRUE(p.collector.AddSegment(1969, 1146, 1983, 1234, 0));
+  ASSERT_TRUE(p.collector.AddSegment(1966, 1148, 1987, 1240, 0));
+  ASSERT_EQ(p.collector.GetCount(), 1);
+  const RECT segment = p.collector.GetSegment(0);
+  EXPECT_EQ(segment.left, 1969);
+  EXPECT_EQ(segment.right, 1983);
+  EXPECT_EQ(segment.top, 1146);
+  EXPECT_EQ(segment.bottom, 1240);
+  // Beside it, touching none of its columns: a stroke of its own.
+  ASSERT_TRUE(p.collector.AddSegment(1940, 1148, 1960, 1234, 0));
+  EXPECT_EQ(p.collector.GetCount(), 2);
+}
+
 TEST(ArpeggioCollector, TheHundredAndFirstSeparateSegmentIsRefused) {
   TArpeggioPage p;
   for (int i = 0; i < TArpeggioCollector::kCapacity; ++i) {

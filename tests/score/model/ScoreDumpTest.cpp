@@ -54,6 +54,20 @@ TEST(ScoreDump, WritesEachBarsSignaturesAndEvents) {
   EXPECT_NE(Section(text, "  bar 3 clef treble").find("rest v1 at 2048 whole dots 2"), std::string::npos) << text;
 }
 
+// The sample's G sharp 4 is tied over the barline to a G without a sign in a
+// bar of two flats: the tied head sounds, and is written, as G sharp.
+TEST(ScoreDump, WritesATiedHeadWithThePitchCarriedOverTheBarline) {
+  FileDocument document;
+  const RichSample sample = BuildRichSampleScore(document);
+  ASSERT_NE(sample.tiedTo, nullptr);
+  const std::string text = DumpOf(*document.score);
+  const std::string second = Section(text, "  bar 2 clef treble key -2 ");
+  ASSERT_FALSE(second.empty()) << text;
+  EXPECT_NE(second.find("quarter dots 0 pitches 68 "), std::string::npos) << second;
+  EXPECT_NE(second.find("      head 68 "), std::string::npos) << second;
+  EXPECT_EQ(second.find(" pitches 67 "), std::string::npos) << second;
+}
+
 TEST(ScoreDump, WritesClefChangesInsideABarAndPageRectangles) {
   auto document = MakeRichSampleDocument();
   const std::string text = DumpOf(*document->score);
