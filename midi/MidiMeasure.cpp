@@ -143,12 +143,51 @@ bool CMidiMeasure::IsInOrderAt(uint64_t changes) const {
   return std::is_sorted(m_events.begin(), m_events.end(), MidiEventGoesBefore);
 }
 
+bool CMidiMeasure::Defer() {
+  if (m_deferred) return true;
+  if (m_events.size() < kDeferFrom || !IsInOrderAt(GetMidiEventOrderChanges())) return false;
+  int64_t place = 0;
+  for (CMidiTrackEvent* event : m_events) {
+    event->m_listings.index = static_cast<size_t>(place);
+    event->m_listings.place = place++;
+  }
+  m_nextPlace = place;
+  m_deferred = true;
+  m_inOrderAt = kOrderUnknown;
+  return true;
+}
+
+void CMidiMeasure::Settle() const {
+  if (!m_deferred) return;
+  // The sort reads every event's time as it is now: the list is in order
+  // at the count read before it.
+  const uint64_t changes = GetMidiEventOrderChanges();
+  std::sort(m_events.begin(), m_events.end(), [](const CMidiTrackEvent* a, const CMidiTrackEvent* b) {
+    if (MidiEventGoesBefore(a, b)) return true;
+    return !MidiEventGoesBefore(b, a) && a->m_listings.place < b->m_listings.place;
+  });
+  m_deferred = false;
+  m_inOrderAt = changes;
+}
+
 bool CMidiMeasure::InsertEvent(CMidiTrackEvent* event) {
   if (!event) return false;
   // An event that attaches itself comes back here once it names the measure.
   if (event->AttachToMeasure(this)) return true;
   // An event no list holds is not in this one.
   if (event->m_listings.count > 0 && FindEvent(event) < m_events.size()) return true;
+  // An event that goes last keeps a list in order as it is; one that goes
+  // among the others waits for the sort of a long list.
+  const bool last = m_events.empty() || !MidiEventGoesBefore(event, m_events.back());
+  if (m_deferred || (!last && Defer())) {
+    event->m_listings.place = ++m_nextPlace;
+    event->m_listings.index = m_events.size();
+    m_events.push_back(event);
+    KeepPlace(m_events.size() - 1);
+    ++event->m_listings.count;
+    RegisterInstrument(event, true);
+    return true;
+  }
   // In a list already in order the event goes after every event it does not
   // go before, as a stable sort would put it, without the sort's buffer and
   // passes for every event a file or a conversion adds. The order is checked
@@ -173,12 +212,23 @@ void CMidiMeasure::TakeOut(CMidiTrackEvent* event) {
   if (root && root->GetExistingPlayer()) root->GetExistingPlayer()->ForgetEvent(event);
   const size_t place = FindEvent(event);
   if (place == m_events.size()) return;
-  m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(place));
+  if (m_deferred || (place + 1 < m_events.size() && Defer())) {
+    // The place numbers keep the order: the last event fills the gap.
+    m_events[place] = m_events.back();
+    m_events[place]->m_listings.index = place;
+    m_events.pop_back();
+  } else {
+    m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(place));
+  }
   --event->m_listings.count;
 }
 
 size_t CMidiMeasure::FindEvent(const CMidiTrackEvent* event) const {
   const size_t count = m_events.size();
+  // A deferred list keeps each event's place in it.
+  if (m_deferred && event->m_listings.index < count && m_events[event->m_listings.index] == event) {
+    return event->m_listings.index;
+  }
   size_t up[2], down[2];
   for (int k = 0; k < 2; ++k) up[k] = down[k] = std::min(m_places[k], count);
   // Each walk goes both ways from its place; together they look at every
@@ -226,6 +276,18 @@ bool CMidiMeasure::RemoveEvent(CMidiTrackEvent* event, bool destroy) {
 }
 
 void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* after) {
+  // Put back after an event that does not go before it, the event stands
+  // just after that one: only the walk below places it so.
+  if (m_deferred && after && !MidiEventGoesBefore(after, event)) Settle();
+  if (m_deferred) {
+    // Where a move would put it: before the other events of its time.
+    if (event->m_listings.count == 0 || FindEvent(event) == m_events.size()) return;
+    event->m_listings.place = -++m_nextPlace;
+    const auto* duration = event->IsDurationEvent() ? dynamic_cast<CMidiDurationEvent*>(event) : nullptr;
+    CMidiDurationEndEvent* end = duration ? duration->GetEndEvent() : nullptr;
+    if (end && end->GetMeasure() == this) RepositionEvent(end, after);
+    return;
+  }
   const size_t place = FindEvent(event);
   if (place == m_events.size()) return;
   const auto found = m_events.begin() + static_cast<std::ptrdiff_t>(place);
@@ -270,6 +332,7 @@ void CMidiMeasure::RepositionEvent(CMidiTrackEvent* event, CMidiTrackEvent* afte
 }
 
 void CMidiMeasure::SortEvents() {
+  Settle();
   // The list is mostly in order already (one event appended, an end placed
   // after its start at one tick): each event moved back past the events it
   // goes before gives the order the stable sort gives, without its buffer.
@@ -296,15 +359,18 @@ void CMidiMeasure::SortEvents() {
 }
 
 void CMidiMeasure::SortEventsByPlayTime() {
+  Settle();
   m_inOrderAt = kOrderUnknown;
   std::stable_sort(m_events.begin(), m_events.end(), MidiEventGoesBeforeBySecondTime);
 }
 
 void CMidiMeasure::RegisterInstruments() {
+  Settle();
   for (CMidiTrackEvent* event : std::vector<CMidiTrackEvent*>(m_events)) RegisterInstrument(event, true);
 }
 
 void CMidiMeasure::UnregisterInstruments() {
+  Settle();
   for (CMidiTrackEvent* event : std::vector<CMidiTrackEvent*>(m_events)) RegisterInstrument(event, false);
 }
 
@@ -323,6 +389,7 @@ void CMidiMeasure::Clear(bool destroy) {
 }
 
 void CMidiMeasure::ClearUndoable(CEditTransaction& transaction) {
+  Settle();
   RemoveAllNoteGroups();
   const bool staffTrack = m_track && m_track->GetScoreStaff();
   const CMidi* root = m_track && m_track->GetPart() ? m_track->GetPart()->GetMidi() : nullptr;
@@ -376,6 +443,7 @@ CMidiTrackEvent* CMidiMeasure::FindEventById(uint32_t id) const {
 }
 
 CMidiNote* CMidiMeasure::FindNoteAt(int32_t tick, int32_t pitch) const {
+  Settle();
   for (CMidiTrackEvent* event : m_events) {
     if (event->GetStatusField() != kMidiNoteOn || event->GetTick() != tick) continue;
     auto* note = dynamic_cast<CMidiNote*>(event);
@@ -385,6 +453,7 @@ CMidiNote* CMidiMeasure::FindNoteAt(int32_t tick, int32_t pitch) const {
 }
 
 CMidiTrackEvent* CMidiMeasure::FindLastEventBefore(int32_t tick, int32_t status, int32_t key) const {
+  Settle();
   CMidiTrackEvent* found = nullptr;
   for (CMidiTrackEvent* event : m_events) {
     if (event->GetTick() < tick && Matches(event, status, key)) found = event;
@@ -393,6 +462,7 @@ CMidiTrackEvent* CMidiMeasure::FindLastEventBefore(int32_t tick, int32_t status,
 }
 
 CMidiTrackEvent* CMidiMeasure::FindFirstEventFrom(int32_t tick, int32_t status, int32_t key) const {
+  Settle();
   for (CMidiTrackEvent* event : m_events) {
     if (event->GetTick() >= tick && Matches(event, status, key)) return event;
   }
@@ -400,6 +470,7 @@ CMidiTrackEvent* CMidiMeasure::FindFirstEventFrom(int32_t tick, int32_t status, 
 }
 
 CMidiTrackEvent* CMidiMeasure::FindLastBefore(int32_t tick, bool playTime) const {
+  Settle();
   CMidiTrackEvent* found = nullptr;
   for (CMidiTrackEvent* event : m_events) {
     if (TimeOf(event, playTime) < tick) found = event;
@@ -408,6 +479,7 @@ CMidiTrackEvent* CMidiMeasure::FindLastBefore(int32_t tick, bool playTime) const
 }
 
 CMidiTrackEvent* CMidiMeasure::FindFirstAtOrAfter(int32_t tick, bool playTime) const {
+  Settle();
   for (CMidiTrackEvent* event : m_events) {
     if (TimeOf(event, playTime) >= tick) return event;
   }
@@ -415,18 +487,21 @@ CMidiTrackEvent* CMidiMeasure::FindFirstAtOrAfter(int32_t tick, bool playTime) c
 }
 
 CMidiTrackEvent* CMidiMeasure::GetNextEvent(const CMidiTrackEvent* event) const {
+  Settle();
   if (!event) return m_events.empty() ? nullptr : m_events.front();
   const size_t place = FindEvent(event);
   return place + 1 >= m_events.size() ? nullptr : m_events[place + 1];
 }
 
 CMidiTrackEvent* CMidiMeasure::GetPrevEvent(const CMidiTrackEvent* event) const {
+  Settle();
   if (!event) return m_events.empty() ? nullptr : m_events.back();
   const auto it = std::find(m_events.begin(), m_events.end(), event);
   return it == m_events.end() || it == m_events.begin() ? nullptr : *(it - 1);
 }
 
 CMidiTrackEvent* CMidiMeasure::FindNextEvent(const CMidiTrackEvent* after, int32_t status, int32_t key) const {
+  Settle();
   auto it = m_events.begin();
   if (after) {
     it = std::find(m_events.begin(), m_events.end(), after);
@@ -438,6 +513,7 @@ CMidiTrackEvent* CMidiMeasure::FindNextEvent(const CMidiTrackEvent* after, int32
 }
 
 CMidiTrackEvent* CMidiMeasure::FindPrevEvent(const CMidiTrackEvent* before, int32_t status, int32_t key) const {
+  Settle();
   auto it = m_events.rbegin();
   if (before) {
     it = std::find(m_events.rbegin(), m_events.rend(), before);
@@ -467,6 +543,7 @@ void CMidiMeasure::CollectNotePitches(int32_t& sum, int32_t& count, uint8_t tabl
 }
 
 void CMidiMeasure::ComputePitchRange() {
+  Settle();
   m_lowestPitch = -1;
   m_highestPitch = -1;
   bool first = true;
@@ -493,6 +570,7 @@ void CMidiMeasure::ComputeVoicesUsed() {
 }
 
 void CMidiMeasure::RebuildGenerated(bool applyGroups) {
+  Settle();
   // Every event a score object made takes that object's values again, which
   // undoes what groups did to it; events groups made are theirs to redo.
   std::vector<CMidiTrackEvent*> scoreEvents;
@@ -517,6 +595,7 @@ void CMidiMeasure::RebuildGenerated(bool applyGroups) {
 }
 
 void CMidiMeasure::ApplyGroups() {
+  Settle();
   if (!m_track) return;
   CMidiStylesGroup& styles = m_track->GetStyles();
   styles.ApplyBeforeGroups(this);
@@ -540,6 +619,7 @@ void CMidiMeasure::DeleteGenerated(CMidiNote* note) {
 }
 
 void CMidiMeasure::ResolveOverlaps() {
+  Settle();
   constexpr int kSlots = 16;
   constexpr int kPitches = 128;
   std::vector<CMidiNote*> table(kSlots * kPitches, nullptr);
@@ -596,6 +676,7 @@ void CMidiMeasure::ResolveOverlaps() {
 }
 
 void CMidiMeasure::RemoveDuplicateTempos() {
+  Settle();
   std::vector<CMidiTrackEvent*> tempos;
   for (CMidiTrackEvent* event : m_events) {
     if (event->GetStatusField() == kMidiMeta && event->GetMetaType() == kMidiMetaTempo) tempos.push_back(event);
@@ -671,6 +752,7 @@ void CMidiMeasure::AddDrumStyleNotes(CDrumStyle& style, CMidiInstrument* percuss
 }
 
 void CMidiMeasure::DistributeEventsByChannel(const std::vector<CMidiTrack*>& targets, CMidiTrack* defaultTarget) {
+  Settle();
   CMidiPart* part = m_track ? m_track->GetPart() : nullptr;
   if (!part || !m_bar) return;
   CMidiTrack* firstTrack = part->GetFirstTrack();
@@ -723,6 +805,7 @@ void CMidiMeasure::DeselectAll(bool includeSelf) {
 }
 
 void CMidiMeasure::MarkRange(int32_t from, int32_t to, uint32_t channelMask) {
+  Settle();
   CMidiRangeSelectionObject::MarkRange(from, to, channelMask);
   const int32_t start = GetRangeStart();
   const int32_t end = GetRangeEnd();

@@ -53,7 +53,10 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
   void FlushPendingUpdates(bool notify);
 
   // The event store. The measure owns its events.
-  const std::vector<CMidiTrackEvent*>& GetEvents() const { return m_events; }
+  const std::vector<CMidiTrackEvent*>& GetEvents() const {
+    Settle();
+    return m_events;
+  }
   int32_t GetEventCount() const { return static_cast<int32_t>(m_events.size()); }
   bool InsertEvent(CMidiTrackEvent* event);
   // Takes a new event over and answers it; an event the measure refuses is
@@ -146,9 +149,22 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
 
  private:
   static constexpr uint64_t kOrderUnknown = UINT64_MAX;
+  // A list shorter than this is kept sorted at every change: its moves cost
+  // less than a sort.
+  static constexpr size_t kDeferFrom = 64;
   // Whether the events are in order, known without a pass while no event
   // has changed its place since the count given was read.
   bool IsInOrderAt(uint64_t changes) const;
+  // A long list in order stops being sorted at each change: every event
+  // takes a place number in list order, an event put in later a number
+  // above all (after the events of its tick, as an insertion puts it), an
+  // event moved one below all (before them, as a move puts it), and one
+  // sort by time and number gives the order the changes one by one would
+  // have given. Many notes at one tick then cost no move of the others
+  // each. False when the list is short or not known in order.
+  bool Defer();
+  // The deferred list sorted; every reader of the order calls it first.
+  void Settle() const;
   void RegisterInstrument(CMidiTrackEvent* event, bool add);
   void TakeOut(CMidiTrackEvent* event);
   // Where the event stands in the list, or the list's size when it is not
@@ -164,10 +180,13 @@ class CMidiMeasure : public CMidiRangeSelectionObject, public ILinkedItem {
 
   CMidiTrack* m_track = nullptr;
   CMidiSystem* m_bar = nullptr;
-  std::vector<CMidiTrackEvent*> m_events;
+  mutable std::vector<CMidiTrackEvent*> m_events;
+  // Sorting is put off (Defer), and the next place numbers to give.
+  mutable bool m_deferred = false;
+  int64_t m_nextPlace = 0;
   // The count of order changes at which the events were last known in
   // order.
-  uint64_t m_inOrderAt = kOrderUnknown;
+  mutable uint64_t m_inOrderAt = kOrderUnknown;
   mutable size_t m_places[2] = {0, 0};
   std::vector<CMidiNoteGroup*> m_groups;
   int32_t m_lowestPitch = -1;

@@ -162,6 +162,12 @@ class CMidiTrackEvent : public CMidiObject {
   // How many measure lists hold the event; a copy of the event is in none.
   struct TListings {
     int32_t count = 0;
+    // Where the event stands among the events of its tick while its
+    // measure puts off sorting (CMidiMeasure): lower first.
+    int64_t place = 0;
+    // Where the event stood in that measure's list when last put there
+    // (checked before use: the event may be in another list since).
+    size_t index = 0;
     TListings() = default;
     TListings(const TListings& /*other*/) {}
     TListings& operator=(const TListings& /*other*/) { return *this; }

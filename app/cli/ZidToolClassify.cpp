@@ -76,9 +76,11 @@ int ClassifyPageRectangle(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   if (text || digit) return ReadPageRectangle(args[0], page, rect, digit);
-  const std::vector<TNetAnswer> answers = ClassifyPageRect(args[0], page, rect);
+  std::string failure;
+  const std::vector<TNetAnswer> answers = ClassifyPageRect(args[0], page, rect, &failure);
   if (answers.empty()) {
-    std::fprintf(stderr, "%s: page %d cannot be loaded for recognition\n", args[0].c_str(), page);
+    std::fprintf(stderr, "%s: page %d cannot be loaded for recognition%s%s\n", args[0].c_str(), page,
+                 failure.empty() ? "" : ": ", failure.c_str());
     return kExitFailed;
   }
   std::printf("File:     %s, page %d, rectangle %d,%d %d x %d\n", args[0].c_str(), page, rect.left, rect.top,

@@ -257,7 +257,7 @@ void BM_ConvertSimultaneousNotes(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
   RemoveBenchFile(path);
 }
-BENCHMARK(BM_ConvertSimultaneousNotes)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertSimultaneousNotes)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // The whole way a user's import takes for the 48,000-note file, as
 // `zidtool --import-midi` takes it before its play check: open, quantise,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "images/library/ImageRec.h"
 #include "images/library/ImageReport.h"
@@ -59,18 +60,19 @@ int ImageThreshold(TImageRec* destination, const TImageRec* source, int threshol
   for (int y = 0; y < ImageGetHeight(source); ++y) {
     const uint8_t* in = ImageGetRow(source, y);
     uint8_t* out = ImageGetRow(destination, y);
-    uint8_t byte = 0;
-    uint8_t mask = 0x80;
-    for (int x = 0; x < w; ++x) {
-      if (in[x] < threshold) byte |= mask;
-      mask >>= 1;
-      if (mask == 0) {
-        *out++ = byte;
-        byte = 0;
-        mask = 0x80;
-      }
+    // Eight pixels a byte, the first the highest bit, without a branch on
+    // each pixel.
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      unsigned byte = 0;
+      for (int b = 0; b < 8; ++b) byte = (byte << 1) | (in[x + b] < threshold ? 1u : 0u);
+      *out++ = static_cast<uint8_t>(byte);
     }
-    if (mask != 0x80) *out = byte;
+    if (x < w) {
+      unsigned byte = 0;
+      for (int b = 0; b < 8; ++b) byte = (byte << 1) | (x + b < w && in[x + b] < threshold ? 1u : 0u);
+      *out = static_cast<uint8_t>(byte);
+    }
   }
   return kImageOk;
 }
@@ -79,10 +81,24 @@ int ImageAutoThreshold(const TImageRec* record) {
   if (ImageBitCountOf(record) != 8) return 20;
   const int w = ImageGetWidth(record);
   const int h = ImageGetHeight(record);
-  double p[256] = {};
+  // Counted in whole numbers over four tables: a page of one level would
+  // otherwise wait on one sum for every pixel.
+  std::vector<uint64_t> counts(4 * 256, 0);
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = ImageGetRow(record, y);
-    for (int x = 0; x < w; ++x) p[row[x]] += 1.0;
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+      ++counts[row[x]];
+      ++counts[256 + row[x + 1]];
+      ++counts[512 + row[x + 2]];
+      ++counts[768 + row[x + 3]];
+    }
+    for (; x < w; ++x) ++counts[row[x]];
+  }
+  double p[256] = {};
+  for (int v = 0; v < 256; ++v) {
+    const size_t at = static_cast<size_t>(v);
+    p[v] = static_cast<double>(counts[at] + counts[256 + at] + counts[512 + at] + counts[768 + at]);
   }
   const double total = static_cast<double>(w) * h;
   for (double& v : p) v /= total;

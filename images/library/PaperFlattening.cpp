@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "images/library/ImageRec.h"
@@ -103,24 +104,49 @@ int ImageFlattenPaper(TImageRec* record) {
   if (w <= 0 || h <= 0) return kImageErrBadArgument;
   const TPaperGrid grid = BuildGrid(record);
   std::vector<double> paper(static_cast<size_t>(w));
+  // The paper along the block rows above and below, the same for the 32
+  // rows between their centres: made again only when those rows change.
+  std::vector<double> tops(static_cast<size_t>(w));
+  std::vector<double> bottoms(static_cast<size_t>(w));
+  int madeFor = -2;
   for (int y = 0; y < h; ++y) {
     // Between the centres of the blocks above and below, and of those left
     // and right, the paper goes linearly: no seams at block edges.
     const double fy = (y + 0.5) / kBlock - 0.5;
     const int r0 = static_cast<int>(fy < 0 ? -1 : fy);
     const double ty = fy - r0;
+    if (r0 != madeFor) {
+      madeFor = r0;
+      for (int x = 0; x < w; ++x) {
+        const double fx = (x + 0.5) / kBlock - 0.5;
+        const int c0 = static_cast<int>(fx < 0 ? -1 : fx);
+        const double tx = fx - c0;
+        tops[static_cast<size_t>(x)] = grid.At(c0, r0) * (1 - tx) + grid.At(c0 + 1, r0) * tx;
+        bottoms[static_cast<size_t>(x)] = grid.At(c0, r0 + 1) * (1 - tx) + grid.At(c0 + 1, r0 + 1) * tx;
+      }
+    }
     for (int x = 0; x < w; ++x) {
-      const double fx = (x + 0.5) / kBlock - 0.5;
-      const int c0 = static_cast<int>(fx < 0 ? -1 : fx);
-      const double tx = fx - c0;
-      const double top = grid.At(c0, r0) * (1 - tx) + grid.At(c0 + 1, r0) * tx;
-      const double bottom = grid.At(c0, r0 + 1) * (1 - tx) + grid.At(c0 + 1, r0 + 1) * tx;
-      paper[static_cast<size_t>(x)] = std::max(1.0, top * (1 - ty) + bottom * ty);
+      const auto at = static_cast<size_t>(x);
+      paper[at] = std::max(1.0, tops[at] * (1 - ty) + bottoms[at] * ty);
     }
     uint8_t* row = ImageGetRow(record, y);
-    for (int x = 0; x < w; ++x) {
-      const double level = row[x] * 255.0 / paper[static_cast<size_t>(x)];
-      row[x] = static_cast<uint8_t>(std::min(255.0, level + 0.5));
+    // White stays white on any paper (no paper is lighter than 255): runs
+    // of it, most of a page of print, cost no division.
+    int x = 0;
+    while (x < w) {
+      if (x + 8 <= w) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight == ~uint64_t{0}) {
+          x += 8;
+          continue;
+        }
+      }
+      const int end = std::min(w, x + 8);
+      for (; x < end; ++x) {
+        const double level = row[x] * 255.0 / paper[static_cast<size_t>(x)];
+        row[x] = static_cast<uint8_t>(std::min(255.0, level + 0.5));
+      }
     }
   }
   return kImageOk;

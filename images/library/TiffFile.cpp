@@ -363,6 +363,30 @@ int LoadPage(TTiffFile* file, TImageRec* record, const TPageLayout& page) {
   if (page.form == ERowForm::kAsStored) {
     return LoadTiff(file, record, page.orientation, page.samples, page.planar);
   }
+  const int width = ImageGetWidth(record);
+  const int height = ImageGetHeight(record);
+  if (page.planar == PLANARCONFIG_CONTIG) {
+    // Row by row from the file into the record: a page that compresses to
+    // a few hundred kilobytes and holds hundreds of megabytes as stored
+    // costs no second copy of itself.
+    tiff* tif = file->handle;
+    const tmsize_t lineSize = TIFFScanlineSize(tif);
+    if (lineSize <= 0 || static_cast<uint64_t>(lineSize) < uint64_t{page.samples} * static_cast<uint64_t>(width)) {
+      return kImageErrGeneral;
+    }
+    std::vector<uint8_t> line;
+    try {
+      line.resize(static_cast<size_t>(lineSize));
+    } catch (const std::bad_alloc&) {
+      return kImageErrGeneral;
+    }
+    for (int i = 0; i < height; ++i) {
+      if (TIFFReadScanline(tif, line.data(), static_cast<uint32_t>(i), 0) < 0) return kImageErrGeneral;
+      ConvertRow(page, line.data(), ImageGetRow(record, page.orientation == ORIENTATION_BOTLEFT ? height - 1 - i : i),
+                 width);
+    }
+    return kImageOk;
+  }
   // The stored rows go through a record of their own layout, so that pages
   // of separate planes are interleaved first.
   TImageRec stored{};
@@ -372,8 +396,7 @@ int LoadPage(TTiffFile* file, TImageRec* record, const TPageLayout& page) {
   if (created != kImageOk) return created;
   const int loaded = LoadTiff(file, &stored, page.orientation, page.samples, page.planar);
   if (loaded != kImageOk) return loaded;
-  const int width = ImageGetWidth(record);
-  for (int y = 0; y < ImageGetHeight(record); ++y) ConvertRow(page, ImageGetRow(&stored, y), ImageGetRow(record, y), width);
+  for (int y = 0; y < height; ++y) ConvertRow(page, ImageGetRow(&stored, y), ImageGetRow(record, y), width);
   return kImageOk;
 }
 

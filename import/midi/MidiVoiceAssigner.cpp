@@ -128,7 +128,7 @@ CMidiVoiceAssigner::TChordGroup& CMidiVoiceAssigner::GroupOf(const CMidiNote& no
   auto chord = std::find_if(start->chords.begin(), start->chords.end(),
                             [end](const TChordGroup& c) { return c.end == end; });
   if (chord != start->chords.end()) return *chord;
-  start->chords.push_back(TChordGroup{end, -1, {}});
+  start->chords.push_back(TChordGroup{end, -1, {}, {}});
   return start->chords.back();
 }
 
@@ -159,10 +159,10 @@ void CMidiVoiceAssigner::NoteOn(CMidiNote& note) {
   TChordGroup& group = GroupOf(note);
   const int32_t key = std::clamp(note.GetPitch(), 0, 127);
   if (group.voice < 0) group.voice = TakeFreeVoice();
-  // One voice cannot sound one key twice: the group moves on, once for each
-  // note of that key it holds.
-  for (const CMidiNote* held : group.notes) {
-    if (held->GetPitch() != note.GetPitch()) continue;
+  // One voice cannot sound one key twice: the group moves on when it holds
+  // that key already. The free voice is the same however often it is
+  // looked for, so one look stands for one for each note of the key.
+  if (group.pitches[note.GetPitch()]++ > 0) {
     const int voice = TakeFreeVoice();
     if (voice >= 0) group.voice = voice;
   }

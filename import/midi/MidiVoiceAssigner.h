@@ -9,6 +9,7 @@
 // A note finds no voice only when every voice allowed sounds its key.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CMidiMeasure;
@@ -35,6 +36,9 @@ class CMidiVoiceAssigner {
     int32_t end = 0;
     int voice = -1;
     std::vector<CMidiNote*> notes;
+    // How many of the notes sound each pitch: a chord of many notes looks
+    // its pitch up rather than going over them all for each new note.
+    std::map<int32_t, int32_t> pitches;
   };
   struct TStartGroup {
     int32_t time = 0;

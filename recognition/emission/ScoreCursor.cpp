@@ -68,6 +68,7 @@ void CScoreCursor::SetUpPage(const TRecogJob* job, int32_t pageNumber, const TPa
   m_pageState = kStatePageSetUp;
   m_pageSystems.clear();
   m_halfTies.clear();
+  m_edgeTies.clear();
   ++m_pageCounter;
   ++m_pageIndex;
   m_groups = std::make_unique<TStaveGroupList>();

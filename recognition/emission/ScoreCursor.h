@@ -91,6 +91,12 @@ class CScoreCursor {
   // Margins of the page from its systems; the page set-up joins the part's
   // layout as a recognised page.
   void FinishPage();
+  // The ties printed over a page break: the half a page's last line leaves
+  // with and the half the next page's first line comes in with, pages in
+  // their order in one score, are joined into one tie from head to head
+  // (one staff, one pitch), as over a line break; a half that finds no other
+  // goes. The transaction changes the score the pages were merged into.
+  static void JoinTiesAcrossPages(CEditTransaction& transaction, const std::vector<CScoreCursor*>& pages);
 
   // The barline at page x of the slot's group: the system's left or right
   // barline when x lies near either end (or, with a minimum other than -1,
@@ -284,6 +290,10 @@ class CScoreCursor {
   // that finds no other goes. A tie to nothing does not survive a save and
   // reopen, and it takes its head's link with it.
   void JoinTiesAcrossLines();
+  // A half at the page's edge: leaving its last bar column, or coming into
+  // its first line. Only such a half may meet its other half on another
+  // page.
+  bool IsAtPageEdge(const CNoteChunk* note, bool leaves) const;
 
   // A tie made with one head: its staff, and whether it leaves its head
   // (rather than coming into it). Keyed by the tie's id.
@@ -306,6 +316,13 @@ class CScoreCursor {
   double m_imageScale = 1;  // pixels of the recognised page a pixel of the page image
   std::vector<CSystem*> m_pageSystems;
   std::unordered_map<uint32_t, THalfTie> m_halfTies;
+  // The halves at the page's edges, kept for the pages before and after it.
+  struct TEdgeTie {
+    CTieChunkData* tie;
+    CNoteChunk* note;
+    bool leaves;
+  };
+  std::vector<TEdgeTie> m_edgeTies;
   std::unique_ptr<TStaveGroupList> m_groups;
   TSlot m_slots[kSlotCount];
   int32_t m_pageState = kStateNone;

@@ -17,6 +17,7 @@
 #include "score/model/ArcRecord.h"
 #include "score/model/Measure.h"
 #include "score/model/Staff.h"
+#include "score/model/System.h"
 #include "score/model/TagCast.h"
 
 namespace {
@@ -80,25 +81,18 @@ CTieChunkData* CScoreCursor::TieNotes(CNoteChunk* start, CNoteChunk* end, const 
   return tie;
 }
 
-void CScoreCursor::JoinTiesAcrossLines() {
-  struct THalf {
-    uint32_t id;
-    CTieChunkData* tie;
-    CNoteChunk* note;
-  };
-  std::vector<THalf> leaving, coming;
-  for (const auto& [id, half] : m_halfTies) {
-    CLongChunkData* span = half.staff->FindSpanById(id);
-    // A half that a later step completed or removed is no longer one.
-    if (!span || span->GetTag() != CTieChunkData::kTag || span->IsComplete()) continue;
-    auto* tie = static_cast<CTieChunkData*>(span);
-    if (!tie->GetFirstNote()) continue;
-    (half.leaves ? leaving : coming).push_back(THalf{id, tie, tie->GetFirstNote()});
-  }
-  m_halfTies.clear();
-  const auto byId = [](const THalf& a, const THalf& b) { return a.id < b.id; };
-  std::sort(leaving.begin(), leaving.end(), byId);
-  std::sort(coming.begin(), coming.end(), byId);
+namespace {
+
+struct THalf {
+  CTieChunkData* tie;
+  CNoteChunk* note;
+};
+
+// Each leaving half takes the coming half on the head its note would tie
+// to, and the two become one tie; a leaving half that finds none goes. The
+// coming halves left over are left to the caller.
+std::vector<THalf> JoinHalves(CEditTransaction& transaction, const std::vector<THalf>& leaving,
+                              std::vector<THalf> coming) {
   for (const THalf& start : leaving) {
     // The head the tie would reach on the next line is the one its other
     // half came into.
@@ -106,17 +100,87 @@ void CScoreCursor::JoinTiesAcrossLines() {
     const auto end = std::find_if(coming.begin(), coming.end(),
                                   [&](const THalf& half) { return half.tie && half.note == target; });
     if (target && end != coming.end()) {
-      Change<COpLongChunkDeassociate>(*m_transaction, end->tie, target);
-      (void)end->tie->DeleteUndoable(*m_transaction, 0);  // a tie deletes itself
+      Change<COpLongChunkDeassociate>(transaction, end->tie, target);
+      (void)end->tie->DeleteUndoable(transaction, 0);  // a tie deletes itself
       end->tie = nullptr;
-      Change<COpLongChunkAssociate>(*m_transaction, start.tie, target);
+      Change<COpLongChunkAssociate>(transaction, start.tie, target);
     } else {
-      (void)start.tie->DeleteUndoable(*m_transaction, 0);
+      (void)start.tie->DeleteUndoable(transaction, 0);
     }
   }
-  for (const THalf& half : coming) {
-    if (half.tie) (void)half.tie->DeleteUndoable(*m_transaction, 0);
+  std::erase_if(coming, [](const THalf& half) { return !half.tie; });
+  return coming;
+}
+
+void DeleteHalves(CEditTransaction& transaction, const std::vector<THalf>& halves) {
+  for (const THalf& half : halves) (void)half.tie->DeleteUndoable(transaction, 0);
+}
+
+}  // namespace
+
+bool CScoreCursor::IsAtPageEdge(const CNoteChunk* note, bool leaves) const {
+  const CVerticalEventChunk* column = ColumnOf(note);
+  const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+  const CSystem* system = measure ? measure->GetSystem() : nullptr;
+  if (!system || m_pageSystems.empty()) return false;
+  // A line is a run of bar columns from one of the page's systems on: the
+  // page ends with its last column, and a half comes into a line at the
+  // line's first column.
+  return leaves ? !system->GetNextSystem() : system == m_pageSystems.front();
+}
+
+void CScoreCursor::JoinTiesAcrossLines() {
+  std::vector<std::pair<uint32_t, THalf>> leaving, coming;
+  for (const auto& [id, half] : m_halfTies) {
+    CLongChunkData* span = half.staff->FindSpanById(id);
+    // A half that a later step completed or removed is no longer one.
+    if (!span || span->GetTag() != CTieChunkData::kTag || span->IsComplete()) continue;
+    auto* tie = static_cast<CTieChunkData*>(span);
+    if (!tie->GetFirstNote()) continue;
+    (half.leaves ? leaving : coming).emplace_back(id, THalf{tie, tie->GetFirstNote()});
   }
+  m_halfTies.clear();
+  m_edgeTies.clear();
+  const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(leaving.begin(), leaving.end(), byId);
+  std::sort(coming.begin(), coming.end(), byId);
+  // A half at the page's edge waits for the page before or after it.
+  std::vector<THalf> leavingHere, comingHere;
+  for (const auto& [id, half] : leaving) {
+    if (!half.note->FindTieTarget() && IsAtPageEdge(half.note, true)) {
+      m_edgeTies.push_back(TEdgeTie{half.tie, half.note, true});
+    } else {
+      leavingHere.push_back(half);
+    }
+  }
+  for (const auto& [id, half] : coming) comingHere.push_back(half);
+  std::vector<THalf> left;
+  for (const THalf& half : JoinHalves(*m_transaction, leavingHere, std::move(comingHere))) {
+    if (IsAtPageEdge(half.note, false)) {
+      m_edgeTies.push_back(TEdgeTie{half.tie, half.note, false});
+    } else {
+      left.push_back(half);
+    }
+  }
+  DeleteHalves(*m_transaction, left);
+}
+
+void CScoreCursor::JoinTiesAcrossPages(CEditTransaction& transaction, const std::vector<CScoreCursor*>& pages) {
+  std::vector<THalf> leaving, coming;
+  for (CScoreCursor* page : pages) {
+    for (const TEdgeTie& edge : page->m_edgeTies) {
+      // Only a half still listed by its note's staff is taken.
+      const CVerticalEventChunk* column = ColumnOf(edge.note);
+      const CMeasure* measure = column ? column->GetMeasure() : nullptr;
+      CStaff* staff = measure ? measure->GetStaff() : nullptr;
+      if (!staff) continue;
+      const auto& spans = staff->GetSpans();
+      if (std::find(spans.begin(), spans.end(), edge.tie) == spans.end() || edge.tie->IsComplete()) continue;
+      (edge.leaves ? leaving : coming).push_back(THalf{edge.tie, edge.note});
+    }
+    page->m_edgeTies.clear();
+  }
+  DeleteHalves(transaction, JoinHalves(transaction, leaving, std::move(coming)));
 }
 
 CTieChunkData* CScoreCursor::StoreTie(int slot, const TArcRecord& arc, const std::vector<TArcRecord>& arcs) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "images/gear/GearHandle.h"
 #include "images/library/ImageConvert.h"
+#include "images/library/ImageFiles.h"
 #include "images/library/ImageRec.h"
 #include "images/library/PaperFlattening.h"
 #include "platform/io/LoadResult.h"
@@ -31,6 +33,12 @@ void RemoveScanSpecks(const CGear& bilevel) {
   const TPageLengths lengths = PageLengthsFromResolution(header.biXPelsPerMeter, header.biYPelsPerMeter);
   (void)RemovePageSpecks(page, std::span<uint8_t>(image->bits, page.size), LargestSpeckPixels(lengths.unit),
                          LargestHolePixels(lengths.unit));
+}
+
+// Why a page of this size is not recognised.
+std::string TooManyPixels(int64_t width, int64_t height) {
+  return "the page has " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+         std::to_string(kMaxRecognisedPagePixels / 1000000) + " million a page may have to be recognised";
 }
 
 // The grey level below which a pixel is ink: that of the darker of the
@@ -63,6 +71,15 @@ bool CRecogItem::Load(bool prepare) {
   m_bilevelImage.FreeImages();
   m_greyImage.FreeImages();
   m_loadFailure.clear();
+  // A page too large to recognise is refused from its header, before its
+  // pixels are decoded: a few hundred kilobytes of a file can hold a page
+  // of hundreds of megabytes.
+  TImagePageInfo info;
+  if (CheckImagePage(m_path.c_str(), m_pageNumber - 1, info, nullptr, nullptr).Ok() &&
+      int64_t{info.width} * info.height > kMaxRecognisedPagePixels) {
+    m_loadFailure = TooManyPixels(info.width, info.height);
+    return false;
+  }
   // A page that cannot be loaded leaves no pixels, which is what is checked.
   // A grey or colour page comes as stored: its levels make a better bilevel
   // page than one threshold for the whole page, and the classifiers read
@@ -83,9 +100,7 @@ bool CRecogItem::Load(bool prepare) {
   const TBitmapInfoHeader* header = m_loaderImage.GetHeader();
   m_measure = {size.cx, size.cy, header ? header->biXPelsPerMeter : 0, header ? header->biYPelsPerMeter : 0};
   if (int64_t{size.cx} * size.cy > kMaxRecognisedPagePixels) {
-    m_loadFailure = "the page has " + std::to_string(size.cx) + " x " + std::to_string(size.cy) +
-                    " pixels, more than the " + std::to_string(kMaxRecognisedPagePixels / 1000000) +
-                    " million a page may have to be recognised";
+    m_loadFailure = TooManyPixels(size.cx, size.cy);
     m_loaderImage.FreeImages();
     return false;
   }
@@ -128,9 +143,15 @@ bool CRecogItem::PrepareImages() {
     // shadow, a photograph) keeps its lines there and its paper white when
     // thresholded, and the classifiers read its grey as they read print.
     if (ImageFlattenPaper(m_greyImage.GetImage()) != kImageOk) return false;
-    m_bilevelImage.CopyFrom(m_greyImage);
-    const int threshold = InkSplit(m_bilevelImage.GetImage());
-    if (GearImageToBilevel(m_bilevelImage.GetHandle(), threshold) != 0) return false;
+    // Thresholded straight from the grey page: a page of a hundred million
+    // pixels costs no second grey copy on the way.
+    TImageRecPtr bilevel(ImageNew());
+    if (!bilevel ||
+        ImageThreshold(bilevel.get(), m_greyImage.GetImage(), InkSplit(m_greyImage.GetImage())) != kImageOk) {
+      return false;
+    }
+    m_bilevelImage.TakeImage(&bilevel);
+    if (GearNormalizeBilevel(m_bilevelImage.GetHandle(), nullptr) != kImageOk) return false;
     RemoveScanSpecks(m_bilevelImage);
   }
   return IsLoaded();

@@ -62,6 +62,15 @@ bool CRecogResults::MergePages() {
     m_score->Collect(objects);
     CIdAssigner(counter).AssignNewIds(objects);
   }
+  // The pages lie in one score now, each id once: a tie printed over a page
+  // break finds both its heads. The merge is no step of the history.
+  std::vector<CScoreCursor*> builders;
+  for (const TStoredPage& page : m_pages) builders.push_back(page.builder.get());
+  CEditTransaction transaction(m_score->GetDocument(), nullptr, m_score->GetIdCounter());
+  transaction.SetScoreOverride(m_score);
+  transaction.Begin(0);
+  CScoreCursor::JoinTiesAcrossPages(transaction, builders);
+  transaction.End();
   return true;
 }
 

@@ -127,6 +127,34 @@ bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey, bool e
   return true;
 }
 
+// The part of the job's grey page under the rectangle, rows top to bottom
+// as MakeGreyImage makes the whole page, and the rectangle moved onto it. A
+// net reads no pixel outside its rectangle, and one outside the page reads
+// 0 in either image: the answers are the whole page's, without a copy of a
+// page that may hold a hundred million pixels.
+morvane::ImagePtr GreyImageUnder(const TRecogJob& job, TLocRect& rect) {
+  const TImageRec* grey = job.greyRecord;
+  if (!grey || !grey->header || !grey->bits || grey->header->biBitCount != 8) return nullptr;
+  const int64_t width = grey->header->biWidth;
+  const int64_t height = grey->header->biHeight;
+  if (width <= 0 || height <= 0 || grey->stride < width) return nullptr;
+  const int64_t left = std::clamp<int64_t>(rect.left, 0, width);
+  const int64_t top = std::clamp<int64_t>(rect.top, 0, height);
+  const int64_t right = std::clamp<int64_t>(int64_t{rect.left} + rect.width, left, width);
+  const int64_t bottom = std::clamp<int64_t>(int64_t{rect.top} + rect.height, top, height);
+  auto image = std::make_shared<morvane::Image>();
+  image->width = static_cast<int32_t>(right - left);
+  image->height = static_cast<int32_t>(bottom - top);
+  image->pixels.resize(static_cast<size_t>(image->width) * static_cast<size_t>(image->height));
+  for (int64_t y = top; y < bottom; ++y) {
+    const uint8_t* row = grey->bits + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(grey->stride);
+    std::copy(row + left, row + right, image->pixels.begin() + (y - top) * (right - left));
+  }
+  rect.left = static_cast<int32_t>(rect.left - left);
+  rect.top = static_cast<int32_t>(rect.top - top);
+  return image;
+}
+
 }  // namespace
 
 TPageStagesRun RecognisePageAlone(const std::string& path, int32_t pageNumber) {
@@ -202,15 +230,23 @@ std::unique_ptr<TSavedPageState> SavePageStateAlone(const std::string& path, int
   return saved;
 }
 
-std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect) {
+std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect,
+                                         std::string* failure) {
   CRecogItem item(path, pageNumber);
   TRecogJob job{};
   job.kind = TRecogJob::kKind;
   job.firstAttempt = 1;
   SetJobPath(job, path.c_str());
-  if (!PrepareItemImages(job, item, true, false)) return {};
-  morvane::ImagePtr page = MakeGreyImage(job);
-  if (!page) return {};
+  if (!PrepareItemImages(job, item, true, false)) {
+    if (failure) *failure = item.GetLoadFailure();
+    return {};
+  }
+  TLocRect under = rect;
+  morvane::ImagePtr page = GreyImageUnder(job, under);
+  if (!page) {
+    if (failure) *failure = "the page cannot be prepared for the classifiers";
+    return {};
+  }
   morvane::Morvane engine;
   engine.SetPageImage(std::move(page));
   engine.LoadAll();
@@ -218,7 +254,12 @@ std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNu
   for (int i = 0; i < morvane::kSymbolNetCount; ++i) {
     const auto kind = static_cast<morvane::ENetKind>(i);
     TNetAnswer answer{GetSymbolNetTable()[static_cast<size_t>(i)].name, engine.GetNet(kind).IsLoaded(), {}};
-    engine.ClassifyWith(kind, answer.answer, rect);
+    engine.ClassifyWith(kind, answer.answer, under);
+    // An answer names the rectangle asked about, on the page.
+    if (answer.answer.width > 0) {
+      answer.answer.x = rect.left;
+      answer.answer.y = rect.top;
+    }
     answers.push_back(answer);
   }
   return answers;

@@ -69,8 +69,9 @@ struct TNetAnswer {
 // Every net's answer about one rectangle of a page of a file, asked through
 // an engine built for the page as a worker builds it (the job's grey page,
 // ink 0 and paper 255, the nets loaded); empty when the page cannot be
-// loaded and prepared.
-std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect);
+// loaded and prepared, with why in failure when given.
+std::vector<TNetAnswer> ClassifyPageRect(const std::string& path, int32_t pageNumber, const TLocRect& rect,
+                                         std::string* failure = nullptr);
 
 // The text of one rectangle of a page of a file as the symbol recognisers
 // read it from the job's 1-bit page: every character (ReadRect), or one

@@ -16,6 +16,7 @@
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TextChunk.h"
+#include "notation/TieChunkData.h"
 #include "notation/TimeSignatureChunk.h"
 #include "notation/TupletChunkData.h"
 #include "score/chunks/VerticalEventChunk.h"
@@ -122,6 +123,9 @@ void WriteEvent(std::ostream& out, const CDurationChunk& event) {
     for (const CNoteChunk* head : chord->GetHeads()) {
       out << "      head " << head->GetMidiPitch(false);
       WriteRect(out, head->GetImageRect());
+      // A head tied on to the next one of its pitch.
+      const CTieChunkData* tie = head->GetTie(CNoteChunk::kTieOut);
+      if (tie && tie->GetSecondNote()) out << " tied";
       out << '\n';
     }
   } else if (DynCast<CRestChunk>(&event)) {

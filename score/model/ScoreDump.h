@@ -4,7 +4,8 @@
 // barlines, every clef change inside it, and every chord and rest of its
 // voices with duration, dots, tuplet, grace, pitches (as they sound: a tied
 // head the pitch of its tie chain's first note) and the rectangle of
-// the page image it was recognised from (when it was), with the words: the
+// the page image it was recognised from (when it was), a head tied on to
+// the next marked "tied", with the words: the
 // score's title and composer, each syllable sung at a column and each line
 // of a free text.
 //

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,3 +273,67 @@ TEST(IteratorOrder, TheEarlierTimeGoesFirst) {
 }
 
 }  // namespace
+
+// A long list puts off its sorting while events come, move and go; what it
+// lists then is what the same steps give one by one: an event put in goes
+// after the events of its time, one moved goes before them, and one taken
+// out leaves the others as they stood. Reads between the steps see the
+// order of the steps so far.
+TEST(EventOrder, ALongListOfFewTimesListsItsEventsAsTheStepsOneByOneWould) {
+  MidiModel m({{4, 4}});
+  CMidiMeasure* measure = m.part->GetFirstTrack()->GetFirstMeasure();
+  // The bar's own events, and the ones the test puts in.
+  std::vector<CMidiTrackEvent*> expected = measure->GetEvents();
+  std::vector<CMidiTrackEvent*> made;
+  const auto putIn = [&](CMidiTrackEvent* event) {
+    made.push_back(event);
+    expected.insert(std::upper_bound(expected.begin(), expected.end(), event, MidiEventGoesBefore), event);
+    measure->InsertEvent(event);
+  };
+  const auto move = [&](CMidiTrackEvent* event, int32_t tick) {
+    std::erase(expected, event);
+    event->SetPosition(tick, tick);
+    expected.insert(std::lower_bound(expected.begin(), expected.end(), event, MidiEventGoesBefore), event);
+    measure->RepositionEvent(event, nullptr);
+  };
+  const auto takeOut = [&](CMidiTrackEvent* event) {
+    std::erase(expected, event);
+    std::erase(made, event);
+    ASSERT_TRUE(measure->RemoveEvent(event, true));
+  };
+  // Volume changes of three times, in the order a file gives them, with a
+  // program change and a sustain among them now and then.
+  std::mt19937 random(181);
+  for (int i = 0; i < 300; ++i) {
+    const int32_t tick = static_cast<int32_t>(random() % 3) * 240;
+    if (i % 50 == 7) {
+      putIn(ProgramChange(tick));
+    } else if (i % 50 == 19) {
+      putIn(Controller(tick, 64, static_cast<int32_t>(random() % 128)));
+    } else {
+      putIn(Controller(tick, 7, static_cast<int32_t>(random() % 128)));
+    }
+  }
+  ASSERT_EQ(measure->GetEvents(), expected);
+  for (int step = 0; step < 400; ++step) {
+    const size_t pick = random() % made.size();
+    const size_t read = random() % expected.size();
+    switch (random() % 4) {
+      case 0:
+        putIn(Controller(static_cast<int32_t>(random() % 3) * 240, 7, static_cast<int32_t>(random() % 128)));
+        break;
+      case 1:
+        move(made[pick], static_cast<int32_t>(random() % 3) * 240);
+        break;
+      case 2:
+        takeOut(made[pick]);
+        break;
+      default:
+        // A read between the steps.
+        ASSERT_EQ(measure->GetNextEvent(expected[read]), read + 1 < expected.size() ? expected[read + 1] : nullptr);
+        break;
+    }
+  }
+  EXPECT_EQ(measure->GetEvents(), expected);
+  EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end(), MidiEventGoesBefore));
+}

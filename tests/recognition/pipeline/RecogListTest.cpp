@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "images/ImageFixtures.h"
 #include "images/gear/GearHandle.h"
@@ -157,6 +160,68 @@ TEST(RecogItem, APageBeyondThePixelBudgetIsRefusedSayingItsSize) {
                                                "may have to be recognised"
                                              : "");
   }
+}
+
+// A little-endian TIFF of one grey page of the given sides, deflate, one
+// strip whose data is the bytes given (far fewer than the page needs).
+std::vector<uint8_t> GreyPageHeader(uint32_t width, uint32_t height, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0};
+  const auto put16 = [&file](uint32_t v) {
+    file.push_back(static_cast<uint8_t>(v));
+    file.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  const auto put32 = [&put16](uint32_t v) {
+    put16(v & 0xffff);
+    put16(v >> 16);
+  };
+  const auto dataAt = static_cast<uint32_t>(file.size());
+  file.insert(file.end(), data.begin(), data.end());
+  if (file.size() % 2 != 0) file.push_back(0);
+  const auto directory = static_cast<uint32_t>(file.size());
+  file[4] = static_cast<uint8_t>(directory);
+  file[5] = static_cast<uint8_t>(directory >> 8);
+  // Tag, type (3 short, 4 long), value.
+  const std::vector<std::array<uint32_t, 3>> entries = {
+      {256, 4, width}, {257, 4, height}, {258, 3, 8},   {259, 3, 8},
+      {262, 3, 1},     {273, 4, dataAt}, {277, 3, 1},   {278, 4, height},
+      {279, 4, static_cast<uint32_t>(data.size())},
+  };
+  put16(static_cast<uint32_t>(entries.size()));
+  for (const auto& [tag, type, value] : entries) {
+    put16(tag);
+    put16(type);
+    put32(1);
+    if (type == 3) {
+      put16(value);
+      put16(0);
+    } else {
+      put32(value);
+    }
+  }
+  put32(0);
+  return file;
+}
+
+// A page too large to recognise is refused from its header, before a byte
+// of its pixels is decoded: a file of a few hundred kilobytes can hold a
+// page of hundreds of megabytes, which took seconds to decode only to be
+// refused. The page here has no pixels to decode at all, and the reason
+// given is still its size.
+TEST(RecogItem, APageBeyondThePixelBudgetIsRefusedFromItsHeader) {
+  TempDir dir;
+  const std::string path = dir.File("header.tif");
+  WriteFile(path, GreyPageHeader(12500, 12500, {0x78, 0x9c, 0x01, 0x02}));
+  CRecogItem item(path, 1);
+  EXPECT_FALSE(item.Load(true));
+  EXPECT_EQ(item.GetLoaderImage().GetBits(), nullptr);
+  EXPECT_EQ(item.GetLoadFailure(),
+            "the page has 12500 x 12500 pixels, more than the 150 million a page may have to be recognised");
+  // The same header on a page within the budget is read, and its damage
+  // named, as before.
+  WriteFile(path, GreyPageHeader(1250, 1250, {0x78, 0x9c, 0x01, 0x02}));
+  CRecogItem small(path, 1);
+  EXPECT_FALSE(small.Load(true));
+  EXPECT_EQ(small.GetLoadFailure().find("million"), std::string::npos) << small.GetLoadFailure();
 }
 
 TEST(RecogItem, GreyAndColourPagesGiveAThresholdedCopy) {

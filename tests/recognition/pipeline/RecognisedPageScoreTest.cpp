@@ -309,3 +309,86 @@ TEST(RecognisedPageScore, ATieOverALineBreakJoinsItsHeadsAndSurvivesSaveAndReope
   ASSERT_NE(tie, nullptr);
   EXPECT_EQ(tie->GetSecondNote(), heads[2]);
 }
+
+namespace {
+
+// One page of one line of two bars of two half Bs, heads at x 300, 450,
+// 700 and 850, a barline at x 580, and arcs from x0 to x1 on it; the page
+// number counts from 1.
+void StoreOneLinePage(CRecogResults& results, int32_t number, const std::vector<std::pair<int, int>>& arcs) {
+  CScoreCursor& page = *results.NewPage();
+  page.NewPart();
+  TPageSetup setup;
+  setup.Width = 2550 * 9144 / kPageScoreDpi;
+  setup.Height = 3300 * 9144 / kPageScoreDpi;
+  page.SetUpPage(nullptr, number, setup, kPageScoreDpi);
+  TStaveTable staves{};
+  fixtures::FillSystems(staves, {1});
+  page.TakeStaves(staves);
+  ASSERT_TRUE(page.SelectStave(kPageScoreSlot, 0));
+  page.StoreClef(kPageScoreSlot, RECT{110, 170, 150, 300}, 1);
+  ASSERT_NE(page.StoreTimeSignature(kPageScoreSlot, RECT{185, 200, 210, 280}, 4, 4), nullptr);
+  // The barline's x counts from the stave's left end at x 100.
+  ASSERT_NE(page.SplitAtBarline(kPageScoreSlot, 480, -1), nullptr);
+  for (const int x : {300, 450, 700, 850}) ASSERT_NE(StoreLineHalf(page, 0, x), nullptr);
+  for (const auto& [x0, x1] : arcs) ASSERT_TRUE(StoreLineArc(page, 0, x0, x1));
+  page.FinishPage();
+}
+
+}  // namespace
+
+// A tie printed over a page break is two arcs as over a line break, one on
+// each page, the first leaving the last bar of the page: they make one tie
+// from head to head, played as one note, and it stays so when saved and
+// opened again. An arc coming into the first
+// page or leaving the last has no other half and makes nothing.
+TEST(RecognisedPageScore, ATieOverAPageBreakJoinsItsHeadsAndSurvivesSaveAndReopen) {
+  fixtures::TempDir dir;
+  const std::string path = dir.File("pages.zid");
+  std::string described;
+  {
+    CVarentolio4Doc doc;
+    doc.SetScore(std::make_unique<CScore>());
+    CRecogResults results(doc.GetScore(), 0);
+    StoreOneLinePage(results, 1, {{110, 276}, {850, 990}});
+    if (HasFatalFailure()) return;
+    StoreOneLinePage(results, 2, {{110, 276}, {850, 990}});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(results.MergePages());
+    results.Assemble({});
+
+    const CSystemManager& grid = *doc.GetScore()->GetPartAt(0)->GetGrid();
+    ASSERT_EQ(grid.GetSystemCount(), 4);
+    const std::vector<CNoteChunk*> heads = HeadsOf(grid);
+    ASSERT_EQ(heads.size(), 8u);
+    const CTieChunkData* tie = heads[3]->GetTie(CNoteChunk::kTieOut);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->GetSecondNote(), heads[4]);
+    EXPECT_EQ(heads[0]->GetTie(CNoteChunk::kTieIn), nullptr);
+    EXPECT_EQ(heads[7]->GetTie(CNoteChunk::kTieOut), nullptr);
+    size_t ties = 0;
+    for (const CLongChunkData* span : grid.GetStaff(0)->GetSpans()) {
+      ties += span->GetTag() == CTieChunkData::kTag ? 1 : 0;
+      EXPECT_TRUE(span->IsComplete());
+    }
+    EXPECT_EQ(ties, 1u);
+    described = DescribeScore(*doc.GetScore());
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+  }
+
+  CVarentolio4Doc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path));
+  EXPECT_EQ(DescribeScore(*opened.GetScore()), described);
+  const CSystemManager& grid = *opened.GetScore()->GetPartAt(0)->GetGrid();
+  const std::vector<CNoteChunk*> heads = HeadsOf(grid);
+  ASSERT_EQ(heads.size(), 8u);
+  const CTieChunkData* tie = heads[3]->GetTie(CNoteChunk::kTieOut);
+  ASSERT_NE(tie, nullptr);
+  EXPECT_EQ(tie->GetSecondNote(), heads[4]);
+  // The two halves sound as one note.
+  const CStemChunk* before = ChordsOf(*grid.GetSystem(1)->GetMeasure(0)).back();
+  const CStemChunk* after = ChordsOf(*grid.GetSystem(2)->GetMeasure(0)).front();
+  ASSERT_EQ(ChordMidiNotes(before).size(), 1u);
+  ASSERT_EQ(ChordMidiNotes(after).size(), 1u);
+  EXPECT_EQ(ChordMidiNotes(before)[0]->GetNextTied(), ChordMidiNotes(after)[0]);
+}
