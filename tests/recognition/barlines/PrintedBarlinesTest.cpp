@@ -8,44 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/document/Varentolio4Doc.h"
-#include "app/progress/MultiProgressTask.h"
-#include "app/progress/WorkerRequests.h"
-#include "recognition/pipeline/RecogList.h"
-#include "recognition/pipeline/RecognitionDriver.h"
 #include "score/model/Score.h"
 #include "score/model/ScoreDump.h"
+#include "support/EngravedPage.h"
 
 namespace {
-
-struct TPrintedSystemAnswers : IWorkerRequests {
-  int WorkerMessageBox(const std::string&, const std::string&) override { return 1; }
-  void SetBusy(bool) override {}
-};
 
 // The page file under tests/data recognised into a new score, as the dump
 // writes it.
 std::string RecognisedDump(const std::string& name) {
-  TPrintedSystemAnswers answers;
-  IWorkerRequests* previous = SetWorkerRequests(&answers);
-  CRecogList list;
-  const std::string path = std::string(TEST_DATA_DIR) + "/recognition/engraved/" + name;
-  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
-  EXPECT_TRUE(item->Load(true)) << name;
-  list.WidenLargestPage(*item);
-  CVarentolio4Doc recognised;
-  recognised.SetScore(std::make_unique<CScore>());
-  CMultiProgressTask task(1, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
-  CRecognitionDriver driver(recognised.GetScore(), &list, task.GetExtra());
-  EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kDone) << name;
-  SetWorkerRequests(previous);
   std::ostringstream out;
-  DumpScore(*recognised.GetScore(), out);
+  const std::string path = std::string(TEST_DATA_DIR) + "/recognition/engraved/" + name;
+  RecogniseEngravedPage(path, [&out](const CScore& score) { DumpScore(score, out); });
   return out.str();
 }
 

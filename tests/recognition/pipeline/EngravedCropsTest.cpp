@@ -5,14 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/document/Varentolio4Doc.h"
-#include "app/progress/MultiProgressTask.h"
-#include "app/progress/WorkerRequests.h"
 #include "notation/Articulations.h"
 #include "notation/ClefChunk.h"
 #include "notation/ClefKinds.h"
@@ -22,8 +17,6 @@
 #include "notation/RestChunk.h"
 #include "notation/StemChunk.h"
 #include "notation/TimeSignatureChunk.h"
-#include "recognition/pipeline/RecogList.h"
-#include "recognition/pipeline/RecognitionDriver.h"
 #include "score/chunks/VerticalEventChunk.h"
 #include "score/model/Measure.h"
 #include "score/model/Part.h"
@@ -31,13 +24,9 @@
 #include "score/model/System.h"
 #include "score/model/SystemManager.h"
 #include "score/model/TagCast.h"
+#include "support/EngravedPage.h"
 
 namespace {
-
-struct CropAnswers : IWorkerRequests {
-  int WorkerMessageBox(const std::string&, const std::string&) override { return 1; }
-  void SetBusy(bool) override {}
-};
 
 // What the recognised score holds: its heads, its chords of half notes, its
 // dotted half and dotted quarter rests, its rests with a fermata, the value
@@ -124,28 +113,11 @@ TCropCount CountChords(const CScore& score) {
   return count;
 }
 
-// The crop (a TIFF page file under tests/data) recognised into a new score,
-// handed to read.
-void RecogniseCrop(const std::string& name, const std::function<void(const CScore&)>& read) {
-  CropAnswers answers;
-  IWorkerRequests* previous = SetWorkerRequests(&answers);
-  CRecogList list;
-  const std::string path = std::string(TEST_DATA_DIR) + "/recognition/engraved/" + name;
-  CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
-  EXPECT_TRUE(item->Load(true)) << name;
-  list.WidenLargestPage(*item);
-  CVarentolio4Doc recognised;
-  recognised.SetScore(std::make_unique<CScore>());
-  CMultiProgressTask task(1, static_cast<int32_t>(list.GetCount()), nullptr, nullptr);
-  CRecognitionDriver driver(recognised.GetScore(), &list, task.GetExtra());
-  EXPECT_EQ(driver.RunWorkers(&task), EStepResult::kDone) << name;
-  SetWorkerRequests(previous);
-  read(*recognised.GetScore());
-}
+std::string CropPath(const std::string& name) { return std::string(TEST_DATA_DIR) + "/recognition/engraved/" + name; }
 
 TCropCount RecogniseCrop(const std::string& name) {
   TCropCount count;
-  RecogniseCrop(name, [&count](const CScore& score) { count = CountChords(score); });
+  RecogniseEngravedPage(CropPath(name), [&count](const CScore& score) { count = CountChords(score); });
   return count;
 }
 
@@ -196,6 +168,12 @@ TStaffSigns ReadStaffSigns(const CScore& score) {
     }
     ReadBarSigns(*measure, signs);
   }
+  return signs;
+}
+
+TStaffSigns RecogniseCropSigns(const std::string& name) {
+  TStaffSigns signs;
+  RecogniseEngravedPage(CropPath(name), [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
   return signs;
 }
 
@@ -260,8 +238,7 @@ TEST(EngravedCrops, FlagsAreCountedAndTheirTailsAreNoDots) {
 // an octave or more off), and keys of one flat, one sharp and naturals alone,
 // once missed as only changes of two or more signs were looked for.
 TEST(EngravedCrops, ClefAndKeyChangesInsideAStaffAreRead) {
-  TStaffSigns signs;
-  RecogniseCrop("clefs-keys-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  const TStaffSigns signs = RecogniseCropSigns("clefs-keys-staff.tif");
   const std::vector<int32_t> clefs = {kClefBass, kClefTreble, kClefAlto, kClefBass, kClefTenor, kClefBass};
   EXPECT_EQ(signs.clefs, clefs);
   const std::vector<int32_t> keys = {0, 0, -1, -1, 1, 1, 0, 0, 0};
@@ -279,8 +256,7 @@ TEST(EngravedCrops, ClefAndKeyChangesInsideAStaffAreRead) {
 // pixels once the page is enlarged and the stave's lines thresholded away in
 // places, was read as a treble clef, and the bars under it a sixth off.
 TEST(EngravedCrops, ClefChangesOfAStaffPrintedAt150DpiAreRead) {
-  TStaffSigns signs;
-  RecogniseCrop("clefs-keys-150-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  const TStaffSigns signs = RecogniseCropSigns("clefs-keys-150-staff.tif");
   const std::vector<int32_t> clefs = {kClefBass, kClefTreble, kClefAlto, kClefBass, kClefTenor, kClefBass};
   EXPECT_EQ(signs.clefs, clefs);
   const std::vector<int32_t> keys = {0, 0, -1, -1, 1, 1, 0, 0, 0};
@@ -398,8 +374,7 @@ TEST(EngravedCrops, AFlatWhoseBowlMeetsItsStemOnALineIsRead) {
 // time signature, was left out as one of its strokes. Bar 1 begins with the
 // quarter chords C4 E4 G4 and D4 F4 A4.
 TEST(EngravedCrops, AChordKeepsClearOfTheTimeSignatureBeforeIt) {
-  TStaffSigns signs;
-  RecogniseCrop("chords-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  const TStaffSigns signs = RecogniseCropSigns("chords-staff.tif");
   ASSERT_FALSE(signs.pitches.empty());
   const std::vector<int32_t>& bar = signs.pitches[0];
   ASSERT_GE(bar.size(), 6u);
@@ -410,8 +385,7 @@ TEST(EngravedCrops, AChordKeepsClearOfTheTimeSignatureBeforeIt) {
 // and a bass clef change: the second chord was then read a treble clef's
 // octave and more too high.
 TEST(EngravedCrops, NoClefIsFoundInAChordOfHollowHeads) {
-  TStaffSigns signs;
-  RecogniseCrop("chords-bass-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  const TStaffSigns signs = RecogniseCropSigns("chords-bass-staff.tif");
   EXPECT_EQ(signs.clefs, std::vector<int32_t>{kClefBass});
   ASSERT_FALSE(signs.pitches.empty());
   // Bar 1 holds C3 and G3, then E3 and G3: nothing from middle C up.
@@ -448,7 +422,7 @@ TEST(EngravedCrops, HollowHeadsAThirdApartAreEachRead) {
     SCOPED_TRACE(std::string(c.crop) + " bar " + std::to_string(c.bar));
     if (recognised != c.crop) {
       recognised = c.crop;
-      RecogniseCrop(c.crop, [&](const CScore& score) {
+      RecogniseEngravedPage(CropPath(c.crop), [&](const CScore& score) {
         signs = ReadStaffSigns(score);
         count = CountChords(score);
       });
@@ -466,8 +440,7 @@ TEST(EngravedCrops, HollowHeadsAThirdApartAreEachRead) {
 // with the lines above and below it; the head net refused it, and the
 // second look's nets placed it a step up on the line, a D5.
 TEST(EngravedCrops, AThickenedHollowHeadKeepsItsStep) {
-  TStaffSigns signs;
-  RecogniseCrop("chords-blur-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  const TStaffSigns signs = RecogniseCropSigns("chords-blur-staff.tif");
   ASSERT_EQ(signs.pitches.size(), 7u);
   EXPECT_EQ(signs.pitches[0], (std::vector<int32_t>{60, 64, 67, 62, 65, 69, 64, 67, 72}));
   EXPECT_EQ(signs.pitches[6], (std::vector<int32_t>{60, 64, 67, 72, 62, 65, 69, 74}));
@@ -507,8 +480,7 @@ TEST(EngravedCrops, PinholesLeaveFilledHeadsFilled) {
 // staff is in Bb major and 3/4: the chord Bb3 D4 F4, then G3 Bb3 Eb4 and
 // F3 Bb3 D4.
 TEST(EngravedCrops, SpecksOnStrokeEdgesLoseNoHeads) {
-  TStaffSigns signs;
-  RecogniseCrop("piano-speckled-staff.tif", [&signs](const CScore& score) { signs = ReadStaffSigns(score); });
+  TStaffSigns signs = RecogniseCropSigns("piano-speckled-staff.tif");
   ASSERT_GE(signs.pitches.size(), 2u);
   for (std::vector<int32_t>& bar : signs.pitches) std::sort(bar.begin(), bar.end());
   EXPECT_EQ(signs.pitches[0], (std::vector<int32_t>{58, 62, 65}));
@@ -524,7 +496,7 @@ TEST(EngravedCrops, SpecksOnStrokeEdgesLoseNoHeads) {
 TEST(EngravedCrops, RareMetresAreReadAndTheirFiguresAreNoHeads) {
   TStaffSigns signs;
   TCropCount count;
-  RecogniseCrop("metres-staff.tif", [&](const CScore& score) {
+  RecogniseEngravedPage(CropPath("metres-staff.tif"), [&](const CScore& score) {
     signs = ReadStaffSigns(score);
     count = CountChords(score);
   });
