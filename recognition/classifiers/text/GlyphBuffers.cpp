@@ -60,20 +60,8 @@ void CGlyphBuffers::Compute() {
 }
 
 TPictureRun CGlyphBuffers::RunAt(TPicturePoint p, int dx, int dy) const {
-  TPictureRun run;
-  run.start = run.end = p;
-  run.value = Pixel(p.x, p.y);
-  if (run.value < 0) return run;
-  TPicturePoint first = p;
-  while (Pixel(first.x - dx, first.y - dy) == run.value) first = {first.x - dx, first.y - dy};
-  TPicturePoint past = p;
-  int length = 0;
-  while (Pixel(past.x, past.y) == run.value) past = {past.x + dx, past.y + dy}, ++length;
-  length += dx != 0 ? (p.x - first.x) / dx : (p.y - first.y) / dy;
-  run.start = first;
-  run.end = past;
-  run.length = length;
-  return run;
+  // The copied raster, without a virtual call per point.
+  return FindRunThrough([this](int x, int y) { return Pixel(x, y); }, p, dx, dy);
 }
 
 void CGlyphBuffers::ComputeMeans() {

@@ -31,19 +31,5 @@ void CPictureInterface::SetWindow(const CImage* image, int left, int top, int ri
 }
 
 TPictureRun CPictureInterface::FindRun(TPicturePoint p, int dx, int dy) const {
-  TPictureRun run;
-  run.start = run.end = p;
-  run.value = GetPixel(p.x, p.y);
-  if (run.value < 0) return run;
-  TPicturePoint first = p;
-  while (GetPixel(first.x - dx, first.y - dy) == run.value) first = {first.x - dx, first.y - dy};
-  TPicturePoint past = p;
-  int length = 0;
-  while (GetPixel(past.x, past.y) == run.value) past = {past.x + dx, past.y + dy}, ++length;
-  // Both halves are counted from p forwards; add the points behind it.
-  length += dx != 0 ? (p.x - first.x) / dx : (p.y - first.y) / dy;
-  run.start = first;
-  run.end = past;
-  run.length = length;
-  return run;
+  return FindRunThrough([this](int x, int y) { return GetPixel(x, y); }, p, dx, dy);
 }

@@ -29,6 +29,27 @@ struct TPictureRun {
   int length = 0;
 };
 
+// The run through p along (dx, dy), read through pixel(x, y), which answers
+// -1 outside the picture.
+template <typename PixelAt>
+TPictureRun FindRunThrough(const PixelAt& pixel, TPicturePoint p, int dx, int dy) {
+  TPictureRun run;
+  run.start = run.end = p;
+  run.value = pixel(p.x, p.y);
+  if (run.value < 0) return run;
+  TPicturePoint first = p;
+  while (pixel(first.x - dx, first.y - dy) == run.value) first = {first.x - dx, first.y - dy};
+  TPicturePoint past = p;
+  int length = 0;
+  while (pixel(past.x, past.y) == run.value) past = {past.x + dx, past.y + dy}, ++length;
+  // Both halves are counted from p forwards; add the points behind it.
+  length += dx != 0 ? (p.x - first.x) / dx : (p.y - first.y) / dy;
+  run.start = first;
+  run.end = past;
+  run.length = length;
+  return run;
+}
+
 class CPictureInterface {
  public:
   CPictureInterface() = default;
