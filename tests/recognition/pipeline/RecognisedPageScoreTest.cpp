@@ -244,6 +244,16 @@ std::vector<CNoteChunk*> HeadsOf(const CSystemManager& grid) {
   return heads;
 }
 
+// The ties of the grid's first staff; every span of it must be complete.
+size_t CompleteTiesOfFirstStaff(const CSystemManager& grid) {
+  size_t ties = 0;
+  for (const CLongChunkData* span : grid.GetStaff(0)->GetSpans()) {
+    ties += span->GetTag() == CTieChunkData::kTag ? 1 : 0;
+    EXPECT_TRUE(span->IsComplete());
+  }
+  return ties;
+}
+
 }  // namespace
 
 // A tie over a line break is printed as two arcs, one leaving the first
@@ -290,12 +300,7 @@ TEST(RecognisedPageScore, ATieOverALineBreakJoinsItsHeadsAndSurvivesSaveAndReope
     EXPECT_EQ(tie->GetSecondNote(), heads[2]);
     EXPECT_EQ(heads[2]->GetTie(CNoteChunk::kTieOut), nullptr);
     EXPECT_EQ(heads[3]->GetTie(CNoteChunk::kTieOut), nullptr);
-    size_t ties = 0;
-    for (const CLongChunkData* span : doc.GetScore()->GetPartAt(0)->GetGrid()->GetStaff(0)->GetSpans()) {
-      ties += span->GetTag() == CTieChunkData::kTag ? 1 : 0;
-      EXPECT_TRUE(span->IsComplete());
-    }
-    EXPECT_EQ(ties, 1u);
+    EXPECT_EQ(CompleteTiesOfFirstStaff(*doc.GetScore()->GetPartAt(0)->GetGrid()), 1u);
     described = DescribeScore(*doc.GetScore());
     ASSERT_TRUE(doc.OnSaveDocument(path));
   }
@@ -366,12 +371,7 @@ TEST(RecognisedPageScore, ATieOverAPageBreakJoinsItsHeadsAndSurvivesSaveAndReope
     EXPECT_EQ(tie->GetSecondNote(), heads[4]);
     EXPECT_EQ(heads[0]->GetTie(CNoteChunk::kTieIn), nullptr);
     EXPECT_EQ(heads[7]->GetTie(CNoteChunk::kTieOut), nullptr);
-    size_t ties = 0;
-    for (const CLongChunkData* span : grid.GetStaff(0)->GetSpans()) {
-      ties += span->GetTag() == CTieChunkData::kTag ? 1 : 0;
-      EXPECT_TRUE(span->IsComplete());
-    }
-    EXPECT_EQ(ties, 1u);
+    EXPECT_EQ(CompleteTiesOfFirstStaff(grid), 1u);
     described = DescribeScore(*doc.GetScore());
     ASSERT_TRUE(doc.OnSaveDocument(path));
   }
