@@ -133,8 +133,12 @@ bool IsArpeggioLine(const RECT& stem, const CLocPage* page, int headWidth) {
       int start = x, end = x;
       const int colour = image->GetRowRun(start, end, y);
       if (end <= x) break;
-      // A run longer than two heads is a staff or ledger line crossing.
-      if (colour == kBlackRun && end - start <= 2 * headWidth) ink += end - start;
+      // A run longer than two heads is a staff or ledger line crossing; one
+      // from further left that misses the middle columns is a neighbour's.
+      const bool throughMiddle = start <= middle + 2 && end > middle - 2;
+      if (colour == kBlackRun && end - start <= 2 * headWidth && (throughMiddle || start >= middle - headWidth)) {
+        ink += end - start;
+      }
       x = end;
     }
     widest = std::max(widest, ink);
@@ -202,11 +206,18 @@ int CLocStem::CheckGraceNote(CLocMgrGraceNotes& graceNotes, CStaveParams* params
   if (x1 <= x0) return 0;
   TStaffLines lines;
   if (!GraceLinesAt(params, (x0 + x1) / 2, lines)) return 0;
-  // A grace note's head may hang below the stave though the note it leads
-  // to stands inside it: its head is ink of the strip.
-  const int below = lines.y[lines.count - 1] + static_cast<int>(kGraceHeadBelowLines * GraceSpacing(params));
-  RECT found{x0, std::min<int>(lines.y[0], bounds.top), x1, std::max<int>(below, bounds.bottom)};
-  if (FindGraceStem(found, params, page) != 1) return 0;
+  const int top = std::min<int>(lines.y[0], bounds.top);
+  const int bottomLine = lines.y[lines.count - 1];
+  RECT found{x0, top, x1, std::max<int>(bottomLine, bounds.bottom)};
+  if (FindGraceStem(found, params, page) != 1) {
+    // A grace note's head may hang below the stave though the note it leads
+    // to stands inside it. The strip reaches down to it then, and what it
+    // finds is taken only with its head below the bottom line: a longer
+    // strip also holds the stems of the notes before, heads inside the stave.
+    const int S = GraceSpacing(params);
+    found = RECT{x0, top, x1, std::max<int>(bottomLine + static_cast<int>(kGraceHeadBelowLines * S), bounds.bottom)};
+    if (FindGraceStem(found, params, page) != 1 || found.bottom - S / 2 <= bottomLine) return 0;
+  }
   if (IsArpeggioLine(found, page, Wh)) return 0;
 
   TRleRect cut;

@@ -146,7 +146,10 @@ TEST_F(AppOptionsTest, TheRecognitionDialogsChoicesAreKeptFromRunToRun) {
   CRegistryFile reread(m_registry.GetPath());
   CVarentolio4App next(&reread);
   next.InitSettings();
-  for (const auto& c : choices) EXPECT_EQ(next.GetSettingInt(c.id), c.chosen) << c.id;
+  for (const auto& c : choices) {
+    const bool isBool = next.GetSettingsSet()->GetItem(c.id)->GetKind() == CPropertyItem_bool::kKind;
+    EXPECT_EQ(isBool ? int32_t{next.GetSettingBool(c.id)} : next.GetSettingInt(c.id), c.chosen) << c.id;
+  }
 }
 
 TEST_F(AppOptionsTest, ThePdfDriverDefaultFollowsTheInstalledPrinters) {
