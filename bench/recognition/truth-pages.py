@@ -15,6 +15,7 @@ true head of its staff. Reported per page and in total:
   pitch, dur.   paired heads with the right pitch, and the right type, dots
                 and tuplet
   rests         true rests paired with a recognised rest of the right value
+  tuplet        true heads inside a tuplet found with the tuplet's number
   bars          bars of a staff whose heads and rests are all found and right
                 and that hold no invented head or rest
   clefs, keys,  per printed staff the clef, key and time at its start and
@@ -24,7 +25,7 @@ true head of its staff. Reported per page and in total:
                 counts as one more wrong
 
 Usage: truth-pages.py BUILD [--degraded] [--variants NAME,...] [--pieces DIR]
-                       [--only NAME,...] [--out DIR] [-v]
+                       [--only NAME,...] [--out DIR] [--setting ID=VALUE ...] [-v]
   BUILD       a build folder holding zidtool (a release build)
   --degraded  also each page turned by +2 and -2 degrees, with 1 % and 3 %
               of its pixels flipped, blurred before a darker threshold, left
@@ -36,6 +37,10 @@ Usage: truth-pages.py BUILD [--degraded] [--variants NAME,...] [--pieces DIR]
               one from the engraver's own demo scores, which no one here wrote
   --only      the pieces named (file names without the extension)
   --out       where the pages and scores go (BUILD/truth-pages)
+  --setting   a recognition option other than its default, as the
+              recognition dialog keeps it (533=0: tuplets of every number);
+              zidtool reads a settings file of the benchmark's own, so the
+              user's choices never change the figures
   -v          every unpaired or wrong head, rest and bar
 """
 import argparse
@@ -400,7 +405,7 @@ def bar_of(f, truth_bars):
 
 
 class Figures:
-    NAMES = ("heads", "real", "pitch", "duration", "both", "rests", "bars", "clefs", "keys", "times")
+    NAMES = ("heads", "real", "pitch", "duration", "both", "rests", "bars", "clefs", "keys", "times", "tuplet")
 
     def __init__(self):
         self.counts = {n: [0, 0] for n in self.NAMES}
@@ -434,6 +439,9 @@ def compare(events, found_heads, found_rests, verbose, label):
     figures.add("duration", sum(1 for e in matched if right_value(e, e.match)), len(matched))
     figures.add("both", sum(1 for e in matched if right_value(e, e.match) and e.match["midi"] == e.midi), len(heads))
     figures.add("rests", sum(1 for e in rests if e.match and right_value(e, e.match)), len(rests))
+    in_tuplets = [e for e in heads if e.tuplet]
+    figures.add("tuplet", sum(1 for e in in_tuplets if e.match and (e.match["tuplet"] or 0) == e.tuplet),
+                len(in_tuplets))
     bars = {}
     for e in events:
         bars.setdefault((e.page, e.staff, e.measure), (e.box, e.lines))
@@ -556,6 +564,23 @@ def describe_truth(e):
 
 
 # ---- printing and recognising ----------------------------------------------
+
+SETTINGS_ENV = {}
+
+
+def use_settings(out, settings):
+    """A settings file of the benchmark's own, holding only the options given."""
+    home = os.path.join(out, "settings")
+    folder = os.path.join(home, "Dravoni")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Varentolio.ini"), "w") as f:
+        f.write("[Settings]\n")
+        for setting in settings:
+            number, value = setting.split("=")
+            # The file names an option by its number in hexadecimal.
+            f.write("%x=%d\n" % (int(number), int(value)))
+    SETTINGS_ENV["XDG_CONFIG_HOME"] = home
+
 
 def run(command, **kwargs):
     return subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kwargs)
@@ -681,7 +706,7 @@ def measure_piece(name, out, zidtool, variant, verbose):
         os.remove(zid)
     dump = ""
     try:
-        recognised = run([zidtool, "--recognise", zid] + bmps)
+        recognised = run([zidtool, "--recognise", zid] + bmps, env=dict(os.environ, **SETTINGS_ENV))
         with open(zid[:-4] + ".log", "w") as f:
             f.write(recognised.stdout + recognised.stderr)
         dump = run([zidtool, "--dump", zid]).stdout
@@ -716,11 +741,13 @@ def main():
     parser.add_argument("--pieces", default="")
     parser.add_argument("--only", default="")
     parser.add_argument("--out", default="")
+    parser.add_argument("--setting", action="append", default=[])
     parser.add_argument("-v", action="store_true", dest="verbose")
     args = parser.parse_args()
     zidtool = os.path.join(os.path.abspath(args.build), "zidtool")
     out = os.path.abspath(args.out or os.path.join(args.build, "truth-pages"))
     os.makedirs(out, exist_ok=True)
+    use_settings(out, args.setting)
     global PIECES
     if args.pieces:
         PIECES = os.path.abspath(args.pieces)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "editing/undo/BarlineOperations.h"
 #include "editing/undo/EditTransaction.h"
 #include "notation/All8ChunkData.h"
@@ -37,6 +38,14 @@ constexpr int32_t kOctaveAbove = 5;
 constexpr int32_t kOctaveBelow = 6;
 constexpr int32_t kPedalLineKind = 8;
 constexpr int32_t kAllPasses = 255;
+
+// The option is a yes/no setting: a number read of it would say "on"
+// whatever the user chose. Without the application's store it keeps its
+// default, on.
+bool OnlyTriplets() {
+  const IPropertiesOwner* settings = GetAppSettings();
+  return settings == nullptr || settings->GetSettingBool(kOptionOnlyTriplets);
+}
 
 // The barline of the system nearer to x inside it.
 CBarlineChunk* NearerBarline(const CSystem& system, int32_t inside) {
@@ -100,7 +109,7 @@ CAll8ChunkData* CScoreCursor::StoreOctaveLine(int slot, const RECT& rect) {
 }
 
 CTupletChunkData* CScoreCursor::StoreTuplet(int slot, const RECT& rect, int32_t number) {
-  if (GetAppSettingInt(kOptionOnlyTriplets) != 0 && number != 3) return nullptr;
+  if (OnlyTriplets() && number != 3) return nullptr;
   int32_t start = 0;
   int32_t end = 0;
   CMeasure* first = MeasureAtPageX(slot, rect.left, start);

@@ -59,7 +59,27 @@ int CTupletNumberReader::LookupRegionDigit(CLocRegionList* regions, RECT& r) {
 
 int CTupletNumberReader::ReadNumberAt(RECT& out, const RECT& search, bool single, std::list<RECT>* tried) {
   std::list<RECT> own;
-  return ReadAt(out, search, single, tried ? *tried : own, 0);
+  std::list<RECT>& boxes = tried ? *tried : own;
+  const int number = ReadAt(out, search, single, boxes, 0);
+  if (number >= 0 || IsTimeSignature(search)) return number;
+  // Last, the figure whose strokes break apart: only where every other box
+  // has failed, so that a figure read whole is never read from more ink.
+  const RECT a = FindInkBox(search);
+  if (IsWinRectEmpty(a)) return -1;
+  RECT whole{};
+  UniteWinRects(whole, GrowInkBox(a, search), WidenToInk(a));
+  const RECT bridged = BridgeInkGaps(whole, search);
+  if (std::find(boxes.begin(), boxes.end(), bridged) != boxes.end()) return -1;
+  boxes.push_back(bridged);
+  RECT glyph{};
+  const int d = ReadDigitAt(bridged, glyph);
+  if (d < 0) return -1;
+  if (single) {
+    out = glyph;
+    return d;
+  }
+  out = bridged;
+  return AddSecondDigit(out, d, boxes, 0);
 }
 
 bool CTupletNumberReader::IsTimeSignature(const RECT& search) const {
@@ -253,6 +273,58 @@ RECT CTupletNumberReader::WidenToInk(const RECT& r) const {
     if (colour == kBlackRun && e > wide.right && e - wide.left <= m_g) wide.right = e;
   }
   return wide;
+}
+
+RECT CTupletNumberReader::BridgeInkGaps(const RECT& box, const RECT& search) const {
+  // A figure printed at 150 dpi keeps strokes of one pixel: read at twice
+  // the size, a stroke's slant leaves rows without ink inside the figure.
+  const int gap = std::max(2, m_S / 4);
+  const int margin = std::max(1, m_S / 3);
+  RECT bridged = box;
+  // The ink of row y between the box's columns widened by the margin, runs
+  // as long as a line's left out; false for none.
+  const auto rowInk = [&](int y, int& left, int& right) {
+    bool any = false;
+    const int from = std::max(0, static_cast<int>(box.left) - margin);
+    const int to = std::min(m_page.GetPageWidth(), static_cast<int>(box.right) + margin);
+    for (int x = from; x < to;) {
+      int s = x, e = 0;
+      const int colour = m_image.GetRowRun(s, e, y);
+      if (e <= x) break;
+      if (colour == kBlackRun && e - s <= m_g) {
+        left = any ? std::min(left, s) : s;
+        right = any ? std::max(right, e) : e;
+        any = true;
+      }
+      x = e;
+    }
+    return any;
+  };
+  const int lowest = std::min(m_page.GetPageHeight(), static_cast<int>(search.bottom) + m_S);
+  for (int y = bridged.bottom, blank = 0; y < lowest && blank <= gap; ++y) {
+    int left = 0, right = 0;
+    if (!rowInk(y, left, right)) {
+      ++blank;
+      continue;
+    }
+    blank = 0;
+    bridged.bottom = y + 1;
+    bridged.left = std::min(static_cast<int>(bridged.left), left);
+    bridged.right = std::max(static_cast<int>(bridged.right), right);
+  }
+  const int highest = std::max(0, static_cast<int>(search.top) - m_S);
+  for (int y = bridged.top - 1, blank = 0; y >= highest && blank <= gap; --y) {
+    int left = 0, right = 0;
+    if (!rowInk(y, left, right)) {
+      ++blank;
+      continue;
+    }
+    blank = 0;
+    bridged.top = y;
+    bridged.left = std::min(static_cast<int>(bridged.left), left);
+    bridged.right = std::max(static_cast<int>(bridged.right), right);
+  }
+  return bridged;
 }
 
 bool CTupletNumberReader::ShiftInkBox(const RECT& search, RECT& moved) const {

@@ -39,6 +39,9 @@ class CTupletNumberReader {
   RECT FindInkBox(const RECT& search) const;
   RECT GrowInkBox(const RECT& box, const RECT& search) const;
   RECT WidenToInk(const RECT& box) const;
+  // The box carried up and down over the short blank rows that split a
+  // thin glyph of a page printed small, taking the ink beyond them.
+  RECT BridgeInkGaps(const RECT& box, const RECT& search) const;
   // The search moved off a staff line that crosses it; false when none does.
   bool ShiftInkBox(const RECT& search, RECT& moved) const;
 

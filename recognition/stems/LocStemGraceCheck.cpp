@@ -33,6 +33,8 @@ constexpr double kGraceNoteTallest = 3.5;
 constexpr double kGraceStemInk = 1.6;
 // The strip grows upward over ink no higher than this many spacings.
 constexpr int kGraceStripTallest = 8;
+// The lowest grace head looked for, in spacings below the bottom line.
+constexpr double kGraceHeadBelowLines = 1.5;
 
 int GraceSpacing(const CStaveParams* params) {
   const TStaveRecord* record = params ? params->GetStaveRecord() : nullptr;
@@ -119,18 +121,27 @@ bool IsArpeggioLine(const RECT& stem, const CLocPage* page, int headWidth) {
   const CRleImage* image = page ? page->GetRleImage() : nullptr;
   const int height = stem.bottom - stem.top;
   if (!state || !image || height <= 0) return false;
-  // The widest run through the stem's middle columns in its lowest quarter,
-  // the lines left out.
+  // The most ink of a row in its lowest quarter, from the stem's middle
+  // columns to a head's width left of them, the lines left out. A row's ink
+  // rather than one run: a head that an earlier step cut through (a white
+  // column where a stroke was taken out) is still a head.
   const int middle = (stem.left + stem.right) / 2;
   int widest = 0;
   for (int y = std::max<int>(stem.bottom - height / 4, 0); y < std::min<int>(stem.bottom, page->GetPageHeight()); ++y) {
-    for (int x = std::max(middle - 2, 0); x <= std::min(middle + 2, page->GetPageWidth() - 1); ++x) {
+    int ink = 0;
+    for (int x = std::max(middle - headWidth, 0); x <= std::min(middle + 2, page->GetPageWidth() - 1);) {
       int start = x, end = x;
-      // A run longer than two heads is a staff or ledger line crossing.
-      if (image->GetRowRun(start, end, y) == kBlackRun && end - start <= 2 * headWidth) {
-        widest = std::max(widest, end - start);
+      const int colour = image->GetRowRun(start, end, y);
+      if (end <= x) break;
+      // A run longer than two heads is a staff or ledger line crossing; one
+      // from further left that misses the middle columns is a neighbour's.
+      const bool throughMiddle = start <= middle + 2 && end > middle - 2;
+      if (colour == kBlackRun && end - start <= 2 * headWidth && (throughMiddle || start >= middle - headWidth)) {
+        ink += end - start;
       }
+      x = end;
     }
+    widest = std::max(widest, ink);
   }
   if (2 * widest < headWidth) return true;
   RECT line = stem;
@@ -195,8 +206,18 @@ int CLocStem::CheckGraceNote(CLocMgrGraceNotes& graceNotes, CStaveParams* params
   if (x1 <= x0) return 0;
   TStaffLines lines;
   if (!GraceLinesAt(params, (x0 + x1) / 2, lines)) return 0;
-  RECT found{x0, std::min<int>(lines.y[0], bounds.top), x1, std::max<int>(lines.y[lines.count - 1], bounds.bottom)};
-  if (FindGraceStem(found, params, page) != 1) return 0;
+  const int top = std::min<int>(lines.y[0], bounds.top);
+  const int bottomLine = lines.y[lines.count - 1];
+  RECT found{x0, top, x1, std::max<int>(bottomLine, bounds.bottom)};
+  if (FindGraceStem(found, params, page) != 1) {
+    // A grace note's head may hang below the stave though the note it leads
+    // to stands inside it. The strip reaches down to it then, and what it
+    // finds is taken only with its head below the bottom line: a longer
+    // strip also holds the stems of the notes before, heads inside the stave.
+    const int S = GraceSpacing(params);
+    found = RECT{x0, top, x1, std::max<int>(bottomLine + static_cast<int>(kGraceHeadBelowLines * S), bounds.bottom)};
+    if (FindGraceStem(found, params, page) != 1 || found.bottom - S / 2 <= bottomLine) return 0;
+  }
   if (IsArpeggioLine(found, page, Wh)) return 0;
 
   TRleRect cut;

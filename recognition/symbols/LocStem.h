@@ -352,6 +352,9 @@ int FermataOfBits(unsigned bits);
 // A grace note's short stem with its head in the strip r (edges inclusive):
 // 1 and r the stem's column band from its top to below the head, else 0.
 int FindGraceStem(RECT& r, CStaveParams* params, const CLocPage* page);
+// The stem band a grace stem was found in is an arpeggio's wavy line: too
+// little ink for a head at its lower end, or a regular swing.
+bool IsArpeggioLine(const RECT& stem, const CLocPage* page, int headWidth);
 // The step code of row y at the lines of a column: 128 on the bottom line of
 // five, one more a half spacing up, counted on beyond the outer lines.
 int StepFromY(const CStaveParams* params, const TStaffLines& lines, int y);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/PropertiesOwner.h"
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
@@ -196,6 +198,39 @@ TEST(ScoreCursorStore, ATupletAcrossABarlineStaysInTheMeasureHoldingMoreOfIt) {
     } else {
       EXPECT_EQ(tuplet->GetStartMarker()->GetPosition(), 1);
     }
+  }
+}
+
+// The "Limit to Triplets" choice as the application keeps it: a yes/no
+// setting, for one test.
+class TTripletsOptionScope {
+ public:
+  explicit TTripletsOptionScope(bool on) {
+    m_owner.CreateSettingsSet(false);
+    m_owner.DeclareBool(533, false, on);
+    m_before = SetAppSettings(&m_owner);
+  }
+  TTripletsOptionScope(const TTripletsOptionScope&) = delete;
+  TTripletsOptionScope& operator=(const TTripletsOptionScope&) = delete;
+  ~TTripletsOptionScope() { SetAppSettings(m_before); }
+
+ private:
+  IPropertiesOwner m_owner;
+  IPropertiesOwner* m_before = nullptr;
+};
+
+TEST(ScoreCursorStore, OnlyTripletsAreStoredWhileTheUserLimitsTupletsToThem) {
+  struct Case {
+    bool limited;
+    int32_t number;
+    bool stored;
+  };
+  const Case cases[] = {{true, 3, true}, {true, 5, false}, {true, 6, false}, {false, 5, true}, {false, 6, true}};
+  for (const Case& c : cases) {
+    const TTripletsOptionScope option(c.limited);
+    TStorePage page;
+    CTupletChunkData* tuplet = page.cursor.StoreTuplet(kStoreSlot, RECT{213, 150, 438, 170}, c.number);
+    EXPECT_EQ(tuplet != nullptr, c.stored) << c.limited << " " << c.number;
   }
 }
 

@@ -131,6 +131,37 @@ TEST(TupletNumber, ReadsBoxesFromOneToThreeSpacesTall) {
   }
 }
 
+// A figure printed at 150 dpi and read at twice the size: its thin slanted
+// strokes leave blank rows inside it, here three pieces 12 wide, each 4
+// pixels right of the one above. Short blank rows are crossed and the whole
+// figure read; pieces more than a quarter spacing apart are other ink.
+TEST(TupletNumber, AFigureSplitByShortBlankRowsIsReadWhole) {
+  const struct {
+    int gap;  // blank rows between the pieces
+    int read;
+  } cases[] = {{1, 3}, {2, 3}, {5, 3}, {7, -1}};
+  for (const auto& c : cases) {
+    TTupletPage page;
+    const int piece = 8;
+    for (int k = 0; k < 3; ++k) {
+      const int top = 200 + k * (piece + c.gap);
+      page.Fill(400 + 4 * k, top, 412 + 4 * k, top + piece);
+    }
+    const int bottom = 200 + 3 * piece + 2 * c.gap;
+    page.digits.emplace_back(RECT{400, 200, 420, bottom}, std::vector<std::string>{"3"});
+    page.Prepare();
+    const int middle = (200 + bottom) / 2;
+    const RECT search{396, middle - 20, 424, middle + 20};
+    CTupletNumberReader reader(*page.page.GetRleImage(), page.page, page.Params(), &page.page.regions,
+                               [&](const RECT& box) { return page.Read(box); });
+    RECT out{};
+    EXPECT_EQ(reader.ReadNumberAt(out, search, false, nullptr), c.read) << c.gap;
+    if (c.read >= 0) {
+      EXPECT_EQ(out, (RECT{400, 200, 420, bottom})) << c.gap;
+    }
+  }
+}
+
 TEST(TupletNumber, TakesARegionDigitUnreadAndNeverATimeSignatureDigit) {
   // A region digit 5 over 70 % of the search.
   {

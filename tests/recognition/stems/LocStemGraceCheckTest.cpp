@@ -81,4 +81,24 @@ TEST(GraceCheck, AStemAtThePagesLeftEdgeHasNoStripToSearch) {
   EXPECT_EQ(localiser.graceNotes.GetCount(), 0);
 }
 
+// A grace head at the lower end of a stem, 18 pixels wide, left of the stem
+// at column 140; a white column of four pixels cut through it, as a stroke
+// taken out by an earlier step or a crack of the scan leaves it.
+TEST(GraceCheck, AHeadCutByAWhiteColumnIsStillAHeadAndNoArpeggio) {
+  const struct {
+    bool cut;
+    int headLeft;  // the head from here to the stem
+    bool arpeggio;
+  } cases[] = {{false, 122, false}, {true, 122, false}, {false, 136, true}};
+  for (const auto& c : cases) {
+    TRecogniserPage drawn(400, 200, 20, 6, 24, 20);
+    for (int k = 0; k < 5; ++k) drawn.Fill(10, 40 + 20 * k, 390, 42 + 20 * k);
+    drawn.Fill(140, 44, 142, 96);
+    drawn.Fill(c.headLeft, 84, 142, 96);
+    if (c.cut) drawn.Clear(127, 84, 131, 96);
+    CLocPage& page = drawn.Page();
+    EXPECT_EQ(IsArpeggioLine(RECT{130, 44, 152, 96}, &page, 24), c.arpeggio) << c.cut << " " << c.headLeft;
+  }
+}
+
 }  // namespace
