@@ -31,9 +31,6 @@ constexpr TSetting kCounters[] = {
     {146, EKind::kInt, 0, R},
 };
 
-// The recognition dialog's choices (517 to 533, 547, 513, 524, 525) are kept
-// from run to run: the dialog shows what the next recognition does, and
-// zidtool, reading the same file, recognises as the window would.
 constexpr TSetting kDialogDefaults[] = {
     {160, EKind::kDword, 3, R},      {176, EKind::kDword, 4194560, R}, {177, EKind::kInt, 0, R},
     {178, EKind::kDword, 0, R},      {96, EKind::kBool, 1, R},         {224, EKind::kInt, 0, R},
@@ -43,12 +40,12 @@ constexpr TSetting kDialogDefaults[] = {
     {197, EKind::kDword, 0, R},      {196, EKind::kDword, 13369376, R}, {208, EKind::kDword, 0x196, R},
     {209, EKind::kInt, 350, R},      {210, EKind::kInt, -25, R},       {213, EKind::kInt, 0, R},
     {214, EKind::kBool, 1, R},       {215, EKind::kBool, 1, R},        {216, EKind::kInt, 8, R},
-    {513, EKind::kInt, 0, R},        {525, EKind::kInt, 1, R},         {515, EKind::kBool, 0, N},
+    {513, EKind::kInt, 0, N},        {525, EKind::kInt, 1, N},         {515, EKind::kBool, 0, N},
     {544, EKind::kBool, 0, R},       {545, EKind::kBool, 1, R},        {546, EKind::kBool, 0, R},
-    {82, EKind::kBool, 1, R},        {517, EKind::kBool, 1, R},        {533, EKind::kBool, 1, R},
-    {522, EKind::kBool, 1, R},       {547, EKind::kBool, 0, R},        {519, EKind::kBool, 0, R},
-    {520, EKind::kBool, 0, R},       {523, EKind::kBool, 0, R},        {529, EKind::kBool, 0, R},
-    {524, EKind::kInt, 0, R},        {1025, EKind::kInt, 40, R},       {1026, EKind::kInt, 110, R},
+    {82, EKind::kBool, 1, R},        {517, EKind::kBool, 1, N},        {533, EKind::kBool, 1, N},
+    {522, EKind::kBool, 1, N},       {547, EKind::kBool, 0, N},        {519, EKind::kBool, 0, R},
+    {520, EKind::kBool, 0, N},       {523, EKind::kBool, 0, N},        {529, EKind::kBool, 0, N},
+    {524, EKind::kInt, 0, N},        {1025, EKind::kInt, 40, R},       {1026, EKind::kInt, 110, R},
     {1027, EKind::kInt, 25, R},      {1028, EKind::kInt, 40, R},       {1029, EKind::kInt, 110, R},
     {1023, EKind::kInt, 40, R},      {1024, EKind::kInt, 90, R},       {1047, EKind::kInt, 100, R},
     {1048, EKind::kInt, 150, R},     {1049, EKind::kInt, 100, R},      {1050, EKind::kInt, 35, R},

@@ -37,10 +37,11 @@ Usage: truth-pages.py BUILD [--degraded] [--variants NAME,...] [--pieces DIR]
               one from the engraver's own demo scores, which no one here wrote
   --only      the pieces named (file names without the extension)
   --out       where the pages and scores go (BUILD/truth-pages)
-  --setting   a recognition option other than its default, as the
-              recognition dialog keeps it (533=0: tuplets of every number);
-              zidtool reads a settings file of the benchmark's own, so the
-              user's choices never change the figures
+  --setting   an option the settings file keeps, other than its default
+              (the recognition dialog's own choices start at their defaults
+              at every run and cannot be given so); zidtool reads a settings
+              file of the benchmark's own, so the user's choices never change
+              the figures
   -v          every unpaired or wrong head, rest and bar
 """
 import argparse

@@ -115,41 +115,16 @@ TEST_F(AppOptionsTest, WithNothingStoredEveryOptionHasItsDeclaredDefault) {
 TEST_F(AppOptionsTest, StoredValuesReplaceDefaultsExceptForOptionsThatStartFreshEachTime) {
   Store(51, 1);     // a property, taken from the settings file
   Store(146, 7);    // a setting taken from the settings file
-  Store(515, 1);    // a setting that starts at its default at every start
+  Store(517, 0);    // a setting that starts at its default at every start
   Store(8240, 2);   // a score-level option
   CVarentolio4App app(&m_registry);
   app.SetDefaultPluginPath("/plugins/strings.so");
   app.InitSettings();
   EXPECT_EQ(app.GetPropInt(51), 1);
   EXPECT_EQ(app.GetSettingInt(146), 7);
-  EXPECT_FALSE(app.GetSettingBool(515));
+  EXPECT_TRUE(app.GetSettingBool(517));
   EXPECT_EQ(app.GetPropInt(8240), 2);
   EXPECT_EQ(app.GetSettingString(1824), "/plugins/strings.so\n");
-}
-
-// What the user last chose in the recognition dialog is what the next run,
-// in the window or in zidtool, recognises with: each choice is written on
-// one run and read back on the next.
-TEST_F(AppOptionsTest, TheRecognitionDialogsChoicesAreKeptFromRunToRun) {
-  const struct {
-    int32_t id;
-    int32_t chosen;  // unlike the default
-  } choices[] = {{517, 0}, {533, 0}, {547, 1}, {520, 1}, {522, 0}, {523, 1}, {529, 1}, {524, 1}, {525, 3}, {513, 6}};
-  {
-    CVarentolio4App first(&m_registry);
-    first.InitSettings();
-    for (const auto& c : choices) {
-      const bool isBool = first.GetSettingsSet()->GetItem(c.id)->GetKind() == CPropertyItem_bool::kKind;
-      EXPECT_TRUE(isBool ? first.SetSettingBool(c.id, c.chosen != 0) : first.SetSettingInt(c.id, c.chosen)) << c.id;
-    }
-  }
-  CRegistryFile reread(m_registry.GetPath());
-  CVarentolio4App next(&reread);
-  next.InitSettings();
-  for (const auto& c : choices) {
-    const bool isBool = next.GetSettingsSet()->GetItem(c.id)->GetKind() == CPropertyItem_bool::kKind;
-    EXPECT_EQ(isBool ? int32_t{next.GetSettingBool(c.id)} : next.GetSettingInt(c.id), c.chosen) << c.id;
-  }
 }
 
 TEST_F(AppOptionsTest, ThePdfDriverDefaultFollowsTheInstalledPrinters) {
