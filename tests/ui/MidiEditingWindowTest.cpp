@@ -51,9 +51,10 @@ namespace fs = std::filesystem;
 class MidiEditingWindowTest : public RunningAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(StartShared(""));
     const fs::path file = fs::path(Folder("files")) / "Chords4.mid";
-    fs::copy_file(fs::path(TEST_DATA_DIR) / "midi" / "varied-chords-four-tracks.mid", file);
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "midi" / "varied-chords-four-tracks.mid", file,
+                  fs::copy_options::overwrite_existing);
     m_document = dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(file.string()));
     ASSERT_NE(m_document, nullptr);
     Settle();
