@@ -30,6 +30,10 @@ constexpr int kNearSpacings = 8;
 // A centred line narrower than half the stave farther than this many line
 // spacings under the last stave's notes and verses is the page's footer.
 constexpr int kFooterSpacings = 4;
+// A footer of several lines (a copyright, then a licence) may begin nearer:
+// a centred line this many line spacings under the notes with another
+// centred line close under it.
+constexpr int kFooterBlockSpacings = 2;
 // How far above and below its box a clef's ink may reach, in line spacings.
 constexpr int kClefReachSpacings = 2;
 
@@ -267,6 +271,40 @@ void JoinStackedDashes(std::vector<ocr::TTextGlyph>& glyphs, int small) {
   }
 }
 
+// A dot in the middle under glyphs that reach down to its foot on both
+// sides is a fermata's, under its arc, which the reader cuts into letters
+// ("Z.N"): a full stop follows its letter, at most tucked under the end of
+// a capital's arm ("T."), never in the middle of a roof. The arc's glyphs
+// and the dot go.
+void DropFermatas(std::vector<ocr::TTextGlyph>& glyphs, int small) {
+  std::vector<char> drop(glyphs.size(), 0);
+  for (size_t d = 0; d < glyphs.size(); ++d) {
+    const ocr::TTextGlyph& dot = glyphs[d];
+    const int size = std::max(dot.Width(), dot.Height());
+    // A scrap the tree rejected between two italic letters lies under both.
+    if (dot.status <= 0 || dot.text != "." || size <= 0 || 2 * size > small + 1) continue;
+    std::vector<size_t> roof;
+    int left = dot.left, right = dot.right;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      const ocr::TTextGlyph& g = glyphs[k];
+      if (k == d || g.top + size > dot.top || std::abs(g.bottom - dot.bottom) > size) continue;
+      if (g.left > dot.right || g.right < dot.left) continue;
+      roof.push_back(k);
+      left = std::min(left, g.left);
+      right = std::max(right, g.right);
+    }
+    if (roof.empty() || left >= dot.left || right <= dot.right) continue;
+    if (std::abs((left + right) - (dot.left + dot.right)) > 2 * size) continue;
+    drop[d] = 1;
+    for (const size_t k : roof) drop[k] = 1;
+  }
+  std::vector<ocr::TTextGlyph> kept;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (!drop[i]) kept.push_back(std::move(glyphs[i]));
+  }
+  glyphs = std::move(kept);
+}
+
 bool HasDigit(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
@@ -329,6 +367,8 @@ bool WordsOfLine(std::vector<ocr::TTextGlyph> glyphs, std::vector<TTextWord>& wo
   const int small = SmallLetterHeight(glyphs);
   JoinStackedDots(glyphs, small);
   JoinStackedDashes(glyphs, small);
+  DropFermatas(glyphs, small);
+  if (glyphs.empty()) return false;
   std::vector<std::string> texts;
   for (const ocr::TTextGlyph& g : glyphs) texts.push_back(GlyphText(g, small));
   const auto read = std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
@@ -498,8 +538,17 @@ void CLocTextLines::ReadBand(const RECT& band, int above, const std::vector<TTex
   std::vector<ocr::TTextGlyph> glyphs = read(band);
   std::erase_if(glyphs, [&staves](const ocr::TTextGlyph& g) { return OnNotes(g, staves); });
   std::vector<int> ids;
+  m_bandLines.clear();
   for (const ocr::TTextGlyph& g : glyphs) {
-    if (std::find(ids.begin(), ids.end(), g.lineId) == ids.end()) ids.push_back(g.lineId);
+    const RECT box{g.left, g.top, g.right, g.bottom};
+    const auto at = std::find(ids.begin(), ids.end(), g.lineId);
+    if (at == ids.end()) {
+      ids.push_back(g.lineId);
+      m_bandLines.push_back(box);
+    } else {
+      RECT& r = m_bandLines[static_cast<size_t>(at - ids.begin())];
+      r = Union(r, box);
+    }
   }
   // Each line with, over the first stave, its words read as a heading's
   // (numbers and dashes kept) and as the tree read them.
@@ -604,9 +653,24 @@ void CLocTextLines::Classify(TLocTextLine& line, int above, const std::vector<TT
   // The page's footer (a copyright), centred under the last stave clear of
   // its notes and verses and narrower than a verse across the stave, belongs
   // to no stave, whatever notes its words happen to stand under.
-  const bool footer = above == n - 1 && IsCentredOver(line, stave) &&
-                      2 * (line.rect.right - line.rect.left) < stave.lines.right - stave.lines.left &&
-                      line.rect.top - VerseReachStart(stave, above) > kFooterSpacings * s;
+  const auto narrowCentred = [&stave](const RECT& r) {
+    TLocTextLine probe;
+    probe.rect = r;
+    return IsCentredOver(probe, stave) && 2 * (r.right - r.left) < stave.lines.right - stave.lines.left;
+  };
+  const int clear = line.rect.top - VerseReachStart(stave, above);
+  // A footer of several lines is told by its lines, not by where the verses
+  // end: a sign under the notes read as a one-letter verse ("u" for a pedal
+  // bracket) may stand just over it.
+  int notesEnd = stave.lines.bottom;
+  for (const RECT& note : stave.notes) notesEnd = std::max(notesEnd, static_cast<int>(note.bottom));
+  const int clearOfNotes = line.rect.top - notesEnd;
+  const int lineHeight = line.rect.bottom - line.rect.top;
+  const bool linesUnder = std::any_of(m_bandLines.begin(), m_bandLines.end(), [&](const RECT& r) {
+    return r.top >= line.rect.bottom && r.top - line.rect.bottom <= lineHeight && narrowCentred(r);
+  });
+  const bool footer = above == n - 1 && narrowCentred(line.rect) &&
+                      (clear > kFooterSpacings * s || (clearOfNotes > kFooterBlockSpacings * s && linesUnder));
   if (footer) return;
   if (!nearerNext && line.rect.top - VerseReachStart(stave, above) < kNearSpacings * s &&
       IsVerseUnder(line, stave.headCentres)) {

@@ -119,6 +119,9 @@ class CLocTextLines {
   CLocPage* m_page;
   TextRectReader m_reader;
   std::vector<TLocTextLine> m_lines;
+  // The box of every line of glyphs of the band being read, words or not
+  // (a footer's licence line with its figures is no text, yet a footer).
+  std::vector<RECT> m_bandLines;
 };
 
 // The glyphs of one line of the reader cut into words at the gaps wider than

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "recognition/texts/LocTextLines.h"
@@ -174,6 +175,17 @@ TEST(TextLines, VersesStackUnderTheStaveAndAFooterStaysOut) {
                                           {ETextLineKind::kLyric, "Three", 0}}));
 }
 
+// A footer of two centred lines, a copyright over a licence with its
+// figures (no text itself), begins nearer the stave than a footer of one
+// line may: it stays out; a centred line as near with nothing under it is
+// a word of the stave.
+TEST(TextLines, AFooterOfTwoLinesStaysOut) {
+  EXPECT_EQ(Place({{"Copyright Ann Lee", 929, 560, 30}, {"Licensed under 30 terms", 866, 595, 30}}),
+            std::vector<TPlaced>{});
+  EXPECT_EQ(Place({{"Copyright Ann Lee", 929, 560, 30}}),
+            (std::vector<TPlaced>{{ETextLineKind::kExpression, "Copyright Ann Lee", 0}}));
+}
+
 // The words of a line are cut at gaps wider than two fifths of the small
 // letters' height; joining hyphens are dropped.
 TEST(TextLines, WordsAreCutAtTheGapsBetweenThem) {
@@ -281,4 +293,65 @@ TEST(TextLines, AMetronomeMarkLeavesTheTempo) {
   std::vector<std::string> texts;
   for (const TTextWord& word : words) texts.push_back(word.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Andante", "con", "moto"}));
+}
+
+// A fermata's arc, which the reader cuts into letters, over its dot in the
+// middle, level with the arc's feet, is no word ("Z.N"), alone or beside
+// words; a full stop tucked under the end of a capital's arm still ends
+// its word, and a scrap the tree rejected between two italic letters that
+// lean over it takes no letters with it.
+TEST(TextLines, AFermataOverItsDotIsNoWord) {
+  // The arc cut at its middle into a Z and an N of 31 rows, the dot of 11
+  // pixels under it.
+  const auto fermata = [](int left) {
+    ocr::TTextGlyph z = FootGlyph("Z", left, 33, 31);
+    ocr::TTextGlyph n = FootGlyph("N", left + 33, 22, 30);
+    n.bottom = 359, n.top = 329;
+    ocr::TTextGlyph dot = FootGlyph(".", left + 22, 11, 11);
+    dot.bottom = 359, dot.top = 348;
+    return std::vector<ocr::TTextGlyph>{z, dot, n};
+  };
+  struct TCase {
+    const char* name;
+    std::vector<ocr::TTextGlyph> glyphs;
+    bool text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"alone", fermata(200), false, {}},
+      {"after words", [&] {
+         std::vector<ocr::TTextGlyph> g = FootLine("poco rit.", 100);
+         const std::vector<ocr::TTextGlyph> arc = fermata(600);
+         g.insert(g.end(), arc.begin(), arc.end());
+         return g;
+       }(), true, {"poco", "rit."}},
+      {"a capital's full stop", [] {
+         std::vector<ocr::TTextGlyph> g = FootLine("Op", 100);
+         ocr::TTextGlyph t = FootGlyph("T", 200, 24, 30);
+         ocr::TTextGlyph stop = FootGlyph(".", 216, 6, 6);
+         g.push_back(t), g.push_back(stop);
+         return g;
+       }(), true, {"Op", "T."}},
+  };
+  // "cresc." in italic as a printed page gives it: the scrap between e and
+  // s, which both reach over.
+  std::vector<ocr::TTextGlyph> cresc;
+  for (const auto& [text, left, top, width, height] : std::vector<std::tuple<std::string, int, int, int, int>>{
+           {"c", 1878, 413, 16, 18}, {"r", 1895, 413, 15, 18}, {"e", 1909, 413, 16, 18}, {"", 1925, 425, 5, 6},
+           {"s", 1929, 413, 10, 18}, {"c", 1941, 413, 16, 18}, {".", 1957, 427, 5, 4}}) {
+    ocr::TTextGlyph g = FootGlyph(text, left, width, height, !text.empty());
+    g.top = top, g.bottom = top + height;
+    cresc.push_back(g);
+  }
+  const TCase scrap{"a scrap between italic letters", cresc, true, {"cresc."}};
+  std::vector<TCase> all(std::begin(cases), std::end(cases));
+  all.push_back(scrap);
+  for (const TCase& c : all) {
+    SCOPED_TRACE(c.name);
+    std::vector<TTextWord> words;
+    EXPECT_EQ(WordsOfLine(c.glyphs, words), c.text);
+    if (!c.text) continue;
+    std::vector<std::string> texts;
+    for (const TTextWord& word : words) texts.push_back(word.text);
+    EXPECT_EQ(texts, c.words);
+  }
 }
