@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kBackspace = 8, kReturn = 13, kPageDown = 0x22, kLeft = 0x25, kRight = 0x27, kDelete = 0x2E;
+constexpr int kEditorBackspace = 8, kReturn = 13, kPageDown = 0x22, kLeft = 0x25, kRight = 0x27, kDelete = 0x2E;
 
 using TestView = TestViewServices;
 
@@ -58,8 +58,8 @@ struct KeyCase {
 
 TEST_F(TextEditorTest, KeysEditAndMoveWithinTheText) {
   const std::vector<KeyCase> cases = {
-      {"backspace joins", {"abc", "de"}, 0, 1, {{kBackspace, false}}, {"abcde"}, 3, 0, false},
-      {"backspace at start", {"abc"}, 0, 0, {{kBackspace, false}}, {"abc"}, 0, 0, false},
+      {"backspace joins", {"abc", "de"}, 0, 1, {{kEditorBackspace, false}}, {"abcde"}, 3, 0, false},
+      {"backspace at start", {"abc"}, 0, 0, {{kEditorBackspace, false}}, {"abc"}, 0, 0, false},
       {"delete at end", {"ab", "cd"}, 2, 1, {{kDelete, false}}, {"ab", "cd"}, 2, 1, false},
       {"delete joins", {"ab", "cd"}, 2, 0, {{kDelete, false}}, {"abcd"}, 2, 0, false},
       {"shift right x3", {"abcdefg"}, 2, 0, {{kRight, true}, {kRight, true}, {kRight, true}}, {"abcdefg"}, 5, 0, true},
@@ -71,7 +71,7 @@ TEST_F(TextEditorTest, KeysEditAndMoveWithinTheText) {
       {"right stops at end", {"ab"}, 2, 0, {{kRight, false}}, {"ab"}, 2, 0, false},
       {"return splits", {"abcd"}, 1, 0, {{kReturn, false}}, {"a", "bcd"}, 0, 1, false},
       {"utf-8 left", {"a\xc3\xa9z"}, 3, 0, {{kLeft, false}}, {"a\xc3\xa9z"}, 1, 0, false},
-      {"utf-8 backspace", {"a\xc3\xa9z"}, 3, 0, {{kBackspace, false}}, {"az"}, 1, 0, false},
+      {"utf-8 backspace", {"a\xc3\xa9z"}, 3, 0, {{kEditorBackspace, false}}, {"az"}, 1, 0, false},
       {"utf-8 delete", {"a\xc3\xa9z"}, 1, 0, {{kDelete, false}}, {"az"}, 1, 0, false},
   };
   for (const KeyCase& c : cases) {
@@ -91,7 +91,7 @@ TEST_F(TextEditorTest, BackspaceAtTheStartOnlySetsModified) {
     CTextEditor& editor = *owned;
   EXPECT_FALSE(editor.IsModified());
   EXPECT_TRUE(editor.IsAtStart());
-  EXPECT_TRUE(editor.OnKey(kBackspace, false));
+  EXPECT_TRUE(editor.OnKey(kEditorBackspace, false));
   EXPECT_TRUE(editor.IsModified());
   EXPECT_EQ(editor.GetText().GetLines(), std::vector<std::string>{"abc"});
 }
