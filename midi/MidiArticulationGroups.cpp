@@ -24,7 +24,7 @@ constexpr int32_t kEffectOff = 0x80;
 // Sforzato and sforzando add this much whatever the chord's strength says.
 constexpr int32_t kSforzPercent = 30;
 
-CMidiNote* NoteOf(const CNoteChunk* head) { return head ? dynamic_cast<CMidiNote*>(head->GetMidiObject()) : nullptr; }
+CMidiNote* ArticulatedNoteOf(const CNoteChunk* head) { return head ? dynamic_cast<CMidiNote*>(head->GetMidiObject()) : nullptr; }
 
 int32_t RecordByte(const CStemChunk& chord, int index) {
   return static_cast<uint8_t>(chord.GetArticulations().bytes[static_cast<size_t>(index)]);
@@ -56,7 +56,7 @@ void CMidiArticulationGroup::SetChord(CStemChunk* chord) {
     return;
   }
   for (CNoteChunk* head : m_chord->GetHeads()) {
-    if (CMidiNote* note = NoteOf(head)) AddNote(note);
+    if (CMidiNote* note = ArticulatedNoteOf(head)) AddNote(note);
   }
   UpdateMeasureLinks();
   MarkMeasuresChanged();
@@ -71,13 +71,13 @@ void CMidiArticulationGroup::CollectMeasures(std::vector<CMidiMeasure*>& measure
 int32_t CMidiArticulationGroup::GetStartTick() const {
   if (!m_chord) return 0;
   for (const CNoteChunk* head : m_chord->GetHeads()) {
-    if (const CMidiNote* note = NoteOf(head)) return note->GetAbsoluteTick();
+    if (const CMidiNote* note = ArticulatedNoteOf(head)) return note->GetAbsoluteTick();
   }
   return 0;
 }
 
 CMidiNote* CMidiArticulationGroup::CountingNote(const CNoteChunk* head, const CMidiMeasure* measure) const {
-  CMidiNote* note = NoteOf(head);
+  CMidiNote* note = ArticulatedNoteOf(head);
   return note && note->GetMeasure() == measure && note->IsGroupActive(this) ? note : nullptr;
 }
 

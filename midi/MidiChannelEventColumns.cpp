@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kColumnStatus = 0;
-constexpr int kColumnChannel = 1;
-constexpr int kColumnTime = 2;
+constexpr int kChannelColumnStatus = 0;
+constexpr int kChannelColumnChannel = 1;
+constexpr int kChannelColumnTime = 2;
 constexpr int kColumnPitch = 4;
 constexpr int kColumnFine = 6;
 
@@ -81,7 +81,7 @@ std::string CMidiControlEvent::GetColumnTitle(int column) const {
 }
 
 std::string CMidiControlEvent::GetColumnText(int column, int selector) const {
-  if (column == kColumnStatus) return ControllerName(m_controller);
+  if (column == kChannelColumnStatus) return ControllerName(m_controller);
   if (column == kColumnValue) return std::to_string(GetCoarsePart());
   if (column == kColumnFine) return std::to_string(GetFinePart());
   return CMidiEvent::GetColumnText(column, selector);
@@ -95,7 +95,7 @@ std::unique_ptr<CMidiParam> CMidiControlEvent::CreateParam(int column) {
 
 bool CMidiControlEvent::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   const int column = param ? param->GetColumn() : -1;
-  if (column == kColumnChannel && m_source) {
+  if (column == kChannelColumnChannel && m_source) {
     return ApplyNumeric(transaction, param, cmd::kStepChangeVoice,
                         [&](int32_t value) { ChangeVoice(transaction, value % 4); });
   }
@@ -137,7 +137,7 @@ std::unique_ptr<CMidiParam> CMidiProgramChange::CreateParam(int column) {
   if (column == kColumnValue) return std::make_unique<CMidiInstrumentParam>(GetProgram(), this, kColumnValue);
   const CMidi* root = GetMidi();
   const bool automaticInScore = FollowsInstrument() && root && root->GetScore();
-  if ((column == kColumnChannel || column == kColumnTime) && automaticInScore) return nullptr;
+  if ((column == kChannelColumnChannel || column == kChannelColumnTime) && automaticInScore) return nullptr;
   return CMidiEvent::CreateParam(column);
 }
 

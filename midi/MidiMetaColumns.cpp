@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kColumnStatus = 0;
-constexpr int kColumnTime = 2;
+constexpr int kMetaColumnStatus = 0;
+constexpr int kMetaColumnTime = 2;
 constexpr int32_t kLongestTempoBpm = 16777215;
-constexpr int32_t kMicrosecondsPerMinute = 60000000;
+constexpr int32_t kMetaMicrosecondsPerMinute = 60000000;
 
 std::string HexText(const std::vector<uint8_t>& bytes) {
   return CMidiHexDataParam(bytes, nullptr, kColumnValue, std::string()).Format();
@@ -51,7 +51,7 @@ std::string CMidiMetaEvent::GetColumnTitle(int column) const {
 }
 
 std::string CMidiMetaEvent::GetColumnText(int column, int selector) const {
-  return column == kColumnStatus ? MetaTypeName(m_type) : CMidiTrackEvent::GetColumnText(column, selector);
+  return column == kMetaColumnStatus ? MetaTypeName(m_type) : CMidiTrackEvent::GetColumnText(column, selector);
 }
 
 // Numbers.
@@ -92,7 +92,7 @@ bool CMidiMetaText::ApplyParam(CEditTransaction& transaction, CMidiParam* param)
 }
 
 std::unique_ptr<CMidiParam> CMidiLyricText::CreateParam(int column) {
-  if (column == kColumnTime && GetScoreObject()) return nullptr;
+  if (column == kMetaColumnTime && GetScoreObject()) return nullptr;
   return CMidiMetaText::CreateParam(column);
 }
 
@@ -116,9 +116,9 @@ bool CMidiTempo::ApplyParam(CEditTransaction& transaction, CMidiParam* param) {
   if (!param || param->GetColumn() != kColumnValue) return CMidiMetaEvent::ApplyParam(transaction, param);
   auto* numeric = dynamic_cast<CMidiNumericParam*>(param);
   const int32_t bpm = numeric ? numeric->GetValue() : 0;
-  if (bpm < 1 || kMicrosecondsPerMinute / bpm < 1) return false;
+  if (bpm < 1 || kMetaMicrosecondsPerMinute / bpm < 1) return false;
   return ApplyNumeric(transaction, param, cmd::kStepTempoProperties,
-                      [&](int32_t value) { SetTempoUndoable(transaction, kMicrosecondsPerMinute / value); });
+                      [&](int32_t value) { SetTempoUndoable(transaction, kMetaMicrosecondsPerMinute / value); });
 }
 
 // SMPTE offset.
@@ -188,7 +188,7 @@ std::unique_ptr<CMidiParam> CMidiTimeSignature::CreateParam(int column) {
     case 3:
       return BoundParam(this, column, GetThirtySeconds(), 0, 255);
     default:
-      if (column == kColumnTime && InScoreBar(*this)) return nullptr;
+      if (column == kMetaColumnTime && InScoreBar(*this)) return nullptr;
       return CMidiMetaEvent::CreateParam(column);
   }
 }
@@ -225,7 +225,7 @@ std::string CMidiMetaKeySignature::GetColumnText(int column, int selector) const
 std::unique_ptr<CMidiParam> CMidiMetaKeySignature::CreateParam(int column) {
   if (column == kColumnValue) return std::make_unique<CMidiKeySignatureParam>(m_key, this, column);
   if (column == kColumnTonality) return std::make_unique<CMidiTonalityParam>(m_mode, this, column);
-  if (column == kColumnTime && InScoreBar(*this)) return nullptr;
+  if (column == kMetaColumnTime && InScoreBar(*this)) return nullptr;
   return CMidiMetaEvent::CreateParam(column);
 }
 
@@ -266,7 +266,7 @@ std::string CMidiSysExEvent::GetColumnTitle(int column) const {
 }
 
 std::string CMidiSysExEvent::GetColumnText(int column, int selector) const {
-  if (column == kColumnStatus) return SystemMessageName(m_type);
+  if (column == kMetaColumnStatus) return SystemMessageName(m_type);
   if (column == kColumnValue) return HexText(m_data);
   return CMidiTrackEvent::GetColumnText(column, selector);
 }

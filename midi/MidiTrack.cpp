@@ -24,8 +24,8 @@ namespace {
 
 constexpr long kStringTrackTitle = 24756;
 constexpr long kStringNamedTrackTitle = 24757;
-constexpr long kStringShortTitle = 24758;
-constexpr long kStringNamedShortTitle = 24759;
+constexpr long kTrackStringShortTitle = 24758;
+constexpr long kTrackStringNamedShortTitle = 24759;
 
 bool IsOfKind(const CMidiTrackEvent* event, int32_t status, int32_t metaType) {
   return event->GetStatusField() == status && event->GetMetaType() == metaType;
@@ -92,7 +92,7 @@ std::string CMidiTrack::GetTitle(bool shortForm) const {
   const CMidi* root = m_part ? m_part->GetMidi() : nullptr;
   const auto i = static_cast<unsigned>(index);
   if (shortForm || !root || root->GetPartCount() < 2) {
-    return name.empty() ? FormatTableText(kStringShortTitle, i) : FormatTableText(kStringNamedShortTitle, i, name.c_str());
+    return name.empty() ? FormatTableText(kTrackStringShortTitle, i) : FormatTableText(kTrackStringNamedShortTitle, i, name.c_str());
   }
   const auto p = static_cast<unsigned>(m_part->GetIndex() + 1);
   return name.empty() ? FormatTableText(kStringTrackTitle, p, i) : FormatTableText(kStringNamedTrackTitle, p, i, name.c_str());

@@ -8,6 +8,7 @@
 #include "editing/undo/SpanOperations.h"
 #include "midi/MidiBuilder.h"
 #include "notation/LongPedalChunkData.h"
+#include "notation/SymbolFilter.h"
 #include "notation/TempoChangeMoves.h"
 #include "score/layout/DisplayItem.h"
 #include "score/layout/ItemPool.h"
@@ -19,10 +20,6 @@
 namespace {
 
 constexpr int32_t kDamperController = 64;
-constexpr uint32_t kFilterTool = 0x10;
-constexpr uint32_t kFilterRemove = 0x40;
-constexpr uint32_t kFilterAll = 0x100;
-constexpr uint32_t kFilterNoTool = 0x10000;
 constexpr uint32_t kModeAny = 1;
 // Drag flags of the steps' handles, and the handles' shapes.
 constexpr int32_t kDragMove = 1;

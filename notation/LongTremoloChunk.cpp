@@ -7,8 +7,8 @@
 namespace {
 
 // The band of fine positions a tremolo's display item covers.
-constexpr int32_t kStripBottom = 0x800f00;
-constexpr int32_t kStripTop = 0x801000;
+constexpr int32_t kTremoloStripBottom = 0x800f00;
+constexpr int32_t kTremoloStripTop = 0x801000;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ CLongTremoloChunkData* CLongTremoloChunk::GetData() const { return static_cast<C
 void CLongTremoloChunk::CreateDisplayItems(TDisplayItemPool& pool, int32_t xOffset, int32_t space,
                                            std::vector<int32_t>& newItems) {
   (void)space;
-  if (GetData()) AddDisplayStrip(pool, xOffset, kStripBottom, kStripTop, newItems);
+  if (GetData()) AddDisplayStrip(pool, xOffset, kTremoloStripBottom, kTremoloStripTop, newItems);
 }
 
 void CLongTremoloChunk::Draw(IScorePainter& painter, const TDisplayItem* item, uint32_t flags, int32_t extra) {

@@ -35,7 +35,7 @@ constexpr size_t kLinkList = 1;
 constexpr size_t kLinkCount = 4;
 // The document option that lets two voices share a head.
 constexpr int32_t kOptionShareHeads = 8225;
-constexpr int32_t kHalfNote = 3;
+constexpr int32_t kHeadHalfNote = 3;
 
 }  // namespace
 
@@ -197,7 +197,7 @@ bool CNoteChunk::IsSameHead(const CNoteChunk& other) const {
   const int32_t code = GetChordDurationCode();
   const int32_t otherCode = other.GetChordDurationCode();
   if (code <= CDurationChunk::kWholeNote || otherCode <= CDurationChunk::kWholeNote) return false;
-  if ((code == kHalfNote) != (otherCode == kHalfNote)) return false;
+  if ((code == kHeadHalfNote) != (otherCode == kHeadHalfNote)) return false;
   return m_position == other.m_position;
 }
 

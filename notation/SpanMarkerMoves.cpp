@@ -16,7 +16,7 @@
 
 namespace {
 
-void MoveMarker(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEditTransaction& transaction) {
+void MoveMarkerInMeasure(CLongChunkEnd& marker, CMeasure& measure, int32_t position, CEditTransaction& transaction) {
   if (marker.GetMeasure() != &measure) {
     // The steps name a marker and a measure of the score, so they apply.
     Change<COpMeasureChunkChangeMeasure>(transaction, &marker, &measure);
@@ -41,7 +41,7 @@ void MoveAnchoredMarkers(const std::vector<TAnchoredSpan>& spans, CMeasure& meas
     if ((keep || single) && inMeasure && beyond) continue;
     // Two voices of a column may name one span: the second finds it moved.
     if (inMeasure && marker->GetPosition() == position) continue;
-    MoveMarker(*marker, measure, position, transaction);
+    MoveMarkerInMeasure(*marker, measure, position, transaction);
     if (!moved) {
       line.span->RebuildSegments();
     } else if (std::find(moved->begin(), moved->end(), line.span) == moved->end()) {

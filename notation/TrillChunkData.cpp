@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kNoObjectId = static_cast<uint32_t>(-1);
+constexpr uint32_t kTrillNoObjectId = static_cast<uint32_t>(-1);
 constexpr int kValueOption = 1030;
 
 bool IsAccidentalTool(uint32_t toolId) { return toolId == cmd::kToolSharp || toolId == cmd::kToolFlat || toolId == cmd::kToolNatural; }
@@ -32,7 +32,7 @@ bool IsAccidentalTool(uint32_t toolId) { return toolId == cmd::kToolSharp || too
 }  // namespace
 
 CTrillChunkData::CTrillChunkData(uint32_t id)
-    : CLongChunkData(kTag, id), m_twin(std::make_unique<CMidiTrill>(kNoObjectId)) {
+    : CLongChunkData(kTag, id), m_twin(std::make_unique<CMidiTrill>(kTrillNoObjectId)) {
   const int value = GetAppSettingInt(kValueOption);
   m_value = value < 0 ? kDefaultValue : value;
   LinkMidiTwin(m_twin.get());

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr long kStringApplicationTitle = 57344;
+constexpr long kFrameStringApplicationTitle = 57344;
 constexpr long kStringDefaultBarState = 184;
 constexpr int kOptionVoiceVisibility = 160;
 // The main window leaves this strip of the work area to the desktop.
@@ -138,7 +138,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const std::string& menuFile, CRegi
   m_services.runTaskWindow = RunTaskWindow;
   wxRect rect;
   (void)PreCreateWindow(rect);  // no other instance is looked for: each start has its own window
-  (void)Create(manager, nullptr, wxID_ANY, wxString::FromUTF8(LoadString(kStringApplicationTitle)),
+  (void)Create(manager, nullptr, wxID_ANY, wxString::FromUTF8(LoadString(kFrameStringApplicationTitle)),
                rect.GetPosition(), rect.GetSize());  // a window that cannot be made ends the toolkit's start
   TMenuCommandMap commands;
   if (wxMenuBar* bar = LoadMenuBar(menuFile, m_menuError, commands)) {
@@ -284,7 +284,7 @@ void CMainFrame::SetServices(TMainFrameServices services) {
 }
 
 void CMainFrame::OnUpdateFrameTitle(bool addToTitle) {
-  std::string title = LoadString(kStringApplicationTitle);
+  std::string title = LoadString(kFrameStringApplicationTitle);
   // The documents' windows are tabs inside this one: its title names the
   // active one's.
   wxMDIChildFrame* active = addToTitle ? GetActiveChild() : nullptr;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr uint32_t kBaselineCenter = TA_BASELINE | TA_CENTER;
-constexpr uint32_t kBaselineRight = TA_BASELINE | TA_RIGHT;
+constexpr uint32_t kMarkBaselineCenter = TA_BASELINE | TA_CENTER;
+constexpr uint32_t kMarkBaselineRight = TA_BASELINE | TA_RIGHT;
 
 std::string Number(int value) {
   char text[16];
@@ -140,21 +140,21 @@ void CScorePainter::DrawClefAt(int kind, int32_t x, int32_t coarse, bool small) 
   switch (kind) {
     case 6:
       if (small) d = S / 2;
-      m_fonts.DrawTextAligned(X + d / 2, y - 3 * d, CScoreFontTable::kOctaveFigure, "8", kBaselineCenter);
+      m_fonts.DrawTextAligned(X + d / 2, y - 3 * d, CScoreFontTable::kOctaveFigure, "8", kMarkBaselineCenter);
       break;
     case 7: {
       if (small) d = 3 * S / 4;
       const int32_t h = d / 2 + 2 * d;
-      m_fonts.DrawTextAligned(X + h, y + h, CScoreFontTable::kOctaveFigure, "8", kBaselineCenter);
+      m_fonts.DrawTextAligned(X + h, y + h, CScoreFontTable::kOctaveFigure, "8", kMarkBaselineCenter);
       break;
     }
     case 8:
       if (small) d = 3 * S / 4;
-      m_fonts.DrawTextAligned(X + d / 2, y - d, CScoreFontTable::kOctaveFigure, "8", kBaselineCenter);
+      m_fonts.DrawTextAligned(X + d / 2, y - d, CScoreFontTable::kOctaveFigure, "8", kMarkBaselineCenter);
       break;
     case 9:
       if (small) d = 3 * S / 4;
-      m_fonts.DrawTextAligned(X + 2 * d, y + 3 * d, CScoreFontTable::kOctaveFigure, "8", kBaselineCenter);
+      m_fonts.DrawTextAligned(X + 2 * d, y + 3 * d, CScoreFontTable::kOctaveFigure, "8", kMarkBaselineCenter);
       break;
     default:
       break;
@@ -197,7 +197,7 @@ void CScorePainter::DrawMeasureNumber(int number) {
   if (!m_dc || !row || number < 1) return;
   PrepareFonts(row->spacing);
   m_fonts.DrawTextAligned(ToDevice(m_originX), row->y - row->spacing / 2, CScoreFontTable::kMeasureNumbers,
-                          Number(number), kBaselineCenter);
+                          Number(number), kMarkBaselineCenter);
 }
 
 void CScorePainter::DrawJumpAt(int32_t x, int32_t position, int kind) {
@@ -215,13 +215,13 @@ void CScorePainter::DrawJumpAt(int32_t x, int32_t position, int kind) {
     case 4:
     case 5:
     case 7:
-      m_fonts.DrawTextAligned(X + S, Y, CScoreFontTable::kJumpTexts, kWords[kind], kBaselineRight);
+      m_fonts.DrawTextAligned(X + S, Y, CScoreFontTable::kJumpTexts, kWords[kind], kMarkBaselineRight);
       break;
     case 11:
-      m_fonts.DrawTextAligned(X, Y, CScoreFontTable::kJumpTexts, "D.C.", kBaselineCenter);
+      m_fonts.DrawTextAligned(X, Y, CScoreFontTable::kJumpTexts, "D.C.", kMarkBaselineCenter);
       break;
     case 12:
-      m_fonts.DrawTextAligned(X, Y, CScoreFontTable::kJumpTexts, "D.S.", kBaselineCenter);
+      m_fonts.DrawTextAligned(X, Y, CScoreFontTable::kJumpTexts, "D.S.", kMarkBaselineCenter);
       break;
     case 6:
       m_fonts.DrawSegnoSign(X, Y);

@@ -9,9 +9,9 @@
 #include "platform/gfx/DeviceContext.h"
 
 namespace {
-constexpr int32_t kPageUnitsOption = 48;
-constexpr double kUnitsPerCentimetre = 3600;
-constexpr double kUnitsPerInch = 9144;
+constexpr int32_t kRulerPageUnitsOption = 48;
+constexpr double kRulerUnitsPerCentimetre = 3600;
+constexpr double kRulerUnitsPerInch = 9144;
 // Half a strip: a press nearer the outer edge picks the markers of nonzero kind.
 constexpr int32_t kHalf = 10;
 constexpr int32_t kPickTolerance = 5;
@@ -27,13 +27,13 @@ void CViewRuler::AddGreenMarker(int32_t position, int32_t id, uint8_t kind, uint
 }
 
 double CViewRuler::GetScaleUnit(double zoom, int32_t pageUnits) {
-  if (pageUnits == 1) return zoom * kUnitsPerCentimetre / 100;
-  if (pageUnits == 0) return zoom * kUnitsPerInch / 100;
+  if (pageUnits == 1) return zoom * kRulerUnitsPerCentimetre / 100;
+  if (pageUnits == 0) return zoom * kRulerUnitsPerInch / 100;
   return 1;
 }
 
 double CViewRuler::GetScaleUnit() const {
-  return GetScaleUnit(m_owner ? m_owner->GetZoom() : 0.0, GetAppPropInt(kPageUnitsOption));
+  return GetScaleUnit(m_owner ? m_owner->GetZoom() : 0.0, GetAppPropInt(kRulerPageUnitsOption));
 }
 
 TRulerScale CViewRuler::ComputeScale(double unit, int32_t startOffset, int32_t pageOrigin, int32_t end) {

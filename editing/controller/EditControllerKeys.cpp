@@ -44,18 +44,18 @@ bool IsSeparator(int character) {
   return character == kKeyTab || character == ' ' || character == '-' || character == '_';
 }
 
-CStaff* StaffOfColumn(const CVerticalEventChunk* column) {
+CStaff* MutableStaffOfColumn(const CVerticalEventChunk* column) {
   const CMeasure* measure = column ? column->GetMeasure() : nullptr;
   return measure ? measure->GetStaff() : nullptr;
 }
 
 CVerticalEventChunk* PrevColumnOf(const CVerticalEventChunk* column) {
-  CStaff* staff = StaffOfColumn(column);
+  CStaff* staff = MutableStaffOfColumn(column);
   return staff ? staff->GetPrevColumn(column) : nullptr;
 }
 
 CVerticalEventChunk* NextColumnOf(const CVerticalEventChunk* column) {
-  CStaff* staff = StaffOfColumn(column);
+  CStaff* staff = MutableStaffOfColumn(column);
   return staff ? staff->GetNextColumn(column) : nullptr;
 }
 

@@ -42,7 +42,7 @@ CMidiInstrument* InstrumentById(const CMidi* root, uint32_t id) {
   return set && id != 0 ? set->FindById(id) : nullptr;
 }
 
-uint32_t IdOf(const CMidiInstrument* instrument) { return instrument ? instrument->GetId() : 0; }
+uint32_t ValueInstrumentIdOf(const CMidiInstrument* instrument) { return instrument ? instrument->GetId() : 0; }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ CMidiTrackEvent* FindMidiEventOnTrack(CMidiTrack* track, uint32_t id) {
 }
 
 TMidiPair COpMidiEventChanChg::Read(const CMidiEvent& event) {
-  return {-1, static_cast<int32_t>(IdOf(event.GetInstrument()))};
+  return {-1, static_cast<int32_t>(ValueInstrumentIdOf(event.GetInstrument()))};
 }
 
 bool COpMidiEventChanChg::Write(CMidiEvent& event, const TMidiPair& value, CMidi* root) {
@@ -174,7 +174,7 @@ bool COpMidiSysExChg::Write(CMidiSysExEvent& event, const std::vector<uint8_t>& 
   return true;
 }
 
-uint32_t COpMidiTextInstrChg::Read(const CMidiInstrumentNameText& event) { return IdOf(event.GetInstrument()); }
+uint32_t COpMidiTextInstrChg::Read(const CMidiInstrumentNameText& event) { return ValueInstrumentIdOf(event.GetInstrument()); }
 
 bool COpMidiTextInstrChg::Write(CMidiInstrumentNameText& event, const uint32_t& id, CMidi* root) {
   CMidiInstrument* instrument = InstrumentById(root, id);

@@ -8,14 +8,14 @@
 
 namespace {
 
-uint32_t IdOf(const CMidiInstrument* instrument) { return instrument ? instrument->GetId() : 0; }
+uint32_t ChangedInstrumentIdOf(const CMidiInstrument* instrument) { return instrument ? instrument->GetId() : 0; }
 
 }  // namespace
 
 COpMidiEventInstrChg::COpMidiEventInstrChg(CMidiEvent* event, CMidiInstrument* instrument)
-    : TMidiEventValueOperation(event, IdOf(instrument)) {}
+    : TMidiEventValueOperation(event, ChangedInstrumentIdOf(instrument)) {}
 
-uint32_t COpMidiEventInstrChg::Read(const CMidiEvent& event) { return IdOf(event.GetInstrument()); }
+uint32_t COpMidiEventInstrChg::Read(const CMidiEvent& event) { return ChangedInstrumentIdOf(event.GetInstrument()); }
 
 bool COpMidiEventInstrChg::Write(CMidiEvent& event, const uint32_t& instrumentId, CMidi* root) {
   const CMidiInstrumentSet* set = root ? root->GetInstrumentSet() : nullptr;

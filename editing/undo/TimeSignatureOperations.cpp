@@ -23,7 +23,7 @@ void StoreColumnPath(TScorePathIds& ids, uint32_t partId, uint32_t systemId, uin
   ids[kPathChunk] = signatureId;
 }
 
-TTimeSignatureValues ValuesOf(const int32_t (&values)[3]) { return {values[0], values[1], values[2]}; }
+TTimeSignatureValues SignatureValuesOf(const int32_t (&values)[3]) { return {values[0], values[1], values[2]}; }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ COpTimeSignatureChg::COpTimeSignatureChg(CTimeSignatureChunk* signature, int32_t
 
 COpTimeSignatureChg::COpTimeSignatureChg(uint32_t partId, uint32_t systemId, const int32_t (&newValues)[3],
                                          const int32_t (&oldValues)[3])
-    : TValueChangeOperation(ValuesOf(newValues), ValuesOf(oldValues), partId, systemId) {}
+    : TValueChangeOperation(SignatureValuesOf(newValues), SignatureValuesOf(oldValues), partId, systemId) {}
 
 bool COpTimeSignatureChg::Store(CTimeSignatureChunk& signature, const TTimeSignatureValues& values) {
   signature.SetSignature(values[0], values[1], values[2]);

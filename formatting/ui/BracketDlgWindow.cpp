@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 24;
+constexpr int kBracketRowHeight = 24;
 constexpr int kNumberRight = 32;
 constexpr int kNameLeft = 40;
 
@@ -35,13 +35,13 @@ void DrawGroupCode(wxDC& dc, const wxRect& r, uint32_t code) {
 class CBracketList : public wxVListBox {
  public:
   CBracketList(wxWindow* parent, const TBracketTable& table)
-      : wxVListBox(parent, CBracketDlgWindow::kIdList, wxDefaultPosition, wxSize(320, 8 * kRowHeight), wxLB_MULTIPLE),
+      : wxVListBox(parent, CBracketDlgWindow::kIdList, wxDefaultPosition, wxSize(320, 8 * kBracketRowHeight), wxLB_MULTIPLE),
         m_table(table) {
     SetItemCount(table.size());
   }
 
  protected:
-  wxCoord OnMeasureItem(size_t) const override { return kRowHeight; }
+  wxCoord OnMeasureItem(size_t) const override { return kBracketRowHeight; }
   void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override {
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_LISTBOX)));
     dc.SetPen(*wxTRANSPARENT_PEN);

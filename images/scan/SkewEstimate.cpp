@@ -15,7 +15,7 @@ constexpr int kGroupTolerance = 3;
 constexpr int kChainDistance = 16;
 constexpr int kMinimumStrips = 5;
 constexpr int kMinimumVotes = 5;
-constexpr double kDegreesPerRadian = 57.29577950560105;
+constexpr double kSkewDegreesPerRadian = 57.29577950560105;
 
 struct TBand {
   TSkewStrip strips[kSkewMaxStrips];
@@ -119,7 +119,7 @@ double FitAngle(const TSkewPoint* points, int n) {
   }
   const double denominator = n * sxx - sx * sx;
   if (denominator == 0) return 0;
-  return -std::atan((n * sxy - sx * sy) / denominator) * kDegreesPerRadian;
+  return -std::atan((n * sxy - sx * sy) / denominator) * kSkewDegreesPerRadian;
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ int SplitTrack(CMidiPart& part, int index) {
   return added;
 }
 
-constexpr int kDrumChannel = 9;
+constexpr int kSplitDrumChannel = 9;
 constexpr int kKeys = 128;
 
 // The keys a drum track strikes; none when any note plays on another
@@ -110,7 +110,7 @@ std::array<bool, 256> DrumKeysOf(const CMidiTrack& track) {
     for (const CMidiTrackEvent* event : measure->GetEvents()) {
       if (event->GetStatusField() != kMidiNoteOn) continue;
       const auto* note = dynamic_cast<const CMidiNote*>(event);
-      if (!note || ChannelOf(event) != kDrumChannel) return {};
+      if (!note || ChannelOf(event) != kSplitDrumChannel) return {};
       keys[static_cast<size_t>(note->GetPitch() & (kKeys - 1))] = true;
     }
   }

@@ -13,7 +13,7 @@ constexpr uint32_t kSharps = 0x80;
 constexpr uint32_t kFlats = 0x20;
 
 // The clef kind of a NIFF clef shape, staff step and octave byte.
-int32_t ClefKind(uint32_t shape, int8_t step, uint32_t octave) {
+int32_t NiffClefKind(uint32_t shape, int8_t step, uint32_t octave) {
   switch (shape) {
     case 1: return octave == 1 ? 6 : octave == 2 ? 7 : 1;
     case 2: return octave == 1 ? 8 : octave == 2 ? 9 : 2;
@@ -62,7 +62,7 @@ void CNiffImport::ImportClef(int cursor, int64_t x, bool placed) {
     const int64_t half = (int64_t{staff.bottom} - staff.top) / 2;
     x = x == 0 ? half : x - half;
   }
-  const int32_t kind = ClefKind(*shape, static_cast<int8_t>(step.value_or(0)), octave.value_or(0));
+  const int32_t kind = NiffClefKind(*shape, static_cast<int8_t>(step.value_or(0)), octave.value_or(0));
   m_builder->CreateClef(CurrentStaffDistance(cursor, static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX))),
                         kind, m_reader.FindTag(*chunk, kSignsTagHidden).has_value());
 }

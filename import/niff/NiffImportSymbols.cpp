@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint8_t kMeasureStart = 1;
+constexpr uint8_t kSymbolMeasureStart = 1;
 constexpr uint8_t kSymbolsTagReference = 3;
 constexpr uint8_t kTagHeight = 17;
 constexpr uint8_t kSymbolsTagHidden = 19;
@@ -27,7 +27,7 @@ constexpr uint32_t kSlowestBeat = 30;
 constexpr uint32_t kFastestBeat = 200;
 // Beat units as duration codes.
 constexpr int32_t kHalfUnit = 3;
-constexpr int32_t kQuarterUnit = 4;
+constexpr int32_t kNiffQuarterUnit = 4;
 constexpr int32_t kEighthUnit = 5;
 
 // The jump kind of a repeat sign code; 0 for none.
@@ -94,7 +94,7 @@ bool CNiffImport::ImportOtherSymbols(int cursor) {
     const uint32_t id = chunk->id;
     if (id == NiffId("tmsl")) {
       current = base + x;
-      if (m_reader.ReadField(*chunk, 0, 1) == kMeasureStart) base = current;
+      if (m_reader.ReadField(*chunk, 0, 1) == kSymbolMeasureStart) base = current;
     } else if (id == NiffId("rest")) {
       ImportBreath(cursor, at, placed);
     } else if (id == NiffId("rept")) {
@@ -197,9 +197,9 @@ void CNiffImport::ImportTempo(int cursor, int64_t x, bool hidden) {
   int32_t unit = 0;
   bool dotted = false;
   if (*numerator == 1) {
-    unit = *denominator == 8 ? kEighthUnit : *denominator == 4 ? kQuarterUnit : *denominator == 2 ? kHalfUnit : 0;
+    unit = *denominator == 8 ? kEighthUnit : *denominator == 4 ? kNiffQuarterUnit : *denominator == 2 ? kHalfUnit : 0;
   } else if (*numerator == 3 && *denominator == 8) {
-    unit = kQuarterUnit;
+    unit = kNiffQuarterUnit;
     dotted = true;
   }
   if (unit != 0) m_builder->CreateTempoMark(SymbolX(cursor, x), unit, dotted, static_cast<int32_t>(*beats), hidden);

@@ -32,7 +32,7 @@ constexpr int32_t kHalfMeasure = 0x4000;
 // A tempo line is as long as six line spacings.
 constexpr int64_t kTempoLineSpacings = 6;
 
-int32_t Clamped(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+int32_t ClampedValue(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The start comes first: in an earlier column, or earlier in the same one.
 bool InOrder(const CMeasure& start, int32_t startPosition, const CMeasure& end, int32_t endPosition) {
@@ -91,7 +91,7 @@ void CNiffScoreBuilder::CreateTempoLine(int32_t x, int32_t kind) {
   if (!start) return;
   const int64_t length = kTempoLineSpacings * start->GetParam(CMeasure::kParamLineDistance);
   int32_t endPosition = 0;
-  CMeasure* end = SpanEndAt(Clamped(int64_t{x} + length), endPosition);
+  CMeasure* end = SpanEndAt(ClampedValue(int64_t{x} + length), endPosition);
   if (!end || !InOrder(*start, startPosition, *end, endPosition)) return;
   // The new line belongs to its measure; the builder keeps no hold on it.
   (void)CreateAccelerandoSpan(*m_transaction, start, startPosition, end, endPosition, kind);

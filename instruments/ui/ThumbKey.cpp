@@ -31,7 +31,7 @@ constexpr uint8_t kOctaveCode = 0x2E;
 constexpr int kSharpAdvance = 12;
 constexpr int kFlatAdvance = 10;
 constexpr int kTopLineAboveMiddle = 20;
-constexpr int kMargin = 2;
+constexpr int kThumbMargin = 2;
 constexpr int kClefLeft = 4;
 constexpr int kTopLinePosition = 8;
 
@@ -116,8 +116,8 @@ void CThumbKey::Draw(cairo_t* cr, int width, int height, int32_t kind, int32_t c
   Source(cr, colours.window);
   cairo_rectangle(cr, 0, 0, width, height);
   cairo_fill(cr);
-  const int left = kMargin;
-  const int right = width - kMargin;
+  const int left = kThumbMargin;
+  const int right = width - kThumbMargin;
   const int top = height / 2 - kTopLineAboveMiddle;
   Source(cr, colours.text);
   cairo_set_line_width(cr, 1);

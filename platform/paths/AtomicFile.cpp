@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WriteAll(int fd, const char* bytes, size_t size) {
+bool WriteAllBytes(int fd, const char* bytes, size_t size) {
   size_t done = 0;
   while (done < size) {
     ssize_t n = ::write(fd, bytes + done, size - done);
@@ -86,7 +86,7 @@ CAtomicFile::~CAtomicFile() {
 }
 
 bool CAtomicFile::Write(const void* bytes, size_t size) {
-  return m_fd >= 0 && WriteAll(m_fd, static_cast<const char*>(bytes), size);
+  return m_fd >= 0 && WriteAllBytes(m_fd, static_cast<const char*>(bytes), size);
 }
 
 bool CAtomicFile::Finish() {

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::filesystem::path HomeFolder() {
+std::filesystem::path HomeFolderPath() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
   return ".";
@@ -15,7 +15,7 @@ std::filesystem::path HomeFolder() {
 std::filesystem::path ConfigFolder() {
   // Relative values are invalid by the base-directory rules and are ignored.
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
-  return HomeFolder() / ".config";
+  return HomeFolderPath() / ".config";
 }
 
 }  // namespace

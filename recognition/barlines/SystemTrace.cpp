@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int32_t kTraced = 2;
-constexpr int32_t kPiecesBelow = 4;
-constexpr int32_t kPiecesAbove = 8;
-constexpr int32_t kLinkRightEnd = 2;
+constexpr int32_t kSystemTraced = 2;
+constexpr int32_t kTracePiecesBelow = 4;
+constexpr int32_t kTracePiecesAbove = 8;
+constexpr int32_t kTraceLinkRightEnd = 2;
 constexpr int32_t kTraceLinkNext = 4;
 constexpr int32_t kTraceLinkPrevious = 8;
 constexpr int32_t kTraceLinkSystem = 16;
@@ -25,7 +25,7 @@ constexpr int32_t kTraceLinkSystem = 16;
 
 void Unlink(TStaveRecord& stave) {
   stave.linkFlags &= ~(kTraceLinkSystem | kTraceLinkPrevious | kTraceLinkNext);
-  stave.barlineFlags &= ~(kTraced | kPiecesAbove | kPiecesBelow);
+  stave.barlineFlags &= ~(kSystemTraced | kTracePiecesAbove | kTracePiecesBelow);
 }
 
 }  // namespace
@@ -41,13 +41,13 @@ void CBarlineDetection::TraceAllSystems() {
     bool pieces = false;
     for (int s = f; s < e; ++s) {
       m_page.staveBarlines[static_cast<size_t>(s)].entries[0].x0 = 1;
-      pieces = pieces || (table.staves[s].barlineFlags & kPiecesAbove);
+      pieces = pieces || (table.staves[s].barlineFlags & kTracePiecesAbove);
     }
     if (pieces) {
       TraceSystem(f, e, false);
       // Too few barlines traced: the stave is searched on its own as well.
       for (int s = f; s < e; ++s) {
-        if (m_page.staveBarlines[static_cast<size_t>(s)].Count() < 4) table.staves[s].barlineFlags &= ~kTraced;
+        if (m_page.staveBarlines[static_cast<size_t>(s)].Count() < 4) table.staves[s].barlineFlags &= ~kSystemTraced;
       }
     } else {
       for (int s = f; s < e; ++s) Unlink(table.staves[s]);
@@ -82,29 +82,29 @@ void CBarlineDetection::TraceSystem(int f, int e, bool trial) {
       int n = row.Count();
       if (stave.groupFlags != 0) {
         --n;
-        stave.groupFlags |= kLinkRightEnd;
+        stave.groupFlags |= kTraceLinkRightEnd;
       }
       if (stave.linkFlags != 0) {
         --n;
-        stave.linkFlags |= kLinkRightEnd;
+        stave.linkFlags |= kTraceLinkRightEnd;
       }
       if (n < 1) {
         for (int t = f; t < e; ++t) Unlink(table.staves[t]);
         break;
       }
       if (EndsAbove(row) > n / 2) {
-        stave.barlineFlags &= ~kPiecesAbove;
+        stave.barlineFlags &= ~kTracePiecesAbove;
         stave.linkFlags &= ~kTraceLinkPrevious;
         if (s > f) {
-          table.staves[s - 1].barlineFlags &= ~kPiecesBelow;
+          table.staves[s - 1].barlineFlags &= ~kTracePiecesBelow;
           table.staves[s - 1].linkFlags &= ~kTraceLinkNext;
         }
       }
       if (EndsBelow(row) > n / 2) {
-        stave.barlineFlags &= ~kPiecesBelow;
+        stave.barlineFlags &= ~kTracePiecesBelow;
         stave.linkFlags &= ~kTraceLinkNext;
         if (s + 1 < e) {
-          table.staves[s + 1].barlineFlags &= ~kPiecesAbove;
+          table.staves[s + 1].barlineFlags &= ~kTracePiecesAbove;
           table.staves[s + 1].linkFlags &= ~kTraceLinkPrevious;
         }
       }

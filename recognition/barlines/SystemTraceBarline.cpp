@@ -18,7 +18,7 @@ constexpr int32_t kBarlineLinkNext = 4;
 constexpr int32_t kBarlineLinkPrevious = 8;
 constexpr int16_t kTracedThin = 2;
 constexpr int16_t kTracedThick = 4;
-constexpr int16_t kStartBarline = 8;
+constexpr int16_t kTraceStartBarline = 8;
 
 
 int16_t Clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
@@ -106,7 +106,7 @@ void CBarlineDetection::TraceSystemBarline(int i, int f, int e, int top, bool tr
       // A checked barline keeps the check's bit in its kind.
       kind |= static_cast<int>(r);
     }
-    if (x - 2 * U < stave.xStart && kind != 0) kind = kStartBarline;
+    if (x - 2 * U < stave.xStart && kind != 0) kind = kTraceStartBarline;
     entry.kind = static_cast<int16_t>(kind);
     deviation[static_cast<size_t>(s - f)] = x - m;
     shift = x - m;

@@ -88,7 +88,7 @@ bool FlatBowlMeetsStem(const CRleImage& rle, int stemFirst, int stemLast, int y,
 }
 
 // The black run of the column through the row; 0 on white.
-int ColumnRunAt(const CRleImage& rle, int x, int y) {
+int ColumnRunLengthAt(const CRleImage& rle, int x, int y) {
   int start = y, end = 0;
   return rle.GetColumnRun(x, start, end) == kBlackRun ? end - start : 0;
 }
@@ -141,13 +141,13 @@ int RateStrokePair(const TPageState& page, int x, int y, int H, int left, const 
   const int reach = S / 4;
   int sharpLeft = leftStroke.first - reach;
   for (int c = leftStroke.first - 2; c >= sharpLeft; --c) {
-    if (c >= left && (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(rle, c, y) >= 13 * H / 16)) {
+    if (c >= left && (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunLengthAt(rle, c, y) >= 13 * H / 16)) {
       sharpLeft = c + 1;
     }
   }
   int sharpRight = std::min(rightStroke.last + 1 + reach, x);
   for (int c = rightStroke.last + 2; c < sharpRight; ++c) {
-    if (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunAt(rle, c, y) >= 13 * H / 16) sharpRight = c;
+    if (runs[static_cast<size_t>(c - left)] >= tall || ColumnRunLengthAt(rle, c, y) >= 13 * H / 16) sharpRight = c;
   }
   TRleRect sharpBox;
   sharpBox.Set(sharpLeft, y - n, sharpRight, y + n);
@@ -364,7 +364,7 @@ int CHeadAccidentals::TestSharpOrNatural(int x, int y, const TStaffLines& lines,
   MeasureBridgedColumnRuns(left, x, y, runs.data(), largest, smallest, 3, S / 2);
   // A stem or barline through the row is no stroke of a sign.
   for (int i = 0; i < count; ++i) {
-    if (ColumnRunAt(m_page->rleImage, left + i, y) >= 13 * H / 16) runs[static_cast<size_t>(i)] = 0;
+    if (ColumnRunLengthAt(m_page->rleImage, left + i, y) >= 13 * H / 16) runs[static_cast<size_t>(i)] = 0;
   }
   // Pairs of strokes from the head leftwards, about half a spacing apart.
   const int tall = 5 * S / 4;

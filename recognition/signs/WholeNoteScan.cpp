@@ -19,7 +19,7 @@ namespace {
 // The whole-note nets' class of a whole note.
 constexpr int kWholeNoteClass = 97;
 // The top line's step code.
-constexpr int kTopLineCode = 136;
+constexpr int kWholeTopLineCode = 136;
 // The most heads one chord of the grouping takes.
 constexpr int kMostInGroup = 10;
 
@@ -124,7 +124,7 @@ void CWholeNoteChecks::NetCheck(const TLocRect& window, int step, const CLocStav
   } else {
     engine->ClassifyWholeNoteOnSpace(data, square);
   }
-  if (data.classId == kWholeNoteClass) records.push_back({window, kTopLineCode - step, stave.GetNumber()});
+  if (data.classId == kWholeNoteClass) records.push_back({window, kWholeTopLineCode - step, stave.GetNumber()});
 }
 
 namespace {

@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr unsigned kFermataAbove = 0x4;
-constexpr unsigned kFermataBelow = 0x8;
+constexpr unsigned kStemFermataAbove = 0x4;
+constexpr unsigned kStemFermataBelow = 0x8;
 
 }  // namespace
 
 bool CLocStem::IsInFermataZone(const POINT& p1, const POINT& p2) const {
   for (const int bit : {2, 3}) {
-    if (!(articulations & (bit == 2 ? kFermataAbove : kFermataBelow))) continue;
+    if (!(articulations & (bit == 2 ? kStemFermataAbove : kStemFermataBelow))) continue;
     const RECT& fermata = articulationRects[bit];
     const int dx = (fermata.right - fermata.left) / 2;
     const int dy = (fermata.bottom - fermata.top) / 2;

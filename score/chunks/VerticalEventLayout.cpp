@@ -21,8 +21,8 @@ constexpr uint32_t kHitAnyB = 0x2000;
 constexpr uint32_t kModeNoColumns = 0x2;
 
 // The two horizontal handles above and below the staff.
-constexpr int32_t kHandleHorizontal = 1;
-constexpr int32_t kHandleShape = 2;
+constexpr int32_t kColumnHandleHorizontal = 1;
+constexpr int32_t kColumnHandleShape = 2;
 constexpr int32_t kHandleAbove = 0x801200;
 constexpr int32_t kHandleBelow = 0x7ff600;
 
@@ -115,8 +115,8 @@ bool CVerticalEventChunk::HitTest(const TDisplayItem& item, uint32_t hitFlags, u
 
 void CVerticalEventChunk::CreateNudgeHandles(TNudgeHandlePool& pool, std::vector<int32_t>& newIndices,
                                              const TDisplayItem* selected) {
-  const int32_t above = TakeNudgeHandle(pool, newIndices, kHandleHorizontal, kHandleShape, kHandleAbove, selected);
-  const int32_t below = TakeNudgeHandle(pool, newIndices, kHandleHorizontal, kHandleShape, kHandleBelow, selected);
+  const int32_t above = TakeNudgeHandle(pool, newIndices, kColumnHandleHorizontal, kColumnHandleShape, kHandleAbove, selected);
+  const int32_t below = TakeNudgeHandle(pool, newIndices, kColumnHandleHorizontal, kColumnHandleShape, kHandleBelow, selected);
   pool.Get(above)->Link(below);
 }
 

@@ -33,7 +33,7 @@ constexpr int32_t kOptionStaffNames = 8240;
 constexpr int32_t kOptionPageNumbers = 8244;
 constexpr int32_t kOptionPageNumberPlace = 8245;
 constexpr int32_t kOptionPageNumberLine = 8246;
-constexpr int32_t kOptionLyricsHidden = 8247;
+constexpr int32_t kPageOptionLyricsHidden = 8247;
 constexpr int32_t kOptionFirstPageNumber = 8300;
 // Option 8244: numbers on every page, on every page but the first.
 constexpr int32_t kNumbersOnAll = 0;
@@ -49,7 +49,7 @@ constexpr int kAlignCentre = 2;
 constexpr uint32_t kLineColor = 8;
 constexpr int32_t kAnyBracket = CStaffRow::kBracket | CStaffRow::kBracketStart | CStaffRow::kBracketEnd;
 
-const IPropertiesOwner* OptionsOf(const CPage& page) {
+const IPropertiesOwner* PageOptionsOf(const CPage& page) {
   return page.GetPart() ? page.GetPart()->GetDocumentProperties() : nullptr;
 }
 
@@ -71,7 +71,7 @@ CTextData Text(const std::string& text) {
   return CTextData(std::move(lines), 0);
 }
 
-std::string Format(const char* format, int value) {
+std::string FormatNumber(const char* format, int value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
@@ -104,7 +104,7 @@ bool IsPartsFirstLine(const CPageLine& line) {
 // ---- pages ----
 
 void CPage::Draw(IScorePainter& painter, const CScoreEditController* controller) {
-  const IPropertiesOwner* options = OptionsOf(*this);
+  const IPropertiesOwner* options = PageOptionsOf(*this);
   const TPageSetup& setup = m_setup;
   if (controller) {
     painter.DrawPage(this, false);
@@ -176,7 +176,7 @@ void CPageLine::Draw(IScorePainter& painter, const CScoreEditController* control
       braceStart = nullptr;
     }
   }
-  const IPropertiesOwner* options = m_page ? OptionsOf(*m_page) : nullptr;
+  const IPropertiesOwner* options = m_page ? PageOptionsOf(*m_page) : nullptr;
   const int32_t names = Option(options, kOptionStaffNames, 5);
   const bool firstLine = IsPartsFirstLine(*this);
   const int32_t nameX = (m_page ? m_page->GetSetup().LeftMargin : 0) + m_nameOffset;
@@ -199,7 +199,7 @@ void CPageLine::Draw(IScorePainter& painter, const CScoreEditController* control
     } else if ((names == 0 && !firstLine) || names == 2 || (names == 3 && firstLine)) {
       name.text = staff->GetShortName();
     } else if (names == 4) {
-      name.text = Format("%i.", row->GetRegularIndex() + 1);
+      name.text = FormatNumber("%i.", row->GetRegularIndex() + 1);
     } else {
       continue;
     }
@@ -222,7 +222,7 @@ void CPageLine::Draw(IScorePainter& painter, const CScoreEditController* control
   painter.SetCurrentObject(m_rows.front().get());
   painter.SetOriginFromRow();
   for (const auto& row : m_rows) row->Draw(painter, controller, m_columns, nullptr);
-  const bool lyricsShown = Option(options, kOptionLyricsHidden, 0) == 0;
+  const bool lyricsShown = Option(options, kPageOptionLyricsHidden, 0) == 0;
   const CStaffRow* firstRegular = GetFirstRegularRow();
   for (const auto& row : m_rows) {
     painter.SetCurrentObject(row.get());

@@ -23,9 +23,9 @@ constexpr int32_t kShortestUnbeamed = 4;  // a quarter
 constexpr int32_t kWholeLength = 0x2a000;
 constexpr int32_t kQuarterLength = 43008;
 constexpr int32_t kDefaultMetre = 4;
-constexpr size_t kVoices = CVerticalEventChunk::kVoiceCount;
+constexpr size_t kBeamVoices = CVerticalEventChunk::kVoiceCount;
 
-std::vector<CVerticalEventChunk*> ColumnsOf(const CMeasure& measure, bool mainOnly) {
+std::vector<CVerticalEventChunk*> BeamColumnsOf(const CMeasure& measure, bool mainOnly) {
   std::vector<CVerticalEventChunk*> columns;
   for (CMeasureChunk* chunk : measure.GetChunks()) {
     auto* column = DynCast<CVerticalEventChunk>(chunk);
@@ -92,9 +92,9 @@ void CMeasure::AutoBeamVoice(CEditTransaction& transaction, const std::vector<CS
 }
 
 void CMeasure::AutoBeam(CEditTransaction& transaction) {
-  std::array<TChordList, kVoices> voices;
-  for (const CVerticalEventChunk* column : ColumnsOf(*this, true)) {
-    for (size_t slot = 0; slot < kVoices; ++slot) {
+  std::array<TChordList, kBeamVoices> voices;
+  for (const CVerticalEventChunk* column : BeamColumnsOf(*this, true)) {
+    for (size_t slot = 0; slot < kBeamVoices; ++slot) {
       if (auto* chord = DynCast<CStemChunk>(column->GetVoiceChunk(static_cast<int32_t>(slot)))) {
         voices[slot].push_back(chord);
       }
@@ -105,7 +105,7 @@ void CMeasure::AutoBeam(CEditTransaction& transaction) {
 
 void CMeasure::RemoveInnerBeams(CEditTransaction& transaction) {
   std::vector<CBeamChunkData*> beams;
-  for (const CVerticalEventChunk* column : ColumnsOf(*this, false)) {
+  for (const CVerticalEventChunk* column : BeamColumnsOf(*this, false)) {
     for (int32_t slot = 0; slot < CVerticalEventChunk::kVoiceCount; ++slot) {
       const CDurationChunk* chunk = column->GetVoiceChunk(slot);
       CBeamChunkData* beam = chunk ? chunk->GetBeam() : nullptr;
@@ -125,16 +125,16 @@ void CMeasure::Rebeam(CEditTransaction& transaction) {
 }
 
 void CMeasure::CopyBeaming(CEditTransaction& transaction, const CMeasure& model) {
-  std::array<std::vector<const CBeamChunkData*>, kVoices> beams;
-  for (const CVerticalEventChunk* column : ColumnsOf(model, false)) {
-    for (size_t slot = 0; slot < kVoices; ++slot) {
+  std::array<std::vector<const CBeamChunkData*>, kBeamVoices> beams;
+  for (const CVerticalEventChunk* column : BeamColumnsOf(model, false)) {
+    for (size_t slot = 0; slot < kBeamVoices; ++slot) {
       const CDurationChunk* chunk = column->GetVoiceChunk(static_cast<int32_t>(slot));
       const CBeamChunkData* beam = chunk && chunk->GetTag() == tags::kStem ? chunk->GetBeam() : nullptr;
       if (beam && beam->GetFirstStem() == chunk) beams[slot].push_back(beam);
     }
   }
-  const std::vector<CVerticalEventChunk*> columns = ColumnsOf(*this, false);
-  for (size_t slot = 0; slot < kVoices; ++slot) {
+  const std::vector<CVerticalEventChunk*> columns = BeamColumnsOf(*this, false);
+  for (size_t slot = 0; slot < kBeamVoices; ++slot) {
     for (const CBeamChunkData* beam : beams[slot]) {
       const int32_t from = StartTimeOf(beam->GetFirstStem());
       const int32_t to = StartTimeOf(beam->GetLastStem());

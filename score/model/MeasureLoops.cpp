@@ -67,7 +67,7 @@ CMeasure* TiedNeighbour(const CMeasure& measure, bool forward) {
   return nullptr;
 }
 
-bool Matches(const CMeasureChunk& chunk, uint32_t tag, bool selectedOnly) {
+bool LoopMatches(const CMeasureChunk& chunk, uint32_t tag, bool selectedOnly) {
   return chunk.GetTag() == tag && (!selectedOnly || chunk.IsSelected());
 }
 
@@ -201,7 +201,7 @@ void CMeasure::FlipOddVoiceStems(CEditTransaction& transaction) {
 int32_t CMeasure::GetMinPitchPosition(uint32_t tag, bool selectedOnly) const {
   int32_t lowest = kNoPosition;
   for (const CMeasureChunk* chunk : m_chunks) {
-    if (Matches(*chunk, tag, selectedOnly)) lowest = std::min(lowest, chunk->GetPitchPosition());
+    if (LoopMatches(*chunk, tag, selectedOnly)) lowest = std::min(lowest, chunk->GetPitchPosition());
   }
   return lowest;
 }
@@ -210,7 +210,7 @@ void CMeasure::SetPitchPositions(CEditTransaction& transaction, uint32_t tag, bo
   CEditLevel level(transaction, 0);
   const std::vector<CMeasureChunk*> chunks = m_chunks;
   for (CMeasureChunk* chunk : chunks) {
-    if (Matches(*chunk, tag, selectedOnly)) chunk->SetPitchPosition(transaction, code);
+    if (LoopMatches(*chunk, tag, selectedOnly)) chunk->SetPitchPosition(transaction, code);
   }
 }
 

@@ -28,7 +28,7 @@ bool KeepsPlaceWhenRescaled(const CMeasureChunk& chunk) {
   return IsPlacedByItsOwner(chunk) || (chunk.IsSpanEnd() && chunk.GetTag() != MakeTag("ped^"));
 }
 
-int32_t ClampPosition(int64_t position) {
+int32_t ClampMovedPosition(int64_t position) {
   return static_cast<int32_t>(std::clamp<int64_t>(position, 0, CMeasureChunk::kMaxPosition));
 }
 
@@ -109,10 +109,10 @@ void CMeasure::Split(int32_t splitX, CMeasure* newMeasure, CEditTransaction& tra
     if (KeepsPlaceWhenRescaled(*chunk)) continue;
     const int64_t q = chunk->GetPosition();
     if (q < split) {
-      leftMoves.push_back({chunk, ClampPosition(q * CMeasureChunk::kMaxPosition / split)});
+      leftMoves.push_back({chunk, ClampMovedPosition(q * CMeasureChunk::kMaxPosition / split)});
     } else {
       rightMoves.push_back(
-          {chunk, ClampPosition((q - split) * CMeasureChunk::kMaxPosition / (CMeasureChunk::kMaxPosition - split))});
+          {chunk, ClampMovedPosition((q - split) * CMeasureChunk::kMaxPosition / (CMeasureChunk::kMaxPosition - split))});
     }
   }
   // A chunk that could not change measure is moved where it stands.

@@ -10,9 +10,9 @@
 
 namespace {
 
-class IdleGroup : public CMidiNoteGroup {
+class IdleNoteGroup : public CMidiNoteGroup {
  public:
-  explicit IdleGroup(int32_t kind = 3) : CMidiNoteGroup(kind, static_cast<uint32_t>(-1)) {}
+  explicit IdleNoteGroup(int32_t kind = 3) : CMidiNoteGroup(kind, static_cast<uint32_t>(-1)) {}
   void Apply(CMidiMeasure* measure) override { (void)measure; }
 };
 
@@ -33,8 +33,8 @@ class NoteGroups : public ::testing::Test {
 };
 
 TEST_F(NoteGroups, ANoteInTwoGroupsLeavesOneAndStaysInTheOther) {
-  IdleGroup a;
-  IdleGroup b;
+  IdleNoteGroup a;
+  IdleNoteGroup b;
   CMidiNote* note = Add(0, 0);
   EXPECT_TRUE(a.AddNote(note));
   EXPECT_TRUE(note->AddToGroup(&b));
@@ -51,7 +51,7 @@ TEST_F(NoteGroups, ANoteInTwoGroupsLeavesOneAndStaysInTheOther) {
 }
 
 TEST_F(NoteGroups, ANoteAddedTwiceIsHeldOnceAndItsMeasureTakesTheGroupOnce) {
-  IdleGroup group;
+  IdleNoteGroup group;
   CMidiNote* first = Add(0, 240);
   CMidiNote* earlier = Add(0, 0);
   group.AddNote(first);
@@ -65,7 +65,7 @@ TEST_F(NoteGroups, ANoteAddedTwiceIsHeldOnceAndItsMeasureTakesTheGroupOnce) {
 }
 
 TEST_F(NoteGroups, LosingTheLastNoteInAMeasureLeavesThatMeasureOnly) {
-  IdleGroup group;
+  IdleNoteGroup group;
   CMidiNote* a = Add(0, 0);
   CMidiNote* b = Add(0, 120);
   CMidiNote* c = Add(1, 0);
@@ -85,7 +85,7 @@ TEST_F(NoteGroups, LosingTheLastNoteInAMeasureLeavesThatMeasureOnly) {
 }
 
 TEST_F(NoteGroups, ANoteWithoutAMeasureIsTakenWhenItIsPlaced) {
-  IdleGroup group;
+  IdleNoteGroup group;
   auto* note = new CMidiNote(m.root.NewObjectId(), 60, 90, 0, 60);
   EXPECT_TRUE(note->AddToGroup(&group));
   EXPECT_TRUE(group.GetNotes().empty());
@@ -97,7 +97,7 @@ TEST_F(NoteGroups, ANoteWithoutAMeasureIsTakenWhenItIsPlaced) {
 TEST_F(NoteGroups, ADeletedNoteAndADestroyedGroupLeaveNoLinks) {
   CMidiNote* kept = Add(1, 0);
   {
-    IdleGroup group;
+    IdleNoteGroup group;
     CMidiNote* gone = Add(0, 0);
     group.AddNote(gone);
     group.AddNote(kept);
@@ -111,7 +111,7 @@ TEST_F(NoteGroups, ADeletedNoteAndADestroyedGroupLeaveNoLinks) {
 }
 
 TEST_F(NoteGroups, MarkingTheMeasuresQueuesEachMeasureOfTheNotes) {
-  IdleGroup group;
+  IdleNoteGroup group;
   for (CMidiNote* note : {Add(0, 0), Add(0, 240), Add(1, 0)}) group.AddNote(note);
   m.part->FlushPendingMeasures(false);
   group.MarkMeasuresChanged();
@@ -132,16 +132,16 @@ TEST_F(NoteGroups, AnOrnamentYieldsToAnEarlierOrnamentOrStyle) {
       {{16, 21, 0}, {true, true, true}},
   };
   for (const Case& c : cases) {
-    std::vector<std::unique_ptr<IdleGroup>> groups;
+    std::vector<std::unique_ptr<IdleNoteGroup>> groups;
     CMidiNote* note = Add(0, 0);
     for (int32_t kind : c.kinds) {
-      groups.push_back(std::make_unique<IdleGroup>(kind));
+      groups.push_back(std::make_unique<IdleNoteGroup>(kind));
       note->AddToGroup(groups.back().get());
     }
     for (size_t i = 0; i < groups.size(); ++i) {
       EXPECT_EQ(note->IsGroupActive(groups[i].get()), c.active[i]) << "kind " << c.kinds[i] << " at " << i;
     }
-    IdleGroup stranger(13);
+    IdleNoteGroup stranger(13);
     EXPECT_FALSE(note->IsGroupActive(&stranger));
     note->DetachFromMeasure(Measure(0), true);
   }

@@ -36,7 +36,7 @@ struct BeamDocument : ChordDocument {
   }
 };
 
-std::vector<TBeamRecord> Records(std::initializer_list<int32_t> counts, int32_t before = 0, int32_t after = 0) {
+std::vector<TBeamRecord> BeamRecords(std::initializer_list<int32_t> counts, int32_t before = 0, int32_t after = 0) {
   std::vector<TBeamRecord> records;
   records.push_back({0, 0, before, before, 0});
   int32_t x = 100;
@@ -98,14 +98,14 @@ TEST(BeamGeometry, LinesAndStubsOfChordsInOneMeasure) {
   };
   const Case cases[] = {
       // 16th, 8th, 16th: one full line; stubs right of the first, left of the last.
-      {Records({2, 1, 2}),
+      {BeamRecords({2, 1, 2}),
        {{0, 2}, {1, 1}, {2, 0}},
        {{1, 200, 300}, {2, 200, 209}, {1, 300, 400}, {2, 391, 400}}},
       // Eighths and a 16th between: the 16th's stub goes right unless it says left.
-      {Records({1, 2, 1}), {{0, 1}, {1, 2}, {1, 0}}, {{1, 200, 300}, {1, 300, 400}, {2, 300, 309}}},
+      {BeamRecords({1, 2, 1}), {{0, 1}, {1, 2}, {1, 0}}, {{1, 200, 300}, {1, 300, 400}, {2, 300, 309}}},
       // The second measure of a beam over a barline: the first chord meets the
       // last chord of the measure before at x 0.
-      {Records({1, 1}, 1, 0), {{1, 1}, {1, 0}}, {{1, 0, 200}, {1, 200, 300}}},
+      {BeamRecords({1, 1}, 1, 0), {{1, 1}, {1, 0}}, {{1, 0, 200}, {1, 200, 300}}},
   };
   for (const Case& c : cases) {
     std::vector<TBeamRecord> records = c.records;
@@ -122,7 +122,7 @@ TEST(BeamGeometry, LinesAndStubsOfChordsInOneMeasure) {
       EXPECT_EQ(strokes[i].toX, c.strokes[i].toX) << i;
     }
   }
-  std::vector<TBeamRecord> inner = Records({1, 2, 1});
+  std::vector<TBeamRecord> inner = BeamRecords({1, 2, 1});
   inner[2].stubLeft = 1;
   CountBeamLines(inner);
   EXPECT_EQ(inner[2].leftCount, 2);
@@ -283,7 +283,7 @@ TEST(Beam, LinesAndStubsGoToThePainterAlongTheWholeBeam) {
   beam->SetStartPosition(0x8800c00);
   beam->SetEndPosition(0x8800e00);
   beam->SetLayoutValues(300);
-  std::vector<TBeamRecord> records = Records({BeamLinesOf(6), BeamLinesOf(5), BeamLinesOf(6)});
+  std::vector<TBeamRecord> records = BeamRecords({BeamLinesOf(6), BeamLinesOf(5), BeamLinesOf(6)});
   CountBeamLines(records);
   RecordingScorePainter painter;
   beam->DrawLines(painter, records, -50, 80, 8);

@@ -28,7 +28,7 @@ bool Has(const RecordingScorePainter& painter, const std::string& call) {
   return std::find(painter.calls.begin(), painter.calls.end(), call) != painter.calls.end();
 }
 
-std::string Line(const std::string& name, std::initializer_list<int64_t> values) {
+std::string DrawnLine(const std::string& name, std::initializer_list<int64_t> values) {
   std::string line = name;
   for (int64_t v : values) line += " " + std::to_string(v);
   return line;
@@ -45,12 +45,12 @@ TEST(SymbolDrawing, QuarterChordDrawsStemHeadsAndLedgerLineInItsColour) {
   const int32_t w = chord->GetHeadWidth();
   const int32_t stemX = chord->GetStemX(w);
   ASSERT_FALSE(painter.calls.empty());
-  EXPECT_EQ(painter.calls.front(), Line("PushColor", {0x08, 0, 0}));
+  EXPECT_EQ(painter.calls.front(), DrawnLine("PushColor", {0x08, 0, 0}));
   EXPECT_EQ(painter.calls.back(), "PopColor 1");
-  EXPECT_TRUE(Has(painter, Line("Stem", {stemX, 4, C4, G4, chord->GetEffectiveStemLength(), 0, 0, 0})));
+  EXPECT_TRUE(Has(painter, DrawnLine("Stem", {stemX, 4, C4, G4, chord->GetEffectiveStemLength(), 0, 0, 0})));
   for (const CNoteChunk* head : chord->GetHeads()) {
     const int32_t x = column->GetX() + w * head->GetHeadOffset() / 4;
-    EXPECT_TRUE(Has(painter, Line("Head", {x, 4, head->GetPosition(), 0, 0}))) << head->GetPosition();
+    EXPECT_TRUE(Has(painter, DrawnLine("Head", {x, 4, head->GetPosition(), 0, 0}))) << head->GetPosition();
   }
   // Only the C below the staff needs a ledger line: the lowest head on its
   // side, the staff's lines from 0x8000 to 0x8008.
@@ -74,7 +74,7 @@ TEST(SymbolDrawing, QuarterChordDrawsStemHeadsAndLedgerLineInItsColour) {
   chord->Select();
   RecordingScorePainter selected;
   chord->Draw(selected, nullptr, 0x08, 1);
-  EXPECT_EQ(selected.calls.front(), Line("PushColor", {0x09, 0, 0}));
+  EXPECT_EQ(selected.calls.front(), DrawnLine("PushColor", {0x09, 0, 0}));
   RecordingScorePainter fermataArea;
   chord->Draw(fermataArea, nullptr, 0x200, 1);
   EXPECT_TRUE(fermataArea.calls.empty());
@@ -133,13 +133,13 @@ TEST(SymbolDrawing, RestDrawsItsGlyphDotsAndFermata) {
   RecordingScorePainter painter;
   rest->Draw(painter, nullptr, 0x08, 1);
   const int32_t x = column->GetX();
-  EXPECT_TRUE(Has(painter, Line("Rest", {x, 3, rest->GetPosition()})));
-  EXPECT_TRUE(Has(painter, Line("RestDots", {x, 3, 1, rest->GetPosition() + 1})));
-  EXPECT_EQ(painter.calls.front(), Line("PushColor", {0x08, 0, 0}));
+  EXPECT_TRUE(Has(painter, DrawnLine("Rest", {x, 3, rest->GetPosition()})));
+  EXPECT_TRUE(Has(painter, DrawnLine("RestDots", {x, 3, 1, rest->GetPosition() + 1})));
+  EXPECT_EQ(painter.calls.front(), DrawnLine("PushColor", {0x08, 0, 0}));
   RecordingScorePainter hidden;
   rest->SetHidden(true);
   rest->Draw(hidden, nullptr, 0x08, 1);
-  EXPECT_EQ(hidden.calls.front(), Line("PushColor", {0x18, 0, 0}));
+  EXPECT_EQ(hidden.calls.front(), DrawnLine("PushColor", {0x18, 0, 0}));
 }
 
 TEST(SymbolDrawing, ClefsDrawTheirGlyphOnTheirLine) {
@@ -152,7 +152,7 @@ TEST(SymbolDrawing, ClefsDrawTheirGlyphOnTheirLine) {
     CClefChunk* clef = AddClef(measure, document.doc.NewObjectId(), 0x4000, c.kind);
     RecordingScorePainter painter;
     clef->Draw(painter, nullptr, 0x08, 1);
-    EXPECT_TRUE(Has(painter, Line("Clef", {c.glyph, clef->GetX(), kOwn | c.line, 0}))) << c.kind;
+    EXPECT_TRUE(Has(painter, DrawnLine("Clef", {c.glyph, clef->GetX(), kOwn | c.line, 0}))) << c.kind;
     TDisplayItem small;
     small.value = 0;  // bit 0 clear: the small glyph
     // With an item the clef stands at the item's x, from the item's origin.
@@ -160,7 +160,7 @@ TEST(SymbolDrawing, ClefsDrawTheirGlyphOnTheirLine) {
     SetItemOrigin(small, 200);
     RecordingScorePainter smallPainter;
     clef->Draw(smallPainter, &small, 0x08, 1);
-    EXPECT_TRUE(Has(smallPainter, Line("Clef", {c.glyph, 700, kOwn | c.line, 1}))) << c.kind;
+    EXPECT_TRUE(Has(smallPainter, DrawnLine("Clef", {c.glyph, 700, kOwn | c.line, 1}))) << c.kind;
   }
 }
 
@@ -181,7 +181,7 @@ TEST(SymbolDrawing, KeyAndTimeSignaturesDrawAtTheirItems) {
   time.SetSignature(3, 4, 0);
   RecordingScorePainter timePainter;
   time.Draw(timePainter, &item, 0x08, 1);
-  EXPECT_TRUE(Has(timePainter, Line("Time", {1100, 3, 4, 0})));
+  EXPECT_TRUE(Has(timePainter, DrawnLine("Time", {1100, 3, 4, 0})));
 }
 
 TEST(SymbolDrawing, BarlineDrawsItsKindNumberEndingAndJumps) {
@@ -195,20 +195,20 @@ TEST(SymbolDrawing, BarlineDrawsItsKindNumberEndingAndJumps) {
   painter.SetCurrentX(4000);
   barline.Draw(painter, nullptr, 0, 1);
   // Without columns it both starts and ends the line.
-  EXPECT_TRUE(Has(painter, Line("Barline", {4000, 5, 1, 1})));
-  EXPECT_TRUE(Has(painter, Line("Volta", {4000, 1, 1, 5, 1})));
-  EXPECT_TRUE(Has(painter, Line("Jump", {300, 0x8800e00, 6})));
-  EXPECT_EQ(painter.calls.front(), Line("PushColor", {0x08, -1, 0}));
+  EXPECT_TRUE(Has(painter, DrawnLine("Barline", {4000, 5, 1, 1})));
+  EXPECT_TRUE(Has(painter, DrawnLine("Volta", {4000, 1, 1, 5, 1})));
+  EXPECT_TRUE(Has(painter, DrawnLine("Jump", {300, 0x8800e00, 6})));
+  EXPECT_EQ(painter.calls.front(), DrawnLine("PushColor", {0x08, -1, 0}));
   RecordingScorePainter withoutJumps;
   barline.Draw(withoutJumps, nullptr, 0, 0);
-  EXPECT_FALSE(Has(withoutJumps, Line("Jump", {300, 0x8800e00, 6})));
+  EXPECT_FALSE(Has(withoutJumps, DrawnLine("Jump", {300, 0x8800e00, 6})));
   // The repeat-start copy at the next line's start.
   TDisplayItem copy;
   copy.value = 0x40;
   RecordingScorePainter copyPainter;
   barline.Draw(copyPainter, &copy, 0, 0);
-  EXPECT_TRUE(Has(copyPainter, Line("Barline", {0, 4, 0, 1})));
-  EXPECT_TRUE(Has(copyPainter, Line("Volta", {0, 0, 1, 5, 0})));
+  EXPECT_TRUE(Has(copyPainter, DrawnLine("Barline", {0, 4, 0, 1})));
+  EXPECT_TRUE(Has(copyPainter, DrawnLine("Volta", {0, 0, 1, 5, 0})));
 }
 
 }  // namespace
@@ -253,9 +253,9 @@ TEST(SymbolDrawing, BarlinesKnowTheirPlaceInThePageLineBeingDrawn) {
     item.row = c.row;
     RecordingScorePainter painter;
     c.barline->Draw(painter, &item, 0, 0);
-    EXPECT_TRUE(Has(painter, Line("Barline", {0, c.barline->GetKind(), c.start, c.end})));
+    EXPECT_TRUE(Has(painter, DrawnLine("Barline", {0, c.barline->GetKind(), c.start, c.end})));
     // Option 1 numbers the bars at line starts only.
-    EXPECT_EQ(Has(painter, Line("BarNumber", {0, c.barline->GetBarNumber()})), c.start);
+    EXPECT_EQ(Has(painter, DrawnLine("BarNumber", {0, c.barline->GetBarNumber()})), c.start);
   }
   // Any other choice numbers every barline but those ending a line.
   ASSERT_TRUE(d.doc.GetProperties()->SetPropInt(8243, 2));
@@ -263,7 +263,7 @@ TEST(SymbolDrawing, BarlinesKnowTheirPlaceInThePageLineBeingDrawn) {
   item.row = &firstRow;
   RecordingScorePainter painter;
   within->Draw(painter, &item, 0, 0);
-  EXPECT_TRUE(Has(painter, Line("BarNumber", {0, 2})));
+  EXPECT_TRUE(Has(painter, DrawnLine("BarNumber", {0, 2})));
 }
 
 TEST(SymbolDrawing, RequestsForTheMarkAreasDrawNoChord) {
@@ -303,7 +303,7 @@ TEST(SymbolDrawing, ShortRestsRaiseTheirDotsAndBareTablatureClefsDrawTheirGlyph)
     rest->SetDots(1);
     RecordingScorePainter painter;
     rest->Draw(painter, nullptr, 0, 0);
-    EXPECT_TRUE(Has(painter, Line("RestDots", {column->GetX(), c.code, 1, rest->GetPosition() + c.rise}))) << c.code;
+    EXPECT_TRUE(Has(painter, DrawnLine("RestDots", {column->GetX(), c.code, 1, rest->GetPosition() + c.rise}))) << c.code;
   }
   CClefChunk* clef = AddClef(measure, document.doc.NewObjectId(), 0x4000, kClefTablature);
   RecordingScorePainter painter;

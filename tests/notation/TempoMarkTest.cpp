@@ -37,13 +37,13 @@ std::vector<uint8_t> MarkRecord(uint8_t unit, uint8_t dots, uint16_t beatsPerMin
   return w.GetBytes();
 }
 
-struct Bytes {
-  explicit Bytes(const std::vector<uint8_t>& bytes) { writer.WriteBytes(bytes.data(), bytes.size()); }
+struct TempoBytes {
+  explicit TempoBytes(const std::vector<uint8_t>& bytes) { writer.WriteBytes(bytes.data(), bytes.size()); }
   CZidWriter writer;
 };
 
-struct ReadMark : Bytes {
-  ReadMark(const std::vector<uint8_t>& bytes, uint16_t version) : Bytes(bytes), read(writer, version) {}
+struct ReadMark : TempoBytes {
+  ReadMark(const std::vector<uint8_t>& bytes, uint16_t version) : TempoBytes(bytes), read(writer, version) {}
   CTempoMarkChunk* Get() const { return read.Get<CTempoMarkChunk>(0); }
   ReadBack read;
 };

@@ -54,7 +54,7 @@ namespace {
 
 constexpr int32_t kFretboardStrings = 513;
 constexpr int32_t kTupletsSetting = 517;
-constexpr int32_t kLastFolderSetting = 266;
+constexpr int32_t kRecognitionLastFolderSetting = 266;
 constexpr int32_t kSystemReportOption = 8249;
 
 // Sees every modal window before the test's recorder answers it.
@@ -437,7 +437,7 @@ TEST_F(RecognitionDialogTest, ADrawnPageBecomesANewScoreThroughTheRecognizeComma
   const std::vector<int32_t> drawn = DrawMelodyPage(tiff);
   ASSERT_EQ(drawn.size(), 12u);
   const std::string scores = Folder("scores");
-  ASSERT_TRUE(Settings().SetSettingString(kLastFolderSetting, scores));
+  ASSERT_TRUE(Settings().SetSettingString(kRecognitionLastFolderSetting, scores));
   ASSERT_TRUE(Settings().SetPropBool(kSystemReportOption, false));
 
   CModalWatcher watcher;
@@ -484,7 +484,7 @@ TEST_F(RecognitionDialogTest, ADrawnPageBecomesANewScoreThroughTheRecognizeComma
 TEST_F(RecognitionDialogTest, AScoreWhoseFileExistsStaysUntitled) {
   const std::string tiff = Folder("pages") + "/melody.tif";
   ASSERT_EQ(DrawMelodyPage(tiff).size(), 12u);
-  ASSERT_TRUE(Settings().SetSettingString(kLastFolderSetting, ""));
+  ASSERT_TRUE(Settings().SetSettingString(kRecognitionLastFolderSetting, ""));
   // With no folder the path is the title: the first entry's text and ".zid".
   std::ofstream(tiff + ".zid") << "an earlier score";
   CHookInstaller runner(CScoreDocument::RecognitionRunnerHook(), [&tiff](CScoreDocument& document) {

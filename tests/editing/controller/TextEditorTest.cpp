@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kBackspace = 8, kReturn = 13, kPageDown = 0x22, kLeft = 0x25, kRight = 0x27, kDelete = 0x2E;
+constexpr int kEditorBackspace = 8, kEditorReturn = 13, kEditorPageDown = 0x22, kEditorLeft = 0x25, kEditorRight = 0x27, kEditorDelete = 0x2E;
 
 using TestView = TestViewServices;
 
@@ -58,21 +58,21 @@ struct KeyCase {
 
 TEST_F(TextEditorTest, KeysEditAndMoveWithinTheText) {
   const std::vector<KeyCase> cases = {
-      {"backspace joins", {"abc", "de"}, 0, 1, {{kBackspace, false}}, {"abcde"}, 3, 0, false},
-      {"backspace at start", {"abc"}, 0, 0, {{kBackspace, false}}, {"abc"}, 0, 0, false},
-      {"delete at end", {"ab", "cd"}, 2, 1, {{kDelete, false}}, {"ab", "cd"}, 2, 1, false},
-      {"delete joins", {"ab", "cd"}, 2, 0, {{kDelete, false}}, {"abcd"}, 2, 0, false},
-      {"shift right x3", {"abcdefg"}, 2, 0, {{kRight, true}, {kRight, true}, {kRight, true}}, {"abcdefg"}, 5, 0, true},
-      {"then left", {"abcdefg"}, 2, 0, {{kRight, true}, {kRight, true}, {kRight, true}, {kLeft, false}}, {"abcdefg"},
+      {"backspace joins", {"abc", "de"}, 0, 1, {{kEditorBackspace, false}}, {"abcde"}, 3, 0, false},
+      {"backspace at start", {"abc"}, 0, 0, {{kEditorBackspace, false}}, {"abc"}, 0, 0, false},
+      {"delete at end", {"ab", "cd"}, 2, 1, {{kEditorDelete, false}}, {"ab", "cd"}, 2, 1, false},
+      {"delete joins", {"ab", "cd"}, 2, 0, {{kEditorDelete, false}}, {"abcd"}, 2, 0, false},
+      {"shift right x3", {"abcdefg"}, 2, 0, {{kEditorRight, true}, {kEditorRight, true}, {kEditorRight, true}}, {"abcdefg"}, 5, 0, true},
+      {"then left", {"abcdefg"}, 2, 0, {{kEditorRight, true}, {kEditorRight, true}, {kEditorRight, true}, {kEditorLeft, false}}, {"abcdefg"},
        4, 0, false},
-      {"page down clamps", {"abcdef", "ab", "abc"}, 5, 0, {{kPageDown, false}}, {"abcdef", "ab", "abc"}, 3, 2, false},
-      {"left wraps", {"ab", "cd"}, 0, 1, {{kLeft, false}}, {"ab", "cd"}, 2, 0, false},
-      {"right wraps", {"ab", "cd"}, 2, 0, {{kRight, false}}, {"ab", "cd"}, 0, 1, false},
-      {"right stops at end", {"ab"}, 2, 0, {{kRight, false}}, {"ab"}, 2, 0, false},
-      {"return splits", {"abcd"}, 1, 0, {{kReturn, false}}, {"a", "bcd"}, 0, 1, false},
-      {"utf-8 left", {"a\xc3\xa9z"}, 3, 0, {{kLeft, false}}, {"a\xc3\xa9z"}, 1, 0, false},
-      {"utf-8 backspace", {"a\xc3\xa9z"}, 3, 0, {{kBackspace, false}}, {"az"}, 1, 0, false},
-      {"utf-8 delete", {"a\xc3\xa9z"}, 1, 0, {{kDelete, false}}, {"az"}, 1, 0, false},
+      {"page down clamps", {"abcdef", "ab", "abc"}, 5, 0, {{kEditorPageDown, false}}, {"abcdef", "ab", "abc"}, 3, 2, false},
+      {"left wraps", {"ab", "cd"}, 0, 1, {{kEditorLeft, false}}, {"ab", "cd"}, 2, 0, false},
+      {"right wraps", {"ab", "cd"}, 2, 0, {{kEditorRight, false}}, {"ab", "cd"}, 0, 1, false},
+      {"right stops at end", {"ab"}, 2, 0, {{kEditorRight, false}}, {"ab"}, 2, 0, false},
+      {"return splits", {"abcd"}, 1, 0, {{kEditorReturn, false}}, {"a", "bcd"}, 0, 1, false},
+      {"utf-8 left", {"a\xc3\xa9z"}, 3, 0, {{kEditorLeft, false}}, {"a\xc3\xa9z"}, 1, 0, false},
+      {"utf-8 backspace", {"a\xc3\xa9z"}, 3, 0, {{kEditorBackspace, false}}, {"az"}, 1, 0, false},
+      {"utf-8 delete", {"a\xc3\xa9z"}, 1, 0, {{kEditorDelete, false}}, {"az"}, 1, 0, false},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +91,7 @@ TEST_F(TextEditorTest, BackspaceAtTheStartOnlySetsModified) {
     CTextEditor& editor = *owned;
   EXPECT_FALSE(editor.IsModified());
   EXPECT_TRUE(editor.IsAtStart());
-  EXPECT_TRUE(editor.OnKey(kBackspace, false));
+  EXPECT_TRUE(editor.OnKey(kEditorBackspace, false));
   EXPECT_TRUE(editor.IsModified());
   EXPECT_EQ(editor.GetText().GetLines(), std::vector<std::string>{"abc"});
 }
@@ -100,7 +100,7 @@ TEST_F(TextEditorTest, TypingOverASelectionAcrossLinesReplacesIt) {
   auto owned = Editor({"hello", "big", "world"}, 3, 0);
     CTextEditor& editor = *owned;
   // Right wraps at each line end: nine steps reach column 2 of line 2.
-  for (int i = 0; i < 9; ++i) (void)editor.OnKey(kRight, true);
+  for (int i = 0; i < 9; ++i) (void)editor.OnKey(kEditorRight, true);
   EXPECT_EQ(editor.GetSelectedText(), "lo\r\nbig\r\nwo");
   EXPECT_TRUE(editor.InsertChar('X', false));
   EXPECT_EQ(editor.GetText().GetLines(), std::vector<std::string>{"helXrld"});
@@ -115,14 +115,14 @@ TEST_F(TextEditorTest, SelectedTextOfSeveralLinesAndReversedSelections) {
     CTextEditor& editor = *owned;
   // A selection made backwards reads in text order.
   (void)editor.OnKey(0x21, true);  // Page Up: to line 0, column 2
-  (void)editor.OnKey(kRight, true);
+  (void)editor.OnKey(kEditorRight, true);
   int sc = 0, sl = 0, ec = 0, el = 0;
   editor.GetSelection(sc, sl, ec, el);
   EXPECT_EQ(std::vector<int>({sc, sl, ec, el}), std::vector<int>({3, 0, 2, 2}));
   EXPECT_EQ(editor.GetSelectedText(), "def\r\nmiddle\r\nxy");
   editor.CopySelection();
   EXPECT_EQ(m_view.clipboard, std::vector<std::string>{"def\r\nmiddle\r\nxy"});
-  (void)editor.OnKey(kDelete, false);
+  (void)editor.OnKey(kEditorDelete, false);
   EXPECT_EQ(editor.GetText().GetLines(), std::vector<std::string>{"abcz"});
   EXPECT_EQ(editor.GetCaretColumn(), 3);
   editor.CopySelection();
@@ -171,7 +171,7 @@ TEST_F(TextEditorTest, TheCaretBlinksOnTimerThreeRestartedByKeys) {
   ASSERT_FALSE(m_view.timers.empty());
   EXPECT_EQ(m_view.timers.back(), std::make_pair(3, 500));
   m_view.timers.clear();
-  (void)editor.OnKey(kRight, false);
+  (void)editor.OnKey(kEditorRight, false);
   EXPECT_EQ(m_view.timers, (std::vector<std::pair<int, int>>{{3, 500}}));
 }
 
@@ -200,7 +200,7 @@ TEST_F(TextEditorTest, TextEditedInPlaceEndsAsOneExactlyUndoneChange) {
   CTextEditor editor(0, 0, 1.0, &m_view, &m_styles);
   editor.SetText(text->GetText());
   (void)editor.OnKey(0x23, false);  // End
-  (void)editor.OnKey(kReturn, false);
+  (void)editor.OnKey(kEditorReturn, false);
   for (char c : std::string("dolce \xc3\xa9")) (void)editor.InsertChar(static_cast<unsigned char>(c), false);
   ASSERT_TRUE(editor.IsModified());
   const CTextData edited = editor.GetText();

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<CVerticalEventChunk*> Columns(const CMeasure* measure) {
+std::vector<CVerticalEventChunk*> NoteColumns(const CMeasure* measure) {
   std::vector<CVerticalEventChunk*> columns;
   for (CMeasureChunk* chunk : measure->GetChunks()) {
     if (auto* column = DynCast<CVerticalEventChunk>(chunk)) columns.push_back(column);
@@ -70,7 +70,7 @@ TEST(MusicXmlNotes, ChordsRestsAndDotsAreRead) {
                                     Note("<rest/><duration>4</duration>") +
                                     Note(Pitch("G", 4) + "<duration>14</duration>")})),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 3U);
   const int32_t step = d.importer->GetStep();
   EXPECT_EQ(columns[0]->GetPosition(), step - 1);
@@ -108,7 +108,7 @@ TEST(MusicXmlNotes, ABarsRestIsAWholeRestAndAnUnprintedRestIsHidden) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->GetDots(), 0);
   EXPECT_FALSE(bar->IsHidden());
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 1));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 1));
   ASSERT_EQ(columns.size(), 1U);
   const CDurationChunk* unprinted = columns[0]->GetVoiceChunk(0);
   ASSERT_NE(unprinted, nullptr);
@@ -145,7 +145,7 @@ TEST(MusicXmlNotes, TablatureNotesWithoutStringsLieOnTheHighestStringThatReaches
                  Note(Pitch("E", 2) + quarter) + Note(Pitch("C", 2) + quarter)})),
             1);
   ASSERT_TRUE(d.grid->GetStaff(0)->IsTablatureStaff());
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 3U);
   const auto place = [&](size_t i) {
     const auto* chord = DynCast<CTabulatureStemChunk>(columns[i]->GetVoiceChunk(0));
@@ -172,7 +172,7 @@ TEST(MusicXmlNotes, GraceNotesStandJustAfterTheStartOfTheSlot) {
             1);
   const int32_t s = d.importer->GetStep();
   const int32_t p = 8;
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 5U);
   for (int i = 1; i <= 3; ++i) {
     EXPECT_TRUE(columns[static_cast<size_t>(i)]->IsGrace()) << i;
@@ -194,7 +194,7 @@ TEST(MusicXmlNotes, VoicesBackupAndForward) {
                                     "<forward><duration>8</duration><voice>2</voice></forward>" +
                                     "<backup><duration>9999</duration></backup>"})),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 2U);
   // Both voices start in the first column, each in its own slot.
   EXPECT_NE(columns[0]->GetVoiceChunk(0), nullptr);
@@ -217,9 +217,9 @@ TEST(MusicXmlNotes, ABeamBegunOnTheUpperStaffTakesTheLowerStaffsNote) {
                                    "<beam number=\"1\">end</beam>")})),
             1);
   // Both chords stand on staff 1; the lower staff holds nothing.
-  const std::vector<CVerticalEventChunk*> upper = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> upper = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(upper.size(), 2U);
-  EXPECT_TRUE(Columns(d.Measure(1, 0)).empty());
+  EXPECT_TRUE(NoteColumns(d.Measure(1, 0)).empty());
   CStemChunk* crossing = ChordAt(upper[1], 0);
   ASSERT_NE(crossing, nullptr);
   ASSERT_EQ(crossing->GetHeadCount(), 1);
@@ -236,7 +236,7 @@ TEST(MusicXmlNotes, ATieStopAndStartOnOneNoteCloseBeforeOpening) {
                               Note(g + "<tie type=\"stop\"/>") + Note(Pitch("A", 4) + "<duration>4</duration>"
                                                                        "<tie type=\"stop\"/>")})),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 4U);
   std::vector<CNoteChunk*> heads;
   for (CVerticalEventChunk* column : columns) heads.push_back(ChordAt(column, 0)->GetFirstHead());
@@ -263,7 +263,7 @@ TEST(MusicXmlNotes, TiesWrittenOnlyAsDrawnTiesStillTieAndAreNotReportedSkipped) 
             1);
   CNoteChunk* heads[3] = {};
   for (int32_t bar = 0; bar < 3; ++bar) {
-    const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, bar));
+    const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, bar));
     ASSERT_EQ(columns.size(), 1U) << bar;
     heads[bar] = ChordAt(columns[0], 0)->GetFirstHead();
   }
@@ -288,7 +288,7 @@ TEST(MusicXmlNotes, UnpitchedNotesWriteThePercussionMap) {
                                           "</clef></attributes>" +
                                           drum("C", 5, "S") + drum("F", 4, "K")}))),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 2U);
   // Five lines: E 4 is the bottom line, 32768.
   const int32_t c5 = CMusicXmlImport::PercussionPosition(5, 0, 5);
@@ -313,7 +313,7 @@ TEST(MusicXmlNotes, ArticulationsStemsAndHooksGoOnTheChord) {
                                    "</articulations></notations>") +
                               Note("<grace/>" + Pitch("B", 4) + "<type>eighth</type><stem>up</stem>")})),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 2U);
   CStemChunk* chord = ChordAt(columns[0], 0);
   ASSERT_NE(chord, nullptr);
@@ -362,7 +362,7 @@ TEST(MusicXmlNotes, MarksTheFileDoesNotPlaceStandByTheHeadsOrByTheStemsOfVoices)
     SCOPED_TRACE(c.what);
     XmlImportDocument d;
     ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + c.bar})), 1);
-    const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+    const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
     ASSERT_FALSE(columns.empty());
     const CStemChunk* chord = ChordAt(columns[0], 0);
     ASSERT_NE(chord, nullptr);
@@ -381,7 +381,7 @@ TEST(MusicXmlNotes, ANoteWithoutAFreeSlotMakesNothingAndKeepsTime) {
   notes += Note(Pitch("D", 4) + "<duration>4</duration>");
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart({notes})), 1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 1U);
   for (int slot = 0; slot < 4; ++slot) {
     ASSERT_NE(ChordAt(columns[0], slot), nullptr) << slot;
@@ -407,7 +407,7 @@ TEST(MusicXmlNotes, LyricsBecomeTheColumnsVersesWithTheirJoins) {
                               note(lyric("chorus", "single", "<text>lu</text>") + lyric("11", "single", "<text>x</text>")) +
                               note(lyric("1", "single", "<text></text>"))})),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 4U);
   struct Expected {
     size_t column;
@@ -450,7 +450,7 @@ TEST(MusicXmlNotes, LyricsOfASecondVoiceAndWithoutNumbersKeepVersesOfTheirOwn) {
                               sung(1, "D", line("", "one") + line("", "two")) + "<backup><duration>16</duration></backup>" +
                               sung(2, "E", line("1", "Sea")) + sung(2, "F", line("1", "Sky"))})),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 2U);
   const struct {
     size_t column;
@@ -474,7 +474,7 @@ TEST(MusicXmlNotes, FermatasAndOrnamentsGoOnTheChordOrRest) {
                               quarter(Pitch("D", 5), "<ornaments><mordent placement=\"below\"/></ornaments>") +
                               quarter(Pitch("E", 5), "<ornaments><turn/><trill-mark/></ornaments>")})),
             1);
-  const std::vector<CVerticalEventChunk*> columns = Columns(d.Measure(0, 0));
+  const std::vector<CVerticalEventChunk*> columns = NoteColumns(d.Measure(0, 0));
   ASSERT_EQ(columns.size(), 4U);
   EXPECT_EQ(ChordAt(columns[0], 0)->GetFermata(), -1);
   const auto* rest = DynCast<CRestChunk>(columns[1]->GetVoiceChunk(0));

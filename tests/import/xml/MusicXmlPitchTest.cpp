@@ -28,7 +28,7 @@ std::vector<CNoteChunk*> Heads(const CMeasure* measure) {
   return heads;
 }
 
-std::string Note(const char* step, int alter, int octave, const std::string& rest) {
+std::string PitchNote(const char* step, int alter, int octave, const std::string& rest) {
   std::string pitch = std::string("<pitch><step>") + step + "</step>";
   if (alter != 0) pitch += "<alter>" + std::to_string(alter) + "</alter>";
   return "<note>" + pitch + "<octave>" + std::to_string(octave) + "</octave></pitch>" + rest + "</note>";
@@ -47,19 +47,19 @@ TEST(MusicXmlPitch, AlterationsSoundAndAccidentalsOnlyShow) {
   const Row rows[] = {
       // Alterations alone: what the key does not give is shown.
       {"alter only",
-       Note("F", 1, 4, kQuarter) + Note("F", 1, 4, kQuarter) + Note("F", 0, 4, kQuarter) + Note("E", -2, 4, kQuarter),
+       PitchNote("F", 1, 4, kQuarter) + PitchNote("F", 1, 4, kQuarter) + PitchNote("F", 0, 4, kQuarter) + PitchNote("E", -2, 4, kQuarter),
        {66, 66, 65, 62},
        {0x80, 0, 0x08, 0x30}},
       // The accidentals a file shows stay, a courtesy one among them.
       {"alter and accidental",
-       Note("F", 1, 4, accidental + "sharp</accidental>") + Note("F", 1, 4, accidental + "sharp</accidental>") +
-           Note("F", 0, 4, accidental + "natural</accidental>") + Note("E", -2, 4, accidental + "double-flat</accidental>"),
+       PitchNote("F", 1, 4, accidental + "sharp</accidental>") + PitchNote("F", 1, 4, accidental + "sharp</accidental>") +
+           PitchNote("F", 0, 4, accidental + "natural</accidental>") + PitchNote("E", -2, 4, accidental + "double-flat</accidental>"),
        {66, 66, 65, 62},
        {0x80, 0x80, 0x08, 0x30}},
       // An accidental that says another sound than the alteration gives way.
-      {"accidental against alter", Note("C", 0, 5, accidental + "sharp</accidental>"), {72}, {0x08}},
+      {"accidental against alter", PitchNote("C", 0, 5, accidental + "sharp</accidental>"), {72}, {0x08}},
       // A tie carries the alteration into the next bar without a sign.
-      {"tie", Note("B", -1, 4, std::string(kQuarter) + "<tie type=\"start\"/>"), {70}, {0x20}},
+      {"tie", PitchNote("B", -1, 4, std::string(kQuarter) + "<tie type=\"start\"/>"), {70}, {0x20}},
   };
   for (const Row& row : rows) {
     XmlImportDocument d;
@@ -78,8 +78,8 @@ TEST(MusicXmlPitch, AlterationsSoundAndAccidentalsOnlyShow) {
 
 TEST(MusicXmlPitch, TiedAlterationCrossesTheBarline) {
   XmlImportDocument d;
-  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + Note("B", -1, 4, std::string(kQuarter) + "<tie type=\"start\"/>"),
-                              Note("B", -1, 4, std::string(kQuarter) + "<tie type=\"stop\"/>")})),
+  ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) + PitchNote("B", -1, 4, std::string(kQuarter) + "<tie type=\"start\"/>"),
+                              PitchNote("B", -1, 4, std::string(kQuarter) + "<tie type=\"stop\"/>")})),
             1);
   const std::vector<CNoteChunk*> next = Heads(d.Measure(0, 1));
   ASSERT_EQ(next.size(), 1U);
@@ -96,18 +96,18 @@ TEST(MusicXmlPitch, KeysKeepToTheirStaffAndToWholeBars) {
   XmlImportDocument d;
   ASSERT_EQ(d.Import(PartWise(
                 ScorePart("P1", "Piano"),
-                Part("P1", {attributes + Note("F", 1, 4, "<duration>2</duration><staff>1</staff>") + backup +
+                Part("P1", {attributes + PitchNote("F", 1, 4, "<duration>2</duration><staff>1</staff>") + backup +
                                 // A key read after the first staff's note governs its bar at once.
                                 "<attributes><key><fifths>2</fifths></key></attributes>" +
-                                Note("C", 1, 3, "<duration>2</duration><staff>2</staff>"),
+                                PitchNote("C", 1, 3, "<duration>2</duration><staff>2</staff>"),
                             "<attributes><key number=\"2\"><fifths>-1</fifths></key></attributes>" +
-                                Note("B", -1, 2, "<duration>2</duration><staff>2</staff>"),
+                                PitchNote("B", -1, 2, "<duration>2</duration><staff>2</staff>"),
                             // A change inside the bar starts with the next one.
-                            Note("C", 1, 5, "<duration>1</duration><staff>1</staff>") +
+                            PitchNote("C", 1, 5, "<duration>1</duration><staff>1</staff>") +
                                 "<attributes><key><fifths>-9</fifths></key></attributes>" +
-                                Note("C", 0, 5, "<duration>1</duration><staff>1</staff>"),
-                            Note("B", -2, 4, "<duration>1</duration><staff>1</staff>") +
-                                Note("F", -1, 4, "<duration>1</duration><staff>1</staff>")}))),
+                                PitchNote("C", 0, 5, "<duration>1</duration><staff>1</staff>"),
+                            PitchNote("B", -2, 4, "<duration>1</duration><staff>1</staff>") +
+                                PitchNote("F", -1, 4, "<duration>1</duration><staff>1</staff>")}))),
             1);
   const auto key = [&d](int32_t staff, int32_t bar) { return d.Measure(staff, bar)->GetKeySignature()->GetSignedKey(); };
   EXPECT_EQ(key(0, 0), 2);
@@ -143,9 +143,9 @@ TEST(MusicXmlPitch, AKeyWrittenAtTheBarsEndStartsTheNextBarUnreported) {
       "<time><beats>2</beats><beat-type>4</beat-type></time></attributes>";
   XmlImportDocument d;
   ASSERT_EQ(d.Import(PartWise(ScorePart("P1", "Flute"),
-                              Part("P1", {attributes + Note("F", 0, 4, "<duration>2</duration>") +
+                              Part("P1", {attributes + PitchNote("F", 0, 4, "<duration>2</duration>") +
                                               "<attributes><key><fifths>1</fifths></key></attributes>",
-                                          Note("F", 1, 4, "<duration>2</duration>")}))),
+                                          PitchNote("F", 1, 4, "<duration>2</duration>")}))),
             1);
   EXPECT_TRUE(d.importer->GetKeysMovedOn().empty());
   EXPECT_EQ(d.Measure(0, 0)->GetKeySignature()->GetSignedKey(), 0);
@@ -163,12 +163,12 @@ TEST(MusicXmlPitch, ClefsStandWhereTheyChange) {
   ASSERT_EQ(d.ImportAsRead(OnePart(
                 {"<attributes><divisions>1</divisions><time><beats>2</beats><beat-type>4</beat-type></time>"
                  "<clef><sign>F</sign><line>4</line></clef></attributes>" +
-                     Note("C", 0, 3, one) + "<attributes><clef><sign>G</sign><line>2</line></clef></attributes>" +
-                     Note("C", 0, 5, one),
-                 "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>" + Note("C", 0, 3, one) +
-                     Note("D", 0, 3, one),
+                     PitchNote("C", 0, 3, one) + "<attributes><clef><sign>G</sign><line>2</line></clef></attributes>" +
+                     PitchNote("C", 0, 5, one),
+                 "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>" + PitchNote("C", 0, 3, one) +
+                     PitchNote("D", 0, 3, one),
                  // The clef in force again changes nothing.
-                 "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>" + Note("E", 0, 3, one)})),
+                 "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>" + PitchNote("E", 0, 3, one)})),
             1);
   // The change inside the bar stands after the note of one division before it.
   const std::vector<CNoteChunk*> first = Heads(d.Measure(0, 0));
@@ -198,10 +198,10 @@ TEST(MusicXmlPitch, OctaveClefsShowTheSoundingPitchAnOctaveAwayAndStringsStayAtT
   ASSERT_EQ(d.Import(OnePart({std::string(kFourFour) +
                                   "<attributes><clef><sign>G</sign><line>2</line>"
                                   "<clef-octave-change>-1</clef-octave-change></clef></attributes>" +
-                                  Note("C", 0, 4, whole),
+                                  PitchNote("C", 0, 4, whole),
                               // Strings cannot start inside a staff of notes: the octave clef stays.
                               "<attributes><clef><sign>TAB</sign><line>5</line></clef></attributes>" +
-                                  Note("E", 0, 3, whole)})),
+                                  PitchNote("E", 0, 3, whole)})),
             1);
   // Middle C stands in the third space of the tenor's clef and sounds as written.
   const CNoteChunk* c4 = Heads(d.Measure(0, 0)).at(0);
@@ -219,17 +219,17 @@ TEST(MusicXmlPitch, StemsWithoutAStemElementFollowTheNotes) {
   const auto beam = [](const char* text) { return std::string("<beam number=\"1\">") + text + "</beam>"; };
   XmlImportDocument d;
   ASSERT_EQ(d.Import(OnePart(
-                {std::string(kFourFour) + Note("C", 0, 4, kQuarter) + Note("A", 0, 5, kQuarter) +
-                     Note("B", 0, 4, kQuarter) + Note("G", 0, 4, std::string(kQuarter) + "<stem>down</stem>"),
+                {std::string(kFourFour) + PitchNote("C", 0, 4, kQuarter) + PitchNote("A", 0, 5, kQuarter) +
+                     PitchNote("B", 0, 4, kQuarter) + PitchNote("G", 0, 4, std::string(kQuarter) + "<stem>down</stem>"),
                  // A beam turns as one: its highest note lies farther from the middle.
-                 Note("A", 0, 4, eighth + beam("begin")) + Note("E", 0, 5, eighth + beam("end")) +
-                     Note("C", 0, 5, "<duration>12</duration><voice>1</voice><type>half</type><dot/>"),
+                 PitchNote("A", 0, 4, eighth + beam("begin")) + PitchNote("E", 0, 5, eighth + beam("end")) +
+                     PitchNote("C", 0, 5, "<duration>12</duration><voice>1</voice><type>half</type><dot/>"),
                  // Two voices: the first up, the second down, wherever their notes lie.
-                 Note("A", 0, 5, "<duration>8</duration><voice>1</voice><type>half</type>") +
-                     Note("G", 0, 5, "<duration>8</duration><voice>1</voice><type>half</type>") +
+                 PitchNote("A", 0, 5, "<duration>8</duration><voice>1</voice><type>half</type>") +
+                     PitchNote("G", 0, 5, "<duration>8</duration><voice>1</voice><type>half</type>") +
                      "<backup><duration>16</duration></backup>" +
-                     Note("C", 0, 4, "<duration>8</duration><voice>2</voice><type>half</type>") +
-                     Note("D", 0, 4, "<duration>8</duration><voice>2</voice><type>half</type>")})),
+                     PitchNote("C", 0, 4, "<duration>8</duration><voice>2</voice><type>half</type>") +
+                     PitchNote("D", 0, 4, "<duration>8</duration><voice>2</voice><type>half</type>")})),
             1);
   std::vector<bool> down;
   for (int32_t bar = 0; bar < 3; ++bar) {

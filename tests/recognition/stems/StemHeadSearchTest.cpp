@@ -25,8 +25,8 @@ using recognisertests::TRecogniserPage;
 
 // The stave's lines lie at rows 40 to 120, 20 apart: step 128 (the bottom
 // line) at row 120, each step up 10 rows higher.
-constexpr int kBottomLine = 120;
-int RowOfStep(int step) { return kBottomLine - (step - 128) * 10; }
+constexpr int kHeadSearchBottomLine = 120;
+int RowOfStep(int step) { return kHeadSearchBottomLine - (step - 128) * 10; }
 
 constexpr int kStemLeft = 200;
 constexpr int kStemRight = 202;

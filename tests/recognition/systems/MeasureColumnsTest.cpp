@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kTop = 100;
-constexpr int kSpacing = 20;
+constexpr int kColumnSpacing = 20;
 
 TRleRect Box(int left, int top, int right, int bottom) {
   TRleRect r;
@@ -39,13 +39,13 @@ std::vector<std::vector<int>> MeasureEntries(const TRunList& list) {
 // below, the second the strip above it, the third the strip below.
 struct TColumnPage {
   TColumnPage() {
-    for (int l = 0; l < 5; ++l) drawn.page.FillRect(40, kTop + l * kSpacing, 760, kTop + l * kSpacing + 2);
+    for (int l = 0; l < 5; ++l) drawn.page.FillRect(40, kTop + l * kColumnSpacing, 760, kTop + l * kColumnSpacing + 2);
   }
   void Fill(int left, int top, int right, int bottom) { drawn.page.FillRect(left, top, right, bottom); }
   int Run() {
     TStaveTable table{};
     table.count = 1;
-    table.staves[0] = fixtures::MakeStave(kTop, 5, kSpacing, 40, 760);
+    table.staves[0] = fixtures::MakeStave(kTop, 5, kColumnSpacing, 40, 760);
     table.staves[0].lineWeight = 10;
     TStaveTable& loaded = drawn.Load(table);
     TStaveContext context;
@@ -124,7 +124,7 @@ TEST(MeasureColumns, AnEmptyFirstBandEndsAtOnce) {
   TColumnPage page;
   TStaveTable table{};
   table.count = 1;
-  table.staves[0] = fixtures::MakeStave(kTop, 5, kSpacing, 40, 760);
+  table.staves[0] = fixtures::MakeStave(kTop, 5, kColumnSpacing, 40, 760);
   TStaveTable& loaded = page.drawn.Load(table);
   TStaveContext context;
   context.staves.current = &loaded.staves[0];

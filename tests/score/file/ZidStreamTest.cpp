@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const CZidWriter& w) { return w.GetBytes(); }
+std::vector<uint8_t> WrittenBytes(const CZidWriter& w) { return w.GetBytes(); }
 
 }  // namespace
 
@@ -26,9 +26,9 @@ TEST(ZidStream, NumbersAreBigEndian) {
   w.WriteU16(0x1234);
   w.WriteU32(0xDEADBEEF);
   w.WriteI16(-2);
-  EXPECT_EQ(Bytes(w), (std::vector<uint8_t>{0xAB, 0x12, 0x34, 0xDE, 0xAD, 0xBE, 0xEF, 0xFF, 0xFE}));
+  EXPECT_EQ(WrittenBytes(w), (std::vector<uint8_t>{0xAB, 0x12, 0x34, 0xDE, 0xAD, 0xBE, 0xEF, 0xFF, 0xFE}));
 
-  ReaderOver r(Bytes(w), 585);
+  ReaderOver r(WrittenBytes(w), 585);
   EXPECT_EQ(r.ReadU8(), 0xAB);
   uint16_t v16 = 0;
   EXPECT_EQ(r.ReadNumber(&v16, 2), 2);
@@ -50,13 +50,13 @@ TEST(ZidStream, TextFieldFormsByVersion) {
   CZidWriter w;
   w.WriteStdString("\xE9", kEncodingWestern);
   // Stored as UTF-8 with code 3 whatever the caller's encoding.
-  EXPECT_EQ(Bytes(w), (std::vector<uint8_t>{0x03, 0x00, 0x02, 0xC3, 0xA9}));
-  ReaderOver r(Bytes(w), 583);
+  EXPECT_EQ(WrittenBytes(w), (std::vector<uint8_t>{0x03, 0x00, 0x02, 0xC3, 0xA9}));
+  ReaderOver r(WrittenBytes(w), 583);
   EXPECT_EQ(r.ReadStdString(kEncodingWestern), "\xE9");
 
   CZidWriter empty;
   empty.WriteStdString("", kEncodingUtf8);
-  EXPECT_EQ(Bytes(empty), (std::vector<uint8_t>{0x03, 0x00, 0x00}));
+  EXPECT_EQ(WrittenBytes(empty), (std::vector<uint8_t>{0x03, 0x00, 0x00}));
 
   // Before 583 there is no encoding byte and the text is code page 1252.
   ReaderOver old({0x00, 0x02, 'h', 0xE9, 0x00, 0x01, 'x'}, 582);
@@ -84,7 +84,7 @@ TEST(ZidStream, ShiftJisTextRoundTrips) {
   const std::string sjis = "\x93\xFA\x96\x7B";
   CZidWriter w;
   w.WriteStdString(sjis, kEncodingJapanese);
-  ReaderOver r(Bytes(w), 585);
+  ReaderOver r(WrittenBytes(w), 585);
   EXPECT_EQ(r.ReadStdString(kEncodingJapanese), sjis);
 }
 
@@ -93,7 +93,7 @@ TEST(ZidStream, LongTextIsCutAtACharacterBoundary) {
   text += "\xC3\xA9";  // the last character would straddle the limit
   CZidWriter w;
   w.WriteStdString(text, kEncodingUtf8);
-  ReaderOver r(Bytes(w), 585);
+  ReaderOver r(WrittenBytes(w), 585);
   std::string back = r.ReadStdString(kEncodingUtf8);
   EXPECT_EQ(back.size(), 65534u);
   EXPECT_TRUE(r.AtEnd());
@@ -104,14 +104,14 @@ TEST(ZidStream, RecordsAndVectors) {
   CZidWriter w;
   w.BeginRecord(0x73636F72, 7);
   EXPECT_EQ(w.EndRecord(), 4);
-  EXPECT_EQ(Bytes(w), (std::vector<uint8_t>{'s', 'c', 'o', 'r', 0, 10, 0, 0, 0, 7}));
+  EXPECT_EQ(WrittenBytes(w), (std::vector<uint8_t>{'s', 'c', 'o', 'r', 0, 10, 0, 0, 0, 7}));
   EXPECT_EQ(w.EndRecord(), -1);
 
   CZidWriter v;
   v.WriteIdVector({1, 0x01020304});
   uint8_t block[] = {9, 8};
   v.WriteBlock(block, 2);
-  ReaderOver r(Bytes(v), 585);
+  ReaderOver r(WrittenBytes(v), 585);
   std::vector<uint32_t> ids;
   EXPECT_EQ(r.ReadIdVector(ids), 2);
   EXPECT_EQ(ids, (std::vector<uint32_t>{1, 0x01020304}));

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<int32_t> PositionsOf(const CMeasure& measure, uint32_t tag) {
+std::vector<int32_t> GridPositionsOf(const CMeasure& measure, uint32_t tag) {
   std::vector<int32_t> positions;
   for (const CMeasureChunk* chunk : measure.GetChunks()) {
     if (chunk->GetTag() == tag) positions.push_back(chunk->GetPosition());
@@ -46,8 +46,8 @@ TEST(GridEditing, DeletingABarlineMovesTheRightBarIntoTheLeftOne) {
   CSystem* left = d.grid->GetSystem(0);
   const int32_t leftWidth = left->GetWidth();
   const int32_t rightWidth = d.grid->GetSystem(1)->GetWidth();
-  const std::vector<int32_t> ownColumns = PositionsOf(*d.Measure(0, 0), tags::kVertical);
-  const std::vector<int32_t> movedColumns = PositionsOf(*d.Measure(0, 1), tags::kVertical);
+  const std::vector<int32_t> ownColumns = GridPositionsOf(*d.Measure(0, 0), tags::kVertical);
+  const std::vector<int32_t> movedColumns = GridPositionsOf(*d.Measure(0, 1), tags::kVertical);
   ASSERT_EQ(ownColumns.size(), 5u);
   ASSERT_EQ(movedColumns.size(), 3u);
 
@@ -61,9 +61,9 @@ TEST(GridEditing, DeletingABarlineMovesTheRightBarIntoTheLeftOne) {
   std::vector<int32_t> expected;
   for (int32_t p : ownColumns) expected.push_back(static_cast<int32_t>(int64_t{p} * split / 0x8000));
   for (int32_t p : movedColumns) expected.push_back(split + static_cast<int32_t>(int64_t{p} * (0x8000 - split) / 0x8000));
-  EXPECT_EQ(PositionsOf(*d.Measure(0, 0), tags::kVertical), expected);
+  EXPECT_EQ(GridPositionsOf(*d.Measure(0, 0), tags::kVertical), expected);
   // The clef change of the bass staff's second bar comes along.
-  EXPECT_EQ(PositionsOf(*d.Measure(1, 0), tags::kClef).size(), 2u);
+  EXPECT_EQ(GridPositionsOf(*d.Measure(1, 0), tags::kClef).size(), 2u);
   EXPECT_EQ(left->GetWidth(), leftWidth + rightWidth);
 }
 

@@ -28,7 +28,7 @@ std::vector<CStemChunk*> ChordsOf(const CMeasure& measure) {
   return chords;
 }
 
-CLongChunkEnd* AddMarker(FileDocument& d, CMeasure& measure, uint32_t tag, uint32_t spanId, int32_t position) {
+CLongChunkEnd* AddPassMarker(FileDocument& d, CMeasure& measure, uint32_t tag, uint32_t spanId, int32_t position) {
   auto ownedMarker = std::make_unique<CLongChunkEnd>(d.doc.NewObjectId(), tag);
   ownedMarker->SetStoredSpanId(spanId);
   ownedMarker->SetPosition(position);
@@ -83,8 +83,8 @@ TEST(StaffPasses, MarkersBeforeTheFirstAndAfterTheLastColumnComeToTheNotes) {
   // A line from the very start of the staff into its empty last bar.
   auto* line =
       treble->AddSpan(std::make_unique<CAccelerandoChunkData>(d.doc.NewObjectId(), CAccelerandoChunkData::kRitenuto));
-  CLongChunkEnd* start = AddMarker(d, *first, (CAccelerandoChunkData::kTag & 0xFFFFFF00u) | '[', line->GetId(), 0);
-  CLongChunkEnd* end = AddMarker(d, *last, (CAccelerandoChunkData::kTag & 0xFFFFFF00u) | ']', line->GetId(), 0x4000);
+  CLongChunkEnd* start = AddPassMarker(d, *first, (CAccelerandoChunkData::kTag & 0xFFFFFF00u) | '[', line->GetId(), 0);
+  CLongChunkEnd* end = AddPassMarker(d, *last, (CAccelerandoChunkData::kTag & 0xFFFFFF00u) | ']', line->GetId(), 0x4000);
   line->AttachEnd(start);
   line->AttachEnd(end);
   line->SetStoredEndIds(start->GetId(), end->GetId());

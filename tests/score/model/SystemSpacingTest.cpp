@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int32_t kQuarter = kScoreQuarter;
-constexpr int32_t kGraceTiming = 8320;
+constexpr int32_t kSpacingQuarter = kScoreQuarter;
+constexpr int32_t kSpacingGraceTiming = 8320;
 
 struct SpacedColumn : MeasureDocument {
   explicit SpacedColumn(int32_t staves = 1) : MeasureDocument(staves, 1) {
-    doc.GetProperties()->DeclareInt(kGraceTiming, false, 1);
+    doc.GetProperties()->DeclareInt(kSpacingGraceTiming, false, 1);
     Column().SetWidth(20000);
   }
   CSystem& Column() const { return *grid->GetSystem(0); }
@@ -89,7 +89,7 @@ TEST(ColumnSpacing, TimesSharedByStavesGetOnePositionWithTheLargerRoom) {
   ASSERT_EQ(spacer.GetEntries().size(), 2u);
   const int32_t u = d.M(1).GetSpacingPosition();
   EXPECT_EQ(spacer.GetEntries()[0].rightRoom, u * 6 / 4 + u);  // dotted, and last on its staff
-  EXPECT_EQ(spacer.GetEntries()[1].time, static_cast<uint32_t>(kQuarter));
+  EXPECT_EQ(spacer.GetEntries()[1].time, static_cast<uint32_t>(kSpacingQuarter));
   EXPECT_EQ(spacer.GetEntries()[1].oldPositions[1], CColumnSpacer::kNone);
 }
 

@@ -24,7 +24,7 @@ TColumnRecord Record(std::vector<int32_t> pitches) {
   return record;
 }
 
-TTabRhythmTransfer::TRecords Records(const std::vector<std::vector<int32_t>>& columns) {
+TTabRhythmTransfer::TRecords TabRecords(const std::vector<std::vector<int32_t>>& columns) {
   TTabRhythmTransfer::TRecords records;
   for (const auto& pitches : columns) records.push_back(Record(pitches));
   return records;
@@ -113,8 +113,8 @@ TEST(TabRhythmTransfer, MeasuresMatchWithOneSkipFromEachEnd) {
       {"nothing in common", {{61}, {63}}, {{60}, {62}}, false},
   };
   for (const Case& c : cases) {
-    TTabRhythmTransfer::TRecords t = Records(c.tablature);
-    TTabRhythmTransfer::TRecords u = Records(c.upper);
+    TTabRhythmTransfer::TRecords t = TabRecords(c.tablature);
+    TTabRhythmTransfer::TRecords u = TabRecords(c.upper);
     EXPECT_EQ(TTabRhythmTransfer::MeasuresMatch(t, u), c.match) << c.what;
   }
 }
