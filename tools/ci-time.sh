@@ -86,7 +86,9 @@ if [ "$REPORT" = 0 ]; then
     local name=$1 timing status=0
     shift
     timing=$(mktemp)
-    { time (cd "$SRC" && "${RUN[@]}" "$@") >"$DIR/$name.log" 2>&1; } 2>"$timing" || status=$?
+    # The step's output is sent inside the timed subshell: bash gives a
+    # timed command's redirections to its report as well.
+    { time (cd "$SRC" && "${RUN[@]}" "$@" >"$DIR/$name.log" 2>&1); } 2>"$timing" || status=$?
     read -r wall user sys < <(tail -n 1 "$timing")
     rm -f "$timing"
     echo "$name $wall $user $sys" >>"$STEPS"
