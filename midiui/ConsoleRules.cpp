@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "midi/Midi.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
+#include "score/model/System.h"
+
 namespace {
 
 constexpr uint32_t kCapsVolume = 0x1;
@@ -105,8 +110,15 @@ TGfxRect ClampConsoleToWorkArea(TGfxRect window, const TGfxRect& area, TGfxSize 
   return window;
 }
 
-std::string ConsoleMeasureBeatText(int32_t measure, int32_t beat) {
-  return std::to_string(measure + 1) + ":" + std::to_string(beat + 1);
+int32_t ConsoleFirstBarNumber(const CMidi* model) {
+  const CMidiPart* part = model ? model->GetPart(0) : nullptr;
+  const CMidiSystem* bar = part ? part->GetFirstSystem() : nullptr;
+  const CSystem* column = bar ? bar->GetScoreSystem() : nullptr;
+  return column && column->IsPickup() ? 0 : 1;
+}
+
+std::string ConsoleMeasureBeatText(int32_t measure, int32_t beat, int32_t firstBar) {
+  return std::to_string(int64_t{measure} + firstBar) + ":" + std::to_string(int64_t{beat} + 1);
 }
 
 std::vector<TConsoleDeviceCommand> ConsoleVolumeCommands(int device, int left, int right, bool takesVolume,

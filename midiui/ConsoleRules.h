@@ -11,6 +11,8 @@
 
 #include "platform/gfx/GfxTypes.h"
 
+class CMidi;
+
 constexpr int kConsoleTempoMin = 20;
 constexpr int kConsoleTempoMax = 300;
 constexpr int kConsoleTransposeMax = 24;
@@ -63,8 +65,12 @@ bool ConsolePortIsStereo(uint16_t technology, uint32_t support);
 // The window kept on the work area: no edge outside it, and not smaller than
 // minSize while the area allows.
 TGfxRect ClampConsoleToWorkArea(TGfxRect window, const TGfxRect& area, TGfxSize minSize);
-// "measure:beat" counted from 1.
-std::string ConsoleMeasureBeatText(int32_t measure, int32_t beat);
+// The number the console gives the model's first bar: 0 when it is the
+// upbeat of a score, as the score's pages number it, else 1.
+int32_t ConsoleFirstBarNumber(const CMidi* model);
+// "measure:beat": the measure counted on from the first bar's number, the
+// beat from 1.
+std::string ConsoleMeasureBeatText(int32_t measure, int32_t beat, int32_t firstBar = 1);
 
 // What a port is sent after the console's volume changed: for a port that
 // takes a volume its left (131), right (132) and larger (133, in percent)

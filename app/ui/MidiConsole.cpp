@@ -441,7 +441,7 @@ void CMidiConsole::ShowPosition(int32_t tick) {
   int beat = 0;
   int inBeat = 0;
   if (m_midi) m_midi->TickToBarBeatTick(tick, bar, beat, inBeat);
-  m_positionText->SetLabel(ConsoleMeasureBeatText(bar, beat));
+  m_positionText->SetLabel(ConsoleMeasureBeatText(bar, beat, ConsoleFirstBarNumber(m_midi)));
 }
 
 void CMidiConsole::RefreshPosition() {

@@ -20,18 +20,6 @@ constexpr int32_t kNewDocumentGap = 914;
 constexpr int32_t kNewDocumentDistance = 2743;
 constexpr int32_t kNewDocumentLineSpacing = 457;
 
-// An order the line can take: one staff of the part a row, each once.
-bool IsRowOrder(const CPart& part, const CPageLine& line, const std::vector<int32_t>& order) {
-  const CSystemManager* grid = part.GetGrid();
-  if (!grid || static_cast<int32_t>(order.size()) != line.CountRegularRows()) return false;
-  std::vector<bool> taken(static_cast<size_t>(grid->GetStaffCount()), false);
-  for (const int32_t staff : order) {
-    if (staff < 0 || staff >= grid->GetStaffCount() || taken[static_cast<size_t>(staff)]) return false;
-    taken[static_cast<size_t>(staff)] = true;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ApplyPageSetup(CEditTransaction& transaction, CScore& score, const CPart& current, const TPageLayout& layout,
@@ -60,15 +48,14 @@ void ApplyScoreOptions(CEditTransaction& transaction, CScore& score) {
   }
 }
 
-bool RelinkParts(CEditTransaction& transaction, CPart& part, CPageLine& line, const std::vector<int32_t>& order,
+bool RelinkParts(CEditTransaction& transaction, CPart& part, CPageLine& line, const std::vector<int32_t>& staves,
                  int32_t scope) {
-  if (!IsRowOrder(part, line, order)) return false;
+  CSystemManager* grid = part.GetGrid();
+  if (!grid) return false;
   CEditLevel level(transaction, cmd::kStepRelinkParts);
-  // The measures change staves: each staff's signatures, clefs and spans
-  // follow its own measures again, also after undo and redo.
-  (void)transaction.Execute(std::make_unique<COpRelinkStaves>(&part));  // a part that is there always relinks
-  line.ReorderStaves(order.data(), static_cast<int32_t>(order.size()), transaction, scope);
-  (void)transaction.Execute(std::make_unique<COpRelinkStaves>(&part));
+  if (!line.RelinkRows(staves.data(), static_cast<int32_t>(staves.size()), transaction, scope)) return false;
+  grid->RefreshStaffData(transaction);
+  grid->RefreshStaffLinks(transaction);
   return true;
 }
 

@@ -31,13 +31,13 @@ bool ApplyPageSetup(CEditTransaction& transaction, CScore& score, const CPart& c
 // name, every staff's clefs and forms as the options now ask.
 void ApplyScoreOptions(CEditTransaction& transaction, CScore& score);
 
-// "Relink parts": the staves of the line's part take the order (for each
-// row of the new order, the row it came from) over the scope (a system
-// scope code), the part's staves relinked before and after, so that each
+// "Relink parts": the rows of the line of the part go to the regular
+// staves given in staff order (one a row) over the scope (a system scope
+// code), and the part's staff data and span links follow, so that each
 // staff's signatures, clefs and spans follow its measures also after undo
-// and redo. False, with nothing done, for an order that is not one entry a
-// row of the line.
-bool RelinkParts(CEditTransaction& transaction, CPart& part, CPageLine& line, const std::vector<int32_t>& order,
+// and redo. False, with nothing done, for staves that are not one regular
+// staff a row of the line.
+bool RelinkParts(CEditTransaction& transaction, CPart& part, CPageLine& line, const std::vector<int32_t>& staves,
                  int32_t scope);
 
 // "Merge systems": the line merged with the next line (next) or the

@@ -104,10 +104,12 @@ void COpPartPageTemplates::ApplyDirect(CPart* part, const TPageLayout& layout) {
 bool COpRelinkStaves::Apply() {
   CPart* part = FindTarget();
   if (!part || !part->GetGrid()) return false;
-  part->GetGrid()->RelinkStaves();
+  CSystemManager* grid = part->GetGrid();
+  if (m_what & kStaffData) grid->RelinkAllKeySignaturesAndClefs();
+  if (m_what & kSpanLinks) grid->FixAllSpanLinks();
   return true;
 }
 
 std::unique_ptr<COperation> COpRelinkStaves::CreateInverse() const {
-  return InverseOn<COpRelinkStaves>(GetScore(), m_ids[kPathPart]);
+  return InverseOn<COpRelinkStaves>(GetScore(), m_ids[kPathPart], m_what);
 }

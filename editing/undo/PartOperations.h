@@ -83,10 +83,16 @@ class COpPartPageTemplates
 // their measures again. Its own inverse: put at both ends of a group that
 // moves measures between staves, it leaves the links right after the group
 // is applied, undone or redone.
+// Either half alone serves a step that ends with the other.
 class COpRelinkStaves : public CPartAtomOperation {
  public:
-  explicit COpRelinkStaves(CPart* part) : CPartAtomOperation(part) {}
-  explicit COpRelinkStaves(uint32_t partId) : CPartAtomOperation(partId) {}
+  // The key signatures, clefs and dynamics; the links of the spans.
+  enum : int { kStaffData = 1, kSpanLinks = 2, kAll = kStaffData | kSpanLinks };
+  explicit COpRelinkStaves(CPart* part, int what = kAll) : CPartAtomOperation(part), m_what(what) {}
+  explicit COpRelinkStaves(uint32_t partId, int what = kAll) : CPartAtomOperation(partId), m_what(what) {}
   bool Apply() override;
   std::unique_ptr<COperation> CreateInverse() const override;
+
+ private:
+  int m_what;
 };

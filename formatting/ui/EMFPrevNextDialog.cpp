@@ -76,7 +76,7 @@ void CEMFPrevNextDialog::EndCellEdit(CScrollListBox& table, int controlId, int i
   if (item >= 0 && item < table.GetCount()) table.SetCurSel(item);
 }
 
-bool CEMFPrevNextDialog::ConfirmPendingChanges() {
+bool CEMFPrevNextDialog::ConfirmLeave() {
   if (!m_modified) return true;
   const int32_t option = g_pApp ? g_pApp->GetPropInt(kPendingChangesOption) : 0;
   if (option == kApplyPendingAlways) return ApplyChanges();
@@ -102,7 +102,7 @@ bool CEMFPrevNextDialog::ConfirmPendingChanges() {
   return false;
 }
 
-void CEMFPrevNextDialog::UpdateNavigationButtons(bool enable) {
+void CEMFPrevNextDialog::EnableNavigation(bool enable) {
   IPrevNextHost* h = m_host;
   const std::array<bool, 6> possible{h && h->CanGoToPreviousPart(), h && h->CanGoToPreviousPage(),
                                      h && h->CanGoToPreviousSystem(), h && h->CanGoToNextSystem(),
@@ -135,5 +135,5 @@ void CEMFPrevNextDialog::Move(int id) {
     m_host->RefreshView();
     Reload();
   }
-  UpdateNavigationButtons(true);
+  EnableNavigation(true);
 }

@@ -53,10 +53,10 @@ class CEMFPrevNextDialog : public wxDialog {
 
   // False when the user stays; the changes are applied, discarded or left
   // as the option or the user says.
-  bool ConfirmPendingChanges();
+  bool ConfirmLeave();
   // Each of the six moves enabled when it is possible (flag true), or all
   // disabled.
-  void UpdateNavigationButtons(bool enable);
+  void EnableNavigation(bool enable);
   void RefreshView();
 
  protected:

@@ -170,7 +170,7 @@ void CENFSpacingDlgWindow::OnInitDialog() {
   (void)m_table->SetTabStops(std::vector<int>(std::begin(kSpacingTabStops), std::end(kSpacingTabStops)));
   m_copyMode->SetSelection(m_copy);
   Reload();
-  UpdateNavigationButtons(true);
+  EnableNavigation(true);
   m_ready = 1;
 }
 

@@ -204,7 +204,7 @@ void CEMFSystemDlgWindow::OnInitDialog() {
   static_cast<wxTextCtrl*>(FindWindow(kIdAbbreviation))->SetMaxLength(kManagerAbbreviationLength);
   LoadTables();
   ReloadLineFlags();
-  UpdateNavigationButtons(true);
+  EnableNavigation(true);
 }
 
 void CEMFSystemDlgWindow::LoadTables() {
@@ -542,7 +542,7 @@ void CEMFSystemDlgWindow::EndRowEdit(bool ok) {
 
 bool CEMFSystemDlgWindow::CanLeave() {
   EndRowEdit(true);
-  return ConfirmPendingChanges();
+  return ConfirmLeave();
 }
 
 int CEMFSystemDlgWindow::Apply(bool withResult) {
@@ -571,7 +571,7 @@ int CEMFSystemDlgWindow::Apply(bool withResult) {
   SetModified(false);
   RefreshView();
   Reload();
-  UpdateNavigationButtons(true);
+  EnableNavigation(true);
   return kResultApplied;
 }
 

@@ -156,6 +156,10 @@ void CInstrumentSettingsDialog::OnInitDialog(wxInitDialogEvent& event) {
     m_pDrumBank->Append(wxString::FromUTF8(LoadNameBankCaption(kFirstDrumBank + bank)));
   }
   ShowCurrentEntry();
+  // Refilled and re-enabled above, the controls may have left the dialog
+  // with no focus at all, and then Esc reaches nothing: the port list takes
+  // it, as the first control.
+  m_pPort->SetFocus();
 }
 
 void CInstrumentSettingsDialog::ShowCurrentEntry() {

@@ -178,10 +178,13 @@ class CPageLine {
   // first column that cannot move (the moves made stay in the transaction).
   bool MergeWithPrevious(CEditTransaction& transaction);
   bool MergeWithNext(CEditTransaction& transaction);
-  // Every column of the line moves its visible regular staves' measures to
-  // the regular staves of the order (one entry a visible staff, rising);
-  // with CSystem::kReorderFollowing the columns after the line follow.
-  void ReorderStaves(const int32_t* order, int32_t count, CEditTransaction& transaction, int mode);
+  // "Relink parts": the line's rows, top to bottom, go to the regular
+  // staves given in staff order (one a row, each once), bar column by bar
+  // column; with scope CSystem::kReorderFollowing (8) the columns after the
+  // line follow, with any other scope (128: the system) the line alone.
+  // The caller brings the part's staff data up to date afterwards. False,
+  // with nothing done, for staves that are not one regular staff a row.
+  bool RelinkRows(const int32_t* staves, int32_t count, CEditTransaction& transaction, int32_t scope);
   // Splits the line at the barline x from its start into two lines side by
   // side; nothing unless the barline has a bar column on each side.
   void BreakLineAt(CEditTransaction& transaction, const CBarlineChunk* barline, int32_t x);

@@ -3,8 +3,11 @@
 // merging and breaking lines, and inserting staves next to a row.
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "editing/undo/EditTransaction.h"
+#include "editing/undo/PartOperations.h"
 #include "notation/BarlineChunk.h"
 #include "score/layout/Page.h"
 #include "score/layout/PageLine.h"
@@ -192,10 +195,33 @@ bool MergeLines(const CPageLine& source, const CPageLine* target, CEditTransacti
 
 }  // namespace
 
-void CPageLine::ReorderStaves(const int32_t* order, int32_t count, CEditTransaction& transaction, int mode) {
-  for (const TLineColumn& entry : m_columns) {
-    if (entry.column) entry.column->ReorderStaves(order, count, transaction, mode);
+bool CPageLine::RelinkRows(const int32_t* staves, int32_t count, CEditTransaction& transaction, int32_t scope) {
+  CSystem* first = GetSystem(0);
+  CSystemManager* grid = first ? first->GetManager() : nullptr;
+  if (!grid || count != CountRegularRows() || (count > 0 && !staves)) return false;
+  std::vector<bool> taken(static_cast<size_t>(grid->CountRegularStaves()), false);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t staff = staves[i];
+    if (staff < 0 || staff >= static_cast<int32_t>(taken.size()) || taken[static_cast<size_t>(staff)]) return false;
+    taken[static_cast<size_t>(staff)] = true;
   }
+  // Undone, this step ends here: the staves then link along their old
+  // measures again.
+  if (CPart* part = grid->GetPart()) {
+    (void)transaction.Execute(std::make_unique<COpRelinkStaves>(part));  // a part that is there always relinks
+  }
+  CSystem* last = nullptr;
+  for (const TLineColumn& entry : m_columns) {
+    if (!entry.column) continue;
+    entry.column->ReorderStaves(staves, count, transaction, 0);
+    last = entry.column;
+  }
+  if (scope == CSystem::kReorderFollowing && last) {
+    if (CSystem* following = last->GetNextSystem()) {
+      following->ReorderStaves(staves, count, transaction, CSystem::kReorderFollowing);
+    }
+  }
+  return true;
 }
 
 bool CPageLine::CanMergeWithNext(IUserNotices& notices) const {

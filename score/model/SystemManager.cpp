@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "app/settings/PropertiesOwner.h"
 #include "editing/undo/DirectTransaction.h"
+#include "editing/undo/PartOperations.h"
 #include "notation/BarlineChunk.h"
 #include "score/file/ZidWriter.h"
 #include "score/layout/LayoutUnits.h"
@@ -305,6 +307,22 @@ void CSystemManager::RelinkAllKeySignaturesAndClefs() {
 void CSystemManager::RelinkStaves() {
   RelinkAllKeySignaturesAndClefs();
   FixAllSpanLinks();
+}
+
+void CSystemManager::RefreshStaffData(CEditTransaction& transaction) {
+  if (!m_part) {
+    RelinkAllKeySignaturesAndClefs();
+    return;
+  }
+  (void)transaction.Execute(std::make_unique<COpRelinkStaves>(m_part, COpRelinkStaves::kStaffData));  // the part is there
+}
+
+void CSystemManager::RefreshStaffLinks(CEditTransaction& transaction) {
+  if (!m_part) {
+    FixAllSpanLinks();
+    return;
+  }
+  (void)transaction.Execute(std::make_unique<COpRelinkStaves>(m_part, COpRelinkStaves::kSpanLinks));  // the part is there
 }
 
 void CSystemManager::UpdateAllMidiSystems() {

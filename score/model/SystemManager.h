@@ -185,6 +185,12 @@ class CSystemManager {
   // After bar columns split or merged: the key signatures, clefs and
   // dynamics along every staff and the links of every span.
   void RelinkStaves();
+  // After a relink moved measures between staves, in this order: every
+  // staff's key signatures, clefs and dynamics along its measures, then the
+  // links of every span. Each is an operation of the transaction, so that a
+  // redo ends with the staves right too.
+  void RefreshStaffData(CEditTransaction& transaction);
+  void RefreshStaffLinks(CEditTransaction& transaction);
 
   // Commands for the whole part, passed to every staff.
   void UpdateAllPedalMarks();

@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "app/document/Varentolio4Doc.h"
+#include "import/ScoreDocumentImport.h"
+#include "midi/Midi.h"
+#include "midi/MidiPart.h"
+#include "midi/MidiSystem.h"
 #include "midiui/ConsoleRules.h"
+#include "score/model/ScoreImportReport.h"
 
 namespace {
 
@@ -71,6 +83,68 @@ TEST(ConsoleRules, WindowKeptOnTheWorkArea) {
   EXPECT_EQ(ClampConsoleToWorkArea({-50, 100, 400, 900}, area, {300, 200}), (TGfxRect{0, 100, 400, 700}));
   EXPECT_EQ(ClampConsoleToWorkArea({900, 650, 1300, 900}, area, {300, 200}), (TGfxRect{700, 500, 1000, 700}));
   EXPECT_EQ(ConsoleMeasureBeatText(0, 2), "1:3");
+}
+
+// One flute part of 4/4 bars of the given lengths in quarters.
+std::string FluteBars(std::initializer_list<int> quarters) {
+  std::string measures;
+  int number = 0;
+  for (const int length : quarters) {
+    const bool first = number == 0;
+    measures += "<measure number=\"" + std::to_string(number++) + "\">";
+    if (first) {
+      measures += "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                  "<clef><sign>G</sign><line>2</line></clef></attributes>";
+    }
+    measures += "<note><pitch><step>G</step><octave>4</octave></pitch><duration>" + std::to_string(length) +
+                "</duration><voice>1</voice><type>" + (length == 4 ? "whole" : "quarter") + "</type></note>";
+    measures += "</measure>";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+         "<score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list><part id=\"P1\">" +
+         measures + "</part></score-partwise>";
+}
+
+// The console counts bars as the score's pages number them: an upbeat is
+// bar 0 and the first full bar bar 1; a score without one starts at 1.
+TEST(ConsoleRules, MeasuresAreCountedAsTheScoreNumbersThem) {
+  struct TCase {
+    const char* what;
+    std::initializer_list<int> quarters;
+    const char* first;   // at the start
+    const char* second;  // on the second beat of the second bar
+  };
+  const TCase cases[] = {
+      {"an upbeat of a quarter", {1, 4, 4}, "0:1", "1:2"},
+      {"a full first bar", {4, 4, 4}, "1:1", "2:2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = std::filesystem::path(::testing::TempDir()) / "console-bars.musicxml";
+    std::ofstream(path) << FluteBars(c.quarters);
+    CVarentolio4Doc doc;
+    TScoreImportReport report;
+    ASSERT_TRUE(OpenImportedScore(doc, path.string(), report));
+    std::filesystem::remove(path);
+    // The twin, as the window's import makes it.
+    auto twin = std::make_unique<CMidi>();
+    twin->AttachToScore(doc.GetScore());
+    doc.SetMidi(std::move(twin));
+    const CMidi* model = doc.GetMidi();
+    const CMidiSystem* firstBar = model->GetPart(0) ? model->GetPart(0)->GetFirstSystem() : nullptr;
+    ASSERT_TRUE(firstBar && firstBar->GetNext());
+    const auto text = [model](int32_t tick) {
+      int bar = 0;
+      int beat = 0;
+      int inBeat = 0;
+      model->TickToBarBeatTick(tick, bar, beat, inBeat);
+      return ConsoleMeasureBeatText(bar, beat, ConsoleFirstBarNumber(model));
+    };
+    EXPECT_EQ(text(0), c.first);
+    EXPECT_EQ(text(firstBar->GetNext()->GetStartTick() + model->GetDivision()), c.second);
+  }
+  // A MIDI file's bars, without a score, count from 1.
+  EXPECT_EQ(ConsoleFirstBarNumber(nullptr), 1);
 }
 
 }  // namespace

@@ -614,6 +614,18 @@ TEST_F(InstrumentCommandsTest, VoicesOkIsOneUndoStepThatUndoTakesBack) {
   EXPECT_EQ(score->GetInstrumentTable().GetName(0), name);
 }
 
+// Esc pressed as the dialog comes up cancels it, as in every dialog: the
+// control that first takes the focus must still hear the key.
+TEST_F(InstrumentCommandsTest, EscapeCancelsInstrumentSettingsAsSoonAsItOpens) {
+  bool closed = false;
+  ASSERT_TRUE(DriveDialog<CInstrumentSettingsDialog>([this] { Post(cmd::kInstrumentSettings); },
+                                                     [&closed](CInstrumentSettingsDialog& dialog) {
+                                                       wxUIActionSimulator().Char(WXK_ESCAPE);
+                                                       closed = PumpUntil([&dialog] { return !dialog.IsModal(); });
+                                                     }));
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(InstrumentCommandsTest, InstrumentSettingsOpenOnTheProgramsPorts) {
   bool shown = false;
   ASSERT_TRUE(DriveDialog<CInstrumentSettingsDialog>([this] { Post(cmd::kInstrumentSettings); },

@@ -63,7 +63,7 @@ class CMovingDialog : public CEMFPrevNextDialog {
   int applied = 0;
 
  protected:
-  bool CanLeave() override { return ConfirmPendingChanges(); }
+  bool CanLeave() override { return ConfirmLeave(); }
   bool ApplyChanges() override {
     ++applied;
     SetModified(false);
@@ -244,7 +244,7 @@ TEST_F(LayoutDialogsTest, MovesAskAboutPendingChangesAsTheOptionSays) {
   ASSERT_TRUE(g_pApp->SetPropInt(kPendingChanges, 0));
   CMovingDialog dialog(Frame());
   dialog.SetEditController(&Controller());
-  dialog.UpdateNavigationButtons(true);
+  dialog.EnableNavigation(true);
   for (const int id : {CEMFPrevNextDialog::kIdPrevPart, CEMFPrevNextDialog::kIdPrevPage,
                        CEMFPrevNextDialog::kIdPrevSystem}) {
     EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled()) << id;

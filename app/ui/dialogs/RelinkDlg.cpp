@@ -85,7 +85,7 @@ void CRelinkDlg::OnInitDialog() {
   GetCellCombo()->SetMaxLength(127);
   GetCellEdit()->SetMaxLength(15);
   Refill();
-  UpdateNavigationButtons(true);
+  EnableNavigation(true);
 }
 
 void CRelinkDlg::Refill() {
@@ -225,6 +225,6 @@ bool CRelinkDlg::MergeSystem(bool next) {
   (void)MergeSystems(m_transaction, *line, next);  // a merge that fails leaves the lines as they were
   controller->EnsureCursorValid();
   controller->RedrawView();
-  UpdateNavigationButtons(true);
+  EnableNavigation(true);
   return true;
 }

@@ -49,7 +49,7 @@ class CRelinkDlg : public CEMFPrevNextDialog {
 
  protected:
   bool ApplyChanges() override { return ApplyAndRefresh(); }
-  bool CanLeave() override { return ConfirmPendingChanges(); }
+  bool CanLeave() override { return ConfirmLeave(); }
   void Reload() override { Refill(); }
   void OnNavigate(int id) override;
 

@@ -94,6 +94,55 @@ TEST(StructureEdits, RelinkingTakesAWholeOrderOfTheLinesStavesAsOneStep) {
   }
 }
 
+// An instrument drops out: the part's third staff is hidden everywhere, so
+// each line shows two rows; the second row of the first line belongs on the
+// third staff. The system scope moves the first line's measures alone, the
+// onward scope those of every line after it too, and undo and redo take
+// the whole step back and forth.
+TEST(StructureEdits, RelinkedRowsMoveToTheTickedStavesOverTheScope) {
+  struct TCase {
+    const char* name;
+    int32_t scope;
+    std::vector<std::vector<int32_t>> shown;  // each column's visible regular staves
+  };
+  const TCase cases[] = {
+      {"the system", 128, {{0, 2}, {0, 2}, {0, 1}, {0, 1}}},
+      {"the system and those after it", CSystem::kReorderFollowing, {{0, 2}, {0, 2}, {0, 2}, {0, 2}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinesDocument d(3);
+    for (int32_t i = 0; i < d.grid->GetSystemCount(); ++i) d.grid->GetSystem(i)->GetRegularMeasure(2)->SetVisibleDirect(false);
+    d.part->RebuildPagesOf(false);
+    ASSERT_EQ(d.LineCount(), 2);
+    ASSERT_EQ(d.Line(0)->CountRegularRows(), 2);
+    const auto shown = [&d] {
+      std::vector<std::vector<int32_t>> columns;
+      for (int32_t i = 0; i < d.grid->GetSystemCount(); ++i) {
+        columns.emplace_back();
+        for (int32_t s = 0; s < 3; ++s) {
+          if (d.grid->GetSystem(i)->GetRegularMeasure(s)->IsVisible()) columns.back().push_back(s);
+        }
+      }
+      return columns;
+    };
+    const std::vector<std::vector<int32_t>> before = shown();
+    ASSERT_TRUE(RelinkParts(d.Transaction(), *d.part, *d.Line(0), {0, 2}, c.scope));
+    EXPECT_EQ(shown(), c.shown);
+    EXPECT_EQ(CheckGrid(*d.grid), "");
+    EXPECT_EQ(d.History().GetUndoCount(), 1u);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(shown(), before);
+    ASSERT_TRUE(d.History().Redo());
+    EXPECT_EQ(shown(), c.shown);
+    EXPECT_EQ(CheckGrid(*d.grid), "");
+  }
+  // A hidden staff is no row: the staves must still be one a row.
+  LinesDocument d(3);
+  EXPECT_FALSE(RelinkParts(d.Transaction(), *d.part, *d.Line(0), {0, 2}, 128));
+  EXPECT_EQ(d.History().GetUndoCount(), 0u);
+}
+
 // Lines of one bar column each: the first merges with the next into one
 // system of both staves, one above the other.
 TEST(StructureEdits, MergingALineWithTheNextIsOneStepAndTheLastLineHasNone) {
