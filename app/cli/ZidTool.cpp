@@ -57,6 +57,7 @@ constexpr TCommand kCommands[] = {
     {"--new", WriteNewScore},
     {"--import-xml", ImportMusicXml},
     {"--import-midi", ImportMidi},
+    {"--play-as-filed", PlayAsFiled},
     {"--import-niff", ImportNiff},
     {"--dump", DumpScoreFile},
     {"--render", RenderPages},

@@ -49,6 +49,9 @@ int DumpScoreFile(const std::vector<std::string>& args);
 int WriteNewScore(const std::vector<std::string>& args);
 int ImportMusicXml(const std::vector<std::string>& args);
 int ImportMidi(const std::vector<std::string>& args);
+// The play check of --import-midi (IN.mid SAVED.zid [LOG]): how many of the
+// file's notes the saved score plays as filed.
+int PlayAsFiled(const std::vector<std::string>& args);
 int ImportNiff(const std::vector<std::string>& args);
 int RenderPages(const std::vector<std::string>& args);
 int Play(const std::vector<std::string>& args);

@@ -3,9 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +13,11 @@
 #include "app/document/Varentolio4Doc.h"
 #include "app/progress/ProgressTask.h"
 #include "import/midi/MidiDocumentOpen.h"
-#include "import/midi/MidiFileNoteTimes.h"
 #include "import/midi/MidiNoteCount.h"
 #include "import/midi/MidiToScoreConverter.h"
 #include "import/midi/MidiToScoreOptions.h"
 #include "midi/Midi.h"
 #include "platform/hooks/ProgramHook.h"
-#include "playback/PlaybackNoteLog.h"
 #include "score/model/Score.h"
 #include "score/model/ScoreDump.h"
 
@@ -45,50 +41,6 @@ void PrintNoteCounts(int32_t fileNotes, int32_t scoreNotes, const TMidiNotesWrit
   }
   const int32_t unexplained = fileNotes - scoreNotes - written.LeftOut();
   if (unexplained != 0) std::printf("notes merged or lost otherwise: %d\n", unexplained);
-}
-
-// The saved score opened again and played into a device that logs its
-// note-ons: how many of the file's notes sound at their time (within 10 ms
-// for a note on a sixteenth, else within half a sixteenth), key and
-// velocity. With a log path, every note-on played is
-// written there, one a line: its millisecond, key, velocity and channel.
-bool PrintNotesPlayedAsFiled(const std::string& in, const std::string& saved, const std::string& logPath) {
-  std::ifstream stream(in, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  std::vector<TTimedNoteOn> file;
-  std::string error;
-  if (!ReadMidiFileNoteTimes(bytes, file, error)) {
-    std::fprintf(stderr, "zidtool: %s: %s\n", in.c_str(), error.c_str());
-    return false;
-  }
-  auto owned = std::make_unique<CVarentolio4Doc>();
-  if (!owned->OnOpenDocument(saved) || !owned->GetMidi()) {
-    PrintLoadFailure(saved, owned->GetOpenResult());
-    return false;
-  }
-  std::vector<TPlayedNoteOn> log;
-  // A score without a note plays nothing: there is nothing to start.
-  if (CountMidiNotes(*owned->GetMidi()) > 0 && !PlayIntoNoteLog(*owned->GetMidi(), log, error)) {
-    std::fprintf(stderr, "zidtool: %s: %s\n", saved.c_str(), error.c_str());
-    return false;
-  }
-  std::vector<TTimedNoteOn> played;
-  played.reserve(log.size());
-  for (const TPlayedNoteOn& note : log) played.push_back({note.ms, note.key, note.velocity, 0});
-  const int32_t right = CountNotesPlayedAsFiled(file, played);
-  const double share = file.empty() ? 100.0 : 100.0 * right / static_cast<double>(file.size());
-  std::printf("played as filed: %d of %zu notes (%.1f %%), %zu note-ons played\n", right, file.size(), share,
-              played.size());
-  if (!logPath.empty()) {
-    std::ofstream out(logPath);
-    for (const TPlayedNoteOn& note : log) out << note.ms << ' ' << note.key << ' ' << note.velocity << ' ' << note.channel << '\n';
-    if (!out) {
-      std::fprintf(stderr, "zidtool: %s: cannot be written\n", logPath.c_str());
-      return false;
-    }
-  }
-  KeepUntilExit(std::move(owned));
-  return true;
 }
 
 }  // namespace
@@ -223,9 +175,9 @@ int ImportMidi(const std::vector<std::string>& args) {
   KeepUntilExit(std::move(owned));
   if (!reopenedAsMade) return kExitFailed;
   if (!checkPlay) return 0;
-  if (!PrintNotesPlayedAsFiled(in, out, logPath)) return kExitFailed;
-  timer.Mark("play");
-  return 0;
+  std::vector<std::string> playArgs{in, out};
+  if (!logPath.empty()) playArgs.push_back(logPath);
+  return PlayAsFiled(playArgs);
 }
 
 }  // namespace zidtool

@@ -64,6 +64,9 @@ class CRleImage {
   int GetColumnProfile(const TRleRect& rect, int& min, int& max, int& mean, uint16_t* buffer,
                        int* sum = nullptr) const;
   int CountBlackPixelsByColumns(const TLocRect& rect, uint16_t* buffer) const;
+  // The sum of GetColumnProfile's entries without the profile: the black
+  // pixels of the rectangle, 0 when it does not lie in the page.
+  int CountColumnsBlack(const TRleRect& rect) const;
   // Through the profile along the shorter side.
   int CountBlackPixels(const TLocRect& rect, uint16_t* buffer) const;
   // Black pixels of the band below the segment; entry i receives column x0 + i.

@@ -77,6 +77,16 @@ int CRleImage::GetColumnProfile(const TRleRect& rect, int& min, int& max, int& m
   return Deliver(r, min, max, mean);
 }
 
+int CRleImage::CountColumnsBlack(const TRleRect& rect) const {
+  if (!InPage(rect, Width(), Height())) return 0;
+  const CColumnInkSums* sums = ColumnSums();
+  int sum = 0;
+  for (int x = rect.left; x < rect.right; ++x) {
+    sum += sums ? sums->Count(x, rect.top, rect.bottom) : CountColumnBlack(x, rect.top, rect.bottom);
+  }
+  return sum;
+}
+
 int CRleImage::CountBlackPixelsByColumns(const TLocRect& rect, uint16_t* buffer) const {
   int min = 0, max = 0, mean = 0, sum = 0;
   GetColumnProfile(LocRectToRleRect(rect), min, max, mean, buffer, &sum);

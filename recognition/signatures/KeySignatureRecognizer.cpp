@@ -147,10 +147,7 @@ int KeySignatureRecognizer::InkOf(int x, int columns, int top, int bottom) const
   if (left >= right || top >= bottom) return 0;
   TRleRect r;
   r.Set(left, top, right, bottom);
-  std::array<uint16_t, kMaxBandColumns> buffer{};
-  int lo = 0, hi = 0, mean = 0, sum = 0;
-  rle->GetColumnProfile(r, lo, hi, mean, buffer.data(), &sum);
-  return sum;
+  return rle->CountColumnsBlack(r);
 }
 
 int KeySignatureRecognizer::SpacingOf(const CLocStave& stave) {

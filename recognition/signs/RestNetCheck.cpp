@@ -143,6 +143,9 @@ int CLocRestRecognizer::ApplyNetClass(morvane::SymbolData& result, CLocStave* st
   const TLocRect t{result.x, result.y, result.width, result.height};
   LinesAt(RestCentre(t).left);
   if (entry.kind == 0) {
+    // A whole or half rest is a bar wider than tall; a piece of a wavy line
+    // or of a sign's stroke that the net took for one stands upright.
+    if (t.height >= t.width) return kRestRefused;
     const int kind = BlockKind(t, m_lines);
     result.classId = kind == kRestWhole ? 112 : 113;
     return kind;

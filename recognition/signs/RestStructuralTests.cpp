@@ -361,8 +361,17 @@ CLocRestRecognizer::THead CLocRestRecognizer::FindHead(const RECT& b, int bandTo
   for (int y = band.top; y < band.bottom; ++y) {
     if (crossesBox(y)) continue;
     ++bandHeight;
-    const std::vector<int>& row = ColumnCounts(RECT{b.left, y, b.right, y + 1});
-    for (size_t i = 0; i < columns.size() && i < row.size(); ++i) columns[i] += row[i];
+    // The row's ink from its runs: one look-up a run, not a column look-up
+    // a pixel.
+    for (int x = b.left; x < b.right;) {
+      int start = 0, end = 0;
+      const int colour = RowRun(x, y, start, end);
+      if (end <= x) break;
+      if (colour == kBlackRun) {
+        for (int c = std::max(start, b.left); c < std::min(end, b.right); ++c) ++columns[static_cast<size_t>(c - b.left)];
+      }
+      x = end;
+    }
   }
   if (bandHeight <= 0) return head;
   int left = -1;

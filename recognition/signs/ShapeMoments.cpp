@@ -1,6 +1,8 @@
 #include "recognition/signs/ShapeMoments.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "recognition/page/RleImage.h"
@@ -23,13 +25,6 @@ double MomentPower(double base, int exponent) {
 
 }  // namespace
 
-bool CShapeMoments::IsBlack(int x, int y) const {
-  // The page is asked in 16-bit coordinates; beyond it every run is white.
-  int yy = static_cast<int16_t>(y);
-  int end = 0;
-  return m_page->GetColumnRun(static_cast<int16_t>(x), yy, end) == kBlackRun && end > yy;
-}
-
 double CShapeMoments::RawMoment(int p, int q) {
   const int W = m_right - m_left;
   const int H = m_bottom - m_top;
@@ -38,8 +33,9 @@ double CShapeMoments::RawMoment(int p, int q) {
   double sum = 0;
   for (int i = 0; i < H; ++i) {
     const double v = (i - H / 2) / m_radius;
+    const uint8_t* row = m_ink.data() + static_cast<size_t>(i) * static_cast<size_t>(W);
     for (int j = 0; j < W; ++j) {
-      if (!IsBlack(m_left + j, m_top + i)) continue;
+      if (!row[j]) continue;
       const double u = (j - W / 2) / m_radius;
       sum += MomentPower(u, p) * MomentPower(v, q);
     }
@@ -51,8 +47,27 @@ void CShapeMoments::Compute(int left, int top, int right, int bottom) {
   m_left = left, m_top = top, m_right = right, m_bottom = bottom;
   m_m00 = 1.0;
   m_blackCount = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) m_blackCount += IsBlack(x, y) ? 1 : 0;
+  // The box's ink is read once, column run by column run, for the count and
+  // all nine moments.
+  const int W = std::max(0, right - left);
+  const int H = std::max(0, bottom - top);
+  m_ink.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
+  for (int j = 0; j < W; ++j) {
+    int y = top;
+    while (y < bottom) {
+      int start = y;
+      int end = 0;
+      // The page is asked in 16-bit coordinates; beyond it every run is white.
+      const int colour = m_page->GetColumnRun(static_cast<int16_t>(left + j), start, end);
+      if (end <= y) break;
+      if (colour == kBlackRun) {
+        for (int i = std::max(start, top); i < std::min(end, bottom); ++i) {
+          m_ink[static_cast<size_t>(i - top) * static_cast<size_t>(W) + static_cast<size_t>(j)] = 1;
+          ++m_blackCount;
+        }
+      }
+      y = end;
+    }
   }
   m_centroidX = RawMoment(1, 0);
   m_centroidY = RawMoment(0, 1);

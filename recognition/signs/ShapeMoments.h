@@ -5,6 +5,9 @@
 // the box diagonal and sums by the black-pixel count, so the numbers depend
 // on the box drawn about the ink as well as on the ink itself.
 
+#include <cstdint>
+#include <vector>
+
 class CRleImage;
 
 class CShapeMoments {
@@ -38,9 +41,9 @@ class CShapeMoments {
   double Mu03() const { return m_mu03; }
 
  private:
-  bool IsBlack(int x, int y) const;
-
   const CRleImage* m_page;
+  // The box's pixels, row by row: 1 for ink.
+  std::vector<uint8_t> m_ink;
   double m_radius = 0;
   double m_centroidX = 0;
   double m_centroidY = 0;

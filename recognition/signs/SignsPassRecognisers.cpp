@@ -10,6 +10,7 @@
 #include "recognition/signs/RestRecognizer.h"
 #include "recognition/signs/SignsPassSeams.h"
 #include "recognition/signs/WholeNoteRecognizer.h"
+#include "recognition/signs/WholeNoteScan.h"
 #include "recognition/symbols/LocPage.h"
 #include "recognition/symbols/LocRegionList.h"
 
@@ -69,11 +70,18 @@ bool RecognizeWholeNoteBox(CLocPage& page, RECT& box, int s, CLocNewStems* colle
   CLocStave& stave = page.GetOrCreateStave(s);
   float score = 0;
   if (!wholes.RecognizeCandidate(&box, s, &score, &stave.GetParams())) return false;
-  if (collector) {
-    TNoteGroup group;
-    for (int i = 0; i < wholes.GetFoundCount(); ++i) group.push_back({wholes.GetFoundRect(i), wholes.GetFoundCode(i)});
-    collector->AddNoteGroup(s, group);
+  const TStaveRecord* record = stave.GetParams().GetStaveRecord();
+  const int spacing = record ? record->lineSpacing : 0;
+  TNoteGroup group;
+  for (int i = 0; i < wholes.GetFoundCount(); ++i) {
+    const RECT& found = wholes.GetFoundRect(i);
+    if (IsWavyLineWindow(page, RectToOriginSize(found.left, found.top, found.right, found.bottom), spacing)) continue;
+    group.push_back({found, wholes.GetFoundCode(i)});
   }
+  // A box whose every head was a piece of a wavy line is left to the
+  // recognisers after this one.
+  if (group.empty()) return false;
+  if (collector) collector->AddNoteGroup(s, group);
   return true;
 }
 

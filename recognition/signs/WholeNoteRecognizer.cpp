@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "recognition/classifiers/Morvane.h"
 #include "recognition/page/LocRect.h"
@@ -91,10 +92,22 @@ bool WholeNoteRecognizer::RecognizeCandidate(RECT* rect, int stave, float* score
       continue;
     }
     if (right - left <= 2) continue;
+    // The slice's ink column by column, summed from its rows' runs.
+    std::vector<int> counts(static_cast<size_t>(right - left), 0);
+    for (int y = slice.top; y < slice.bottom; ++y) {
+      for (int x = left; x < right;) {
+        int start = 0, end = 0;
+        const int colour = RowRun(x, y, start, end);
+        if (end <= x) break;
+        if (colour == kBlackRun) {
+          for (int c = std::max(start, left); c < std::min(end, right); ++c) ++counts[static_cast<size_t>(c - left)];
+        }
+        x = end;
+      }
+    }
     int least = -1, index = 0;
     for (int x = left; x < right; ++x) {
-      int count = 0;
-      for (int y = slice.top; y < slice.bottom; ++y) count += IsBlack(x, y) ? 1 : 0;
+      const int count = counts[static_cast<size_t>(x - left)];
       if (least < 0 || count < least) least = count, index = x - left;
     }
     tried = slice;

@@ -211,6 +211,56 @@ void CWholeNoteChecks::CheckStaveRegion(const TLocRect& region, std::vector<TWho
   }
 }
 
+TStrokeColumns MeasureStrokeColumns(const CLocPage& page, const TLocRect& window, int x0, int x1, int spacing) {
+  TStrokeColumns columns;
+  const CRleImage* rle = page.GetRleImage();
+  if (!rle || x1 <= x0 || x0 < 0 || x1 > page.GetPageWidth()) return columns;
+  const int y0 = std::max(window.top, 0);
+  const int y1 = std::min(window.top + window.height, page.GetPageHeight());
+  // A staff or ledger line runs on far longer than a zigzag's stroke is
+  // wide; a sign's stroke or a head's side stands taller than it.
+  const int longRow = (3 * spacing + 1) / 2;
+  const int tallColumn = (spacing + 1) / 2;
+  for (int x = x0; x < x1; ++x) {
+    int ink = 0;
+    for (int y = y0; y < y1;) {
+      int start = x, end = x;
+      if (rle->GetRowRun(start, end, y) != kBlackRun || end <= start || end - start >= longRow) {
+        ++y;
+        continue;
+      }
+      int top = y, bottom = y;
+      if (rle->GetColumnRun(x, top, bottom) != kBlackRun) {
+        ++y;
+        continue;
+      }
+      ink = std::max(ink, bottom - top);
+      y = std::max(bottom, y + 1);
+    }
+    columns.inked += ink > 0;
+    columns.tall += ink > tallColumn;
+  }
+  return columns;
+}
+
+bool ThinStrokeCrosses(const CLocPage& page, const TLocRect& window, int x0, int x1, int spacing) {
+  const TStrokeColumns columns = MeasureStrokeColumns(page, window, x0, x1, spacing);
+  // A turn of the zigzag may leave a column or two of the strip white.
+  return x1 > x0 && 5 * columns.inked >= 4 * (x1 - x0) && columns.tall == 0;
+}
+
+bool IsWavyLineWindow(const CLocPage& page, const TLocRect& window, int spacing) {
+  if (spacing <= 0 || window.width <= 0) return false;
+  const int left = window.left, right = window.left + window.width;
+  // A head's sides stand taller than a zigzag's stroke over a good part of
+  // its width, the line's few taller columns only at its turns.
+  const TStrokeColumns inside = MeasureStrokeColumns(page, window, left, right, spacing);
+  if (4 * inside.tall < window.width && 3 * inside.inked >= 2 * window.width) return true;
+  const int reach = std::max(spacing / 2, 2);
+  return ThinStrokeCrosses(page, window, left - reach, left, spacing) &&
+         ThinStrokeCrosses(page, window, right, right + reach, spacing);
+}
+
 CWholeNoteScan::CWholeNoteScan(CLocPage* page, const TPageBitmap* pageInfo)
     : m_page(page), m_pageInfo(pageInfo), m_checks(page) {}
 
@@ -222,6 +272,45 @@ void CWholeNoteScan::AddRect(TLocRect r) {
 void CWholeNoteScan::Run(std::vector<TWholeNoteRecord>& records) {
   ScanCandidateRects(records);
   ScanMaskPieces(records);
+  DropWavyLineWindows(records);
+}
+
+void CWholeNoteScan::DropWavyLineWindows(std::vector<TWholeNoteRecord>& records) const {
+  std::vector<bool> wavy(records.size(), false);
+  // Three windows or more at one step, each from half to one and a quarter
+  // of its width after the one before: a zigzag's turns, where two heads on
+  // one step never stand so close and one head found twice stands closer.
+  std::vector<size_t> order(records.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&records](size_t p, size_t q) {
+    const TWholeNoteRecord& a = records[p];
+    const TWholeNoteRecord& b = records[q];
+    if (a.stave != b.stave) return a.stave < b.stave;
+    return a.code != b.code ? a.code < b.code : a.rect.left < b.rect.left;
+  });
+  for (size_t first = 0; first < order.size();) {
+    size_t last = first;
+    while (last + 1 < order.size()) {
+      const TWholeNoteRecord& a = records[order[last]];
+      const TWholeNoteRecord& b = records[order[last + 1]];
+      const int apart = b.rect.left - a.rect.left;
+      if (a.stave != b.stave || a.code != b.code || 2 * apart < a.rect.width || 4 * apart > 5 * a.rect.width) break;
+      ++last;
+    }
+    if (last - first >= 2) {
+      for (size_t k = first; k <= last; ++k) wavy[order[k]] = true;
+    }
+    first = last + 1;
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    const CLocStave* stave = m_page->GetStave(records[i].stave);
+    if (!wavy[i] && stave) wavy[i] = IsWavyLineWindow(*m_page, records[i].rect, Spacing(*stave));
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!wavy[i]) records[kept++] = records[i];
+  }
+  records.resize(kept);
 }
 
 std::vector<TLocRect> CWholeNoteScan::DropRestOverlaps(const std::vector<TLocRect>& rects) const {

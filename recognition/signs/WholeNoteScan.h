@@ -84,6 +84,10 @@ class CWholeNoteScan {
   std::vector<TLocRect> SplitByStaves(const std::vector<TLocRect>& members) const;
   void EraseStemsFromMask();
   void CheckLedgerColumn(const std::vector<TLocRect>& column, int n, std::vector<TWholeNoteRecord>& records);
+  // Windows on a wavy line (a glissando drawn as a zigzag, level or
+  // falling) that passed for whole notes, among them three or more at one
+  // step, a zigzag's turns.
+  void DropWavyLineWindows(std::vector<TWholeNoteRecord>& records) const;
   // The parts of the pieces that no head of the stave's stems covers.
   void CutOutNotes(std::vector<TLocRect> list, const CLocStave& stave, int step,
                    std::vector<TWholeNoteRecord>& records);
@@ -94,6 +98,22 @@ class CWholeNoteScan {
   CWholeNoteChecks m_checks;
   std::vector<TLocRect> m_rects;
 };
+
+// Of the columns [x0, x1) within the window's rows, staff and ledger lines
+// left out: those with ink, and those whose ink stands taller than half a
+// spacing.
+struct TStrokeColumns {
+  int inked = 0;
+  int tall = 0;
+};
+TStrokeColumns MeasureStrokeColumns(const CLocPage& page, const TLocRect& window, int x0, int x1, int spacing);
+// A thin stroke crosses the strip [x0, x1), nearly every column inked.
+bool ThinStrokeCrosses(const CLocPage& page, const TLocRect& window, int x0, int x1, int spacing);
+// A head-sized window on a wavy line rather than a whole note: thin ink
+// across it with no head's sides, or a thin stroke running on out of both
+// its sides, where a head has at most a sign, a dot, a ledger line or the
+// next head of a second beside it.
+bool IsWavyLineWindow(const CLocPage& page, const TLocRect& window, int spacing);
 
 // Records of one stave at one x and different steps as chords of at most
 // ten heads, the list emptied.

@@ -1,5 +1,5 @@
 // The commands that drive the synthesiser, the sound card, PDF files and
-// scanners run in zidtool-devices, the same program linked with those
+// scanners, and the play check of a MIDI import, run in zidtool-devices, the same program linked with those
 // libraries: zidtool hands them over whole, so that its other commands start
 // without loading libraries they never use.
 
@@ -36,5 +36,6 @@ int RunInDeviceTool(const char* option, const std::vector<std::string>& args) {
 int Play(const std::vector<std::string>& args) { return RunInDeviceTool("--play", args); }
 int ConvertPdfFile(const std::vector<std::string>& args) { return RunInDeviceTool("--pdf-to-tiff", args); }
 int ScanPage(const std::vector<std::string>& args) { return RunInDeviceTool("--scan", args); }
+int PlayAsFiled(const std::vector<std::string>& args) { return RunInDeviceTool("--play-as-filed", args); }
 
 }  // namespace zidtool

@@ -101,6 +101,36 @@ TEST(RleImageProfiles, ProfilesCountInkAndRejectRectanglesOffThePage) {
   EXPECT_EQ(image.CountBlackPixels(TLocRect{0, 10, 10, 5}, buffer.data()), 0);
 }
 
+TEST(RleImageProfiles, ColumnCountsSumTheColumnProfileWithoutOne) {
+  CTestPage page(40, 30);
+  page.FillRect(10, 5, 20, 8);   // a bar 10 wide, 3 high
+  page.FillRect(15, 0, 16, 30);  // a stroke from the top to the bottom edge
+  page.FillRect(38, 28, 40, 30); // a block in the bottom right corner
+  const CRleImage& image = page.Build();
+  const struct {
+    int left, top, right, bottom;
+    int black;
+  } cases[] = {
+      {0, 0, 40, 30, 30 + 27 + 4},  // the whole page: the stroke crosses the bar once
+      {12, 4, 18, 9, 6 * 3 + 2},    // across the bar and the stroke
+      {15, 0, 16, 30, 30},          // the stroke alone, top and bottom rows included
+      {15, 10, 16, 11, 1},          // one pixel
+      {37, 27, 40, 30, 4},          // up to the right and bottom edges
+      {20, 5, 25, 8, 0},            // white beside the bar
+      {37, 27, 41, 30, 0},          // one column past the page: refused
+      {15, -1, 16, 5, 0},           // one row above it
+      {16, 3, 16, 9, 0},            // no columns
+  };
+  for (const auto& c : cases) {
+    const TRleRect r = QueryRle(c.left, c.top, c.right, c.bottom);
+    EXPECT_EQ(image.CountColumnsBlack(r), c.black) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+    std::array<uint16_t, 40> buffer{};
+    int min = 0, max = 0, mean = 0, sum = -1;
+    (void)image.GetColumnProfile(r, min, max, mean, buffer.data(), &sum);
+    EXPECT_EQ(image.CountColumnsBlack(r), sum) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+  }
+}
+
 TEST(RleImageProfiles, SpanCountsTakeOnlyTheirPartOfARun) {
   CTestPage page(64, 1);
   page.FillRect(10, 0, 20, 1);

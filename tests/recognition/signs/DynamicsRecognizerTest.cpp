@@ -376,4 +376,43 @@ TEST(ShapeMoments, PixelsOffThePageAreWhite) {
   EXPECT_GT(moments.CentroidY(), 0.0);
 }
 
+TEST(ShapeMoments, RunsCrossingTheBoxCountOnlyInsideIt) {
+  // Strokes that start above the box and end below it, and a block the page's
+  // right and bottom edges cut: the moments are those of the box's own
+  // pixels, summed one by one here.
+  CTestPage drawn(60, 60);
+  drawn.FillRect(5, 0, 8, 60);
+  drawn.FillRect(20, 15, 50, 18);
+  drawn.FillRect(40, 30, 60, 60);
+  drawn.FillRect(12, 8, 14, 11);  // touches the box's top row from above
+  CRleImage& rle = drawn.Build();
+  const int left = 3, top = 10, right = 75, bottom = 72;
+  const auto black = [&](int x, int y) {
+    return (x >= 5 && x < 8) || (x >= 20 && x < 50 && y >= 15 && y < 18) || (x >= 40 && y >= 30) ||
+           (x >= 12 && x < 14 && y >= 8 && y < 11);
+  };
+  const int W = right - left, H = bottom - top;
+  const double radius = 0.5 * std::sqrt(static_cast<double>(H) * H + static_cast<double>(W) * W);
+  int count = 0;
+  double sumU = 0, sumV2 = 0, sumU2V = 0;
+  for (int i = 0; i < H; ++i) {
+    for (int j = 0; j < W; ++j) {
+      const int x = left + j, y = top + i;
+      if (x >= 60 || y >= 60 || !black(x, y)) continue;
+      const double u = (j - W / 2) / radius, v = (i - H / 2) / radius;
+      ++count;
+      sumU += u;
+      sumV2 += v * v;
+      sumU2V += u * u * v;
+    }
+  }
+  CShapeMoments moments(&rle);
+  moments.Compute(left, top, right, bottom);
+  EXPECT_EQ(moments.BlackCount(), count);
+  EXPECT_EQ(count, 3 * 50 + 30 * 3 + 20 * 30 + 2 * 1);
+  EXPECT_NEAR(moments.CentroidX(), sumU / count, 1e-12);
+  EXPECT_NEAR(moments.RawMoment(0, 2), sumV2 / count, 1e-12);
+  EXPECT_NEAR(moments.RawMoment(2, 1), sumU2V / count, 1e-12);
+}
+
 }  // namespace
