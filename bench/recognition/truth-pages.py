@@ -84,6 +84,8 @@ class TrueSigns:
         self.clef, self.inside, self.key, self.time = {}, {}, {}, {}
         # (onset in quarters, quarters a minute) of each tempo mark.
         self.tempi = []
+        # The onset in quarters of each bar's start.
+        self.bar_start = {}
 
     def milliseconds(self, onset):
         """The engraver's time of an onset: its position files count
@@ -150,6 +152,10 @@ def read_musicxml(path):
                         time += duration
                     last_onset = onset
                     longest = max(longest, time)
+                    # A note or rest the file keeps from print (a voice's
+                    # filler rest) takes its time but is nowhere on the page.
+                    if item.get("print-object") == "no":
+                        continue
                     staff = int(item.findtext("staff", "1"))
                     modification = item.find("time-modification")
                     tuplet = int(modification.findtext("actual-notes")) if modification is not None else 0
@@ -161,7 +167,12 @@ def read_musicxml(path):
                                   fermata=item.find("notations/fermata") is not None)
                     pitch = item.find("pitch")
                     if pitch is None:
-                        events.append(TrueEvent(rest=True, midi=None, diatonic=None, **fields))
+                        # A rest moved off the staff's middle to keep clear
+                        # of another voice's notes says where.
+                        step = item.findtext("rest/display-step")
+                        diatonic = int(item.findtext("rest/display-octave")) * 7 + STEP_INDEX[step] \
+                            if step and item.findtext("rest/display-octave") else None
+                        events.append(TrueEvent(rest=True, midi=None, diatonic=diatonic, **fields))
                         continue
                     step = pitch.findtext("step")
                     octave = int(pitch.findtext("octave"))
@@ -175,6 +186,7 @@ def read_musicxml(path):
                 signs.clef.setdefault(staff_base + s, {})[number] = at_start
                 signs.key.setdefault(staff_base + s, {})[number] = fifths
             signs.time[number] = time_now
+            signs.bar_start.setdefault(number, start)
             start += longest
         staff_base += staves
     return events, signs
@@ -195,10 +207,19 @@ def read_positions(path):
 
 
 def path_boxes(svg_text, kind):
+    """The page boxes of the paths of a class. The engraver draws the heads
+    and rests of a staff printed smaller or larger than the page's (and of
+    small notes) about their origin, placed by a transform matrix; without
+    it such a box lies at the page's corner."""
     boxes = []
-    for match in re.finditer(r'<path class="%s"[^>]* d="([^"]*)"' % kind, svg_text):
-        numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", match.group(1))]
-        xs, ys = numbers[0::2], numbers[1::2]
+    for match in re.finditer(r'<path class="%s"([^>]*) d="([^"]*)"' % kind, svg_text):
+        numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?(?:e-?\d+)?", match.group(2))]
+        points = list(zip(numbers[0::2], numbers[1::2]))
+        matrix = re.search(r'transform="matrix\(([^)]*)\)"', match.group(1))
+        if matrix:
+            a, b, c, d, e, f = (float(v) for v in matrix.group(1).split(","))
+            points = [(a * x + c * y + e, b * x + d * y + f) for x, y in points]
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
         boxes.append(tuple(v / SVG_SCALE for v in (min(xs), min(ys), max(xs), max(ys))))
     return boxes
 
@@ -245,6 +266,25 @@ def place_truth(events, signs, pages, mpos, spos, staff_count):
         if len(found) == len(times):
             for onset, element in zip(sorted(times), found):
                 at_onset[(index, onset)] = element
+        elif found:
+            # A bar may hold more segments than notes (a chord symbol
+            # changing on a beat with no note of its own makes one): each
+            # onset takes the segment as far in time from the bar's first
+            # segment as the onset from the bar's start. The bar's own
+            # times hold after a repeat, where the piece's times do not.
+            played = {}
+            for position, element in spos:
+                played[id(element)] = min(position, played.get(id(element), position))
+            first = min(played[id(e)] for e in found)
+            start = signs.milliseconds(signs.bar_start.get(index, min(times)))
+            for onset in times:
+                offset = signs.milliseconds(onset) - start
+                element = min(found, key=lambda e: abs(played[id(e)] - first - offset))
+                if abs(played[id(element)] - first - offset) <= 2:
+                    at_onset[(index, onset)] = element
+    # A printed rest stands for one rest: two voices' rests at one onset
+    # take two boxes.
+    taken = set()
     for event in events:
         measure = measures[event.measure]
         page = pages[measure["page"]]
@@ -265,23 +305,32 @@ def place_truth(events, signs, pages, mpos, spos, staff_count):
         space = staff["space"]
         if event.rest:
             y = staff["top"] + 2 * space
-            candidates = page.rests
+            if event.diatonic is not None:
+                y = staff["top"] + (CLEF_TOP.get(tuple(event.clef), 38) - event.diatonic) * space / 2
+            candidates = [box for box in page.rests if (page.index, box) not in taken]
         else:
             top = CLEF_TOP.get(tuple(event.clef), 38)
             y = staff["top"] + (top - event.diatonic) * space / 2
             x += 0.6 * space
             candidates = page.heads
-        event.x, event.y = nearest_box(candidates, x, y, space, event.rest, measure)
+        box = nearest_box(candidates, x, y, space, event.rest, measure, event.diatonic is not None)
+        if box:
+            if event.rest:
+                taken.add((page.index, box))
+            event.x, event.y = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+        else:
+            event.x, event.y = x, y
 
 
-def nearest_box(boxes, x, y, space, rest, measure):
+def nearest_box(boxes, x, y, space, rest, measure, rest_placed=False):
+    """The printed box nearest where an event should stand, or None."""
     best, best_distance = None, None
     for box in boxes:
         cx, cy = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
         if rest:
             if not (measure["x"] <= cx <= measure["x"] + measure["sx"]) or abs(cy - y) > 3 * space:
                 continue
-            distance = abs(cx - x)
+            distance = math.hypot(cx - x, cy - y) if rest_placed else abs(cx - x)
         else:
             # A head's centre lies on its step: the printed head a step away
             # is a second's other head, which stands beside it.
@@ -289,8 +338,8 @@ def nearest_box(boxes, x, y, space, rest, measure):
                 continue
             distance = math.hypot(cx - x, 2 * (cy - y))
         if best_distance is None or distance < best_distance:
-            best, best_distance = (cx, cy), distance
-    return best if best else (x, y)
+            best, best_distance = box, distance
+    return best
 
 
 # ---- the recognised score --------------------------------------------------

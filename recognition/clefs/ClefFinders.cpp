@@ -10,6 +10,7 @@
 #include "recognition/clefs/ClefReader.h"
 #include "recognition/clefs/ClefSearch.h"
 #include "recognition/page/PageState.h"
+#include "recognition/page/RleImage.h"
 #include "recognition/page/WinRect.h"
 #include "recognition/symbols/LocPage.h"
 
@@ -82,6 +83,27 @@ bool ReachesPastStave(const TRleRect& symbol, const TRleRect& lines) {
   return symbol.top <= lines.top - third && symbol.bottom >= lines.bottom + third;
 }
 
+// A treble clef's strokes all curve: its longest straight column of ink
+// (the spine's steepest part) is hardly more than a space. A note's stem
+// is three spaces and more; a head on it under a slur, its stem crossing
+// the lines, scores as a treble clef change, and the clef it makes reads
+// every pitch after it in the wrong clef. H is the stave's height.
+bool HoldsAStem(const CRleImage& image, const TRleRect& symbol, int H) {
+  const int longest = 5 * H / 8;
+  for (int x = symbol.left; x < symbol.right; ++x) {
+    for (int y = symbol.top; y < symbol.bottom;) {
+      int start = y, end = 0;
+      const int colour = image.GetColumnRun(x, start, end);
+      if (end <= y) break;
+      if (colour == kBlackRun && std::min<int>(end, symbol.bottom) - std::max<int>(start, symbol.top) > longest) {
+        return true;
+      }
+      y = end;
+    }
+  }
+  return false;
+}
+
 // A bass clef with its dots is two spaces wide or more, even at the smaller
 // size of a change; a chord of hollow heads on a stem, which the change
 // search may score as one, is hardly wider than a head.
@@ -127,7 +149,7 @@ void CClefReader::FindTrebleClef(TClefSearch& search) {
       if (pass == 1 && search.mode == 0 && pending.OverlapsEmitted(rect)) return;
       const TRleRect lines = rect;
       const double score = ScoreTrebleClef(rect, search.scratch, search.mode);
-      if (search.mode == 0 && !ReachesPastStave(rect, lines)) return;
+      if (search.mode == 0 && (!ReachesPastStave(rect, lines) || HoldsAStem(m_page.rleImage, rect, H))) return;
       if (search.mode == 1) {
         if (score > search.bestScore) search.bestScore = score, search.best = rect;
       } else {
