@@ -73,7 +73,7 @@ class MidiDeviceDialogsTest : public RunningAppTest {
     return ok;
   }
 
-  CRegistryFile registry{m_place->Root() / "devices.ini"};
+  CRegistryFile registry{m_folders.Root() / "devices.ini"};
 };
 
 TEST_F(MidiDeviceDialogsTest, TheMapperStandsAloneAndOkKeepsTheChosenNames) {

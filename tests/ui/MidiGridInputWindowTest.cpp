@@ -35,10 +35,9 @@ using namespace std::chrono_literals;
 class MidiGridInputWindowTest : public RunningAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(StartShared(""));
+    ASSERT_TRUE(Start(""));
     const fs::path file = fs::path(Folder("files")) / "Chords4.mid";
-    fs::copy_file(fs::path(TEST_DATA_DIR) / "midi" / "varied-chords-four-tracks.mid", file,
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "midi" / "varied-chords-four-tracks.mid", file);
     m_document = dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(file.string()));
     ASSERT_NE(m_document, nullptr);
     Settle();

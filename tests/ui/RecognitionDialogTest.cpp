@@ -115,7 +115,7 @@ std::string MelodyXml() {
 
 class RecognitionDialogTest : public RunningAppTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(StartShared("")); }
+  void SetUp() override { ASSERT_TRUE(Start("")); }
   void TearDown() override { m_dialog.reset(); }
 
   CRecognitionDlg& Open() {

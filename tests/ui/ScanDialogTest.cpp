@@ -50,7 +50,7 @@ TImageHandle StaffPage(int spacing, int width = 850, int height = 1100, int dpi 
 
 class ScanDialogTest : public RunningAppTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(StartShared("")); }
+  void SetUp() override { ASSERT_TRUE(Start("")); }
   void TearDown() override {
     m_dialog.reset();
     ClearScanCapList();

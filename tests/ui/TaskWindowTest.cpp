@@ -30,7 +30,7 @@ constexpr int kRecognise = CTaskDlg::kIdFirstButton + 3;
 
 class TaskWindowTest : public RunningAppTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(StartShared("")); }
+  void SetUp() override { ASSERT_TRUE(Start("")); }
   void TearDown() override { m_window.reset(); }
 
   CTaskDlg& Open() {

@@ -4,18 +4,13 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <utility>
 
 #include "app/ui/VarentolioApp.h"
-#include "support/RunningApp.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CVarentolioApp);
 
@@ -43,38 +38,6 @@ void FilterToolkitLog(const gchar* domain, GLogLevelFlags level, const gchar* me
   g_log_default_handler(domain, level, message, nullptr);
 }
 
-// With VARENTOLIO_TEST_CASE_CPU=FILE, each case adds a line to FILE: its
-// name and the user and system CPU-seconds the process spent on it (its
-// fixture's start and end included), to find where the tests' time goes.
-class CCaseCpuLog : public ::testing::EmptyTestEventListener {
- public:
-  explicit CCaseCpuLog(std::string path) : m_path(std::move(path)) {}
-  void OnTestStart(const ::testing::TestInfo&) override { m_start = Now(); }
-  void OnTestEnd(const ::testing::TestInfo& info) override {
-    const auto [user, system] = Now();
-    if (FILE* log = std::fopen(m_path.c_str(), "a")) {
-      std::fprintf(log, "%s.%s %.3f %.3f\n", info.test_suite_name(), info.name(), user - m_start.first,
-                   system - m_start.second);
-      std::fclose(log);
-    }
-  }
-
- private:
-  static std::pair<double, double> Now() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
-  }
-  std::string m_path;
-  std::pair<double, double> m_start;
-};
-
-// A program kept for the next case of a suite ends with the suite.
-class CEndKeptProgram : public ::testing::EmptyTestEventListener {
-  void OnTestSuiteEnd(const ::testing::TestSuite&) override { StopKeptProgram(); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,10 +61,6 @@ int main(int argc, char** argv) {
   g_log_set_handler("Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), FilterToolkitLog,
                     nullptr);
   wxTheApp->SetExitOnFrameDelete(false);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new CEndKeptProgram);
-  if (const char* log = std::getenv("VARENTOLIO_TEST_CASE_CPU")) {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new CCaseCpuLog(log));
-  }
   int result = 0;
   {
     wxEventLoop loop;

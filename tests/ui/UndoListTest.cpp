@@ -32,7 +32,7 @@ namespace {
 class UndoListTest : public RunningAppTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(StartShared(SampleScore()));
+    ASSERT_TRUE(Start(SampleScore()));
     const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
     ASSERT_EQ(documents.size(), 1u);
     m_document = dynamic_cast<CScoreDocument*>(documents[0]);

@@ -5,12 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,16 +43,20 @@ class OpenScoreViewTest : public RunningAppTest {
     OpenScoreFile(path, false);
   }
 
-  // Opens the file as the program's start does; a later case of the suite
-  // takes over the program the case before left as it found it, with the
-  // same file open afresh (StartShared).
   void OpenScoreFile(const std::string& path, bool maximise) {
-    ASSERT_TRUE(StartShared(path, maximise));
-    FindSampleView();
+    ASSERT_TRUE(Start(path));
+    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
+    ASSERT_EQ(documents.size(), 1u);
+    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
+    ASSERT_NE(m_document, nullptr);
+    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
+    ASSERT_NE(m_view, nullptr);
+    ASSERT_NE(m_view->GetController(), nullptr);
+    ASSERT_NE(m_view->GetWindow(), nullptr);
+    if (!maximise) return;
+    m_view->GetScoreFrame()->Maximize();
+    Settle();
   }
-
-  CScoreDocument* m_document = nullptr;
-  CVarentolio4View* m_view = nullptr;
 
   // The view's window as drawn now, kept under the name.
   wxImage Shot(const std::string& name) {
@@ -73,15 +73,6 @@ class OpenScoreViewTest : public RunningAppTest {
     return labels;
   }
 
- private:
-  void FindSampleView() {
-    const wxDocVector documents = App().GetDocManager()->GetDocumentsVector();
-    ASSERT_EQ(documents.size(), 1u);
-    m_document = dynamic_cast<CScoreDocument*>(documents[0]);
-    ASSERT_NE(m_document, nullptr);
-    m_view = dynamic_cast<CVarentolio4View*>(m_document->GetFirstView());
-    ASSERT_NE(m_view, nullptr);
-    ASSERT_NE(m_view->GetController(), nullptr);
-    ASSERT_NE(m_view->GetWindow(), nullptr);
-  }
+  CScoreDocument* m_document = nullptr;
+  CVarentolio4View* m_view = nullptr;
 };
