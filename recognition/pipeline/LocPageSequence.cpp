@@ -326,7 +326,7 @@ EStageOutcome SortBarlines(TPageStageContext& context) {
 }
 
 EStageOutcome GraceNotes(TPageStageContext& context) {
-  RunOf(context).page.LocateGraceNotes();
+  RunOf(context).page.FindGraceNotes();
   return kNext;
 }
 

@@ -65,7 +65,7 @@ CRecogItem::~CRecogItem() {
 
 bool CRecogItem::IsLoaded() const { return m_bilevelImage.GetBits() && m_greyImage.GetBits(); }
 
-bool CRecogItem::Load(bool prepare) {
+bool CRecogItem::LoadImages(bool prepare) {
   if (IsLoaded()) return true;
   m_loaderImage.FreeImages();
   m_bilevelImage.FreeImages();
@@ -113,7 +113,7 @@ bool CRecogItem::Load(bool prepare) {
 
 bool CRecogItem::Measure() {
   if (IsLoaded()) return true;
-  const bool read = Load(false);
+  const bool read = LoadImages(false);
   m_loaderImage.FreeImages();
   return read;
 }

@@ -32,7 +32,7 @@ class CRecogItem {
   // images from it. An item already loaded is not read again. False, with the
   // reason in GetLoadFailure, for a page that cannot be read or is larger
   // than is recognised.
-  [[nodiscard]] bool Load(bool prepare);
+  [[nodiscard]] bool LoadImages(bool prepare);
   const std::string& GetLoadFailure() const { return m_loadFailure; }
   // Reads the page for its size and resolution, then lets its pixels go, so
   // that a list of many pages holds only the pages being recognised; the

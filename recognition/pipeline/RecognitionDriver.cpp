@@ -104,7 +104,7 @@ void TurnJobPages(TImageRecPtr& bilevel, TImageRecPtr& grey, bool greyFromBileve
 }
 
 bool PrepareItemImages(TRecogJob& job, CRecogItem& item, bool invertGrey, bool enlarge = true) {
-  if (!item.IsLoaded() && !item.Load(true)) return false;
+  if (!item.IsLoaded() && !item.LoadImages(true)) return false;
   // The classifiers read the grey page with ink 0 and paper 255, like the
   // page's bilevel engine image; once per job, a retry keeps it so. A page
   // read grey has them so already; one made grey from its bilevel page has

@@ -21,7 +21,7 @@ bool GraceCovers(const RECT& head, const TLocRect& r) {
 
 }  // namespace
 
-void CLocPage::LocateGraceNotes() {
+void CLocPage::FindGraceNotes() {
   try {
     for (int n = 0; n < kStaveSlots && GetStave(n); ++n) {
       CLocStave& stave = *GetStave(n);

@@ -180,7 +180,7 @@ class CLocPage {
   void CheckStemHeights();
   void LocateChords();
   void LocateNotes();
-  void LocateGraceNotes();
+  void FindGraceNotes();
   void AddLongMarkItems();
   void CheckStemsAndNotes();
   // The text lines above, between and below the staves of the table read

@@ -26,7 +26,7 @@ inline void RecogniseEngravedPage(const std::string& path, const std::function<v
   IWorkerRequests* previous = SetWorkerRequests(&answers);
   CRecogList list;
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
-  EXPECT_TRUE(item->Load(true)) << path;
+  EXPECT_TRUE(item->LoadImages(true)) << path;
   list.WidenLargestPage(*item);
   CVarentolio4Doc recognised;
   recognised.SetScore(std::make_unique<CScore>());

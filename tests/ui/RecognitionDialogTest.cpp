@@ -490,7 +490,7 @@ TEST_F(RecognitionDialogTest, AScoreWhoseFileExistsStaysUntitled) {
   CHookInstaller runner(CScoreDocument::RecognitionRunnerHook(), [&tiff](CScoreDocument& document) {
     auto pages = std::make_unique<CRecogList>();
     CRecogItem* page = pages->AddTail(std::make_unique<CRecogItem>(tiff, 1));
-    EXPECT_TRUE(page->Load(true));
+    EXPECT_TRUE(page->LoadImages(true));
     return document.RecognisePageList(std::move(pages));
   });
   App().GetSettingsApp()->m_nDocRequestFlags |= CScoreDocument::kRequestRecognize;

@@ -48,7 +48,7 @@ TWordsByKind RecognisedWords(const std::string& page) {
   CRecogList list;
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(page, 1));
   TWordsByKind words;
-  if (!item->Load(true)) return words;
+  if (!item->LoadImages(true)) return words;
   CVarentolio4Doc document;
   document.SetScore(std::make_unique<CScore>());
   CMultiProgressTask task(1, 1, nullptr, nullptr);

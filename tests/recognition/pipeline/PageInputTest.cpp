@@ -64,7 +64,7 @@ TRoundTripFigures RecognisePageFile(const std::string& page, const std::string& 
   EXPECT_TRUE(OpenImportedScore(truth, truthFile, report)) << truthFile;
   CRecogList list;
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(page, 1));
-  EXPECT_TRUE(item->Load(true)) << item->GetLoadFailure();
+  EXPECT_TRUE(item->LoadImages(true)) << item->GetLoadFailure();
   list.WidenLargestPage(*item);
   CVarentolio4Doc recognised;
   recognised.SetScore(std::make_unique<CScore>());

@@ -96,7 +96,7 @@ TEST(RecogList, DeletingAGroupItemDeletesItsListAndItems) {
 TEST(RecogItem, ABilevelPageGivesItselfAndAGreyCopy) {
   TempDir dir;
   CRecogItem item(SavePages(dir, 2), 2);
-  ASSERT_TRUE(item.Load(true));
+  ASSERT_TRUE(item.LoadImages(true));
   EXPECT_TRUE(item.IsLoaded());
   EXPECT_EQ(item.GetLoaderImage().GetBits(), nullptr);
   // The page keeps paper as set bits; in grey paper is 0 and ink 255.
@@ -112,16 +112,16 @@ TEST(RecogItem, ALoadedItemIsNotReadAgain) {
   TempDir dir;
   const std::string path = SavePages(dir, 1);
   CRecogItem item(path, 1);
-  ASSERT_TRUE(item.Load(true));
+  ASSERT_TRUE(item.LoadImages(true));
   std::filesystem::remove(path);
-  EXPECT_TRUE(item.Load(true));
+  EXPECT_TRUE(item.LoadImages(true));
   EXPECT_TRUE(item.IsLoaded());
 }
 
 TEST(RecogItem, LoadingWithoutPreparationFillsOnlyTheLoader) {
   TempDir dir;
   CRecogItem item(SavePages(dir, 1), 1);
-  EXPECT_TRUE(item.Load(false));
+  EXPECT_TRUE(item.LoadImages(false));
   EXPECT_NE(item.GetLoaderImage().GetBits(), nullptr);
   EXPECT_FALSE(item.IsLoaded());
   EXPECT_EQ(item.GetBilevelImage().GetBits(), nullptr);
@@ -132,12 +132,12 @@ TEST(RecogItem, PagesThatCannotBeReadFail) {
   const std::string path = SavePages(dir, 1);
   for (const auto& [file, page] : {std::pair{path, 2}, std::pair{dir.File("missing.tif"), 1}}) {
     CRecogItem item(file, page);
-    EXPECT_FALSE(item.Load(true)) << file << " " << page;
+    EXPECT_FALSE(item.LoadImages(true)) << file << " " << page;
     EXPECT_FALSE(item.IsLoaded());
     EXPECT_FALSE(item.GetLoadFailure().empty()) << file << " " << page;
   }
   CRecogItem group("Violins", 0, std::make_unique<CRecogList>());
-  EXPECT_FALSE(group.Load(true));
+  EXPECT_FALSE(group.LoadImages(true));
 }
 
 // A page larger than recognition works on is refused once read, before any
@@ -154,7 +154,7 @@ TEST(RecogItem, APageBeyondThePixelBudgetIsRefusedSayingItsSize) {
     ASSERT_EQ(SaveImages(path.c_str(), records, 1, kFormatTiffGroup4), kImageOk);
     CRecogItem item(path, 1);
     const bool refused = height > kHeight;
-    EXPECT_EQ(item.Load(false), !refused) << height;
+    EXPECT_EQ(item.LoadImages(false), !refused) << height;
     EXPECT_EQ(item.GetLoaderImage().GetBits() == nullptr, refused) << height;
     EXPECT_EQ(item.GetLoadFailure(), refused ? "the page has 32768 x 4578 pixels, more than the 150 million a page "
                                                "may have to be recognised"
@@ -212,7 +212,7 @@ TEST(RecogItem, APageBeyondThePixelBudgetIsRefusedFromItsHeader) {
   const std::string path = dir.File("header.tif");
   WriteFile(path, GreyPageHeader(12500, 12500, {0x78, 0x9c, 0x01, 0x02}));
   CRecogItem item(path, 1);
-  EXPECT_FALSE(item.Load(true));
+  EXPECT_FALSE(item.LoadImages(true));
   EXPECT_EQ(item.GetLoaderImage().GetBits(), nullptr);
   EXPECT_EQ(item.GetLoadFailure(),
             "the page has 12500 x 12500 pixels, more than the 150 million a page may have to be recognised");
@@ -220,7 +220,7 @@ TEST(RecogItem, APageBeyondThePixelBudgetIsRefusedFromItsHeader) {
   // named, as before.
   WriteFile(path, GreyPageHeader(1250, 1250, {0x78, 0x9c, 0x01, 0x02}));
   CRecogItem small(path, 1);
-  EXPECT_FALSE(small.Load(true));
+  EXPECT_FALSE(small.LoadImages(true));
   EXPECT_EQ(small.GetLoadFailure().find("million"), std::string::npos) << small.GetLoadFailure();
 }
 

@@ -59,7 +59,7 @@ void AddPageFile(CRecogList& list, const TPageInk& page, const std::string& path
   ImageSetYDpi(record.get(), kLayoutDpi);
   ASSERT_EQ(WriteTiffFile(path.c_str(), record.get(), TiffCompressionOfFormat(kFormatTiffLzw)), kImageOk);
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
-  ASSERT_TRUE(item->Load(true));
+  ASSERT_TRUE(item->LoadImages(true));
   list.WidenLargestPage(*item);
 }
 

@@ -64,7 +64,7 @@ TSongTexts RecogniseSong(const std::string& page) {
   IWorkerRequests* previous = SetWorkerRequests(&answers);
   CRecogList list;
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(TEST_DATA_DIR "/recognition/" + page, 1));
-  EXPECT_TRUE(item->Load(true));
+  EXPECT_TRUE(item->LoadImages(true));
   CVarentolio4Doc document;
   document.SetScore(std::make_unique<CScore>());
   CMultiProgressTask task(1, 1, nullptr, nullptr);

@@ -189,7 +189,7 @@ TEST_F(TurnedPages, ATurnedPageFileBecomesAScoreThatSavesAndOpens) {
 
   CRecogList list;
   CRecogItem* item = list.AddTail(std::make_unique<CRecogItem>(path, 1));
-  ASSERT_TRUE(item->Load(true));
+  ASSERT_TRUE(item->LoadImages(true));
   ASSERT_EQ(Run(list, 2), EStepResult::kDone);
   std::remove(path.c_str());
   EXPECT_TRUE(m_seen[1].turned);

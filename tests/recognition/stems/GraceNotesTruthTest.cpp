@@ -71,7 +71,7 @@ TEST(GraceNotesTruth, HeadsUnderGraceNotesGoAndARepeatedSearchAddsNoneTwice) {
   const CRecognitionHarness harness(truth, [&](TPageState&, CLocPage& page) {
     first = page.graceNotes.GetCount();
     covered = HeadsUnderGraceNotes(page);
-    page.LocateGraceNotes();
+    page.FindGraceNotes();
     again = page.graceNotes.GetCount();
   }, "grace notes");
   EXPECT_GT(first, 0);
