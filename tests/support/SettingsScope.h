@@ -19,6 +19,12 @@ class SettingsScope {
   SettingsScope& operator=(const SettingsScope&) = delete;
   ~SettingsScope() { SetAppSettings(m_before); }
 
+  // A yes/no option, which the store reads only as such.
+  SettingsScope& DeclareBool(int id, bool on) {
+    m_owner.DeclareBool(id, false, on);
+    return *this;
+  }
+
  private:
   IPropertiesOwner m_owner;
   IPropertiesOwner* m_before;

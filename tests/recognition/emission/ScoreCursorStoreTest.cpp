@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "app/document/Varentolio4Doc.h"
-#include "app/settings/AppSettings.h"
-#include "app/settings/PropertiesOwner.h"
 #include "notation/All8ChunkData.h"
 #include "notation/ArpeggioChunk.h"
 #include "notation/BarlineChunk.h"
@@ -41,6 +39,7 @@
 #include "score/model/Staff.h"
 #include "score/model/System.h"
 #include "score/model/TagCast.h"
+#include "support/SettingsScope.h"
 
 namespace {
 
@@ -201,24 +200,6 @@ TEST(ScoreCursorStore, ATupletAcrossABarlineStaysInTheMeasureHoldingMoreOfIt) {
   }
 }
 
-// The "Limit to Triplets" choice as the application keeps it: a yes/no
-// setting, for one test.
-class TTripletsOptionScope {
- public:
-  explicit TTripletsOptionScope(bool on) {
-    m_owner.CreateSettingsSet(false);
-    m_owner.DeclareBool(533, false, on);
-    m_before = SetAppSettings(&m_owner);
-  }
-  TTripletsOptionScope(const TTripletsOptionScope&) = delete;
-  TTripletsOptionScope& operator=(const TTripletsOptionScope&) = delete;
-  ~TTripletsOptionScope() { SetAppSettings(m_before); }
-
- private:
-  IPropertiesOwner m_owner;
-  IPropertiesOwner* m_before = nullptr;
-};
-
 TEST(ScoreCursorStore, OnlyTripletsAreStoredWhileTheUserLimitsTupletsToThem) {
   struct Case {
     bool limited;
@@ -227,7 +208,9 @@ TEST(ScoreCursorStore, OnlyTripletsAreStoredWhileTheUserLimitsTupletsToThem) {
   };
   const Case cases[] = {{true, 3, true}, {true, 5, false}, {true, 6, false}, {false, 5, true}, {false, 6, true}};
   for (const Case& c : cases) {
-    const TTripletsOptionScope option(c.limited);
+    // "Limit to Triplets", a yes/no choice of the recognition dialog.
+    SettingsScope options({});
+    options.DeclareBool(533, c.limited);
     TStorePage page;
     CTupletChunkData* tuplet = page.cursor.StoreTuplet(kStoreSlot, RECT{213, 150, 438, 170}, c.number);
     EXPECT_EQ(tuplet != nullptr, c.stored) << c.limited << " " << c.number;
